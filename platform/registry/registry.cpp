@@ -1,0 +1,120 @@
+#include "platform/registry/registry.h"
+
+#include "platform/async/frame.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace platform {
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::init(Lifecycle* lc) {
+    if (!lc || lc->initialized_) return;
+    lc->initialized_ = true;
+    lc->onInit();
+    // onReady follows the first frame after init. The object may be gone by then, so the
+    // frame callback checks a weak flag held by the lifecycle itself.
+    std::weak_ptr<int> alive = lc->alive_;
+    afterNextFrame([lc, alive]() {
+        if (alive.lock() && !lc->closed_) lc->onReady();
+    });
+}
+
+void Registry::insert(const Key& key, Entry entry, bool initNow) {
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        Entry old = std::move(*it);
+        entries_.erase(it);
+        close(old);
+    }
+    entry.order = nextOrder_++;
+    Lifecycle* lc = entry.lifecycle;
+    entries_.insert(key, std::move(entry));
+    if (initNow) init(lc);
+}
+
+void Registry::insertFactory(const Key& key, Entry entry) {
+    // An existing registration of the key is kept, so running a binding again is harmless.
+    if (entries_.contains(key)) return;
+    entries_.insert(key, std::move(entry));
+}
+
+void* Registry::lookup(const Key& key, bool required, const char* typeName) {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || (!it->object && !it->factory)) {
+        if (!required) return nullptr;
+        throw RegistryError(std::string("not registered: ") + typeName +
+                            (key.tag.isEmpty() ? std::string() : " tagged " + key.tag.toStdString()));
+    }
+    if (it->object) return it->object.get();
+    // Make it. The factory may look up other objects, which can rehash the table: copy first.
+    auto factory = it->factory;
+    Made made = factory();
+    it = entries_.find(key);
+    if (it == entries_.end()) return made.object.get();  // removed while being made
+    if (it->object) return it->object.get();              // made by a nested lookup
+    it->object = made.object;
+    it->lifecycle = made.lifecycle;
+    it->route = activeRoute_;
+    it->order = nextOrder_++;
+    init(made.lifecycle);
+    return made.object.get();
+}
+
+std::shared_ptr<void> Registry::sharedOf(const Key& key) const {
+    auto it = entries_.constFind(key);
+    return it == entries_.cend() ? nullptr : it->object;
+}
+
+void Registry::close(Entry& entry) {
+    if (entry.lifecycle && !entry.lifecycle->closed_) {
+        entry.lifecycle->closed_ = true;
+        entry.lifecycle->onClose();
+    }
+    entry.lifecycle = nullptr;
+    entry.object.reset();  // the last coroutine holding it keeps it alive until it ends
+}
+
+bool Registry::removeKey(const Key& key, bool force) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    if (it->mode == Mode::Permanent && !force) return false;
+    Entry entry = std::move(*it);
+    if (entry.mode == Mode::Recreatable && !force) {
+        // Keep the factory for the next lookup.
+        it->object.reset();
+        it->lifecycle = nullptr;
+        it->route.clear();
+        it->factory = entry.factory;
+    } else {
+        entries_.erase(it);
+    }
+    close(entry);
+    return true;
+}
+
+void Registry::removeRouteObjects(const QString& routeId) {
+    if (routeId.isEmpty()) return;
+    std::vector<std::pair<quint64, Key>> owned;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
+        if (it->object && it->mode != Mode::Permanent && it->route == routeId) owned.push_back({it->order, it.key()});
+    }
+    // Newest first, so a controller closes before the ones it was given.
+    std::sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [order, key] : owned) removeKey(key, false);
+}
+
+void Registry::reset() {
+    std::vector<std::pair<quint64, Key>> all;
+    for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) all.push_back({it->order, it.key()});
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [order, key] : all) removeKey(key, true);
+    entries_.clear();
+    activeRoute_.clear();
+}
+
+}  // namespace platform
