@@ -1,0 +1,167 @@
+#pragma once
+// The UI engine: runs the app library from the data folder in a view that the host window embeds,
+// keeps the plugin registry and the channels, and reports frames.
+
+#include "engine/channels.h"
+#include "engine/engine_project.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class View;
+
+// A top-level window message carrying bytes from another process (a second start's hand-off).
+class CopyDataEvent : public QEvent {
+public:
+    CopyDataEvent(quint32 tag, QByteArray data);
+    static QEvent::Type eventType();
+    quint32 tag;
+    QByteArray data;
+};
+
+// Sees a top-level window event before the window does; a value means it was consumed, and the
+// value is the event's result.
+using TopLevelEventDelegate = std::function<std::optional<bool>(QWidget* window, QEvent* event)>;
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+};
+
+class PluginRegistrar {
+public:
+    PluginRegistrar(Engine* engine, QString name);
+    const QString& name() const { return name_; }
+    BinaryMessenger& messenger();
+    Engine& engine() { return *engine_; }
+    View* view();
+    // The plugin lives as long as the engine.
+    void addPlugin(std::unique_ptr<Plugin> plugin);
+    int registerTopLevelEventDelegate(TopLevelEventDelegate delegate);
+    void unregisterTopLevelEventDelegate(int id);
+
+private:
+    Engine* engine_;
+    QString name_;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+};
+
+class PluginRegistry {
+public:
+    virtual ~PluginRegistry() = default;
+    virtual PluginRegistrar* registrarForPlugin(const QString& pluginName) = 0;
+};
+
+class Engine : public QObject, public PluginRegistry {
+    Q_OBJECT
+public:
+    // Loads the app library of the project and finds its entry point; null, with a reason in
+    // error, when either is missing. The entry point runs on the next turn of the event loop.
+    static std::unique_ptr<Engine> create(const EngineProject& project, QString* error = nullptr);
+    ~Engine() override;
+
+    const EngineProject& project() const { return project_; }
+    BinaryMessenger& messenger();  // the native end
+    MessageHub& hub() { return *hub_; }
+
+    PluginRegistrar* registrarForPlugin(const QString& pluginName) override;
+    // Names in the order their registrars were first asked for.
+    QStringList pluginNames() const { return pluginOrder_; }
+
+    // Runs once, after the next frame is drawn.
+    void setNextFrameCallback(std::function<void()> callback);
+    void reloadSystemFonts();
+    int fontReloadCount() const { return fontReloads_; }
+
+    std::optional<bool> handleTopLevelWindowEvent(QWidget* window, QEvent* event);
+    int addTopLevelEventDelegate(TopLevelEventDelegate delegate);
+    void removeTopLevelEventDelegate(int id);
+
+    void attachView(View* view);
+    View* view() const { return view_; }
+    int framesDrawn() const { return frames_; }
+
+    // Channel of engine notices to the app ({"type": "fontsChange"}).
+    static constexpr const char kSystemChannel[] = "tavrel/system";
+
+signals:
+    void frameDrawn();
+
+private:
+    explicit Engine(const EngineProject& project);
+    void onFrameDrawn();
+    friend class View;
+    class Host;
+
+    EngineProject project_;
+    std::unique_ptr<MessageHub> hub_;
+    Host* host_ = nullptr;  // outlives the engine: the app keeps it for the whole run
+    std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
+    QStringList pluginOrder_;
+    std::vector<std::pair<int, TopLevelEventDelegate>> delegates_;
+    int nextDelegateId_ = 1;
+    std::function<void()> nextFrame_;
+    QPointer<View> view_;
+    int fontReloads_ = 0;
+    int frames_ = 0;
+};
+
+// The engine's view: holds the app's root view and draws frames, off screen while hidden.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    explicit View(Engine* engine, QWidget* parent = nullptr);
+    void setRoot(QWidget* root);
+    QWidget* root() const { return root_; }
+    // Asks for a frame; nothing is drawn before the app has handed its root view.
+    void scheduleFrame();
+    // The last frame drawn off screen.
+    const QImage& lastOffscreenFrame() const { return offscreen_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void drawFrame();
+    QPointer<Engine> engine_;
+    QPointer<QWidget> root_;
+    bool frameScheduled_ = false;
+    bool paintPending_ = false;
+    QImage offscreen_;
+};
+
+// Creates the engine and its view for a project.
+class ViewController {
+public:
+    ViewController(int width, int height, const EngineProject& project);
+    ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    Engine* engine() const { return engine_.get(); }
+    View* view() const { return view_; }
+    const QString& error() const { return error_; }
+
+    void forceRedraw();
+    std::optional<bool> handleTopLevelWindowEvent(QWidget* window, QEvent* event);
+
+private:
+    std::unique_ptr<Engine> engine_;
+    QPointer<View> view_;
+    QString error_;
+};
+
+}  // namespace engine
