@@ -1,0 +1,357 @@
+#include "app/infrastructure/theme/app_theme.h"
+
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/asset_path.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+
+namespace app {
+
+namespace {
+
+constexpr quint32 kWhite = 0xFFFFFFFF;
+constexpr quint32 kBlack = 0xFF000000;
+
+const QStringList kUiFamilies = {QStringLiteral("Montserrat"), QStringLiteral("Cairo")};
+
+TextStyle style(double size, int weight, double height) {
+    TextStyle s;
+    s.size = size;
+    s.weight = weight;
+    s.height = height;
+    return s;
+}
+
+struct LocalThemes {
+    QHash<const QWidget*, ThemeData> themes;
+};
+LocalThemes& localThemes() {
+    static LocalThemes l;
+    return l;
+}
+
+}  // namespace
+
+ColorScheme ColorScheme::light() {
+    ColorScheme s;
+    s.brightness = Brightness::light;
+    s.primary = argb(0xFF4363D8);
+    s.onPrimary = argb(kWhite);
+    s.primaryContainer = argb(0x144363D8);
+    s.secondary = argb(0xFF3CB44B);
+    s.onSecondary = argb(kWhite);
+    s.secondaryContainer = argb(0x143CB44B);
+    s.tertiary = argb(0xFFF25D5A);
+    s.onTertiary = argb(kWhite);
+    s.tertiaryContainer = argb(0x14F25D5A);
+    s.error = argb(0xFFFF3D00);
+    s.onError = argb(kWhite);
+    s.surface = argb(kWhite);
+    s.onSurface = argb(kBlack);
+    s.onSurfaceVariant = argb(0xFF2F4857);
+    s.outline = argb(0x52485752);
+    s.outlineVariant = argb(0xFF7A8A94);
+    s.shadow = argb(0x14000000);
+    return s;
+}
+
+ColorScheme ColorScheme::dark() {
+    ColorScheme s;
+    s.brightness = Brightness::dark;
+    s.primary = argb(0xFF22AFFF);
+    s.onPrimary = argb(kBlack);
+    s.primaryContainer = argb(0x1422AFFF);
+    s.secondary = argb(0xFF3CB44B);
+    s.onSecondary = argb(kWhite);
+    s.secondaryContainer = argb(0x143CB44B);
+    s.tertiary = argb(0xFFF25D5A);
+    s.onTertiary = argb(kWhite);
+    s.tertiaryContainer = argb(0x14F25D5A);
+    s.error = argb(0xFFFF3D00);
+    s.onError = argb(kWhite);
+    s.surface = argb(0xFF1E1E1E);
+    s.onSurface = argb(kWhite);
+    s.onSurfaceVariant = argb(0xA6FFFFFF);
+    s.outline = argb(0x52C9C9C9);
+    s.outlineVariant = argb(0xA6FFFFFF);
+    s.shadow = argb(0x14000000);
+    return s;
+}
+
+const AppTextTheme& appTextTheme() {
+    static const AppTextTheme theme = [] {
+        AppTextTheme t;
+        t.displayLarge = style(48, 700, 1.0);
+        // Left at the usual Material 3 scale.
+        t.displayMedium = style(45, 400, 52.0 / 45);
+        t.displaySmall = style(36, 400, 44.0 / 36);
+        t.headlineLarge = style(32, 400, 40.0 / 32);
+        t.headlineMedium = style(28, 400, 36.0 / 28);
+        t.headlineSmall = style(24, 400, 32.0 / 24);
+        t.titleLarge = style(24, 700, 1.3333333333333333);
+        t.titleMedium = style(20, 700, 1.4);
+        t.titleSmall = style(18, 700, 1.4444444444444444);
+        t.bodyLarge = style(16, 400, 1.5);
+        t.bodyMedium = style(14, 400, 1.4285714285714286);
+        t.bodySmall = style(12, 400, 1.5);
+        t.labelLarge = style(14, 500, 20.0 / 14);
+        t.labelMedium = style(12, 500, 1.3333333333333333);
+        t.labelSmall = style(10, 500, 1.4);
+        return t;
+    }();
+    return theme;
+}
+
+AppTextTheme AppTextTheme::apply(const QStringList& families, const QColor& color) const {
+    AppTextTheme t = *this;
+    for (TextStyle* s : {&t.displayLarge, &t.displayMedium, &t.displaySmall, &t.headlineLarge, &t.headlineMedium,
+                         &t.headlineSmall, &t.titleLarge, &t.titleMedium, &t.titleSmall, &t.bodyLarge, &t.bodyMedium,
+                         &t.bodySmall, &t.labelLarge, &t.labelMedium, &t.labelSmall}) {
+        s->families = families;
+        s->color = color;
+    }
+    return t;
+}
+
+QPalette ThemeData::palette() const {
+    const ColorScheme& s = colorScheme;
+    QPalette p;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = g == QPalette::Disabled;
+        const QColor text = disabled ? withAlpha(s.onSurface, 0.38) : s.onSurface;
+        p.setColor(g, QPalette::Window, scaffoldBackground);
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Base, s.surface);
+        p.setColor(g, QPalette::AlternateBase, appColors.surfaceSoft);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::Button, s.surface);
+        p.setColor(g, QPalette::ButtonText, disabled ? text : s.primary);
+        p.setColor(g, QPalette::BrightText, s.onPrimary);
+        p.setColor(g, QPalette::Highlight, s.primary);
+        p.setColor(g, QPalette::HighlightedText, s.onPrimary);
+        p.setColor(g, QPalette::PlaceholderText, s.outlineVariant);
+        p.setColor(g, QPalette::ToolTipBase, s.onSurfaceVariant);
+        p.setColor(g, QPalette::ToolTipText, s.surface);
+        p.setColor(g, QPalette::Link, s.primary);
+        p.setColor(g, QPalette::LinkVisited, s.primary);
+        p.setColor(g, QPalette::Light, appColors.surfaceSoft);
+        p.setColor(g, QPalette::Midlight, appColors.hairline);
+        p.setColor(g, QPalette::Mid, s.outline);
+        p.setColor(g, QPalette::Dark, s.outlineVariant);
+        p.setColor(g, QPalette::Shadow, s.shadow);
+    }
+    return p;
+}
+
+QFont ThemeData::font() const {
+    QFont f;
+    f.setFamilies(withSubstitutes(fontFamilies));
+    f.setPixelSize(14);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QString ThemeData::styleSheet() const {
+    const ColorScheme& s = colorScheme;
+    const QColor container = s.primaryContainer.isValid() ? s.primaryContainer : s.primary;
+    QString css;
+    // Elevated (the default push button), outlined and text buttons.
+    css += QStringLiteral(
+               "QPushButton{background:%1;color:%2;border:none;border-radius:25px;min-height:50px;"
+               "padding:0 20px;font-size:14px;font-weight:600;}"
+               "QPushButton:hover{background:%3;}"
+               "QPushButton:disabled{background:%4;color:%5;}")
+               .arg(cssColor(s.primary), cssColor(s.onPrimary), cssColor(s.primary.lighter(110)),
+                    cssColor(withAlpha(s.onSurface, 0.12)), cssColor(withAlpha(s.onSurface, 0.38)));
+    css += QStringLiteral(
+               "QPushButton[variant=\"outlined\"]{background:transparent;color:%1;border:1px solid %2;}"
+               "QPushButton[variant=\"outlined\"]:hover{background:%3;}"
+               "QPushButton[variant=\"text\"]{background:transparent;color:%1;border:none;min-height:0;"
+               "border-radius:4px;padding:4px 8px;font-size:10px;font-weight:700;}"
+               "QPushButton[variant=\"text\"]:hover{background:%3;}")
+               .arg(cssColor(s.primary), cssColor(s.outline), cssColor(withAlpha(s.primary, 0.08)));
+    // Text fields: 1-pixel outline with radius 4, primary when focused with radius 30.
+    css += QStringLiteral(
+               "QLineEdit{border:1px solid %1;border-radius:4px;padding:12px;background:transparent;color:%2;"
+               "selection-background-color:%3;}"
+               "QLineEdit:focus{border:1px solid %3;border-radius:30px;}"
+               "QPlainTextEdit,QTextEdit{border:1px solid %1;border-radius:4px;padding:8px;background:transparent;}"
+               "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}")
+               .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary));
+    // Cards and dividers.
+    css += QStringLiteral(
+               "QFrame[role=\"card\"]{background:%1;border-radius:4px;border:none;}"
+               "QFrame[role=\"divider\"]{background:%2;border:none;min-height:1px;max-height:1px;}")
+               .arg(cssColor(container), cssColor(s.outline));
+    // Scroll bars: the thumb always shows; the track only while the pointer is on the bar.
+    css += QStringLiteral(
+               "QScrollBar:vertical{background:transparent;width:10px;margin:0;border:none;}"
+               "QScrollBar:horizontal{background:transparent;height:10px;margin:0;border:none;}"
+               "QScrollBar:vertical:hover,QScrollBar:horizontal:hover{background:%1;border:1px solid %2;}"
+               "QScrollBar::handle{background:%3;border-radius:4px;margin:2px;}"
+               "QScrollBar::handle:vertical{min-height:24px;}"
+               "QScrollBar::handle:horizontal{min-width:24px;}"
+               "QScrollBar::handle:hover{background:%4;}"
+               "QScrollBar::handle:pressed{background:%5;}"
+               "QScrollBar::add-line,QScrollBar::sub-line{width:0;height:0;border:none;background:none;}"
+               "QScrollBar::add-page,QScrollBar::sub-page{background:none;}")
+               .arg(cssColor(withAlpha(s.onSurface, 0.06)), cssColor(withAlpha(s.onSurface, 0.1)),
+                    cssColor(withAlpha(s.onSurface, 0.18)), cssColor(withAlpha(s.onSurface, 0.38)),
+                    cssColor(withAlpha(s.onSurface, 0.56)));
+    css += QStringLiteral("QToolTip{background:%1;color:%2;border:none;padding:4px 8px;border-radius:4px;}")
+               .arg(cssColor(s.onSurfaceVariant), cssColor(s.surface));
+    return css;
+}
+
+ThemeData ThemeData::lerp(const ThemeData& o, double t) const {
+    ThemeData r = t < 0.5 ? *this : o;
+    r.appColors = appColors.lerp(&o.appColors, t);
+    r.appTextStyles = appTextStyles.lerp(&o.appTextStyles, t);
+    if (railAccent && o.railAccent) r.railAccent = railAccent->lerp(&*o.railAccent, t);
+    r.scaffoldBackground = lerpColor(scaffoldBackground, o.scaffoldBackground, t);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+AppTheme& AppTheme::instance() {
+    static AppTheme* theme = new AppTheme();  // lives for the whole process
+    return *theme;
+}
+
+AppTheme::AppTheme() : current_(light()) {
+    qRegisterMetaType<app::ThemeMode>();
+    auto follow = [this] { recompute(); };
+    platform::ever(mode, this, follow);
+    platform::ever(platformDark, this, follow);
+}
+
+ThemeData AppTheme::light() { return appThemeData(ColorScheme::light(), AppColors::light()); }
+ThemeData AppTheme::dark() { return appThemeData(ColorScheme::dark(), AppColors::dark()); }
+
+ThemeData AppTheme::appThemeData(const ColorScheme& scheme, const AppColors& colors) {
+    ThemeData t;
+    t.colorScheme = scheme;
+    t.appColors = colors;
+    t.appTextStyles = AppTextStyles::regular();
+    t.fontFamilies = kUiFamilies;
+    t.textTheme = appTextTheme().apply(kUiFamilies, scheme.onSurface);
+    t.scaffoldBackground = scheme.surface;
+    return t;
+}
+
+QString AppTheme::compactOutlinedButton(const ThemeData& theme) {
+    const ColorScheme& s = theme.colorScheme;
+    return QStringLiteral(
+               "QPushButton{background:transparent;color:%1;border:1px solid %1;border-radius:11px;"
+               "padding:2px 12px;min-width:40px;min-height:18px;max-height:22px;font-size:10px;font-weight:500;}")
+        .arg(cssColor(s.outline));
+}
+
+int AppTheme::loadFonts() {
+    static int loaded = -1;
+    if (loaded >= 0) return loaded;
+    loaded = 0;
+    QDir dir(assetPath(QStringLiteral("assets/fonts/ui")));
+    const QStringList files = dir.entryList({"*.woff2", "*.woff", "*.ttf", "*.otf"}, QDir::Files, QDir::Name);
+    QSet<QString> families;
+    for (const QString& f : files) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(f));
+        if (id < 0) {
+            qWarning("Could not load the UI font %s", qPrintable(dir.filePath(f)));
+            continue;
+        }
+        ++loaded;
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id)) families.insert(family);
+    }
+    // Some packaged subsets carry a variant name as their family ("Montserrat Thin" for every
+    // weight); map the family the theme asks for onto it.
+    for (const QString& wanted : kUiFamilies) {
+        if (families.contains(wanted)) continue;
+        QString best;
+        for (const QString& family : families) {
+            if (family.startsWith(wanted + QLatin1Char(' ')) && (best.isEmpty() || family.size() < best.size()))
+                best = family;
+        }
+        if (!best.isEmpty()) QFont::insertSubstitution(wanted, best);
+    }
+    return loaded;
+}
+
+void AppTheme::install() {
+    loadFonts();
+    if (!installed_) {
+        installed_ = true;
+        platform::ever(current_, this, [this] { applyToApplication(); });
+    }
+    applyToApplication();
+}
+
+void AppTheme::applyToApplication() {
+    if (!qApp) return;
+    const ThemeData& t = current_.peek();
+    QApplication::setFont(t.font());
+    QApplication::setPalette(t.palette());
+    qApp->setStyleSheet(t.styleSheet());
+    emit applied();
+}
+
+void AppTheme::recompute() {
+    bool dark = false;
+    switch (mode.peek()) {
+    case ThemeMode::light: dark = false; break;
+    case ThemeMode::dark: dark = true; break;
+    case ThemeMode::system: dark = platformDark.peek(); break;
+    }
+    current_.set(dark ? AppTheme::dark() : AppTheme::light());
+}
+
+void AppTheme::requestMode(ThemeMode m) {
+    mode = m;
+    emit modeRequested(m);
+}
+
+void AppTheme::setLocalTheme(QWidget* widget, const ThemeData& theme) {
+    if (!widget) return;
+    auto& l = localThemes();
+    if (!l.themes.contains(widget))
+        QObject::connect(widget, &QObject::destroyed, [widget] { localThemes().themes.remove(widget); });
+    l.themes.insert(widget, theme);
+    widget->update();
+}
+
+void AppTheme::clearLocalTheme(QWidget* widget) { localThemes().themes.remove(widget); }
+
+const ThemeData& AppTheme::of(const QWidget* widget) {
+    const ThemeData& app = instance().current_.get();  // tracked: local themes follow app changes too
+    const auto& l = localThemes().themes;
+    if (!l.isEmpty()) {
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            auto it = l.constFind(w);
+            if (it != l.cend()) return *it;
+        }
+    }
+    return app;
+}
+
+RailAccent railAccentOf(const QWidget* w) {
+    const ThemeData& t = AppTheme::of(w);
+    return t.railAccent ? *t.railAccent : RailAccent::defaults();
+}
+
+void onThemeChanged(QWidget* widget, std::function<void()> fn) {
+    auto run = [w = QPointer<QWidget>(widget), fn] {
+        if (!w) return;
+        if (fn) fn();
+        w->update();
+    };
+    platform::ever(AppTheme::instance().currentRx(), widget, run);
+    platform::ever(AppTheme::instance().removeTransparency, widget, run);
+}
+
+}  // namespace app

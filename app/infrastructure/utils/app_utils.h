@@ -1,0 +1,55 @@
+#pragma once
+// Small helpers many screens share: colours from hex text, the juz of a mushaf page, root
+// letters, Arabic-Indic digits, opening links, footnotes and formatted definition text.
+
+#include "app/infrastructure/theme/text_style.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace app {
+
+// One styled piece of a formatted text.
+struct TextSpan {
+    QString text;
+    TextStyle style;
+    bool operator==(const TextSpan&) const = default;
+};
+
+class AppUtils {
+public:
+    static QColor tryParseHexColor(const std::optional<QString>& text, const QColor& fallback);
+    // Juz 1..30 from the juz first-page table; -1 outside 1..604.
+    static int getJuzByPage(int page);
+    // The first page of a juz (1..30), or -1.
+    static int firstPageOfJuz(int juz);
+    static QString splitRootLetters(const std::optional<QString>& text);
+    static QString toArabicNumbers(qint64 value);
+
+    // Opens http, https and mailto links in the external handler; the app's own "tavrel" links
+    // and the maker's site links under /roots, /quran and /map go to the deep-link handler; every
+    // other scheme, file paths and UNC paths are refused. Returns what it did.
+    enum class OpenResult { ignored, refused, deepLink, external };
+    static OpenResult openUrl(const std::optional<QString>& link);
+
+    // Replaceable for tests and for the deep-link service.
+    using Launcher = std::function<bool(const QUrl&)>;
+    static void setExternalLauncher(Launcher launcher);  // empty restores QDesktopServices
+    static void setDeepLinkHandler(std::function<void(const QUrl&)> handler);  // empty: hand to the OS
+
+    static QString processText(const QString& text);
+    // Bold (**…**) and Quran quotations (﴿…﴾) as styled pieces; quotations take the theme's
+    // AppColors primary (or the colour given).
+    static QList<TextSpan> buildFormattedDefinitionSpans(const QString& text, const TextStyle& style);
+    static QList<TextSpan> buildFormattedDefinitionSpans(const QString& text, const TextStyle& style,
+                                                         const QColor& quoteColor);
+    // Rich text for a QLabel from styled pieces.
+    static QString spansToHtml(const QList<TextSpan>& spans);
+};
+
+}  // namespace app

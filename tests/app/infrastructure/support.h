@@ -1,0 +1,21 @@
+#pragma once
+// Shared set-up of the infrastructure tests: the data folder of the build and a clean theme.
+
+#include "app/infrastructure/theme/app_theme.h"
+
+#include <QString>
+
+namespace app::test {
+
+inline void useBuildDataDir() { qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR)); }
+
+// Puts the app-wide theme state back to its defaults.
+inline void resetTheme() {
+    auto& t = AppTheme::instance();
+    t.mode = ThemeMode::system;
+    t.platformDark = false;
+    t.removeTransparency = false;
+    t.reduceMotion = false;
+}
+
+}  // namespace app::test

@@ -1,0 +1,182 @@
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace app;
+
+class ThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::test::useBuildDataDir();
+        app::test::resetTheme();
+    }
+    void TearDown() override { app::test::resetTheme(); }
+};
+
+TEST_F(ThemeTest, SchemesCarryTheirRoleColours) {
+    const ColorScheme l = ColorScheme::light(), d = ColorScheme::dark();
+    EXPECT_EQ(l.primary.rgba(), 0xFF4363D8u);
+    EXPECT_EQ(d.primary.rgba(), 0xFF22AFFFu);
+    EXPECT_EQ(d.onPrimary.rgba(), 0xFF000000u);
+    EXPECT_EQ(l.outline.rgba(), 0x52485752u);
+    EXPECT_EQ(d.onSurfaceVariant.rgba(), 0xA6FFFFFFu);
+    // Containers are the base colour at alpha 0x14.
+    for (const ColorScheme& s : {l, d}) {
+        EXPECT_EQ(s.primaryContainer.rgba(), (s.primary.rgba() & 0x00FFFFFF) | 0x14000000u);
+        EXPECT_EQ(s.secondaryContainer.rgba(), (s.secondary.rgba() & 0x00FFFFFF) | 0x14000000u);
+        EXPECT_EQ(s.tertiaryContainer.rgba(), (s.tertiary.rgba() & 0x00FFFFFF) | 0x14000000u);
+    }
+}
+
+TEST_F(ThemeTest, AppColorFamiliesKeepTheirAlphas) {
+    for (const AppColors& c : {AppColors::light(), AppColors::dark()}) {
+        EXPECT_EQ(c.successBorder.rgba(), (c.success.rgba() & 0xFFFFFF) | (0x29u << 24));
+        EXPECT_EQ(c.successSurface.rgba(), (c.success.rgba() & 0xFFFFFF) | (0x14u << 24));
+        EXPECT_EQ(c.primaryBorder.rgba(), (c.primary.rgba() & 0xFFFFFF) | (0x3Du << 24));
+        EXPECT_EQ(c.primarySurface.rgba(), (c.primary.rgba() & 0xFFFFFF) | (0x14u << 24));
+    }
+    EXPECT_EQ(AppColors::light().hairline.rgba(), 0x2E53564Bu);
+    EXPECT_EQ(AppColors::dark().surfaceSoft.rgba(), 0xFF292929u);
+}
+
+TEST_F(ThemeTest, CopyWithReplacesOnlyThePrimaryFamily) {
+    const QColor purple = argb(0xFF7C5BF0);
+    const AppColors src = AppColors::light();
+    const AppColors c = src.copyWith(purple, withAlpha(purple, 61 / 255.0), withAlpha(purple, 20 / 255.0));
+    EXPECT_EQ(c.primary, purple);
+    EXPECT_EQ(c.primaryBorder.alpha(), 61);
+    EXPECT_EQ(c.primarySurface.alpha(), 20);
+    AppColors back = c.copyWith(src.primary, src.primaryBorder, src.primarySurface);
+    EXPECT_EQ(back, src);
+}
+
+TEST_F(ThemeTest, LerpBlendsSameKindAndKeepsOtherwise) {
+    const AppColors l = AppColors::light(), d = AppColors::dark();
+    EXPECT_EQ(l.lerp(nullptr, 0.5), l);
+    EXPECT_EQ(l.lerp(&d, 0), l);
+    EXPECT_EQ(l.lerp(&d, 1), d);
+    const AppColors mid = l.lerp(&d, 0.5);
+    EXPECT_NEAR(mid.foreground.redF(), 0.5, 0.01);
+    const RailAccent r = RailAccent::defaults();
+    EXPECT_EQ(r.lerp(nullptr, 0.3), r);
+    EXPECT_EQ(r.lerp(&r, 0.3), r);
+}
+
+TEST_F(ThemeTest, RailAccentFallsBackToDefaults) {
+    QWidget w;
+    EXPECT_EQ(railAccentOf(&w), RailAccent::defaults());
+    ThemeData revision = AppTheme::light();
+    revision.railAccent = RailAccent::revision();
+    QWidget inner(&w);
+    AppTheme::setLocalTheme(&w, revision);
+    EXPECT_EQ(railAccentOf(&inner).accent.rgba(), 0xFF7C5BF0u);
+    EXPECT_EQ(RailAccent::defaults().accent.rgba(), 0xFF5B7BF0u);
+}
+
+TEST_F(ThemeTest, TextScaleAndExtensions) {
+    const ThemeData t = AppTheme::light();
+    EXPECT_EQ(t.fontFamilies.value(0), QString("Montserrat"));
+    EXPECT_EQ(t.textTheme.titleLarge.size, 24);
+    EXPECT_EQ(t.textTheme.titleLarge.weight, 700);
+    EXPECT_DOUBLE_EQ(t.textTheme.titleLarge.lineHeightPx(), 32);
+    EXPECT_DOUBLE_EQ(t.textTheme.bodyMedium.lineHeightPx(), 20);
+    EXPECT_DOUBLE_EQ(t.textTheme.labelSmall.lineHeightPx(), 14);
+    EXPECT_EQ(t.textTheme.bodyLarge.color, t.colorScheme.onSurface);
+    EXPECT_EQ(t.appTextStyles.quranText.families.value(0), QString("DigitalKhatt"));
+    EXPECT_EQ(t.appTextStyles.quranText.wordSpacing, 3);
+    EXPECT_EQ(t.appTextStyles.bookText.size, 18);
+    EXPECT_FALSE(t.railAccent.has_value());
+    EXPECT_EQ(AppTheme::dark().darkExt(), QString("_dark"));
+    EXPECT_EQ(t.darkExt(), QString());
+}
+
+TEST_F(ThemeTest, ModeDrivesTheThemeLive) {
+    auto& theme = AppTheme::instance();
+    theme.install();
+    EXPECT_FALSE(theme.current().isDark());
+    theme.mode = ThemeMode::dark;
+    EXPECT_TRUE(theme.current().isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF1E1E1Eu);
+    theme.mode = ThemeMode::system;
+    EXPECT_FALSE(theme.current().isDark());
+    theme.platformDark = true;
+    EXPECT_TRUE(theme.current().isDark());
+    theme.mode = ThemeMode::light;
+    EXPECT_FALSE(theme.current().isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
+}
+
+TEST_F(ThemeTest, BundledFontsResolveByName) {
+    EXPECT_GE(AppTheme::loadFonts(), 8);
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.contains("Cairo"));
+    // Every weight of the Latin face resolves under the family name the theme uses.
+    for (int weight : {400, 500, 600, 700}) {
+        const QFontInfo info(AppTheme::light().textTheme.bodyMedium.withWeight(weight).font());
+        EXPECT_TRUE(info.family().startsWith("Montserrat")) << info.family().toStdString();
+        EXPECT_EQ(info.weight(), weight);
+    }
+    QFont arabic;
+    arabic.setFamily("Cairo");
+    arabic.setWeight(QFont::DemiBold);
+    EXPECT_EQ(QFontInfo(arabic).family(), QString("Cairo"));
+    EXPECT_EQ(QFontInfo(arabic).weight(), 600);
+}
+
+// A sample screen in both themes: title, body, a field and buttons, in Arabic, right to left.
+namespace {
+QWidget* sampleScreen() {
+    auto* w = new QWidget;
+    w->setLayoutDirection(Qt::RightToLeft);
+    w->setAutoFillBackground(true);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(12);
+    const ThemeData& t = AppTheme::instance().current();
+    auto* title = new QLabel("جذور القرآن الكريم");
+    title->setFont(t.textTheme.titleLarge.font());
+    auto* body = new QLabel("تعلّم معاني كلمات القرآن من خلال جذورها العربية: كتب، علم، رحم. Roots 2025");
+    body->setWordWrap(true);
+    body->setFont(t.textTheme.bodyMedium.font());
+    auto* field = new QLineEdit;
+    field->setPlaceholderText("ابحث عن جذر");
+    auto* elevated = new QPushButton("تسجيل الدخول");
+    auto* outlined = new QPushButton("إلغاء");
+    outlined->setProperty("variant", "outlined");
+    col->addWidget(title);
+    col->addWidget(body);
+    col->addWidget(field);
+    col->addWidget(elevated);
+    col->addWidget(outlined);
+    col->addStretch();
+    w->resize(420, 380);
+    return w;
+}
+}  // namespace
+
+TEST_F(ThemeTest, SampleScreenRendersInBothThemes) {
+    auto& theme = AppTheme::instance();
+    theme.install();
+    for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {
+        theme.mode = m;
+        std::unique_ptr<QWidget> w(sampleScreen());
+        w->show();
+        QApplication::processEvents();
+        const QImage img = w->grab().toImage();
+        const QString path = QString("/tmp/tavrel_theme_%1.png").arg(m == ThemeMode::dark ? "dark" : "light");
+        img.save(path);
+        const QRgb corner = img.pixel(2, 2);
+        EXPECT_EQ(qRgb(qRed(corner), qGreen(corner), qBlue(corner)),
+                  m == ThemeMode::dark ? qRgb(0x1E, 0x1E, 0x1E) : qRgb(0xFF, 0xFF, 0xFF));
+    }
+}
