@@ -1,0 +1,117 @@
+#include "platform/audio/audio_player.h"
+#include "platform/audio/mpv_library.h"
+#include "tests/support/async.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+
+using namespace platform::audio;
+
+namespace {
+
+// A short mono 16-bit sine tone as a WAV file.
+QString writeTone(const QString& path, double seconds) {
+    const int rate = 8000;
+    const int samples = int(rate * seconds);
+    QByteArray pcm;
+    pcm.resize(samples * 2);
+    for (int i = 0; i < samples; ++i) qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), pcm.data() + 2 * i);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + pcm.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(pcm.size());
+    out.writeRawData(pcm.constData(), pcm.size());
+    return path;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+}  // namespace
+
+TEST(SourcePolicy, AcceptsOnlyKnownHttpsHostsAndFilesInsideTheAppFolders) {
+    QTemporaryDir root;
+    SourcePolicy policy{{"files.example"}, {root.path()}};
+    const struct {
+        QUrl url;
+        bool ok;
+    } cases[] = {
+        {QUrl("https://files.example/001.mp3"), true},
+        {QUrl("https://FILES.example/001.mp3"), true},
+        {QUrl("http://files.example/001.mp3"), false},
+        {QUrl("https://evil.example/001.mp3"), false},
+        {QUrl("ytdl://x"), false},
+        {QUrl("file:///etc/passwd"), false},
+        {QUrl::fromLocalFile(root.filePath("audio/1/001.mp3")), true},
+        {QUrl::fromLocalFile(root.filePath("audio/../../outside.mp3")), false},
+        {QUrl("smb://host/share/a.mp3"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(policy.accepts(c.url), c.ok) << c.url.toString().toStdString();
+}
+
+TEST(MpvLibrary, TriesTheEnvironmentPathFirstThenTheKnownNames) {
+    EXPECT_EQ(MpvLibrary::candidateNames(), (QStringList{"libmpv.so.2", "libmpv.so.1"}));
+}
+
+TEST(AudioPlayer, PlaysAFileToTheEndWithPositionAndDuration) {
+    QTemporaryDir dir;
+    const QString tone = writeTone(dir.filePath("tone.wav"), 0.6);
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    ASSERT_TRUE(player.isAvailable()) << "libmpv did not load";
+    QSignalSpy positions(&player, &AudioPlayer::positionChanged);
+    testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1", "الفاتحة", "القارئ"}}}));
+    EXPECT_EQ(player.processingState(), ProcessingState::Ready);
+    EXPECT_EQ(player.currentItem()->title, QString::fromUtf8("الفاتحة"));
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+    EXPECT_FALSE(player.playing());
+    EXPECT_GT(positions.count(), 0);
+    ASSERT_TRUE(player.duration());
+    EXPECT_NEAR(double(*player.duration()), 600.0, 50.0);
+}
+
+TEST(AudioPlayer, RefusedSourceFailsAndLeavesThePlayerIdle) {
+    QTemporaryDir dir;
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    ASSERT_TRUE(player.isAvailable());
+    EXPECT_THROW(testing_support::runTask(player.setSources({{QUrl("file:///etc/hostname"), {}}})), AudioError);
+    EXPECT_EQ(player.processingState(), ProcessingState::Idle);
+}
+
+TEST(AudioPlayer, MissingFileReportsAnErrorForItsItem) {
+    QTemporaryDir dir;
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    QSignalSpy errors(&player, &AudioPlayer::errorOccurred);
+    EXPECT_THROW(testing_support::runTask(player.setSources({{QUrl::fromLocalFile(dir.filePath("none.mp3")), {}}})), AudioError);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.first().at(0).toInt(), 0);
+}
+
+TEST(AudioPlayer, SeeksWithinAPlaylistItem) {
+    QTemporaryDir dir;
+    const QString a = writeTone(dir.filePath("a.wav"), 0.5);
+    const QString b = writeTone(dir.filePath("b.wav"), 2.0);
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    testing_support::runTask(player.setSources({{QUrl::fromLocalFile(a), {"a"}}, {QUrl::fromLocalFile(b), {"b"}}}));
+    testing_support::runTask(player.seek(1000, 1));
+    EXPECT_EQ(player.currentIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return player.position() >= 1000; }, 2000));
+    testing_support::runTask(player.setSpeed(1.5));
+    EXPECT_DOUBLE_EQ(player.speed(), 1.5);
+}
