@@ -38,8 +38,15 @@ void Registry::insert(const Key& key, Entry entry, bool initNow) {
 }
 
 void Registry::insertFactory(const Key& key, Entry entry) {
-    // An existing registration of the key is kept, so running a binding again is harmless.
-    if (entries_.contains(key)) return;
+    entry.factoryRoute = activeRoute_;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        // Running a binding again while its objects live is harmless.
+        if (it->object || it->mode == Mode::Permanent) return;
+        // A factory that never ran: the newer binding's one, with what it captured, wins.
+        entry.order = it->order;
+        *it = std::move(entry);
+        return;
+    }
     entries_.insert(key, std::move(entry));
 }
 
@@ -51,12 +58,29 @@ void* Registry::lookup(const Key& key, bool required, const char* typeName) {
                             (key.tag.isEmpty() ? std::string() : " tagged " + key.tag.toStdString()));
     }
     if (it->object) return it->object.get();
+    if (making_.contains(key)) throw RegistryError(std::string("dependency cycle while making ") + typeName);
     // Make it. The factory may look up other objects, which can rehash the table: copy first.
     auto factory = it->factory;
-    Made made = factory();
+    making_.append(key);
+    Made made;
+    try {
+        made = factory();
+    } catch (...) {
+        making_.removeOne(key);
+        throw;
+    }
+    making_.removeOne(key);
     it = entries_.find(key);
-    if (it == entries_.end()) return made.object.get();  // removed while being made
-    if (it->object) return it->object.get();              // made by a nested lookup
+    if (it == entries_.end() || !it->factory) {
+        // Removed while being made: nobody would own it.
+        if (!required) return nullptr;
+        throw RegistryError(std::string("removed while being made: ") + typeName);
+    }
+    if (it->object) return it->object.get();  // made by a nested lookup
+    if (!made.object) {
+        if (!required) return nullptr;
+        throw RegistryError(std::string("factory made nothing: ") + typeName);
+    }
     it->object = made.object;
     it->lifecycle = made.lifecycle;
     it->route = activeRoute_;
@@ -83,13 +107,12 @@ bool Registry::removeKey(const Key& key, bool force) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return false;
     if (it->mode == Mode::Permanent && !force) return false;
-    Entry entry = std::move(*it);
+    Entry entry = *it;
     if (entry.mode == Mode::Recreatable && !force) {
         // Keep the factory for the next lookup.
         it->object.reset();
         it->lifecycle = nullptr;
         it->route.clear();
-        it->factory = entry.factory;
     } else {
         entries_.erase(it);
     }
@@ -97,15 +120,61 @@ bool Registry::removeKey(const Key& key, bool force) {
     return true;
 }
 
-void Registry::removeRouteObjects(const QString& routeId) {
-    if (routeId.isEmpty()) return;
+std::vector<Registry::Key> Registry::routeKeys(const QString& routeId) const {
     std::vector<std::pair<quint64, Key>> owned;
     for (auto it = entries_.cbegin(); it != entries_.cend(); ++it) {
-        if (it->object && it->mode != Mode::Permanent && it->route == routeId) owned.push_back({it->order, it.key()});
+        if (it->mode == Mode::Permanent) continue;
+        const bool made = it->object && it->route == routeId;
+        const bool unusedFactory = !it->object && it->mode == Mode::Lazy && it->factoryRoute == routeId;
+        if (made || unusedFactory) owned.push_back({it->order, it.key()});
     }
     // Newest first, so a controller closes before the ones it was given.
     std::sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [order, key] : owned) removeKey(key, false);
+    std::vector<Key> keys;
+    keys.reserve(owned.size());
+    for (auto& [order, key] : owned) keys.push_back(std::move(key));
+    return keys;
+}
+
+void Registry::removeRouteObjects(const QString& routeId) {
+    if (routeId.isEmpty()) return;
+    // onClose may touch the registry: check each key again before removing it.
+    for (const Key& key : routeKeys(routeId)) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) continue;
+        if (it->object ? it->route != routeId : it->factoryRoute != routeId) continue;
+        removeKey(key, false);
+    }
+}
+
+Registry::Detached Registry::detachRouteObjects(const QString& routeId) {
+    Detached detached;
+    if (routeId.isEmpty()) return detached;
+    for (const Key& key : routeKeys(routeId)) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) continue;
+        if (it->object) detached.items_.push_back({it->object, it->lifecycle});
+        if (it->mode == Mode::Recreatable) {
+            it->object.reset();
+            it->lifecycle = nullptr;
+            it->route.clear();
+        } else {
+            entries_.erase(it);
+        }
+    }
+    return detached;
+}
+
+void Registry::Detached::close() {
+    auto items = std::move(items_);
+    items_.clear();
+    for (auto& item : items) {
+        if (item.lifecycle && !item.lifecycle->closed_) {
+            item.lifecycle->closed_ = true;
+            item.lifecycle->onClose();
+        }
+        item.object.reset();
+    }
 }
 
 void Registry::reset() {

@@ -54,8 +54,9 @@ public:
         return put<T>(std::shared_ptr<T>(std::move(object)), tag, permanent);
     }
 
-    // Registers a factory; the object is made at its first lookup. With recreatable (the
-    // "fenix" mode), the factory outlives the object's removal.
+    // Registers a factory; the object is made at its first lookup. With recreatable, the factory
+    // outlives the object's removal. Registering again while the object exists (or over a
+    // permanent object) keeps what is there; over a factory that has not run, the newer one wins.
     template <typename T>
     void lazyPut(std::function<std::shared_ptr<T>()> factory, const QString& tag = {}, bool recreatable = false) {
         Entry entry;
@@ -106,8 +107,40 @@ public:
     // Route scoping, driven by the navigator: objects made while a route is active belong to it.
     void setActiveRoute(const QString& routeId) { activeRoute_ = routeId; }
     const QString& activeRoute() const { return activeRoute_; }
-    // Removes (and closes) the objects that the route made; re-creatable factories stay.
+    // Removes (and closes) the objects that the route made; re-creatable factories stay. Lazy
+    // factories that the route registered and that were never used go too.
     void removeRouteObjects(const QString& routeId);
+
+    // Objects taken out of the registry but not closed yet. A route that leaves the stack gives
+    // up its objects at once (so that the next route's binding makes fresh ones), while its
+    // screen, still on its way out, keeps using them; they close when this is closed or dropped.
+    class Detached {
+    public:
+        Detached() = default;
+        Detached(Detached&&) noexcept = default;
+        Detached& operator=(Detached&& o) noexcept {
+            if (this != &o) {
+                close();
+                items_ = std::move(o.items_);
+            }
+            return *this;
+        }
+        ~Detached() { close(); }
+        // Runs onClose, newest first, and drops the registry's hold on them.
+        void close();
+        bool isEmpty() const { return items_.empty(); }
+        int size() const { return int(items_.size()); }
+
+    private:
+        friend class Registry;
+        struct Item {
+            std::shared_ptr<void> object;
+            Lifecycle* lifecycle = nullptr;
+        };
+        std::vector<Item> items_;  // newest first
+    };
+    // Like removeRouteObjects, but the objects are closed later, by the returned value.
+    Detached detachRouteObjects(const QString& routeId);
 
     // Drops everything, closing what was made (tests).
     void reset();
@@ -132,7 +165,8 @@ private:
         std::shared_ptr<void> object;
         Lifecycle* lifecycle = nullptr;
         std::function<Made()> factory;
-        QString route;  // the route that was active when the object was made
+        QString route;         // the route that was active when the object was made
+        QString factoryRoute;  // the route whose binding registered the factory
         const char* typeName = "";
         quint64 order = 0;  // creation order, so route removal closes newest first
     };
@@ -143,6 +177,8 @@ private:
     template <typename T>
     static Lifecycle* lifecycleOf(T* p) {
         if constexpr (std::is_base_of_v<Lifecycle, T>) return static_cast<Lifecycle*>(p);
+        // Registered by interface: the implementation may still have hooks.
+        else if constexpr (std::is_polymorphic_v<T>) return dynamic_cast<Lifecycle*>(p);
         else return nullptr;
     }
 
@@ -154,7 +190,10 @@ private:
     void close(Entry& entry);
     static void init(Lifecycle* lc);
 
+    std::vector<Key> routeKeys(const QString& routeId) const;
+
     QHash<Key, Entry> entries_;
+    QList<Key> making_;  // keys whose factories are running, to catch cycles
     QString activeRoute_;
     quint64 nextOrder_ = 1;
 };

@@ -1,0 +1,124 @@
+// Push, replace, remove-all, pop-until and route observers.
+#include "nav_test_support.h"
+
+using namespace navtest;
+using platform::Route;
+
+namespace {
+
+class NavStack : public NavFixture {
+protected:
+    void SetUp() override {
+        NavFixture::SetUp();
+        nav().setRoutes({page("/main"), page("/a"), page("/b"), page("/c")});
+        nav().push("/main");
+    }
+};
+
+TEST_F(NavStack, PushCompletesWithThePoppedResult) {
+    auto result = resultOf(nav().push("/a", 7));
+    EXPECT_EQ(nav().current().name, "/a");
+    EXPECT_EQ(nav().arguments().toInt(), 7);
+    EXPECT_FALSE(result->value);
+    ASSERT_TRUE(nav().pop(QString("done")));
+    EXPECT_EQ(nav().current().name, "/main");
+    // Like a future: the awaiting code runs after the pop's turn.
+    EXPECT_FALSE(result->value);
+    settle();
+    ASSERT_TRUE(result->value);
+    EXPECT_EQ(result->value->toString(), "done");
+}
+
+TEST_F(NavStack, TheLastRouteIsNeverPopped) {
+    EXPECT_FALSE(nav().canPop());
+    EXPECT_FALSE(nav().pop());
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
+TEST_F(NavStack, UnknownRouteCompletesEmptyAndChangesNothing) {
+    auto result = resultOf(nav().push("/nowhere"));
+    settle();
+    ASSERT_TRUE(result->value);
+    EXPECT_FALSE(result->value->isValid());
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
+TEST_F(NavStack, ReplaceSwapsTheTopAndFinishesTheOldPush) {
+    auto a = resultOf(nav().push("/a"));
+    auto b = resultOf(nav().replace("/b", {}, 42));
+    EXPECT_EQ(names(), (QStringList{"/main", "/b"}));
+    settle();
+    ASSERT_TRUE(a->value);
+    EXPECT_EQ(a->value->toInt(), 42);
+    EXPECT_FALSE(b->value);
+}
+
+TEST_F(NavStack, OffAllLeavesOnlyTheNewRoute) {
+    auto a = resultOf(nav().push("/a"));
+    nav().push("/b");
+    nav().offAll("/c");
+    EXPECT_EQ(names(), QStringList{"/c"});
+    EXPECT_FALSE(nav().canPop());
+    settle();
+    ASSERT_TRUE(a->value);
+    EXPECT_FALSE(a->value->isValid());
+}
+
+TEST_F(NavStack, PopUntilByNameAndByPredicate) {
+    nav().push("/a");
+    nav().push("/b");
+    nav().push("/c");
+    nav().popUntil("/a");
+    EXPECT_EQ(names(), (QStringList{"/main", "/a"}));
+    nav().push("/b");
+    nav().popUntil([](const Route& r) { return r.name == "/nothing"; });
+    EXPECT_EQ(names(), QStringList{"/main"});  // stops at the first route
+}
+
+TEST_F(NavStack, OnlyTheTopPageIsVisible) {
+    root->show();
+    nav().push("/a");
+    settle();
+    QWidget* mainScreen = root->findChild<QWidget*>("/main");
+    QWidget* a = root->findChild<QWidget*>("/a");
+    ASSERT_TRUE(mainScreen && a);
+    EXPECT_FALSE(mainScreen->isVisible());
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->geometry(), root->rect());
+    nav().pop();
+    settle();
+    EXPECT_TRUE(mainScreen->isVisible());
+    EXPECT_EQ(root->findChild<QWidget*>("/a"), nullptr);  // the popped screen is gone
+}
+
+struct Recorder : platform::NavObserver {
+    QStringList log;
+    void didPush(const Route& r, const Route& p) override { log << "push " + r.name + " over " + p.name; }
+    void didPop(const Route& r, const Route& p) override { log << "pop " + r.name + " to " + p.name; }
+    void didReplace(const Route& n, const Route& o) override { log << "replace " + o.name + " by " + n.name; }
+    void didRemove(const Route& r, const Route& p) override { log << "remove " + r.name + " above " + p.name; }
+};
+
+TEST_F(NavStack, ObserversHearEveryChangeWithNames) {
+    Recorder rec;
+    nav().addObserver(&rec);
+    nav().push("/a");
+    nav().replace("/b");
+    nav().pop();
+    nav().push("/a");
+    nav().offAll("/c");
+    nav().removeObserver(&rec);
+    nav().push("/a");
+    EXPECT_EQ(rec.log, (QStringList{"push /a over /main", "replace /a by /b", "pop /b to /main", "push /a over /main",
+                                    "push /c over /a", "remove /a above ", "remove /main above "}));
+}
+
+TEST_F(NavStack, CurrentNameIsObservable) {
+    QStringList seen;
+    platform::ever(nav().currentName, root.get(), [&] { seen << nav().currentName.peek(); });
+    nav().push("/a");
+    nav().pop();
+    EXPECT_EQ(seen, (QStringList{"/a", "/main"}));
+}
+
+}  // namespace
