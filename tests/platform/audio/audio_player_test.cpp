@@ -115,3 +115,21 @@ TEST(AudioPlayer, SeeksWithinAPlaylistItem) {
     testing_support::runTask(player.setSpeed(1.5));
     EXPECT_DOUBLE_EQ(player.speed(), 1.5);
 }
+
+#include "platform/audio/media_session.h"
+
+TEST(MediaSession, ShowsThePlayersItemAndForwardsCommands) {
+    QTemporaryDir dir;
+    const QString tone = writeTone(dir.filePath("tone.wav"), 1.0);
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MediaSession session;
+    session.initialize({});  // published only where a session bus answers; the logic holds either way
+    session.attach(&player);
+    EXPECT_EQ(session.playbackStatus(), QStringLiteral("Stopped"));
+    testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1:1", "الفاتحة", "مشاري"}}}));
+    EXPECT_EQ(session.metadata().value("xesam:title").toString(), QString::fromUtf8("الفاتحة"));
+    session.playPause();
+    EXPECT_EQ(session.playbackStatus(), QStringLiteral("Playing"));
+    session.playPause();
+    EXPECT_EQ(session.playbackStatus(), QStringLiteral("Paused"));
+}
