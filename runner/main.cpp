@@ -1,12 +1,17 @@
-// Placeholder host entry: shows an empty window until the host program lands.
-#include <QApplication>
-#include <QWidget>
+// The host program's entry point.
+#include "runner/host_main.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Tavrel | Ostrel");
-    window.resize(1280, 860);
-    window.show();
-    return app.exec();
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <cstdlib>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Qt takes its own arguments from the process command line; the host reads it too.
+    return host::RunHost(__argc, __argv);
 }
+#else
+int main(int argc, char** argv) {
+    return host::RunHost(argc, argv);
+}
+#endif

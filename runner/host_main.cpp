@@ -1,0 +1,93 @@
+#include "runner/host_main.h"
+
+#include "runner/engine_window.h"
+#include "runner/instance.h"
+
+#include "plugins/deep_links/deep_links_plugin.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStringList>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace host {
+
+std::string WideToUtf8(const char16_t* text) {
+    if (!text) return {};
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const QChar c = view[i];
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= view.size() || !view[i + 1].isLowSurrogate()) return {};
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return {};
+        }
+    }
+    return view.toUtf8().toStdString();
+}
+
+std::vector<std::string> CollectCommandLineArguments(int argc, char** argv) {
+    std::vector<std::string> out;
+#if defined(_WIN32)
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!list) return out;
+    for (int i = 1; i < count; ++i) out.push_back(WideToUtf8(reinterpret_cast<const char16_t*>(list[i])));
+    ::LocalFree(list);
+#else
+    for (int i = 1; i < argc; ++i) out.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
+#endif
+    return out;
+}
+
+int RunHost(int argc, char** argv) {
+    const std::vector<std::string> arguments = CollectCommandLineArguments(argc, argv);
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationName(QStringLiteral("tavrel"));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kWindowTitle));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QApplication::applicationDirPath() + QStringLiteral("/data/assets/icons/app_icon.png")));
+    const QString title = QString::fromLatin1(kWindowTitle);
+
+    // 1. A running instance takes this start's link and comes to the front.
+    if (auto running = RunningWindow::find(QString::fromLatin1(kWindowClassName), title)) {
+        QStringList args;
+        for (const std::string& a : arguments) args << QString::fromStdString(a);
+        plugins::HandOffToRunningInstance(
+            [&](quint32 tag, const QByteArray& data) { return running->sendCopyData(tag, data); }, args);
+        running->showAndActivate();
+        return 0;
+    }
+
+    WindowServices& services = windowServices();
+    // 2. Console.
+    if (!services.attachParentConsole() && services.debuggerPresent()) services.openDebugConsole();
+    // 3. COM for this thread.
+    services.initializeCom();
+    // 4. The engine project.
+    engine::EngineProject project(QStringLiteral("data"));
+    project.setDartEntrypointArguments(arguments);
+    // 5, 6. The main window.
+    auto window = std::make_unique<EngineWindow>(project);
+    if (!window->Create(title, {1280, 860}, {360, 600})) {
+        window.reset();
+        return 1;
+    }
+    // 7. The loop ends when the window is destroyed.
+    window->SetExitOnClose(true);
+    QApplication::exec();
+    // 8.
+    services.uninitializeCom();
+    window.reset();
+    return 0;
+}
+
+}  // namespace host

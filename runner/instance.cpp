@@ -1,0 +1,128 @@
+#include "runner/instance.h"
+
+#include "engine/channels.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kWriteTimeoutMs = 2000;
+constexpr quint32 kMaxMessageBytes = 64 * 1024;
+
+QString userKey() {
+#if defined(_WIN32)
+    return qEnvironmentVariable("USERDOMAIN") + QLatin1Char('\\') + qEnvironmentVariable("USERNAME");
+#else
+    return QString::number(::getuid());
+#endif
+}
+
+QByteArray frame(const QVariantMap& message) {
+    const QByteArray body = *engine::encodeValue(message);
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << quint32(body.size());
+    out.append(body);
+    return out;
+}
+
+}  // namespace
+
+QString instanceServerName(const QString& className, const QString& title) {
+    const QByteArray key = (className + QLatin1Char('\n') + title + QLatin1Char('\n') + userKey()).toUtf8();
+    return QStringLiteral("tavrel-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+// ---- RunningWindow
+
+struct RunningWindow::Impl {
+    QLocalSocket socket;
+};
+
+RunningWindow::RunningWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RunningWindow::~RunningWindow() {
+    if (impl_->socket.state() == QLocalSocket::ConnectedState) {
+        impl_->socket.waitForBytesWritten(kWriteTimeoutMs);
+        impl_->socket.disconnectFromServer();
+        if (impl_->socket.state() != QLocalSocket::UnconnectedState) impl_->socket.waitForDisconnected(kWriteTimeoutMs);
+    }
+}
+
+std::unique_ptr<RunningWindow> RunningWindow::find(const QString& className, const QString& title) {
+    auto impl = std::make_unique<Impl>();
+    impl->socket.connectToServer(instanceServerName(className, title));
+    if (!impl->socket.waitForConnected(kConnectTimeoutMs)) return nullptr;
+    return std::unique_ptr<RunningWindow>(new RunningWindow(std::move(impl)));
+}
+
+bool RunningWindow::sendCopyData(quint32 tag, const QByteArray& data) {
+    if (quint32(data.size()) > kMaxMessageBytes) return false;
+    impl_->socket.write(frame({{"kind", "copydata"}, {"tag", qint64(tag)}, {"data", data}}));
+    return impl_->socket.waitForBytesWritten(kWriteTimeoutMs);
+}
+
+void RunningWindow::showAndActivate() {
+    impl_->socket.write(frame({{"kind", "activate"}}));
+    impl_->socket.waitForBytesWritten(kWriteTimeoutMs);
+}
+
+// ---- InstanceServer
+
+InstanceServer::InstanceServer(QString className, QString title, QObject* parent)
+    : QObject(parent), name_(instanceServerName(className, title)) {}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::isListening() const { return server_ && server_->isListening(); }
+
+bool InstanceServer::listen() {
+    if (isListening()) return true;
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(name_)) {
+        // Left behind by an instance that ended without closing it: nobody answered the search.
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_)) return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this]() {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
+                QPointer<QLocalSocket> guard(socket);
+                while (guard && socket->bytesAvailable() >= 4) {
+                    QByteArray head = socket->peek(4);
+                    QDataStream s(head);
+                    quint32 length = 0;
+                    s >> length;
+                    if (length > kMaxMessageBytes + 256) {
+                        socket->abort();
+                        return;
+                    }
+                    if (socket->bytesAvailable() < qint64(4 + length)) return;
+                    socket->read(4);
+                    const QVariantMap m = engine::decodeValue(socket->read(length)).toMap();
+                    const QString kind = m.value("kind").toString();
+                    if (kind == QLatin1String("copydata"))
+                        emit copyData(quint32(m.value("tag").toLongLong()), m.value("data").toByteArray());
+                    else if (kind == QLatin1String("activate"))
+                        emit activateRequested();
+                }
+            });
+        }
+    });
+    return true;
+}
+
+}  // namespace host
