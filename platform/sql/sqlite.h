@@ -117,7 +117,8 @@ public:
         using T = std::invoke_result_t<F, Database&>;
         Database* db = db_.get();
         if constexpr (std::is_void_v<T>) {
-            std::exception_ptr error = co_await QtConcurrent::run(&pool_, [db, fn = std::move(fn)]() mutable {
+            // The future is named: g++ 12 destroys temporaries of a co_await expression twice.
+            auto future = QtConcurrent::run(&pool_, [db, fn = std::move(fn)]() mutable {
                 try {
                     fn(*db);
                     return std::exception_ptr();
@@ -125,13 +126,14 @@ public:
                     return std::current_exception();
                 }
             });
+            std::exception_ptr error = co_await future;
             if (error) std::rethrow_exception(error);
         } else {
             struct Out {
                 std::optional<T> value;
                 std::exception_ptr error;
             };
-            Out out = co_await QtConcurrent::run(&pool_, [db, fn = std::move(fn)]() mutable {
+            auto future = QtConcurrent::run(&pool_, [db, fn = std::move(fn)]() mutable {
                 Out o;
                 try {
                     o.value.emplace(fn(*db));
@@ -140,6 +142,7 @@ public:
                 }
                 return o;
             });
+            Out out = co_await future;
             if (out.error) std::rethrow_exception(out.error);
             co_return std::move(*out.value);
         }

@@ -1,0 +1,199 @@
+#include "platform/storage/key_value_container.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace platform::storage {
+
+namespace {
+
+struct OpenTable {
+    QHash<QString, std::shared_ptr<KeyValueContainer>> byPath;
+    bool quitHooked = false;
+};
+
+OpenTable& openTable() {
+    static OpenTable table;
+    return table;
+}
+
+// Decodes a container file: a JSON object whose values are strings. Anything else is nullopt.
+std::optional<QHash<QString, QString>> decode(const QByteArray& bytes) {
+    if (bytes.trimmed().isEmpty()) return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    QHash<QString, QString> out;
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        // Every value is written as a string; keep other scalars readable rather than losing them.
+        const QJsonValue v = it.value();
+        if (v.isString()) out.insert(it.key(), v.toString());
+        else if (v.isBool()) out.insert(it.key(), v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        else if (v.isDouble()) out.insert(it.key(), QString::number(v.toDouble(), 'g', 17));
+        else if (v.isNull()) continue;
+        else out.insert(it.key(), QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray())
+                                                                              : QJsonDocument(v.toObject()))
+                                                        .toJson(QJsonDocument::Compact)));
+    }
+    return out;
+}
+
+QByteArray encode(const QHash<QString, QString>& values) {
+    QJsonObject obj;
+    for (auto it = values.begin(); it != values.end(); ++it) obj.insert(it.key(), it.value());
+    return QJsonDocument(obj).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+// Temporary file, flush, rename over the target: the target is always whole.
+bool writeAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace
+
+QString KeyValueContainer::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+std::shared_ptr<KeyValueContainer> KeyValueContainer::open(const QString& name, const QString& folder) {
+    const QString dir = QDir(folder.isEmpty() ? defaultFolder() : folder).absolutePath();
+    if (dir.isEmpty()) throw StorageError(QStringLiteral("no documents folder for container ") + name);
+    const QString key = QDir(dir).filePath(name);
+    auto& table = openTable();
+    if (auto it = table.byPath.find(key); it != table.byPath.end()) return *it;
+
+    if (!QDir().mkpath(dir)) throw StorageError(QStringLiteral("cannot create folder ") + dir);
+    std::shared_ptr<KeyValueContainer> container(new KeyValueContainer(name, dir));
+    container->load();
+    table.byPath.insert(key, container);
+    if (!table.quitHooked && QCoreApplication::instance()) {
+        table.quitHooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { flushAll(); });
+    }
+    return container;
+}
+
+void KeyValueContainer::flushAll() {
+    for (const auto& c : std::as_const(openTable().byPath)) c->flush();
+}
+
+void KeyValueContainer::closeAllForTests() {
+    flushAll();
+    openTable().byPath.clear();
+}
+
+KeyValueContainer::KeyValueContainer(QString name, QString folder)
+    : name_(std::move(name)), folder_(std::move(folder)) {}
+
+KeyValueContainer::~KeyValueContainer() { flush(); }
+
+QString KeyValueContainer::filePath() const { return QDir(folder_).filePath(name_ + QStringLiteral(".gs")); }
+
+QString KeyValueContainer::backupPath() const { return QDir(folder_).filePath(name_ + QStringLiteral(".bak")); }
+
+void KeyValueContainer::load() {
+    const QString main = filePath();
+    // The main file must be reachable; creating it here also proves the folder is writable.
+    {
+        QFile file(main);
+        if (!file.exists()) {
+            if (!file.open(QIODevice::WriteOnly)) throw StorageError(QStringLiteral("cannot create ") + main);
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            throw StorageError(QStringLiteral("cannot open ") + main);
+        }
+    }
+    const std::optional<QByteArray> mainBytes = readWhole(main);
+    if (!mainBytes) throw StorageError(QStringLiteral("cannot read ") + main);
+    if (auto decoded = decode(*mainBytes)) {
+        values_ = std::move(*decoded);
+        source_ = Source::MainFile;
+        return;
+    }
+    // Empty or broken main file: the backup decides before anything is overwritten.
+    const std::optional<QByteArray> backupBytes = readWhole(backupPath());
+    if (backupBytes) {
+        if (auto decoded = decode(*backupBytes)) {
+            values_ = std::move(*decoded);
+            source_ = Source::Backup;
+        }
+    }
+    if (source_ == Source::Backup) {
+        // Restore the main file only; the backup already holds this content.
+        if (writeAtomically(main, encode(values_))) ++rewriteCount_;
+        return;
+    }
+    // Nothing recoverable. Keep a broken main file's bytes aside rather than destroying them.
+    if (!mainBytes->trimmed().isEmpty()) {
+        const QString aside = main + QStringLiteral(".broken");
+        QFile::remove(aside);
+        QFile::copy(main, aside);
+    }
+    if (!rewrite()) throw StorageError(QStringLiteral("cannot write ") + main);
+}
+
+std::optional<QString> KeyValueContainer::read(const QString& key) const {
+    auto it = values_.constFind(key);
+    if (it == values_.cend()) return std::nullopt;
+    return *it;
+}
+
+void KeyValueContainer::write(const QString& key, const QString& value) {
+    values_.insert(key, value);
+    schedule();
+}
+
+void KeyValueContainer::remove(const QString& key) {
+    if (values_.remove(key) == 0) return;
+    schedule();
+}
+
+void KeyValueContainer::schedule() {
+    if (pending_) return;
+    pending_ = true;
+    // One rewrite for every change of this turn.
+    QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+bool KeyValueContainer::flush() {
+    if (!pending_) return true;
+    pending_ = false;
+    if (rewrite()) return true;
+    qWarning("KeyValueContainer: rewrite of %s failed; will retry", qPrintable(filePath()));
+    pending_ = true;
+    QTimer::singleShot(1000, this, [this] { flush(); });
+    return false;
+}
+
+bool KeyValueContainer::rewrite() {
+    const QByteArray bytes = encode(values_);
+    if (!writeAtomically(filePath(), bytes)) return false;
+    // The backup follows the main file, so one of the two is always whole and current or one
+    // turn behind.
+    writeAtomically(backupPath(), bytes);
+    ++rewriteCount_;
+    emit rewritten();
+    return true;
+}
+
+}  // namespace platform::storage

@@ -1,0 +1,212 @@
+#include "platform/storage/key_value_container.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+using platform::storage::KeyValueContainer;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QJsonObject readJson(const QString& path) { return QJsonDocument::fromJson(readFile(path)).object(); }
+
+// Lets the event loop finish the current turn (and so run the scheduled rewrite).
+void finishTurn(KeyValueContainer& c) {
+    if (!c.hasPendingWrite()) return;
+    QEventLoop loop;
+    QObject::connect(&c, &KeyValueContainer::rewritten, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class KeyValueContainerTest : public ::testing::Test {
+protected:
+    void TearDown() override { KeyValueContainer::closeAllForTests(); }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(KeyValueContainerTest, ValuesPersistAcrossRestarts) {
+    {
+        auto c = KeyValueContainer::open("tavrel", dir.path());
+        c->write("theme_mode", "dark");
+        c->write("reading_font_size", "20");
+        c->write("gone", "x");
+        c->remove("gone");
+        finishTurn(*c);
+    }
+    KeyValueContainer::closeAllForTests();
+    auto c = KeyValueContainer::open("tavrel", dir.path());
+    EXPECT_EQ(c->loadedFrom(), KeyValueContainer::Source::MainFile);
+    EXPECT_EQ(c->read("theme_mode"), QString("dark"));
+    EXPECT_EQ(c->read("reading_font_size"), QString("20"));
+    EXPECT_FALSE(c->contains("gone"));
+    // The files are a JSON object of strings, the backup holding the same content.
+    EXPECT_EQ(readJson(dir.filePath("tavrel.gs")).value("theme_mode").toString(), "dark");
+    EXPECT_EQ(readFile(dir.filePath("tavrel.gs")), readFile(dir.filePath("tavrel.bak")));
+}
+
+TEST_F(KeyValueContainerTest, ChangesOfOneTurnShareOneRewrite) {
+    auto c = KeyValueContainer::open("tavrel", dir.path());
+    const int before = c->rewriteCount();
+    c->write("a", "1");
+    c->write("b", "2");
+    c->write("c", "3");
+    EXPECT_EQ(c->read("b"), QString("2"));  // in memory at once
+    EXPECT_EQ(c->rewriteCount(), before);   // nothing on disk yet
+    finishTurn(*c);
+    EXPECT_EQ(c->rewriteCount(), before + 1);
+    const QJsonObject json = readJson(c->filePath());
+    EXPECT_EQ(json.value("a").toString(), "1");
+    EXPECT_EQ(json.value("b").toString(), "2");
+    EXPECT_EQ(json.value("c").toString(), "3");
+}
+
+TEST_F(KeyValueContainerTest, OpeningANameTwiceSharesTheContainer) {
+    auto a = KeyValueContainer::open("tavrel", dir.path());
+    auto b = KeyValueContainer::open("tavrel", dir.path());
+    EXPECT_EQ(a.get(), b.get());
+    a->write("k", "v");
+    EXPECT_EQ(b->read("k"), QString("v"));
+    auto other = KeyValueContainer::open("revision_outbox", dir.path());
+    EXPECT_FALSE(other->contains("k"));
+}
+
+TEST_F(KeyValueContainerTest, BrokenOrEmptyMainFileRecoversFromBackup) {
+    const QByteArray good = R"({"access_token":"t","theme_mode":"light"})";
+    const struct {
+        const char* name;
+        QByteArray main;
+    } cases[] = {{"broken", "{"}, {"truncated", good.left(good.size() / 2)}, {"empty", ""}, {"blank", "  \n"},
+                 {"not an object", "[1,2]"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        KeyValueContainer::closeAllForTests();
+        writeFile(dir.filePath("tavrel.gs"), tc.main);
+        writeFile(dir.filePath("tavrel.bak"), good);
+        auto c = KeyValueContainer::open("tavrel", dir.path());
+        EXPECT_EQ(c->loadedFrom(), KeyValueContainer::Source::Backup);
+        EXPECT_EQ(c->read("theme_mode"), QString("light"));
+        EXPECT_EQ(c->read("access_token"), QString("t"));
+        // The main file is rewritten from the recovered values; the backup is kept.
+        EXPECT_EQ(readJson(dir.filePath("tavrel.gs")).value("theme_mode").toString(), "light");
+        EXPECT_EQ(readJson(dir.filePath("tavrel.bak")).value("theme_mode").toString(), "light");
+    }
+}
+
+TEST_F(KeyValueContainerTest, NothingRecoverableStartsEmptyAndKeepsTheBrokenBytes) {
+    writeFile(dir.filePath("tavrel.gs"), "{\"a\":");
+    writeFile(dir.filePath("tavrel.bak"), "garbage");
+    auto c = KeyValueContainer::open("tavrel", dir.path());
+    EXPECT_EQ(c->loadedFrom(), KeyValueContainer::Source::Empty);
+    EXPECT_TRUE(c->keys().isEmpty());
+    EXPECT_EQ(readFile(dir.filePath("tavrel.gs")), "{}");
+    EXPECT_EQ(readFile(dir.filePath("tavrel.gs.broken")), "{\"a\":");
+}
+
+TEST_F(KeyValueContainerTest, MissingFilesStartEmptyAndCreateTheFile) {
+    auto c = KeyValueContainer::open("fresh", dir.path());
+    EXPECT_TRUE(c->keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("fresh.gs")));
+}
+
+TEST_F(KeyValueContainerTest, UnreachableFolderFailsOpen) {
+    writeFile(dir.filePath("file"), "x");
+    EXPECT_THROW(KeyValueContainer::open("tavrel", dir.filePath("file/sub")), platform::storage::StorageError);
+}
+
+// ---- Crash and quit, in a child process -------------------------------------------------------
+
+// The child: run only when the parent starts this binary with the environment set.
+TEST(KeyValueContainerChild, Run) {
+    const QString mode = qEnvironmentVariable("TAVREL_KV_CHILD");
+    const QString folder = qEnvironmentVariable("TAVREL_KV_DIR");
+    if (mode.isEmpty()) GTEST_SKIP() << "child process only";
+    auto c = KeyValueContainer::open("burst", folder);
+    if (mode == "burst") {
+        // Bursts of writes, one per turn; each reported turn is on disk. Runs until killed.
+        for (int turn = 0;; ++turn) {
+            for (int j = 0; j < 20; ++j) c->write(QString("k%1_%2").arg(turn).arg(j), QString::number(turn * 100 + j));
+            finishTurn(*c);
+            std::printf("turn %d\n", turn);
+            std::fflush(stdout);
+        }
+    }
+    if (mode == "quit") {
+        QTimer::singleShot(0, qApp, [c] {
+            c->write("written_before_quit", "yes");
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+        ::_exit(0);  // no destructors: only the quit hook may have written
+    }
+}
+
+namespace {
+
+QProcess* startChild(const QString& mode, const QString& folder, QObject* parent) {
+    auto* p = new QProcess(parent);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVREL_KV_CHILD", mode);
+    env.insert("TAVREL_KV_DIR", folder);
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=KeyValueContainerChild.Run"});
+    return p;
+}
+
+}  // namespace
+
+TEST_F(KeyValueContainerTest, KilledDuringBurstLosesNothingOfCompletedTurns) {
+    QObject owner;
+    QProcess* child = startChild("burst", dir.path(), &owner);
+    ASSERT_TRUE(child->waitForStarted(5000));
+    int lastTurn = -1;
+    QByteArray out;
+    while (lastTurn < 25 && child->waitForReadyRead(10000)) {
+        out += child->readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("turn ")) lastTurn = std::max(lastTurn, line.mid(5).toInt());
+    }
+    ASSERT_GE(lastTurn, 25) << out.toStdString();
+    child->kill();  // SIGKILL, in the middle of a later burst
+    child->waitForFinished(5000);
+
+    auto c = KeyValueContainer::open("burst", dir.path());
+    for (int turn = 0; turn <= lastTurn; ++turn)
+        for (int j = 0; j < 20; ++j)
+            ASSERT_EQ(c->read(QString("k%1_%2").arg(turn).arg(j)), QString::number(turn * 100 + j))
+                << "turn " << turn;
+}
+
+TEST_F(KeyValueContainerTest, PendingWritesAreFlushedWhenTheApplicationQuits) {
+    QObject owner;
+    QProcess* child = startChild("quit", dir.path(), &owner);
+    ASSERT_TRUE(child->waitForFinished(20000));
+    ASSERT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    auto c = KeyValueContainer::open("burst", dir.path());
+    EXPECT_EQ(c->read("written_before_quit"), QString("yes"));
+}
