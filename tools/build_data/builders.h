@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace tools {
+
+void buildQuranDatabase(const QString& quranDir, const QString& outPath);
+void buildSeeds(const QString& quranDir, const QString& lexiconPath, const QString& rootsOut,
+                const QString& asmaHorofOut);
+void buildTimings(const QString& recitationJson, int reciterId, const QString& outPath);
+
+// Writes bytes to a temporary file beside the target and renames it into place.
+void writeAtomically(const QString& path, const QByteArray& bytes);
+
+}  // namespace tools
