@@ -1,0 +1,111 @@
+#pragma once
+// The full record of one dictionary entry (a root or a names-and-letters entry) as the offline
+// store reads and writes it, with its lemma occurrences.
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+enum class WordCategory { root, name, harf };
+QString wordCategoryName(WordCategory c);
+// Unknown or absent names give `fallback`.
+WordCategory wordCategoryFromName(const std::optional<QString>& name, WordCategory fallback);
+
+struct MorphologicalForm {
+    QString root;  // the form's own text
+    qint64 count = 0;
+    bool operator==(const MorphologicalForm&) const = default;
+};
+
+struct RootTopicRoot {
+    qint64 rootTopicId = 0;
+    QString topic;
+    bool withFavoriteWords = false;
+    std::optional<QString> favoriteWord;
+    bool operator==(const RootTopicRoot&) const = default;
+};
+
+struct ProgressLevel {
+    std::optional<qint64> id;
+    std::optional<double> level;
+    std::optional<QString> root;
+    bool operator==(const ProgressLevel&) const = default;
+};
+
+struct LemmaOccurrenceHit {
+    qint64 surahId = 0;
+    qint64 ayahNumber = 0;
+    qint64 wordIndex = 0;
+    std::optional<QString> surfaceText;
+    bool operator==(const LemmaOccurrenceHit&) const = default;
+};
+
+struct LemmaOccurrence {
+    QString type = QStringLiteral("N");
+    QString lemma;
+    QList<LemmaOccurrenceHit> occurrences;
+    bool isNoun() const { return type == QLatin1String("N"); }
+    bool isVerb() const { return type == QLatin1String("V"); }
+    static LemmaOccurrence fromJson(const QJsonObject& json);
+    bool operator==(const LemmaOccurrence&) const = default;
+};
+
+// An insertion-ordered map from a lemma to its surface forms.
+using LemmaConjugations = std::vector<std::pair<QString, QStringList>>;
+
+struct Lemmas {
+    QString root;
+    QStringList nounLemmas;
+    QStringList verbLemmas;
+    LemmaConjugations nounLemmasConjugations;
+    LemmaConjugations verbLemmasConjugations;
+    qint64 nounConjugationsCount = 0;
+    qint64 verbConjugationsCount = 0;
+};
+
+struct RootSearchResult {
+    std::optional<qint64> id;
+    std::optional<QString> root;
+    QList<MorphologicalForm> formList;
+    QStringList semanticMeanings;
+    QList<RootTopicRoot> rootTopicRoots;
+    QStringList nounLemmas;
+    QStringList verbLemmas;
+    std::optional<QString> lisan;
+    QStringList synonym;
+    QStringList opposite;
+    std::optional<QString> semanticDifference;
+    std::optional<QString> spotlight;
+    std::optional<qint64> occurrencesCount;
+    std::optional<qint64> uniqueAyahsCount;
+    std::optional<qint64> uniqueFormsCount;
+    std::optional<qint64> nounLemmasCount;
+    std::optional<qint64> verbLemmasCount;
+    std::optional<qint64> level;
+    std::optional<qint64> scoring;
+    std::optional<qint64> difficultyIndex;
+    std::optional<ProgressLevel> progress;
+    WordCategory category = WordCategory::root;
+    QList<LemmaOccurrence> lemmaOccurrences;
+
+    // Throws OfflineTypeError on a value of the wrong type.
+    static RootSearchResult fromRootJson(const QJsonObject& json,
+                                         const std::optional<QJsonObject>& lemmas = std::nullopt);
+    static RootSearchResult fromAsmaHorofJson(const QJsonObject& json);
+    Lemmas lemmas() const;
+    bool isName() const { return category == WordCategory::name; }
+    bool operator==(const RootSearchResult&) const = default;
+};
+
+QString asmaHorofSemanticMeaning(WordCategory category, const QString& text);
+bool isAsmaHorofMuqattaat(const QString& text);
+bool isAsmaHorofNameHiddenFromIndex(const QString& name);
+
+}  // namespace app

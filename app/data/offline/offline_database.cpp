@@ -1,0 +1,206 @@
+#include "app/data/offline/offline_database.h"
+
+#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/offline/offline_errors.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/offline/offline_schema.h"
+#include "app/data/offline/offline_seeder.h"
+#include "app/data/offline/offline_text_normalizer.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+namespace app {
+namespace {
+
+using platform::sql::Database;
+
+QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+void copyBundledSeed(const QString& path) {
+    try {
+        const QByteArray bytes = loadOfflineAsset(QString::fromLatin1(kSeedDatabaseAsset));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw OfflineError(out.errorString());
+        if (out.write(bytes) != bytes.size() || !out.flush()) throw OfflineError(out.errorString());
+        out.close();
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("bundled seed copy failed: ") + errorText(std::current_exception()) + '\n';
+        QFile::remove(path);
+    }
+}
+
+void seedBundledRootsIfNeeded(Database& txn) {
+    try {
+        seedBundledRoots(txn, QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kRootsSeedAsset))));
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("bundled roots seed failed: ") + errorText(std::current_exception()) + '\n';
+    }
+}
+
+void seedBundledAsmaHorofIfNeeded(Database& txn) {
+    try {
+        if (txn.queryOne(QStringLiteral("SELECT asset_key FROM installed_assets WHERE asset_key = ? LIMIT 1"),
+                         {QString::fromLatin1(kBundledAsmaHorofKey)}))
+            return;
+        seedBundledAsmaHorof(txn, QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kAsmaHorofSeedAsset))));
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("bundled asma-horof seed failed: ") + errorText(std::current_exception()) + '\n';
+    }
+}
+
+void backfillDefinitionRootKeys(Database& txn) {
+    try {
+        const auto rows = txn.query(QStringLiteral(
+            "SELECT package_asset_key, id, root FROM offline_root_definitions WHERE root IS NOT NULL AND root_key IS NULL"));
+        for (const auto& row : rows) {
+            const QString root = row.value(QStringLiteral("root")).toString();
+            if (root.trimmed().isEmpty()) continue;
+            txn.execute(QStringLiteral("UPDATE offline_root_definitions SET root_key = ? WHERE package_asset_key = ? AND id = ?"),
+                        {normalizeArabicRoot(root), row.value(QStringLiteral("package_asset_key")), row.value(QStringLiteral("id"))});
+        }
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("definition root_key backfill failed: ") + errorText(std::current_exception()) + '\n';
+    }
+}
+
+void onCreate(Database& txn) {
+    createOfflineSchema(txn);
+    seedBundledRootsIfNeeded(txn);
+    seedBundledAsmaHorofIfNeeded(txn);
+}
+
+void onUpgrade(Database& txn, int oldVersion) {
+    if (oldVersion < 2) {
+        createOfflineAsmaHorofTable(txn);
+        seedBundledAsmaHorofIfNeeded(txn);
+    }
+    if (oldVersion < 3) {
+        addOfflineRootsV3Columns(txn);
+        seedBundledRootsIfNeeded(txn);
+    }
+    if (oldVersion < 4) {
+        txn.exec(QStringLiteral("ALTER TABLE offline_root_definitions ADD COLUMN root_key TEXT;"));
+        backfillDefinitionRootKeys(txn);
+        createOfflineDefinitionsRootKeyIndex(txn);
+        createOfflineTafsirBookVerseIndex(txn);
+    }
+    if (oldVersion < 5) createOfflineTopicIndexPayloadsTable(txn);
+    if (oldVersion < 6) addOfflineRootsDifficultyIndexColumn(txn);
+}
+
+std::unique_ptr<Database> openAndMigrate(const QString& path) {
+    auto db = Database::open(path, Database::Mode::ReadWriteCreate);
+    db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    migrateOfflineDatabase(*db);
+    return db;
+}
+
+void removeQuietly(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+void migrateOfflineDatabase(Database& db) {
+    const int stored = db.userVersion();
+    if (stored == kOfflineSchemaVersion) return;
+    // A file written by a newer version keeps its schema and its label: relabelling it 6 would
+    // make that newer version skip its own upgrade steps later.
+    if (stored > kOfflineSchemaVersion) return;
+    db.transaction(
+        [&] {
+            if (stored == 0)
+                onCreate(db);
+            else
+                onUpgrade(db, stored);
+            db.setUserVersion(kOfflineSchemaVersion);
+        },
+        true);
+}
+
+std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::optional<OfflineRecovery>* recovery) {
+    if (!QFileInfo::exists(path)) copyBundledSeed(path);
+    try {
+        return openAndMigrate(path);
+    } catch (...) {
+        OfflineRecovery report;
+        report.error = errorText(std::current_exception());
+        const QString aside =
+            path + QStringLiteral(".broken-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        if (QFile::rename(path, aside)) {
+            report.movedAsideTo = aside;
+            QFile::rename(path + QStringLiteral("-journal"), aside + QStringLiteral("-journal"));
+        } else {
+            removeQuietly(path);
+        }
+        qWarning().noquote() << QStringLiteral("offline database could not be opened (%1); moved aside to %2 and recreated")
+                                    .arg(report.error, report.movedAsideTo.isEmpty() ? QStringLiteral("nowhere") : report.movedAsideTo);
+        if (recovery) *recovery = report;
+        removeQuietly(path);
+        copyBundledSeed(path);
+        try {
+            return openAndMigrate(path);
+        } catch (...) {
+            // The shipped seed itself fails: start from the JSON seeds alone.
+            removeQuietly(path);
+            return openAndMigrate(path);
+        }
+    }
+}
+
+OfflineDatabase::OfflineDatabase() = default;
+OfflineDatabase::~OfflineDatabase() = default;
+
+QString OfflineDatabase::defaultPath() { return QDir(appSupportDirectory()).filePath(QStringLiteral("offline.db")); }
+
+QCoro::Task<> OfflineDatabase::init() {
+    if (worker_) co_return;
+    QDir().mkpath(appSupportDirectory());
+    const QString path = defaultPath();
+    struct Opened {
+        Database* db = nullptr;
+        std::optional<OfflineRecovery> recovery;
+        std::exception_ptr error;
+    };
+    // Named future: g++ 12 may destroy temporaries of a co_await expression twice.
+    auto job = [path] {
+        Opened o;
+        try {
+            o.db = openOfflineDatabaseFile(path, &o.recovery).release();
+        } catch (...) {
+            o.error = std::current_exception();
+        }
+        return o;
+    };
+    QFuture<Opened> future = QtConcurrent::run(job);
+    Opened opened = co_await future;
+    if (opened.error) std::rethrow_exception(opened.error);
+    std::unique_ptr<Database> db(opened.db);
+    if (worker_) co_return;  // a parallel init won
+    path_ = path;
+    recovery_ = opened.recovery;
+    worker_ = std::make_unique<platform::sql::DatabaseWorker>(std::move(db));
+}
+
+platform::sql::DatabaseWorker& OfflineDatabase::database() const {
+    if (!worker_) throw OfflineStateError(QString::fromLatin1(kOfflineNotInitialised));
+    return *worker_;
+}
+
+}  // namespace app

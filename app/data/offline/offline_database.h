@@ -1,0 +1,55 @@
+#pragma once
+// Owns "offline.db" in the application-support folder: the first-run copy of the shipped seed,
+// the create and upgrade to schema version 6 in one exclusive transaction, and the one worker
+// (one connection, one lock) through which every statement runs off the UI thread.
+
+#include "platform/sql/sqlite.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+// What the open had to do to a broken file.
+struct OfflineRecovery {
+    QString error;        // why the file could not be opened
+    QString movedAsideTo; // where the broken file now lies (empty when it could not be moved)
+};
+
+// Brings an open connection to version 6 (create when empty, upgrade when older). A stored
+// version above 6 is left as it is. Seeds read the shipped JSON assets.
+void migrateOfflineDatabase(platform::sql::Database& db);
+
+// Opens (creating or copying the seed when missing) and migrates the file at path. A file that
+// cannot be opened or migrated is moved aside and the database recreated from the seed; the
+// move is reported through `recovery`. Throws only when the fresh database fails too.
+std::unique_ptr<platform::sql::Database> openOfflineDatabaseFile(const QString& path,
+                                                                 std::optional<OfflineRecovery>* recovery = nullptr);
+
+class OfflineDatabase {
+public:
+    OfflineDatabase();
+    ~OfflineDatabase();
+
+    // Opens once; a second call while open does nothing.
+    QCoro::Task<> init();
+    bool isOpen() const { return worker_ != nullptr; }
+    // Throws OfflineStateError "OfflineDatabase.init() must be called first" before init ends.
+    platform::sql::DatabaseWorker& database() const;
+    QString path() const { return path_; }
+    // Set when init found a broken file and started afresh.
+    const std::optional<OfflineRecovery>& recovery() const { return recovery_; }
+
+    static QString defaultPath();
+
+private:
+    std::unique_ptr<platform::sql::DatabaseWorker> worker_;
+    QString path_;
+    std::optional<OfflineRecovery> recovery_;
+};
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// Errors raised by the offline store. The importer and the readers throw them; the finaliser
+// turns them into a task's failure text.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace app {
+
+class OfflineError : public std::runtime_error {
+public:
+    explicit OfflineError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+// JSON that does not parse.
+class OfflineFormatError : public OfflineError {
+    using OfflineError::OfflineError;
+};
+
+// A JSON or column value of the wrong type.
+class OfflineTypeError : public OfflineError {
+    using OfflineError::OfflineError;
+};
+
+// The database is not open yet.
+class OfflineStateError : public OfflineError {
+    using OfflineError::OfflineError;
+};
+
+// A path from metadata or a stored row that is malformed or leaves the offline folder.
+class OfflinePathError : public OfflineError {
+    using OfflineError::OfflineError;
+};
+
+inline constexpr const char* kOfflineNotInitialised = "OfflineDatabase.init() must be called first";
+
+}  // namespace app

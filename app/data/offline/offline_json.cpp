@@ -1,0 +1,148 @@
+#include "app/data/offline/offline_json.h"
+
+#include <cmath>
+
+namespace app::offline_json {
+namespace {
+[[noreturn]] void wrongType(const QString& key, const char* wanted) {
+    throw OfflineTypeError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(wanted)));
+}
+}  // namespace
+
+QJsonValue decode(const QString& text) {
+    // Wrapped in a list so that scalars decode too.
+    QJsonParseError error{};
+    const QByteArray wrapped = "[" + text.toUtf8() + "]";
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        throw OfflineFormatError(error.error != QJsonParseError::NoError ? error.errorString()
+                                                                          : QStringLiteral("not one JSON value"));
+    return doc.array().at(0);
+}
+
+std::optional<QJsonValue> tryDecode(const QString& text) {
+    try {
+        return decode(text);
+    } catch (const OfflineFormatError&) {
+        return std::nullopt;
+    }
+}
+
+QString encode(const QJsonValue& value) {
+    if (value.isArray()) return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject()) return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    QJsonArray one{value};
+    QString text = QString::fromUtf8(QJsonDocument(one).toJson(QJsonDocument::Compact));
+    return text.mid(1, text.size() - 2);
+}
+
+bool present(const QJsonObject& o, const QString& key) {
+    auto it = o.constFind(key);
+    return it != o.constEnd() && !it->isNull() && !it->isUndefined();
+}
+
+std::optional<qint64> optInt(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) wrongType(key, "an integer");
+    const double d = v.toDouble();
+    if (std::trunc(d) != d) wrongType(key, "an integer");
+    return static_cast<qint64>(d);
+}
+
+std::optional<qint64> optTruncated(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) wrongType(key, "a number");
+    return static_cast<qint64>(std::trunc(v.toDouble()));
+}
+
+std::optional<double> optNumber(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isDouble()) wrongType(key, "a number");
+    return v.toDouble();
+}
+
+std::optional<QString> optString(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isString()) wrongType(key, "a text");
+    return v.toString();
+}
+
+std::optional<bool> optBool(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isBool()) wrongType(key, "a boolean");
+    return v.toBool();
+}
+
+std::optional<QJsonArray> optArray(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isArray()) wrongType(key, "a list");
+    return v.toArray();
+}
+
+std::optional<QJsonObject> optObject(const QJsonObject& o, const QString& key) {
+    if (!present(o, key)) return std::nullopt;
+    const QJsonValue v = o.value(key);
+    if (!v.isObject()) wrongType(key, "an object");
+    return v.toObject();
+}
+
+qint64 reqInt(const QJsonObject& o, const QString& key) {
+    auto v = optInt(o, key);
+    if (!v) wrongType(key, "an integer");
+    return *v;
+}
+
+QString reqString(const QJsonObject& o, const QString& key) {
+    auto v = optString(o, key);
+    if (!v) wrongType(key, "a text");
+    return *v;
+}
+
+std::optional<QJsonValue> field(const QJsonObject& o, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QString k = QString::fromLatin1(key);
+        if (present(o, k)) return o.value(k);
+    }
+    return std::nullopt;
+}
+
+QString textOf(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 9e15) return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return encode(v);
+}
+
+std::optional<QString> stringField(const QJsonObject& o, std::initializer_list<const char*> keys) {
+    auto v = field(o, keys);
+    if (!v) return std::nullopt;
+    return textOf(*v);
+}
+
+std::optional<qint64> intFrom(const QJsonValue& v) {
+    if (v.isDouble()) return static_cast<qint64>(std::trunc(v.toDouble()));
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> intField(const QJsonObject& o, std::initializer_list<const char*> keys) {
+    auto v = field(o, keys);
+    if (!v) return std::nullopt;
+    return intFrom(*v);
+}
+
+}  // namespace app::offline_json

@@ -1,0 +1,154 @@
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_errors.h"
+#include "app/data/offline/offline_schema.h"
+#include "offline_test_env.h"
+#include "tests/support/async.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+using platform::sql::Database;
+using offline_test::Env;
+
+namespace {
+
+const QStringList kTables = {"download_tasks",
+                             "installed_assets",
+                             "offline_asma_horof",
+                             "offline_definition_sources",
+                             "offline_lemma_occurrence_hits",
+                             "offline_lemma_occurrences",
+                             "offline_root_definitions",
+                             "offline_roots",
+                             "offline_tafsir_books",
+                             "offline_tafsir_entries",
+                             "offline_topic_index_payloads"};
+const QStringList kIndexes = {"idx_offline_asma_horof_pkg",      "idx_offline_defs_pkg",
+                              "idx_offline_defs_source_rootkey", "idx_offline_lemma_hits_parent",
+                              "idx_offline_lemma_occ_pkg_root",  "idx_offline_roots_pkg",
+                              "idx_tafsir_book",                 "idx_tafsir_book_verse",
+                              "idx_tafsir_verse"};
+
+void expectVersion6(Database& db) {
+    EXPECT_EQ(db.userVersion(), 6);
+    EXPECT_EQ(offline_test::names(db, "table"), kTables);
+    EXPECT_EQ(offline_test::names(db, "index"), kIndexes);
+    const QStringList rootCols = db.columns(QStringLiteral("offline_roots"));
+    for (const char* c : {"level", "scoring", "difficulty_index"}) EXPECT_TRUE(rootCols.contains(QLatin1String(c))) << c;
+    EXPECT_TRUE(db.columns(QStringLiteral("offline_root_definitions")).contains(QStringLiteral("root_key")));
+}
+
+int count(Database& db, const QString& sql, const QVariantList& params = {}) { return db.scalar(sql, params).toInt(); }
+
+}  // namespace
+
+TEST(OfflineDatabase, FreshStartWithoutSeedDatabaseCreatesSchemaAndImportsJsonSeeds) {
+    Env env;
+    OfflineDatabase odb;
+    EXPECT_THROW(odb.database(), OfflineStateError);
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE package_asset_key = 'bundled_roots'")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 2);
+    auto roots = db.queryOne(QStringLiteral("SELECT * FROM installed_assets WHERE asset_key = 'bundled_roots'"));
+    ASSERT_TRUE(roots);
+    EXPECT_EQ(roots->value("storage").toString(), "bundle");
+    EXPECT_EQ(roots->value("version").toString(), "1.0.0");
+    EXPECT_TRUE(odb.database().database().queryOne(QStringLiteral("SELECT 1 FROM installed_assets WHERE asset_key = 'bundled_asma_horof'")));
+    EXPECT_FALSE(odb.recovery());
+    // A second init neither reopens nor copies.
+    auto* before = &odb.database();
+    testing_support::runTask(odb.init());
+    EXPECT_EQ(before, &odb.database());
+}
+
+TEST(OfflineDatabase, FirstStartCopiesTheSeedDatabase) {
+    Env env;
+    env.buildSeedDatabase();
+    QFile::remove(env.assetPath(kRootsSeedAsset));  // proves the rows come from the copied file
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_lemma_occurrence_hits")), 6);
+}
+
+TEST(OfflineDatabase, WithoutAnySeedNoFileIsLeftBrokenAndTheSchemaStillExists) {
+    Env env(false);
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets")), 0);
+}
+
+TEST(OfflineDatabase, OlderFilesUpgradeToVersion6) {
+    struct Case {
+        const char* fixture;
+        bool rootsReseeded;
+    };
+    for (const Case c : {Case{"offline_v2.sql", true}, Case{"offline_v3.sql", false}, Case{"offline_v5.sql", false}}) {
+        SCOPED_TRACE(c.fixture);
+        Env env;
+        env.writeFromSql(QString::fromLatin1(c.fixture), env.dbPath());
+        auto db = openOfflineDatabaseFile(env.dbPath());
+        expectVersion6(*db);
+        // From version 2 the roots are imported again and the bundle row returns to "bundle".
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), c.rootsReseeded ? 0 : 1);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = 'bundled_roots'")).toString(),
+                  c.rootsReseeded ? "1.0.0" : "9.9.9");
+        // The names-and-letters seed is skipped: its installed row exists.
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 0);
+        // Definition root keys are backfilled (or kept) for non-blank roots only.
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT root_key FROM offline_root_definitions WHERE id = 1")).toString(), "قول");
+        EXPECT_TRUE(db->scalar(QStringLiteral("SELECT root_key FROM offline_root_definitions WHERE id = 2")).isNull());
+        EXPECT_TRUE(db->scalar(QStringLiteral("SELECT root_key FROM offline_root_definitions WHERE id = 3")).isNull());
+    }
+}
+
+TEST(OfflineDatabase, DifficultyColumnIsAddedOnlyWhenMissing) {
+    Env env;
+    auto db = Database::open(env.dbPath());
+    db->exec(QStringLiteral("CREATE TABLE offline_roots (root_key TEXT, difficulty_index INTEGER)"));
+    addOfflineRootsDifficultyIndexColumn(*db);  // would fail with a duplicate column otherwise
+    EXPECT_EQ(db->columns(QStringLiteral("offline_roots")).count(QStringLiteral("difficulty_index")), 1);
+}
+
+TEST(OfflineDatabase, NewerFileIsNeverRelabelled) {
+    Env env;
+    {
+        auto db = Database::open(env.dbPath());
+        db->exec(QStringLiteral("CREATE TABLE future_table (x INTEGER); PRAGMA user_version = 7;"));
+    }
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    EXPECT_EQ(db.userVersion(), 7);
+    EXPECT_TRUE(db.tableExists(QStringLiteral("future_table")));
+    EXPECT_FALSE(odb.recovery());
+}
+
+TEST(OfflineDatabase, BrokenFileIsMovedAsideAndRecreated) {
+    Env env;
+    {
+        QFile f(env.dbPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.recovery());
+    EXPECT_FALSE(odb.recovery()->error.isEmpty());
+    ASSERT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
+    QFile aside(odb.recovery()->movedAsideTo);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray(8192, 'x'));
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
+}
