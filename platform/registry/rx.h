@@ -50,6 +50,11 @@ class Rx : public RxBase {
 public:
     Rx() = default;
     Rx(T initial) : value_(std::move(initial)) {}  // NOLINT: lets members read `Rx<bool> busy = false;`
+    // `Rx<QString> name = "...";` and the like.
+    template <typename U>
+        requires(!std::same_as<std::decay_t<U>, T> && !std::derived_from<std::decay_t<U>, RxBase> &&
+                 std::constructible_from<T, U &&>)
+    Rx(U&& initial) : value_(std::forward<U>(initial)) {}  // NOLINT
 
     const T& get() const {
         reportRead();
@@ -71,6 +76,13 @@ public:
     }
     Rx& operator=(T value) {
         set(std::move(value));
+        return *this;
+    }
+    template <typename U>
+        requires(!std::same_as<std::decay_t<U>, T> && !std::derived_from<std::decay_t<U>, RxBase> &&
+                 std::constructible_from<T, U &&>)
+    Rx& operator=(U&& value) {
+        set(T(std::forward<U>(value)));
         return *this;
     }
     // Edits in place and always notifies.
