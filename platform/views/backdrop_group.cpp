@@ -1,0 +1,58 @@
+#include "platform/views/backdrop_group.h"
+
+#include "platform/async/frame.h"
+
+#include <QPainter>
+
+namespace platform {
+
+bool BackdropGroup::capturing_ = false;
+
+BackdropGroup* BackdropGroup::of(QWidget* w) {
+    if (!w) return nullptr;
+    QWidget* window = w->window();
+    if (auto* g = window->findChild<BackdropGroup*>(QString(), Qt::FindDirectChildrenOnly)) return g;
+    return new BackdropGroup(window);
+}
+
+BackdropGroup::BackdropGroup(QWidget* window) : QObject(window), window_(window) {}
+
+void BackdropGroup::ensureCapture() {
+    if (valid_ || !window_) return;
+    const QSize full = window_->size();
+    if (full.isEmpty()) return;
+    QImage img(full, QImage::Format_ARGB32_Premultiplied);
+    img.fill(window_->palette().color(QPalette::Window));
+    capturing_ = true;
+    window_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    capturing_ = false;
+    capture_ = img.scaled((QSizeF(full) * kDownscale).toSize().expandedTo({1, 1}), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+    blurred_.clear();
+    valid_ = true;
+    ++captures_;
+    // The capture serves every surface painted in this turn; the next frame captures afresh.
+    endOfTurn(this, [this] { valid_ = false; });
+}
+
+QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optional<ColorMatrix>& matrix) {
+    if (capturing_ || !window_) return {};
+    ensureCapture();
+    if (!valid_) return {};
+    QString key = QString::number(sigma);
+    if (matrix) {
+        for (double v : *matrix) key += QLatin1Char(',') + QString::number(v, 'f', 4);
+    }
+    auto it = blurred_.find(key);
+    if (it == blurred_.end()) {
+        QImage b = capture_;
+        if (matrix) applyColorMatrix(b, *matrix);
+        blurImage(b, sigma * kDownscale);
+        it = blurred_.insert(key, b);
+    }
+    const QRect r(glass->mapTo(window_, QPoint(0, 0)), glass->size());
+    const QRectF src(r.x() * kDownscale, r.y() * kDownscale, r.width() * kDownscale, r.height() * kDownscale);
+    return it->copy(src.toAlignedRect()).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace platform

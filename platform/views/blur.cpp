@@ -1,0 +1,102 @@
+#include "platform/views/blur.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// One horizontal box pass of radius r over premultiplied ARGB rows.
+void boxPassH(QImage& img, int r) {
+    const int w = img.width(), h = img.height();
+    std::vector<quint32> line(w);
+    const int div = 2 * r + 1;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
+        std::copy(row, row + w, line.begin());
+        int sa = 0, sr = 0, sg = 0, sb = 0;
+        auto add = [&](quint32 p, int sign) {
+            sa += sign * int(qAlpha(p));
+            sr += sign * int(qRed(p));
+            sg += sign * int(qGreen(p));
+            sb += sign * int(qBlue(p));
+        };
+        for (int i = -r; i <= r; ++i) add(line[std::clamp(i, 0, w - 1)], 1);
+        for (int x = 0; x < w; ++x) {
+            row[x] = qRgba(sr / div, sg / div, sb / div, sa / div);
+            add(line[std::clamp(x - r, 0, w - 1)], -1);
+            add(line[std::clamp(x + r + 1, 0, w - 1)], 1);
+        }
+    }
+}
+
+QImage transposed(const QImage& img) {
+    QImage t(img.height(), img.width(), img.format());
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) reinterpret_cast<quint32*>(t.scanLine(x))[y] = row[x];
+    }
+    return t;
+}
+
+}  // namespace
+
+void blurImage(QImage& image, double sigma) {
+    if (image.isNull() || sigma <= 0.3) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three box passes of this width approximate a gaussian of sigma.
+    const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
+    for (int i = 0; i < 3; ++i) boxPassH(image, r);
+    QImage t = transposed(image);
+    for (int i = 0; i < 3; ++i) boxPassH(t, r);
+    image = transposed(t);
+}
+
+void applyColorMatrix(QImage& image, const ColorMatrix& m) {
+    if (image.isNull()) return;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = qUnpremultiply(row[x]);
+            const double c[4] = {double(qRed(p)), double(qGreen(p)), double(qBlue(p)), double(qAlpha(p))};
+            int out[4];
+            for (int k = 0; k < 4; ++k) {
+                const double* r = &m[k * 5];
+                out[k] = std::clamp(int(std::lround(r[0] * c[0] + r[1] * c[1] + r[2] * c[2] + r[3] * c[3] + r[4])), 0, 255);
+            }
+            row[x] = qPremultiply(qRgba(out[0], out[1], out[2], out[3]));
+        }
+    }
+}
+
+ColorMatrix saturationMatrix(double s) {
+    const double r = 0.213, g = 0.715, b = 0.072;
+    return {r * (1 - s) + s, g * (1 - s),     b * (1 - s),     0, 0,
+            r * (1 - s),     g * (1 - s) + s, b * (1 - s),     0, 0,
+            r * (1 - s),     g * (1 - s),     b * (1 - s) + s, 0, 0,
+            0,               0,               0,               1, 0};
+}
+
+QImage shadowImage(QSizeF shape, double radius, const QColor& color, double sigma, int pad) {
+    QImage img(QSize(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
+        p.fillPath(path, color);
+    }
+    blurImage(img, sigma);
+    return img;
+}
+
+}  // namespace platform
