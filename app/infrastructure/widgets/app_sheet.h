@@ -1,0 +1,121 @@
+#pragma once
+// The one sheet presenter: a modal bottom sheet, a centred dialog or a panel from the end edge,
+// chosen by the caller or by the window width; the content reads AppSheetScope to adapt.
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace app {
+
+enum class AppSheetPresentation { autoChoice, autoPanel, bottom, dialog, endPanel };
+
+namespace AppSheetPresentations {
+// The concrete presentation for a window width ("wide" from 840).
+AppSheetPresentation resolve(AppSheetPresentation requested, double width);
+}  // namespace AppSheetPresentations
+
+struct AppSheetScope {
+    // The presentation of the enclosing app sheet; bottom when there is none.
+    static AppSheetPresentation of(const QWidget* w);
+    static std::optional<AppSheetPresentation> maybeOf(const QWidget* w);
+    static void set(QWidget* frame, AppSheetPresentation p);
+};
+
+struct AppSheetOptions {
+    std::optional<QColor> backgroundColor;
+    std::optional<QColor> barrierColor;
+    double dialogMaxWidth = 560;
+    bool enableDrag = true;
+    bool isScrollControlled = false;
+    double panelWidth = 400;
+    AppSheetPresentation presentation = AppSheetPresentation::autoChoice;
+    std::optional<double> shapeRadius;  // bottom sheets only
+};
+
+// Shows the builder's content; completes with the value it was closed with (Nav::closeRouteOf
+// or a pop), or an invalid QVariant when dismissed.
+QCoro::Task<QVariant> showAppSheet(std::function<QWidget*()> builder, AppSheetOptions options = {});
+// A bottom sheet is open, or a dialog or end-panel sheet is still open.
+bool isAppSheetOpen();
+// Closes the app sheet that holds this widget with a result.
+bool closeAppSheet(const QWidget* inside, QVariant result = {});
+
+// A 40 × 4 pill handle.
+class SheetGrabber : public QWidget {
+    Q_OBJECT
+public:
+    explicit SheetGrabber(QMargins margin = {}, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QMargins margin_;
+};
+
+// The shared frame of sheet content: grabber (bottom sheets), title row with a close button
+// (dialogs and panels), and the body.
+class AppSheetScaffold : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString title;
+        QWidget* trailing = nullptr;  // replaces the default close button
+        QMargins insets{16, 12, 16, 16};
+        double maxHeightFactor = 0.85;
+    };
+    AppSheetScaffold(QWidget* body, Options options, QWidget* parent = nullptr);
+
+    AppSheetPresentation presentation() const;
+    bool hasGrabber() const;
+    bool hasCloseButton() const;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void build();
+    QWidget* body_;
+    Options options_;
+    QVBoxLayout* column_ = nullptr;
+    SheetGrabber* grabber_ = nullptr;
+    QWidget* close_ = nullptr;
+    bool built_ = false;
+};
+
+// The ready-made sheet for a title and an HTML text; links pass the same checks as openUrl.
+class InfoBottomSheet : public QWidget {
+    Q_OBJECT
+public:
+    InfoBottomSheet(QString title, QString htmlBody, QWidget* parent = nullptr);
+    bool showsCloseButton() const;
+    static QString cleanLink(QString link);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void build();
+    QString title_, body_;
+    bool built_ = false;
+    QWidget* close_ = nullptr;
+};
+
+QCoro::Task<> showInfoSheet(QString htmlBody, QString title, double dialogMaxWidth = 560);
+
+}  // namespace app

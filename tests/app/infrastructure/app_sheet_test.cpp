@@ -1,0 +1,140 @@
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/navigation/nav_parts.h"
+#include "support.h"
+#include "tests/platform/navigation/nav_test_support.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace app;
+using navtest::settle;
+
+namespace {
+QCoro::Task<> runInfo(QString body, QString title, std::shared_ptr<bool> done) {
+    co_await showInfoSheet(std::move(body), std::move(title));
+    *done = true;
+}
+}  // namespace
+
+class AppSheetTest : public navtest::NavFixture {
+protected:
+    void SetUp() override {
+        app::test::useBuildDataDir();
+        NavFixture::SetUp();
+        root->nav().setRoutes({navtest::page("/main")});
+        resultOf(root->nav().offAll("/main"));
+        root->show();
+        settle();
+    }
+    static std::shared_ptr<navtest::Result> resultOf(QCoro::Task<QVariant> t) { return navtest::resultOf(std::move(t)); }
+    // Content built for a bottom sheet; reports the presentation it was shown in.
+    QWidget* content(QPointer<AppSheetScaffold>* out = nullptr) {
+        auto* s = new AppSheetScaffold(new QLabel("محتوى الورقة"), {QStringLiteral("العنوان")});
+        if (out) *out = s;
+        return s;
+    }
+    platform::Barrier* barrier() { return root->findChild<platform::Barrier*>(); }
+};
+
+TEST(AppSheetResolveTest, ChoosesByWidth) {
+    using P = AppSheetPresentation;
+    const struct { P requested; double width; P expected; } cases[] = {
+        {P::autoChoice, 839, P::bottom}, {P::autoChoice, 840, P::dialog},  {P::autoPanel, 839, P::bottom},
+        {P::autoPanel, 840, P::endPanel}, {P::bottom, 1400, P::bottom},    {P::dialog, 300, P::dialog},
+        {P::endPanel, 300, P::endPanel},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AppSheetPresentations::resolve(c.requested, c.width), c.expected);
+}
+
+TEST_F(AppSheetTest, NarrowWindowShowsABottomSheetWithAGrabber) {
+    root->resize(839, 700);
+    QPointer<AppSheetScaffold> s;
+    auto r = resultOf(showAppSheet([&] { return content(&s); }));
+    settle();
+    EXPECT_TRUE(nav().isBottomSheetOpen.peek());
+    EXPECT_TRUE(isAppSheetOpen());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->presentation(), AppSheetPresentation::bottom);
+    EXPECT_TRUE(s->hasGrabber());
+    EXPECT_FALSE(s->hasCloseButton());
+    EXPECT_TRUE(closeAppSheet(s, 7));
+    settle();
+    ASSERT_TRUE(r->value);
+    EXPECT_EQ(r->value->toInt(), 7);
+    EXPECT_FALSE(isAppSheetOpen());
+}
+
+TEST_F(AppSheetTest, WideWindowShowsADialogAndBarrierDismissalGivesNoResult) {
+    root->resize(840, 700);
+    QPointer<AppSheetScaffold> s;
+    auto r = resultOf(showAppSheet([&] { return content(&s); }));
+    EXPECT_TRUE(isAppSheetOpen());  // before any frame
+    settle();
+    EXPECT_TRUE(nav().isDialogOpen());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->presentation(), AppSheetPresentation::dialog);
+    EXPECT_FALSE(s->hasGrabber());
+    EXPECT_TRUE(s->hasCloseButton());  // the same content gains a close button
+    QWidget* surface = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(surface);
+    EXPECT_LE(surface->width(), 560);
+    EXPECT_EQ(surface->geometry().center().x(), root->rect().center().x());
+    ASSERT_TRUE(barrier());
+    QTest::mouseClick(barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_TRUE(r->value.has_value());
+    EXPECT_FALSE(r->value->isValid());
+    EXPECT_FALSE(isAppSheetOpen());
+}
+
+TEST_F(AppSheetTest, EndPanelSitsAtTheEndEdgeAndFitsNarrowWindows) {
+    root->resize(1000, 700);
+    AppSheetOptions o;
+    o.presentation = AppSheetPresentation::autoPanel;
+    auto r = resultOf(showAppSheet([&] { return content(); }, o));
+    settle();
+    QWidget* surface = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->width(), 400);
+    EXPECT_EQ(surface->height(), 700);
+    EXPECT_EQ(surface->x(), 0);  // right to left: the end edge is the left one
+    nav().pop();
+    settle();
+
+    root->resize(300, 600);
+    o.presentation = AppSheetPresentation::endPanel;
+    r = resultOf(showAppSheet([&] { return content(); }, o));
+    settle();
+    surface = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->width(), 300);
+    nav().pop();
+    settle();
+}
+
+TEST_F(AppSheetTest, InfoSheetIsABottomSheetOnNarrowWindowsWithoutCloseButton) {
+    root->resize(700, 700);
+    auto done = std::make_shared<bool>(false);
+    runInfo("<p>نص <a href='\"https://example.org\"'>رابط</a></p>", "معلومة", done);
+    settle();
+    EXPECT_TRUE(nav().isBottomSheetOpen.peek());
+    auto* sheet = root->findChild<InfoBottomSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->showsCloseButton());
+    EXPECT_EQ(InfoBottomSheet::cleanLink(" \"https://example.org\\\" "), QString("https://example.org"));
+    nav().pop();
+    settle();
+    EXPECT_TRUE(*done);
+    root->resize(1000, 700);
+    runInfo("<p>نص</p>", "معلومة", done);
+    settle();
+    EXPECT_TRUE(nav().isDialogOpen());
+    sheet = root->findChild<InfoBottomSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->showsCloseButton());
+    root->grab().save("/tmp/tavrel_info_dialog.png");
+    nav().pop();
+    settle();
+}
