@@ -112,8 +112,9 @@ std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, c
         qWarning() << "Nav: opening" << e->route.name << "failed:" << ex.what();
     }
     if (!surface) {
+        const QString scope = e->route.scope();
         stack_.pop_back();
-        registry.removeRouteObjects(e->route.scope());
+        registry.removeRouteObjects(scope);
         registry.setActiveRoute(previous.scope());
         return nullptr;
     }

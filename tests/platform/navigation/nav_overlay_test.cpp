@@ -1,0 +1,231 @@
+// Dialog and sheet routes, the barrier, snack bars, the global overlay and transitions.
+#include "nav_test_support.h"
+
+#include "platform/navigation/nav_parts.h"
+#include "platform/time/clock.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace navtest;
+using platform::Nav;
+
+namespace {
+
+class Sized : public QLabel {
+public:
+    Sized(const QString& text, QSize hint) : QLabel(text), hint_(hint) { setObjectName(text); }
+    QSize sizeHint() const override { return hint_; }
+    QSize hint_;
+};
+
+class NavOverlay : public NavFixture {
+protected:
+    void SetUp() override {
+        NavFixture::SetUp();
+        nav().setRoutes({page("/main"), page("/a")});
+        nav().push("/main");
+        root->show();
+        settle();
+    }
+    platform::Barrier* topBarrier() {
+        auto barriers = root->findChildren<platform::Barrier*>();
+        for (auto* b : barriers) {
+            if (b->isVisible()) return b;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(NavOverlay, BottomSheetFlagFollowsTheSheet) {
+    EXPECT_FALSE(nav().isBottomSheetOpen());
+    QList<bool> seen;
+    platform::ever(nav().isBottomSheetOpen, root.get(), [&] { seen << nav().isBottomSheetOpen.peek(); });
+    auto result = resultOf(nav().showBottomSheet([] { return new Sized("sheet", {300, 200}); }));
+    EXPECT_TRUE(nav().isBottomSheetOpen());
+    EXPECT_EQ(nav().current().kind, platform::RouteKind::BottomSheet);
+    nav().push("/a");  // a page over the sheet: the sheet is still open below
+    EXPECT_TRUE(nav().isBottomSheetOpen());
+    nav().pop();
+    nav().pop(QString("picked"));
+    EXPECT_FALSE(nav().isBottomSheetOpen());
+    settle();
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+    ASSERT_TRUE(result->value);
+    EXPECT_EQ(result->value->toString(), "picked");
+}
+
+TEST_F(NavOverlay, SheetSitsAtTheBottomWithItsOwnHeightOverTheVisiblePage) {
+    platform::SheetOptions options;
+    options.maxWidth = 400;
+    nav().showBottomSheet([] { return new Sized("sheet", {300, 200}); }, options);
+    QWidget* sheet = root->findChild<QWidget*>("sheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->geometry(), QRect(40, 600, 400, 200));
+    EXPECT_TRUE(root->findChild<QWidget*>("/main")->isVisible());  // the page stays under the barrier
+
+    // Capped at its fraction of the root.
+    nav().pop();
+    nav().showBottomSheet([] { return new Sized("tall", {300, 2000}); });
+    EXPECT_EQ(root->findChild<QWidget*>("tall")->geometry().height(), 720);
+}
+
+TEST_F(NavOverlay, BarrierTapDismissesWithNoResult) {
+    auto result = resultOf(nav().showDialog([] { return new Sized("dialog", {200, 100}); }));
+    QWidget* dialog = root->findChild<QWidget*>("dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->geometry(), QRect(140, 350, 200, 100));  // centred
+    EXPECT_TRUE(nav().isDialogOpen());
+    // A tap on the dialog itself does not dismiss it.
+    QTest::mouseClick(dialog, Qt::LeftButton);
+    EXPECT_TRUE(nav().isDialogOpen());
+    platform::Barrier* barrier = topBarrier();
+    ASSERT_TRUE(barrier);
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(nav().isDialogOpen());
+    EXPECT_EQ(nav().current().name, "/main");
+    settle();
+    ASSERT_TRUE(result->value);
+    EXPECT_FALSE(result->value->isValid());
+    EXPECT_EQ(root->findChild<QWidget*>("dialog"), nullptr);
+}
+
+TEST_F(NavOverlay, ANonDismissibleBarrierKeepsTheDialog) {
+    platform::DialogOptions options;
+    options.barrierDismissible = false;
+    nav().showDialog([] { return new Sized("dialog", {200, 100}); }, options);
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClick(root->findChild<QWidget*>("dialog"), Qt::Key_Escape);
+    EXPECT_TRUE(nav().isDialogOpen());
+}
+
+TEST_F(NavOverlay, EscapeClosesADismissibleSheet) {
+    nav().showBottomSheet([] {
+        auto* w = new Sized("sheet", {300, 200});
+        w->setFocusPolicy(Qt::StrongFocus);
+        return w;
+    });
+    root->activateWindow();
+    QWidget* sheet = root->findChild<QWidget*>("sheet");
+    sheet->setFocus();
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(nav().isBottomSheetOpen());
+}
+
+TEST_F(NavOverlay, ContentClosesItsOwnRouteWithAResult) {
+    auto result = resultOf(nav().showDialog([] {
+        auto* ok = new QPushButton("ok");
+        ok->setObjectName("ok");
+        QObject::connect(ok, &QPushButton::clicked, ok, [ok] { Nav::instance().closeRouteOf(ok, true); });
+        return ok;
+    }));
+    // Closing from the button's own click: the button is deleted only after the click returns.
+    QTest::mouseClick(root->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(result->value);
+    EXPECT_TRUE(result->value->toBool());
+    EXPECT_EQ(root->findChild<QPushButton*>("ok"), nullptr);
+}
+
+TEST_F(NavOverlay, SnackBarsQueueAndShowOneAtATime) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    nav().showSnackBar("الأول");
+    platform::SnackBar second;
+    second.message = "الثاني";
+    second.durationMs = platform::SnackBar::kLongMs;
+    nav().showSnackBar(second);
+    nav().showSnackBar("الثالث");
+    auto text = [&] {
+        auto* w = nav().currentSnackBar();
+        auto* l = w ? w->findChild<QLabel*>() : nullptr;
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(text(), "الأول");
+    EXPECT_EQ(nav().queuedSnackBars(), 2);
+    // At the bottom of the root, centred, at most 560 wide, right to left.
+    QWidget* bar = nav().currentSnackBar();
+    EXPECT_EQ(bar->geometry().bottom(), root->height() - 1 - 16);
+    EXPECT_EQ(bar->geometry().width(), 480 - 32);
+    EXPECT_EQ(bar->layoutDirection(), Qt::RightToLeft);
+
+    clock.advance(platform::SnackBar::kShortMs - 1);
+    settle();
+    EXPECT_EQ(text(), "الأول");
+    clock.advance(1);
+    settle();
+    EXPECT_EQ(text(), "الثاني");
+    clock.advance(platform::SnackBar::kShortMs);
+    settle();
+    EXPECT_EQ(text(), "الثاني");  // a long one
+    clock.advance(platform::SnackBar::kLongMs - platform::SnackBar::kShortMs);
+    settle();
+    EXPECT_EQ(text(), "الثالث");
+    nav().closeSnackBar();
+    settle();
+    EXPECT_FALSE(nav().isSnackBarOpen());
+}
+
+TEST_F(NavOverlay, SnackBarActionRunsAndCloses) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    int undo = 0;
+    platform::SnackBar bar;
+    bar.message = "حُذفت الملاحظة";
+    bar.actionLabel = "تراجع";
+    bar.action = [&] { ++undo; };
+    nav().showSnackBar(bar);
+    nav().showSnackBar("بعدها");
+    QTest::mouseClick(nav().currentSnackBar()->findChild<QPushButton*>(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(undo, 1);
+    ASSERT_TRUE(nav().currentSnackBar());
+    EXPECT_EQ(nav().currentSnackBar()->findChild<QLabel*>()->text(), "بعدها");
+    nav().clearSnackBars();
+    EXPECT_FALSE(nav().isSnackBarOpen());
+    EXPECT_EQ(nav().queuedSnackBars(), 0);
+}
+
+TEST_F(NavOverlay, OverlayStaysAboveRoutesAndFollowsTheSize) {
+    auto* overlay = new QWidget;
+    nav().insertOverlay(overlay);
+    EXPECT_EQ(overlay->geometry(), root->rect());
+    nav().push("/a");
+    nav().showDialog([] { return new Sized("dialog", {100, 100}); });
+    EXPECT_EQ(root->children().last(), overlay);  // top of the stacking order
+    root->resize(600, 900);
+    EXPECT_EQ(overlay->geometry(), root->rect());
+    delete overlay;
+    nav().push("/a");  // a removed overlay is forgotten
+}
+
+TEST_F(NavOverlay, TransitionsRunAndCanBeCutShort) {
+    nav().setAnimationsEnabled(true);
+    nav().push("/a");
+    QWidget* a = root->findChild<QWidget*>("/a");
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->isVisible());  // a picture of it slides in
+    EXPECT_TRUE(root->findChild<QWidget*>("/main")->isVisible());
+    auto* layer = root->findChild<platform::SurfaceLayer*>();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(layer->entering());
+    nav().finishTransitions();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(root->findChild<QWidget*>("/main")->isVisible());
+
+    nav().pop();
+    EXPECT_TRUE(root->findChild<QWidget*>("/main")->isVisible());
+    nav().finishTransitions();
+    settle();
+    EXPECT_EQ(root->findChild<QWidget*>("/a"), nullptr);
+}
+
+TEST_F(NavOverlay, ReduceMotionShowsTheEndStateAtOnce) {
+    nav().setAnimationsEnabled(true);
+    nav().setReduceMotion(true);
+    nav().push("/a");
+    EXPECT_TRUE(root->findChild<QWidget*>("/a")->isVisible());
+    EXPECT_EQ(root->findChild<platform::SurfaceLayer*>(), nullptr);
+}
+
+}  // namespace
