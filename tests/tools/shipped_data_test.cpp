@@ -296,8 +296,35 @@ TEST(OfflineSeeds, NamesAndLettersHoldAllahTheOpeningLettersAndTheParticles) {
   for (const char* group : {"ص", "ق", "ن", "طه", "طس", "يس", "حم", "الم", "الر", "طسم", "عسق", "المص", "المر", "كهيعص"})
     EXPECT_EQ(byName.value(QString::fromUtf8(group)).value("category").toString(), QStringLiteral("harf")) << group;
   EXPECT_EQ(byName.value(QStringLiteral("حم")).value("occurrences_count").toInt(), 7);
+  EXPECT_EQ(byName.value(QStringLiteral("الم")).value("occurrences_count").toInt(), 6);
+  // Spellings that the offline store keys alike are one entry: "أن" joins "إن".
+  EXPECT_FALSE(byName.contains(QStringLiteral("أن")));
+  EXPECT_EQ(byName.value(QStringLiteral("إن")).value("occurrences_count").toInt(), 2379 + 987);
   const QJsonArray first = byName.value(QStringLiteral("من")).value("occurrences").toArray().first().toArray();
   EXPECT_EQ(first.size(), 4);
+}
+
+TEST(OfflineSeeds, TheSeedDatabaseHoldsBothPackages) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((kData + "offline-seed-v3.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  auto count = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sql;
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return n;
+  };
+  EXPECT_EQ(count("PRAGMA user_version"), 6);
+  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 2);
+  EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE package_asset_key = 'bundled_roots'"), 1642);
+  EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE instr(dictionary_definition, char(10) || '— ') > 0"), 1641);
+  EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE root IN ('رحم', 'كتب', 'قول') AND "
+                  "dictionary_definition LIKE '%— المفردات للراغب'"), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM offline_lemma_occurrence_hits"), 47263);
+  const QJsonArray items = readJson(kData + "asma-horof-data.json").object().value("data").toArray();
+  EXPECT_EQ(count("SELECT count(*) FROM offline_asma_horof"), items.size());
+  sqlite3_close(db);
 }
 
 }  // namespace
