@@ -105,6 +105,10 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, QString* er
     return engine;
 }
 
+std::unique_ptr<Engine> Engine::createHeadless(const EngineProject& project) {
+    return std::unique_ptr<Engine>(new Engine(project));
+}
+
 BinaryMessenger& Engine::messenger() { return hub_->nativeEnd(); }
 
 PluginRegistrar* Engine::registrarForPlugin(const QString& pluginName) {

@@ -70,6 +70,8 @@ public:
     // Loads the app library of the project and finds its entry point; null, with a reason in
     // error, when either is missing. The entry point runs on the next turn of the event loop.
     static std::unique_ptr<Engine> create(const EngineProject& project, QString* error = nullptr);
+    // An engine that runs no app: plugins and channels only (tools and tests talk to it directly).
+    static std::unique_ptr<Engine> createHeadless(const EngineProject& project);
     ~Engine() override;
 
     const EngineProject& project() const { return project_; }
