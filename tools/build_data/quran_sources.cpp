@@ -23,8 +23,17 @@ QString wordKey(int surah, int ayah, int word) {
 QString stripMarks(const QString& text) {
   QString out;
   out.reserve(text.size());
+  bool afterTatweel = false;
   for (QChar c : text) {
     const char16_t u = c.unicode();
+    // A hamza carried by a tatweel ("يسـٔلون") is the letter ئ.
+    if (u == 0x0654 && afterTatweel) {
+      out.append(QChar(0x0626));
+      afterTatweel = false;
+      continue;
+    }
+    if (u == 0x0640) afterTatweel = true;
+    else if (!((u >= 0x064B && u <= 0x065F) || u == 0x0670)) afterTatweel = false;
     const bool mark = (u >= 0x0610 && u <= 0x061A) || (u >= 0x064B && u <= 0x065F) || u == 0x0670 ||
                       (u >= 0x06D6 && u <= 0x06ED) || u == 0x0640;
     if (mark) continue;
