@@ -6,7 +6,6 @@
 #include "plugins/deep_links/deep_links_plugin.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QStringList>
 
 #if defined(_WIN32)
@@ -54,11 +53,14 @@ int RunHost(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kWindowTitle));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QApplication::applicationDirPath() + QStringLiteral("/data/assets/icons/app_icon.png")));
     const QString title = QString::fromLatin1(kWindowTitle);
 
     // 1. A running instance takes this start's link and comes to the front.
     if (auto running = RunningWindow::find(QString::fromLatin1(kWindowClassName), title)) {
+#if defined(_WIN32)
+        // The running instance brings itself to the front: this start may grant it that.
+        ::AllowSetForegroundWindow(ASFW_ANY);
+#endif
         QStringList args;
         for (const std::string& a : arguments) args << QString::fromStdString(a);
         plugins::HandOffToRunningInstance(

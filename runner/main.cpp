@@ -4,11 +4,11 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include <cstdlib>
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    // Qt takes its own arguments from the process command line; the host reads it too.
-    return host::RunHost(__argc, __argv);
+    // The arguments come from the process command line (Qt reads it the same way).
+    static char program[] = "tavrel";
+    static char* argv[] = {program, nullptr};
+    return host::RunHost(1, argv);
 }
 #else
 int main(int argc, char** argv) {

@@ -44,7 +44,6 @@ bool Win32Window::Create(const QString& title, Size defaultSize, Size minimumSiz
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(title);
     window->setObjectName(QString::fromLatin1(kWindowClassName));
-    window->setWindowIcon(QApplication::windowIcon());
     window_handle_ = window;
     services.setWindowRect(window, placement.rect);
     applyMinimumTrackSize();
