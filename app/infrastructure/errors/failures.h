@@ -26,6 +26,8 @@ public:
     QString typeName() const;
     // "ServerFailure(message)" and so on.
     QString toString() const;
+    // The Arabic text to show the user (FailureMessage::userMessage).
+    QString userMessage() const;
 
     bool operator==(const Failure&) const = default;
 
