@@ -100,6 +100,10 @@ std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, c
     finishTransitions();
     auto& registry = Registry::instance();
     const Route previous = current();
+    if (!stack_.empty() && stack_.back()->surface) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && stack_.back()->surface->isAncestorOf(focus)) stack_.back()->focus = focus;
+    }
     Entry* e = entry.get();
     stack_.push_back(std::move(entry));
     // The binding and the screen run with the new route current, so that what they make is its.
@@ -120,6 +124,9 @@ std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, c
     }
     e->surface = surface;
     surface->setParent(root_);
+    // Pages are opaque, like sheets of paper on a stack; dialogs and sheets paint themselves.
+    if (e->route.kind == RouteKind::Page) surface->setAutoFillBackground(true);
+    else surface->installEventFilter(this);  // follows its content's size
     if (e->route.kind != RouteKind::Page) {
         auto* barrier = new Barrier(root_, e->barrierColor);
         const quint64 id = e->route.id;
@@ -384,9 +391,13 @@ void Nav::afterChange() {
     updateVisibility();
     restack();
     if (!stack_.empty() && stack_.back()->surface) {
-        QWidget* top = stack_.back()->surface;
+        // The top route gets the keyboard, back where it was when it was covered.
+        Entry& top = *stack_.back();
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || !top->isAncestorOf(focus)) top->setFocus(Qt::OtherFocusReason);
+        if (!focus || !top.surface->isAncestorOf(focus)) {
+            if (top.focus && top.surface->isAncestorOf(top.focus)) top.focus->setFocus(Qt::OtherFocusReason);
+            else top.surface->setFocus(Qt::OtherFocusReason);
+        }
     }
     emit routeChanged();
 }

@@ -237,6 +237,9 @@ public:
 signals:
     void routeChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class NavRoot;
     explicit Nav(NavRoot* root);
@@ -285,9 +288,11 @@ private:
     SnackBar snack_;
     QPointer<QWidget> snackWidget_;
     QPointer<QVariantAnimation> snackAnim_;
-    quint64 snackTimer_ = 0;
     bool snackClosing_ = false;
     qreal snackProgress_ = 1.0;
+    QPoint snackPress_;
+    bool snackDragging_ = false;
+    int snackDrag_ = 0;
 };
 
 // Shorthand for the app's navigator.

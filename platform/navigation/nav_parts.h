@@ -119,6 +119,7 @@ struct Nav::Entry {
     QPointer<QWidget> surface;
     QPointer<QWidget> barrier;
     QPointer<SurfaceLayer> layer;  // while coming in
+    QPointer<QWidget> focus;       // what had the focus when a route covered it
     Transition transition;
     std::shared_ptr<RouteResult> result = std::make_shared<RouteResult>();
     bool dismissible = true;

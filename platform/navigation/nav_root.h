@@ -21,6 +21,7 @@ public:
     void start(QList<Page> routes, const QString& initialRoute, QVariant argument = {});
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

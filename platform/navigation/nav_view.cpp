@@ -334,6 +334,9 @@ void Nav::showNextSnackBar() {
     }
     w->setParent(root_);
     w->setLayoutDirection(root_->layoutDirection());
+    w->installEventFilter(this);  // swipe to dismiss, and its size
+    snackDragging_ = false;
+    snackDrag_ = 0;
     snackWidget_ = w;
     const bool motion = animationsEnabled_ && !reduceMotion_ && snack_.animationMs > 0 && root_->isVisible();
     snackProgress_ = motion ? 0.0 : 1.0;
@@ -353,10 +356,11 @@ void Nav::showNextSnackBar() {
         snackAnim_ = anim;
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    // The display time runs on the clock, so tests can move it.
-    snackTimer_ = Clock::current().singleShot(snack_.durationMs, w, [this] {
-        snackTimer_ = 0;
-        closeSnackBar();
+    // The display time runs on the clock (tests move it). The timer ends with its bar, so a
+    // bar that went early never closes a later one.
+    QPointer<QWidget> shown = w;
+    Clock::current().singleShot(snack_.durationMs, w, [this, shown] {
+        if (snackWidget_ == shown) closeSnackBar();
     });
 }
 
@@ -367,7 +371,7 @@ void Nav::layoutSnackBar() {
     const int width = std::max(1, std::min(snack_.maxWidth > 0 ? snack_.maxWidth : area.width(),
                                            area.width() - 2 * snack_.margin));
     const int height = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
-    const int x = area.left() + (area.width() - width) / 2;
+    const int x = area.left() + (area.width() - width) / 2 + snackDrag_;
     const qreal hidden = (1.0 - std::clamp(snackProgress_, 0.0, 1.0)) * (height + snack_.margin);
     const int y = snack_.position == SnackBar::Position::Bottom
                       ? int(area.bottom() + 1 - snack_.margin - height + hidden)
@@ -379,8 +383,6 @@ void Nav::closeSnackBar() {
     QPointer<QWidget> w = snackWidget_;
     if (!w || snackClosing_) return;
     snackClosing_ = true;
-    if (snackTimer_) Clock::current().cancel(snackTimer_);
-    snackTimer_ = 0;
     if (snackAnim_) snackAnim_->stop();
     auto finish = [this, w] {
         if (w) w->deleteLater();
@@ -412,14 +414,52 @@ void Nav::closeSnackBar() {
 
 void Nav::clearSnackBars() {
     snackQueue_.clear();
-    if (snackTimer_) Clock::current().cancel(snackTimer_);
-    snackTimer_ = 0;
     if (snackWidget_) {
         snackWidget_->hide();
         snackWidget_->deleteLater();
     }
     snackWidget_ = nullptr;
     snackClosing_ = false;
+}
+
+bool Nav::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        if (watched == snackWidget_) layoutSnackBar();
+        else relayout();
+        return false;
+    }
+    if (watched != snackWidget_ || snackClosing_) return false;
+    // A horizontal swipe (or a downward one at the bottom) dismisses the bar.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton) return false;
+        snackPress_ = me->globalPosition().toPoint();
+        snackDragging_ = true;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        if (!snackDragging_) return false;
+        snackDrag_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x() - snackPress_.x();
+        layoutSnackBar();
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!snackDragging_) return false;
+        snackDragging_ = false;
+        const QPoint d = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - snackPress_;
+        const bool down = snack_.position == SnackBar::Position::Bottom ? d.y() > 24 : d.y() < -24;
+        if (std::abs(d.x()) > snackWidget_->width() / 3 || down) {
+            closeSnackBar();
+        } else {
+            snackDrag_ = 0;
+            layoutSnackBar();
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 // ---- root ----------------------------------------------------------------------------------
@@ -442,6 +482,12 @@ NavRoot::~NavRoot() {
 void NavRoot::start(QList<Page> routes, const QString& initialRoute, QVariant argument) {
     nav_->setRoutes(std::move(routes));
     nav_->offAll(initialRoute, std::move(argument));
+}
+
+bool NavRoot::event(QEvent* event) {
+    // A child's size hint changed (a sheet that grew, a snack bar's content).
+    if (event->type() == QEvent::LayoutRequest && nav_) nav_->relayout();
+    return QWidget::event(event);
 }
 
 void NavRoot::resizeEvent(QResizeEvent* event) {

@@ -34,12 +34,13 @@ void once(const RxBase& rx, QObject* context, std::function<void()> fn) {
 void debounce(const RxBase& rx, QObject* context, qint64 ms, std::function<void()> fn) {
     struct State {
         quint64 timer = 0;
+        Clock* clock = nullptr;  // a timer is cancelled on the clock it runs on
     };
     auto state = std::make_shared<State>();
     QObject::connect(&rx, &RxBase::changed, context, [state, context, ms, fn = std::move(fn)] {
-        Clock& clock = Clock::current();
-        if (state->timer) clock.cancel(state->timer);
-        state->timer = clock.singleShot(ms, context, [state, fn] {
+        if (state->timer && state->clock) state->clock->cancel(state->timer);
+        state->clock = &Clock::current();
+        state->timer = state->clock->singleShot(ms, context, [state, fn] {
             state->timer = 0;
             fn();
         });

@@ -186,6 +186,56 @@ TEST_F(NavOverlay, SnackBarActionRunsAndCloses) {
     EXPECT_EQ(nav().queuedSnackBars(), 0);
 }
 
+TEST_F(NavOverlay, ASwipeDismissesTheSnackBar) {
+    nav().showSnackBar("اسحب");
+    QWidget* bar = nav().currentSnackBar();
+    const QPoint start = bar->rect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(30, 0)), bar->mapToGlobal(QPointF(start + QPoint(30, 0))),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(bar, &move);
+    EXPECT_EQ(bar->x(), 16 + 30);  // it follows the finger
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(30, 0));
+    EXPECT_TRUE(nav().isSnackBarOpen());  // too short: it snaps back
+    EXPECT_EQ(bar->x(), 16);
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(-200, 0));
+    settle();
+    EXPECT_FALSE(nav().isSnackBarOpen());
+}
+
+TEST_F(NavOverlay, ASheetFollowsItsContentsSize) {
+    Sized* content = nullptr;
+    nav().showBottomSheet([&] { return content = new Sized("sheet", {300, 200}); });
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->height(), 200);
+    content->hint_ = QSize(300, 320);
+    content->updateGeometry();
+    settle();
+    EXPECT_EQ(content->geometry(), QRect(0, 480, 480, 320));
+}
+
+TEST_F(NavOverlay, FocusComesBackToWhereItWas) {
+    auto* field = new QPushButton("field");
+    field->setObjectName("field");
+    field->setFocusPolicy(Qt::StrongFocus);
+    auto* screen = new QWidget;
+    field->setParent(screen);
+    nav().addRoute(platform::Page{"/form", [screen] { return screen; }, nullptr, std::nullopt});
+    nav().push("/form");
+    root->activateWindow();
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    nav().showDialog([] {
+        auto* b = new QPushButton("in dialog");
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    });
+    EXPECT_NE(QApplication::focusWidget(), field);
+    nav().pop();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 TEST_F(NavOverlay, OverlayStaysAboveRoutesAndFollowsTheSize) {
     auto* overlay = new QWidget;
     nav().insertOverlay(overlay);
