@@ -11,6 +11,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #include <shellapi.h>
+#else
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace host {
@@ -45,6 +51,39 @@ std::vector<std::string> CollectCommandLineArguments(int argc, char** argv) {
 #endif
     return out;
 }
+
+#if !defined(_WIN32)
+namespace {
+
+int gEndSessionPipe[2] = {-1, -1};
+
+void onEndSession(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(gEndSessionPipe[1], &byte, 1);
+}
+
+// The end of the user's session (SIGTERM, SIGHUP) closes the window as the user would, so that its
+// placement is saved.
+void closeOnEndSession(Win32Window* window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gEndSessionPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(gEndSessionPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [window, notifier]() {
+        char byte;
+        [[maybe_unused]] const auto n = ::read(gEndSessionPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        if (QWidget* handle = window->GetHandle()) handle->close();
+        else QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndSession;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace
+#endif
 
 int RunHost(int argc, char** argv) {
     const std::vector<std::string> arguments = CollectCommandLineArguments(argc, argv);
@@ -85,6 +124,9 @@ int RunHost(int argc, char** argv) {
     }
     // 7. The loop ends when the window is destroyed.
     window->SetExitOnClose(true);
+#if !defined(_WIN32)
+    closeOnEndSession(window.get());
+#endif
     QApplication::exec();
     // 8.
     services.uninitializeCom();

@@ -2,6 +2,7 @@
 #include "plugins/deep_links/deep_links_plugin.h"
 #include "plugins/native_plugins.h"
 #include "runner/engine_window.h"
+#include "runner/instance.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,33 @@ TEST_F(EngineWindowTest, TheTitleBarFollowsTheDesktopScheme) {
         auto window = open();
         EXPECT_EQ(window->GetHandle()->property("darkTitleBar"), c.want);
     }
+}
+
+TEST_F(EngineWindowTest, ASecondStartRestoresAMinimizedWindowAndKeepsAMaximizedOne) {
+    QTemporaryDir sockets;  // keeps the instance channel apart from any real instance
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(sockets.path()));
+    {
+        auto window = open();
+        QWidget* handle = window->GetHandle();
+        ASSERT_TRUE(spinUntil([&] { return handle->isVisible(); }));
+        handle->showMinimized();
+        ASSERT_TRUE(handle->isMinimized());
+        auto running = RunningWindow::find(kWindowClassName, "Tavrel | Ostrel");
+        ASSERT_NE(running, nullptr);
+        running->showAndActivate();
+        running.reset();
+        EXPECT_TRUE(spinUntil([&] { return !handle->isMinimized(); }));
+        EXPECT_TRUE(handle->isVisible());
+
+        handle->showMaximized();
+        running = RunningWindow::find(kWindowClassName, "Tavrel | Ostrel");
+        ASSERT_NE(running, nullptr);
+        running->showAndActivate();
+        running.reset();
+        spinUntil([] { return false; });
+        EXPECT_TRUE(handle->isMaximized());
+    }
+    EXPECT_EQ(RunningWindow::find(kWindowClassName, "Tavrel | Ostrel"), nullptr) << "gone with the window";
+    qputenv("TMPDIR", oldTmp);
 }

@@ -84,6 +84,33 @@ TEST_F(HostProcesses, ASecondStartHandsItsLinkToTheRunningInstance) {
         << firstOut.constData();
     EXPECT_EQ(first->state(), QProcess::Running);
     stop(*first);
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(HostProcesses, TheEndOfTheSessionSavesThePlacementAndADamagedOneIsIgnored) {
+    withApp();
+    const QString record = root.filePath("config/Tavrel/Tavrel Quran App/WindowPlacement");
+    auto first = start({});
+    QByteArray err;
+    ASSERT_TRUE(waitFor(*first, err, "window shown", true)) << err.constData();
+    stop(*first);
+    EXPECT_EQ(first->exitCode(), 0);
+    QFile saved(record);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    ASSERT_EQ(bytes.size(), 28);
+    EXPECT_EQ(bytes.left(4), QByteArray("\x01\0\0\0", 4));
+    EXPECT_EQ(bytes.mid(20, 4), QByteArray("\x60\0\0\0", 4));  // 96 DPI
+
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write("damaged");
+    saved.close();
+    auto again = start({});
+    QByteArray err2;
+    EXPECT_TRUE(waitFor(*again, err2, "window shown", true)) << err2.constData();
+    stop(*again);
 }
 
 TEST_F(HostProcesses, TheFirstStartsLinkIsTheInitialLink) {
