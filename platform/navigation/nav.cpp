@@ -47,7 +47,7 @@ Nav* Nav::tryInstance() { return instances().isEmpty() ? nullptr : instances().l
 Nav::Nav(NavRoot* root) : QObject(root), root_(root) { instances().append(this); }
 
 Nav::~Nav() {
-    instances().removeOne(this);
+    destroying_ = true;
     clearSnackBars();
     // Close everything, newest first; pending pushes are left unfinished.
     for (auto& l : leaving_) {
@@ -69,6 +69,8 @@ Nav::~Nav() {
         registry.removeRouteObjects(e->route.scope());
     }
     registry.setActiveRoute({});
+    // Last: screens closing above may still ask for the navigator.
+    instances().removeOne(this);
 }
 
 void Nav::setRoutes(QList<Page> pages) {
@@ -97,6 +99,7 @@ QCoro::Task<QVariant> Nav::awaitResult(std::shared_ptr<RouteResult> result) {
 
 std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, const std::function<QWidget*()>& build,
                                                  const std::shared_ptr<Binding>& binding) {
+    if (destroying_) return nullptr;
     finishTransitions();
     auto& registry = Registry::instance();
     const Route previous = current();
@@ -294,14 +297,16 @@ void Nav::dispose(Leaving* leaving) {
     if (it == leaving_.end()) return;
     std::unique_ptr<Leaving> l = std::move(*it);
     leaving_.erase(it);
+    const bool drawn = bool(l->layer);
     if (l->layer) l->layer->deleteLater();
     delete l->entry->surface;
     delete l->entry->barrier;
     l->objects.close();
+    if (drawn && !animating()) emit transitionsSettled();
 }
 
 bool Nav::pop(QVariant result) {
-    if (stack_.size() <= 1) return false;
+    if (destroying_ || stack_.size() <= 1) return false;
     finishTransitions();
     auto e = takeAt(int(stack_.size()) - 1);
     const Route popped = e->route;
@@ -312,7 +317,7 @@ bool Nav::pop(QVariant result) {
 }
 
 void Nav::popUntil(const std::function<bool(const Route&)>& predicate) {
-    while (stack_.size() > 1 && !(predicate && predicate(stack_.back()->route))) {
+    while (!destroying_ && stack_.size() > 1 && !(predicate && predicate(stack_.back()->route))) {
         finishTransitions();
         auto e = takeAt(int(stack_.size()) - 1);
         const Route popped = e->route;
@@ -327,6 +332,7 @@ void Nav::popUntil(const QString& name) {
 }
 
 bool Nav::removeRoute(quint64 routeId, QVariant result) {
+    if (destroying_) return false;
     const int i = indexOf(routeId);
     if (i < 0) return false;
     if (i == int(stack_.size()) - 1) {
@@ -370,6 +376,14 @@ QList<Route> Nav::stack() const {
 QWidget* Nav::surfaceOf(quint64 routeId) const {
     const int i = indexOf(routeId);
     return i < 0 ? nullptr : stack_[size_t(i)]->surface.data();
+}
+
+Route Nav::routeOf(const QWidget* widget) const {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        const QWidget* s = (*it)->surface;
+        if (s && widget && (s == widget || s->isAncestorOf(widget))) return (*it)->route;
+    }
+    return {};
 }
 
 bool Nav::isDialogOpen() const {

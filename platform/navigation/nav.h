@@ -193,7 +193,12 @@ public:
     QList<Route> stack() const;
     int depth() const { return int(stack_.size()); }
     QWidget* surfaceOf(quint64 routeId) const;
+    // The route whose surface holds this widget: a screen reads its own argument with
+    // `nav().routeOf(this).argument`, also while another route is on top.
+    Route routeOf(const QWidget* widget) const;
     bool isDialogOpen() const;
+    // A surface is still coming in or going out.
+    bool isTransitioning() const { return animating(); }
 
     Rx<QString> currentName;               // the top route's name
     Rx<bool> isBottomSheetOpen = false;    // a bottom sheet is on the stack
@@ -236,6 +241,8 @@ public:
 
 signals:
     void routeChanged();
+    // The last running transition ended.
+    void transitionsSettled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -280,6 +287,7 @@ private:
     QList<NavObserver*> observers_;
     QList<QPair<QPointer<QWidget>, bool>> overlays_;
     quint64 nextId_ = 1;
+    bool destroying_ = false;
     bool reduceMotion_ = false;
     bool animationsEnabled_ = true;
     Transition defaultPageTransition_ = Transition::slideFromEnd(250);

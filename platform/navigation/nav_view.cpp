@@ -274,6 +274,7 @@ void Nav::startEntry(Entry& e) {
         entry.layer = nullptr;
         updateVisibility();
         restack();
+        if (!animating()) emit transitionsSettled();
     });
     layer->show();
     layer->start();

@@ -249,9 +249,22 @@ TEST_F(NavOverlay, OverlayStaysAboveRoutesAndFollowsTheSize) {
     nav().push("/a");  // a removed overlay is forgotten
 }
 
+TEST_F(NavOverlay, AScreenFindsItsOwnRouteUnderADialog) {
+    nav().push("/a", 5);
+    QWidget* a = root->findChild<QWidget*>("/a");
+    nav().showDialog([] { return new Sized("dialog", {100, 100}); }, {.argument = 9});
+    EXPECT_EQ(nav().arguments().toInt(), 9);
+    EXPECT_EQ(nav().routeOf(a).argument.toInt(), 5);
+    EXPECT_EQ(nav().currentPage().name, "/a");
+    EXPECT_FALSE(nav().routeOf(nullptr).isValid());
+}
+
 TEST_F(NavOverlay, TransitionsRunAndCanBeCutShort) {
     nav().setAnimationsEnabled(true);
+    int settled = 0;
+    QObject::connect(&nav(), &Nav::transitionsSettled, root.get(), [&] { ++settled; });
     nav().push("/a");
+    EXPECT_TRUE(nav().isTransitioning());
     QWidget* a = root->findChild<QWidget*>("/a");
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->isVisible());  // a picture of it slides in
@@ -260,6 +273,8 @@ TEST_F(NavOverlay, TransitionsRunAndCanBeCutShort) {
     ASSERT_TRUE(layer);
     EXPECT_TRUE(layer->entering());
     nav().finishTransitions();
+    EXPECT_FALSE(nav().isTransitioning());
+    EXPECT_EQ(settled, 1);
     EXPECT_TRUE(a->isVisible());
     EXPECT_FALSE(root->findChild<QWidget*>("/main")->isVisible());
 
