@@ -1,0 +1,72 @@
+// "End of this turn" and "after the next frame" on the Qt event loop.
+#include "platform/async/frame.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+}
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(Frame, EndOfTurnRunsAfterTheCurrentCodeAndBeforeTheFrame) {
+    QStringList log;
+    platform::afterNextFrame([&] { log << "frame"; });
+    platform::endOfTurn([&] { log << "turn"; });
+    log << "now";
+    settle();
+    EXPECT_EQ(log, (QStringList{"now", "turn", "frame"}));
+}
+
+TEST(Frame, AfterNextFrameFollowsThePaintsOfThisTurn) {
+    PaintCounter w;
+    w.resize(50, 50);
+    w.show();
+    settle();
+    const int before = w.paints;
+    int paintsSeen = -1;
+    w.update();
+    platform::afterNextFrame([&] { paintsSeen = w.paints; });
+    settle();
+    EXPECT_GT(paintsSeen, before);
+}
+
+TEST(Frame, CallbacksOfAGoneContextDoNotRun) {
+    int runs = 0;
+    auto context = std::make_unique<QObject>();
+    platform::afterNextFrame(context.get(), [&] { ++runs; });
+    platform::endOfTurn(context.get(), [&] { ++runs; });
+    context.reset();
+    settle();
+    EXPECT_EQ(runs, 0);
+}
+
+QCoro::Task<> frameThenTurn(std::shared_ptr<QStringList> log) {
+    co_await platform::nextFrame();
+    *log << "after frame";
+    co_await platform::yieldTurn();
+    *log << "after turn";
+}
+
+TEST(Frame, CoroutinesAwaitTheNextFrameAndALaterTurn) {
+    auto log = std::make_shared<QStringList>();
+    frameThenTurn(log);
+    *log << "started";
+    settle();
+    EXPECT_EQ(*log, (QStringList{"started", "after frame", "after turn"}));
+}
+
+}  // namespace

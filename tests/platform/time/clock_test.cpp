@@ -1,0 +1,89 @@
+// The virtual clock that tests run timers on, and the system clock behind it in the app.
+#include "platform/time/clock.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::Clock;
+using platform::VirtualClock;
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+TEST(VirtualClockTest, RunsDueCallbacksInTimeOrderAsTimeMoves) {
+    VirtualClock clock;
+    QStringList log;
+    clock.singleShot(300, nullptr, [&] { log << "300 at " + QString::number(clock.elapsedMs()); });
+    clock.singleShot(100, nullptr, [&] {
+        log << "100";
+        // Scheduled on the way: runs in the same advance when it falls due.
+        clock.singleShot(50, nullptr, [&] { log << "150 at " + QString::number(clock.elapsedMs()); });
+    });
+    clock.singleShot(100, nullptr, [&] { log << "100 second"; });  // equal times keep their order
+    clock.advance(99);
+    EXPECT_TRUE(log.isEmpty());
+    clock.advance(201);
+    EXPECT_EQ(log, (QStringList{"100", "100 second", "150 at 150", "300 at 300"}));
+    EXPECT_EQ(clock.elapsedMs(), 300);
+    EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0, 300), Qt::UTC));
+}
+
+TEST(VirtualClockTest, CancelAndContextEndStopACallback) {
+    VirtualClock clock;
+    int runs = 0;
+    const quint64 id = clock.singleShot(10, nullptr, [&] { ++runs; });
+    auto context = std::make_unique<QObject>();
+    clock.singleShot(10, context.get(), [&] { ++runs; });
+    clock.singleShot(10, nullptr, [&] { ++runs; });
+    clock.cancel(id);
+    context.reset();
+    clock.advance(10);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST(VirtualClockTest, InstalledClockServesClockCurrent) {
+    VirtualClock clock;
+    EXPECT_EQ(&Clock::current(), &Clock::system());
+    {
+        platform::ScopedClock scoped(clock);
+        EXPECT_EQ(&Clock::current(), &clock);
+    }
+    EXPECT_EQ(&Clock::current(), &Clock::system());
+}
+
+QCoro::Task<> waitThenMark(Clock& clock, qint64 ms, std::shared_ptr<bool> done) {
+    co_await clock.delay(ms);
+    *done = true;
+}
+
+TEST(VirtualClockTest, DelayResumesOnceTimeHasPassed) {
+    VirtualClock clock;
+    auto done = std::make_shared<bool>(false);
+    waitThenMark(clock, 1000, done);
+    clock.advance(999);
+    settle();
+    EXPECT_FALSE(*done);
+    clock.advance(1);
+    settle();  // resumes in the turn after the clock fired
+    EXPECT_TRUE(*done);
+}
+
+TEST(SystemClockTest, FiresAndCancelsOnTheEventLoop) {
+    Clock& clock = Clock::system();
+    int runs = 0;
+    clock.singleShot(0, nullptr, [&] { ++runs; });
+    const quint64 id = clock.singleShot(0, nullptr, [&] { runs += 10; });
+    clock.cancel(id);
+    for (int i = 0; i < 20 && runs == 0; ++i) settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_GE(clock.elapsedMs(), 0);
+}
+
+}  // namespace
