@@ -92,7 +92,11 @@ const Page* Nav::page(const QString& name) const {
 
 QCoro::Task<QVariant> Nav::awaitResult(std::shared_ptr<RouteResult> result) {
     if (!result) co_return QVariant();
-    co_return co_await ResultAwaiter{std::move(result)};
+    // A named awaiter: g++ 12 releases a temporary one twice when the awaiting chain ends
+    // inside the completion.
+    ResultAwaiter awaiter{std::move(result)};
+    QVariant value = co_await awaiter;
+    co_return value;
 }
 
 // ---- opening -------------------------------------------------------------------------------

@@ -61,7 +61,9 @@ KeyboardCursorList::KeyboardCursorList(QScrollArea* area, Config config, QWidget
 }
 
 KeyboardCursorList::~KeyboardCursorList() {
-    // The rows unregister while this list is still whole.
+    // The rows unregister while this list is still whole; nothing calls back into the owner.
+    config_.builder = nullptr;
+    config_.onCursorChanged = nullptr;
     delete area_;
 }
 

@@ -17,7 +17,6 @@ using namespace app;
 namespace {
 
 struct Harness {
-    QWidget window;
     platform::Rx<int> cursor{-1};
     QScrollArea* area = nullptr;
     KeyboardCursorList* list = nullptr;
@@ -25,6 +24,7 @@ struct Harness {
     QList<int> activated;
     QList<bool> hops;
     int shown = -2;
+    QWidget window;  // goes first, while everything its rows call back into still exists
 
     Harness(int rows, int viewport, std::function<int(int)> heightOf, bool fixed) {
         window.setLayoutDirection(Qt::RightToLeft);

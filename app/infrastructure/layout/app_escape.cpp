@@ -1,0 +1,51 @@
+#include "app/infrastructure/layout/app_escape.h"
+
+#include "app/infrastructure/layout/focus.h"
+#include "platform/navigation/nav.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace app {
+
+namespace {
+bool isBareEscape(QEvent* e) {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+}  // namespace
+
+AppEscape::AppEscape(QWidget* root) : QObject(root) {}
+
+AppEscape* AppEscape::install(QWidget* root) {
+    if (auto* existing = root->findChild<AppEscape*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    auto* e = new AppEscape(root);
+    qApp->installEventFilter(e);
+    return e;
+}
+
+bool AppEscape::enabled() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || isEditingText()) return false;
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return false;
+    // Dialogs and sheets (ours included) close themselves on Escape.
+    if (!nav->current().isPage()) return false;
+    return nav->canPop();
+}
+
+bool AppEscape::eventFilter(QObject* o, QEvent* e) {
+    if (!isBareEscape(e) || !enabled()) return QObject::eventFilter(o, e);
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();  // take the key before any shortcut does
+        return true;
+    }
+    platform::Nav::instance().pop();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,397 @@
+#include "app/infrastructure/widgets/shared_controls.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "platform/navigation/nav.h"
+#include "platform/views/svg_icon.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+QString css(const QColor& c) { return cssColor(c); }
+QLabel* styledLabel(const QString& text, const TextStyle& style, const QColor& color) {
+    auto* l = new QLabel(text);
+    l->setFont(style.font());
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
+    return l;
+}
+}  // namespace
+
+// --- skeletons --------------------------------------------------------------------------------
+
+SkeletonPulse::SkeletonPulse(QWidget* child, double minOpacity, double maxOpacity, int durationMs, QWidget* parent)
+    : QWidget(parent) {
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (child) l->addWidget(child);
+    auto* effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(minOpacity);
+    setGraphicsEffect(effect);
+    anim_ = new QVariantAnimation(this);
+    // Forward then back: one cycle is twice the duration.
+    anim_->setDuration(2 * durationMs);
+    anim_->setKeyValueAt(0, minOpacity);
+    anim_->setKeyValueAt(0.5, maxOpacity);
+    anim_->setKeyValueAt(1, minOpacity);
+    anim_->setLoopCount(-1);
+    connect(anim_, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
+    anim_->start();
+}
+
+double SkeletonPulse::opacity() const {
+    auto* e = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    return e ? e->opacity() : 1.0;
+}
+
+SkeletonBone::SkeletonBone(std::optional<double> width, double height, double radius, std::optional<QColor> color,
+                           QWidget* parent)
+    : QWidget(parent), width_(width), height_(height), radius_(radius), color_(color) {
+    setSizePolicy(width_ ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (width_) setFixedWidth(int(*width_));
+    setFixedHeight(int(height_));
+    onThemeChanged(this);
+}
+
+QSize SkeletonBone::sizeHint() const { return {int(width_.value_or(0)), int(height_)}; }
+
+void SkeletonBone::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_ ? *color_ : withAlpha(AppTheme::of(this).colorScheme.onSurface, 0.12));
+    p.drawRoundedRect(rect(), radius_, radius_);
+}
+
+QWidget* skeletonRowCard() {
+    auto* card = new QFrame;
+    const ColorScheme& s = AppTheme::instance().current().colorScheme;
+    card->setObjectName("skeletonRowCard");
+    card->setStyleSheet(QStringLiteral("#skeletonRowCard{background:%1;border:1px solid %2;border-radius:16px;}")
+                            .arg(css(s.surface), css(withAlpha(s.outline, s.outline.alphaF() * 0.5))));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 14, 16, 14);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(8);
+    col->addWidget(new SkeletonBone(150, 15, 7), 0, Qt::AlignLeading);
+    col->addWidget(new SkeletonBone(96, 11, 7), 0, Qt::AlignLeading);
+    row->addLayout(col, 1);
+    row->addSpacing(12);
+    row->addWidget(new SkeletonBone(34, 34, 17));
+    return card;
+}
+
+// --- FeatureHero ------------------------------------------------------------------------------
+
+FeatureHero::FeatureHero(QWidget* child, QList<QColor> colors, double circleOpacity, QWidget* parent)
+    : QWidget(parent), colors_(std::move(colors)), circleOpacity_(circleOpacity) {
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(20, 8, 20, 18);  // the system's top inset is 0 on desktop
+    if (child) l->addWidget(child);
+}
+
+void FeatureHero::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(rect());
+    QLinearGradient g(rect().topRight(), rect().bottomLeft());
+    for (int i = 0; i < colors_.size(); ++i) g.setColorAt(colors_.size() == 1 ? 0 : double(i) / (colors_.size() - 1), colors_[i]);
+    p.fillRect(rect(), g);
+    p.setPen(Qt::NoPen);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double w = width(), h = height();
+    auto circle = [&](double x, double y, double d, double a) {
+        p.setBrush(withAlpha(Qt::white, std::max(0.0, a)));
+        p.drawEllipse(QRectF(x, y, d, d));
+    };
+    circle(w + 30 - 160, -40, 160, circleOpacity_);
+    const double startX = rtl ? w - 10 - 100 : 10;
+    circle(startX, h + 24 - 100, 100, circleOpacity_ - 0.01);
+    circle(w - 90 - 60, 54, 60, circleOpacity_ - 0.02);
+}
+
+// --- AppChip ----------------------------------------------------------------------------------
+
+AppChip::AppChip(Options o, QWidget* parent) : QWidget(parent), o_(std::move(o)) {
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    onThemeChanged(this, [this] { updateGeometry(); });
+}
+
+QString AppChip::cleanLabel(QString label) {
+    label.remove(QChar(0x06E2));
+    label.replace(QChar(0x06E6), QChar(0x064A));
+    return label;
+}
+
+int AppChip::chipHeight() const { return o_.large ? 30 : o_.quranFont ? 26 : 22; }
+
+namespace {
+TextStyle chipStyle(const ThemeData& t, bool quranFont, bool large) {
+    if (quranFont) return t.appTextStyles.quranText.withSize(16).withHeight(1.0);
+    TextStyle s = t.textTheme.bodySmall;
+    if (large) s.size = 14;
+    return s;
+}
+}  // namespace
+
+QSize AppChip::sizeHint() const {
+    const ThemeData& t = AppTheme::of(this);
+    const QFontMetrics fm(chipStyle(t, o_.quranFont, o_.large).font());
+    int w = 12 + fm.horizontalAdvance(shownLabel());
+    w += o_.count ? 6 + (o_.large ? 30 : 20) : 12;
+    return {w, chipHeight()};
+}
+
+void AppChip::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    const ColorScheme& s = t.colorScheme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min(16.0, r.height() / 2);
+    QColor fill, border, text;
+    if (o_.selected) {
+        fill = o_.selectedColor.value_or(s.primary);
+        border = fill;
+        text = o_.selectedTextColor.value_or(s.onPrimary);
+    } else {
+        fill = o_.color.value_or(Qt::transparent);
+        border = o_.border.value_or(s.outline);
+        text = o_.textColor.value_or(s.outlineVariant);
+    }
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, radius, radius);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int badge = o_.count ? (o_.large ? 30 : 20) : 0;
+    const int textW = width() - 12 - (o_.count ? 6 + badge : 12);
+    QRectF textRect(rtl ? width() - 12 - textW : 12, 0, textW, height());
+    p.setFont(chipStyle(t, o_.quranFont, o_.large).font());
+    p.setPen(text);
+    p.drawText(textRect, Qt::AlignCenter, shownLabel());
+    if (o_.count) {
+        const double x = rtl ? 0 : width() - badge;
+        const QRectF disc(x, (height() - badge) / 2.0, badge, badge);
+        p.setPen(Qt::NoPen);
+        p.setBrush(o_.selected ? t.appColors.frost : t.appColors.primarySurface);
+        p.drawEllipse(disc);
+        TextStyle ls = t.textTheme.labelSmall;
+        QFont f = ls.font();
+        // Shrinks down to size 6 to fit on one line.
+        for (int px = int(ls.size); px > 6; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(*o_.count) <= badge - 4) break;
+        }
+        p.setFont(f);
+        p.setPen(s.primary);
+        p.drawText(disc, Qt::AlignCenter, *o_.count);
+    }
+}
+
+void AppChip::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint()) && o_.onTap) o_.onTap();
+}
+
+// --- WipBadgeWidget ---------------------------------------------------------------------------
+
+WipBadgeWidget::WipBadgeWidget(std::optional<QString> message, QList<QWidget*> actions, QWidget* parent)
+    : QWidget(parent), message_(message.value_or(QStringLiteral("عمل قيد الإنجاز"))) {
+    const ThemeData& t = AppTheme::instance().current();
+    const QColor ov = t.colorScheme.outlineVariant;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 8, 0, 0);
+    box_ = new QWidget;
+    auto* col = new QVBoxLayout(box_);
+    col->setContentsMargins(16, 8, 16, 8);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new platform::SvgIconView(assetPath("assets/icons/badge-info.svg"), ov, 20));
+    row->addSpacing(16);
+    row->addWidget(styledLabel(message_, t.textTheme.bodySmall, ov), 1);
+    col->addLayout(row);
+    if (!actions.isEmpty()) {
+        auto* ar = new QHBoxLayout;
+        ar->addStretch(1);
+        for (QWidget* a : actions) ar->addWidget(a);
+        col->addLayout(ar);
+    }
+    outer->addWidget(box_);
+}
+
+void WipBadgeWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ov = AppTheme::of(this).colorScheme.outlineVariant;
+    const QRectF r = QRectF(box_->geometry()).adjusted(0.7, 0.7, -0.7, -0.7);
+    QPainterPath path;
+    path.addRoundedRect(r, 8, 8);
+    p.fillPath(path, withAlpha(ov, 0.08));
+    // Dashes of 5 with gaps of 3 along the outline.
+    QPen pen(ov, 1.4);
+    pen.setDashPattern({5 / 1.4, 3 / 1.4});
+    p.strokePath(path, pen);
+}
+
+// --- ThemeModeButton --------------------------------------------------------------------------
+
+ThemeModeButton::ThemeModeButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setToolTip(QStringLiteral("تغيير نمط الألوان"));
+    setIconSize({24, 24});
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:6px;}"));
+    connect(this, &QToolButton::clicked, this, [] {
+        auto& theme = AppTheme::instance();
+        theme.requestMode(theme.mode.peek() == ThemeMode::light ? ThemeMode::dark : ThemeMode::light);
+    });
+    platform::ever(AppTheme::instance().mode, this, [this] { refresh(); });
+    onThemeChanged(this, [this] { refresh(); });
+    refresh();
+}
+
+void ThemeModeButton::refresh() {
+    const ColorScheme& s = AppTheme::of(this).colorScheme;
+    QString icon = QStringLiteral("sun-moon");
+    QColor color = s.onSurfaceVariant;
+    switch (AppTheme::instance().mode.peek()) {
+    case ThemeMode::light: icon = QStringLiteral("sun"); color = argb(0xFFFFCC00); break;
+    case ThemeMode::dark: icon = QStringLiteral("moon"); break;
+    case ThemeMode::system: break;
+    }
+    setIcon(platform::SvgIcon::icon(assetPath("assets/icons/" + icon + ".svg"), color));
+    setProperty("iconName", icon);
+}
+
+// --- StatsDataCard ----------------------------------------------------------------------------
+
+StatsDataCard::StatsDataCard(QString value, QString label, QWidget* parent) : QWidget(parent) {
+    const ThemeData& t = AppTheme::instance().current();
+    const QColor fill = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;
+    setObjectName("statsDataCard");
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#statsDataCard{background:%1;border-radius:4px;}").arg(css(fill)));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(4, 16, 4, 16);
+    auto* v = styledLabel(value, t.textTheme.titleLarge, t.colorScheme.primary);
+    v->setWordWrap(false);
+    v->setAlignment(Qt::AlignCenter);
+    col->addWidget(v);
+    auto* l = styledLabel(label, t.textTheme.bodySmall, t.appColors.textStrong);
+    l->setAlignment(Qt::AlignCenter);
+    col->addWidget(l);
+}
+
+// --- sign-in wall -----------------------------------------------------------------------------
+
+namespace {
+platform::Rx<bool>& ownFlag() {
+    static auto* rx = new platform::Rx<bool>(false);
+    return *rx;
+}
+const platform::Rx<bool>*& boundFlag() {
+    static const platform::Rx<bool>* f = nullptr;
+    return f;
+}
+}  // namespace
+
+const platform::Rx<bool>& AuthState::isLoggedIn() { return boundFlag() ? *boundFlag() : ownFlag(); }
+void AuthState::bind(const platform::Rx<bool>* flag) { boundFlag() = flag; }
+void AuthState::openSignIn() {
+    if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+}
+
+AuthWall::AuthWall(QString message, QWidget* child, QString title, QWidget* parent)
+    : QWidget(parent), title_(std::move(title)), message_(std::move(message)), child_(child) {
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (child_) l->addWidget(child_);
+    const ThemeData& t = AppTheme::instance().current();
+    const ColorScheme& s = t.colorScheme;
+    auto* inv = new QWidget;
+    auto* col = new QVBoxLayout(inv);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->addStretch(1);
+    col->addWidget(new platform::SvgIconView(assetPath("assets/icons/lock.svg"), s.onSurfaceVariant, 64), 0, Qt::AlignHCenter);
+    col->addSpacing(24);
+    auto* heading = styledLabel(title_, t.textTheme.titleSmall.withWeight(700), s.onSurface);
+    heading->setAlignment(Qt::AlignCenter);
+    col->addWidget(heading);
+    col->addSpacing(16);
+    auto* msg = styledLabel(message_, t.textTheme.bodyMedium, s.onSurfaceVariant);
+    msg->setAlignment(Qt::AlignCenter);
+    col->addWidget(msg);
+    col->addSpacing(32);
+    auto* button = new QPushButton(QStringLiteral("تسجيل الدخول"));
+    connect(button, &QPushButton::clicked, this, [] { AuthState::openSignIn(); });
+    col->addWidget(button);
+    col->addStretch(1);
+    inv->setMaximumWidth(480);
+    invitation_ = inv;
+    l->addWidget(inv, 0, Qt::AlignHCenter);
+    platform::observe(this, [this] { refresh(); });
+}
+
+bool AuthWall::showsChild() const { return AuthState::isLoggedIn().peek(); }
+
+void AuthWall::refresh() {
+    const bool in = AuthState::isLoggedIn().get();
+    if (child_) child_->setVisible(in);
+    if (invitation_) invitation_->setVisible(!in);
+}
+
+void showAuthRequiredDialog(QString message, std::optional<QString> title) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    const ThemeData& t = AppTheme::instance().current();
+    const QString heading = title.value_or(QStringLiteral("تسجيل الدخول مطلوب"));
+    platform::DialogOptions o;
+    o.name = QStringLiteral("/auth-required");
+    nav->showDialog(
+        [heading, message, t]() -> QWidget* {
+            const ColorScheme& s = t.colorScheme;
+            auto* d = new QFrame;
+            d->setObjectName("authRequiredDialog");
+            d->setStyleSheet(QStringLiteral("#authRequiredDialog{background:%1;border-radius:28px;}").arg(cssColor(s.surface)));
+            d->setMinimumWidth(280);
+            d->setMaximumWidth(560);
+            auto* col = new QVBoxLayout(d);
+            col->setContentsMargins(24, 24, 24, 24);
+            auto* row = new QHBoxLayout;
+            row->addWidget(new platform::SvgIconView(assetPath("assets/icons/lock.svg"), s.primary, 24));
+            row->addSpacing(8);
+            row->addWidget(styledLabel(heading, t.textTheme.titleSmall, s.onSurface), 1);
+            col->addLayout(row);
+            col->addSpacing(16);
+            col->addWidget(styledLabel(message, t.textTheme.bodyMedium, s.onSurfaceVariant));
+            col->addSpacing(24);
+            auto* actions = new QHBoxLayout;
+            auto* cancel = new QPushButton(QStringLiteral("إلغاء"));
+            cancel->setProperty("variant", "text");
+            auto* signIn = new QPushButton(QStringLiteral("تسجيل الدخول"));
+            signIn->setMinimumWidth(140);
+            actions->addStretch(1);
+            actions->addWidget(cancel);
+            actions->addWidget(signIn);
+            col->addLayout(actions);
+            QObject::connect(cancel, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d); });
+            QObject::connect(signIn, &QPushButton::clicked, d, [d] {
+                platform::Nav::instance().closeRouteOf(d);
+                AuthState::openSignIn();
+            });
+            return d;
+        },
+        o);
+}
+
+}  // namespace app

@@ -1,0 +1,181 @@
+#include "app/infrastructure/layout/app_escape.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "platform/registry/controller.h"
+#include "support.h"
+#include "tests/platform/navigation/nav_test_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace app;
+using navtest::settle;
+
+namespace {
+class PaneController : public platform::Controller {
+public:
+    int value = 0;
+    bool closed = false;
+    void onClose() override { closed = true; }
+};
+}  // namespace
+
+class SharedControlsTest : public navtest::NavFixture {
+protected:
+    void SetUp() override {
+        app::test::useBuildDataDir();
+        app::test::resetTheme();
+        NavFixture::SetUp();
+        root->nav().setRoutes({navtest::page("/main"), navtest::page("/auth"), navtest::page("/notes")});
+        navtest::resultOf(root->nav().offAll("/main"));
+        root->show();
+        settle();
+    }
+    void TearDown() override {
+        AuthState::bind(nullptr);
+        app::test::resetTheme();
+        NavFixture::TearDown();
+    }
+};
+
+TEST_F(SharedControlsTest, ChipCleansItsLabelAndShowsTheBadgeOnlyWithACount) {
+    EXPECT_EQ(AppChip::cleanLabel(QString::fromUtf8("عل\u06E6م\u06E2")), QString::fromUtf8("عل\u064Aم"));
+    AppChip withEmptyCount({.label = "كتب", .count = QString()});
+    EXPECT_TRUE(withEmptyCount.hasBadge());
+    AppChip plain({.label = "كتب"});
+    EXPECT_FALSE(plain.hasBadge());
+    EXPECT_EQ(plain.chipHeight(), 22);
+    EXPECT_EQ(AppChip({.label = "x", .quranFont = true}).chipHeight(), 26);
+    EXPECT_EQ(AppChip({.label = "x", .large = true}).chipHeight(), 30);
+    int taps = 0;
+    AppChip tappable({.label = "جذر", .onTap = [&] { ++taps; }});
+    tappable.resize(tappable.sizeHint());
+    QTest::mouseClick(&tappable, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(SharedControlsTest, ThemeModeButtonGoesLightDarkLightFromSystem) {
+    ThemeModeButton button;
+    QList<ThemeMode> requested;
+    QObject::connect(&AppTheme::instance(), &AppTheme::modeRequested, &button, [&](ThemeMode m) { requested << m; });
+    EXPECT_EQ(button.property("iconName").toString(), QString("sun-moon"));
+    button.click();
+    button.click();
+    button.click();
+    EXPECT_EQ(requested, (QList<ThemeMode>{ThemeMode::light, ThemeMode::dark, ThemeMode::light}));
+    EXPECT_EQ(button.property("iconName").toString(), QString("sun"));
+    EXPECT_EQ(button.toolTip(), QString("تغيير نمط الألوان"));
+}
+
+TEST_F(SharedControlsTest, BoneWithoutWidthStretches) {
+    QWidget box;
+    auto* l = new QVBoxLayout(&box);
+    auto* bone = new SkeletonBone(std::nullopt, 12, 6);
+    auto* fixed = new SkeletonBone(150, 15, 7);
+    l->addWidget(bone);
+    l->addWidget(fixed);
+    box.resize(400, 100);
+    box.show();
+    settle();
+    EXPECT_EQ(bone->width(), 400 - l->contentsMargins().left() - l->contentsMargins().right());
+    EXPECT_EQ(fixed->width(), 150);
+    SkeletonPulse pulse(new SkeletonBone(100, 10, 5));
+    EXPECT_GE(pulse.opacity(), 0.45 - 1e-6);
+}
+
+TEST_F(SharedControlsTest, AuthWallRevealsItsChildWhenTheFlagTurns) {
+    platform::Rx<bool> signedIn{false};
+    AuthState::bind(&signedIn);
+    auto* child = new QLabel("الملف الشخصي");
+    AuthWall wall("يجب تسجيل الدخول لتعديل الملف الشخصي", child);
+    wall.show();
+    settle();
+    EXPECT_FALSE(child->isVisible());
+    auto* button = wall.findChild<QPushButton*>();
+    ASSERT_TRUE(button);
+    button->click();
+    settle();
+    EXPECT_EQ(nav().current().name, QString("/auth"));
+    signedIn = true;
+    settle();
+    EXPECT_TRUE(child->isVisible());
+}
+
+TEST_F(SharedControlsTest, AuthRequiredDialogUsesTheDefaultTitle) {
+    showAuthRequiredDialog("يجب تسجيل الدخول لإضافة الجذر");
+    settle();
+    EXPECT_TRUE(nav().isDialogOpen());
+    QWidget* surface = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(surface);
+    bool found = false;
+    for (auto* l : surface->findChildren<QLabel*>()) found |= l->text() == QString("تسجيل الدخول مطلوب");
+    EXPECT_TRUE(found);
+    QPushButton* signIn = nullptr;
+    for (auto* b : surface->findChildren<QPushButton*>())
+        if (b->text() == QString("تسجيل الدخول")) signIn = b;
+    ASSERT_TRUE(signIn);
+    signIn->click();
+    settle();
+    EXPECT_FALSE(nav().isDialogOpen());
+    EXPECT_EQ(nav().current().name, QString("/auth"));
+}
+
+TEST_F(SharedControlsTest, TwoOwnersHoldTwoControllers) {
+    auto a = std::make_unique<OwnedController<PaneController>>([] { return std::make_shared<PaneController>(); });
+    OwnedController<PaneController> b([] { return std::make_shared<PaneController>(); });
+    a->get()->value = 1;
+    b->value = 2;
+    EXPECT_NE(a->get(), b.get());
+    PaneController* first = a->get();
+    EXPECT_FALSE(first->closed);
+    const QString tag = a->tag();
+    a.reset();
+    EXPECT_FALSE(platform::Registry::instance().isRegistered<PaneController>(tag));
+    EXPECT_EQ(b->value, 2);
+}
+
+TEST_F(SharedControlsTest, SnackBarsAndUp) {
+    GetSnackbars::shortSnackbar("تم");
+    settle();
+    EXPECT_TRUE(nav().isSnackBarOpen());
+    nav().clearSnackBars();
+    GetSnackbars::successSnackbar("تم الحفظ");
+    settle();
+    ASSERT_TRUE(nav().currentSnackBar());
+    root->grab().save("/tmp/tavrel_success_snackbar.png");
+    nav().clearSnackBars();
+    navtest::resultOf(nav().push("/notes"));
+    settle();
+    GetNavigation::up();
+    settle();
+    EXPECT_EQ(nav().current().name, QString("/main"));
+    GetNavigation::up();  // nothing below: replaced by "/main"
+    settle();
+    EXPECT_EQ(nav().depth(), 1);
+    EXPECT_EQ(nav().current().name, QString("/main"));
+}
+
+TEST_F(SharedControlsTest, EscapePopsPagesButNotWhileEditing) {
+    AppEscape::install(root.get());
+    QApplication::setActiveWindow(root.get());
+    navtest::resultOf(nav().push("/notes"));
+    settle();
+    QWidget* screen = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(screen);
+    auto* field = new QLineEdit(screen);
+    field->show();
+    field->setFocus();
+    settle();
+    QTest::keyClick(field, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(nav().current().name, QString("/notes"));
+    screen->setFocusPolicy(Qt::StrongFocus);
+    screen->setFocus();
+    settle();
+    QTest::keyClick(screen, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(nav().current().name, QString("/main"));
+    EXPECT_FALSE(AppEscape::enabled());  // the first route stays
+}
