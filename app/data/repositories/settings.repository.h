@@ -11,11 +11,12 @@
 
 namespace app {
 
+class HttpHelper;
 class StorageProvider;
 
 class SettingsRepository {
 public:
-    explicit SettingsRepository(std::shared_ptr<StorageProvider> storage);
+    explicit SettingsRepository(std::shared_ptr<StorageProvider> storage, std::shared_ptr<HttpHelper> http = nullptr);
     virtual ~SettingsRepository() = default;
 
     static constexpr const char kThemeModeKey[] = "theme_mode";
@@ -37,11 +38,18 @@ public:
     std::optional<double> getReadingFontSizeSync() const;
     void saveReadingFontSize(double size);
 
+    // GET "/v2/check-update" with the app's version; the body of a 2xx answer is ignored and
+    // failures are raised as the REST client raises them.
+    virtual QCoro::Task<> checkUpdate(QString version);
+    // GET "/v2/offline/data-versions": the trimmed text of "root_data_version", or nullopt.
+    virtual QCoro::Task<std::optional<QString>> fetchOfflineRootDataVersion();
+
     // The decimal text a size is stored as ("18.0", "17.5").
     static QString decimalText(double value);
 
 protected:
     std::shared_ptr<StorageProvider> storage_;
+    std::shared_ptr<HttpHelper> http_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/data/repositories/settings.repository.h"
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "platform/async/frame.h"
 
 #include <tavrel/build_settings.h>
@@ -120,8 +121,24 @@ void SettingsService::saveReadingFontSize(double size) {
 }
 
 QCoro::Task<bool> SettingsService::isUpdateRequired() {
-    // Answered by the REST side of the repository once the client is wired.
-    co_return false;
+    std::optional<QString> version;
+    try {
+        version = packageVersion ? packageVersion() : std::nullopt;
+    } catch (...) {
+        version = std::nullopt;
+    }
+    if (!version) co_return false;
+    auto repository = repository_;
+    // Only the service's own "this version must be updated" counts; anything else lets the app run.
+    bool required = false;
+    try {
+        co_await repository->checkUpdate(*version);
+    } catch (const ServerException& e) {
+        required = e.statusCode() == 426;
+    } catch (...) {
+        required = false;
+    }
+    co_return required;
 }
 
 QCoro::Task<bool> SettingsService::_applyLauncherIcon(LauncherIconVariant) { co_return false; }
