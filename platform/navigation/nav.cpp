@@ -44,7 +44,20 @@ Nav& Nav::instance() {
 
 Nav* Nav::tryInstance() { return instances().isEmpty() ? nullptr : instances().last(); }
 
-Nav::Nav(NavRoot* root) : QObject(root), root_(root) { instances().append(this); }
+Nav::Nav(NavRoot* root) : QObject(root), root_(root) {
+    instances().append(this);
+    // Dialogs and sheets are modal: the keyboard stays in the top route (Tab included).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (destroying_ || !now || stack_.empty() || !root_->isAncestorOf(now)) return;
+        Entry& top = *stack_.back();
+        if (top.route.isPage() || !top.surface || top.surface->isAncestorOf(now) || now == top.surface) return;
+        for (const auto& [w, fill] : overlays_) {
+            if (w && (w == now || w->isAncestorOf(now))) return;
+        }
+        if (snackWidget_ && snackWidget_->isAncestorOf(now)) return;
+        top.surface->setFocus(Qt::OtherFocusReason);
+    });
+}
 
 Nav::~Nav() {
     destroying_ = true;

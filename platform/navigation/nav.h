@@ -218,7 +218,8 @@ public:
     QWidget* currentSnackBar() const { return snackWidget_; }
 
     // The global overlay: widgets above every route (below snack bars). With fill, the widget
-    // covers the root and follows its size; otherwise the caller places it. Deleting the widget
+    // covers the root and follows its size (and takes its clicks unless it sets
+    // Qt::WA_TransparentForMouseEvents); otherwise the caller places it. Deleting the widget
     // removes it.
     void insertOverlay(QWidget* widget, bool fill = true);
     void removeOverlay(QWidget* widget);

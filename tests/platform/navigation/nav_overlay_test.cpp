@@ -236,6 +236,26 @@ TEST_F(NavOverlay, FocusComesBackToWhereItWas) {
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
+TEST_F(NavOverlay, TheKeyboardStaysInsideADialog) {
+    auto* screen = new QWidget;
+    auto* field = new QPushButton("field", screen);
+    field->setFocusPolicy(Qt::StrongFocus);
+    nav().addRoute(platform::Page{"/form", [screen] { return screen; }, nullptr, std::nullopt});
+    nav().push("/form");
+    root->activateWindow();
+    QPushButton* inside = nullptr;
+    nav().showDialog([&] {
+        inside = new QPushButton("inside");
+        inside->setFocusPolicy(Qt::StrongFocus);
+        return inside;
+    });
+    field->setFocus();  // what a Tab past the dialog's last control would do
+    EXPECT_TRUE(inside->hasFocus());
+    nav().pop();
+    field->setFocus();
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(NavOverlay, OverlayStaysAboveRoutesAndFollowsTheSize) {
     auto* overlay = new QWidget;
     nav().insertOverlay(overlay);
