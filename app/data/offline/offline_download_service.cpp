@@ -120,7 +120,7 @@ std::optional<OfflineDownloadService::Meta> OfflineDownloadService::parseMeta(co
         const auto kind = offlineAssetKindFromName(*kindName);
         if (!kind) return std::nullopt;
         return Meta{*rowId, *key, *kind};
-    } catch (const OfflineError&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }

@@ -2,6 +2,8 @@
 // Errors raised by the offline store. The importer and the readers throw them; the finaliser
 // turns them into a task's failure text.
 
+#include "app/infrastructure/errors/exceptions.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -14,14 +16,14 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-// JSON that does not parse.
-class OfflineFormatError : public OfflineError {
-    using OfflineError::OfflineError;
+// JSON that does not parse; safe calls report it as a parsing failure.
+class OfflineFormatError : public ParsingException {
+    using ParsingException::ParsingException;
 };
 
 // A JSON or column value of the wrong type.
-class OfflineTypeError : public OfflineError {
-    using OfflineError::OfflineError;
+class OfflineTypeError : public TypeError {
+    using TypeError::TypeError;
 };
 
 // The database is not open yet.

@@ -388,7 +388,7 @@ QCoro::Task<std::optional<RootTopicsByIndexModel>> OfflineTopicIndexReader::load
         if (!decoded || !decoded->isObject()) return std::nullopt;
         try {
             return RootTopicsByIndexModel::fromJson(decoded->toObject());
-        } catch (const OfflineError&) {
+        } catch (const std::exception&) {
             return std::nullopt;
         }
     });
