@@ -1,0 +1,100 @@
+#include "app/infrastructure/helpers/json_values.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+
+#include <cmath>
+
+namespace app::json {
+
+namespace {
+
+[[noreturn]] void wrongType(const QString& what, const QString& expected, const QJsonValue& got) {
+    throw ParsingException(what + QStringLiteral(": expected ") + expected + QStringLiteral(", got ") + typeName(got));
+}
+
+bool missing(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+
+}  // namespace
+
+QString typeName(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Array: return QStringLiteral("list");
+    case QJsonValue::Object: return QStringLiteral("object");
+    case QJsonValue::String: return QStringLiteral("string");
+    case QJsonValue::Double: return QStringLiteral("number");
+    case QJsonValue::Bool: return QStringLiteral("boolean");
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Undefined: return QStringLiteral("undefined");
+    }
+    return QStringLiteral("unknown");
+}
+
+bool isInteger(const QJsonValue& value) {
+    if (!value.isDouble()) return false;
+    const double d = value.toDouble();
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0;
+}
+
+qint64 toInt(const QJsonValue& value, const QString& what) {
+    if (!isInteger(value)) wrongType(what, QStringLiteral("integer"), value);
+    return qint64(value.toDouble());
+}
+
+double toDouble(const QJsonValue& value, const QString& what) {
+    if (!value.isDouble()) wrongType(what, QStringLiteral("number"), value);
+    return value.toDouble();
+}
+
+QString toString(const QJsonValue& value, const QString& what) {
+    if (!value.isString()) wrongType(what, QStringLiteral("string"), value);
+    return value.toString();
+}
+
+qint64 requireInt(const QJsonObject& o, const QString& key) { return toInt(o.value(key), key); }
+double requireDouble(const QJsonObject& o, const QString& key) { return toDouble(o.value(key), key); }
+QString requireString(const QJsonObject& o, const QString& key) { return toString(o.value(key), key); }
+
+bool requireBool(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isBool()) wrongType(key, QStringLiteral("boolean"), v);
+    return v.toBool();
+}
+
+QJsonObject requireObject(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isObject()) wrongType(key, QStringLiteral("object"), v);
+    return v.toObject();
+}
+
+QJsonArray requireArray(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isArray()) wrongType(key, QStringLiteral("list"), v);
+    return v.toArray();
+}
+
+std::optional<qint64> optionalInt(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    return toInt(v, key);
+}
+
+std::optional<double> optionalDouble(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    return toDouble(v, key);
+}
+
+std::optional<QString> optionalString(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    return toString(v, key);
+}
+
+std::optional<bool> optionalBool(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    if (!v.isBool()) wrongType(key, QStringLiteral("boolean"), v);
+    return v.toBool();
+}
+
+}  // namespace app::json

@@ -1,0 +1,39 @@
+#pragma once
+// Typed reads of decoded JSON for records' fromJson. Qt keeps every JSON number as one double:
+// an integer field accepts a number with no fraction (2.0 reads as 2), a real field any number.
+// A wrong type throws ParsingException naming the key; null and absent count as missing.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace app::json {
+
+// "list", "object", "string", "number", "boolean", "null", "undefined"
+QString typeName(const QJsonValue& value);
+
+bool isInteger(const QJsonValue& value);
+
+// Required fields: missing or of the wrong type throws.
+qint64 requireInt(const QJsonObject& object, const QString& key);
+double requireDouble(const QJsonObject& object, const QString& key);
+QString requireString(const QJsonObject& object, const QString& key);
+bool requireBool(const QJsonObject& object, const QString& key);
+QJsonObject requireObject(const QJsonObject& object, const QString& key);
+QJsonArray requireArray(const QJsonObject& object, const QString& key);
+
+// Optional fields: missing or null gives nullopt; present with the wrong type throws.
+std::optional<qint64> optionalInt(const QJsonObject& object, const QString& key);
+std::optional<double> optionalDouble(const QJsonObject& object, const QString& key);
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key);
+std::optional<bool> optionalBool(const QJsonObject& object, const QString& key);
+
+// A single value (list elements).
+qint64 toInt(const QJsonValue& value, const QString& what);
+double toDouble(const QJsonValue& value, const QString& what);
+QString toString(const QJsonValue& value, const QString& what);
+
+}  // namespace app::json
