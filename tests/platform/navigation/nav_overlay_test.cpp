@@ -4,6 +4,7 @@
 #include "platform/navigation/nav_parts.h"
 #include "platform/time/clock.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -303,6 +304,31 @@ TEST_F(NavOverlay, TransitionsRunAndCanBeCutShort) {
     nav().finishTransitions();
     settle();
     EXPECT_EQ(root->findChild<QWidget*>("/a"), nullptr);
+}
+
+TEST_F(NavOverlay, ADialogDrawsItsCustomTransitionOverAFadingBarrier) {
+    nav().setAnimationsEnabled(true);
+    QList<qreal> progress;
+    QRect target;
+    platform::DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, 200);
+    options.transition = platform::Transition::custom(
+        [&](QPainter& p, const QPixmap& picture, const QRect& where, qreal t) {
+            progress << t;
+            target = where;
+            p.drawPixmap(where.translated(0, int((1 - t) * 40)), picture);
+        },
+        180);
+    nav().showDialog([] { return new Sized("dialog", {200, 100}); }, options);
+    auto* layer = root->findChild<platform::SurfaceLayer*>();
+    ASSERT_TRUE(layer);
+    const QImage first = layer->grab().toImage();
+    ASSERT_EQ(progress, QList<qreal>{0.0});
+    EXPECT_EQ(target, QRect(140, 350, 200, 100));
+    EXPECT_EQ(qAlpha(first.pixel(5, 5)), 0);  // the barrier starts clear
+    layer->finish();
+    EXPECT_TRUE(root->findChild<QWidget*>("dialog")->isVisible());
+    EXPECT_TRUE(topBarrier() != nullptr);
 }
 
 TEST_F(NavOverlay, ReduceMotionShowsTheEndStateAtOnce) {
