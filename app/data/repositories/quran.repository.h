@@ -1,0 +1,110 @@
+#pragma once
+// Every query on the Quran text (surahs, verses, words, verse and word search), the Quran
+// settings kept in the key-value store and the tafsir request of one verse. Queries wait until
+// the database is ready; their errors reach the caller unchanged. Every value is bound.
+
+#include "app/data/models/quran/quran_ayah.h"
+#include "app/data/models/quran/quran_surah.h"
+#include "app/data/models/quran/quran_word.h"
+
+#include <QColor>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace app {
+
+class DatabaseProvider;
+class StorageProvider;
+class HttpHelper;
+
+struct PageStartInfo {
+    int surah = 0;
+    int ayah = 0;
+    bool operator==(const PageStartInfo&) const = default;
+};
+
+class QuranRepository {
+public:
+    QuranRepository(DatabaseProvider* database, StorageProvider* storage, HttpHelper* http = nullptr);
+    virtual ~QuranRepository() = default;
+
+    // --- the database
+    // In surah order (callers index it by surah number minus 1).
+    QCoro::Task<QList<QuranSurah>> getQuranSurahs();
+    QCoro::Task<QList<QuranAyah>> getAyahsById(int id);
+    // One per existing key, in the database's order.
+    QCoro::Task<QList<QuranAyah>> getAyahsByVerseKey(QStringList verseKeys);
+    QCoro::Task<QList<QuranWord>> getQuranWords(int firstId, int lastId);
+    // The first verse of every page.
+    QCoro::Task<QMap<int, PageStartInfo>> getPageStartInfo();
+    // 1 when the verse does not exist.
+    QCoro::Task<int> getPageByAyah(int surah, int ayah);
+    // Verses whose text contains every word as a substring, by id.
+    QCoro::Task<QList<QuranAyah>> searchAyahs(QStringList words);
+    // The query is already normalised by the caller.
+    QCoro::Task<QList<QuranWord>> searchWords(QString query, bool justRoots = false);
+
+    // --- the tafsir of one verse on the app's service: the decoded JSON object of the answer.
+    // Throws ServerException / ParsingException.
+    virtual QCoro::Task<QJsonObject> getTafsirOfVerse(int verseId);
+
+    // --- settings (keys of the Quran service)
+    std::optional<qint64> getLastPage() const;
+    void saveLastPage(int page);
+    std::optional<qint64> getKhatmaaBookmarkPage() const;
+    void saveKhatmaaBookmarkPage(int page);
+    void clearKhatmaaBookmarkPage();
+
+    bool getShowOccurrenceNumbers() const;
+    QCoro::Task<> saveShowOccurrenceNumbers(bool value);
+    bool getShowOccurrenceNumbersForFunctional() const;
+    QCoro::Task<> saveShowOccurrenceNumbersForFunctional(bool value);
+    bool getColorFunctionalWords() const;
+    QCoro::Task<> saveColorFunctionalWords(bool value);
+    std::optional<qint64> getFunctionalWordsColor() const;
+    QCoro::Task<> saveFunctionalWordsColor(quint32 argb);
+    std::optional<qint64> getOccurrenceNumbersTextColor() const;
+    QCoro::Task<> saveOccurrenceNumbersTextColor(quint32 argb);
+    std::optional<qint64> getAyahEndingsColor() const;
+    // Only removes the stored colour.
+    QCoro::Task<> saveAyahEndingsColor();
+
+    // JSON maps; a stored value of the wrong shape throws ParsingException.
+    QCoro::Task<QMap<QString, bool>> getRootEnabled() const;
+    QCoro::Task<> saveRootEnabled(QMap<QString, bool> value);
+    QCoro::Task<QMap<QString, quint32>> getRootColors() const;
+    QCoro::Task<> saveRootColors(QMap<QString, quint32> value);
+    QCoro::Task<QMap<QString, quint32>> getOccurrencesColors() const;
+    QCoro::Task<> saveOccurrencesColors(QMap<QString, quint32> value);
+    // {"1".."5": true} when nothing is stored.
+    QCoro::Task<QMap<QString, bool>> getSelectedColorOccurences() const;
+    QCoro::Task<> saveColorOccurences(QMap<QString, bool> value);
+
+    std::optional<qint64> getQuranThemeLight() const;
+    std::optional<qint64> getQuranThemeDark() const;
+
+    QCoro::Task<std::optional<QString>> getAyahShareStyle() const;
+    QCoro::Task<> saveAyahShareStyle(QString name);
+    QCoro::Task<std::optional<QString>> getRootShareStyle() const;
+    QCoro::Task<> saveRootShareStyle(QString name);
+    QCoro::Task<std::optional<QString>> getAyahShareReciter() const;
+    QCoro::Task<> saveAyahShareReciter(QString id);
+
+    StorageProvider* storage() const { return storage_; }
+    DatabaseProvider* database() const { return database_; }
+
+private:
+    DatabaseProvider* database_;
+    StorageProvider* storage_;
+    HttpHelper* http_;
+};
+
+}  // namespace app
