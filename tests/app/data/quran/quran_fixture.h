@@ -29,4 +29,20 @@ private:
     QString asset_;
 };
 
+// One fixture database per test suite: making it is the slow part of these tests.
+class SharedQuranDb {
+public:
+    static void acquire() {
+        if (!instance()) instance() = std::make_unique<QuranFixtureDb>();
+    }
+    static void release() { instance().reset(); }
+    static app::DatabaseProviderImpl* provider() { return instance()->provider.get(); }
+
+private:
+    static std::unique_ptr<QuranFixtureDb>& instance() {
+        static std::unique_ptr<QuranFixtureDb> db;
+        return db;
+    }
+};
+
 }  // namespace quran_testing

@@ -12,9 +12,13 @@ namespace {
 
 class QuranRepositoryTest : public ::testing::Test {
 protected:
-    quran_testing::QuranFixtureDb db;
+    static void SetUpTestSuite() { quran_testing::SharedQuranDb::acquire(); }
+    static void TearDownTestSuite() { quran_testing::SharedQuranDb::release(); }
+    struct {
+        app::DatabaseProviderImpl* provider = quran_testing::SharedQuranDb::provider();
+    } db;
     testing_support::MemoryStorageProvider storage;
-    app::QuranRepository repo{db.provider.get(), &storage};
+    app::QuranRepository repo{db.provider, &storage};
 };
 
 TEST_F(QuranRepositoryTest, SurahsComeInSurahOrder) {
@@ -128,7 +132,7 @@ TEST_F(QuranRepositoryTest, WordSearchPasses) {
 }
 
 TEST_F(QuranRepositoryTest, MushafReads) {
-    app::MushafRepository mushaf(db.provider.get());
+    app::MushafRepository mushaf(db.provider);
     const auto chapters = runTask(mushaf.getChapters());
     ASSERT_EQ(chapters.size(), 8);
     EXPECT_EQ(chapters[1].id, 2);
