@@ -1,0 +1,241 @@
+#include "platform/views/controls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace platform {
+
+// --- ToggleSwitch -----------------------------------------------------------------------------
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        runner_.run(Tween{pos_, on ? 1.0 : 0.0, animationMs_, Curves::easeInOut}, [this](double v) {
+            pos_ = v;
+            update();
+        });
+    });
+}
+
+void ToggleSwitch::setColors(Colors c) {
+    colors_ = c;
+    update();
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double h = r.height();
+    auto mix = [](const QColor& a, const QColor& b, double t) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    QColor track = mix(colors_.inactiveTrack, colors_.activeTrack, pos_);
+    if (!isEnabled()) track.setAlphaF(track.alphaF() * 0.5f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(track);
+    p.drawRoundedRect(r, h / 2, h / 2);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double travel = r.width() - h;
+    const double t = rtl ? 1 - pos_ : pos_;
+    const QRectF thumb(r.left() + travel * t + 3, r.top() + 3, h - 6, h - 6);
+    p.setBrush(QColor(0, 0, 0, 0x20));
+    p.drawEllipse(thumb.translated(0, 1));
+    p.setBrush(colors_.thumb);
+    p.drawEllipse(thumb);
+}
+
+// --- StyledDropdown ---------------------------------------------------------------------------
+
+StyledDropdown::StyledDropdown(QWidget* parent) : QComboBox(parent) { setDropdownStyle(style_); }
+
+void StyledDropdown::setDropdownStyle(const Style& s) {
+    style_ = s;
+    auto rgba = [](const QColor& c) {
+        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    };
+    QString css = QStringLiteral(
+                      "QComboBox{color:%1;background:%2;border:1px solid %3;border-radius:%4px;padding:0 12px;"
+                      "min-height:%5px;}"
+                      "QComboBox:focus,QComboBox:on{border-color:%6;}"
+                      "QComboBox::drop-down{border:none;width:28px;subcontrol-position:center left;}"
+                      "QComboBox QAbstractItemView{color:%1;background:%2;border:1px solid %3;"
+                      "selection-background-color:%6;selection-color:white;outline:0;padding:4px;}")
+                      .arg(rgba(s.text), rgba(s.background), rgba(s.border))
+                      .arg(s.radius)
+                      .arg(s.height - 2)
+                      .arg(rgba(s.accent));
+    if (!s.chevronPath.isEmpty())
+        css += QStringLiteral("QComboBox::down-arrow{image:url(%1);width:16px;height:16px;}").arg(s.chevronPath);
+    setStyleSheet(css);
+}
+
+// --- AutoSizeText -----------------------------------------------------------------------------
+
+AutoSizeText::AutoSizeText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void AutoSizeText::setSizeRange(double minSize, double maxSize) {
+    min_ = minSize;
+    max_ = maxSize;
+    fit();
+}
+
+void AutoSizeText::setMaxLines(int lines) {
+    lines_ = std::max(1, lines);
+    setWordWrap(lines_ > 1);
+    fit();
+}
+
+QSize AutoSizeText::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void AutoSizeText::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    fit();
+}
+
+bool AutoSizeText::event(QEvent* e) {
+    const bool r = QLabel::event(e);
+    if (e->type() == QEvent::DynamicPropertyChange || e->type() == QEvent::FontChange) {
+        if (!fitting_) fit();
+    }
+    return r;
+}
+
+void AutoSizeText::fit() {
+    if (fitting_) return;
+    fitting_ = true;
+    QFont f = font();
+    const int w = std::max(1, contentsRect().width());
+    double size = max_;
+    for (; size > min_; size -= 0.5) {
+        f.setPixelSize(int(size));
+        const QFontMetricsF fm(f);
+        if (lines_ == 1) {
+            if (fm.horizontalAdvance(text()) <= w) break;
+        } else {
+            const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, text());
+            if (br.height() <= fm.lineSpacing() * lines_ + 0.5) break;
+        }
+    }
+    fitted_ = std::max(size, min_);
+    f.setPixelSize(int(fitted_));
+    setFont(f);
+    fitting_ = false;
+}
+
+// --- WheelPicker ------------------------------------------------------------------------------
+
+WheelPicker::WheelPicker(QStringList items, QWidget* parent) : QWidget(parent), items_(std::move(items)) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void WheelPicker::setItemHeight(int h) {
+    itemHeight_ = std::max(8, h);
+    updateGeometry();
+}
+void WheelPicker::setVisibleCount(int n) {
+    visible_ = std::max(1, n | 1);  // odd, so one item sits in the middle
+    updateGeometry();
+}
+void WheelPicker::setColors(QColor text, QColor selectedText, QColor band) {
+    text_ = text;
+    selectedText_ = selectedText;
+    band_ = band;
+    update();
+}
+
+QSize WheelPicker::sizeHint() const { return {120, itemHeight_ * visible_}; }
+
+void WheelPicker::setPosition(double p) {
+    position_ = std::clamp(p, 0.0, double(std::max(0, int(items_.size()) - 1)));
+    update();
+}
+
+void WheelPicker::setSelectedIndex(int i, bool animate) {
+    if (items_.isEmpty()) return;
+    i = std::clamp(i, 0, int(items_.size()) - 1);
+    auto commit = [this, i] {
+        if (selected_ != i) {
+            selected_ = i;
+            emit selectedIndexChanged(i);
+        }
+    };
+    if (!animate) {
+        runner_.stop();
+        setPosition(i);
+        commit();
+        return;
+    }
+    runner_.run(Tween{position_, double(i), 200, Curves::easeOutCubic}, [this](double v) { setPosition(v); }, commit);
+}
+
+void WheelPicker::snap() { setSelectedIndex(int(std::lround(position_)), true); }
+
+void WheelPicker::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double mid = height() / 2.0;
+    p.fillRect(QRectF(0, mid - itemHeight_ / 2.0, width(), itemHeight_), band_);
+    const int first = std::max(0, int(std::floor(position_ - visible_ / 2.0)) - 1);
+    const int last = std::min(int(items_.size()) - 1, int(std::ceil(position_ + visible_ / 2.0)) + 1);
+    for (int i = first; i <= last; ++i) {
+        const double d = i - position_;
+        const double y = mid + d * itemHeight_;
+        const double fade = std::max(0.0, 1.0 - std::abs(d) / (visible_ / 2.0 + 0.5));
+        QColor c = std::abs(d) < 0.5 ? selectedText_ : text_;
+        c.setAlphaF(float(c.alphaF() * (0.35 + 0.65 * fade)));
+        p.setPen(c);
+        p.drawText(QRectF(0, y - itemHeight_ / 2.0, width(), itemHeight_), Qt::AlignCenter, items_[i]);
+    }
+}
+
+void WheelPicker::wheelEvent(QWheelEvent* e) {
+    const int steps = e->angleDelta().y() / 120;
+    if (steps) setSelectedIndex(selected_ - steps, true);
+    e->accept();
+}
+
+void WheelPicker::mousePressEvent(QMouseEvent* e) {
+    runner_.stop();
+    dragging_ = true;
+    dragStartY_ = e->position().y();
+    dragStartPos_ = position_;
+}
+
+void WheelPicker::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    setPosition(dragStartPos_ - (e->position().y() - dragStartY_) / itemHeight_);
+}
+
+void WheelPicker::mouseReleaseEvent(QMouseEvent* e) {
+    if (!dragging_) return;
+    dragging_ = false;
+    if (std::abs(e->position().y() - dragStartY_) < 3) {
+        // A tap on an item picks it.
+        const double d = (e->position().y() - height() / 2.0) / itemHeight_;
+        setSelectedIndex(int(std::lround(position_ + d)), true);
+        return;
+    }
+    snap();
+}
+
+void WheelPicker::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Up: setSelectedIndex(selected_ - 1, true); break;
+    case Qt::Key_Down: setSelectedIndex(selected_ + 1, true); break;
+    case Qt::Key_Home: setSelectedIndex(0, true); break;
+    case Qt::Key_End: setSelectedIndex(int(items_.size()) - 1, true); break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#pragma once
+// Animated effects: a shimmer over loading skeletons, a confetti burst, and a stack of pages
+// that changes with a transition.
+
+#include "platform/views/ticker.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform {
+
+// Paints its child and sweeps a soft highlight band across it, over and over.
+class Shimmer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Shimmer(QWidget* child, QWidget* parent = nullptr);
+    void setColors(QColor base, QColor highlight);
+    void setPeriodMs(int ms) { period_ = std::max(100, ms); }
+    // 0..1: where the band is in the current sweep.
+    double phase() const { return phase_; }
+    void setRunning(bool on);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class Band;
+    QPointer<QWidget> child_;
+    Band* band_;
+    Ticker ticker_;
+    QColor base_ = QColor(0, 0, 0, 0x14), highlight_ = QColor(255, 255, 255, 0x90);
+    int period_ = 1500;
+    double phase_ = 0;
+};
+
+// Pieces of paper thrown up from a point that fall under gravity and fade; it covers its
+// parent, ignores the pointer and hides itself when done.
+class ConfettiBurst : public QWidget {
+    Q_OBJECT
+public:
+    struct Particle {
+        QPointF pos, velocity;  // pixels, pixels per second
+        double angle = 0, spin = 0;
+        QSizeF size;
+        QColor color;
+    };
+    explicit ConfettiBurst(QWidget* parent);
+    void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
+    void setSeed(quint32 seed) { random_.seed(seed); }
+    // Throws count pieces from origin (in this widget's coordinates).
+    void fire(QPointF origin, int count = 80, int durationMs = 2200);
+    bool isRunning() const { return ticker_.isActive(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+signals:
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void step(qint64 ms);
+    std::vector<Particle> particles_;
+    QList<QColor> colors_ = {QColor(0x43, 0x63, 0xD8), QColor(0x3C, 0xB4, 0x4B), QColor(0xF2, 0x5D, 0x5A),
+                             QColor(0xFF, 0xCC, 0x00), QColor(0x22, 0xAF, 0xFF)};
+    QRandomGenerator random_{20251};
+    Ticker ticker_;
+    qint64 last_ = 0;
+    int duration_ = 2200;
+    double opacity_ = 1;
+};
+
+// A stack whose page changes with a transition drawn from pictures of the two pages.
+class TransitionStack : public QStackedWidget {
+    Q_OBJECT
+public:
+    enum class Kind { fade, slideFromEnd, slideUp, fadeScale };
+    explicit TransitionStack(QWidget* parent = nullptr);
+    void setTransition(Kind kind, int durationMs = 250);
+    void showPage(int index);
+    bool isAnimating() const { return runner_.isRunning(); }
+
+private:
+    class Layer;
+    Kind kind_ = Kind::fade;
+    int duration_ = 250;
+    TweenRunner runner_;
+    QPointer<Layer> layer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// A horizontal pager: pages take a fraction of the width (the neighbours peek in), follow the
+// layout direction (page 0 at the right in right-to-left layouts), follow drags and snap; plus a
+// carousel with a dot indicator that advances by itself.
+
+#include "platform/views/ticker.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace platform {
+
+class PageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    void addPage(QWidget* page);
+    int count() const { return int(pages_.size()); }
+    QWidget* page(int i) const { return pages_.value(i); }
+
+    void setViewportFraction(double f);
+    double viewportFraction() const { return fraction_; }
+    void setAnimationMs(int ms) { animationMs_ = ms; }
+
+    int currentPage() const { return current_; }
+    // The scroll position in pages (fractional while moving).
+    double position() const { return position_; }
+    void jumpToPage(int i);
+    void animateToPage(int i);
+    void nextPage() { animateToPage(current_ + 1 < count() ? current_ + 1 : 0); }
+    // The rectangle page i takes at the current position.
+    QRect pageRect(int i) const;
+
+signals:
+    void pageChanged(int page);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void setPosition(double p);
+    void place();
+    void settleAt(int i);
+    QList<QWidget*> pages_;
+    double fraction_ = 1.0;
+    double position_ = 0;
+    int current_ = 0;
+    int animationMs_ = 300;
+    TweenRunner runner_;
+    bool dragging_ = false;
+    double dragStartX_ = 0, dragStartPos_ = 0;
+};
+
+// Dots for a pager: the current one wider and in the active colour.
+class PageIndicator : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageIndicator(QWidget* parent = nullptr);
+    void setCount(int n);
+    void setCurrent(int i);
+    void setColors(QColor active, QColor inactive);
+    int current() const { return current_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int count_ = 0, current_ = 0;
+    QColor active_ = QColor(0x43, 0x63, 0xD8), inactive_ = QColor(0, 0, 0, 0x40);
+};
+
+class Carousel : public QWidget {
+    Q_OBJECT
+public:
+    explicit Carousel(QWidget* parent = nullptr);
+    PageView* pager() const { return pager_; }
+    PageIndicator* indicator() const { return indicator_; }
+    void addPage(QWidget* page);
+    // Advances every intervalMs (on the current Clock) while on; 0 turns it off.
+    void setAutoPlay(qint64 intervalMs);
+
+private:
+    void scheduleNext();
+    PageView* pager_;
+    PageIndicator* indicator_;
+    qint64 interval_ = 0;
+    quint64 pending_ = 0;
+};
+
+}  // namespace platform

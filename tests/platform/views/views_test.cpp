@@ -1,0 +1,215 @@
+#include "platform/time/clock.h"
+#include "platform/views/controls.h"
+#include "platform/views/curves.h"
+#include "platform/views/effects.h"
+#include "platform/views/page_view.h"
+#include "platform/views/scrolling.h"
+#include "platform/views/spring.h"
+#include "platform/views/svg_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace platform;
+
+TEST(CurvesTest, CubicBezierEndsAndShape) {
+    for (const CubicBezier& c : {Curves::ease, Curves::easeOutCubic, Curves::easeInCubic, Curves::fastOutSlowIn}) {
+        EXPECT_DOUBLE_EQ(c.transform(0), 0);
+        EXPECT_DOUBLE_EQ(c.transform(1), 1);
+        double prev = 0;
+        for (double t = 0.05; t < 1; t += 0.05) {
+            const double v = c.transform(t);
+            EXPECT_GE(v, prev - 1e-9);
+            prev = v;
+        }
+    }
+    EXPECT_GT(Curves::easeOutCubic.transform(0.5), 0.8);  // fast start
+    EXPECT_LT(Curves::easeInCubic.transform(0.5), 0.2);   // slow start
+    EXPECT_NEAR(CubicBezier(0, 0, 1, 1).transform(0.37), 0.37, 1e-5);  // the straight line
+    const QEasingCurve q = Curves::easeOutCubic.easing();
+    EXPECT_NEAR(q.valueForProgress(0.5), Curves::easeOutCubic.transform(0.5), 0.02);
+}
+
+TEST(SpringTest, SettlesAtTheTargetForEveryDamping) {
+    for (double ratio : {0.5, 1.0, 2.0}) {
+        SpringSimulation s(SpringDescription::withDampingRatio(1, 200, ratio), 0, 100, 0);
+        EXPECT_NEAR(s.x(0), 0, 1e-9);
+        EXPECT_NEAR(s.x(3), 100, 0.01) << ratio;
+        EXPECT_TRUE(s.isDone(5)) << ratio;
+        EXPECT_FALSE(s.isDone(0.01)) << ratio;
+    }
+    // An underdamped spring overshoots, a critically damped one does not.
+    SpringSimulation bouncy(SpringDescription::withDampingRatio(1, 200, 0.3), 0, 100, 0);
+    SpringSimulation firm(SpringDescription::withDampingRatio(1, 200, 1.0), 0, 100, 0);
+    double maxB = 0, maxF = 0;
+    for (double t = 0; t < 2; t += 0.01) {
+        maxB = std::max(maxB, bouncy.x(t));
+        maxF = std::max(maxF, firm.x(t));
+    }
+    EXPECT_GT(maxB, 100.5);
+    EXPECT_LE(maxF, 100.0001);
+}
+
+TEST(SvgIconTest, TintsCurrentColor) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("box.svg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>"
+            "<rect x='0' y='0' width='24' height='24' fill='currentColor'/></svg>");
+    f.close();
+    const QImage red = SvgIcon::pixmap(path, QColor(255, 0, 0), {24, 24}).toImage();
+    const QImage blue = SvgIcon::pixmap(path, QColor(0, 0, 255), {24, 24}).toImage();
+    EXPECT_EQ(QColor(red.pixel(12, 12)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(blue.pixel(12, 12)), QColor(0, 0, 255));
+    EXPECT_TRUE(SvgIcon::pixmap(dir.filePath("missing.svg"), Qt::red, {24, 24}).isNull());
+}
+
+class ViewsClockTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    void run(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 16) clock.advance(16);
+    }
+};
+
+TEST_F(ViewsClockTest, PagerPlacesPagesRightToLeftWithAViewportFraction) {
+    PageView pager;
+    pager.setLayoutDirection(Qt::RightToLeft);
+    pager.resize(400, 200);
+    for (int i = 0; i < 3; ++i) pager.addPage(new QLabel(QString::number(i)));
+    pager.setViewportFraction(0.8);
+    EXPECT_EQ(pager.pageRect(0), QRect(40, 0, 320, 200));     // centred
+    EXPECT_EQ(pager.pageRect(1).right() + 1, 40);              // the next page peeks in at the left
+    pager.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(pager.pageRect(1).left(), 360);
+    pager.setLayoutDirection(Qt::RightToLeft);
+    QList<int> changes;
+    QObject::connect(&pager, &PageView::pageChanged, [&](int p) { changes << p; });
+    pager.animateToPage(2);
+    run(150);
+    EXPECT_GT(pager.position(), 0.5);
+    EXPECT_LT(pager.position(), 2.0);
+    run(400);
+    EXPECT_DOUBLE_EQ(pager.position(), 2.0);
+    EXPECT_EQ(changes, QList<int>{2});
+}
+
+TEST_F(ViewsClockTest, CarouselAdvancesAndIndicatorFollows) {
+    Carousel c;
+    c.resize(300, 200);
+    for (int i = 0; i < 3; ++i) c.addPage(new QLabel(QString::number(i)));
+    c.setAutoPlay(5000);
+    run(4900);
+    EXPECT_EQ(c.pager()->currentPage(), 0);
+    run(600);
+    EXPECT_EQ(c.pager()->currentPage(), 1);
+    EXPECT_EQ(c.indicator()->current(), 1);
+    run(10600);
+    EXPECT_EQ(c.pager()->currentPage(), 0);  // wraps after the last
+}
+
+TEST_F(ViewsClockTest, WheelPickerSnapsToTheNearestItem) {
+    WheelPicker w({"١", "٢", "٣", "٤", "٥", "٦"});
+    w.resize(120, 200);
+    w.show();
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(60, 100));
+    QTest::mouseMove(&w, QPoint(60, 100 - 40 * 2 - 15));  // 2.4 items up
+    EXPECT_NEAR(w.position(), 2.375, 0.01);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(60, 100 - 40 * 2 - 15));
+    run(300);
+    EXPECT_EQ(w.selectedIndex(), 2);
+    EXPECT_DOUBLE_EQ(w.position(), 2.0);
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_End);
+    run(300);
+    EXPECT_EQ(w.selectedIndex(), 5);
+}
+
+TEST_F(ViewsClockTest, ToggleAnimatesItsThumb) {
+    ToggleSwitch t;
+    t.click();
+    EXPECT_TRUE(t.isChecked());
+    run(80);
+    EXPECT_GT(t.thumbPosition(), 0.0);
+    EXPECT_LT(t.thumbPosition(), 1.0);
+    run(200);
+    EXPECT_DOUBLE_EQ(t.thumbPosition(), 1.0);
+}
+
+TEST_F(ViewsClockTest, ConfettiFallsAndEnds) {
+    QWidget host;
+    host.resize(400, 400);
+    ConfettiBurst burst(&host);
+    burst.setSeed(7);
+    bool finished = false;
+    QObject::connect(&burst, &ConfettiBurst::finished, [&] { finished = true; });
+    burst.fire(QPointF(200, 300), 40, 1000);
+    EXPECT_EQ(burst.particles().size(), 40u);
+    run(200);
+    double minY = 1e9;
+    for (const auto& p : burst.particles()) minY = std::min(minY, p.pos.y());
+    EXPECT_LT(minY, 300);  // thrown upwards
+    run(900);
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(burst.isRunning());
+}
+
+TEST_F(ViewsClockTest, ShimmerSweeps) {
+    Shimmer s(new QLabel("..."));
+    s.setPeriodMs(1000);
+    run(250);
+    EXPECT_NEAR(s.phase(), 0.25, 0.05);
+}
+
+TEST(IndexedListTest, ScrollsToAnIndexWithVariableHeights) {
+    IndexedList list;
+    list.resize(200, 300);
+    for (int i = 0; i < 50; ++i) {
+        auto* row = new QLabel(QString::number(i));
+        row->setFixedHeight(20 + (i % 4) * 15);
+        list.addItem(row);
+    }
+    list.show();
+    QApplication::processEvents();
+    int top = 0;
+    for (int i = 0; i < 30; ++i) top += 20 + (i % 4) * 15;
+    list.scrollToIndex(30);
+    EXPECT_EQ(list.verticalScrollBar()->value(), top);
+    EXPECT_EQ(list.firstVisibleIndex(), 30);
+    list.scrollToIndex(30, IndexedList::Align::end);
+    EXPECT_EQ(list.verticalScrollBar()->value(), top + list.item(30)->height() - list.viewport()->height());
+    const int before = list.verticalScrollBar()->value();
+    list.scrollToIndex(29, IndexedList::Align::nearest);  // already visible: no move
+    EXPECT_EQ(list.verticalScrollBar()->value(), before);
+}
+
+TEST(AutoSizeTextTest, ShrinksUntilTheTextFits) {
+    AutoSizeText t("نص طويل جداً لا يتسع في هذا العرض الضيق");
+    t.setSizeRange(6, 30);
+    t.resize(80, 40);
+    t.show();
+    QApplication::processEvents();
+    EXPECT_LT(t.fittedSize(), 30);
+    EXPECT_GE(t.fittedSize(), 6);
+    QFont f = t.font();
+    EXPECT_TRUE(t.fittedSize() == 6 || QFontMetricsF(f).horizontalAdvance(t.text()) <= 80);
+}
+
+TEST(DraggableSheetTest, DragChangesTheExtentWithinItsBounds) {
+    QWidget host;
+    host.resize(300, 800);
+    DraggableSheet sheet(new QLabel("محتوى"), 0.5, 0.25, 0.75, &host);
+    sheet.setAvailableHeight(800);
+    EXPECT_EQ(sheet.sizeHint().height(), 400);
+    sheet.setExtent(0.9);
+    EXPECT_DOUBLE_EQ(sheet.extent(), 0.75);
+    sheet.setExtent(0.1);
+    EXPECT_DOUBLE_EQ(sheet.extent(), 0.25);
+}
