@@ -1,0 +1,149 @@
+#include "app/infrastructure/app_initialization.h"
+
+#include "app/data/offline/offline_database.h"
+#include "app/data/repositories/settings.repository.h"
+#include "app/data/services/settings.service.h"
+#include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/database_provider.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/services/connectivity.service.h"
+#include "app/infrastructure/services/orientation.service.h"
+#include "engine/channels.h"
+#include "platform/async/bounded.h"
+#include "platform/audio/media_session.h"
+#include "platform/audio/mpv_library.h"
+#include "platform/registry/registry.h"
+
+#include <tavrel/build_settings.h>
+
+#include <QCoreApplication>
+
+namespace app {
+
+namespace {
+
+using platform::Registry;
+
+}  // namespace
+
+QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger) {
+    // 1. The engine's channels are usable from here on (the messenger exists).
+    // 2-3. Platform UI requests, each bounded so that a platform that never answers can't stall.
+    co_await platform::boundedBy(WindowChrome::applyUiMode(), kPlatformRequestBoundMs);
+    co_await platform::boundedBy(OrientationService::restoreAppDefault(), kPlatformRequestBoundMs);
+    // 4. The cloud app.
+    co_await initializeCloudApp(messenger);
+    // 5. The audio back end.
+    co_await initializeAudio(messenger);
+    // 6. The background-playback notification.
+    initializeBackgroundAudio();
+    // 7. Every long-lived object.
+    co_await registerDependencies(messenger);
+}
+
+QCoro::Task<> AppInitialization::initializeCloudApp(engine::BinaryMessenger& messenger) {
+    // No cloud SDK has a native side here: the core plugin answers with the options it was given.
+    engine::MethodChannel core(messenger, QStringLiteral("tavrel/cloud_core"));
+    const QString initMethod = QString::fromLatin1("initializeCore");
+    const engine::MethodResult init = co_await core.call(initMethod);
+    if (init.kind() == engine::MethodResult::Kind::Error) {
+        throw std::runtime_error("cloud core: " + init.errorInfo().message.toStdString());
+    }
+    // Built outside the co_await expressions: g++ 12 miscompiles string literals inside them.
+    QVariantMap options;
+    for (const char* key : {"apiKey", "appId", "messagingSenderId", "projectId", "authDomain", "storageBucket",
+                            "measurementId"}) {
+        options.insert(QString::fromLatin1(key), QString());
+    }
+    QVariantMap arguments;
+    arguments.insert(QString::fromLatin1("appName"), QString::fromLatin1("[DEFAULT]"));
+    arguments.insert(QString::fromLatin1("options"), options);
+    const QString method = QString::fromLatin1("initializeApp");
+    const engine::MethodResult app = co_await core.call(method, arguments);
+    if (app.kind() == engine::MethodResult::Kind::Error) {
+        throw std::runtime_error("cloud app: " + app.errorInfo().message.toStdString());
+    }
+}
+
+QCoro::Task<> AppInitialization::initializeAudio(engine::BinaryMessenger& messenger) {
+    // The audio-libraries plugin says where libmpv is; the variable it sets is tried first.
+    if (!qEnvironmentVariableIsSet("LIBMPV_LIBRARY_PATH")) {
+        engine::MethodChannel libs(messenger, QStringLiteral("tavrel/audio_libraries"));
+        const QString whereMethod = QString::fromLatin1("libmpvPath");
+        const engine::MethodResult where = co_await libs.call(whereMethod);
+        const QString path = where.isSuccess() ? where.value().toMap().value(QStringLiteral("path")).toString() : QString();
+        if (!path.isEmpty()) qputenv("LIBMPV_LIBRARY_PATH", QFile::encodeName(path));
+    }
+    QString error;
+    if (!platform::audio::MpvLibrary::load(&error)) {
+        // Recitation is one feature among many: the rest of the app runs without audio.
+        AppLog::error(QStringLiteral("AppInitialization"), QStringLiteral("audio back end unavailable"), error);
+    }
+}
+
+void AppInitialization::initializeBackgroundAudio() {
+    auto session = std::make_shared<platform::audio::MediaSession>();
+    platform::audio::MediaSessionSettings settings;
+    settings.channelName = QStringLiteral("Quran Audio");
+    settings.channelId = QString::fromLatin1(tavrel::build::kAppId) + QStringLiteral(".quran_audio");
+    session->initialize(settings);  // a no-op where no session bus answers
+    Registry::instance().put<platform::audio::MediaSession>(session);
+}
+
+QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& messenger) {
+    Registry& r = Registry::instance();
+
+    // 1. StorageProvider: the main container.
+    std::shared_ptr<StorageProvider> storage = co_await StorageProviderImpl::init(QString::fromLatin1(kMainStorageName));
+    r.put<StorageProvider>(storage);
+    // 2. NeedsReviewStore
+    // 3. HttpHelper: the one REST client.
+    auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::fromBuild(), storage.get());
+    r.put<HttpHelper>(std::static_pointer_cast<HttpHelper>(http));
+    // 4. ConnectivityService: starts listening at registration.
+    r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
+    // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
+    auto database = std::make_shared<DatabaseProviderImpl>();
+    r.put<DatabaseProvider>(std::static_pointer_cast<DatabaseProvider>(database));
+    [](std::shared_ptr<DatabaseProviderImpl> db) -> QCoro::Task<> {
+        try {
+            co_await db->init();
+        } catch (const std::exception& e) {
+            AppLog::error(QStringLiteral("DatabaseProvider"), QStringLiteral("Quran database unavailable"), QString::fromUtf8(e.what()));
+        }
+    }(database);
+    // 6. OfflineDatabase: opened (and migrated, or recreated from the seed) before anything else.
+    auto offline = std::make_shared<OfflineDatabase>();
+    co_await offline->init();
+    r.put<OfflineDatabase>(offline);
+    // 7. OfflineDownloadService  8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
+    // 10. WordOccurrencesService  11. EventsRepository  12. EventsService  13. AnalyticsService
+    // 14. the Google sign-in client  15. AuthRepository  16. RootsRepository  17. QuranRepository
+    // 18. MushafRepository  19. AgentsRepository  20. MapRepository  21. SliderRepository
+    // 22. SettingsRepository
+    auto settingsRepository = std::make_shared<SettingsRepository>(storage);
+    r.put<SettingsRepository>(settingsRepository);
+    // 23. NoteRepository  24. QuranAudioRepository  25. Mp3QuranAudioRepository
+    // 26. LearningRepository  27. LearningPathRepository  28. RevisionRepository
+    // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
+    // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
+    // 35. TutorialCoach  36. SearchService  37. AuthService (then the REST client's session
+    // authority)  38. the challenges session watcher  39. QuranService
+    // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
+    // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
+    // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
+    // 50. SliderService  51. ExtractService
+    // 52. SettingsService: starts at registration (theme mode, transparency, reading size).
+    r.put<SettingsService>(std::make_shared<SettingsService>(settingsRepository));
+    // 53. NoteService  54. QuranAudioService  55. LearningService  56. LearningPathService
+    // 57. RevisionOutboxService  58. RevisionService  59. AchievementSourcesService
+    // 60. AchievementsService  61. StarCelebrationService  62. RootQuestionsService
+    // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
+    // 66. DeepLinkService  67. PushNotificationsService  68. PrayerNotificationService
+    // 69-74. the graph providers  75. OfflineDataSyncService
+    co_return;
+}
+
+}  // namespace app

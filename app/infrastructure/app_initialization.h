@@ -1,0 +1,28 @@
+#pragma once
+// Start-up: the steps that run, strictly in order, before the first screen, and the one place
+// where every long-lived object is made and registered.
+
+#include <QCoro/QCoroTask>
+
+namespace engine {
+class BinaryMessenger;
+}
+
+namespace app {
+
+class AppInitialization {
+public:
+    static constexpr int kPlatformRequestBoundMs = 1000;
+
+    // Every step awaited before the next; the error of a failing step escapes.
+    static QCoro::Task<> initialize(engine::BinaryMessenger& messenger);
+    // The registration sequence, in its fixed order.
+    static QCoro::Task<> registerDependencies(engine::BinaryMessenger& messenger);
+
+private:
+    static QCoro::Task<> initializeCloudApp(engine::BinaryMessenger& messenger);
+    static QCoro::Task<> initializeAudio(engine::BinaryMessenger& messenger);
+    static void initializeBackgroundAudio();
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "app/infrastructure/navigation/routes.h"
+
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/launch/route_placeholder_screen.h"
+#include "app/presentation/launch/update_required_screen.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+QString Routes::initialRoute() {
+    auto* storage = platform::find<StorageProvider>();
+    return storage->getBool(kFinishedOnboardingKey).value_or(false) ? QString::fromLatin1(kMain)
+                                                                    : QString::fromLatin1(kOnboarding);
+}
+
+const QList<platform::Page>& appRoutes() {
+    // Screens that later parts of the app bring are added here, at their place in the table.
+    static const QList<platform::Page> routes = {
+        {QString::fromLatin1(Routes::kMain),
+         [] { return new RoutePlaceholderScreen(QString::fromLatin1(Routes::kMain), QString::fromUtf8("الرئيسية")); },
+         nullptr, std::nullopt},
+        {QString::fromLatin1(Routes::kOnboarding),
+         [] {
+             return new RoutePlaceholderScreen(QString::fromLatin1(Routes::kOnboarding), QString::fromUtf8("مرحباً بك"));
+         },
+         nullptr, std::nullopt},
+        {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
+    };
+    return routes;
+}
+
+void ScreenViewObserver::report(const platform::Route& current) {
+    if (!current.isValid() || current.name.isEmpty()) return;
+    // ANALYTICS_HOOK
+}
+
+void ScreenViewObserver::didPush(const platform::Route& route, const platform::Route&) { report(route); }
+void ScreenViewObserver::didPop(const platform::Route&, const platform::Route& previous) { report(previous); }
+void ScreenViewObserver::didReplace(const platform::Route& newRoute, const platform::Route&) { report(newRoute); }
+void ScreenViewObserver::didRemove(const platform::Route&, const platform::Route& previous) { report(previous); }
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "app/main.h"
+
+#include "app/data/services/settings.service.h"
+#include "app/infrastructure/app_initialization.h"
+#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "engine/app_host.h"
+#include "platform/async/bounded.h"
+#include "platform/async/frame.h"
+#include "platform/navigation/nav_root.h"
+#include "platform/registry/registry.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace app {
+
+QWidget* Main::build() const {
+    AppTheme::loadFonts();
+    AppTheme::instance().install();  // follows the settings' theme mode live
+    auto* root = new platform::NavRoot;
+    root->setObjectName("appRoot");
+    root->setLayoutDirection(Qt::RightToLeft);
+    root->setLocale(QLocale(QLocale::Arabic));
+    static ScreenViewObserver screenViews;
+    root->nav().addObserver(&screenViews);
+    root->start(appRoutes(), initialRoute_);
+    return root;
+}
+
+QCoro::Task<> _checkRequiredUpdate() {
+    auto* settings = platform::tryFind<SettingsService>();
+    if (!settings) co_return;
+    const std::optional<bool> required = co_await platform::boundedValue(settings->isUpdateRequired(), Main::kUpdateCheckBoundMs);
+    if (required.value_or(false)) {
+        if (auto* nav = platform::Nav::tryInstance()) co_await nav->offAll(QString::fromLatin1(Routes::kUpdateRequired));
+    }
+}
+
+QCoro::Task<> main(engine::AppHost& host) {
+    co_await AppInitialization::initialize(host.messenger());
+    const Main app(Routes::initialRoute());
+    host.runApp(app.build());
+    platform::afterNextFrame([] { _checkRequiredUpdate(); });
+}
+
+namespace {
+
+// A start-up step failed: say so and end the process, so that no hidden window stays behind.
+void failStartup(const QString& why) {
+    std::fprintf(stderr, "Tavrel could not start: %s\n", why.toLocal8Bit().constData());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && !qEnvironmentVariableIsSet("TAVREL_NO_DIALOGS")) {
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8("تعذّر تشغيل التطبيق"),
+                        QString::fromUtf8("حدث خطأ أثناء تشغيل التطبيق:\n") + why);
+        box.setLayoutDirection(Qt::RightToLeft);
+        box.exec();
+    }
+    QCoreApplication::exit(1);
+}
+
+QCoro::Task<> runGuarded(engine::AppHost* host) {
+    try {
+        co_await main(*host);
+    } catch (const std::exception& e) {
+        failStartup(QString::fromUtf8(e.what()));
+    } catch (...) {
+        failStartup(QStringLiteral("unknown error"));
+    }
+}
+
+}  // namespace
+
+}  // namespace app
+
+extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
+    engine::installAppHost(host);
+    app::runGuarded(host);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The app's entry: start-up, the first route, the root view, and the required-update check.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class QWidget;
+
+namespace engine {
+class AppHost;
+}
+
+namespace app {
+
+class Main {
+public:
+    static constexpr int kUpdateCheckBoundMs = 3000;
+
+    explicit Main(QString initialRoute) : initialRoute_(std::move(initialRoute)) {}
+    const QString& initialRoute() const { return initialRoute_; }
+    // The root view: the route stack with its overlays, themed and right to left.
+    QWidget* build() const;
+
+private:
+    QString initialRoute_;
+};
+
+// Awaits start-up, hands the root to the host and schedules the update check. Throws when a
+// start-up step fails; the root is then never handed over.
+QCoro::Task<> main(engine::AppHost& host);
+
+// Runs once after the first frame: asks whether this version must be updated (bounded to
+// 3 seconds) and, if so, replaces every route with "/update-required".
+QCoro::Task<> _checkRequiredUpdate();
+
+}  // namespace app
