@@ -3,7 +3,6 @@
 // -1000 "no internet" and -1001 "server unreachable") and the raw body; ParsingException says a
 // response had the wrong shape. TypeError is a value of the wrong type met while reading decoded
 // data outside a record's fromJson (safe calls report it apart from ParsingException).
-// The classes are final: safe calls match them exactly, never a subclass.
 
 #include <QString>
 
@@ -12,7 +11,7 @@
 
 namespace app {
 
-class ServerException final : public std::exception {
+class ServerException : public std::exception {
 public:
     static constexpr int kNoInternet = -1000;
     static constexpr int kServerUnreachable = -1001;
@@ -33,7 +32,7 @@ private:
     QByteArray what_;
 };
 
-class ParsingException final : public std::exception {
+class ParsingException : public std::exception {
 public:
     explicit ParsingException(QString message);
     const QString& message() const { return message_; }
@@ -46,7 +45,7 @@ private:
     QByteArray what_;
 };
 
-class TypeError final : public std::exception {
+class TypeError : public std::exception {
 public:
     explicit TypeError(QString message);
     const QString& message() const { return message_; }
