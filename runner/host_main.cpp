@@ -127,11 +127,12 @@ int RunHost(int argc, char** argv) {
 #if !defined(_WIN32)
     closeOnEndSession(window.get());
 #endif
-    QApplication::exec();
+    // A normal end quits with 0; the app may end the loop with its own code after a failed start.
+    const int code = QApplication::exec();
     // 8.
     services.uninitializeCom();
     window.reset();
-    return 0;
+    return code;
 }
 
 }  // namespace host

@@ -32,9 +32,13 @@ TEST(Codec, PlainValuesRoundTrip) {
         bool ok = false;
         const QVariant back = decodeValue(*bytes, &ok);
         EXPECT_TRUE(ok);
-        if (v.typeId() == QMetaType::Int) EXPECT_EQ(back.toLongLong(), v.toLongLong());
-        else if (!v.isValid()) EXPECT_FALSE(back.isValid());
-        else EXPECT_EQ(back, v) << v.typeName();
+        if (v.typeId() == QMetaType::Int) {
+            EXPECT_EQ(back.toLongLong(), v.toLongLong());
+        } else if (!v.isValid()) {
+            EXPECT_FALSE(back.isValid());
+        } else {
+            EXPECT_EQ(back, v) << v.typeName();
+        }
     }
 }
 
@@ -83,8 +87,12 @@ TEST(MethodChannels, CallsReachTheOtherEndAndAnswersComeBack) {
         EXPECT_FALSE(result) << "answers never arrive in the same turn";
         ASSERT_TRUE(spinUntil([&] { return result.has_value(); })) << c.method.toStdString();
         EXPECT_EQ(result->kind(), c.kind) << c.method.toStdString();
-        if (c.kind == MethodResult::Kind::Success) EXPECT_EQ(result->value(), c.value);
-        if (c.kind == MethodResult::Kind::Error) EXPECT_EQ(result->errorInfo().code, c.code);
+        if (c.kind == MethodResult::Kind::Success) {
+            EXPECT_EQ(result->value(), c.value);
+        }
+        if (c.kind == MethodResult::Kind::Error) {
+            EXPECT_EQ(result->errorInfo().code, c.code);
+        }
     }
     EXPECT_EQ(calls, 4);  // the non-plain call never left the app's end
 

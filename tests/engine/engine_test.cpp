@@ -22,7 +22,9 @@ bool spinUntil(Pred pred) {
 QString dataFolderWith(const QTemporaryDir& dir, const QString& library) {
     const QString data = dir.filePath("data");
     QDir().mkpath(data);
-    if (!library.isEmpty()) EXPECT_TRUE(QFile::copy(library, data + "/app.so")) << library.toStdString();
+    if (!library.isEmpty()) {
+        EXPECT_TRUE(QFile::copy(library, data + "/app.so")) << library.toStdString();
+    }
     return data;
 }
 

@@ -258,5 +258,7 @@ TEST(AudioLibraries, TellsWhereLibmpvIs) {
     ASSERT_TRUE(r.isSuccess());
     const QString path = r.value().toMap().value("path").toString();
     EXPECT_EQ(path, findLibmpv());
-    if (!path.isEmpty()) EXPECT_TRUE(path.contains("mpv"));
+    if (!path.isEmpty()) {
+        EXPECT_TRUE(path.contains("mpv"));
+    }
 }

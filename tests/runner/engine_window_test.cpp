@@ -119,7 +119,9 @@ TEST_F(EngineWindowTest, AMissingAppLibraryFailsCreation) {
     QFile::remove(dir.filePath("data/app.so"));
     EngineWindow window(project());
     EXPECT_FALSE(window.Create("Tavrel | Ostrel", {1280, 860}, {360, 600}));
-    if (window.GetHandle()) EXPECT_FALSE(window.GetHandle()->isVisible());
+    if (window.GetHandle()) {
+        EXPECT_FALSE(window.GetHandle()->isVisible());
+    }
 }
 
 TEST_F(EngineWindowTest, FontChangesReachTheEngineAndHandOffsReachTheDeepLinks) {

@@ -105,9 +105,13 @@ TEST(PlacementMaths, SavedPlacementIsRestoredOrIgnored) {
         env.stored = c.stored;
         const auto p = LoadSavedPlacement(env, kMinimum, kOverlappedWindowStyle, 0);
         ASSERT_EQ(p.has_value(), c.want.has_value()) << c.name;
-        if (p) EXPECT_EQ(*p, *c.want) << c.name << ": " << p->rect.left << "," << p->rect.top << "," << p->rect.right << "," << p->rect.bottom;
+        if (p) {
+            EXPECT_EQ(*p, *c.want) << c.name << ": " << p->rect.left << "," << p->rect.top << "," << p->rect.right << "," << p->rect.bottom;
+        }
         const InitialPlacement initial = ComputeInitialPlacement(env, kDefault, kMinimum, kOverlappedWindowStyle, 0);
-        if (!c.want) EXPECT_EQ(initial.rect.width(), 1296) << c.name << " falls back to centring";
+        if (!c.want) {
+            EXPECT_EQ(initial.rect.width(), 1296) << c.name << " falls back to centring";
+        }
     }
 }
 
