@@ -104,13 +104,19 @@ const Page* Nav::page(const QString& name) const {
 }
 
 QCoro::Task<QVariant> Nav::awaitResult(std::shared_ptr<RouteResult> result) {
-    if (!result) co_return QVariant();
-    // A named awaiter: g++ 12 releases a temporary one twice when the awaiting chain ends
-    // inside the completion.
-    ResultAwaiter awaiter{std::move(result)};
-    QVariant value = co_await awaiter;
+    if (!result) return finished();
+    // The coroutine frame owns nothing: the route (and then its pending completion) keeps the
+    // state alive until it resumes the waiter. g++ 12 can release an owning local or temporary
+    // of a co_await twice when the awaiting chain ends inside the completion.
+    return waitFor(result.get());
+}
+
+QCoro::Task<QVariant> Nav::waitFor(RouteResult* state) {
+    QVariant value = co_await ResultAwaiter{state};
     co_return value;
 }
+
+QCoro::Task<QVariant> Nav::finished() { co_return QVariant(); }
 
 // ---- opening -------------------------------------------------------------------------------
 
@@ -172,9 +178,9 @@ QCoro::Task<QVariant> Nav::push(QString name, QVariant argument) {
     const Page* p = page(name);
     if (!p) {
         qWarning() << "Nav: unknown route" << name;
-        co_return QVariant();
+        return finished();
     }
-    co_return co_await pushPage(*p, std::move(argument));
+    return pushPage(*p, std::move(argument));
 }
 
 QCoro::Task<QVariant> Nav::pushPage(Page page, QVariant argument) {
@@ -191,7 +197,7 @@ QCoro::Task<QVariant> Nav::replace(QString name, QVariant argument, QVariant res
     const Page* p = page(name);
     if (!p) {
         qWarning() << "Nav: unknown route" << name;
-        return awaitResult(nullptr);
+        return finished();
     }
     if (stack_.empty()) return push(std::move(name), std::move(argument));
     finishTransitions();
@@ -214,7 +220,7 @@ QCoro::Task<QVariant> Nav::pushAndRemoveUntil(QString name, std::function<bool(c
     const Page* p = page(name);
     if (!p) {
         qWarning() << "Nav: unknown route" << name;
-        return awaitResult(nullptr);
+        return finished();
     }
     finishTransitions();
     const Route oldTop = current();

@@ -280,6 +280,8 @@ private:
     void notifyRemove(const Route& r, const Route& prev);
     int indexOf(quint64 routeId) const;
     static QCoro::Task<QVariant> awaitResult(std::shared_ptr<RouteResult> result);
+    static QCoro::Task<QVariant> waitFor(RouteResult* state);
+    static QCoro::Task<QVariant> finished();
 
     NavRoot* root_;
     QHash<QString, Page> pages_;

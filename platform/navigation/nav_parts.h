@@ -107,8 +107,9 @@ struct Nav::RouteResult {
     }
 };
 
+// Borrows the state: the awaiting coroutine keeps it alive in a named local.
 struct Nav::ResultAwaiter {
-    std::shared_ptr<RouteResult> state;
+    RouteResult* state;
     bool await_ready() const noexcept { return state->value.has_value(); }
     void await_suspend(std::coroutine_handle<> h) noexcept { state->waiter = h; }
     QVariant await_resume() { return *state->value; }
