@@ -15,6 +15,11 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (!isVisible()) {  // nothing to animate before it shows
+            runner_.stop();
+            pos_ = on ? 1.0 : 0.0;
+            return;
+        }
         runner_.run(Tween{pos_, on ? 1.0 : 0.0, animationMs_, Curves::easeInOut}, [this](double v) {
             pos_ = v;
             update();

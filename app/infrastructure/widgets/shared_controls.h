@@ -176,4 +176,8 @@ private:
     bool made_ = false;
 };
 
+// The name the screens use for it.
+template <typename C>
+using OwnedControllerState = OwnedController<C>;
+
 }  // namespace app

@@ -133,7 +133,11 @@ TEST_F(ViewsClockTest, WheelPickerSnapsToTheNearestItem) {
 }
 
 TEST_F(ViewsClockTest, ToggleAnimatesItsThumb) {
+    ToggleSwitch hidden;
+    hidden.setChecked(true);
+    EXPECT_DOUBLE_EQ(hidden.thumbPosition(), 1.0);
     ToggleSwitch t;
+    t.show();
     t.click();
     EXPECT_TRUE(t.isChecked());
     run(80);
