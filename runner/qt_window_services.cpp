@@ -37,6 +37,20 @@ qint64 overlap(const Rect& a, const Rect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+// Receives the desktop portal's setting changes for one window.
+class ThemeWatcher : public QObject {
+    Q_OBJECT
+public:
+    ThemeWatcher(QObject* parent, std::function<void()> onChange) : QObject(parent), onChange_(std::move(onChange)) {}
+public slots:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant&) {
+        if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme") && onChange_) onChange_();
+    }
+
+private:
+    std::function<void()> onChange_;
+};
+
 qreal dprFor(const QWidget* window) {
     return window ? window->devicePixelRatioF() : 1.0;
 }
@@ -143,6 +157,15 @@ void QtWindowServices::setDarkTitleBar(QWidget* window, bool dark) {
     if (window) window->setProperty("darkTitleBar", dark);
 }
 
+void QtWindowServices::watchThemeSetting(QWidget* window, std::function<void()> onChange) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!window || !bus.isConnected()) return;
+    auto* watcher = new ThemeWatcher(window, std::move(onChange));
+    bus.connect(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"), watcher,
+                SLOT(settingChanged(QString, QString, QDBusVariant)));
+}
+
 int QtWindowServices::windowDpi(QWidget* window) const {
     return qRound(96 * dprFor(window));
 }
@@ -201,3 +224,5 @@ void setWindowServicesForTesting(WindowServices* services) { gOverride = service
 #endif
 
 }  // namespace host
+
+#include "qt_window_services.moc"

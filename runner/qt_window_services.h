@@ -22,6 +22,7 @@ public:
 
     std::optional<quint32> appsUseLightTheme() const override;
     void setDarkTitleBar(QWidget* window, bool dark) override;
+    void watchThemeSetting(QWidget* window, std::function<void()> onChange) override;
 
     int windowDpi(QWidget* window) const override;
     std::optional<WindowPlacementInfo> windowPlacement(QWidget* window) const override;

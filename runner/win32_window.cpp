@@ -9,6 +9,10 @@
 #include <QLoggingCategory>
 #include <QSessionManager>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcHost, "tavrel.host", QtInfoMsg)
 
 namespace host {
@@ -17,6 +21,15 @@ int Win32Window::live_window_count_ = 0;
 bool Win32Window::window_class_registered_ = false;
 
 NativeWindow::NativeWindow(Win32Window* owner) : QWidget(nullptr), owner_(owner) {}
+
+#if defined(_WIN32)
+bool NativeWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // The desktop window manager announces a colorization change only as a window message.
+    const MSG* msg = static_cast<const MSG*>(message);
+    if (owner_ && msg->message == WM_DWMCOLORIZATIONCOLORCHANGED) ApplyTitleBarTheme(this);
+    return QWidget::nativeEvent(eventType, message, result);
+}
+#endif
 
 bool NativeWindow::event(QEvent* event) {
     if (owner_) return owner_->HandleMessage(this, event);
@@ -58,6 +71,9 @@ bool Win32Window::Create(const QString& title, Size defaultSize, Size minimumSiz
     });
     end_session_ = QObject::connect(qApp, &QGuiApplication::commitDataRequest, window, [this](QSessionManager&) {
         if (shown_once_ && window_handle_) SavePlacement(window_handle_);
+    });
+    services.watchThemeSetting(window, [this]() {
+        if (window_handle_) ApplyTitleBarTheme(window_handle_);
     });
     ApplyTitleBarTheme(window);
     return OnWindowCreated();

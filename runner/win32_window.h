@@ -28,6 +28,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+#if defined(_WIN32)
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
 
 private:
     Win32Window* owner_;

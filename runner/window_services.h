@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -81,6 +82,9 @@ public:
     // "AppsUseLightTheme": nullopt when it cannot be read.
     virtual std::optional<quint32> appsUseLightTheme() const = 0;
     virtual void setDarkTitleBar(QWidget* window, bool dark) = 0;
+    // Calls onChange, for as long as the window lives, when the desktop's light or dark setting
+    // changes (where the system tells through its own channel rather than a window message).
+    virtual void watchThemeSetting(QWidget* window, std::function<void()> onChange) { (void)window; (void)onChange; }
 
     virtual int windowDpi(QWidget* window) const = 0;
     virtual std::optional<WindowPlacementInfo> windowPlacement(QWidget* window) const = 0;

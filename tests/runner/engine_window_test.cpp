@@ -166,13 +166,24 @@ TEST_F(EngineWindowTest, ASecondStartRestoresAMinimizedWindowAndKeepsAMaximizedO
         EXPECT_TRUE(spinUntil([&] { return !handle->isMinimized(); }));
         EXPECT_TRUE(handle->isVisible());
 
+        // A marker sent after the request shows when the window has handled it.
+        struct Marker : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == engine::CopyDataEvent::eventType() && static_cast<engine::CopyDataEvent*>(e)->tag == 99) seen = true;
+                return false;
+            }
+        } marker;
+        handle->installEventFilter(&marker);
         handle->showMaximized();
         running = RunningWindow::find(kWindowClassName, "Tavrel | Ostrel");
         ASSERT_NE(running, nullptr);
         running->showAndActivate();
+        running->sendCopyData(99, "done");
         running.reset();
-        spinUntil([] { return false; });
+        ASSERT_TRUE(spinUntil([&] { return marker.seen; }));
         EXPECT_TRUE(handle->isMaximized());
+        handle->removeEventFilter(&marker);
     }
     EXPECT_EQ(RunningWindow::find(kWindowClassName, "Tavrel | Ostrel"), nullptr) << "gone with the window";
     qputenv("TMPDIR", oldTmp);
