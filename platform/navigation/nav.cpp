@@ -26,6 +26,12 @@ private:
     std::function<void()> fn_;
 };
 
+// Ids are unique in the process, so two roots never share a registry scope.
+quint64 nextRouteId() {
+    static quint64 next = 1;
+    return next++;
+}
+
 QList<Nav*>& instances() {
     static QList<Nav*> list;
     return list;
@@ -169,7 +175,7 @@ std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, c
 
 std::shared_ptr<Nav::RouteResult> Nav::open(Page page, QVariant argument) {
     auto entry = std::make_unique<Entry>();
-    entry->route = Route{nextId_++, page.name, std::move(argument), RouteKind::Page};
+    entry->route = Route{nextRouteId(), page.name, std::move(argument), RouteKind::Page};
     entry->transition = page.transition.value_or(defaultPageTransition_);
     return openRoute(std::move(entry), page.screen, page.binding);
 }
@@ -241,7 +247,7 @@ QCoro::Task<QVariant> Nav::pushAndRemoveUntil(QString name, std::function<bool(c
 QCoro::Task<QVariant> Nav::showDialog(std::function<QWidget*()> builder, DialogOptions options) {
     const Route previous = current();
     auto entry = std::make_unique<Entry>();
-    entry->route = Route{nextId_++, options.name, std::move(options.argument), RouteKind::Dialog};
+    entry->route = Route{nextRouteId(), options.name, std::move(options.argument), RouteKind::Dialog};
     entry->transition = options.transition;
     entry->dismissible = options.barrierDismissible;
     entry->barrierColor = options.barrierColor;
@@ -258,7 +264,7 @@ QCoro::Task<QVariant> Nav::showDialog(std::function<QWidget*()> builder, DialogO
 QCoro::Task<QVariant> Nav::showBottomSheet(std::function<QWidget*()> builder, SheetOptions options) {
     const Route previous = current();
     auto entry = std::make_unique<Entry>();
-    entry->route = Route{nextId_++, options.name, std::move(options.argument), RouteKind::BottomSheet};
+    entry->route = Route{nextRouteId(), options.name, std::move(options.argument), RouteKind::BottomSheet};
     entry->transition = options.transition;
     entry->dismissible = options.dismissible;
     entry->barrierColor = options.barrierColor;

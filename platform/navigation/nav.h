@@ -289,7 +289,6 @@ private:
     std::vector<std::unique_ptr<Leaving>> leaving_;
     QList<NavObserver*> observers_;
     QList<QPair<QPointer<QWidget>, bool>> overlays_;
-    quint64 nextId_ = 1;
     bool destroying_ = false;
     bool reduceMotion_ = false;
     bool animationsEnabled_ = true;

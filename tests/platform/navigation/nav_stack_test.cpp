@@ -113,6 +113,25 @@ TEST_F(NavStack, ObserversHearEveryChangeWithNames) {
                                     "push /c over /a", "remove /a above ", "remove /main above "}));
 }
 
+TEST(NavRootTest, StartOpensTheFirstRouteAndOwnsTheNavigator) {
+    platform::Registry::instance().reset();
+    quint64 firstId = 0;
+    {
+        platform::NavRoot root;
+        root.start({page("/main"), page("/onboarding")}, "/onboarding");
+        EXPECT_EQ(&platform::Nav::instance(), &root.nav());
+        EXPECT_EQ(root.nav().current().name, "/onboarding");
+        EXPECT_EQ(root.nav().depth(), 1);
+        EXPECT_EQ(root.layoutDirection(), Qt::RightToLeft);
+        firstId = root.nav().current().id;
+    }
+    EXPECT_EQ(platform::Nav::tryInstance(), nullptr);
+    EXPECT_THROW(platform::Nav::instance(), std::logic_error);
+    platform::NavRoot again;
+    again.start({page("/main")}, "/main");
+    EXPECT_NE(again.nav().current().id, firstId);  // a fresh registry scope
+}
+
 TEST_F(NavStack, CurrentNameIsObservable) {
     QStringList seen;
     platform::ever(nav().currentName, root.get(), [&] { seen << nav().currentName.peek(); });
