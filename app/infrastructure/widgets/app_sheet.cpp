@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "platform/navigation/nav.h"
+#include "platform/views/scrolling.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -401,7 +402,8 @@ void InfoBottomSheet::build() {
     col->addWidget(body);
     col->addStretch(1);
     if (bottom) {
-        // Scrolls inside the sheet, which starts at half the window's height.
+        // A draggable sheet: half the available height at first, between a quarter and three
+        // quarters of it; the content scrolls inside.
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -409,8 +411,22 @@ void InfoBottomSheet::build() {
         scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
         QWidget* root = rootWidget();
-        setMinimumHeight(root ? root->height() / 2 : 300);
-        outer->addWidget(scroll);
+        auto* sheet = new platform::DraggableSheet(scroll, 0.5, 0.25, 0.75);
+        sheet->setAvailableHeight(root ? root->height() : 600);
+        sheet->setFixedHeight(sheet->sizeHint().height());
+        connect(sheet, &platform::DraggableSheet::extentChanged, this, [this] {
+            // Resize the sheet's surface in place, anchored to the bottom edge.
+            QWidget* root = rootWidget();
+            QWidget* surface = this;
+            while (surface->parentWidget() && surface->parentWidget() != root) surface = surface->parentWidget();
+            if (!root || surface->parentWidget() != root) return;
+            for (QWidget* w = this; w && w != root; w = w->parentWidget())
+                if (w->layout()) w->layout()->invalidate();
+            const int w = surface->width();
+            const int h = surface->hasHeightForWidth() ? surface->heightForWidth(w) : surface->sizeHint().height();
+            surface->setGeometry(surface->x(), root->height() - h, w, h);
+        });
+        outer->addWidget(sheet);
     } else {
         outer->addWidget(content);
     }

@@ -1,6 +1,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/navigation/nav_parts.h"
+#include "platform/views/scrolling.h"
 #include "support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
@@ -123,6 +124,18 @@ TEST_F(AppSheetTest, InfoSheetIsABottomSheetOnNarrowWindowsWithoutCloseButton) {
     auto* sheet = root->findChild<InfoBottomSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(sheet->showsCloseButton());
+    auto* drag = root->findChild<platform::DraggableSheet*>();
+    ASSERT_TRUE(drag);
+    EXPECT_DOUBLE_EQ(drag->extent(), 0.5);
+    EXPECT_EQ(drag->height(), 350);
+    QWidget* surface = nav().surfaceOf(nav().current().id);
+    ASSERT_TRUE(surface);
+    const int before = surface->height();
+    drag->setExtent(0.75);
+    navtest::settle();
+    EXPECT_GT(surface->height(), before);
+    EXPECT_LE(surface->height(), 700 * 3 / 4);  // the sheet's cap
+    EXPECT_EQ(surface->geometry().bottom(), root->rect().bottom());
     EXPECT_EQ(InfoBottomSheet::cleanLink(" \"https://example.org\\\" "), QString("https://example.org"));
     nav().pop();
     settle();
