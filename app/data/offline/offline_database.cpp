@@ -44,23 +44,42 @@ void copyBundledSeed(const QString& path) {
     }
 }
 
-void seedBundledRootsIfNeeded(Database& txn) {
+// A seed that fails part-way leaves none of its rows: it runs under a savepoint of the open
+// create or upgrade transaction.
+template <typename F>
+void runSeed(Database& txn, const char* failureLine, F seed) {
     try {
-        seedBundledRoots(txn, QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kRootsSeedAsset))));
+        txn.exec(QStringLiteral("SAVEPOINT offline_seed"));
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("bundled roots seed failed: ") + errorText(std::current_exception()) + '\n';
+        qDebug().noquote() << QLatin1String(failureLine) + errorText(std::current_exception()) + '\n';
+        return;
+    }
+    try {
+        seed();
+        txn.exec(QStringLiteral("RELEASE offline_seed"));
+    } catch (...) {
+        qDebug().noquote() << QLatin1String(failureLine) + errorText(std::current_exception()) + '\n';
+        try {
+            txn.exec(QStringLiteral("ROLLBACK TO offline_seed"));
+            txn.exec(QStringLiteral("RELEASE offline_seed"));
+        } catch (...) {
+        }
     }
 }
 
+void seedBundledRootsIfNeeded(Database& txn) {
+    runSeed(txn, "bundled roots seed failed: ", [&] {
+        seedBundledRoots(txn, QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kRootsSeedAsset))));
+    });
+}
+
 void seedBundledAsmaHorofIfNeeded(Database& txn) {
-    try {
+    runSeed(txn, "bundled asma-horof seed failed: ", [&] {
         if (txn.queryOne(QStringLiteral("SELECT asset_key FROM installed_assets WHERE asset_key = ? LIMIT 1"),
                          {QString::fromLatin1(kBundledAsmaHorofKey)}))
             return;
         seedBundledAsmaHorof(txn, QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kAsmaHorofSeedAsset))));
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("bundled asma-horof seed failed: ") + errorText(std::current_exception()) + '\n';
-    }
+    });
 }
 
 void backfillDefinitionRootKeys(Database& txn) {

@@ -152,3 +152,32 @@ TEST(OfflineDatabase, BrokenFileIsMovedAsideAndRecreated) {
     expectVersion6(db);
     EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
 }
+
+TEST(OfflineDatabase, FailedSeedLeavesNoRowsAndTheOpenGoesOn) {
+    Env env;
+    {
+        QFile f(env.assetPath(kRootsSeedAsset));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(R"([{"root": "قول"}, {"root": "كتب", "form_list": 5}])");
+    }
+    QFile::remove(env.assetPath(kAsmaHorofSeedAsset));
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 0);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets")), 0);
+}
+
+TEST(OfflineDatabase, EmptyRootsSeedIsStillRecorded) {
+    Env env;
+    {
+        QFile f(env.assetPath(kRootsSeedAsset));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[]");
+    }
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT size_bytes FROM installed_assets WHERE asset_key = 'bundled_roots'")).toInt(), 2);
+}
