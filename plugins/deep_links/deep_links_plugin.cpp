@@ -10,6 +10,10 @@ namespace plugins {
 
 namespace {
 
+// Links kept until the app listens, and the longest link taken.
+constexpr int kMaxPendingLinks = 16;
+constexpr int kMaxLinkLength = 8192;
+
 class DeepLinksPlugin;
 DeepLinksPlugin* gInstance = nullptr;
 
@@ -52,9 +56,14 @@ public:
     }
 
     void deliver(const QString& link) {
+        if (link.size() > kMaxLinkLength) return;
         qCDebug(lcDeepLinks).noquote() << "incoming link" << link;
-        if (sink_) sink_->success(link);
-        else pending_.append(link);
+        if (sink_) {
+            sink_->success(link);
+            return;
+        }
+        pending_.append(link);
+        while (pending_.size() > kMaxPendingLinks) pending_.removeFirst();
     }
 
 private:
