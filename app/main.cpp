@@ -36,7 +36,8 @@ QCoro::Task<> _checkRequiredUpdate() {
     if (!settings) co_return;
     const std::optional<bool> required = co_await platform::boundedValue(settings->isUpdateRequired(), Main::kUpdateCheckBoundMs);
     if (required.value_or(false)) {
-        if (auto* nav = platform::Nav::tryInstance()) co_await nav->offAll(QString::fromLatin1(Routes::kUpdateRequired));
+        // Not awaited: the task ends only when the route is popped, and this one never is.
+        if (auto* nav = platform::Nav::tryInstance()) nav->offAll(QString::fromLatin1(Routes::kUpdateRequired));
     }
 }
 

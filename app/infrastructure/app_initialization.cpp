@@ -123,7 +123,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 14. the Google sign-in client  15. AuthRepository  16. RootsRepository  17. QuranRepository
     // 18. MushafRepository  19. AgentsRepository  20. MapRepository  21. SliderRepository
     // 22. SettingsRepository
-    auto settingsRepository = std::make_shared<SettingsRepository>(storage);
+    auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
     // 23. NoteRepository  24. QuranAudioRepository  25. Mp3QuranAudioRepository
     // 26. LearningRepository  27. LearningPathRepository  28. RevisionRepository
@@ -136,7 +136,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
     // 50. SliderService  51. ExtractService
     // 52. SettingsService: starts at registration (theme mode, transparency, reading size).
-    r.put<SettingsService>(std::make_shared<SettingsService>(settingsRepository));
+    auto settingsService = std::make_shared<SettingsService>(settingsRepository);
+    settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
+    r.put<SettingsService>(settingsService);
     // 53. NoteService  54. QuranAudioService  55. LearningService  56. LearningPathService
     // 57. RevisionOutboxService  58. RevisionService  59. AchievementSourcesService
     // 60. AchievementsService  61. StarCelebrationService  62. RootQuestionsService

@@ -1,0 +1,149 @@
+#include "app/data/repositories/settings.repository.h"
+#include "app/data/services/settings.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/navigation/routes.h"
+#include "app/main.h"
+#include "platform/async/bounded.h"
+#include "platform/navigation/nav_root.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+#include "tests/support/async.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/memory_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace app;
+using testing_support::FakeResponse;
+using testing_support::FakeService;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Registry::instance().reset();
+        storage = std::make_shared<testing_support::MemoryStorageProvider>();
+        platform::Registry::instance().put<StorageProvider>(storage);
+    }
+    void TearDown() override { platform::Registry::instance().reset(); }
+
+    // The settings service talking to the fake service, as start-up registers it.
+    void registerSettings(FakeService& service) {
+        http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), storage.get());
+        auto repository = std::make_shared<SettingsRepository>(storage, http);
+        auto settings = std::make_shared<SettingsService>(repository);
+        settings->packageVersion = [] { return std::optional<QString>(QStringLiteral("1.0.0")); };
+        platform::Registry::instance().put<SettingsService>(settings);
+    }
+
+    std::shared_ptr<testing_support::MemoryStorageProvider> storage;
+    std::shared_ptr<HttpHelperImpl> http;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FirstRouteFollowsTheFinishedOnboardingFlag) {
+    const struct {
+        std::optional<QString> stored;
+        const char* route;
+    } cases[] = {{QStringLiteral("true"), "/main"}, {QStringLiteral("false"), "/onboarding"}, {std::nullopt, "/onboarding"}};
+    for (const auto& c : cases) {
+        if (c.stored) storage->setString(kFinishedOnboardingKey, *c.stored);
+        else storage->remove(kFinishedOnboardingKey);
+        EXPECT_EQ(Routes::initialRoute(), QString::fromLatin1(c.route));
+    }
+}
+
+TEST_F(StartupTest, OnlyA426AnswerReplacesEveryRouteWithTheUpdateScreen) {
+    const struct {
+        int status;
+        bool replaced;
+    } cases[] = {{426, true}, {500, false}, {200, false}, {404, false}};
+    for (const auto& c : cases) {
+        FakeService service;
+        registerSettings(service);
+        service.on("GET", "/v2/check-update", [status = c.status](const auto&) {
+            return FakeResponse::json(QJsonObject{{"message", "x"}}, status);
+        });
+        std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
+        auto& nav = static_cast<platform::NavRoot*>(root.get())->nav();
+        testing_support::runTask(_checkRequiredUpdate());
+        EXPECT_EQ(nav.current().name, c.replaced ? QStringLiteral("/update-required") : QStringLiteral("/main")) << c.status;
+        EXPECT_EQ(nav.depth(), 1);
+        ASSERT_EQ(service.count("GET", "/v2/check-update"), 1);
+        const auto request = service.requests("GET", "/v2/check-update").first();
+        EXPECT_EQ(request.header("x-app-client"), QByteArray("windows"));
+        EXPECT_EQ(request.header("x-app-version"), QByteArray("1.0.0"));
+        platform::Registry::instance().remove<SettingsService>({}, true);
+    }
+}
+
+TEST_F(StartupTest, NoNetworkLeavesTheUserInTheApp) {
+    quint16 closedPort;
+    {
+        FakeService gone;
+        closedPort = gone.port();
+    }
+    http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(closedPort), storage.get());
+    auto settings = std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(storage, http));
+    settings->packageVersion = [] { return std::optional<QString>(QStringLiteral("1.0.0")); };
+    platform::Registry::instance().put<SettingsService>(settings);
+    std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
+    testing_support::runTask(_checkRequiredUpdate());
+    EXPECT_EQ(static_cast<platform::NavRoot*>(root.get())->nav().current().name, QStringLiteral("/main"));
+}
+
+TEST_F(StartupTest, AnAnswerAfterThreeSecondsCountsAsNoUpdate) {
+    FakeService service;
+    registerSettings(service);
+    QPointer<testing_support::FakeExchange> held;
+    service.onDeferred("GET", "/v2/check-update", [&](testing_support::FakeExchange* exchange) { held = exchange; });
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
+    bool done = false;
+    [](bool& d) -> QCoro::Task<> {
+        co_await _checkRequiredUpdate();
+        d = true;
+    }(done);
+    // The request reaches the service, which holds it; the bound then passes on the clock.
+    QElapsedTimer wait;
+    wait.start();
+    while (!held && wait.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(held);
+    clock.advance(Main::kUpdateCheckBoundMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    clock.advance(2);
+    for (int i = 0; i < 5 && !done; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(done);
+    // A late 426 changes nothing.
+    held->respond(FakeResponse::json(QJsonObject{}, 426));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(static_cast<platform::NavRoot*>(root.get())->nav().current().name, QStringLiteral("/main"));
+}
+
+TEST(StartupProcess, AFailingStartupStepEndsTheProcessWithAMessageAndNoWindow) {
+    // The documents folder, where the key-value containers live, is a file: storage cannot open.
+    QTemporaryDir home;
+    QFile blocker(home.filePath("Documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess tavrel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    tavrel.setProcessEnvironment(env);
+    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+    ASSERT_TRUE(tavrel.waitForFinished(20000));
+    EXPECT_NE(tavrel.exitCode(), 0);
+    EXPECT_TRUE(tavrel.readAllStandardError().contains("Tavrel could not start"));
+}
