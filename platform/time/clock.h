@@ -25,7 +25,8 @@ public:
     virtual quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) = 0;
     virtual void cancel(quint64 id) = 0;
 
-    // co_await clock.delay(ms)
+    // co_await clock.delay(ms). The coroutine resumes in the event-loop turn after the clock
+    // fires (on a VirtualClock: after advance(), once events are processed).
     QCoro::Task<> delay(qint64 ms);
 
     // The process clock: the system clock unless a test installed another.
