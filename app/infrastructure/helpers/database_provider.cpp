@@ -1,7 +1,7 @@
 #include "app/infrastructure/helpers/database_provider.h"
 
 #include "app/infrastructure/errors/app_log.h"
-#include "app/infrastructure/helpers/assets_dir.h"
+#include "app/infrastructure/utils/asset_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +65,7 @@ QString quoteIdentifier(const QString& name) {
 
 DatabaseProviderImpl::DatabaseProviderImpl(QString folder, QString assetFile)
     : folder_(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder),
-      assetFile_(assetFile.isEmpty() ? app::assetFile(QString::fromLatin1(kAssetKey)) : assetFile) {
+      assetFile_(assetFile.isEmpty() ? app::assetPath(QString::fromLatin1(kAssetKey)) : assetFile) {
     settledFuture_.reportStarted();
 }
 

@@ -121,3 +121,11 @@ TEST(AnalyticsUnregistered, TrackHelpersDoNothing) {
     Track::onboardingStarted();
     EXPECT_EQ(AnalyticsService::tryInstance(), nullptr);
 }
+
+TEST(AnalyticsHandOver, AFailureAtOnceIsLoggedNotThrown) {
+    AnalyticsService analytics(nullptr);
+    AppLog::Capture log;
+    analytics.capture("quiz_started", QVariantMap{{"question_count", 3}});
+    ASSERT_EQ(log.entries().size(), 1);
+    EXPECT_TRUE(log.entries().first().message.startsWith("analytics failed for \"quiz_started\": "));
+}

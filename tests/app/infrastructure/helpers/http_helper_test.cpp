@@ -300,3 +300,18 @@ TEST_F(HttpHelperTest, DownloadFileReturnsBytesAndRefreshesOnce) {
     service.on("GET", "/files/missing", [](const FakeRequest&) { return FakeResponse::text("nope", 404); });
     EXPECT_EQ(serverError(http.downloadFile("/files/missing")).statusCode(), 404);
 }
+
+TEST_F(HttpHelperTest, TryRefreshTokenJoinsOrStartsOneRefresh) {
+    EXPECT_FALSE(runTask(http.tryRefreshToken()));  // no session authority yet
+    installSession();
+    QPointer<FakeExchange> held;
+    service.onDeferred("POST", "/v2/auth/refresh", [&](FakeExchange* e) { held = e; });
+    auto first = http.tryRefreshToken();
+    auto second = http.tryRefreshToken();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isNull(); }));
+    held->respond(FakeResponse::json(QJsonObject{{"access_token", "new"}}));
+    EXPECT_TRUE(runTask(std::move(first)));
+    EXPECT_TRUE(runTask(std::move(second)));
+    EXPECT_EQ(service.count("POST", "/v2/auth/refresh"), 1);
+    EXPECT_EQ(http.token(), QString("new"));
+}
