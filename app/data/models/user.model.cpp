@@ -1,0 +1,78 @@
+#include "app/data/models/user.model.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+QString _typeName(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Array: return QStringLiteral("list");
+    case QJsonValue::Object: return QStringLiteral("object");
+    case QJsonValue::String: return QStringLiteral("string");
+    case QJsonValue::Double: return QStringLiteral("number");
+    case QJsonValue::Bool: return QStringLiteral("boolean");
+    default: return QStringLiteral("null");
+    }
+}
+
+[[noreturn]] void _wrongType(const QString& key, const QJsonValue& v, const char* wanted) {
+    throw TypeError(QStringLiteral("type '%1' is not a subtype of type '%2' of '%3'")
+                        .arg(_typeName(v), QString::fromLatin1(wanted), key));
+}
+
+std::optional<QString> _text(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    if (!v.isString()) _wrongType(key, v, "String?");
+    return v.toString();
+}
+
+std::optional<qint64> _integer(const QJsonObject& json, const QString& key) {
+    const QJsonValue v = json.value(key);
+    if (v.isUndefined() || v.isNull()) return std::nullopt;
+    // An integral double passes where an integer is required.
+    if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble() || !std::isfinite(v.toDouble()))
+        _wrongType(key, v, "int?");
+    return qint64(v.toDouble());
+}
+
+QJsonValue _orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+
+}  // namespace
+
+User User::fromJson(const QJsonObject& json) {
+    User user;
+    user.id = _integer(json, QStringLiteral("id"));
+    user.firstName = _text(json, QStringLiteral("first_name"));
+    user.lastName = _text(json, QStringLiteral("last_name"));
+    user.email = _text(json, QStringLiteral("email"));
+    user.mobile = _text(json, QStringLiteral("mobile"));
+    user.role = _text(json, QStringLiteral("role"));
+    const QJsonValue beta = json.value(QStringLiteral("beta_user"));
+    user.isBetaUser = (beta.isBool() && beta.toBool()) || user.role == QStringLiteral("ADMIN");
+    return user;
+}
+
+QJsonObject User::toJson() const {
+    return QJsonObject{
+        {QStringLiteral("id"), id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("first_name"), _orNull(firstName)},
+        {QStringLiteral("last_name"), _orNull(lastName)},
+        {QStringLiteral("email"), _orNull(email)},
+        {QStringLiteral("mobile"), _orNull(mobile)},
+        {QStringLiteral("role"), _orNull(role)},
+        {QStringLiteral("beta_user"), isBetaUser},
+    };
+}
+
+QString User::name() const {
+    return (firstName.value_or(QString()) + QLatin1Char(' ') + lastName.value_or(QString())).trimmed();
+}
+
+}  // namespace app
