@@ -7,7 +7,13 @@
 namespace app {
 
 SessionTokens::SessionTokens(std::shared_ptr<StorageProvider> storage, std::shared_ptr<SecretProtector> protector)
-    : storage_(std::move(storage)), protector_(std::move(protector)) {}
+    : storage_(std::move(storage)), protector_(std::move(protector)) {
+    // Plain tokens of an older version go protected at once, not only when next read.
+    for (const char* key : {kAccessTokenKey, kRefreshTokenKey}) {
+        const QString k = QString::fromLatin1(key);
+        if (const auto stored = storage_->getString(k); stored && !SecretProtector::isProtectedForm(*stored)) write(k, *stored);
+    }
+}
 
 std::optional<QString> SessionTokens::read(const QString& key) {
     if (auto it = unpersisted_.constFind(key); it != unpersisted_.cend()) return *it;
