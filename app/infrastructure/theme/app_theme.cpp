@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "platform/views/ticker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -224,7 +225,16 @@ AppTheme& AppTheme::instance() {
     return *theme;
 }
 
-AppTheme::AppTheme() : current_(light()) {
+// Blends the painted colours from one theme to the next; the application's palette and style
+// sheet change once, at the end.
+class AppTheme::Blend : public platform::TweenRunner {
+public:
+    using TweenRunner::TweenRunner;
+};
+
+bool AppTheme::isTransitioning() const { return blend_ && blend_->isRunning(); }
+
+AppTheme::AppTheme() : current_(light()), target_(current_.peek()) {
     qRegisterMetaType<app::ThemeMode>();
     auto follow = [this] { recompute(); };
     platform::ever(mode, this, follow);
@@ -285,15 +295,12 @@ int AppTheme::loadFonts() {
 
 void AppTheme::install() {
     loadFonts();
-    if (!installed_) {
-        installed_ = true;
-        platform::ever(current_, this, [this] { applyToApplication(); });
-    }
+    installed_ = true;
     applyToApplication();
 }
 
 void AppTheme::applyToApplication() {
-    if (!qApp) return;
+    if (!qApp || !installed_) return;
     const ThemeData& t = current_.peek();
     QApplication::setFont(t.font());
     QApplication::setPalette(t.palette());
@@ -308,7 +315,27 @@ void AppTheme::recompute() {
     case ThemeMode::dark: dark = true; break;
     case ThemeMode::system: dark = platformDark.peek(); break;
     }
-    current_.set(dark ? AppTheme::dark() : AppTheme::light());
+    ThemeData next = dark ? AppTheme::dark() : AppTheme::light();
+    if (next == target_ && !isTransitioning()) return;
+    target_ = next;
+    const bool animate = installed_ && transitionMs > 0 && !reduceMotion.peek() && !(current_.peek() == next);
+    if (!animate) {
+        if (blend_) blend_->stop();
+        current_.set(std::move(next));
+        applyToApplication();
+        return;
+    }
+    if (!blend_) blend_ = new Blend(this);
+    const ThemeData from = current_.peek();
+    blend_->run(
+        platform::Tween{0, 1, transitionMs, platform::Curves::easeInOut},
+        [this, from](double t) {
+            if (t < 1) current_.set(from.lerp(target_, t));
+        },
+        [this] {
+            current_.set(target_);
+            applyToApplication();
+        });
 }
 
 void AppTheme::requestMode(ThemeMode m) {

@@ -90,6 +90,11 @@ public:
     platform::Rx<bool> platformDark{false};
     // Reduce motion (our own setting; animated views show their end state when on).
     platform::Rx<bool> reduceMotion{false};
+    // How long a change of mode blends the colours once the theme is installed (0: at once).
+    int transitionMs = 200;
+    bool isTransitioning() const;
+    // The theme the mode asks for (the end of a running blend).
+    const ThemeData& target() const { return target_; }
 
     // The theme in effect for the current mode.
     const ThemeData& current() const { return current_.get(); }
@@ -129,7 +134,10 @@ private:
     void applyToApplication();
 
     platform::Rx<ThemeData> current_;
+    ThemeData target_;
     bool installed_ = false;
+    class Blend;
+    Blend* blend_ = nullptr;
 };
 
 // Access to the app-wide theme ("Get") and to the theme at a place ("Context").

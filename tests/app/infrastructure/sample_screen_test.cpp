@@ -17,6 +17,7 @@ using namespace app;
 
 TEST(SampleScreenTest, SharedControlsInBothThemes) {
     app::test::useBuildDataDir();
+    app::test::resetTheme();
     auto& theme = AppTheme::instance();
     theme.install();
     for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {

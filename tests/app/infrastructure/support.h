@@ -12,10 +12,13 @@ inline void useBuildDataDir() { qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DAT
 // Puts the app-wide theme state back to its defaults.
 inline void resetTheme() {
     auto& t = AppTheme::instance();
+    t.transitionMs = 0;
     t.mode = ThemeMode::system;
     t.platformDark = false;
     t.removeTransparency = false;
     t.reduceMotion = false;
+    t.transitionMs = 0;
+    t.mode = ThemeMode::system;  // applied at once
 }
 
 }  // namespace app::test

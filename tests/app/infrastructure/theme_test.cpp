@@ -1,6 +1,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "support.h"
+#include "platform/time/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +180,29 @@ TEST_F(ThemeTest, SampleScreenRendersInBothThemes) {
         EXPECT_EQ(qRgb(qRed(corner), qGreen(corner), qBlue(corner)),
                   m == ThemeMode::dark ? qRgb(0x1E, 0x1E, 0x1E) : qRgb(0xFF, 0xFF, 0xFF));
     }
+}
+
+TEST_F(ThemeTest, SwitchingModesBlendsColourByColour) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto& theme = AppTheme::instance();
+    theme.install();
+    theme.mode = ThemeMode::light;
+    theme.transitionMs = 200;
+    theme.mode = ThemeMode::dark;
+    EXPECT_TRUE(theme.isTransitioning());
+    EXPECT_TRUE(theme.target().isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);  // not yet
+    for (int t = 0; t < 100; t += 16) clock.advance(16);
+    const QColor mid = theme.current().appColors.background;
+    EXPECT_GT(mid.red(), 0x1E);
+    EXPECT_LT(mid.red(), 0xFF);
+    for (int t = 0; t < 200; t += 16) clock.advance(16);
+    EXPECT_FALSE(theme.isTransitioning());
+    EXPECT_EQ(theme.current(), AppTheme::dark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF1E1E1Eu);
+    // Reduce motion switches at once.
+    theme.reduceMotion = true;
+    theme.mode = ThemeMode::light;
+    EXPECT_EQ(theme.current(), AppTheme::light());
 }
