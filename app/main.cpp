@@ -7,6 +7,7 @@
 #include "engine/app_host.h"
 #include "platform/async/bounded.h"
 #include "platform/async/frame.h"
+#include "platform/diagnostics/process_stats.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
 
@@ -41,11 +42,28 @@ QCoro::Task<> _checkRequiredUpdate() {
     }
 }
 
+namespace {
+
+// The start-up benchmark asks for the time to the first frame and the memory then.
+void reportFirstFrameIfAsked() {
+    if (!qEnvironmentVariableIsSet("TAVREL_REPORT_FIRST_FRAME")) return;
+    std::printf("first-frame-ms=%.1f rss-kb=%lld route=%s\n", platform::msSinceProcessStart(),
+                static_cast<long long>(platform::residentKb()),
+                platform::Nav::tryInstance() ? qPrintable(platform::Nav::tryInstance()->current().name) : "");
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
 QCoro::Task<> main(engine::AppHost& host) {
     co_await AppInitialization::initialize(host.messenger());
     const Main app(Routes::initialRoute());
     host.runApp(app.build());
-    platform::afterNextFrame([] { _checkRequiredUpdate(); });
+    platform::afterNextFrame([] {
+        _checkRequiredUpdate();
+        reportFirstFrameIfAsked();
+    });
 }
 
 namespace {

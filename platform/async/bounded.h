@@ -48,10 +48,12 @@ inline QCoro::Task<bool> boundedBy(QCoro::Task<> task, qint64 ms) {
 template <typename T>
 QCoro::Task<std::optional<T>> boundedValue(QCoro::Task<T> task, qint64 ms) {
     auto value = std::make_shared<std::optional<T>>();
-    const bool inTime = co_await boundedBy(
-        [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> v) -> QCoro::Task<> { v->emplace(co_await std::move(t)); }(
-            std::move(task), value),
-        ms);
+    // Named before the co_await: g++ 12 can destroy temporaries of a co_await expression twice.
+    QCoro::Task<> filling = [](QCoro::Task<T> t, std::shared_ptr<std::optional<T>> v) -> QCoro::Task<> {
+        v->emplace(co_await std::move(t));
+    }(std::move(task), value);
+    QCoro::Task<bool> bounded = boundedBy(std::move(filling), ms);
+    const bool inTime = co_await std::move(bounded);
     if (!inTime) co_return std::nullopt;
     co_return *value;
 }

@@ -1,0 +1,13 @@
+#pragma once
+// Figures of the running process, for the start-up benchmark.
+
+#include <QtGlobal>
+
+namespace platform {
+
+// Milliseconds since the process was started (by the system's record of its start), or -1.
+double msSinceProcessStart();
+// Resident memory in KiB, or -1.
+qint64 residentKb();
+
+}  // namespace platform
