@@ -50,7 +50,8 @@ bool isLoopbackHost(const QString& hostWithPort) {
 
 bool BuildSettingsObject::mayReceiveToken(const QString& host, const QString& scheme) const {
     const QString h = (host.isEmpty() ? apiHost : host).toLower();
-    if (!trustedHosts.contains(h)) return false;
+    // The API host is always trusted; others only when listed.
+    if (h != apiHost.toLower() && !trustedHosts.contains(h)) return false;
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(h));
 }
 

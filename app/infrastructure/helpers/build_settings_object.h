@@ -15,7 +15,7 @@ struct BuildSettingsObject {
     // Host names, optionally with ":port".
     QString apiHost;
     QString assistantHost;
-    // Hosts (as "name" or "name:port") that receive the user's access token.
+    // Hosts (as "name" or "name:port") that receive the user's access token, besides the API host.
     QSet<QString> trustedHosts;
 
     // The values of this build.

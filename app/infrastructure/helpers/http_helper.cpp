@@ -236,7 +236,9 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     const QString tag = QStringLiteral("HttpHelper.") + name;
     const QUrl url = buildUrl(p, download ? QString() : options.host, download ? QVariantMap() : options.queryParameters);
     if (!url.isValid()) throw ParsingException(QStringLiteral("invalid address: ") + url.errorString());
-    const bool trusted = options.host.isEmpty() || settings_.trustedHosts.contains(options.host.toLower());
+    const bool trusted = download || options.host.isEmpty() ||
+                         options.host.compare(settings_.apiHost, Qt::CaseInsensitive) == 0 ||
+                         settings_.trustedHosts.contains(options.host.toLower());
     const bool sendsToken = trusted && settings_.mayReceiveToken(url);
 
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -268,10 +270,7 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     const bool sensitive = http_log::isSensitivePath(p) || isAuthPath(p);
     AppLog::debug(tag, http_log::maskedUrl(url));
     AppLog::debug(tag + QStringLiteral(".headers"), http_log::maskedHeaders(headers));
-    if (!download) {
-        AppLog::debug(tag + QStringLiteral(".body"),
-                      sensitive ? QStringLiteral("<hidden>") : QString::fromUtf8(body.value_or(QByteArray())));
-    }
+    if (!download && !sensitive) AppLog::debug(tag + QStringLiteral(".body"), QString::fromUtf8(body.value_or(QByteArray())));
 
     QNetworkRequest request(url);
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);

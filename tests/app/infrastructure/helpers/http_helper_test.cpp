@@ -133,6 +133,10 @@ TEST_F(HttpHelperTest, TrustedHostsGetTheTokenOnlyOverHttpsOrLoopback) {
     EXPECT_FALSE(s.mayReceiveToken(QUrl("https://evil.example/v2/x")));
     EXPECT_FALSE(s.mayReceiveToken(QUrl("https://api.tavrel.example.evil.example/")));
     EXPECT_TRUE(s.mayReceiveToken(QUrl("http://127.0.0.1:8080/v2/x")));
+    // The API host needs no listing of its own.
+    s.trustedHosts.clear();
+    EXPECT_TRUE(s.mayReceiveToken(QUrl("https://api.tavrel.example/v2/x")));
+    EXPECT_TRUE(s.mayReceiveToken(QString(), "https"));
     EXPECT_FALSE(s.mayReceiveToken(QUrl("http://127.0.0.1:8081/v2/x")));
 }
 
@@ -284,6 +288,7 @@ TEST_F(HttpHelperTest, LogsMaskCredentialsAndHideAuthBodies) {
     ASSERT_EQ(responses.size(), 1);
     EXPECT_EQ(responses.first().message.size(), 100);
     EXPECT_TRUE(log.withTag("HttpHelper.get.response").isEmpty());
+    EXPECT_EQ(log.withTag("HttpHelper.post.body").size(), 1);  // none for the login
     EXPECT_TRUE(log.withTag("HttpHelper.get").first().message.contains("127.0.0.1"));
 }
 
