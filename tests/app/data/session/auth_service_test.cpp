@@ -296,3 +296,24 @@ TEST(AuthSessionTest, GoogleWithoutAClientFailsClearlyAndCallsNothing) {
     EXPECT_EQ(s.service.count("POST", "/v2/auth/google-mobile"), 0);
     EXPECT_EQ(s.events.named("auth_failed").value(0).value("method"), "google");
 }
+
+TEST(AuthSessionTest, ScreensCanWaitWhileAStoredSessionIsBeingRestored) {
+    Session s;
+    s.storeSession("a1", "r1");
+    testing_support::FakeExchange* held = nullptr;
+    s.service.onDeferred("GET", "/v2/auth/me", [&](testing_support::FakeExchange* e) { held = e; });
+    auto& registry = platform::Registry::instance();
+    AuthService* auth = registry.put(std::make_shared<AuthService>(registry.findShared<AuthRepository>()));
+    EXPECT_TRUE(auth->isRestoringSession());
+    EXPECT_FALSE(auth->authStateChecked.peek());
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held != nullptr; }));
+    held->respond(FakeResponse::json(userJson()));
+    runTask(auth->waitForAuthStateChecked());
+    EXPECT_FALSE(auth->isRestoringSession());
+    EXPECT_TRUE(auth->isLoggedIn.peek());
+
+    Session empty;
+    AuthService* fresh = platform::Registry::instance().put(
+        std::make_shared<AuthService>(platform::Registry::instance().findShared<AuthRepository>()));
+    EXPECT_FALSE(fresh->isRestoringSession()) << "nothing stored, nothing to wait for";
+}
