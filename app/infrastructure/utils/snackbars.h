@@ -38,7 +38,9 @@ QCoro::Task<T> GetSnackbars::loading(std::function<QCoro::Task<T>()> operation, 
         QPointer<QWidget> w;
         ~Remove() { delete w.data(); }
     } remove{overlay};
-    co_return co_await operation();
+    QCoro::Task<T> running = operation();  // a named task: see showInfoSheet
+    T result = co_await std::move(running);
+    co_return result;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/controller.h"
+#include "platform/time/clock.h"
 #include "support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
@@ -178,4 +179,29 @@ TEST_F(SharedControlsTest, EscapePopsPagesButNotWhileEditing) {
     settle();
     EXPECT_EQ(nav().current().name, QString("/main"));
     EXPECT_FALSE(AppEscape::enabled());  // the first route stays
+}
+
+namespace {
+QCoro::Task<int> slowAnswer() {
+    co_await platform::Clock::current().delay(500);
+    co_return 42;
+}
+QCoro::Task<> runLoading(std::shared_ptr<std::optional<int>> out) {
+    *out = co_await GetSnackbars::loading<int>([] { return slowAnswer(); });
+}
+}  // namespace
+
+TEST_F(SharedControlsTest, LoadingShowsAnOverlayWhileTheOperationRuns) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto out = std::make_shared<std::optional<int>>();
+    runLoading(out);
+    settle();
+    EXPECT_FALSE(out->has_value());
+    const int before = int(root->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size());
+    clock.advance(600);
+    settle();
+    ASSERT_TRUE(out->has_value());
+    EXPECT_EQ(**out, 42);
+    EXPECT_EQ(int(root->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size()), before - 1);
 }
