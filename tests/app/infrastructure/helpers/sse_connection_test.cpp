@@ -102,6 +102,7 @@ TEST_F(SseTest, RequestCarriesStreamHeadersAndCallerHeadersWin) {
 TEST_F(SseTest, TheTokenGoesOnlyToTrustedHostsOverHttpsOrLoopback) {
     service.on("GET", "/events", [](const FakeRequest&) { return FakeResponse::stream({}); });
     auto o = options();
+    o.settings.apiHost = "api.tavrel.example";
     o.settings.trustedHosts = {"assistant.tavrel.example"};
     auto c = runTask(SseConnection::connect(service.url("/events"), {{"Authorization", "Bearer leaked"}}, o));
     const FakeRequest r = service.requests().last();
