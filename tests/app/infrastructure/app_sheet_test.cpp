@@ -60,6 +60,7 @@ TEST_F(AppSheetTest, NarrowWindowShowsABottomSheetWithAGrabber) {
     EXPECT_EQ(s->presentation(), AppSheetPresentation::bottom);
     EXPECT_TRUE(s->hasGrabber());
     EXPECT_FALSE(s->hasCloseButton());
+    root->grab().save("/tmp/tavrel_bottom_sheet.png");
     EXPECT_TRUE(closeAppSheet(s, 7));
     settle();
     ASSERT_TRUE(r->value);
@@ -101,6 +102,7 @@ TEST_F(AppSheetTest, EndPanelSitsAtTheEndEdgeAndFitsNarrowWindows) {
     EXPECT_EQ(surface->width(), 400);
     EXPECT_EQ(surface->height(), 700);
     EXPECT_EQ(surface->x(), 0);  // right to left: the end edge is the left one
+    root->grab().save("/tmp/tavrel_end_panel.png");
     nav().pop();
     settle();
 
