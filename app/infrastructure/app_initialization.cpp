@@ -1,6 +1,11 @@
 #include "app/infrastructure/app_initialization.h"
 
 #include "app/data/offline/offline_database.h"
+#include "app/data/repositories/auth.repository.h"
+#include "app/data/services/auth.service.h"
+#include "app/infrastructure/auth/google_sign_in.h"
+#include "app/infrastructure/security/secret_protector.h"
+#include "app/infrastructure/security/session_tokens.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -101,6 +106,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 2. NeedsReviewStore
     // 3. HttpHelper: the one REST client.
     auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::fromBuild(), storage.get());
+    // The session's tokens are kept protected; the client reads them (and refreshes and ends
+    // the session) through the session from its first request on.
+    auto sessionTokens = std::make_shared<SessionTokens>(storage, std::shared_ptr<SecretProtector>(SecretProtector::createDefault()));
+    connectSessionToRestClient(*http, sessionTokens);
     r.put<HttpHelper>(std::static_pointer_cast<HttpHelper>(http));
     // 4. ConnectivityService: starts listening at registration.
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
@@ -120,7 +129,14 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<OfflineDatabase>(offline);
     // 7. OfflineDownloadService  8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
     // 10. WordOccurrencesService  11. EventsRepository  12. EventsService  13. AnalyticsService
-    // 14. the Google sign-in client  15. AuthRepository  16. RootsRepository  17. QuranRepository
+    // 14. the Google sign-in client
+    auto google = std::make_shared<GoogleSignIn>(GoogleSignInConfig::fromBuild());
+    r.put<GoogleSignIn>(google);
+    // 15. AuthRepository
+    auto authRepository = std::make_shared<AuthRepository>(std::static_pointer_cast<HttpHelper>(http), storage,
+                                                           sessionTokens, google);
+    r.put<AuthRepository>(authRepository);
+    // 16. RootsRepository  17. QuranRepository
     // 18. MushafRepository  19. AgentsRepository  20. MapRepository  21. SliderRepository
     // 22. SettingsRepository
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
@@ -129,8 +145,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 26. LearningRepository  27. LearningPathRepository  28. RevisionRepository
     // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
     // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
-    // 35. TutorialCoach  36. SearchService  37. AuthService (then the REST client's session
-    // authority)  38. the challenges session watcher  39. QuranService
+    // 35. TutorialCoach  36. SearchService
+    // 37. AuthService: starts the stored session's check at registration (the REST client's
+    // session authority finds it from here on).
+    r.put<AuthService>(std::make_shared<AuthService>(authRepository));
+    // 38. the challenges session watcher  39. QuranService
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
     // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
