@@ -1,15 +1,15 @@
 // Verse search: candidates from the database, then word-level matching and highlighting.
 #include "app/data/offline/offline_text_normalizer.h"
 #include "app/data/services/quran.service.h"
-#include "app/data/services/quran.service.guard.h"
+#include "app/infrastructure/utils/safe_call.h"
 
 #include <stdexcept>
 
 namespace app {
 
 QCoro::Task<Result<QList<QuranAyah>>> QuranService::searchAyahs(QString query, SearchMode mode, bool consecutiveWords) {
-    auto task = guardedCall<QList<QuranAyah>>(
-        [this, query, mode, consecutiveWords]() { return searchAyahsUnguarded(query, mode, consecutiveWords); });
+    auto call = [this, query, mode, consecutiveWords] { return searchAyahsUnguarded(query, mode, consecutiveWords); };
+    auto task = AppUtils::safeCall(call);
     co_return co_await std::move(task);
 }
 

@@ -1,0 +1,404 @@
+#include "app/presentation/shared/ayah_card.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "platform/views/svg_icon.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWidgetAction>
+
+namespace app {
+
+namespace {
+
+// The card.
+constexpr int kCardMargin = 4;
+constexpr int kTaggedRadius = 12;
+constexpr int kPlainRadius = 4;
+constexpr int kBorderWidth = 1;
+constexpr double kBorderOpacity = 0.5;
+constexpr int kHeaderSpace = 12;
+constexpr int kTextSideSpace = 12;
+constexpr int kTextVerticalSpace = 4;
+constexpr double kDefaultFontSize = 18;
+constexpr int kLongPressMs = 500;
+// The study button.
+constexpr int kStudyEndInset = 8;
+constexpr int kStudyBottomInset = 4;
+constexpr int kStudyIconSize = 17;
+constexpr int kStudyPadding = 5;
+constexpr int kStudyFadeMs = 120;
+// The menu.
+constexpr int kMenuIconSize = 16;
+constexpr int kMenuGap = 8;
+constexpr int kMenuLineHeight = 48;
+
+const char* const kCopyIcon = "assets/icons/copy.svg";
+const char* const kShareIcon = "assets/icons/share-2.svg";
+const char* const kStudyIcon = "assets/icons/notebook-pen.svg";
+const char* const kBookIcon = "assets/icons/book-open.svg";
+
+QString icon(const char* path) { return assetPath(QString::fromLatin1(path)); }
+
+// One menu line: an outline icon, a gap and the label.
+QWidget* menuRow(const char* iconPath, const QString& label, const ThemeData& theme, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setLayoutDirection(Qt::RightToLeft);
+    row->setFixedHeight(kMenuLineHeight);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(kMenuGap);
+    layout->addWidget(new platform::SvgIconView(icon(iconPath), theme.colorScheme.onSurfaceVariant, kMenuIconSize, row));
+    auto* text = new QLabel(label, row);
+    text->setFont(theme.textTheme.bodySmall.font());
+    QPalette p = text->palette();
+    p.setColor(QPalette::WindowText, theme.colorScheme.onSurface);
+    text->setPalette(p);
+    layout->addWidget(text, 1);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
+}
+
+}  // namespace
+
+AyahCardRoutes& AyahCardRoutes::instance() {
+    static AyahCardRoutes routes;
+    return routes;
+}
+
+// --- the verse text
+
+AyahTextView::AyahTextView(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
+    spans_ = std::move(spans);
+    alignment_ = alignment;
+    fillAyahDocument(document_, spans_, alignment_);
+    hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
+    if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
+    document_.setTextWidth(std::max(1, width()));
+    updateGeometry();
+    QWidget::update();
+}
+
+int AyahTextView::heightForWidth(int width) const {
+    document_.setTextWidth(std::max(1, width));
+    const int h = int(std::ceil(document_.size().height()));
+    document_.setTextWidth(std::max(1, this->width()));
+    return h;
+}
+
+QSize AyahTextView::sizeHint() const { return {320, heightForWidth(320)}; }
+QSize AyahTextView::minimumSizeHint() const { return {60, 0}; }
+
+void AyahTextView::resizeEvent(QResizeEvent*) {
+    document_.setTextWidth(std::max(1, width()));
+    shadowDocument_.setTextWidth(std::max(1, width()));
+}
+
+void AyahTextView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (hasShadows_) {
+        const QList<TextShadow>* shadows = nullptr;
+        for (const AyahSpan& s : spans_) {
+            if (!s.shadows.isEmpty()) {
+                shadows = &s.shadows;
+                break;
+            }
+        }
+        if (shadows) {
+            p.save();
+            p.translate(shadows->first().offset);
+            shadowDocument_.drawContents(&p);
+            p.restore();
+        }
+    }
+    document_.drawContents(&p);
+}
+
+// --- the study button
+
+AyahStudyButton::AyahStudyButton(std::function<void()> action, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)) {
+    const ThemeData& theme = AppTheme::of(parent);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    button_ = new QToolButton(this);
+    button_->setObjectName(QStringLiteral("ayahStudyButton"));
+    button_->setToolTip(QStringLiteral("ادرس الآية"));
+    button_->setIcon(platform::SvgIcon::icon(icon(kStudyIcon), theme.colorScheme.primary, {kStudyIconSize, kStudyIconSize}));
+    button_->setIconSize({kStudyIconSize, kStudyIconSize});
+    const int side = kStudyIconSize + 2 * kStudyPadding;
+    button_->setFixedSize(side, side);
+    button_->setStyleSheet(QStringLiteral("QToolButton#ayahStudyButton { background: %1; border: none; border-radius: %2px; }")
+                               .arg(theme.colorScheme.surface.name(QColor::HexArgb))
+                               .arg(side / 2));
+    button_->installEventFilter(this);
+    layout->addWidget(button_);
+    connect(button_, &QToolButton::clicked, this, [this] {
+        if (action_) action_();
+    });
+
+    opacity_ = new QGraphicsOpacityEffect(this);
+    opacity_->setOpacity(0);
+    setGraphicsEffect(opacity_);
+    fade_ = new QVariantAnimation(this);
+    fade_->setDuration(kStudyFadeMs);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { opacity_->setOpacity(v.toDouble()); });
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    adjustSize();
+}
+
+void AyahStudyButton::setVisibleByCard(bool visible) {
+    if (cardVisible_ == visible) return;
+    cardVisible_ = visible;
+    update();
+}
+
+bool AyahStudyButton::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == button_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        focused_ = event->type() == QEvent::FocusIn;
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AyahStudyButton::update() {
+    const double target = shown() ? 1.0 : 0.0;
+    // Hidden, it lets the pointer through to the card.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !shown());
+    fade_->stop();
+    if (AppTheme::instance().reduceMotion.peek()) {
+        opacity_->setOpacity(target);
+        return;
+    }
+    fade_->setStartValue(opacity_->opacity());
+    fade_->setEndValue(target);
+    fade_->start();
+}
+
+// --- the card
+
+AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent), settings_(std::move(settings)) {
+    setObjectName(QStringLiteral("ayahCard"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setAttribute(Qt::WA_Hover, true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
+    outer->setSpacing(0);
+
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("ayahCardBody"));
+    body->setAttribute(Qt::WA_StyledBackground, true);
+    body->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outer->addWidget(body);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    if (settings_.sourceTag) {
+        header_ = new QLabel(QStringLiteral("سورة ") + settings_.ayah.surahName.value_or(QString()), body);
+        header_->setAlignment(Qt::AlignCenter);
+        header_->setContentsMargins(kHeaderSpace, kHeaderSpace, kHeaderSpace, 0);
+        layout->addWidget(header_);
+    }
+    text_ = new AyahTextView(body);
+    auto* textBox = new QVBoxLayout;
+    textBox->setContentsMargins(kTextSideSpace, kTextVerticalSpace, kTextSideSpace, kTextVerticalSpace);
+    textBox->addWidget(text_);
+    layout->addLayout(textBox);
+    layout->addStretch(1);
+
+    longPress_ = new QTimer(this);
+    longPress_->setSingleShot(true);
+    longPress_->setInterval(kLongPressMs);
+    connect(longPress_, &QTimer::timeout, this, [this] {
+        longPressed_ = true;
+        share();
+    });
+
+    if (settings_.onStudy) {
+        study_ = new AyahStudyButton(settings_.onStudy, this);
+        study_->raise();
+    }
+    applyLook();
+}
+
+AyahCard::~AyahCard() = default;
+
+void AyahCard::applyLook() {
+    const ThemeData& theme = AppTheme::of(this);
+    const QColor highlight = settings_.highlightColor.value_or(theme.colorScheme.primary);
+    QColor border = highlight;
+    border.setAlphaF(border.alphaF() * kBorderOpacity);
+    const QColor background = settings_.backgroundColor.value_or(theme.colorScheme.surface);
+    const int radius = settings_.sourceTag ? kTaggedRadius : kPlainRadius;
+    findChild<QWidget*>(QStringLiteral("ayahCardBody"))
+        ->setStyleSheet(QStringLiteral("#ayahCardBody { background: %1; border-radius: %2px; border: %3; }")
+                            .arg(background.name(QColor::HexArgb))
+                            .arg(radius)
+                            .arg(settings_.showBorder ? QStringLiteral("%1px solid %2").arg(kBorderWidth).arg(border.name(QColor::HexArgb))
+                                                      : QStringLiteral("none")));
+    setStyleSheet(QStringLiteral("#ayahCard { background: transparent; border: none; }"));
+    if (header_) {
+        header_->setFont(theme.textTheme.bodyMedium.font());
+        QPalette p = header_->palette();
+        p.setColor(QPalette::WindowText, theme.colorScheme.onSurfaceVariant);
+        header_->setPalette(p);
+    }
+    AyahSpansOptions options;
+    options.context = this;
+    options.highlightColor = settings_.highlightColor;
+    text_->setSpans(buildAyahSpans(settings_.ayah, settings_.fontSize.value_or(kDefaultFontSize), options),
+                    settings_.textAlign.value_or(Qt::AlignLeading));
+}
+
+void AyahCard::changeEvent(QEvent* e) {
+    QFrame::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
+        // The theme may have changed; the look follows it.
+        static thread_local bool applying = false;
+        if (!applying) {
+            applying = true;
+            applyLook();
+            applying = false;
+        }
+    }
+}
+
+void AyahCard::copyToClipboard() {
+    QGuiApplication::clipboard()->setText(settings_.ayah.uthmani);
+    GetSnackbars::shortSnackbar(QStringLiteral("تم النسخ إلى الحافظة"));
+}
+
+void AyahCard::openInMushaf() {
+    if (auto& push = AyahCardRoutes::instance().pushMushaf)
+        push(QStringLiteral("ayah_card"), settings_.ayah.page, settings_.ayah.verseKey);
+}
+
+void AyahCard::share() {
+    if (auto& shareAyah = AyahCardRoutes::instance().shareAyah) shareAyah(settings_.ayah, settings_.rootShareData);
+}
+
+void AyahCard::run(Action action) {
+    switch (action) {
+    case Action::copy: copyToClipboard(); break;
+    case Action::share: share(); break;
+    case Action::openInMushaf: openInMushaf(); break;
+    case Action::study:
+        if (settings_.onStudy) settings_.onStudy();
+        break;
+    }
+}
+
+QMenu* AyahCard::buildMenu() {
+    const ThemeData& theme = AppTheme::of(this);
+    auto* menu = new QMenu(this);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    auto add = [&](const char* iconPath, const QString& label, Action action) {
+        auto* item = new QWidgetAction(menu);
+        item->setDefaultWidget(menuRow(iconPath, label, theme, menu));
+        item->setText(label);
+        connect(item, &QAction::triggered, this, [this, action] { run(action); });
+        menu->addAction(item);
+    };
+    add(kCopyIcon, QStringLiteral("نسخ الآية"), Action::copy);
+    add(kShareIcon, QStringLiteral("مشاركة الآية"), Action::share);
+    if (settings_.onStudy) add(kStudyIcon, QStringLiteral("ادرس الآية"), Action::study);
+    if (!settings_.onTap) add(kBookIcon, QStringLiteral("فتح في المصحف"), Action::openInMushaf);
+    return menu;
+}
+
+void AyahCard::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        pressed_ = true;
+        longPressed_ = false;
+        pressPos_ = e->position().toPoint();
+        longPress_->start();
+    }
+    QFrame::mousePressEvent(e);
+}
+
+void AyahCard::mouseMoveEvent(QMouseEvent* e) {
+    if (pressed_ && (e->position().toPoint() - pressPos_).manhattanLength() > QApplication::startDragDistance()) {
+        pressed_ = false;
+        longPress_->stop();
+    }
+    QFrame::mouseMoveEvent(e);
+}
+
+void AyahCard::mouseReleaseEvent(QMouseEvent* e) {
+    const bool tap = e->button() == Qt::LeftButton && pressed_ && !longPressed_ && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    longPress_->stop();
+    if (tap) {
+        if (settings_.onTap) settings_.onTap();
+        else openInMushaf();
+    }
+    QFrame::mouseReleaseEvent(e);
+}
+
+void AyahCard::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = buildMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void AyahCard::enterEvent(QEnterEvent* e) {
+    setHovered(true);
+    QFrame::enterEvent(e);
+}
+
+void AyahCard::leaveEvent(QEvent* e) {
+    setHovered(false);
+    QFrame::leaveEvent(e);
+}
+
+void AyahCard::setHovered(bool hovered) {
+    if (!settings_.onStudy || hovered_ == hovered) return;
+    hovered_ = hovered;
+    if (study_) study_->setVisibleByCard(hovered_);
+}
+
+void AyahCard::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    placeStudyButton();
+}
+
+void AyahCard::placeStudyButton() {
+    if (!study_) return;
+    study_->adjustSize();
+    // The end edge is the left one in a right-to-left card.
+    const int x = layoutDirection() == Qt::RightToLeft ? kCardMargin + kStudyEndInset
+                                                       : width() - kCardMargin - kStudyEndInset - study_->width();
+    const int y = height() - kCardMargin - kStudyBottomInset - study_->height();
+    study_->move(x, y);
+    study_->raise();
+}
+
+}  // namespace app

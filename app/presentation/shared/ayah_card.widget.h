@@ -1,0 +1,145 @@
+#pragma once
+// The card that shows one verse outside the mushaf, with copy, share, study and opening the
+// verse in the reader.
+
+#include "app/data/models/quran/quran_ayah.h"
+#include "app/presentation/shared/ayah_spans.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QTextDocument>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
+namespace app {
+
+struct AyahCardSettings {
+    QuranAyah ayah;
+    std::function<void()> onTap;
+    std::optional<QColor> highlightColor;
+    bool showBorder = false;
+    std::optional<QString> sourceTag;
+    std::optional<double> fontSize;
+    std::optional<Qt::Alignment> textAlign;
+    std::optional<QColor> backgroundColor;
+    // Share data of the root whose page shows the card, handed to the share sheet.
+    std::optional<QVariantMap> rootShareData;
+    std::function<void()> onStudy;
+};
+
+// Where the card's actions lead; the app's shell fills these in at start-up.
+struct AyahCardRoutes {
+    std::function<void(const QString& source, int page, const QString& verseKey)> pushMushaf;
+    std::function<void(const QuranAyah& ayah, const std::optional<QVariantMap>& rootShareData)> shareAyah;
+    static AyahCardRoutes& instance();
+};
+
+// The verse itself: the pieces of buildAyahSpans laid out right to left, wrapping with the width.
+class AyahTextView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AyahTextView(QWidget* parent = nullptr);
+    void setSpans(QList<AyahSpan> spans, Qt::Alignment alignment);
+    const QList<AyahSpan>& spans() const { return spans_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QList<AyahSpan> spans_;
+    Qt::Alignment alignment_ = Qt::AlignLeading;
+    mutable QTextDocument document_;
+    QTextDocument shadowDocument_;
+    bool hasShadows_ = false;
+};
+
+class AyahStudyButton;
+
+class AyahCard : public QFrame {
+    Q_OBJECT
+public:
+    enum class Action { copy, share, openInMushaf, study };
+
+    explicit AyahCard(AyahCardSettings settings, QWidget* parent = nullptr);
+    ~AyahCard() override;
+
+    const AyahCardSettings& settings() const { return settings_; }
+    AyahTextView* textView() const { return text_; }
+    bool hovered() const { return hovered_; }
+    AyahStudyButton* studyButton() const { return study_; }
+
+    // The menu of a secondary click, as it would open (lines in order).
+    QMenu* buildMenu();
+    void run(Action action);
+    void copyToClipboard();
+    void openInMushaf();
+    void share();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void applyLook();
+    void setHovered(bool hovered);
+    void placeStudyButton();
+
+    AyahCardSettings settings_;
+    QLabel* header_ = nullptr;
+    AyahTextView* text_ = nullptr;
+    AyahStudyButton* study_ = nullptr;
+    QTimer* longPress_ = nullptr;
+    QPoint pressPos_;
+    bool pressed_ = false;
+    bool longPressed_ = false;
+    bool hovered_ = false;
+};
+
+// The round study button over the card's bottom end corner: shown while the card is hovered or
+// while it has keyboard focus, fading over 120 ms.
+class AyahStudyButton : public QWidget {
+    Q_OBJECT
+public:
+    AyahStudyButton(std::function<void()> action, QWidget* parent = nullptr);
+    void setVisibleByCard(bool visible);
+    bool shown() const { return cardVisible_ || focused_; }
+    bool focused() const { return focused_; }
+    QToolButton* button() const { return button_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update();
+
+    std::function<void()> action_;
+    QToolButton* button_;
+    QGraphicsOpacityEffect* opacity_;
+    QVariantAnimation* fade_;
+    bool cardVisible_ = false;
+    bool focused_ = false;
+};
+
+}  // namespace app

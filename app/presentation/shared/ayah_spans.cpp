@@ -1,0 +1,129 @@
+#include "app/presentation/shared/ayah_spans.h"
+
+#include "app/data/models/quran/word_keys.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/asset_path.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace app {
+
+namespace {
+
+const QString kOpenBracket = QStringLiteral("\uFD3F ");
+const QString kCloseBracket = QStringLiteral("\uFD3E");
+const QString kEllipsis = QStringLiteral("\u2026");
+const QString kNoBreakSpace = QStringLiteral("\u00A0");
+const QString kLeadingSign = QStringLiteral("۞");
+
+}  // namespace
+
+void ensureAyahFontsLoaded() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    const auto add = [](const char* file) -> QString {
+        const int id = QFontDatabase::addApplicationFont(assetPath(QString::fromLatin1(file)));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    };
+    const QString hafs = add("assets/fonts/Hafs.ttf");
+    const QString kitab = add("assets/fonts/Kitab-Regular.ttf");
+    add("assets/fonts/Kitab-Bold.ttf");
+    if (!hafs.isEmpty() && hafs != QLatin1String("Hafs")) QFont::insertSubstitution(QStringLiteral("Hafs"), hafs);
+    if (!kitab.isEmpty() && kitab != QLatin1String("Kitab")) QFont::insertSubstitution(QStringLiteral("Kitab"), kitab);
+    // The DigitalKhatt file is a variable CFF2 font whose glyphs this FreeType cannot load (the
+    // verse comes out with holes), so the verse family is drawn with the Hafs face, which is
+    // made for the same Uthmani text.
+    if (!hafs.isEmpty()) QFont::insertSubstitution(QStringLiteral("DigitalKhatt"), hafs);
+}
+
+QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const AyahSpansOptions& o) {
+    const ThemeData& theme = o.context ? AppTheme::of(o.context) : AppTheme::instance().current();
+    const ColorScheme& scheme = theme.colorScheme;
+    const AppTextStyles& styles = theme.appTextStyles;
+
+    const QColor textColor =
+        o.textColor.value_or(scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface);
+    const QColor highlightColor = o.highlightColor.value_or(scheme.primary);
+    const QColor ornamentColor = o.ornamentColor.value_or(theme.appColors.textMuted);
+    const QColor numberColor = o.numberColor.value_or(ornamentColor);
+
+    TextStyle verse = styles.quranText.withSize(fontSize);
+    if (o.height) verse.height = *o.height;
+    TextStyle ornament = styles.ornament.withColor(ornamentColor);
+    if (o.ornamentFontSize) ornament.size = *o.ornamentFontSize;
+    TextStyle number = styles.ayahNumber.withColor(numberColor);
+    if (o.numberFontSize) number.size = *o.numberFontSize;
+
+    QStringList words = ayah.uthmani.split(QLatin1Char(' '));
+    if (ayah.uthmani.isEmpty()) words.clear();
+    std::optional<QString> leadingSign;
+    if (!words.isEmpty() && words.first() == kLeadingSign) leadingSign = words.takeFirst();
+
+    bool cut = false;
+    if (o.maxWords && *o.maxWords < words.size()) {
+        words = words.mid(0, std::max(0, *o.maxWords));
+        cut = true;
+    }
+    const QString endJoiner = o.keepEndTogether ? kNoBreakSpace : QStringLiteral(" ");
+    const qsizetype lastShown = cut ? -1 : words.size() - 1;
+
+    QList<AyahSpan> spans;
+    spans.append({kOpenBracket, ornament, {}, false});
+    if (leadingSign) spans.append({*leadingSign + QLatin1Char(' '), verse.withColor(textColor), {}, false});
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString text = words[i] + (i == lastShown ? endJoiner : QStringLiteral(" "));
+        const int number = correctWordNumber(ayah.surah, ayah.ayah, int(i) + 1);
+        if (ayah.highlightedWords.contains(number)) {
+            TextStyle style = verse.withColor(highlightColor);
+            if (o.boldHighlight) style.weight = 700;
+            spans.append({text, style, o.highlightShadows, true});
+        } else {
+            spans.append({text, verse.withColor(textColor), {}, false});
+        }
+    }
+    if (cut) spans.append({kEllipsis + endJoiner, verse.withColor(textColor), {}, false});
+    const QString digits = AppUtils::toArabicNumbers(ayah.ayah);
+    spans.append({(o.keepEndTogether ? QString() : QStringLiteral(" ")) + digits, number, {}, false});
+    spans.append({endJoiner + kCloseBracket, ornament, {}, false});
+    return spans;
+}
+
+void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment, bool shadowPass) {
+    ensureAyahFontsLoaded();
+    document.clear();
+    document.setDocumentMargin(0);
+    QTextOption option = document.defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+
+    QTextCursor cursor(&document);
+    QTextBlockFormat block;
+    block.setLayoutDirection(Qt::RightToLeft);
+    block.setAlignment(alignment);
+    double lineHeight = 1.0;
+    for (const AyahSpan& s : spans) lineHeight = std::max(lineHeight, s.style.height.value_or(1.0));
+    block.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(block);
+
+    for (const AyahSpan& s : spans) {
+        QTextCharFormat format;
+        QFont font = s.style.font();
+        font.setWordSpacing(s.style.wordSpacing);
+        format.setFont(font);
+        QColor color = s.style.color.value_or(Qt::black);
+        if (shadowPass) color = s.shadows.isEmpty() ? QColor(Qt::transparent) : s.shadows.first().color;
+        format.setForeground(color);
+        cursor.insertText(s.text, format);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/sql/sqlite.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+app::QuranAyah ayatAlKursi() {
+    const QString path = QStringLiteral(TAVREL_DATA_DIR "/assets/data/quran-v4.db");
+    app::QuranAyah a;
+    if (QFile::exists(path)) {
+        auto db = platform::sql::Database::open(path, platform::sql::Database::Mode::ReadOnly);
+        const auto row = db->queryOne("SELECT * FROM verse WHERE verse_key = ?", {"2:255"});
+        if (row) a = app::QuranAyah::fromJson(QJsonObject::fromVariantMap(*row));
+    }
+    return a;
+}
+
+class AyahCardTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { app::AppTheme::loadFonts(); }
+    void TearDown() override { app::AyahCardRoutes::instance() = {}; }
+
+    app::QuranAyah sample() {
+        app::QuranAyah a;
+        a.id = 2;
+        a.verseKey = "1:2";
+        a.surah = 1;
+        a.ayah = 2;
+        a.page = 1;
+        a.uthmani = QStringLiteral("ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ");
+        a.surahName = QStringLiteral("الفاتحة");
+        return a;
+    }
+};
+
+QStringList menuLines(app::AyahCard& card) {
+    std::unique_ptr<QMenu> menu(card.buildMenu());
+    QStringList lines;
+    for (QAction* a : menu->actions()) lines << a->text();
+    return lines;
+}
+
+TEST_F(AyahCardTest, MenuLinesFollowTheActionsGiven) {
+    app::AyahCard plain({.ayah = sample()});
+    EXPECT_EQ(menuLines(plain), (QStringList{"نسخ الآية", "مشاركة الآية", "فتح في المصحف"}));
+    app::AyahCard both({.ayah = sample(), .onTap = [] {}, .onStudy = [] {}});
+    EXPECT_EQ(menuLines(both), (QStringList{"نسخ الآية", "مشاركة الآية", "ادرس الآية"}));
+    EXPECT_EQ(plain.studyButton(), nullptr);
+    ASSERT_NE(both.studyButton(), nullptr);
+    EXPECT_EQ(both.studyButton()->button()->toolTip(), "ادرس الآية");
+}
+
+TEST_F(AyahCardTest, HeaderOnlyWithASourceTag) {
+    app::AyahCard plain({.ayah = sample()});
+    EXPECT_EQ(plain.findChild<QLabel*>(), nullptr);
+    app::AyahCard tagged({.ayah = sample(), .sourceTag = "learning-journey"});
+    auto* header = tagged.findChild<QLabel*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), QStringLiteral("سورة الفاتحة"));
+}
+
+TEST_F(AyahCardTest, CopyPutsTheUthmaniTextOnTheClipboard) {
+    app::AyahCard card({.ayah = sample()});
+    card.run(app::AyahCard::Action::copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), sample().uthmani);
+}
+
+TEST_F(AyahCardTest, TapOpensTheReaderUnlessOnTapIsGiven) {
+    QStringList pushed;
+    app::AyahCardRoutes::instance().pushMushaf = [&](const QString& source, int page, const QString& key) {
+        pushed << QStringLiteral("%1 %2 %3").arg(source).arg(page).arg(key);
+    };
+    app::AyahCard card({.ayah = sample()});
+    card.resize(400, 120);
+    card.show();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(200, 50));
+    EXPECT_EQ(pushed, QStringList{"ayah_card 1 1:2"});
+
+    int taps = 0;
+    app::AyahCard tapped({.ayah = sample(), .onTap = [&] { ++taps; }});
+    tapped.resize(400, 120);
+    tapped.show();
+    QTest::mouseClick(&tapped, Qt::LeftButton, {}, QPoint(200, 50));
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(pushed.size(), 1);
+}
+
+TEST_F(AyahCardTest, HoverShowsTheStudyButton) {
+    int studied = 0;
+    app::AyahCard card({.ayah = sample(), .onStudy = [&] { ++studied; }});
+    card.resize(400, 140);
+    card.show();
+    EXPECT_FALSE(card.studyButton()->shown());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(card.hovered());
+    EXPECT_TRUE(card.studyButton()->shown());
+    card.studyButton()->button()->click();
+    EXPECT_EQ(studied, 1);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&card, &leave);
+    EXPECT_FALSE(card.studyButton()->shown());
+    // The button sits at the bottom end (left) corner.
+    const QRect r = card.studyButton()->geometry();
+    EXPECT_LT(r.center().x(), card.width() / 2);
+    EXPECT_GT(r.center().y(), card.height() / 2);
+}
+
+TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
+    app::QuranAyah kursi = ayatAlKursi();
+    if (kursi.uthmani.isEmpty()) GTEST_SKIP() << "the Quran database is not built";
+    kursi = kursi.copyWith(QList<int>{6, 7}, QStringLiteral("البقرة"));
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, QColor(0xf4, 0xf1, 0xea));
+    host.setPalette(palette);
+    auto* layout = new QVBoxLayout(&host);
+    auto* card = new app::AyahCard(
+        {.ayah = kursi, .showBorder = true, .sourceTag = "single-roots-browse", .fontSize = 22, .onStudy = [] {}}, &host);
+    layout->addWidget(card);
+    layout->addStretch(1);
+    const QMargins m = layout->contentsMargins();
+    app::AppTheme::instance().reduceMotion = true;  // the study button shows at once
+    host.resize(640, 480);
+    host.show();
+    QApplication::processEvents();
+    host.resize(640, card->heightForWidth(640 - m.left() - m.right()) + m.top() + m.bottom());
+    QApplication::processEvents();
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(card, &enter);
+    QApplication::processEvents();
+    const QImage image = host.grab().toImage();
+    image.save("/tmp/ayah_card_2_255.png");
+
+    // Highlighted pieces are the primary colour; that colour appears on screen.
+    const QColor primary = app::AppTheme::of(card).colorScheme.primary;
+    int primaryPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - primary.red()) < 40 && std::abs(c.green() - primary.green()) < 40 &&
+                std::abs(c.blue() - primary.blue()) < 40)
+                ++primaryPixels;
+        }
+    EXPECT_GT(primaryPixels, 50);
+    int highlighted = 0;
+    for (const auto& s : card->textView()->spans()) highlighted += s.highlighted;
+    EXPECT_EQ(highlighted, 2);
+    ASSERT_NE(card->studyButton(), nullptr);
+    EXPECT_TRUE(card->studyButton()->isVisible());
+    EXPECT_TRUE(card->geometry().contains(card->studyButton()->geometry().translated(card->pos())));
+
+    card->run(app::AyahCard::Action::copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kursi.uthmani);
+    app::AppTheme::instance().reduceMotion = false;
+}
+
+}  // namespace
