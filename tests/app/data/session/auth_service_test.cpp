@@ -49,6 +49,10 @@ TEST(AuthSessionTest, LoginSignsInAndNeverLeavesATokenPlainOnDisk) {
     const QByteArray onDisk = s.fileOnDisk();
     EXPECT_FALSE(onDisk.contains("access-AAA-111"));
     EXPECT_FALSE(onDisk.contains("refresh-BBB-222"));
+    const QByteArray backup = s.backupOnDisk();
+    EXPECT_TRUE(backup.contains("enc1:"));
+    EXPECT_FALSE(backup.contains("access-AAA-111"));
+    EXPECT_FALSE(backup.contains("refresh-BBB-222"));
     EXPECT_FALSE(onDisk.contains("pw\""));
     const QJsonObject stored = QJsonDocument::fromJson(onDisk).object();
     EXPECT_TRUE(stored.value("access_token").toString().startsWith("enc1:"));

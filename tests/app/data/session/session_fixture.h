@@ -120,10 +120,16 @@ struct Session {
         if (cached) storage->setString("cached_user", QString::fromUtf8(QJsonDocument(*cached).toJson(QJsonDocument::Compact)));
     }
 
-    // The main container's file as it is on disk now.
+    // The main container's file and its backup copy as they are on disk now.
     QByteArray fileOnDisk() {
         platform::storage::KeyValueContainer::flushAll();
         QFile file(storage->container().filePath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    QByteArray backupOnDisk() {
+        platform::storage::KeyValueContainer::flushAll();
+        QFile file(storage->container().backupPath());
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }
