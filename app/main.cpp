@@ -2,6 +2,7 @@
 
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/app_initialization.h"
+#include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "engine/app_host.h"
@@ -28,6 +29,7 @@ QWidget* Main::build() const {
     root->setLocale(QLocale(QLocale::Arabic));
     static ScreenViewObserver screenViews;
     root->nav().addObserver(&screenViews);
+    AppEscape::install(root);
     root->start(appRoutes(), initialRoute_);
     return root;
 }

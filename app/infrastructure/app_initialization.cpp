@@ -1,6 +1,13 @@
 #include "app/infrastructure/app_initialization.h"
 
 #include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_download_service.h"
+#include "app/data/repositories/mushaf.repository.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/analytics/events.repository.h"
+#include "app/infrastructure/analytics/events.service.h"
 #include "app/data/repositories/auth.repository.h"
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
@@ -15,6 +22,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/services/orientation.service.h"
+#include "app/infrastructure/widgets/shared_controls.h"
 #include "engine/channels.h"
 #include "platform/async/bounded.h"
 #include "platform/audio/media_session.h"
@@ -127,8 +135,20 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto offline = std::make_shared<OfflineDatabase>();
     co_await offline->init();
     r.put<OfflineDatabase>(offline);
-    // 7. OfflineDownloadService  8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
-    // 10. WordOccurrencesService  11. EventsRepository  12. EventsService  13. AnalyticsService
+    // 7. OfflineDownloadService: its events go through analytics once that is registered.
+    r.put<OfflineDownloadService>(std::make_shared<OfflineDownloadService>(
+        *offline, [](const QString& event, const QVariantMap& params) {
+            if (auto* analytics = platform::tryFind<AnalyticsService>()) analytics->capture(event, params);
+        }));
+    // 8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator  10. WordOccurrencesService
+    // 11. EventsRepository
+    auto* events = r.put<EventsRepository>(std::make_shared<EventsRepository>(http.get()));
+    // 12. EventsService
+    auto* eventsService = r.put<EventsService>(std::make_shared<EventsService>(events));
+    // 13. AnalyticsService
+    auto analytics = std::make_shared<AnalyticsService>(eventsService);
+    co_await analytics->initialize();
+    r.put<AnalyticsService>(analytics);
     // 14. the Google sign-in client
     auto google = std::make_shared<GoogleSignIn>(GoogleSignInConfig::fromBuild());
     r.put<GoogleSignIn>(google);
@@ -136,8 +156,13 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto authRepository = std::make_shared<AuthRepository>(std::static_pointer_cast<HttpHelper>(http), storage,
                                                            sessionTokens, google);
     r.put<AuthRepository>(authRepository);
-    // 16. RootsRepository  17. QuranRepository
-    // 18. MushafRepository  19. AgentsRepository  20. MapRepository  21. SliderRepository
+    // 16. RootsRepository
+    // 17. QuranRepository
+    auto quranRepository = std::make_shared<QuranRepository>(database.get(), storage.get(), http.get());
+    r.put<QuranRepository>(quranRepository);
+    // 18. MushafRepository
+    r.put<MushafRepository>(std::make_shared<MushafRepository>(database.get()));
+    // 19. AgentsRepository  20. MapRepository  21. SliderRepository
     // 22. SettingsRepository
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
@@ -148,8 +173,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 35. TutorialCoach  36. SearchService
     // 37. AuthService: starts the stored session's check at registration (the REST client's
     // session authority finds it from here on).
-    r.put<AuthService>(std::make_shared<AuthService>(authRepository));
-    // 38. the challenges session watcher  39. QuranService
+    auto* auth = r.put<AuthService>(std::make_shared<AuthService>(authRepository));
+    AuthState::bind(&auth->isLoggedIn);  // the sign-in walls follow the session from here on
+    // 38. the challenges session watcher (the challenges service comes with the games)
+    // 39. QuranService
+    r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
     // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService

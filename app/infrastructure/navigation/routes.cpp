@@ -1,5 +1,6 @@
 #include "app/infrastructure/navigation/routes.h"
 
+#include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/launch/route_placeholder_screen.h"
 #include "app/presentation/launch/update_required_screen.h"
@@ -31,7 +32,7 @@ const QList<platform::Page>& appRoutes() {
 
 void ScreenViewObserver::report(const platform::Route& current) {
     if (!current.isValid() || current.name.isEmpty()) return;
-    // ANALYTICS_HOOK
+    if (auto* analytics = platform::tryFind<AnalyticsService>()) analytics->logRoute(current.name);
 }
 
 void ScreenViewObserver::didPush(const platform::Route& route, const platform::Route&) { report(route); }

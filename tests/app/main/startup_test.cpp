@@ -147,3 +147,40 @@ TEST(StartupProcess, AFailingStartupStepEndsTheProcessWithAMessageAndNoWindow) {
     EXPECT_NE(tavrel.exitCode(), 0);
     EXPECT_TRUE(tavrel.readAllStandardError().contains("Tavrel could not start"));
 }
+
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/analytics/events.service.h"
+
+namespace {
+
+class RecordingEvents final : public EventsService {
+public:
+    RecordingEvents() : EventsService(nullptr) {}
+    QCoro::Task<> track(QString eventName, QVariantMap properties = {}) override {
+        if (eventName == QStringLiteral("screen_view")) screens << properties.value("screen_name").toString();
+        co_return;
+    }
+    QStringList screens;
+};
+
+void settle() {
+    for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, EveryNamedRouteChangeSendsOneScreenView) {
+    auto events = std::make_shared<RecordingEvents>();
+    platform::Registry::instance().put<EventsService>(events);
+    platform::Registry::instance().put<AnalyticsService>(std::make_shared<AnalyticsService>(events.get()));
+    std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
+    auto& nav = static_cast<platform::NavRoot*>(root.get())->nav();
+    settle();
+    nav.push(QStringLiteral("/onboarding"));
+    settle();
+    nav.pop();
+    settle();
+    nav.offAll(QStringLiteral("/update-required"));
+    settle();
+    EXPECT_EQ(events->screens, (QStringList{"/main", "/onboarding", "/main", "/update-required"}));
+}
