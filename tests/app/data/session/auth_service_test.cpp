@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "platform/async/frame.h"
 
 #include <gtest/gtest.h>
@@ -320,4 +321,43 @@ TEST(AuthSessionTest, ScreensCanWaitWhileAStoredSessionIsBeingRestored) {
     AuthService* fresh = platform::Registry::instance().put(
         std::make_shared<AuthService>(platform::Registry::instance().findShared<AuthRepository>()));
     EXPECT_FALSE(fresh->isRestoringSession()) << "nothing stored, nothing to wait for";
+}
+
+TEST(AuthSessionTest, ConcurrentExpiredRequestsShareOneRefreshThroughTheSession) {
+    Session s;
+    s.storeSession("a1", "r1");
+    serveMe(s, "a1");
+    AuthService& auth = s.start();
+    s.service.on("GET", "/v2/things", [](const FakeRequest& r) {
+        if (r.header("Authorization") != "Bearer a2") return FakeResponse::json(QJsonObject{{"message", "expired"}}, 401);
+        return FakeResponse::json(QJsonObject{{"ok", true}});
+    });
+    s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) {
+        return FakeResponse::json(tokensAnswer("a2", "r2"));
+    });
+    auto both = [](std::shared_ptr<HttpHelperImpl> http) -> QCoro::Task<int> {
+        auto first = http->get("/v2/things");
+        auto second = http->get("/v2/things");
+        const QJsonValue a = co_await std::move(first);
+        const QJsonValue b = co_await std::move(second);
+        co_return int(a.toObject().value("ok").toBool()) + int(b.toObject().value("ok").toBool());
+    };
+    EXPECT_EQ(runTask(both(s.http)), 2);
+    EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
+    EXPECT_EQ(s.tokens->accessToken(), "a2");
+    EXPECT_TRUE(auth.isLoggedIn.peek());
+}
+
+TEST(AuthSessionTest, ARefreshRefusedWith403DuringUseSignsTheUserOutLocally) {
+    Session s;
+    s.storeSession("a1", "r1", userJson());
+    serveMe(s, "a1");
+    AuthService& auth = s.start();
+    ASSERT_TRUE(auth.isLoggedIn.peek());
+    s.service.on("GET", "/v2/things", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 401); });
+    s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 403); });
+    EXPECT_THROW(runTask(s.http->get("/v2/things")), ServerException);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !auth.isLoggedIn.peek(); }));
+    EXPECT_FALSE(s.storage->contains("access_token"));
+    EXPECT_EQ(s.service.count("POST", "/v2/auth/logout"), 0);
 }
