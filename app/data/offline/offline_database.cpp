@@ -21,16 +21,6 @@ namespace {
 
 using platform::sql::Database;
 
-QString errorText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void copyBundledSeed(const QString& path) {
     try {
         const QByteArray bytes = loadOfflineAsset(QString::fromLatin1(kSeedDatabaseAsset));

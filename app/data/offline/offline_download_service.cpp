@@ -30,16 +30,6 @@ public:
     EmptyPayload() : std::runtime_error("empty_payload") {}
 };
 
-QString errorText(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void deleteQuietly(const QString& path) {
     QFileInfo info(path);
     if (!info.exists()) return;

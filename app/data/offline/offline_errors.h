@@ -38,4 +38,15 @@ class OfflinePathError : public OfflineError {
 
 inline constexpr const char* kOfflineNotInitialised = "OfflineDatabase.init() must be called first";
 
+// The text of a caught error, for reports and logs.
+inline QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/data/offline/offline_readers.h"
 
+#include "app/data/offline/offline_batch_lookup.h"
 #include "app/data/offline/offline_columns.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_json.h"
@@ -147,37 +148,8 @@ QCoro::Task<std::optional<RootSearchResult>> OfflineAsmaHorofReader::lookup(QStr
 QCoro::Task<QMap<QString, RootSearchResult>> OfflineAsmaHorofReader::lookupAll(QStringList texts) {
     OFFLINE_RUN_ON(worker_, [texts](Database& db) {
         QMap<QString, RootSearchResult> out;
-        QList<std::pair<QString, QStringList>> taken;
-        QStringList all;
-        for (const QString& raw : texts) {
-            const QString t = raw.trimmed();
-            if (t.isEmpty() || std::any_of(taken.begin(), taken.end(), [&](const auto& e) { return e.first == t; })) continue;
-            QStringList candidates{t};
-            const QString n = normalizeArabicRoot(t);
-            if (n != t) candidates << n;
-            for (const auto& c : candidates)
-                if (!all.contains(c)) all << c;
-            taken.append({t, candidates});
-        }
-        if (taken.isEmpty()) return out;
-        QVariantList params{kAsmaPkg};
-        for (const auto& c : all) params << c;
-        for (const auto& c : all) params << c;
-        const auto rows = db.query(QStringLiteral("SELECT * FROM offline_asma_horof WHERE package_asset_key = ? AND (name_key IN (%1) OR name IN (%1))")
-                                       .arg(placeholders(all.size())),
-                                   params);
-        QHash<QString, qsizetype> byText;
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            for (const char* c : {"name_key", "name"}) {
-                const QString v = rows.at(i).value(QString::fromLatin1(c)).toString();
-                if (!v.isEmpty() && !byText.contains(v)) byText.insert(v, i);
-            }
-        for (const auto& [text, candidates] : taken)
-            for (const auto& c : candidates)
-                if (byText.contains(c)) {
-                    out.insert(text, mapAsmaRow(rows.at(byText.value(c))));
-                    break;
-                }
+        const auto rows = lookupRowsByTexts(db, QStringLiteral("offline_asma_horof"), kAsmaPkg, QStringLiteral("name_key"), QStringLiteral("name"), texts);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) out.insert(it.key(), mapAsmaRow(it.value()));
         return out;
     });
 }

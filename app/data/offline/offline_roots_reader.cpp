@@ -1,3 +1,4 @@
+#include "app/data/offline/offline_batch_lookup.h"
 #include "app/data/offline/offline_columns.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_json.h"
@@ -219,40 +220,8 @@ QCoro::Task<std::optional<RootSearchResult>> OfflineRootsReader::loadRootSummary
 QCoro::Task<QMap<QString, RootSearchResult>> OfflineRootsReader::loadRootSummariesByRootKeys(QStringList texts) {
     OFFLINE_RUN_ON(worker_, [texts](Database& db) {
         QMap<QString, RootSearchResult> out;
-        QList<std::pair<QString, QStringList>> taken;
-        QStringList all;
-        for (const QString& raw : texts) {
-            const QString t = raw.trimmed();
-            if (t.isEmpty() || std::any_of(taken.begin(), taken.end(), [&](const auto& e) { return e.first == t; })) continue;
-            QStringList candidates{t};
-            const QString n = normalizeArabicRoot(t);
-            if (n != t) candidates << n;
-            for (const auto& c : candidates)
-                if (!all.contains(c)) all << c;
-            taken.append({t, candidates});
-        }
-        if (taken.isEmpty()) return out;
-        QVariantList params{kPkg};
-        for (const auto& c : all) params << c;
-        for (const auto& c : all) params << c;
-        const auto rows = db.query(QStringLiteral("SELECT * FROM offline_roots WHERE package_asset_key = ? AND (root_key IN (%1) OR root IN (%1))")
-                                       .arg(placeholders(all.size())),
-                                   params);
-        QHash<QString, qsizetype> byText;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            for (const char* c : {"root_key", "root"}) {
-                const QString v = rows.at(i).value(QString::fromLatin1(c)).toString();
-                if (!v.isEmpty() && !byText.contains(v)) byText.insert(v, i);
-            }
-        }
-        for (const auto& [text, candidates] : taken) {
-            for (const auto& c : candidates) {
-                if (byText.contains(c)) {
-                    out.insert(text, mapRowToSearchResult(rows.at(byText.value(c))));
-                    break;
-                }
-            }
-        }
+        const auto rows = lookupRowsByTexts(db, QStringLiteral("offline_roots"), kPkg, QStringLiteral("root_key"), QStringLiteral("root"), texts);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) out.insert(it.key(), mapRowToSearchResult(it.value()));
         return out;
     });
 }
