@@ -1,0 +1,342 @@
+#include "app/data/services/mushaf_color_config.service.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace app {
+
+namespace {
+
+template <typename V>
+V* findIn(OrderedMap<V>& map, const QString& key) {
+    for (auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
+template <typename V>
+const V* findIn(const OrderedMap<V>& map, const QString& key) {
+    for (const auto& [k, v] : map)
+        if (k == key) return &v;
+    return nullptr;
+}
+template <typename V>
+void putIn(OrderedMap<V>& map, const QString& key, V value) {
+    if (V* v = findIn(map, key)) *v = std::move(value);
+    else map.emplace_back(key, std::move(value));
+}
+template <typename V>
+void eraseIn(OrderedMap<V>& map, const QString& key) {
+    std::erase_if(map, [&](const auto& e) { return e.first == key; });
+}
+
+QJsonObject readObject(StorageProvider* storage, const QString& key) {
+    const auto text = storage->getString(key);
+    if (!text) return {};
+    return QJsonDocument::fromJson(text->toUtf8()).object();
+}
+
+// QJsonObject sorts its keys; the stored order is read back from the text itself.
+QStringList orderedKeys(StorageProvider* storage, const QString& key) {
+    QStringList keys;
+    const auto text = storage->getString(key);
+    if (!text) return keys;
+    const QJsonObject o = QJsonDocument::fromJson(text->toUtf8()).object();
+    // Find each key's first position in the text to recover insertion order.
+    std::vector<std::pair<qsizetype, QString>> pos;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{it.key()}).toJson(QJsonDocument::Compact));
+        pos.emplace_back(text->indexOf(quoted.mid(1, quoted.size() - 2) + ':'), it.key());
+    }
+    std::sort(pos.begin(), pos.end());
+    for (auto& [p, k] : pos) keys.append(k);
+    return keys;
+}
+
+std::optional<QColor> colorOf(const QJsonValue& v) {
+    if (v.isDouble()) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(v.toDouble())));
+    return std::nullopt;
+}
+
+std::optional<int> parseInt(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+void writeJson(StorageProvider* storage, const QString& key, const QJsonObject& o) {
+    storage->setString(key, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+}
+
+QColor secondaryColor() { return QColor::fromRgba(0xFF3CB44B); }
+
+}  // namespace
+
+const std::array<quint32, 8>& MushafColorConfigService::coloringPalette() {
+    static const std::array<quint32, 8> palette = {0xFFFF6F61, 0xFF88B04B, 0xFF92A8D1, 0xFFF7CAC9,
+                                                   0xFF6B5B95, 0xFFFFB347, 0xFF87CEEB, 0xFFDDA0DD};
+    return palette;
+}
+
+MushafColorConfigService::MushafColorConfigService(StorageProvider* storage, std::function<bool()> isDark)
+    : storage_(storage), isDarkFn_(std::move(isDark)) {
+    if (!isDarkFn_) isDarkFn_ = [] { return AppTheme::instance().current().isDark(); };
+    pageTheme_.preset = mushafDefaultPreset(isDarkFn_() ? MushafBrightness::dark : MushafBrightness::light);
+    for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
+    const quint32 builtIn[] = {0xFFFF6F61, 0xFF88B04B, 0xFF92A8D1, 0xFFF7CAC9, 0xFF6B5B95};
+    for (int i = 1; i <= 5; ++i) occurrenceColors_.emplace_back(QString::number(i), QColor::fromRgba(builtIn[i - 1]));
+    auto r = std::make_shared<WordColorResolver>();
+    r->defaultColor = pageTheme_.foreground();
+    r->endColor = pageTheme_.ayahMarkColor();
+    resolver_ = r;
+}
+
+QCoro::Task<> MushafColorConfigService::ensureLoaded() {
+    if (!loaded_) load(false);
+    co_return;
+}
+
+QCoro::Task<> MushafColorConfigService::bumpColorConfig() {
+    load(true);
+    co_return;
+}
+
+std::optional<MushafCustomTheme> MushafColorConfigService::customThemeById(const QString& id) const {
+    for (const auto& t : customThemes_)
+        if (t.preset.id == id) return t;
+    return std::nullopt;
+}
+
+MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
+    const MushafBrightness b = dark ? MushafBrightness::dark : MushafBrightness::light;
+    const QString key = dark ? QStringLiteral("mushaf_theme_dark") : QStringLiteral("mushaf_theme_light");
+    if (const auto stored = storage_->getString(key)) {
+        const QString s = *stored;
+        if (isMushafPresetId(s, b)) return mushafPresetById(s, b);
+        if (auto custom = customThemeById(s); custom && custom->preset.brightness == b) return custom->preset;
+        static const std::map<QString, QString> oldIds = {{"cream", "sepia"},
+                                                           {"offWhite", "white"},
+                                                           {"darkCream", "darkSepia"},
+                                                           {"midnight", "darkBlue"},
+                                                           {"dark", "black"}};
+        if (auto it = oldIds.find(s); it != oldIds.end() && isMushafPresetId(it->second, b)) {
+            storage_->setString(key, it->second);
+            return mushafPresetById(it->second, b);
+        }
+        storage_->setString(key, mushafDefaultPreset(b).id);
+        return mushafDefaultPreset(b);
+    }
+    const auto legacy = storage_->getInt(dark ? QStringLiteral("quran_theme_dark") : QStringLiteral("quran_theme_light"));
+    QString id = mushafDefaultPreset(b).id;
+    if (legacy) {
+        if (!dark && (*legacy == 0 || *legacy == 1)) id = "white";
+        else if (!dark && *legacy == 2) id = "sepia";
+        else if (dark && (*legacy == 0 || *legacy == 2)) id = "black";
+        else if (dark && *legacy == 1) id = "darkBlue";
+    }
+    storage_->setString(key, id);
+    return mushafPresetById(id, b);
+}
+
+void MushafColorConfigService::refreshConfigMaps() {
+    occurrenceEnabled_.clear();
+    const QJsonObject flags = readObject(storage_, "color_occurences");
+    if (storage_->getString("color_occurences")) {
+        for (const QString& k : orderedKeys(storage_, "color_occurences"))
+            occurrenceEnabled_.emplace_back(k, flags.value(k).toBool());
+    } else {
+        for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
+    }
+    const QJsonObject occColors = readObject(storage_, "occurrences_colors");
+    if (!occColors.isEmpty()) {
+        OrderedMap<QColor> colors;
+        for (const QString& k : orderedKeys(storage_, "occurrences_colors"))
+            if (auto c = colorOf(occColors.value(k))) colors.emplace_back(k, *c);
+        occurrenceColors_ = colors;
+    }
+    rootColors_.clear();
+    rootEnabled_.clear();
+    const QJsonObject roots = readObject(storage_, "root_colors");
+    for (const QString& k : orderedKeys(storage_, "root_colors"))
+        if (auto c = colorOf(roots.value(k))) rootColors_.emplace_back(k, *c);
+    const QJsonObject enabled = readObject(storage_, "root_enabled");
+    for (const QString& k : orderedKeys(storage_, "root_enabled")) rootEnabled_.emplace_back(k, enabled.value(k).toBool());
+    for (const auto& [root, c] : rootColors_)
+        if (!findIn(rootEnabled_, root)) rootEnabled_.emplace_back(root, true);
+    groupColors_.clear();
+    groupRoots_.clear();
+    groupNames_.clear();
+    groupEnabled_.clear();
+    const QJsonObject groups = readObject(storage_, "index_groups");
+    for (const QString& k : orderedKeys(storage_, "index_groups")) {
+        const QJsonObject g = groups.value(k).toObject();
+        groupColors_.emplace_back(k, colorOf(g.value("c")).value_or(QColor::fromRgba(0)));
+        QStringList list;
+        for (const QJsonValue& r : g.value("r").toArray()) list.append(r.toString());
+        groupRoots_.emplace_back(k, list);
+        if (g.contains("n")) groupNames_.emplace_back(k, g.value("n").toString());
+        groupEnabled_.emplace_back(k, g.value("e").toBool(true));
+    }
+}
+
+void MushafColorConfigService::load(bool force, std::optional<bool> isDark) {
+    isDark_ = isDark.value_or(isDarkFn_());
+    customThemes_ = MushafCustomTheme::decodeList(storage_->getString("mushaf_custom_themes"));
+    const MushafThemePreset preset = readPreset(isDark_);
+    std::optional<MushafSurahHeaderStyle> headerStyle;
+    if (auto s = storage_->getString("mushaf_header_style")) headerStyle = mushafSurahHeaderStyleFromName(*s);
+    std::optional<QColor> ayahEnds;
+    if (auto c = storage_->getInt("ayah_endings_color")) ayahEnds = QColor::fromRgba(static_cast<quint32>(*c));
+    pageTheme_ = MushafPageTheme{preset, ayahEnds, headerStyle};
+    refreshConfigMaps();
+
+    auto r = std::make_shared<WordColorResolver>();
+    MushafLegendSnapshot legend;
+    for (const auto& [root, color] : rootColors_) {
+        const bool* on = findIn(rootEnabled_, root);
+        if (on && !*on) continue;
+        r->rootColors.insert(root, color);
+        legend.roots.append({root, color});
+    }
+    for (const auto& [key, color] : groupColors_) {
+        const bool* on = findIn(groupEnabled_, key);
+        if (on && !*on) continue;
+        if (const QStringList* roots = findIn(groupRoots_, key))
+            for (const QString& root : *roots)
+                if (!r->groupRootColors.contains(root)) r->groupRootColors.insert(root, color);
+        const QString* name = findIn(groupNames_, key);
+        legend.groups.append({name ? *name : key, color});
+    }
+    for (const auto& [key, on] : occurrenceEnabled_) {
+        const QColor* color = findIn(occurrenceColors_, key);
+        if (!on || !color) continue;
+        if (!key.contains('-')) {
+            if (auto n = parseInt(key)) r->exactOccurrenceColors.insert(*n, *color);
+            else continue;
+        } else {
+            const QStringList parts = key.split('-');
+            const auto from = parseInt(parts.value(0));
+            const auto to = parseInt(parts.value(1));
+            if (parts.size() != 2 || !from || !to) continue;
+            r->occurrenceRanges.append({*from, *to, *color});
+        }
+        legend.occurrences.append({key, *color});
+    }
+    const auto digitColor = storage_->getInt("occurrence_numbers_text_color");
+    digitStyle_ = MushafDigitStyle{true, digitColor ? QColor::fromRgba(static_cast<quint32>(*digitColor)) : secondaryColor()};
+    const int version = configVersion.peek() + (force ? 1 : 0);
+    r->generation = version;
+    r->defaultColor = pageTheme_.foreground();
+    r->endColor = pageTheme_.ayahMarkColor();
+    if (storage_->getBool("color_functional_words").value_or(false)) {
+        const auto c = storage_->getInt("functional_words_color");
+        r->functionalColor = c ? QColor::fromRgba(static_cast<quint32>(*c)) : secondaryColor();
+    }
+    r->showOccurrenceNumbers = storage_->getBool("show_occurrence_numbers").value_or(false);
+    r->showDigitsForFunctional = storage_->getBool("show_occurrence_numbers_for_functional").value_or(false);
+    resolver_ = r;
+    legend_ = legend;
+    loaded_ = true;
+    if (force) configVersion.set(version);
+}
+
+int MushafColorConfigService::totalEnabled() const {
+    int n = 0;
+    for (const auto& [k, on] : occurrenceEnabled_) n += on;
+    for (const auto& [k, on] : rootEnabled_) n += on;
+    for (const auto& [k, on] : groupEnabled_) n += on;
+    return n;
+}
+
+bool MushafColorConfigService::rejectIfAtColoringCap() {
+    if (totalEnabled() < 10) return false;
+    if (onCapReached) onCapReached(QString::fromUtf8("يمكنك تفعيل 10 خيارات للتلوين معاً كحد أقصى"));
+    return true;
+}
+
+void MushafColorConfigService::saveRoots() {
+    QJsonObject colors, enabled;
+    for (const auto& [k, c] : rootColors_) colors.insert(k, static_cast<qint64>(c.rgba()));
+    for (const auto& [k, on] : rootEnabled_) enabled.insert(k, on);
+    writeJson(storage_, "root_colors", colors);
+    writeJson(storage_, "root_enabled", enabled);
+}
+
+void MushafColorConfigService::saveOccurrences() {
+    QJsonObject flags, colors;
+    for (const auto& [k, on] : occurrenceEnabled_) flags.insert(k, on);
+    for (const auto& [k, c] : occurrenceColors_) colors.insert(k, static_cast<qint64>(c.rgba()));
+    writeJson(storage_, "color_occurences", flags);
+    writeJson(storage_, "occurrences_colors", colors);
+}
+
+QCoro::Task<> MushafColorConfigService::setRootColor(QString root, QColor color) {
+    co_await ensureLoaded();
+    const bool* on = findIn(rootEnabled_, root);
+    const bool enable = (on && *on) || totalEnabled() < 10;
+    putIn(rootColors_, root, color);
+    putIn(rootEnabled_, root, enable);
+    saveRoots();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::removeRootColor(QString root) {
+    co_await ensureLoaded();
+    eraseIn(rootColors_, root);
+    eraseIn(rootEnabled_, root);
+    saveRoots();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::toggleRootEnabled(QString root) {
+    co_await ensureLoaded();
+    const bool* on = findIn(rootEnabled_, root);
+    const bool current = on ? *on : true;
+    if (!current && rejectIfAtColoringCap()) co_return;
+    putIn(rootEnabled_, root, !current);
+    saveRoots();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::addCustomOccurrence(QString key, int seed) {
+    co_await ensureLoaded();
+    if (findIn(occurrenceEnabled_, key)) co_return;
+    putIn(occurrenceEnabled_, key, true);
+    if (!findIn(occurrenceColors_, key)) {
+        const int i = ((seed % 8) + 8) % 8;
+        putIn(occurrenceColors_, key, QColor::fromRgba(coloringPalette()[i]));
+    }
+    saveOccurrences();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::updateOccurrenceColor(QString key, QColor color) {
+    co_await ensureLoaded();
+    putIn(occurrenceColors_, key, color);
+    saveOccurrences();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::toggleColorOccurences(QString key) {
+    co_await ensureLoaded();
+    const bool* on = findIn(occurrenceEnabled_, key);
+    const bool current = on ? *on : false;
+    if (!current && rejectIfAtColoringCap()) co_return;
+    putIn(occurrenceEnabled_, key, !current);
+    saveOccurrences();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::removeCustomOccurrence(QString key) {
+    co_await ensureLoaded();
+    static const QStringList builtIn = {"1", "2", "3", "4", "5"};
+    if (builtIn.contains(key)) co_return;
+    eraseIn(occurrenceEnabled_, key);
+    eraseIn(occurrenceColors_, key);
+    saveOccurrences();
+    co_await bumpColorConfig();
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#pragma once
+// The one holder of how mushaf pages are coloured: the page theme in force, the word colours by
+// root, group and occurrence count, and the digit style. Every load builds a new resolver.
+
+#include "app/data/models/mushaf/mushaf_theme.h"
+#include "app/data/models/mushaf/word_color_resolver.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/registry/rx.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+struct MushafLegendEntry {
+    QString label;
+    QColor color;
+    bool operator==(const MushafLegendEntry&) const = default;
+};
+
+struct MushafLegendSnapshot {
+    QList<MushafLegendEntry> occurrences;
+    QList<MushafLegendEntry> roots;
+    QList<MushafLegendEntry> groups;
+    bool hasAny() const { return !occurrences.isEmpty() || !roots.isEmpty() || !groups.isEmpty(); }
+};
+
+// Insertion-ordered map of text keys: the stored JSON objects keep their order.
+template <typename V>
+using OrderedMap = std::vector<std::pair<QString, V>>;
+
+class MushafColorConfigService {
+public:
+    // isDark: the app theme's brightness; defaults to the current app theme.
+    explicit MushafColorConfigService(StorageProvider* storage, std::function<bool()> isDark = {});
+
+    platform::Rx<int> configVersion = 0;
+
+    QCoro::Task<> ensureLoaded();
+    QCoro::Task<> bumpColorConfig();
+    // The synchronous body of a load; `force` raises the version.
+    void load(bool force, std::optional<bool> isDark = {});
+
+    bool loaded() const { return loaded_; }
+    int generation() const { return configVersion.peek(); }
+    std::shared_ptr<const WordColorResolver> resolver() const { return resolver_; }
+    const MushafPageTheme& pageTheme() const { return pageTheme_; }
+    const MushafDigitStyle& digitStyle() const { return digitStyle_; }
+    const MushafLegendSnapshot& legend() const { return legend_; }
+    const QList<MushafCustomTheme>& customThemes() const { return customThemes_; }
+    std::optional<MushafCustomTheme> customThemeById(const QString& id) const;
+
+    // Root colouring.
+    QCoro::Task<> setRootColor(QString root, QColor color);
+    QCoro::Task<> removeRootColor(QString root);
+    QCoro::Task<> toggleRootEnabled(QString root);
+    // Occurrence colouring.
+    QCoro::Task<> addCustomOccurrence(QString key, int seed);
+    QCoro::Task<> updateOccurrenceColor(QString key, QColor color);
+    QCoro::Task<> toggleColorOccurences(QString key);
+    QCoro::Task<> removeCustomOccurrence(QString key);
+
+    static const std::array<quint32, 8>& coloringPalette();
+    // Shown when switching one more colouring on would pass the cap; replaceable in tests.
+    std::function<void(const QString&)> onCapReached;
+
+private:
+    MushafThemePreset readPreset(bool dark);
+    void refreshConfigMaps();
+    int totalEnabled() const;
+    bool rejectIfAtColoringCap();
+    void saveRoots();
+    void saveOccurrences();
+
+    StorageProvider* storage_;
+    std::function<bool()> isDarkFn_;
+    bool loaded_ = false;
+    bool isDark_ = false;
+    std::shared_ptr<const WordColorResolver> resolver_;
+    MushafPageTheme pageTheme_;
+    MushafDigitStyle digitStyle_;
+    MushafLegendSnapshot legend_;
+    QList<MushafCustomTheme> customThemes_;
+
+    OrderedMap<bool> occurrenceEnabled_;
+    OrderedMap<QColor> occurrenceColors_;
+    OrderedMap<QColor> rootColors_;
+    OrderedMap<bool> rootEnabled_;
+    OrderedMap<QColor> groupColors_;
+    OrderedMap<QStringList> groupRoots_;
+    OrderedMap<QString> groupNames_;
+    OrderedMap<bool> groupEnabled_;
+};
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "app/data/services/mushaf_font.service.h"
+
+#include "app/infrastructure/helpers/assets_dir.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QtConcurrent>
+
+#include <QCoro/QCoroFuture>
+
+namespace app {
+
+AssetFontSource::AssetFontSource(QString assetsRoot) : root_(std::move(assetsRoot)) {}
+
+QString AssetFontSource::assetKey(int page) { return QStringLiteral("assets/fonts/qpc-v4/p%1.ttf").arg(page); }
+
+std::optional<QByteArray> AssetFontSource::load(int page) {
+    const QString path = root_.isEmpty() ? assetFile(assetKey(page)) : root_ + '/' + assetKey(page);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + path).toStdString());
+    return file.readAll();
+}
+
+MushafFontService::MushafFontService(std::unique_ptr<MushafFontSource> source) : source_(std::move(source)) {
+    if (!source_) source_ = std::make_unique<AssetFontSource>();
+}
+
+platform::Rx<bool>& MushafFontService::readiness(int page) {
+    const QString family = familyFor(page);
+    auto& slot = notifiers_[family];
+    if (!slot) slot = std::make_unique<platform::Rx<bool>>(loaded_.contains(family));
+    return *slot;
+}
+
+void MushafFontService::registerBytes(int page, const QByteArray& bytes) {
+    const QString family = familyFor(page);
+    QRawFont font(bytes, kReferenceSize);
+    if (!font.isValid()) {
+        qDebug().noquote() << "MushafFontService:" << "font of page" << page << "is not a usable font";
+        return;
+    }
+    fonts_.insert(family, font);
+    loaded_.insert(family);
+    readiness(page).set(true);
+}
+
+bool MushafFontService::loadNow(int page) {
+    if (isReady(page)) return true;
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = source_->load(page);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "MushafFontService:" << "font source " + source_->typeName() + " failed for page " +
+                                                          QString::number(page) + ": " + e.what();
+    }
+    if (!bytes) {
+        qDebug().noquote() << "MushafFontService:" << "no font source produced bytes for page " + QString::number(page);
+        return false;
+    }
+    registerBytes(page, *bytes);
+    return isReady(page);
+}
+
+QCoro::Task<> MushafFontService::ensureLoaded(int page) {
+    const QString family = familyFor(page);
+    if (loaded_.contains(family)) co_return;
+    if (!inFlight_.contains(family)) {
+        MushafFontSource* source = source_.get();
+        // The file is read off the UI thread; the font is made and published on it.
+        QFuture<std::optional<QByteArray>> read = QtConcurrent::run([source, page]() -> std::optional<QByteArray> {
+            try {
+                return source->load(page);
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "MushafFontService:" << "font source " + source->typeName() +
+                                                                  " failed for page " + QString::number(page) + ": " +
+                                                                  e.what();
+                return std::nullopt;
+            }
+        });
+        QFuture<void> done = read.then(QCoreApplication::instance(), [this, page, family](std::optional<QByteArray> bytes) {
+            inFlight_.remove(family);
+            if (!bytes) {
+                qDebug().noquote() << "MushafFontService:"
+                                   << "no font source produced bytes for page " + QString::number(page);
+                return;
+            }
+            if (!loaded_.contains(family)) registerBytes(page, *bytes);
+        });
+        inFlight_.insert(family, done);
+    }
+    QFuture<void> pending = inFlight_.value(family);
+    co_await pending;
+}
+
+void MushafFontService::onPageSettled(int page) {
+    for (int p = page - 2; p <= page + 2; ++p)
+        if (p >= 1 && p <= 604) ensureLoaded(p);
+}
+
+QRawFont MushafFontService::rawFont(int page) const { return fonts_.value(familyFor(page)); }
+
+QRawFont MushafFontService::surahNamesFont() {
+    static const QRawFont font(assetFile("assets/fonts/SurahNamesV4.ttf"), kReferenceSize);
+    return font;
+}
+
+QRawFont MushafFontService::quranCommonFont() {
+    static const QRawFont font(assetFile("assets/fonts/QuranCommon.ttf"), kReferenceSize);
+    return font;
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "app/data/services/word_occurrences.service.h"
+
+#include "platform/registry/registry.h"
+
+#include <QDebug>
+
+namespace app {
+
+WordOccurrencesService* WordOccurrencesService::instanceOrNull() {
+    return platform::Registry::instance().tryFind<WordOccurrencesService>();
+}
+
+void WordOccurrencesService::load(platform::sql::Database& offline) {
+    try {
+        QHash<QString, int> next;
+        for (const auto& row : offline.query(
+                 "SELECT root, occurrences_count FROM offline_roots WHERE package_asset_key = ?", {"bundled_roots"})) {
+            const QString root = row.value("root").toString().trimmed();
+            const QVariant count = row.value("occurrences_count");
+            if (root.isEmpty() || count.isNull()) continue;
+            next.insert("root|" + root, static_cast<int>(count.toDouble()));
+        }
+        for (const auto& row : offline.query("SELECT name, category, occurrences_count FROM offline_asma_horof "
+                                             "WHERE package_asset_key = ?",
+                                             {"bundled_asma_horof"})) {
+            const QString name = row.value("name").toString().trimmed();
+            const QVariant category = row.value("category");
+            const QVariant count = row.value("occurrences_count");
+            if (name.isEmpty() || category.isNull() || count.isNull()) continue;
+            next.insert(category.toString().toLower() + '|' + name, static_cast<int>(count.toDouble()));
+        }
+        replaceCounts(std::move(next));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "WordOccurrencesService: load failed: " << e.what();
+    }
+}
+
+void WordOccurrencesService::replaceCounts(QHash<QString, int> counts) {
+    if (counts == counts_) return;
+    counts_ = std::move(counts);
+    countsVersion.set(countsVersion.peek() + 1);
+}
+
+std::optional<int> WordOccurrencesService::countFor(WordType type, const std::optional<QString>& text) const {
+    if (!text || text->isEmpty()) return std::nullopt;
+    auto it = counts_.constFind(wordTypeName(type) + '|' + *text);
+    if (it == counts_.cend()) return std::nullopt;
+    return *it;
+}
+
+}  // namespace app

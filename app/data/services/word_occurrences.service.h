@@ -1,0 +1,33 @@
+#pragma once
+// How often each root, name and particle occurs in the Quran, read once from the installed
+// offline content and kept in memory for the page data reader.
+
+#include "app/data/models/quran/quran_word.h"
+#include "platform/registry/rx.h"
+#include "platform/sql/sqlite.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace app {
+
+class WordOccurrencesService {
+public:
+    platform::Rx<int> countsVersion = 0;
+
+    static WordOccurrencesService* instanceOrNull();
+
+    // Never fails: errors are logged and the counts stay as they were.
+    void load(platform::sql::Database& offline);
+    // Replaces the counts; the version moves only when they differ.
+    void replaceCounts(QHash<QString, int> counts);
+    std::optional<int> countFor(WordType type, const std::optional<QString>& text) const;
+    const QHash<QString, int>& counts() const { return counts_; }
+
+private:
+    QHash<QString, int> counts_;
+};
+
+}  // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+// The shipped Quran database and page fonts behind a real page service, shared by the tests of
+// one binary (opening the database once keeps the binary fast).
+
+#include "app/data/repositories/mushaf.repository.h"
+#include "app/data/services/mushaf_color_config.service.h"
+#include "app/data/services/mushaf_font.service.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "app/infrastructure/helpers/database_provider.h"
+#include "platform/registry/registry.h"
+#include "tests/support/async.h"
+#include "tests/support/memory_storage.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace mushaf_testing {
+
+struct ShippedMushaf {
+    QTemporaryDir folder;
+    std::unique_ptr<app::DatabaseProviderImpl> database;
+    std::unique_ptr<app::MushafRepository> repository;
+    testing_support::MemoryStorageProvider storage;
+    std::unique_ptr<app::MushafColorConfigService> colors;
+    app::MushafFontService* fonts = nullptr;
+    std::unique_ptr<app::MushafPageService> pages;
+    QList<app::QuranSurah> chapters;
+
+    static ShippedMushaf& instance() {
+        static ShippedMushaf* shared = [] {
+            auto* s = new ShippedMushaf;
+            s->database = std::make_unique<app::DatabaseProviderImpl>(s->folder.path(),
+                                                                        QStringLiteral(TAVREL_DATA_DIR) +
+                                                                            "/assets/data/quran-v4.db");
+            testing_support::runTask(s->database->init());
+            s->repository = std::make_unique<app::MushafRepository>(s->database.get());
+            s->colors = std::make_unique<app::MushafColorConfigService>(&s->storage, [] { return false; });
+            auto& registry = platform::Registry::instance();
+            s->fonts = registry.tryFind<app::MushafFontService>();
+            if (!s->fonts)
+                s->fonts = registry.put(std::make_shared<app::MushafFontService>(
+                    std::make_unique<app::AssetFontSource>(QStringLiteral(TAVREL_DATA_DIR))));
+            s->pages = std::make_unique<app::MushafPageService>(s->repository.get(), s->colors.get(), s->fonts);
+            s->chapters = testing_support::runTask(s->pages->chapters());
+            return s;
+        }();
+        return *shared;
+    }
+
+    app::PageRenderModelPtr page(int n) { return testing_support::runTask(pages->getPage(n)); }
+};
+
+}  // namespace mushaf_testing

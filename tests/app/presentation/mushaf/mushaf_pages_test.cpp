@@ -1,0 +1,122 @@
+// Every page of the shipped mushaf: its font, its glyphs, its line fits, and a look at a few.
+
+#include "tests/app/presentation/mushaf/mushaf_fixture.h"
+
+#include "app/presentation/mushaf/layout/mushaf_line_layout.h"
+#include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace app;
+
+namespace {
+
+QImage renderPage(const PageRenderModelPtr& model, QSizeF size, double dpr) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    QImage image(qRound(size.width() * dpr), qRound(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintMushafPage(p, size, *model, MushafLayoutCache::instance().layoutsFor(model), &m.chapters,
+                    m.colors->digitStyle(), mushafOverlayPalette());
+    return image;
+}
+
+// The share of pixels whose colour is far from the paper: text, discs and ornaments.
+double inkShare(const QImage& image, const QColor& paper) {
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) +
+                    std::abs(c.blue() - paper.blue()) > 120)
+                ++ink;
+        }
+    return double(ink) / ((image.width() / 2) * (image.height() / 2));
+}
+
+}  // namespace
+
+TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const QSizeF grid(560, 900);
+    const double inner = grid.width() - 8;
+    int words = 0;
+    for (int page = 1; page <= 604; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(m.fonts->loadNow(page));
+        const PageRenderModelPtr model = m.page(page);
+        ASSERT_EQ(model->page, page);
+        ASSERT_EQ(model->fontFamily, MushafFontService::familyFor(page));
+        const QRawFont font = m.fonts->rawFont(page);
+        const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+        const MushafGridGeometry g = MushafGridGeometry::resolve(grid, layouts, model->lines.size(), false);
+        for (int i = 0; i < model->lines.size(); ++i) {
+            const LineRenderModel& line = model->lines[i];
+            if (line.type != MushafLineType::ayah) continue;
+            ASSERT_FALSE(line.runs.isEmpty()) << "line " << i;
+            const auto& layout = layouts.at(i);
+            EXPECT_EQ(layout->missingGlyphs(), 0) << "line " << i;
+            for (int r = 0; r < line.runs.size(); ++r) {
+                const WordRun& run = line.runs[r];
+                for (quint32 glyph : font.glyphIndexesForString(line.text.mid(run.start, run.end - run.start)))
+                    ASSERT_NE(glyph, 0u) << run.wordKey.toStdString();
+                EXPECT_GT(layout->boxFor(r).width(), 0) << run.wordKey.toStdString();
+                ++words;
+            }
+            ASSERT_TRUE(g.fits[i].has_value());
+            const double fitted = layout->width() * g.fits[i]->scale;
+            EXPECT_LE(fitted, inner * 1.01) << "line " << i;
+            EXPECT_GE(g.fits[i]->dx, -inner * 0.01) << "line " << i;
+        }
+    }
+    // Every word of the mushaf, ayah-end marks included.
+    EXPECT_GT(words, 80000);
+}
+
+TEST(MushafPages, ShownPagesLookLikeMushafPages) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const QString out = QDir::temp().filePath("tavrel-mushaf-pages");
+    QDir().mkpath(out);
+    for (int page : {1, 2, 3, 50, 187, 582, 604}) {
+        SCOPED_TRACE(page);
+        const PageRenderModelPtr model = m.page(page);
+        const QImage image = renderPage(model, QSizeF(420, 800), 1.5);
+        ASSERT_TRUE(image.save(QDir(out).filePath(QStringLiteral("page-%1.png").arg(page))));
+        // Text covers a fair part of the page, never all of it.
+        const double share = inkShare(image, model->theme.preset.background());
+        EXPECT_GT(share, 0.03);
+        EXPECT_LT(share, 0.5);
+        int headers = 0, basmalas = 0, discs = 0;
+        for (const auto& line : model->lines) {
+            headers += line.type == MushafLineType::surahName;
+            basmalas += line.type == MushafLineType::basmallah;
+            for (const auto& run : line.runs) discs += run.type == WordType::end;
+        }
+        EXPECT_GT(discs, 0);
+        if (page == 1 || page == 2) EXPECT_EQ(headers, 1);
+        if (page == 187) EXPECT_EQ(basmalas, 0) << "surah 9 opens without a basmala";
+        if (page == 604) {
+            EXPECT_EQ(headers, 3);
+            EXPECT_EQ(basmalas, 3);
+        }
+    }
+}
+
+TEST(MushafPages, PageOneIsFatihaCentredAndItsSurahIsCounted) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const PageRenderModelPtr model = m.page(1);
+    EXPECT_EQ(model->surah, 1);
+    EXPECT_EQ(model->juz, 1);
+    ASSERT_FALSE(model->lines.isEmpty());
+    EXPECT_EQ(model->lines.front().type, MushafLineType::surahName);
+    EXPECT_EQ(m.page(604)->juz, 30);
+    EXPECT_EQ(m.page(604)->surah, 112);
+    EXPECT_EQ(m.page(187)->surah, 9);
+}
