@@ -102,9 +102,8 @@ MushafPageData MushafPageService::buildPageData(int page, const QList<DbRow>& li
 }
 
 QCoro::Task<MushafPageData> MushafPageService::getRaw(int page) {
-    if (const MushafPageData* hit = pageData_.find(page)) {
-        MushafPageData copy = *hit;
-        pageData_.touch(page, copy);
+    if (pageData_.promote(page)) {
+        MushafPageData copy = *pageData_.find(page);
         co_return copy;
     }
     const QList<DbRow> lines = co_await repository_->getPageLines(page);
@@ -296,7 +295,9 @@ QCoro::Task<QList<QuranSurah>> MushafPageService::chapters() {
         QList<QuranSurah> list = co_await repository_->getChapters();
         chapters_ = std::move(list);
     }
-    co_return *chapters_;
+    // A copy: the awaiting side may take the returned value by move.
+    QList<QuranSurah> copy = *chapters_;
+    co_return copy;
 }
 
 QCoro::Task<QHash<QString, int>> MushafPageService::verseToPageMap() {
@@ -304,7 +305,8 @@ QCoro::Task<QHash<QString, int>> MushafPageService::verseToPageMap() {
         QHash<QString, int> map = co_await repository_->getVerseToPageMap();
         verseMap_ = std::move(map);
     }
-    co_return *verseMap_;
+    QHash<QString, int> copy = *verseMap_;
+    co_return copy;
 }
 
 QCoro::Task<std::optional<int>> MushafPageService::pageOfVerse(QString verseKey) {

@@ -22,9 +22,9 @@ struct ShippedMushaf {
     std::unique_ptr<app::DatabaseProviderImpl> database;
     std::unique_ptr<app::MushafRepository> repository;
     testing_support::MemoryStorageProvider storage;
-    std::unique_ptr<app::MushafColorConfigService> colors;
+    app::MushafColorConfigService* colors = nullptr;
     app::MushafFontService* fonts = nullptr;
-    std::unique_ptr<app::MushafPageService> pages;
+    app::MushafPageService* pages = nullptr;
     QList<app::QuranSurah> chapters;
 
     static ShippedMushaf& instance() {
@@ -35,13 +35,13 @@ struct ShippedMushaf {
                                                                             "/assets/data/quran-v4.db");
             testing_support::runTask(s->database->init());
             s->repository = std::make_unique<app::MushafRepository>(s->database.get());
-            s->colors = std::make_unique<app::MushafColorConfigService>(&s->storage, [] { return false; });
             auto& registry = platform::Registry::instance();
+            s->colors = registry.put(std::make_shared<app::MushafColorConfigService>(&s->storage, [] { return false; }));
             s->fonts = registry.tryFind<app::MushafFontService>();
             if (!s->fonts)
                 s->fonts = registry.put(std::make_shared<app::MushafFontService>(
                     std::make_unique<app::AssetFontSource>(QStringLiteral(TAVREL_DATA_DIR))));
-            s->pages = std::make_unique<app::MushafPageService>(s->repository.get(), s->colors.get(), s->fonts);
+            s->pages = registry.put(std::make_shared<app::MushafPageService>(s->repository.get(), s->colors, s->fonts));
             s->chapters = testing_support::runTask(s->pages->chapters());
             return s;
         }();

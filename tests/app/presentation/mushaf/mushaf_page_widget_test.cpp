@@ -1,0 +1,193 @@
+// The page view: word hit tests, highlight fades on a manual clock, and the cached picture.
+
+#include "tests/app/presentation/mushaf/mushaf_fixture.h"
+
+#include "app/presentation/mushaf/widgets/mushaf_page_widget.h"
+#include "platform/time/clock.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+struct PageView {
+    MushafOverlayInputs inputs;
+    std::unique_ptr<MushafPageWidget> view;
+
+    explicit PageView(int page, MushafPageWidget::Options options = {},
+                      std::function<void(MushafOverlayInputs&)> before = {}) {
+        if (before) before(inputs);
+        auto& m = mushaf_testing::ShippedMushaf::instance();
+        m.fonts->loadNow(page);
+        m.page(page);
+        view = std::make_unique<MushafPageWidget>(page, &inputs, options);
+        view->resize(420, 800);
+        view->grab();  // lays the grid out
+    }
+    // The centre of a word's box in the view's coordinates.
+    QPointF centreOf(const QString& wordKey) const {
+        const auto& model = view->boundModel();
+        const auto& layouts = MushafLayoutCache::instance().layoutsFor(model);
+        const MushafGridGeometry g =
+            MushafGridGeometry::resolve(view->gridRect().size(), layouts, model->lines.size(), false);
+        for (int i = 0; i < model->lines.size(); ++i)
+            for (int r = 0; r < model->lines[i].runs.size(); ++r)
+                if (model->lines[i].runs[r].wordKey == wordKey) {
+                    const QRectF box = layouts.at(i)->boxFor(r);
+                    const LineFit& fit = *g.fits[i];
+                    const QPointF c(box.center().x() * fit.scale + fit.dx, box.center().y() * fit.scale + fit.dy);
+                    return c + g.lineRects[i].topLeft() + view->gridRect().topLeft();
+                }
+        return {};
+    }
+    double verseIntensity(int line, const QString& verse) {
+        return view->overlayState()->lineListenable(line).peek().verseIntensities.value(verse, 0);
+    }
+    double wordIntensity(int line, const QString& word) {
+        return view->overlayState()->lineListenable(line).peek().wordIntensities.value(word, 0);
+    }
+};
+
+// The line of page 3 that holds a word.
+int lineOf(const PageRenderModelPtr& model, const QString& wordKey) {
+    for (int i = 0; i < model->lines.size(); ++i)
+        for (const auto& run : model->lines[i].runs)
+            if (run.wordKey == wordKey) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST(MushafPageWidget, HitTestFindsTheWordUnderAPoint) {
+    PageView v(3);
+    ASSERT_TRUE(v.view->boundModel());
+    for (const QString key : {"2:6:1", "2:8:3", "2:16:2"}) {
+        const auto hit = v.view->hitTestWord(v.centreOf(key));
+        ASSERT_TRUE(hit.has_value()) << key.toStdString();
+        EXPECT_EQ(hit->run.wordKey, key);
+    }
+    // Outside the text block and on the header, nothing.
+    EXPECT_FALSE(v.view->hitTestWord(QPointF(2, 2)).has_value());
+    EXPECT_FALSE(v.view->hitTestWord(QPointF(210, 795)).has_value());
+}
+
+TEST(MushafPageWidget, SurahHeaderAndBasmalaLinesHitNothing) {
+    PageView v(1);
+    const QList<QRectF>& rects = v.view->lineRects();
+    ASSERT_GE(rects.size(), 2);
+    const QPointF offset = v.view->gridRect().topLeft();
+    EXPECT_FALSE(v.view->hitTestWord(rects[0].center() + offset).has_value());
+    // Page 1's first ayah line is the basmala verse itself: a word.
+    EXPECT_TRUE(v.view->hitTestWord(v.centreOf("1:1:1")).has_value());
+}
+
+TEST(MushafPageWidget, HighlightsFadeWithTheirTimingsOnAManualClock) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    PageView v(3, {}, [](MushafOverlayInputs& in) { in.selectedVerse = QString("2:8"); });
+    const auto model = v.view->boundModel();
+    const int line = lineOf(model, "2:8:1");
+    ASSERT_GE(line, 0);
+
+    // The first state snaps: a verse flashed by a jump is fully shown at once.
+    EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:8"), 1.0);
+    EXPECT_FALSE(v.view->fadeClock()->isRunning());
+    v.inputs.selectedVerse = std::optional<QString>();
+    EXPECT_TRUE(v.view->fadeClock()->isRunning());
+    // Going out takes 170 ms, ease-in: still mostly shown after 48 ms, gone after 176.
+    clock.advance(48);
+    const double early = v.verseIntensity(line, "2:8");
+    EXPECT_GT(early, 0.7);
+    EXPECT_LT(early, 1.0);
+    clock.advance(128);
+    EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:8"), 0.0);
+    EXPECT_TRUE(v.view->overlayState()->hasNoLiveHighlight());
+
+    // A pressed word fades in over 140 ms (ease-out) and brings its verse along.
+    v.inputs.tintedWord = QString("2:8:1");
+    clock.advance(32);
+    const double rising = v.wordIntensity(line, "2:8:1");
+    EXPECT_GT(rising, 0.2);
+    EXPECT_LT(rising, 1.0);
+    EXPECT_GT(v.verseIntensity(line, "2:8"), 0.2);
+    clock.advance(128);
+    EXPECT_DOUBLE_EQ(v.wordIntensity(line, "2:8:1"), 1.0);
+
+    // Another word of the same verse: the old tint fades out, the band stays at full strength.
+    v.inputs.tintedWord = QString("2:8:2");
+    clock.advance(80);
+    EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:8"), 1.0);
+    EXPECT_GT(v.wordIntensity(line, "2:8:1"), 0.0);
+    EXPECT_GT(v.wordIntensity(line, "2:8:2"), 0.0);
+    clock.advance(128);
+    EXPECT_DOUBLE_EQ(v.wordIntensity(line, "2:8:1"), 0.0);
+    EXPECT_DOUBLE_EQ(v.wordIntensity(line, "2:8:2"), 1.0);
+    EXPECT_FALSE(v.view->fadeClock()->isRunning());
+}
+
+TEST(MushafPageWidget, ReducedMotionSnapsEveryChange) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    MushafPageWidget::Options options;
+    options.reduceMotion = true;
+    PageView v(3, options);
+    const int line = lineOf(v.view->boundModel(), "2:10:1");
+    v.inputs.selectedVerse = QString("2:10");
+    v.inputs.selectedVerse = QString("2:11");
+    EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:10"), 0.0);
+    EXPECT_FALSE(v.view->fadeClock()->isRunning());
+}
+
+TEST(MushafPageWidget, AVerseOnAnotherPageLeavesThePageQuiet) {
+    PageView v(3);
+    v.inputs.selectedVerse = QString("3:1");
+    EXPECT_TRUE(v.view->overlayState()->hasNoLiveHighlight());
+    EXPECT_TRUE(v.view->rasterQuiet());
+}
+
+TEST(MushafPageWidget, ShowsTheCachedPictureOnlyWhileMovingAndQuiet) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    MushafPageRasterCache cache([&](int page) { return m.pages->notifier(page).peek(); },
+                                [&]() -> const QList<QuranSurah>* { return &m.chapters; });
+    platform::Rx<bool> moving = false;
+    MushafPageWidget::Options options;
+    options.rasterCache = &cache;
+    options.scrollActive = &moving;
+    PageView v(3, options);
+    EXPECT_EQ(cache.step({3}), MushafRasterStep::recorded);
+    EXPECT_EQ(cache.step({3}), MushafRasterStep::settled);
+    v.view->grab();
+    EXPECT_FALSE(v.view->lastPaintUsedRaster());
+    moving = true;
+    v.view->grab();
+    EXPECT_TRUE(v.view->lastPaintUsedRaster());
+    v.inputs.selectedVerse = QString("2:8");
+    v.view->grab();
+    EXPECT_FALSE(v.view->lastPaintUsedRaster()) << "a highlighted verse keeps the live lines";
+}
+
+TEST(MushafPageWidget, ATintedWordIsPaintedInTheTintColour) {
+    MushafPageWidget::Options options;
+    options.reduceMotion = true;
+    PageView v(3, options);
+    const QImage before = v.view->grab().toImage();
+    v.inputs.tintedWord = QString("2:8:1");
+    const QImage after = v.view->grab().toImage();
+    const QPointF c = v.centreOf("2:8:1");
+    const QRect area = QRect(c.toPoint() - QPoint(25, 12), QSize(50, 24)) & before.rect();
+    const QColor tint = mushafOverlayPalette().wordTint;
+    int tinted = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor a = after.pixelColor(x, y);
+            if (std::abs(a.red() - tint.red()) + std::abs(a.green() - tint.green()) + std::abs(a.blue() - tint.blue()) < 60 &&
+                before.pixelColor(x, y) != a)
+                ++tinted;
+        }
+    EXPECT_GT(tinted, 10);
+    after.save("/tmp/tavrel-mushaf-pages/page-3-tinted.png");
+}
