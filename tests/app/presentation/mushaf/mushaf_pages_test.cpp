@@ -93,6 +93,19 @@ TEST(MushafPages, ShownPagesLookLikeMushafPages) {
         const double share = inkShare(image, model->theme.preset.background());
         EXPECT_GT(share, 0.03);
         EXPECT_LT(share, 0.5);
+        // Every ayah line carries dark ink of its own words.
+        const QRectF grid = mushafPageFrameLayout(QSizeF(420, 800)).grid;
+        const auto& layouts = MushafLayoutCache::instance().layoutsFor(model);
+        const MushafGridGeometry g = MushafGridGeometry::resolve(grid.size(), layouts, model->lines.size(), false);
+        for (int i = 0; i < model->lines.size(); ++i) {
+            if (model->lines[i].type != MushafLineType::ayah) continue;
+            const QRectF slot = g.lineRects[i].translated(grid.topLeft());
+            int dark = 0, all = 0;
+            for (int y = int(slot.top() * 1.5); y < int(slot.bottom() * 1.5); y += 2)
+                for (int x = int(slot.left() * 1.5); x < int(slot.right() * 1.5); x += 2, ++all)
+                    dark += image.pixelColor(x, y).value() < 110;
+            EXPECT_GT(double(dark) / all, 0.012) << "line " << i;
+        }
         int headers = 0, basmalas = 0, discs = 0;
         for (const auto& line : model->lines) {
             headers += line.type == MushafLineType::surahName;
