@@ -7,7 +7,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
-#include "app/infrastructure/helpers/assets_dir.h"
+#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
 #include "platform/registry/registry.h"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     const QSizeF size(width, width * 1.9);
 
     QTemporaryDir folder;
-    app::DatabaseProviderImpl database(folder.path(), app::assetFile("assets/data/quran-v4.db"));
+    app::DatabaseProviderImpl database(folder.path(), app::assetPath("assets/data/quran-v4.db"));
     QCoro::waitFor(database.init());
     if (database.failure()) {
         std::fprintf(stderr, "cannot open the Quran database: %s\n", qPrintable(*database.failure()));

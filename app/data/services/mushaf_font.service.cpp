@@ -1,6 +1,6 @@
 #include "app/data/services/mushaf_font.service.h"
 
-#include "app/infrastructure/helpers/assets_dir.h"
+#include "app/infrastructure/utils/asset_path.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,7 +16,7 @@ AssetFontSource::AssetFontSource(QString assetsRoot) : root_(std::move(assetsRoo
 QString AssetFontSource::assetKey(int page) { return QStringLiteral("assets/fonts/qpc-v4/p%1.ttf").arg(page); }
 
 std::optional<QByteArray> AssetFontSource::load(int page) {
-    const QString path = root_.isEmpty() ? assetFile(assetKey(page)) : root_ + '/' + assetKey(page);
+    const QString path = root_.isEmpty() ? assetPath(assetKey(page)) : root_ + '/' + assetKey(page);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot read " + path).toStdString());
     return file.readAll();
@@ -101,12 +101,12 @@ void MushafFontService::onPageSettled(int page) {
 QRawFont MushafFontService::rawFont(int page) const { return fonts_.value(familyFor(page)); }
 
 QRawFont MushafFontService::surahNamesFont() {
-    static const QRawFont font(assetFile("assets/fonts/SurahNamesV4.ttf"), kReferenceSize);
+    static const QRawFont font(assetPath("assets/fonts/SurahNamesV4.ttf"), kReferenceSize);
     return font;
 }
 
 QRawFont MushafFontService::quranCommonFont() {
-    static const QRawFont font(assetFile("assets/fonts/QuranCommon.ttf"), kReferenceSize);
+    static const QRawFont font(assetPath("assets/fonts/QuranCommon.ttf"), kReferenceSize);
     return font;
 }
 
