@@ -6,6 +6,7 @@
 #include "app/data/models/quran/quran_ayah.h"
 #include "app/data/models/quran/quran_surah.h"
 #include "app/data/models/quran/quran_word.h"
+#include "app/data/models/tafsir/tafsir_bundle.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/index_group_cache.h"
 #include "app/infrastructure/errors/failures.h"
@@ -55,6 +56,12 @@ public:
     // Never throws.
     QCoro::Task<Result<QList<QuranAyah>>> searchAyahs(QString query, SearchMode mode = SearchMode::contains,
                                                       bool consecutiveWords = false);
+
+    // The tafsir of one verse (verseId is its number in the whole Quran): online, else from the
+    // books on the device. Never throws.
+    QCoro::Task<Result<TafsirDataBundle>> getTafsir(int surah, int verseId);
+    // The tafsir book catalogue, once its service exists.
+    void setTafsirCatalog(TafsirCatalogLink link) { tafsirCatalog_ = std::move(link); }
 
     // --- last page and khatma bookmark
     int getLastPage() const;
@@ -113,9 +120,13 @@ public:
 
 private:
     QCoro::Task<QList<QuranAyah>> searchAyahsUnguarded(QString query, SearchMode mode, bool consecutiveWords);
+    enum class OfflineReason { offline, serviceFailed };
+    QCoro::Task<TafsirDataBundle> getTafsirUnguarded(int surah, int verseId);
+    QCoro::Task<TafsirDataBundle> offlineTafsirBundle(int surah, int verseId, OfflineReason reason);
 
     QuranRepository* repository_;
     std::unique_ptr<IndexGroupCache> indexGroups_;
+    TafsirCatalogLink tafsirCatalog_;
     platform::RxList<QuranSurah> surahs_;
     std::unique_ptr<platform::Rx<int>> lastOpenedPage_;
     std::unique_ptr<platform::Rx<std::optional<int>>> khatmaaBookmarkPage_;
