@@ -4,7 +4,11 @@
 #include "app/data/offline/offline_download_service.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
+#include "app/data/services/mushaf_color_config.service.h"
+#include "app/data/services/mushaf_font.service.h"
+#include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
@@ -136,11 +140,17 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     co_await offline->init();
     r.put<OfflineDatabase>(offline);
     // 7. OfflineDownloadService: its events go through analytics once that is registered.
-    r.put<OfflineDownloadService>(std::make_shared<OfflineDownloadService>(
+    auto* downloads = r.put<OfflineDownloadService>(std::make_shared<OfflineDownloadService>(
         *offline, [](const QString& event, const QVariantMap& params) {
             if (auto* analytics = platform::tryFind<AnalyticsService>()) analytics->capture(event, params);
         }));
-    // 8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator  10. WordOccurrencesService
+    // 8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
+    // 10. WordOccurrencesService: counts read once, and again whenever the installed content changes.
+    auto occurrences = std::make_shared<WordOccurrencesService>();
+    co_await occurrences->load(offline->database());
+    r.put<WordOccurrencesService>(occurrences);
+    QObject::connect(downloads, &OfflineDownloadService::changed, downloads,
+                     [o = occurrences.get(), db = offline.get()] { o->load(db->database()); });
     // 11. EventsRepository
     auto* events = r.put<EventsRepository>(std::make_shared<EventsRepository>(http.get()));
     // 12. EventsService
@@ -179,6 +189,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 39. QuranService
     r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
+    auto* mushafColors = r.put<MushafColorConfigService>(std::make_shared<MushafColorConfigService>(storage.get()));
+    auto* mushafFonts = r.put<MushafFontService>(std::make_shared<MushafFontService>());
+    r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
+        ->onInit();
     // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
     // 50. SliderService  51. ExtractService

@@ -10,8 +10,7 @@ WordOccurrencesService* WordOccurrencesService::instanceOrNull() {
     return platform::Registry::instance().tryFind<WordOccurrencesService>();
 }
 
-void WordOccurrencesService::load(platform::sql::Database& offline) {
-    try {
+QHash<QString, int> WordOccurrencesService::readCounts(platform::sql::Database& offline) {
         QHash<QString, int> next;
         for (const auto& row : offline.query(
                  "SELECT root, occurrences_count FROM offline_roots WHERE package_asset_key = ?", {"bundled_roots"})) {
@@ -29,7 +28,21 @@ void WordOccurrencesService::load(platform::sql::Database& offline) {
             if (name.isEmpty() || category.isNull() || count.isNull()) continue;
             next.insert(category.toString().toLower() + '|' + name, static_cast<int>(count.toDouble()));
         }
-        replaceCounts(std::move(next));
+        return next;
+}
+
+void WordOccurrencesService::load(platform::sql::Database& offline) {
+    try {
+        replaceCounts(readCounts(offline));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "WordOccurrencesService: load failed: " << e.what();
+    }
+}
+
+QCoro::Task<> WordOccurrencesService::load(platform::sql::DatabaseWorker& offline) {
+    try {
+        QHash<QString, int> counts = co_await offline.run([](platform::sql::Database& db) { return readCounts(db); });
+        replaceCounts(std::move(counts));
     } catch (const std::exception& e) {
         qDebug().noquote() << "WordOccurrencesService: load failed: " << e.what();
     }

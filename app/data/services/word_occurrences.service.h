@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 namespace app {
 
 class WordOccurrencesService {
@@ -19,8 +21,11 @@ public:
 
     static WordOccurrencesService* instanceOrNull();
 
-    // Never fails: errors are logged and the counts stay as they were.
+    // Never fail: errors are logged and the counts stay as they were.
     void load(platform::sql::Database& offline);
+    QCoro::Task<> load(platform::sql::DatabaseWorker& offline);
+    // The counts of the bundled roots and names; throws on a database error.
+    static QHash<QString, int> readCounts(platform::sql::Database& offline);
     // Replaces the counts; the version moves only when they differ.
     void replaceCounts(QHash<QString, int> counts);
     std::optional<int> countFor(WordType type, const std::optional<QString>& text) const;

@@ -6,6 +6,7 @@
 #include "platform/registry/registry.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace app {
@@ -161,7 +162,7 @@ QString MushafPageWidget::ligatureFor(std::optional<int> surah) const {
     return (*chapters)[*surah - 1].ligature.trimmed();
 }
 
-void MushafPageWidget::paintEvent(QPaintEvent*) {
+void MushafPageWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafPageTheme theme = model_ ? model_->theme
@@ -198,6 +199,8 @@ void MushafPageWidget::paintEvent(QPaintEvent*) {
     for (int i = 0; i < model_->lines.size(); ++i) {
         const LineRenderModel& line = model_->lines[i];
         const QRectF slot = lineRects_.value(i);
+        // A highlight repaints its own lines only.
+        if (!event->rect().intersects(slot.translated(frame.grid.topLeft()).toAlignedRect())) continue;
         p.save();
         p.translate(slot.topLeft());
         if (line.type == MushafLineType::ayah) {
