@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -234,14 +235,6 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
     layout->addLayout(textBox);
     layout->addStretch(1);
 
-    longPress_ = new QTimer(this);
-    longPress_->setSingleShot(true);
-    longPress_->setInterval(kLongPressMs);
-    connect(longPress_, &QTimer::timeout, this, [this] {
-        longPressed_ = true;
-        share();
-    });
-
     if (settings_.onStudy) {
         study_ = new AyahStudyButton(settings_.onStudy, this);
         study_->raise();
@@ -249,7 +242,12 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
     applyLook();
 }
 
-AyahCard::~AyahCard() = default;
+AyahCard::~AyahCard() { cancelLongPress(); }
+
+void AyahCard::cancelLongPress() {
+    if (longPress_) platform::Clock::current().cancel(longPress_);
+    longPress_ = 0;
+}
 
 void AyahCard::applyLook() {
     const ThemeData& theme = AppTheme::of(this);
@@ -339,7 +337,12 @@ void AyahCard::mousePressEvent(QMouseEvent* e) {
         pressed_ = true;
         longPressed_ = false;
         pressPos_ = e->position().toPoint();
-        longPress_->start();
+        cancelLongPress();
+        longPress_ = platform::Clock::current().singleShot(kLongPressMs, this, [this] {
+            longPress_ = 0;
+            longPressed_ = true;
+            share();
+        });
     }
     QFrame::mousePressEvent(e);
 }
@@ -347,7 +350,7 @@ void AyahCard::mousePressEvent(QMouseEvent* e) {
 void AyahCard::mouseMoveEvent(QMouseEvent* e) {
     if (pressed_ && (e->position().toPoint() - pressPos_).manhattanLength() > QApplication::startDragDistance()) {
         pressed_ = false;
-        longPress_->stop();
+        cancelLongPress();
     }
     QFrame::mouseMoveEvent(e);
 }
@@ -355,7 +358,7 @@ void AyahCard::mouseMoveEvent(QMouseEvent* e) {
 void AyahCard::mouseReleaseEvent(QMouseEvent* e) {
     const bool tap = e->button() == Qt::LeftButton && pressed_ && !longPressed_ && rect().contains(e->position().toPoint());
     pressed_ = false;
-    longPress_->stop();
+    cancelLongPress();
     if (tap) {
         if (settings_.onTap) settings_.onTap();
         else openInMushaf();

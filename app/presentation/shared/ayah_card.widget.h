@@ -105,12 +105,13 @@ private:
     void applyLook();
     void setHovered(bool hovered);
     void placeStudyButton();
+    void cancelLongPress();
 
     AyahCardSettings settings_;
     QLabel* header_ = nullptr;
     AyahTextView* text_ = nullptr;
     AyahStudyButton* study_ = nullptr;
-    QTimer* longPress_ = nullptr;
+    quint64 longPress_ = 0;  // pending clock callback, 0 when none
     QPoint pressPos_;
     bool pressed_ = false;
     bool longPressed_ = false;

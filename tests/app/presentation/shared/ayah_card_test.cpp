@@ -1,6 +1,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/sql/sqlite.h"
+#include "platform/time/clock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -92,6 +93,32 @@ TEST_F(AyahCardTest, TapOpensTheReaderUnlessOnTapIsGiven) {
     QTest::mouseClick(&tapped, Qt::LeftButton, {}, QPoint(200, 50));
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(pushed.size(), 1);
+}
+
+TEST_F(AyahCardTest, LongPressShares) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    QStringList shared;
+    int taps = 0;
+    app::AyahCardRoutes::instance().shareAyah = [&](const app::QuranAyah& a, const std::optional<QVariantMap>& root) {
+        shared << a.verseKey + (root ? root->value("root").toString() : QString());
+    };
+    app::AyahCard card({.ayah = sample(), .onTap = [&] { ++taps; }, .rootShareData = QVariantMap{{"root", "حمد"}}});
+    card.resize(400, 120);
+    card.show();
+    QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(200, 50));
+    clock.advance(499);
+    EXPECT_TRUE(shared.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(shared, QStringList{QStringLiteral("1:2حمد")});
+    QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(200, 50));
+    EXPECT_EQ(taps, 0);  // a long press is not a tap
+    QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(200, 50));
+    clock.advance(100);
+    QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(200, 50));
+    clock.advance(1000);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(shared.size(), 1);
 }
 
 TEST_F(AyahCardTest, HoverShowsTheStudyButton) {
