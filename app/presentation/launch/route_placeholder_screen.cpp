@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace app {
@@ -10,7 +11,6 @@ namespace app {
 RoutePlaceholderScreen::RoutePlaceholderScreen(QString route, QString title, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("placeholder:") + route);
     setLayoutDirection(Qt::RightToLeft);
-    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
     auto* heading = new QLabel(title);
@@ -29,12 +29,15 @@ RoutePlaceholderScreen::RoutePlaceholderScreen(QString route, QString title, QWi
         heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurface.name()));
         name->setFont(theme.textTheme.bodyLarge.font());
         name->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurfaceVariant.name()));
-        QPalette p = palette();
-        p.setColor(QPalette::Window, theme.colorScheme.surface);
-        setPalette(p);
     };
     apply();
     onThemeChanged(this, apply);
+}
+
+// Painted rather than set as a palette: the app's style sheet re-polishes widgets on a theme
+// change and would drop an explicit palette.
+void RoutePlaceholderScreen::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), AppTheme::of(this).colorScheme.surface);
 }
 
 }  // namespace app

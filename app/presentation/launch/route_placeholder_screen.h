@@ -9,6 +9,9 @@ class RoutePlaceholderScreen : public QWidget {
     Q_OBJECT
 public:
     RoutePlaceholderScreen(QString route, QString title, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace app

@@ -56,7 +56,12 @@ UpdateRequiredScreen::UpdateRequiredScreen(QWidget* parent) : QWidget(parent) {
     layout->addWidget(title_);
     layout->addWidget(message_);
 
-    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    // Centred, as wide as the window allows up to the cap.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    pageLayout->addLayout(row);
     pageLayout->addStretch();
     scroll->setWidget(page);
 

@@ -184,3 +184,25 @@ TEST_F(StartupTest, EveryNamedRouteChangeSendsOneScreenView) {
     settle();
     EXPECT_EQ(events->screens, (QStringList{"/main", "/onboarding", "/main", "/update-required"}));
 }
+
+#include "app/infrastructure/theme/app_theme.h"
+
+TEST_F(StartupTest, SwitchingTheThemeModeRestylesTheWholeApp) {
+    AppTheme::instance().transitionMs = 0;
+    std::unique_ptr<QWidget> root(Main(QStringLiteral("/main")).build());
+    root->resize(800, 600);
+    root->show();
+    AppTheme::instance().mode = ThemeMode::light;
+    settle();
+    const QColor light = QApplication::palette().color(QPalette::Window);
+    AppTheme::instance().mode = ThemeMode::dark;
+    settle();
+    const QColor dark = QApplication::palette().color(QPalette::Window);
+    EXPECT_LT(dark.lightness(), 80);
+    EXPECT_GT(light.lightness(), 180);
+    // The screen on top repaints in the new mode.
+    const QImage shot = root->grab().toImage();
+    EXPECT_LT(QColor(shot.pixel(5, 5)).lightness(), 80);
+    AppTheme::instance().mode = ThemeMode::light;
+    settle();
+}
