@@ -1,5 +1,5 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
-//   mushaf_bench [--width W] [--dpr R] [--samples N] [--png DIR PAGE...]
+//   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory.
 
@@ -10,6 +10,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_widget.h"
 #include "platform/registry/registry.h"
 
 #include <QApplication>
@@ -83,10 +84,12 @@ int main(int argc, char** argv) {
     int samples = 40;
     QString pngDir;
     QList<int> pngPages;
+    QString viewPng;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--width" && i + 1 < args.size()) width = args[++i].toDouble();
         else if (args[i] == "--dpr" && i + 1 < args.size()) dpr = args[++i].toDouble();
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
+        else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
         else if (args[i] == "--png" && i + 1 < args.size()) {
             pngDir = args[++i];
             while (i + 1 < args.size() && !args[i + 1].startsWith("--")) pngPages.append(args[++i].toInt());
@@ -103,9 +106,10 @@ int main(int argc, char** argv) {
     }
     app::MushafRepository repository(&database);
     NoStorage storage;
-    app::MushafColorConfigService colors(&storage, [] { return false; });
-    auto* fonts = platform::Registry::instance().put(std::make_shared<app::MushafFontService>());
-    app::MushafPageService pages(&repository, &colors, fonts);
+    auto& registry = platform::Registry::instance();
+    auto& colors = *registry.put(std::make_shared<app::MushafColorConfigService>(&storage, [] { return false; }));
+    auto* fonts = registry.put(std::make_shared<app::MushafFontService>());
+    auto& pages = *registry.put(std::make_shared<app::MushafPageService>(&repository, &colors, fonts));
     const QList<app::QuranSurah> chapters = run(pages.chapters());
     const app::MushafOverlayPalette palette = app::mushafOverlayPalette();
     const app::MushafDigitStyle digits = colors.digitStyle();
@@ -169,12 +173,34 @@ int main(int argc, char** argv) {
             warm.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    // The page view: its first paint shapes and draws; later repaints use its line bitmaps.
+    std::vector<double> viewFirst, viewRepaint;
+    app::MushafOverlayInputs inputs;
+    for (int i = 0; i < std::min(samples, 12); ++i) {
+        const int page = 300 + i;
+        fonts->loadNow(page);
+        run(pages.getPage(page));
+        app::MushafPageWidget view(page, &inputs, {});
+        view.resize(qRound(size.width()), qRound(size.height()));
+        QElapsedTimer t;
+        t.start();
+        view.grab();
+        viewFirst.push_back(t.nsecsElapsed() / 1e6);
+        for (int k = 0; k < 3; ++k) {
+            t.restart();
+            view.grab();
+            viewRepaint.push_back(t.nsecsElapsed() / 1e6);
+        }
+        if (i == 0 && !viewPng.isEmpty()) view.grab().save(viewPng);
+    }
     const long rssEnd = rssKiB();
     const qint64 rasterBytes = qRound(size.width() * dpr) * qRound(size.height() * dpr) * 4;
     std::printf("page %gx%g at dpr %g, %d pages\n", size.width(), size.height(), dpr, samples);
     std::printf("page data load median: %.2f ms\n", median(load));
     std::printf("cold layout+paint median: %.2f ms (font load, shaping, painting)\n", median(cold));
     std::printf("warm paint median: %.2f ms (shaped lines from the cache)\n", median(warm));
+    std::printf("page view first paint median: %.2f ms, repaint median: %.2f ms (view pixel ratio %g)\n",
+                median(viewFirst), median(viewRepaint), qapp.devicePixelRatio());
     std::printf("layout cache pages held: %zu\n", app::MushafLayoutCache::instance().size());
     std::printf("memory: RSS %ld KiB -> %ld KiB; one page raster %.1f MiB\n", rssStart, rssEnd,
                 rasterBytes / 1048576.0);

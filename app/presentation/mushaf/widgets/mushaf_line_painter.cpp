@@ -178,9 +178,44 @@ const QList<QRectF>& MushafLinePainter::tintBoxesFor(const QString& wordKey) {
     return tintBoxes_[wordKey] = boxes;
 }
 
-void MushafLinePainter::paintText(QPainter& painter) const {
+void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
     const auto& runs = layout_->glyphRuns();
     const auto& colors = layout_->groupColors();
+    const QTransform t = painter.deviceTransform();
+    if (useCache && cachesText_ && t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9) {
+        // Large word glyphs are filled from their outlines on every paint; a bitmap of the
+        // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
+        const double scale = t.m11();
+        const QPointF origin = t.map(QPointF(0, 0));
+        const double ix = std::floor(origin.x()), iy = std::floor(origin.y());
+        const std::tuple<int, int, int> key{static_cast<int>(std::lround(scale * 4096)),
+                                            static_cast<int>(std::lround((origin.x() - ix) * 8)),
+                                            static_cast<int>(std::lround((origin.y() - iy) * 8))};
+        if (key != textKey_ || textImage_.isNull()) {
+            const QSize size(static_cast<int>(std::ceil(layout_->width() * scale)) + 4,
+                             static_cast<int>(std::ceil(layout_->intrinsicHeight() * scale)) + 4);
+            textImage_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            textImage_.fill(Qt::transparent);
+            QPainter ip(&textImage_);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(origin.x() - ix + 2, origin.y() - iy + 2);
+            ip.scale(scale, scale);
+            for (int i = 0; i < runs.size(); ++i) {
+                ip.setPen(colors[i]);
+                ip.drawGlyphRun(QPointF(0, 0), runs[i]);
+            }
+            ip.end();
+            textKey_ = key;
+        }
+        // One bitmap pixel on one device pixel, whatever scaling the device adds.
+        painter.save();
+        painter.resetTransform();
+        const QTransform base = painter.deviceTransform();
+        painter.setWorldTransform(QTransform::fromTranslate(ix - 2, iy - 2) * base.inverted());
+        painter.drawImage(QPointF(0, 0), textImage_);
+        painter.restore();
+        return;
+    }
     for (int i = 0; i < runs.size(); ++i) {
         painter.setPen(colors[i]);
         painter.drawGlyphRun(QPointF(0, 0), runs[i]);
@@ -201,7 +236,7 @@ void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, co
             lp.setRenderHint(QPainter::Antialiasing);
             lp.setTransform(device * QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top()));
             lp.setClipRect(box);
-            paintText(lp);
+            paintText(lp, false);
             lp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
             lp.fillRect(box, mushafHighlightAt(color, intensity));
         }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QPainterPath>
 #include <QSet>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -71,6 +73,8 @@ public:
     // Paints with an explicit overlay (page pictures pass one with noted verses only).
     void paint(QPainter& painter, const LineOverlay& overlay);
     bool shouldRepaint(const MushafLinePainter& old) const;
+    // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often.
+    void setCachesText(bool caches) { cachesText_ = caches; }
 
     const LineLayoutPtr& layout() const { return layout_; }
     const LineFit& fit() const { return fit_; }
@@ -86,7 +90,7 @@ private:
         QRectF plate;
     };
     void build();
-    void paintText(QPainter& painter) const;
+    void paintText(QPainter& painter, bool useCache = true) const;
     void paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity);
 
     QColor discColor_;
@@ -102,6 +106,9 @@ private:
     double digitSize_ = 9;
     std::map<QString, std::optional<QRectF>> bands_;
     std::map<QString, QList<QRectF>> tintBoxes_;
+    bool cachesText_ = false;
+    mutable QImage textImage_;
+    mutable std::tuple<int, int, int> textKey_{-1, -1, -1};
 };
 
 // One ayah line as a view: repaints only when its overlay changes.

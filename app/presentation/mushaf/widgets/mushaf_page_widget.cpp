@@ -123,6 +123,7 @@ void MushafPageWidget::rebuildGeometry() {
         painters_[i] = std::make_unique<MushafLinePainter>(model_->theme.preset.ayahMarkFill(), digits, *lineFits_[i],
                                                            it->second, &notifier, model_->theme.preset.background(),
                                                            palette);
+        painters_[i]->setCachesText(true);
         // Only the line whose overlay changed repaints.
         lineConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this, i] {
             if (i < lineRects_.size()) update(lineRects_[i].translated(gridRect().topLeft()).toAlignedRect());
@@ -143,7 +144,8 @@ void MushafPageWidget::rebuildGeometry() {
     }
 }
 
-void MushafPageWidget::resizeEvent(QResizeEvent*) { geometrySize_ = {}; }
+// The grid is laid out again at the next paint when its size differs.
+void MushafPageWidget::resizeEvent(QResizeEvent*) {}
 
 bool MushafPageWidget::rasterQuiet() const {
     if (clock_->isRunning()) return false;

@@ -191,3 +191,29 @@ TEST(MushafPageWidget, ATintedWordIsPaintedInTheTintColour) {
     EXPECT_GT(tinted, 10);
     after.save("/tmp/tavrel-mushaf-pages/page-3-tinted.png");
 }
+
+TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    PageView v(50);
+    const QImage first = v.view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage again = v.view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage direct(first.size(), QImage::Format_ARGB32);
+    {
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintMushafPage(p, QSizeF(first.size()), *v.view->boundModel(),
+                        MushafLayoutCache::instance().layoutsFor(v.view->boundModel()), &m.chapters,
+                        m.colors->digitStyle(), mushafOverlayPalette());
+    }
+    auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor c = a.pixelColor(x, y), d = b.pixelColor(x, y);
+                n += std::abs(c.red() - d.red()) + std::abs(c.green() - d.green()) + std::abs(c.blue() - d.blue()) > 90;
+            }
+        return n;
+    };
+    EXPECT_EQ(differing(first, again), 0) << "a repaint from the cached line bitmaps";
+    EXPECT_LT(differing(first, direct), first.width() * first.height() / 200);
+}
