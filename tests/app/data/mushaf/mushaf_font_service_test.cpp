@@ -1,0 +1,80 @@
+// Page fonts: loaded once each, shared in-flight loads, readiness, missing assets.
+
+#include "app/data/services/mushaf_font.service.h"
+#include "tests/support/async.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace app;
+
+namespace {
+
+// Reads the shipped page fonts and counts the reads; pages above 700 have no asset.
+class CountingSource final : public MushafFontSource {
+public:
+    std::atomic<int> reads = 0;
+    QString typeName() const override { return "CountingSource"; }
+    std::optional<QByteArray> load(int page) override {
+        ++reads;
+        if (page > 700) throw std::runtime_error("no such asset");
+        QFile f(QStringLiteral(TAVREL_DATA_DIR) + "/" + AssetFontSource::assetKey(page));
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    }
+};
+
+}  // namespace
+
+TEST(MushafFontService, FamiliesAndAssets) {
+    EXPECT_EQ(MushafFontService::familyFor(7), "v4p7");
+    EXPECT_EQ(MushafFontService::familyFor(604), "v4p604");
+    EXPECT_EQ(AssetFontSource::assetKey(12), "assets/fonts/qpc-v4/p12.ttf");
+}
+
+TEST(MushafFontService, ConcurrentLoadsShareOneReadAndReadinessTurnsTrueOnce) {
+    auto* source = new CountingSource;
+    MushafFontService fonts{std::unique_ptr<MushafFontSource>(source)};
+    auto& ready = fonts.readiness(5);
+    EXPECT_FALSE(ready.peek());
+    int flips = 0;
+    QObject::connect(&ready, &platform::RxBase::changed, [&] { ++flips; });
+    auto both = [](MushafFontService& f) -> QCoro::Task<> {
+        auto a = f.ensureLoaded(5);
+        auto b = f.ensureLoaded(5);
+        co_await std::move(a);
+        co_await std::move(b);
+    };
+    testing_support::runTask(both(fonts));
+    EXPECT_EQ(source->reads, 1);
+    EXPECT_TRUE(fonts.isReady(5));
+    EXPECT_TRUE(fonts.rawFont(5).isValid());
+    EXPECT_EQ(flips, 1);
+    testing_support::runTask(fonts.ensureLoaded(5));
+    EXPECT_EQ(source->reads, 1) << "a loaded family completes at once";
+    EXPECT_TRUE(fonts.readiness(5).peek());
+}
+
+TEST(MushafFontService, AMissingAssetStaysUnloadedAndIsTriedAgain) {
+    auto* source = new CountingSource;
+    MushafFontService fonts{std::unique_ptr<MushafFontSource>(source)};
+    testing_support::runTask(fonts.ensureLoaded(900));
+    EXPECT_FALSE(fonts.isReady(900));
+    testing_support::runTask(fonts.ensureLoaded(900));
+    EXPECT_EQ(source->reads, 2);
+    EXPECT_FALSE(fonts.loadNow(901));
+}
+
+TEST(MushafFontService, SettlingWarmsTwoPagesEachSide) {
+    auto* source = new CountingSource;
+    MushafFontService fonts{std::unique_ptr<MushafFontSource>(source)};
+    fonts.onPageSettled(2);
+    // Joining the loads started by settling reads nothing more.
+    for (int p = 1; p <= 4; ++p) testing_support::runTask(fonts.ensureLoaded(p));
+    for (int p = 1; p <= 4; ++p) EXPECT_TRUE(fonts.isReady(p)) << p;
+    EXPECT_FALSE(fonts.isReady(5));
+    EXPECT_EQ(source->reads, 4);
+}
