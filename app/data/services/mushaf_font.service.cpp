@@ -87,7 +87,9 @@ QCoro::Task<> MushafFontService::ensureLoaded(int page) {
             }
             if (!loaded_.contains(family)) registerBytes(page, *bytes);
         });
-        inFlight_.insert(family, done);
+        // A read that already ended runs its continuation at once; nothing is in flight then.
+        if (!done.isFinished()) inFlight_.insert(family, done);
+        else co_return;
     }
     QFuture<void> pending = inFlight_.value(family);
     co_await pending;
