@@ -1,5 +1,6 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "platform/navigation/nav_parts.h"
 #include "platform/views/scrolling.h"
 #include "support.h"
@@ -152,4 +153,30 @@ TEST_F(AppSheetTest, InfoSheetIsABottomSheetOnNarrowWindowsWithoutCloseButton) {
     root->grab().save("/tmp/tavrel_info_dialog.png");
     nav().pop();
     settle();
+}
+
+TEST_F(AppSheetTest, InfoSheetLinksPassTheSchemeCheck) {
+    QStringList opened, deep;
+    AppUtils::setExternalLauncher([&](const QUrl& u) { opened << u.toString(); return true; });
+    AppUtils::setDeepLinkHandler([&](const QUrl& u) { deep << u.toString(); });
+    root->resize(700, 700);
+    auto done = std::make_shared<bool>(false);
+    runInfo("<p><a href='https://example.org/a'>رابط</a></p>", "معلومة", done);
+    settle();
+    auto* sheet = root->findChild<InfoBottomSheet*>();
+    ASSERT_TRUE(sheet);
+    QLabel* body = nullptr;
+    for (auto* label : sheet->findChildren<QLabel*>())
+        if (label->textInteractionFlags() & Qt::LinksAccessibleByMouse) body = label;
+    ASSERT_TRUE(body);
+    for (const QString link : {"file:///etc/passwd", "\\\\server\\share\\x.exe", "javascript:alert(1)",
+                               "\"https://example.org/a\"", "tavrel://roots/ktb"})
+        emit body->linkActivated(link);
+    EXPECT_EQ(opened, QStringList{"https://example.org/a"});
+    EXPECT_EQ(deep, QStringList{"tavrel://roots/ktb"});
+    AppUtils::setExternalLauncher({});
+    AppUtils::setDeepLinkHandler({});
+    nav().pop();
+    settle();
+    EXPECT_TRUE(*done);
 }
