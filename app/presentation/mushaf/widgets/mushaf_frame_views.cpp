@@ -60,3 +60,63 @@ void MushafPagePlaceholder::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace app
+
+#include "app/data/services/quran.service.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+
+namespace app {
+
+MushafKhatmaButton::MushafKhatmaButton(int page, MushafPageTheme theme, QuranService* quran, QWidget* parent)
+    : QWidget(parent), page_(page), theme_(std::move(theme)), quran_(quran) {
+    setFixedSize(kSide, kSide);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (quran_) connect(&quran_->khatmaaBookmarkPage(), &platform::RxBase::changed, this, [this] { refresh(); });
+    refresh();
+}
+
+bool MushafKhatmaButton::marked() const {
+    return quran_ && quran_->khatmaaBookmarkPage().peek() == page_;
+}
+
+void MushafKhatmaButton::setTheme(const MushafPageTheme& theme) {
+    theme_ = theme;
+    update();
+}
+
+void MushafKhatmaButton::refresh() {
+    setToolTip(marked() ? QString::fromUtf8("إزالة مرجع الختمة لهذه الصفحة")
+                        : QString::fromUtf8("حفظ هذه الصفحة كمرجع للختمة"));
+    update();
+}
+
+void MushafKhatmaButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A bookmark ribbon in the 24 x 24 icon box.
+    const QRectF box(7, 7, 24, 24);
+    QPainterPath ribbon;
+    ribbon.moveTo(box.left() + 6, box.top() + 3);
+    ribbon.lineTo(box.right() - 6, box.top() + 3);
+    ribbon.lineTo(box.right() - 6, box.bottom() - 3);
+    ribbon.lineTo(box.center().x(), box.bottom() - 8);
+    ribbon.lineTo(box.left() + 6, box.bottom() - 3);
+    ribbon.closeSubpath();
+    if (marked()) {
+        p.fillPath(ribbon, theme_.preset.cartouche());
+    } else {
+        QColor c = theme_.preset.headerText();
+        c.setAlphaF(0.45);
+        QPen pen(c, 1.8);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.strokePath(ribbon, pen);
+    }
+}
+
+void MushafKhatmaButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (quran_ && rect().contains(event->position().toPoint())) quran_->toggleKhatmaaBookmarkForPage(page_);
+}
+
+}  // namespace app

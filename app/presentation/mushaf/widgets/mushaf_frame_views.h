@@ -50,3 +50,31 @@ private:
 };
 
 }  // namespace app
+
+namespace app {
+
+class QuranService;
+
+// The khatma bookmark of a page: filled when the bookmark is on this page; a tap moves the
+// bookmark here, or clears it when it is already here.
+class MushafKhatmaButton : public QWidget {
+public:
+    static constexpr int kSide = 24 + 2 * 7;
+
+    MushafKhatmaButton(int page, MushafPageTheme theme, QuranService* quran, QWidget* parent = nullptr);
+    bool marked() const;
+    void setTheme(const MushafPageTheme& theme);
+    QSize sizeHint() const override { return {kSide, kSide}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+    int page_;
+    MushafPageTheme theme_;
+    QuranService* quran_;
+};
+
+}  // namespace app

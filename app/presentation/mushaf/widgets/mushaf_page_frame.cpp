@@ -179,17 +179,47 @@ void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const Mus
     painter.restore();
 }
 
-void paintMushafPageHeader(QPainter& painter, const QRectF& rect, const QString& surahLabel, int juz,
-                           const MushafPageTheme& theme) {
+namespace {
+
+struct HeaderBoxes {
+    QRectF label;
+    QRectF juz;
+    QFont font;
+    QString juzText;
+};
+
+HeaderBoxes headerBoxes(const QRectF& rect, int juz, double reserve) {
+    HeaderBoxes b;
     const QRectF row = rect.adjusted(16, 3, -16, 0);
-    const QFont font = labelFont(12.5, QFont::DemiBold);
-    const QString juzText = QString::fromUtf8("الجزء ") + AppUtils::toArabicNumbers(juz);
-    const double juzWidth = std::min(QFontMetricsF(font).horizontalAdvance(juzText) + 2, row.width());
-    const QRectF juzBox(row.left(), row.top(), juzWidth, row.height());
-    const QRectF labelBox(row.left() + juzWidth + 12, row.top(), std::max(0.0, row.width() - juzWidth - 12), row.height());
+    b.font = labelFont(12.5, QFont::DemiBold);
+    b.juzText = QString::fromUtf8("الجزء ") + AppUtils::toArabicNumbers(juz);
+    const double juzWidth = std::min(QFontMetricsF(b.font).horizontalAdvance(b.juzText) + 2, row.width());
+    b.juz = QRectF(row.left(), row.top(), juzWidth, row.height());
+    const double left = row.left() + juzWidth + 12;
+    b.label = QRectF(left, row.top(), std::max(0.0, row.right() - left), row.height());
+    return b;
+}
+
+}  // namespace
+
+double mushafPageHeaderLabelEnd(const QRectF& rect, const QString& surahLabel, int juz, double reserve) {
+    const HeaderBoxes b = headerBoxes(rect, juz, reserve);
+    const double room = std::max(0.0, b.label.width() - reserve);
+    const double w = std::min(QFontMetricsF(b.font).horizontalAdvance(surahLabel), room);
+    return b.label.right() - w;
+}
+
+void paintMushafPageHeader(QPainter& painter, const QRectF& rect, const QString& surahLabel, int juz,
+                           const MushafPageTheme& theme, double reserve) {
+    const HeaderBoxes b = headerBoxes(rect, juz, reserve);
     const QColor color = theme.preset.headerText();
-    paintShapedText(painter, surahLabel, font, color, labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, false);
-    paintShapedText(painter, juzText, font, color, juzBox, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, false);
+    // The label takes what the juz label and the button leave, cut with an ellipsis.
+    const QRectF labelBox(b.label.left() + reserve, b.label.top(), std::max(0.0, b.label.width() - reserve),
+                          b.label.height());
+    paintShapedText(painter, surahLabel, b.font, color, labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                    false);
+    paintShapedText(painter, b.juzText, b.font, color, b.juz, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter,
+                    false);
 }
 
 QRectF mushafPageNumberBox(const QRectF& footer, int page) {

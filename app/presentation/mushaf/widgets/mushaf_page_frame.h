@@ -42,8 +42,11 @@ QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0,
 void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const MushafPageTheme& theme);
 
 // Header row: surah label at the start (right), "الجزء n" at the end (left).
+// `reserve`: room kept after the label for the khatma button.
 void paintMushafPageHeader(QPainter& painter, const QRectF& rect, const QString& surahLabel, int juz,
-                           const MushafPageTheme& theme);
+                           const MushafPageTheme& theme, double reserve = 0);
+// Where the label's text ends (its left edge in right-to-left reading) inside the header.
+double mushafPageHeaderLabelEnd(const QRectF& rect, const QString& surahLabel, int juz, double reserve);
 enum class MushafPageNumberStyle { text, ornament };
 // Footer: the page number at the start edge on odd pages, at the end edge on even ones.
 void paintMushafPageFooter(QPainter& painter, const QRectF& rect, int page, const MushafPageTheme& theme,

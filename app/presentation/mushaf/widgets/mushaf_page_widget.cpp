@@ -3,6 +3,8 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
+#include "app/data/services/quran.service.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
 #include "platform/registry/registry.h"
 
 #include <QMouseEvent>
@@ -18,6 +20,9 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
     fonts_ = registry.tryFind<MushafFontService>();
     config_ = registry.tryFind<MushafColorConfigService>();
     clock_ = new MushafFadeClock(this);
+    if (options_.khatmaButton)
+        if (auto* quran = registry.tryFind<QuranService>())
+            khatma_ = new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (options_.scrollActive)
         connect(options_.scrollActive, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
@@ -63,6 +68,12 @@ void MushafPageWidget::setPage(int page) {
     detach();
     overlay_.reset();
     page_ = page;
+    if (khatma_) {
+        auto* quran = platform::Registry::instance().tryFind<QuranService>();
+        delete khatma_;
+        khatma_ = quran ? new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this)
+                        : nullptr;
+    }
     attach();
     update();
 }
@@ -181,7 +192,15 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();
-    paintMushafPageHeader(p, frame.header, label, model_->juz, theme);
+    const double reserve = khatma_ ? 2 + MushafKhatmaButton::kSide : 0;
+    paintMushafPageHeader(p, frame.header, label, model_->juz, theme, reserve);
+    if (khatma_) {
+        const double end = mushafPageHeaderLabelEnd(frame.header, label, model_->juz, reserve);
+        khatma_->move(qRound(end - 2 - MushafKhatmaButton::kSide),
+                      qRound(frame.header.center().y() - MushafKhatmaButton::kSide / 2.0));
+        khatma_->setTheme(theme);
+        khatma_->show();
+    }
     paintMushafPageFooter(p, frame.footer, page_, theme);
 
     p.save();

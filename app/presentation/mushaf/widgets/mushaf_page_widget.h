@@ -31,6 +31,8 @@ public:
         std::function<void()> onLabelTap;
         // Reduced motion: every highlight change snaps.
         bool reduceMotion = false;
+        // The khatma bookmark button after the surah label (needs the Quran service).
+        bool khatmaButton = false;
     };
 
     MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent = nullptr);
@@ -87,6 +89,7 @@ private:
     std::vector<QMetaObject::Connection> pageConnections_;
     std::vector<QMetaObject::Connection> lineConnections_;
     bool lastPaintUsedRaster_ = false;
+    class MushafKhatmaButton* khatma_ = nullptr;
 };
 
 }  // namespace app

@@ -217,3 +217,37 @@ TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
     EXPECT_EQ(differing(first, again), 0) << "a repaint from the cached line bitmaps";
     EXPECT_LT(differing(first, direct), first.width() * first.height() / 200);
 }
+
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
+
+#include <QTest>
+
+TEST(MushafPageWidget, TheKhatmaButtonMovesAndClearsTheBookmark) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    testing_support::MemoryStorageProvider storage;
+    QuranRepository repository(m.database.get(), &storage);
+    auto& registry = platform::Registry::instance();
+    auto* quran = registry.put(std::make_shared<QuranService>(&repository));
+    {
+        MushafPageWidget::Options options;
+        options.khatmaButton = true;
+        PageView v(3, options);
+        auto* button = v.view->findChild<MushafKhatmaButton*>();
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->marked());
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8("حفظ هذه الصفحة كمرجع للختمة"));
+        // After the surah label, inside the header.
+        EXPECT_LT(button->geometry().right(), v.view->width() - 16);
+        EXPECT_GT(button->geometry().left(), v.view->width() / 3);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(quran->khatmaaBookmarkPage().peek(), 3);
+        v.view->grab().save("/tmp/tavrel-mushaf-pages/page-3-khatma.png");
+        EXPECT_TRUE(button->marked());
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8("إزالة مرجع الختمة لهذه الصفحة"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(quran->khatmaaBookmarkPage().peek().has_value());
+    }
+    registry.remove<QuranService>();
+}
