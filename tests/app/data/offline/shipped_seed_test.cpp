@@ -4,7 +4,11 @@
 #include "app/data/offline/offline_seeder.h"
 #include "tests/support/async.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,24 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
             EXPECT_GT(r->occurrencesCount.value_or(0), 100) << text;
             EXPECT_FALSE(r->lemmaOccurrences.isEmpty()) << text;
         }
+        // The record's lisan is the classical entry of the roots seed, word for word, with the
+        // line that names whose words these are.
+        QFile json(assets + QStringLiteral("/assets/data/roots-data.json"));
+        ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+        QHash<QString, QString> seedLisan;
+        for (const QJsonValue& v : QJsonDocument::fromJson(json.readAll()).object().value("roots").toArray())
+            seedLisan.insert(v.toObject().value("root").toString(), v.toObject().value("lisan").toString());
+        for (const char* text : {"رحم", "كتب", "قول"}) {
+            const QString key = QString::fromUtf8(text);
+            auto r = runTask(roots.loadRootByRootKey(key));
+            ASSERT_TRUE(r && r->lisan) << text;
+            const QString lisan = *r->lisan;
+            EXPECT_EQ(lisan, seedLisan.value(key)) << text;
+            EXPECT_TRUE(lisan.endsWith(QStringLiteral("\n— المفردات للراغب"))) << text;
+            EXPECT_GT(lisan.section(QLatin1Char('\n'), 0, -2).trimmed().size(), 100) << text;
+            EXPECT_EQ(lisan.count(QChar(0xFD3F)), lisan.count(QChar(0xFD3E))) << text;
+        }
+        EXPECT_TRUE(runTask(roots.loadRootByRootKey(QStringLiteral("رحم")))->lisan->contains(QChar(0xFD3F)));
         OfflineAsmaHorofReader names(odb);
         EXPECT_TRUE(runTask(names.lookup(QStringLiteral("الله"))));
         auto installed = odb.database().database().query(QStringLiteral("SELECT asset_key FROM installed_assets ORDER BY asset_key"));
