@@ -108,7 +108,11 @@ QString errorMessage(const QByteArray& body, int status) {
 
 QString path(const QStringList& segments) {
     QString out;
-    for (const QString& s : segments) out += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(s));
+    for (const QString& s : segments) {
+        if (s.isEmpty() || s == u'.' || s == QLatin1String(".."))
+            throw ParsingException(QStringLiteral("invalid path segment: \"") + s + u'"');
+        out += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(s));
+    }
     return out.isEmpty() ? QStringLiteral("/") : out;
 }
 

@@ -30,7 +30,8 @@ namespace app {
 class StorageProvider;
 
 // "/" + each segment percent-encoded (UTF-8), joined by "/". path({"v2", "root", "a/b"}) gives
-// "/v2/root/a%2Fb".
+// "/v2/root/a%2Fb". An empty, "." or ".." segment throws ParsingException: the URL layer resolves
+// dot segments (encoded or not), so they would climb to another endpoint.
 QString path(const QStringList& segments);
 
 // A failure of the transport that is neither "no internet" nor "server unreachable" (a TLS

@@ -78,7 +78,10 @@ protected:
 
 TEST(HttpPath, EachSegmentIsEncodedSlashIncluded) {
     EXPECT_EQ(app::path({"v2", "root", "a/b", "view"}), "/v2/root/a%2Fb/view");
-    EXPECT_EQ(app::path({"v2", "root", "..", "x?y#z"}), "/v2/root/../x%3Fy%23z");
+    EXPECT_EQ(app::path({"v2", "root", "...", "x?y#z"}), "/v2/root/.../x%3Fy%23z");
+    // Dot segments are resolved by the URL layer and would climb out of the endpoint.
+    for (const char* s : {"..", ".", ""})
+        EXPECT_THROW(app::path({"v2", "root", s, "view"}), app::ParsingException) << s;
     EXPECT_EQ(app::path({"v2", "root", QString::fromUtf8("كتب")}), "/v2/root/%D9%83%D8%AA%D8%A8");
     EXPECT_EQ(app::path({"v2", "note", "1 2%"}), "/v2/note/1%202%25");
 }
@@ -320,3 +323,4 @@ TEST_F(HttpHelperTest, TryRefreshTokenJoinsOrStartsOneRefresh) {
     EXPECT_EQ(service.count("POST", "/v2/auth/refresh"), 1);
     EXPECT_EQ(http.token(), QString("new"));
 }
+
