@@ -168,6 +168,8 @@ void MushafColorConfigService::refreshConfigMaps() {
     groupColors_.clear();
     groupRoots_.clear();
     groupNames_.clear();
+    groupTypes_.clear();
+    groupIds_.clear();
     groupEnabled_.clear();
     const QJsonObject groups = readObject(storage_, "index_groups");
     for (const QString& k : orderedKeys(storage_, "index_groups")) {
@@ -177,6 +179,8 @@ void MushafColorConfigService::refreshConfigMaps() {
         for (const QJsonValue& r : g.value("r").toArray()) list.append(r.toString());
         groupRoots_.emplace_back(k, list);
         if (g.contains("n")) groupNames_.emplace_back(k, g.value("n").toString());
+        if (g.contains("t")) groupTypes_.emplace_back(k, g.value("t").toString());
+        if (g.contains("i")) groupIds_.emplace_back(k, g.value("i").toVariant().toString());
         groupEnabled_.emplace_back(k, g.value("e").toBool(true));
     }
 }
@@ -270,6 +274,94 @@ void MushafColorConfigService::saveOccurrences() {
     for (const auto& [k, c] : occurrenceColors_) colors.insert(k, static_cast<qint64>(c.rgba()));
     writeJson(storage_, "color_occurences", flags);
     writeJson(storage_, "occurrences_colors", colors);
+}
+
+// One entry per key of any group map, with its enabled flag.
+void MushafColorConfigService::saveGroups() {
+    QStringList keys;
+    auto collect = [&](const auto& map) {
+        for (const auto& [k, v] : map)
+            if (!keys.contains(k)) keys.append(k);
+    };
+    collect(groupColors_);
+    collect(groupRoots_);
+    collect(groupNames_);
+    collect(groupTypes_);
+    collect(groupIds_);
+    QJsonObject groups;
+    for (const QString& k : keys) {
+        const QColor* c = findIn(groupColors_, k);
+        const QStringList* r = findIn(groupRoots_, k);
+        const QString* n = findIn(groupNames_, k);
+        const QString* t = findIn(groupTypes_, k);
+        const QString* i = findIn(groupIds_, k);
+        QJsonObject g{{"c", c ? static_cast<qint64>(c->rgba()) : 0},
+                      {"r", QJsonArray::fromStringList(r ? *r : QStringList{})},
+                      {"n", n ? *n : QString()},
+                      {"t", t ? *t : QString()},
+                      {"i", i ? *i : QString()}};
+        if (const bool* on = findIn(groupEnabled_, k)) g.insert("e", *on);
+        groups.insert(k, g);
+    }
+    writeJson(storage_, "index_groups", groups);
+}
+
+QCoro::Task<> MushafColorConfigService::setIndexGroupColor(QString key, QString type, QString id, QString name,
+                                                           QStringList roots, QColor color) {
+    co_await ensureLoaded();
+    const bool* on = findIn(groupEnabled_, key);
+    const bool enable = (on && *on) || totalEnabled() < 10;
+    putIn(groupColors_, key, color);
+    putIn(groupRoots_, key, roots);
+    putIn(groupNames_, key, name);
+    putIn(groupTypes_, key, type);
+    putIn(groupIds_, key, id);
+    putIn(groupEnabled_, key, enable);
+    saveGroups();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::updateIndexGroupColor(QString key, QColor color) {
+    co_await ensureLoaded();
+    putIn(groupColors_, key, color);
+    saveGroups();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::toggleIndexGroupEnabled(QString key) {
+    co_await ensureLoaded();
+    const bool* on = findIn(groupEnabled_, key);
+    const bool current = on ? *on : true;
+    if (!current && rejectIfAtColoringCap()) co_return;
+    putIn(groupEnabled_, key, !current);
+    saveGroups();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::removeIndexGroupColor(QString key) {
+    co_await ensureLoaded();
+    eraseIn(groupColors_, key);
+    eraseIn(groupRoots_, key);
+    eraseIn(groupNames_, key);
+    eraseIn(groupTypes_, key);
+    eraseIn(groupIds_, key);
+    eraseIn(groupEnabled_, key);
+    saveGroups();
+    co_await bumpColorConfig();
+}
+
+QCoro::Task<> MushafColorConfigService::deleteCustomTheme(QString id) {
+    co_await ensureLoaded();
+    if (!customThemeById(id)) co_return;
+    QList<MushafCustomTheme> rest;
+    for (const auto& t : customThemes_)
+        if (t.preset.id != id) rest.append(t);
+    storage_->setString("mushaf_custom_themes", MushafCustomTheme::encodeList(rest));
+    customThemes_ = rest;
+    for (const auto& [key, brightness] : {std::pair{QStringLiteral("mushaf_theme_dark"), MushafBrightness::dark},
+                                          std::pair{QStringLiteral("mushaf_theme_light"), MushafBrightness::light}})
+        if (storage_->getString(key) == id) storage_->setString(key, mushafDefaultPreset(brightness).id);
+    load(true);
 }
 
 QCoro::Task<> MushafColorConfigService::setRootColor(QString root, QColor color) {

@@ -62,6 +62,14 @@ public:
     QCoro::Task<> setRootColor(QString root, QColor color);
     QCoro::Task<> removeRootColor(QString root);
     QCoro::Task<> toggleRootEnabled(QString root);
+    // Group colouring.
+    QCoro::Task<> setIndexGroupColor(QString key, QString type, QString id, QString name, QStringList roots,
+                                     QColor color);
+    QCoro::Task<> updateIndexGroupColor(QString key, QColor color);
+    QCoro::Task<> toggleIndexGroupEnabled(QString key);
+    QCoro::Task<> removeIndexGroupColor(QString key);
+    // Custom themes.
+    QCoro::Task<> deleteCustomTheme(QString id);
     // Occurrence colouring.
     QCoro::Task<> addCustomOccurrence(QString key, int seed);
     QCoro::Task<> updateOccurrenceColor(QString key, QColor color);
@@ -79,6 +87,7 @@ private:
     bool rejectIfAtColoringCap();
     void saveRoots();
     void saveOccurrences();
+    void saveGroups();
 
     StorageProvider* storage_;
     std::function<bool()> isDarkFn_;
@@ -97,6 +106,8 @@ private:
     OrderedMap<QColor> groupColors_;
     OrderedMap<QStringList> groupRoots_;
     OrderedMap<QString> groupNames_;
+    OrderedMap<QString> groupTypes_;
+    OrderedMap<QString> groupIds_;
     OrderedMap<bool> groupEnabled_;
 };
 

@@ -181,3 +181,32 @@ TEST(MushafColorConfig, EditsReloadWithANewGenerationAndRespectTheCap) {
     testing_support::runTask(config.removeCustomOccurrence("7"));
     EXPECT_FALSE(config.resolver()->exactOccurrenceColors.contains(7));
 }
+
+TEST(MushafColorConfig, GroupsKeepTheirOrderAndStatesAndCustomThemesCanGo) {
+    testing_support::MemoryStorageProvider storage;
+    MushafColorConfigService config(&storage, [] { return true; });
+    testing_support::runTask(config.setIndexGroupColor("user_group_1", "user", "1", "first", {"علم"}, kRed));
+    testing_support::runTask(config.setIndexGroupColor("user_group_2", "user", "2", "second", {"علم", "سمع"}, kBlue));
+    EXPECT_EQ(config.resolver()->groupRootColors.value("علم"), kRed) << "the first group wins";
+    testing_support::runTask(config.toggleIndexGroupEnabled("user_group_1"));
+    EXPECT_EQ(config.resolver()->groupRootColors.value("علم"), kBlue);
+    testing_support::runTask(config.removeIndexGroupColor("user_group_2"));
+    EXPECT_FALSE(config.resolver()->groupRootColors.contains("سمع"));
+    // The first group is still switched off after the rewrite.
+    EXPECT_FALSE(config.resolver()->groupRootColors.contains("علم"));
+    testing_support::runTask(config.updateIndexGroupColor("user_group_1", kGreen));
+    testing_support::runTask(config.toggleIndexGroupEnabled("user_group_1"));
+    EXPECT_EQ(config.resolver()->groupRootColors.value("علم"), kGreen);
+
+    MushafCustomTheme custom = *MushafCustomTheme::tryFromJson(QJsonObject{{"id", "custom:dark"}, {"brightness", "dark"}});
+    storage.setString("mushaf_custom_themes", MushafCustomTheme::encodeList({custom}));
+    storage.setString("mushaf_theme_dark", "custom:dark");
+    storage.setString("mushaf_theme_light", "sepia");
+    testing_support::runTask(config.bumpColorConfig());
+    EXPECT_EQ(config.pageTheme().preset.id, "custom:dark");
+    testing_support::runTask(config.deleteCustomTheme("custom:dark"));
+    EXPECT_EQ(storage.getString("mushaf_theme_dark"), "darkMint");
+    EXPECT_EQ(storage.getString("mushaf_theme_light"), "sepia");
+    EXPECT_EQ(config.pageTheme().preset.id, "darkMint");
+    EXPECT_TRUE(config.customThemes().isEmpty());
+}
