@@ -1,6 +1,8 @@
 #include "app/data/services/mushaf_color_config.service.h"
 
+#include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "platform/registry/registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,6 +73,11 @@ void writeJson(StorageProvider* storage, const QString& key, const QJsonObject& 
 }
 
 QColor secondaryColor() { return QColor::fromRgba(0xFF3CB44B); }
+
+void capture(const QString& event, const QVariantMap& properties = {}) {
+    if (auto* analytics = platform::tryFind<AnalyticsService>())
+        analytics->capture(event, properties.isEmpty() ? std::nullopt : std::optional<QVariantMap>(properties));
+}
 
 }  // namespace
 
@@ -361,6 +368,7 @@ QCoro::Task<> MushafColorConfigService::deleteCustomTheme(QString id) {
     for (const auto& [key, brightness] : {std::pair{QStringLiteral("mushaf_theme_dark"), MushafBrightness::dark},
                                           std::pair{QStringLiteral("mushaf_theme_light"), MushafBrightness::light}})
         if (storage_->getString(key) == id) storage_->setString(key, mushafDefaultPreset(brightness).id);
+    capture("mushaf_custom_theme_deleted");
     load(true);
 }
 
@@ -408,6 +416,8 @@ QCoro::Task<> MushafColorConfigService::updateOccurrenceColor(QString key, QColo
     co_await ensureLoaded();
     putIn(occurrenceColors_, key, color);
     saveOccurrences();
+    capture("occurrence_color_updated",
+            {{"occurrence_count", key}, {"color", "#" + QString::number(color.rgba(), 16).rightJustified(8, '0')}});
     co_await bumpColorConfig();
 }
 
@@ -418,6 +428,7 @@ QCoro::Task<> MushafColorConfigService::toggleColorOccurences(QString key) {
     if (!current && rejectIfAtColoringCap()) co_return;
     putIn(occurrenceEnabled_, key, !current);
     saveOccurrences();
+    capture("color_occurrence_toggled", {{"occurrence_count", key}, {"enabled", !current}});
     co_await bumpColorConfig();
 }
 
