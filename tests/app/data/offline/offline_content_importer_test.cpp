@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace app;
 using platform::sql::Database;
 
@@ -169,4 +171,51 @@ TEST_F(ImporterTest, TopicIndexStoresTheWholePayloadWhenItHasTopics) {
               0);
     EXPECT_EQ(one(QStringLiteral("SELECT name FROM offline_topic_index_payloads")).toString(), "فهرس");
     EXPECT_EQ(importer.ingestTopicIndexDownload(3, std::nullopt, QStringLiteral("[1]"), "topic_index_3"), 0);
+}
+
+// A second import of the same package leaves only its new rows, and other packages keep theirs.
+TEST_F(ImporterTest, ReimportOfEveryOtherPackKindReplacesItsRows) {
+    struct Case {
+        const char* name;
+        std::function<void(OfflineContentImporter&, const QString& key, int round)> ingest;
+        QString countSql;  // rows of the package given as the one parameter
+    };
+    const QList<Case> cases = {
+        {"names and letters",
+         [](OfflineContentImporter& i, const QString& key, int round) {
+             i.ingestAsmaHorofBundle(round == 1 ? QStringLiteral(R"([{"name": "الله"}, {"name": "ن"}])")
+                                                : QStringLiteral(R"([{"name": "حم"}])"),
+                                     key);
+         },
+         QStringLiteral("SELECT count(*) FROM offline_asma_horof WHERE package_asset_key = ?")},
+        {"definitions bundle",
+         [](OfflineContentImporter& i, const QString& key, int round) {
+             const qint64 base = key == QLatin1String("b") ? 100 : 0;
+             i.ingestDefinitionsBundle(round == 1 ? QStringLiteral(R"([{"id": %1, "root": "قول", "def": "أ", "source": {"id": 4, "name": "n", "slug": "s"}}, {"id": %2, "root": "كتب", "def": "ب", "source": {"id": 4, "name": "n", "slug": "s"}}])")
+                                                        .arg(base + 1)
+                                                        .arg(base + 2)
+                                                  : QStringLiteral(R"([{"id": %1, "root": "رحم", "def": "ج", "source": {"id": 4, "name": "n", "slug": "s"}}])").arg(base + 3),
+                                       key);
+         },
+         QStringLiteral("SELECT count(*) FROM offline_root_definitions WHERE package_asset_key = ?")},
+        {"one tafsir book",
+         [](OfflineContentImporter& i, const QString& key, int round) {
+             const qint64 book = key == QLatin1String("b") ? 8 : 7;
+             i.ingestTafsirBookDownload(round == 1 ? QStringLiteral(R"([{"verseId": 8, "data": "أ"}, {"verseId": 9, "data": "ب"}])")
+                                                   : QStringLiteral(R"([{"verseId": 10, "data": "ج"}])"),
+                                        key, book);
+         },
+         QStringLiteral("SELECT count(*) FROM offline_tafsir_entries WHERE package_asset_key = ?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        OfflineContentImporter importer(*db);
+        c.ingest(importer, QStringLiteral("a"), 1);
+        c.ingest(importer, QStringLiteral("b"), 1);
+        EXPECT_EQ(count(c.countSql, {QStringLiteral("a")}), 2);
+        c.ingest(importer, QStringLiteral("a"), 2);
+        EXPECT_EQ(count(c.countSql, {QStringLiteral("a")}), 1);
+        EXPECT_EQ(count(c.countSql, {QStringLiteral("b")}), 2);
+    }
 }
