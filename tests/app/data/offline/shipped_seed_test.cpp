@@ -55,6 +55,10 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
             EXPECT_EQ(lisan.count(QChar(0xFD3F)), lisan.count(QChar(0xFD3E))) << text;
         }
         EXPECT_TRUE(runTask(roots.loadRootByRootKey(QStringLiteral("رحم")))->lisan->contains(QChar(0xFD3F)));
+        // The one root without a classical entry has no lisan at all, so screens show their empty text.
+        auto without = runTask(roots.loadRootByRootKey(QStringLiteral("أنم")));
+        ASSERT_TRUE(without);
+        EXPECT_FALSE(without->lisan.has_value());
         OfflineAsmaHorofReader names(odb);
         EXPECT_TRUE(runTask(names.lookup(QStringLiteral("الله"))));
         auto installed = odb.database().database().query(QStringLiteral("SELECT asset_key FROM installed_assets ORDER BY asset_key"));
