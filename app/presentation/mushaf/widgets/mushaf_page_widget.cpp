@@ -5,6 +5,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 
 #include <QMouseEvent>
@@ -20,6 +21,10 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
     fonts_ = registry.tryFind<MushafFontService>();
     config_ = registry.tryFind<MushafColorConfigService>();
     clock_ = new MushafFadeClock(this);
+    // The app's reduce-motion setting snaps every highlight, as the option does.
+    connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] {
+        if (overlay_) overlay_->setAnimate(animates());
+    });
     if (options_.khatmaButton)
         if (auto* quran = registry.tryFind<QuranService>())
             khatma_ = new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this);
@@ -80,7 +85,7 @@ void MushafPageWidget::setPage(int page) {
 
 void MushafPageWidget::setReduceMotion(bool reduce) {
     options_.reduceMotion = reduce;
-    if (overlay_) overlay_->setAnimate(!reduce);
+    if (overlay_) overlay_->setAnimate(animates());
 }
 
 void MushafPageWidget::releaseLayouts() {
@@ -104,11 +109,15 @@ void MushafPageWidget::syncModel() {
         if (model_) cache.release(model_);
         model_ = current;
         layouts_ = &heldLayouts_;
-        if (!overlay_) overlay_ = std::make_unique<MushafPageOverlayState>(!options_.reduceMotion, clock_, inputs_, model_);
+        if (!overlay_) overlay_ = std::make_unique<MushafPageOverlayState>(animates(), clock_, inputs_, model_);
         else overlay_->rebindModel(model_);
         geometrySize_ = {};
     }
-    overlay_->setAnimate(!options_.reduceMotion);
+    overlay_->setAnimate(animates());
+}
+
+bool MushafPageWidget::animates() const {
+    return !options_.reduceMotion && !AppTheme::instance().reduceMotion.peek();
 }
 
 QRectF MushafPageWidget::gridRect() const { return mushafPageFrameLayout(size()).grid; }

@@ -67,6 +67,7 @@ private:
     void detach();
     void syncModel();
     void releaseLayouts();
+    bool animates() const;
     void rebuildGeometry();
     QString nameFor(int surah) const;
     QString ligatureFor(std::optional<int> surah) const;

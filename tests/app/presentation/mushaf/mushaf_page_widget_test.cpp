@@ -3,6 +3,7 @@
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include "app/presentation/mushaf/widgets/mushaf_page_widget.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 
 #include <QCoreApplication>
@@ -250,4 +251,18 @@ TEST(MushafPageWidget, TheKhatmaButtonMovesAndClearsTheBookmark) {
         EXPECT_FALSE(quran->khatmaaBookmarkPage().peek().has_value());
     }
     registry.remove<QuranService>();
+}
+
+TEST(MushafPageWidget, TurningReduceMotionOnDuringAFadeSnapsItToItsEnd) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    PageView v(3);
+    const int line = lineOf(v.view->boundModel(), "2:10:1");
+    v.inputs.selectedVerse = QString("2:10");
+    clock.advance(32);
+    EXPECT_LT(v.verseIntensity(line, "2:10"), 1.0);
+    AppTheme::instance().reduceMotion = true;
+    EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:10"), 1.0);
+    EXPECT_FALSE(v.view->fadeClock()->isRunning());
+    AppTheme::instance().reduceMotion = false;
 }
