@@ -102,6 +102,11 @@ TEST(QuranDatabase, HoldsTheWholeQuran) {
   for (const auto& [sql, expected] : counts) EXPECT_EQ(db.one(sql).toInt(), expected) << sql;
   EXPECT_EQ(db.one("SELECT text FROM verse WHERE verse_key = '1:1'"), QStringLiteral("بسم الله الرحمن الرحيم"));
   EXPECT_EQ(db.one("SELECT text FROM verse WHERE verse_key = '2:1'"), QStringLiteral("الم"));
+  // "۞" stays a separate first word of its verse, never glued to a word or in the middle.
+  EXPECT_EQ(db.one("SELECT count(*) FROM verse WHERE instr(uthmani, '۞') > 0 AND uthmani NOT LIKE '۞ %'").toInt(), 0);
+  EXPECT_EQ(db.one("SELECT count(*) FROM verse WHERE instr(substr(uthmani, 2), '۞') > 0").toInt(), 0);
+  EXPECT_GT(db.one("SELECT count(*) FROM verse WHERE uthmani LIKE '۞ %'").toInt(), 100);
+  EXPECT_TRUE(db.one("SELECT uthmani FROM verse WHERE verse_key = '2:142'").startsWith(QStringLiteral("۞ سَيَقُولُ")));
   // 2:72 separates its number by a plain space in the source.
   EXPECT_FALSE(db.one("SELECT uthmani FROM verse WHERE verse_key = '2:72'").contains(QStringLiteral("٧٢")));
 }
