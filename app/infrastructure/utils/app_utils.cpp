@@ -133,9 +133,10 @@ AppUtils::OpenResult AppUtils::openUrl(const std::optional<QString>& link) {
     if (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) {
         if (url.host().isEmpty()) return OpenResult::refused;
         const QString path = url.path();
+        // Whole first segments only: "/roots-guide" is a web page, not a root.
+        auto under = [&path](const QString& section) { return path == section || path.startsWith(section + u'/'); };
         if (isMakerHost(url.host()) &&
-            (path.startsWith(QStringLiteral("/roots")) || path.startsWith(QStringLiteral("/quran")) ||
-             path.startsWith(QStringLiteral("/map")))) {
+            (under(QStringLiteral("/roots")) || under(QStringLiteral("/quran")) || under(QStringLiteral("/map")))) {
             QUrl deep = url;
             deep.setScheme(QStringLiteral("tavrel"));
             return toDeepLink(deep);
