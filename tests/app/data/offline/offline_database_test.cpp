@@ -111,6 +111,22 @@ TEST(OfflineDatabase, OlderFilesUpgradeToVersion6) {
     }
 }
 
+// The upgrade runs in one transaction: a step that fails leaves the file as it was, with the
+// earlier steps' columns and re-seeded rows undone.
+TEST(OfflineDatabase, AFailingUpgradeStepLeavesTheOlderFileUntouched) {
+    Env env;
+    env.writeFromSql(QStringLiteral("offline_v2.sql"), env.dbPath());
+    auto db = Database::open(env.dbPath());
+    // The version-4 step adds this column; having it already makes that step fail.
+    db->exec(QStringLiteral("ALTER TABLE offline_root_definitions ADD COLUMN root_key TEXT"));
+    EXPECT_ANY_THROW(migrateOfflineDatabase(*db));
+    EXPECT_EQ(db->userVersion(), 2);
+    const QStringList rootCols = db->columns(QStringLiteral("offline_roots"));
+    for (const char* c : {"level", "scoring", "difficulty_index"}) EXPECT_FALSE(rootCols.contains(QLatin1String(c))) << c;
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), 1);
+    EXPECT_FALSE(db->tableExists(QStringLiteral("offline_topic_index_payloads")));
+}
+
 TEST(OfflineDatabase, DifficultyColumnIsAddedOnlyWhenMissing) {
     Env env;
     auto db = Database::open(env.dbPath());
