@@ -26,6 +26,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/services/orientation.service.h"
+#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "engine/channels.h"
 #include "platform/async/bounded.h"
@@ -42,6 +43,13 @@ namespace app {
 namespace {
 
 using platform::Registry;
+
+void requireReadableQuranAsset(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
+        throw std::runtime_error("the Quran database asset is missing or unreadable: " + path.toStdString());
+    }
+}
 
 }  // namespace
 
@@ -126,6 +134,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 4. ConnectivityService: starts listening at registration.
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
+    // A missing or damaged asset is a broken installation, found before anything is shown; a
+    // copy or open that fails later is the provider's failed state, seen by its queries.
+    requireReadableQuranAsset(assetPath(QString::fromLatin1(DatabaseProviderImpl::kAssetKey)));
     auto database = std::make_shared<DatabaseProviderImpl>();
     r.put<DatabaseProvider>(std::static_pointer_cast<DatabaseProvider>(database));
     [](std::shared_ptr<DatabaseProviderImpl> db) -> QCoro::Task<> {

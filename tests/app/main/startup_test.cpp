@@ -206,3 +206,37 @@ TEST_F(StartupTest, SwitchingTheThemeModeRestylesTheWholeApp) {
     AppTheme::instance().mode = ThemeMode::light;
     settle();
 }
+
+TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
+    // A data folder like the shipped one, but with a damaged Quran database.
+    QTemporaryDir home;
+    QTemporaryDir data;
+    const QDir shipped(QStringLiteral(TAVREL_DATA_DIR "/assets"));
+    QDir(data.path()).mkpath("assets/data");
+    for (const QString& entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry != "data") QFile::link(shipped.filePath(entry), data.filePath("assets/" + entry));
+    }
+    for (const QString& entry : QDir(shipped.filePath("data")).entryList(QDir::Files)) {
+        if (entry != "quran-v4.db") QFile::link(shipped.filePath("data/" + entry), data.filePath("assets/data/" + entry));
+    }
+    QFile broken(data.filePath("assets/data/quran-v4.db"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a database");
+    broken.close();
+
+    QProcess tavrel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("TAVREL_DATA_DIR", data.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TAVREL_REPORT_FIRST_FRAME", "1");
+    tavrel.setProcessEnvironment(env);
+    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+    ASSERT_TRUE(tavrel.waitForFinished(20000));
+    EXPECT_NE(tavrel.exitCode(), 0);
+    EXPECT_TRUE(tavrel.readAllStandardError().contains("Quran database asset"));
+    EXPECT_FALSE(tavrel.readAllStandardOutput().contains("first-frame-ms"));
+}
