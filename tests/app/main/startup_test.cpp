@@ -128,6 +128,23 @@ TEST_F(StartupTest, AnAnswerAfterThreeSecondsCountsAsNoUpdate) {
     EXPECT_EQ(static_cast<platform::NavRoot*>(root.get())->nav().current().name, QStringLiteral("/main"));
 }
 
+namespace {
+
+// Starts the real program for a user whose folders all live under home.
+void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<QString, QString>>& extra = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : extra) env.insert(name, value);
+    tavrel.setProcessEnvironment(env);
+    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+}
+
+}  // namespace
+
 TEST(StartupProcess, AFailingStartupStepEndsTheProcessWithAMessageAndNoWindow) {
     // The documents folder, where the key-value containers live, is a file: storage cannot open.
     QTemporaryDir home;
@@ -135,14 +152,7 @@ TEST(StartupProcess, AFailingStartupStepEndsTheProcessWithAMessageAndNoWindow) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QProcess tavrel;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    tavrel.setProcessEnvironment(env);
-    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+    startTavrel(tavrel, home);
     ASSERT_TRUE(tavrel.waitForFinished(20000));
     EXPECT_NE(tavrel.exitCode(), 0);
     EXPECT_TRUE(tavrel.readAllStandardError().contains("Tavrel could not start"));
@@ -225,16 +235,7 @@ TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
     broken.close();
 
     QProcess tavrel;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DOCUMENTS_DIR", home.filePath("Documents"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("TAVREL_DATA_DIR", data.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TAVREL_REPORT_FIRST_FRAME", "1");
-    tavrel.setProcessEnvironment(env);
-    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+    startTavrel(tavrel, home, {{"TAVREL_DATA_DIR", data.path()}, {"TAVREL_REPORT_FIRST_FRAME", "1"}});
     ASSERT_TRUE(tavrel.waitForFinished(20000));
     EXPECT_NE(tavrel.exitCode(), 0);
     EXPECT_TRUE(tavrel.readAllStandardError().contains("Quran database asset"));
