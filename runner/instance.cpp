@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -41,7 +43,16 @@ QByteArray frame(const QVariantMap& message) {
 
 QString instanceServerName(const QString& className, const QString& title) {
     const QByteArray key = (className + QLatin1Char('\n') + title + QLatin1Char('\n') + userKey()).toUtf8();
-    return QStringLiteral("tavrel-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    const QString name =
+        QStringLiteral("tavrel-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+#ifndef _WIN32
+    // In the user's private runtime folder, so that no other user can take the name first; the
+    // shared temp folder (Qt's default) only when the session has none.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo dir(runtime);
+    if (!runtime.isEmpty() && dir.isDir() && dir.isWritable() && dir.ownerId() == ::getuid()) return QDir(runtime).filePath(name);
+#endif
+    return name;
 }
 
 // ---- RunningWindow

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace host;
@@ -187,4 +188,13 @@ TEST_F(EngineWindowTest, ASecondStartRestoresAMinimizedWindowAndKeepsAMaximizedO
     }
     EXPECT_EQ(RunningWindow::find(kWindowClassName, "Tavrel | Ostrel"), nullptr) << "gone with the window";
     qputenv("TMPDIR", oldTmp);
+}
+
+TEST(InstanceName, LivesInThePrivateRuntimeFolderWhenTheSessionHasOne) {
+    // The test main gives every test binary a private 0700 runtime folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    ASSERT_FALSE(runtime.isEmpty());
+    const QString name = host::instanceServerName(QStringLiteral("TAVREL_WIN32_WINDOW"), QStringLiteral("Tavrel | Ostrel"));
+    EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("tavrel-")));
 }
