@@ -15,6 +15,7 @@
 #include "app/data/repositories/auth.repository.h"
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
+#include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/security/secret_protector.h"
 #include "app/infrastructure/security/session_tokens.h"
 #include "app/data/repositories/settings.repository.h"
@@ -215,7 +216,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 57. RevisionOutboxService  58. RevisionService  59. AchievementSourcesService
     // 60. AchievementsService  61. StarCelebrationService  62. RootQuestionsService
     // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
-    // 66. DeepLinkService  67. PushNotificationsService  68. PrayerNotificationService
+    // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
+    auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),
+                                                       std::make_shared<DeepLinkNavigator>());
+    co_await deepLinks->init();
+    r.put<DeepLinkService>(deepLinks);
+    // 67. PushNotificationsService  68. PrayerNotificationService
     // 69-74. the graph providers  75. OfflineDataSyncService
     co_return;
 }
