@@ -244,6 +244,17 @@ QCoro::Task<QVariant> Nav::pushAndRemoveUntil(QString name, std::function<bool(c
     return awaitResult(std::move(opened));
 }
 
+// Dialogs and sheets open the same way once their entry is set up.
+QCoro::Task<QVariant> Nav::openOverlay(std::unique_ptr<Entry> entry, const std::function<QWidget*()>& builder,
+                                       const std::shared_ptr<Binding>& binding, const Route& previous) {
+    auto result = openRoute(std::move(entry), builder, binding);
+    if (result) {
+        afterChange();
+        notifyPush(current(), previous);
+    }
+    return awaitResult(std::move(result));
+}
+
 QCoro::Task<QVariant> Nav::showDialog(std::function<QWidget*()> builder, DialogOptions options) {
     const Route previous = current();
     auto entry = std::make_unique<Entry>();
@@ -253,12 +264,7 @@ QCoro::Task<QVariant> Nav::showDialog(std::function<QWidget*()> builder, DialogO
     entry->barrierColor = options.barrierColor;
     entry->alignment = options.alignment;
     entry->margins = options.margins;
-    auto result = openRoute(std::move(entry), builder, options.binding);
-    if (result) {
-        afterChange();
-        notifyPush(current(), previous);
-    }
-    return awaitResult(std::move(result));
+    return openOverlay(std::move(entry), builder, options.binding, previous);
 }
 
 QCoro::Task<QVariant> Nav::showBottomSheet(std::function<QWidget*()> builder, SheetOptions options) {
@@ -270,12 +276,7 @@ QCoro::Task<QVariant> Nav::showBottomSheet(std::function<QWidget*()> builder, Sh
     entry->barrierColor = options.barrierColor;
     entry->maxHeightFraction = options.maxHeightFraction;
     entry->maxWidth = options.maxWidth;
-    auto result = openRoute(std::move(entry), builder, options.binding);
-    if (result) {
-        afterChange();
-        notifyPush(current(), previous);
-    }
-    return awaitResult(std::move(result));
+    return openOverlay(std::move(entry), builder, options.binding, previous);
 }
 
 // ---- closing -------------------------------------------------------------------------------

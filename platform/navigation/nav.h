@@ -260,6 +260,8 @@ private:
 
     std::shared_ptr<RouteResult> open(Page page, QVariant argument);
     bool dismissTop();
+    QCoro::Task<QVariant> openOverlay(std::unique_ptr<Entry> entry, const std::function<QWidget*()>& builder,
+                                      const std::shared_ptr<Binding>& binding, const Route& previous);
     std::shared_ptr<RouteResult> openRoute(std::unique_ptr<Entry> entry, const std::function<QWidget*()>& build,
                                            const std::shared_ptr<Binding>& binding);
     std::unique_ptr<Entry> takeAt(int index);

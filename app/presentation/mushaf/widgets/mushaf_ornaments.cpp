@@ -82,30 +82,23 @@ QPainterPath _p3() {
     return p;
 }
 // Outer outline of the central band, pointed at both ends.
-QPainterPath _p4() {
+// A band across the frame, pointed at both ends: tips at x = tip on the centre line, curving
+// through (bend, rise) to the flat edges at y = inset that start at x = flat.
+QPainterPath pointedBand(double tip, double rise, double bend, double inset, double flat) {
     QPainterPath p;
-    p.moveTo(95, kOC);
-    p.cubicTo(100, 14, 106, 3.5, 118, 3.5);
-    p.lineTo(kOW - 118, 3.5);
-    p.cubicTo(kOW - 106, 3.5, kOW - 100, 14, kOW - 95, kOC);
-    p.cubicTo(kOW - 100, kOH - 14, kOW - 106, kOH - 3.5, kOW - 118, kOH - 3.5);
-    p.lineTo(118, kOH - 3.5);
-    p.cubicTo(106, kOH - 3.5, 100, kOH - 14, 95, kOC);
+    p.moveTo(tip, kOC);
+    p.cubicTo(tip + 5, rise, bend, inset, flat, inset);
+    p.lineTo(kOW - flat, inset);
+    p.cubicTo(kOW - bend, inset, kOW - tip - 5, rise, kOW - tip, kOC);
+    p.cubicTo(kOW - tip - 5, kOH - rise, kOW - bend, kOH - inset, kOW - flat, kOH - inset);
+    p.lineTo(flat, kOH - inset);
+    p.cubicTo(bend, kOH - inset, tip + 5, kOH - rise, tip, kOC);
     p.closeSubpath();
     return p;
 }
-QPainterPath _p5() {
-    QPainterPath p;
-    p.moveTo(103, kOC);
-    p.cubicTo(108, 16, 112, 8, 121, 8);
-    p.lineTo(kOW - 121, 8);
-    p.cubicTo(kOW - 112, 8, kOW - 108, 16, kOW - 103, kOC);
-    p.cubicTo(kOW - 108, kOH - 16, kOW - 112, kOH - 8, kOW - 121, kOH - 8);
-    p.lineTo(121, kOH - 8);
-    p.cubicTo(112, kOH - 8, 108, kOH - 16, 103, kOC);
-    p.closeSubpath();
-    return p;
-}
+// Outer outline of the central band.
+QPainterPath _p4() { return pointedBand(95, 14, 106, 3.5, 118); }
+QPainterPath _p5() { return pointedBand(103, 16, 112, 8, 121); }
 QPainterPath _p6() {
     QPainterPath p;
     p.moveTo(340, kOC + 13);
