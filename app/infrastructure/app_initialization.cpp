@@ -1,7 +1,7 @@
 #include "app/infrastructure/app_initialization.h"
 
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_download_service.h"
+#include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"

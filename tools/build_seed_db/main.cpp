@@ -2,7 +2,7 @@
 // app's own importer, so that the seed and the importer never disagree.
 //   tavrel_build_seed_db <roots-data.json> <asma-horof-data.json> <offline-seed-v3.db>
 
-#include "app/data/offline/offline_seeder.h"
+#include "app/data/offline/offline.seeder.h"
 
 #include <QCoreApplication>
 #include <QStringList>

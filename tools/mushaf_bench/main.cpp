@@ -9,8 +9,8 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/helpers/database_provider.h"
-#include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_page_widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/registry/registry.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "app/data/offline/offline_errors.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline_schema.h"
-#include "app/data/offline/offline_seeder.h"
-#include "app/data/offline/offline_text_normalizer.h"
+#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_text.normalizer.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -2,7 +2,7 @@
 // The raw page-layout reads of the mushaf renderer. Rows are handed over as they come; the page
 // data service turns them into its own records.
 
-#include "app/data/models/quran/quran_surah.h"
+#include "app/data/models/quran/quran_surah.model.h"
 #include "app/infrastructure/helpers/database_provider.h"
 
 #include <QHash>

@@ -3,9 +3,9 @@
 // settings kept in the key-value store and the tafsir request of one verse. Queries wait until
 // the database is ready; their errors reach the caller unchanged. Every value is bound.
 
-#include "app/data/models/quran/quran_ayah.h"
-#include "app/data/models/quran/quran_surah.h"
-#include "app/data/models/quran/quran_word.h"
+#include "app/data/models/quran/quran_ayah.model.h"
+#include "app/data/models/quran/quran_surah.model.h"
+#include "app/data/models/quran/quran_word.model.h"
 
 #include <QColor>
 #include <QHash>

@@ -5,8 +5,8 @@
 // neighbours of a settled page.
 
 #include "app/data/models/mushaf/lru_map.h"
-#include "app/data/models/mushaf/mushaf_page.h"
-#include "app/data/models/quran/quran_surah.h"
+#include "app/data/models/mushaf/mushaf_page.model.h"
+#include "app/data/models/quran/quran_surah.model.h"
 #include "platform/registry/rx.h"
 
 #include <QFuture>

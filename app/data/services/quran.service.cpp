@@ -1,6 +1,6 @@
 #include "app/data/services/quran.service.h"
 
-#include "app/data/offline/offline_text_normalizer.h"
+#include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 

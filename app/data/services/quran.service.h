@@ -3,12 +3,12 @@
 // verse search with highlighting, the last page, the khatma bookmark, the colouring and share
 // settings, the index groups and the tafsir of one verse.
 
-#include "app/data/models/quran/quran_ayah.h"
-#include "app/data/models/quran/quran_surah.h"
-#include "app/data/models/quran/quran_word.h"
-#include "app/data/models/tafsir/tafsir_bundle.h"
+#include "app/data/models/quran/quran_ayah.model.h"
+#include "app/data/models/quran/quran_surah.model.h"
+#include "app/data/models/quran/quran_word.model.h"
+#include "app/data/models/tafsir/tafsir_bundle.model.h"
 #include "app/data/repositories/quran.repository.h"
-#include "app/data/services/index_group_cache.h"
+#include "app/data/services/index_group.cache.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"

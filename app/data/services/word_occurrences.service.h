@@ -2,7 +2,7 @@
 // How often each root, name and particle occurs in the Quran, read once from the installed
 // offline content and kept in memory for the page data reader.
 
-#include "app/data/models/quran/quran_word.h"
+#include "app/data/models/quran/quran_word.model.h"
 #include "platform/registry/rx.h"
 #include "platform/sql/sqlite.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a deep link opens: one small value per feature, with the values its screen needs.
 
-#include "app/data/models/offline/root_search_result.h"
+#include "app/data/models/offline/root_search_result.model.h"
 
 #include <QString>
 

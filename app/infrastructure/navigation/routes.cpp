@@ -2,8 +2,8 @@
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/presentation/launch/route_placeholder_screen.h"
-#include "app/presentation/launch/update_required_screen.h"
+#include "app/presentation/launch/route_placeholder.screen.h"
+#include "app/presentation/launch/update_required.screen.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 // The card that shows one verse outside the mushaf, with copy, share, study and opening the
 // verse in the reader.
 
-#include "app/data/models/quran/quran_ayah.h"
+#include "app/data/models/quran/quran_ayah.model.h"
 #include "app/presentation/shared/ayah_spans.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // number in Arabic-Indic digits and the chosen words highlighted. Every screen that shows a
 // verse outside the mushaf builds it here.
 
-#include "app/data/models/quran/quran_ayah.h"
+#include "app/data/models/quran/quran_ayah.model.h"
 #include "app/infrastructure/theme/text_style.h"
 
 #include <QColor>

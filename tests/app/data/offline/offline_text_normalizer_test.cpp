@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_text_normalizer.h"
+#include "app/data/offline/offline_text.normalizer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
-#include "app/presentation/mushaf/layout/mushaf_line_layout.h"
-#include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_line_painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_ornaments.h"
-#include "app/presentation/mushaf/widgets/mushaf_page_frame.h"
+#include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
-#include "app/presentation/mushaf/widgets/mushaf_page_widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 
@@ -221,7 +221,7 @@ TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
 
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
-#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
 
 #include <QTest>
 

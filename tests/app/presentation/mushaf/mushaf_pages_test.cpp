@@ -2,8 +2,8 @@
 
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
-#include "app/presentation/mushaf/layout/mushaf_line_layout.h"
-#include "app/presentation/mushaf/widgets/mushaf_grid_painter.h"
+#include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 
 #include <QDir>
 #include <QImage>

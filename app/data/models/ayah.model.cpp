@@ -1,0 +1,42 @@
+#include "app/data/models/ayah.model.h"
+
+#include "app/data/models/quran/json_fields.h"
+
+namespace app {
+
+using namespace json_fields;
+
+namespace {
+std::optional<int> toInt(std::optional<qint64> v) {
+    return v ? std::optional<int>(int(*v)) : std::nullopt;
+}
+}  // namespace
+
+Ayah Ayah::fromJson(const QJsonObject& json) {
+    Ayah a;
+    a.surahId = toInt(optionalInt(json, QStringLiteral("surah_id")));
+    a.ayahNumber = toInt(optionalInt(json, QStringLiteral("ayah_number")));
+    a.wordIndex = toInt(optionalInt(json, QStringLiteral("word_index")));
+    a.token = optionalString(json, QStringLiteral("token"));
+    optionalString(json, QStringLiteral("surah_name"));
+    optionalInt(json, QStringLiteral("token_index"));
+    optionalString(json, QStringLiteral("lemma"));
+    optionalInt(json, QStringLiteral("page"));
+    // Any number passes where a real is required.
+    optionalReal(json, QStringLiteral("relevance_score"));
+    return a;
+}
+
+QJsonObject Ayah::toJson() const {
+    QJsonObject o;
+    auto put = [&](const char* key, const auto& v) {
+        if (v) o.insert(QLatin1String(key), *v);
+    };
+    put("surah_id", surahId);
+    put("ayah_number", ayahNumber);
+    put("word_index", wordIndex);
+    put("token", token);
+    return o;
+}
+
+}  // namespace app

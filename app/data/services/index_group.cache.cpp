@@ -1,0 +1,322 @@
+#include "app/data/services/index_group.cache.h"
+
+#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+const QString kIndexGroups = QStringLiteral("index_groups");
+const QString kOldColors = QStringLiteral("index_group_colors");
+const QString kOldRoots = QStringLiteral("index_group_roots");
+const QString kOldNames = QStringLiteral("index_group_names");
+const QString kOldType = QStringLiteral("index_group_type");
+const QString kOldId = QStringLiteral("index_group_id");
+
+const QString kC = QStringLiteral("c");
+const QString kR = QStringLiteral("r");
+const QString kN = QStringLiteral("n");
+const QString kT = QStringLiteral("t");
+const QString kI = QStringLiteral("i");
+const QString kE = QStringLiteral("e");
+
+[[noreturn]] void shapeError(const QString& what) { throw ParsingException(what); }
+
+QJsonObject decodeObject(const QString& key, const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) shapeError(QStringLiteral("\"%1\" is not valid JSON").arg(key));
+    if (!doc.isObject()) shapeError(QStringLiteral("\"%1\" is not a JSON object").arg(key));
+    return doc.object();
+}
+
+QStringList textList(const QJsonValue& v, const QString& what) {
+    if (!v.isArray()) shapeError(QStringLiteral("%1: roots must be an array").arg(what));
+    QStringList out;
+    for (const QJsonValue& item : v.toArray()) {
+        if (!item.isString()) shapeError(QStringLiteral("%1: roots must be texts").arg(what));
+        out.append(item.toString());
+    }
+    return out;
+}
+
+QJsonArray toArray(const QStringList& list) {
+    QJsonArray a;
+    for (const QString& s : list) a.append(s);
+    return a;
+}
+
+// A stored record, checked member by member.
+void checkRecord(const QString& key, const QJsonObject& r) {
+    const QJsonValue c = r.value(kC);
+    if (!c.isUndefined() && !c.isNull() && !json_fields::isIntegral(c)) shapeError(key + QStringLiteral(": colour is not an integer"));
+    const QJsonValue roots = r.value(kR);
+    if (!roots.isUndefined() && !roots.isNull()) textList(roots, key);
+    for (const QString& m : {kN, kT, kI}) {
+        const QJsonValue v = r.value(m);
+        if (!v.isUndefined() && !v.isNull() && !v.isString()) shapeError(key + QStringLiteral(": ") + m + QStringLiteral(" is not a text"));
+    }
+    const QJsonValue e = r.value(kE);
+    if (!e.isUndefined() && !e.isNull() && !e.isBool()) shapeError(key + QStringLiteral(": enabled is not a boolean"));
+}
+
+template <typename T>
+std::optional<QMap<QString, T>> readOld(StorageProvider* storage, const QString& key,
+                                        const std::function<T(const QJsonValue&, const QString&)>& read) {
+    const auto text = storage->getString(key);
+    if (!text) return std::nullopt;
+    const QJsonObject o = decodeObject(key, *text);
+    QMap<QString, T> out;
+    for (auto it = o.begin(); it != o.end(); ++it) out.insert(it.key(), read(*it, key + QLatin1Char('.') + it.key()));
+    return out;
+}
+
+QString readText(const QJsonValue& v, const QString& what) {
+    if (!v.isString()) shapeError(what + QStringLiteral(" is not a text"));
+    return v.toString();
+}
+
+qint64 readColor(const QJsonValue& v, const QString& what) {
+    if (!json_fields::isIntegral(v)) shapeError(what + QStringLiteral(" is not an integer"));
+    return v.toInteger();
+}
+
+// Group keys: the colours' keys, then those of the other maps not yet listed.
+template <typename... Maps>
+QStringList groupKeys(const QStringList& first, const Maps&... rest) {
+    QStringList keys = first;
+    auto add = [&](const QStringList& more) {
+        for (const QString& k : more)
+            if (!keys.contains(k)) keys.append(k);
+    };
+    (add(rest), ...);
+    return keys;
+}
+
+void save(StorageProvider* storage, const QJsonObject& groups) {
+    storage->setString(kIndexGroups, QString::fromUtf8(QJsonDocument(groups).toJson(QJsonDocument::Compact)));
+}
+
+// Loads the groups (migrating the older keys once). Synchronous, so that callers can change and
+// save in the same turn.
+QJsonObject load(StorageProvider* storage) {
+    if (const auto text = storage->getString(kIndexGroups)) {
+        const QJsonObject groups = decodeObject(kIndexGroups, *text);
+        for (auto it = groups.begin(); it != groups.end(); ++it) {
+            if (!it->isObject()) shapeError(QStringLiteral("index group \"%1\" is not an object").arg(it.key()));
+            checkRecord(it.key(), it->toObject());
+        }
+        return groups;
+    }
+    if (!storage->contains(kOldColors) && !storage->contains(kOldRoots)) return {};
+
+    const auto colors = readOld<qint64>(storage, kOldColors, readColor).value_or(QMap<QString, qint64>{});
+    const auto roots = readOld<QStringList>(storage, kOldRoots, textList).value_or(QMap<QString, QStringList>{});
+    const auto names = readOld<QString>(storage, kOldNames, readText).value_or(QMap<QString, QString>{});
+    const auto kinds = readOld<QString>(storage, kOldType, readText).value_or(QMap<QString, QString>{});
+    const auto ids = readOld<QString>(storage, kOldId, readText).value_or(QMap<QString, QString>{});
+
+    QJsonObject groups;
+    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys())) {
+        QJsonObject r;
+        r.insert(kC, colors.contains(key) ? QJsonValue(colors.value(key)) : QJsonValue());
+        r.insert(kR, toArray(roots.value(key)));
+        r.insert(kN, names.value(key));
+        r.insert(kT, kinds.value(key));
+        r.insert(kI, ids.value(key));
+        groups.insert(key, r);
+    }
+    save(storage, groups);
+    return groups;
+}
+
+template <typename T, typename F>
+QMap<QString, T> readEach(StorageProvider* storage, F read) {
+    const QJsonObject groups = load(storage);
+    QMap<QString, T> out;
+    for (auto it = groups.begin(); it != groups.end(); ++it) out.insert(it.key(), read(it->toObject()));
+    return out;
+}
+
+QString textOf(const QJsonObject& r, const QString& member) {
+    const QJsonValue v = r.value(member);
+    return v.isString() ? v.toString() : QString();
+}
+
+// The shared walk of the refreshers: fresh(id text) gives the new roots and name, or none.
+struct Fresh {
+    QStringList roots;
+    QString name;
+};
+void refresh(StorageProvider* storage, const QString& kind, bool numericId,
+             const std::function<std::optional<Fresh>(const QString& id, int number)>& fresh) {
+    QJsonObject groups = load(storage);
+    bool changed = false;
+    for (auto it = groups.begin(); it != groups.end(); ++it) {
+        QJsonObject r = it->toObject();
+        if (textOf(r, kT) != kind) continue;
+        const QJsonValue idValue = r.value(kI);
+        if (!idValue.isString()) continue;
+        const QString id = idValue.toString();
+        int number = 0;
+        if (numericId) {
+            bool ok = false;
+            number = id.toInt(&ok);
+            if (!ok) continue;
+        }
+        const auto found = fresh(id, number);
+        if (!found) continue;
+        r.insert(kR, toArray(found->roots));
+        r.insert(kN, found->name);
+        *it = r;
+        changed = true;
+    }
+    if (changed) save(storage, groups);
+}
+
+std::optional<Fresh> inList(const QList<IndexGroupSource>& list, int number) {
+    for (const IndexGroupSource& s : list) {
+        if (s.id == number) return Fresh{s.roots, s.name};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+IndexGroupCache::IndexGroupCache(StorageProvider* storage) : storage_(storage) {}
+
+QCoro::Task<QMap<QString, quint32>> IndexGroupCache::getIndexGroupColors() {
+    co_return readEach<quint32>(storage_, [](const QJsonObject& r) {
+        const QJsonValue c = r.value(kC);
+        return json_fields::isIntegral(c) ? quint32(c.toInteger()) : 0u;
+    });
+}
+
+QCoro::Task<QMap<QString, QStringList>> IndexGroupCache::getIndexGroupRoots() {
+    co_return readEach<QStringList>(storage_, [](const QJsonObject& r) {
+        const QJsonValue v = r.value(kR);
+        return v.isArray() ? textList(v, kR) : QStringList{};
+    });
+}
+
+QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupNames() {
+    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kN); });
+}
+
+QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupType() {
+    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kT); });
+}
+
+QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupId() {
+    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kI); });
+}
+
+QCoro::Task<QMap<QString, bool>> IndexGroupCache::getIndexGroupEnabled() {
+    co_return readEach<bool>(storage_, [](const QJsonObject& r) {
+        const QJsonValue e = r.value(kE);
+        return !(e.isBool() && !e.toBool());
+    });
+}
+
+QCoro::Task<> IndexGroupCache::saveIndexGroupColors(QMap<QString, quint32> colors) {
+    QJsonObject groups = load(storage_);
+    for (auto it = colors.begin(); it != colors.end(); ++it) {
+        QJsonObject r = groups.value(it.key()).toObject();
+        r.insert(kC, qint64(it.value()));
+        if (!r.value(kR).isArray()) r.insert(kR, QJsonArray());
+        for (const QString& m : {kN, kT, kI}) {
+            if (!r.value(m).isString()) r.insert(m, QString());
+        }
+        groups.insert(it.key(), r);
+    }
+    save(storage_, groups);
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::saveIndexGroupsFull(QMap<QString, quint32> colors, QMap<QString, QStringList> roots,
+                                                   QMap<QString, QString> names, QMap<QString, QString> kinds,
+                                                   QMap<QString, QString> ids) {
+    QJsonObject groups;
+    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys())) {
+        QJsonObject r;
+        r.insert(kC, qint64(colors.value(key, 0)));
+        r.insert(kR, toArray(roots.value(key)));
+        r.insert(kN, names.value(key));
+        r.insert(kT, kinds.value(key));
+        r.insert(kI, ids.value(key));
+        groups.insert(key, r);
+    }
+    save(storage_, groups);
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::saveIndexGroupEnabled(QMap<QString, bool> enabled) {
+    QJsonObject groups = load(storage_);
+    for (auto it = enabled.begin(); it != enabled.end(); ++it) {
+        if (!groups.contains(it.key())) continue;
+        QJsonObject r = groups.value(it.key()).toObject();
+        r.insert(kE, it.value());
+        groups.insert(it.key(), r);
+    }
+    save(storage_, groups);
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForSurahs(QList<IndexGroupSource> surahs) {
+    refresh(storage_, QStringLiteral("surah"), true, [&](const QString&, int n) { return inList(surahs, n); });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForSurahDistinct(QList<IndexGroupSource> surahs) {
+    refresh(storage_, QStringLiteral("surah_distinct"), true, [&](const QString&, int n) { return inList(surahs, n); });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForTopics(QList<IndexGroupSource> topics) {
+    refresh(storage_, QStringLiteral("topic"), true, [&](const QString&, int n) { return inList(topics, n); });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuz(QMap<int, QStringList> juz) {
+    refresh(storage_, QStringLiteral("juz"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+        if (!juz.contains(n)) return std::nullopt;
+        return Fresh{juz.value(n), QStringLiteral("الجزء ") + QString::number(n)};
+    });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuzDistinct(QMap<int, QStringList> juz) {
+    refresh(storage_, QStringLiteral("juz_distinct"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+        if (!juz.contains(n)) return std::nullopt;
+        return Fresh{juz.value(n), QStringLiteral("الجزء ") + QString::number(n) + QStringLiteral(" - جذور مميزة")};
+    });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForLetters(QMap<QString, QStringList> letters) {
+    refresh(storage_, QStringLiteral("letter"), false, [&](const QString& id, int) -> std::optional<Fresh> {
+        if (!letters.contains(id)) return std::nullopt;
+        const QString shown = id == QStringLiteral("ا") ? QStringLiteral("أ") : id;
+        return Fresh{letters.value(id), QStringLiteral("حرف ") + shown};
+    });
+    co_return;
+}
+
+QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForFreq(QMap<int, QStringList> counts) {
+    refresh(storage_, QStringLiteral("freq"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+        if (!counts.contains(n)) return std::nullopt;
+        return Fresh{counts.value(n), QString::number(n) + QStringLiteral(" مرة")};
+    });
+    co_return;
+}
+
+}  // namespace app

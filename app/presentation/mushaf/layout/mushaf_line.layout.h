@@ -1,0 +1,135 @@
+#pragma once
+// Shaped mushaf lines: each ayah line is shaped once at the reference size 100 with the page's own
+// font (QRawFont + QGlyphRun) and scaled when painted. The process-wide cache keeps the shaped
+// lines of a few pages, held pages longer, and warms pages in idle time.
+
+#include "app/data/models/mushaf/lru_map.h"
+#include "app/data/models/mushaf/mushaf_page.model.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QRectF>
+#include <QSizeF>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace app {
+
+// Word spacing added to every separator of a page's lines at the reference size.
+double mushafSeparatorCorrection(int page);
+
+class LineLayout {
+public:
+    static constexpr double kLineHeightFactor = 1.95;
+
+    LineLayout(const LineRenderModel& line, const QRawFont& font, double spacing);
+
+    const LineRenderModel& line() const { return line_; }
+    // The shaped width and height at the reference size.
+    double width() const { return width_; }
+    double intrinsicHeight() const { return height_; }
+    double baseline() const { return baseline_; }
+    // One glyph run per colour group, positioned in line coordinates; groupColors() in step.
+    const QList<QGlyphRun>& glyphRuns() const { return glyphRuns_; }
+    const QList<QColor>& groupColors() const { return groupColors_; }
+    QRectF boxFor(int runIndex) const;
+    std::optional<int> runIndexAt(QPointF point, double slop) const;
+    // Glyph indexes that the page font lacks (0), counted while shaping.
+    int missingGlyphs() const { return missing_; }
+
+private:
+    LineRenderModel line_;
+    QRawFont font_;
+    double width_ = 0;
+    double height_ = 0;
+    double baseline_ = 0;
+    QList<QGlyphRun> glyphRuns_;
+    QList<QColor> groupColors_;
+    std::vector<QRectF> boxes_;
+    int missing_ = 0;
+};
+
+using LineLayoutPtr = std::shared_ptr<const LineLayout>;
+using LineLayouts = std::map<int, LineLayoutPtr>;
+
+struct LineFit {
+    double scale = 1;
+    double dx = 0;
+    double dy = 0;
+    QPointF toLayout(QPointF p) const { return {(p.x() - dx) / scale, (p.y() - dy) / scale}; }
+    bool operator==(const LineFit&) const = default;
+};
+
+struct MushafGridGeometry {
+    static constexpr double kMeasure = 1676;  // reference units across the inner width
+
+    double width = 0;
+    double lineHeight = 0;
+    QList<QRectF> lineRects;
+    QList<std::optional<LineFit>> fits;
+
+    static MushafGridGeometry resolve(QSizeF maxSize, const LineLayouts& layouts, int lineCount, bool widthFit);
+};
+
+struct MushafWordHit {
+    WordRun run;
+};
+
+class MushafLayoutCache {
+public:
+    static MushafLayoutCache& instance();
+
+    struct PageLayouts {
+        PageRenderModelPtr model;
+        LineLayouts lines;
+        int retainCount = 0;
+        bool evictOnRelease = false;
+        int cursor = 0;
+        bool fullyShaped() const { return cursor >= model->lines.size(); }
+        bool shapeNext();
+        void shapeAll();
+        void dispose() { lines.clear(); }
+    };
+    using Key = std::tuple<int, int, QString>;
+
+    // Every ayah line of the model, shaped before it returns.
+    const LineLayouts& layoutsFor(const PageRenderModelPtr& model);
+    int retain(const PageRenderModelPtr& model);
+    void release(const PageRenderModelPtr& model);
+    void warmPage(const PageRenderModelPtr& model);
+    bool warmStep(const PageRenderModelPtr& model);
+    void evictAll();
+
+    // Looks up without changing the order.
+    const PageLayouts* peek(const PageRenderModelPtr& model) const;
+    std::size_t size() const { return entries_.size(); }
+    std::size_t warmQueueSize() const { return warmQueue_.size(); }
+    // Runs one idle slice now (tests drive the queue without an event loop).
+    void runWarmSlice();
+
+    static Key keyOf(const PageRenderModel& model) { return {model.page, model.generation, model.fontFamily}; }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return ::qHash(std::get<0>(k)) ^ (::qHash(std::get<1>(k)) << 1) ^ (::qHash(std::get<2>(k)) << 2);
+        }
+    };
+    PageLayouts& entryFor(const PageRenderModelPtr& model);
+    void trim(const Key& keep);
+    bool fontReady(const PageRenderModel& model) const;
+    void scheduleWarm();
+
+    LruMap<Key, PageLayouts, KeyHash> entries_;
+    std::vector<PageRenderModelPtr> warmQueue_;
+    bool warmScheduled_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,305 @@
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <list>
+#include <tuple>
+#include <unordered_map>
+
+namespace app {
+
+std::optional<QString> LineOverlay::verseOfWordKey(const std::optional<QString>& wordKey) {
+    if (!wordKey) return std::nullopt;
+    const int first = wordKey->indexOf(':');
+    const int second = first < 0 ? -1 : wordKey->indexOf(':', first + 1);
+    if (second < 0) return *wordKey;
+    return wordKey->left(second);
+}
+
+size_t qHash(const LineOverlay& o, size_t seed) {
+    auto mapHash = [](const QHash<QString, double>& m) {
+        size_t h = 0;
+        for (auto it = m.begin(); it != m.end(); ++it) h += ::qHash(it.key()) ^ ::qHash(it.value());
+        return h;
+    };
+    size_t set = 0;
+    for (const QString& k : o.notedVerses) set += ::qHash(k);
+    return seed ^ mapHash(o.verseIntensities) ^ (mapHash(o.wordIntensities) * 3) ^
+           (mapHash(o.audioWordIntensities) * 7) ^ (set * 11);
+}
+
+MushafOverlayPalette mushafOverlayPalette() {
+    const auto& scheme = AppTheme::instance().current().colorScheme;
+    QColor secondary = scheme.secondary;
+    QColor band = secondary;
+    band.setAlphaF(0.2);
+    QColor noted = scheme.tertiary.isValid() ? scheme.tertiary : secondary;
+    noted.setAlphaF(0.16);
+    return {band, secondary, secondary, noted};
+}
+
+QColor mushafHighlightAt(const QColor& color, double intensity) {
+    if (intensity >= 1) return color;
+    QColor c = color;
+    c.setAlphaF(color.alphaF() * std::max(intensity, 0.0));
+    return c;
+}
+
+namespace {
+
+QFont digitFont(double size) {
+    AppTheme::loadFonts();
+    QFont font(QStringLiteral("Montserrat"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setPointSizeF(-1);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+using DigitKey = std::tuple<int, quint32, int>;
+struct DigitKeyHash {
+    size_t operator()(const DigitKey& k) const {
+        return ::qHash(std::get<0>(k)) ^ (::qHash(std::get<1>(k)) << 1) ^ (::qHash(std::get<2>(k)) << 2);
+    }
+};
+LruMap<DigitKey, DigitPainterCache::Digits, DigitKeyHash>& digitCache() {
+    static LruMap<DigitKey, DigitPainterCache::Digits, DigitKeyHash> cache;
+    return cache;
+}
+
+}  // namespace
+
+const DigitPainterCache::Digits& DigitPainterCache::of(int count, const QColor& color, double size) {
+    const int sizeKey = static_cast<int>(std::lround(size * 10));
+    const DigitKey key{count, color.rgba(), sizeKey};
+    auto& cache = digitCache();
+    if (cache.promote(key)) return *cache.find(key);
+    // Fonts snap to whole pixels: lay the digits out at 100 px and scale the outline.
+    const double px = sizeKey / 10.0;
+    const QFont font = digitFont(100);
+    const QFontMetricsF metrics(font);
+    const QString text = QString::number(count);
+    QPainterPath path;
+    path.addText(0, metrics.ascent(), font, text);
+    const double k = px / 100.0;
+    Digits d;
+    d.path = QTransform::fromScale(k, k).map(path);
+    d.width = metrics.horizontalAdvance(text) * k;
+    d.height = metrics.height() * k;
+    cache.touch(key, d);
+    cache.trim(256, key);
+    return *cache.find(key);
+}
+
+std::size_t DigitPainterCache::size() { return digitCache().size(); }
+
+MushafLinePainter::MushafLinePainter(QColor discColor, MushafDigitStyle digitStyle, LineFit fit, LineLayoutPtr layout,
+                                     const platform::Rx<LineOverlay>* overlay, QColor plateColor,
+                                     MushafOverlayPalette palette)
+    : discColor_(discColor), digitStyle_(digitStyle), fit_(fit), layout_(std::move(layout)), overlay_(overlay),
+      plateColor_(plateColor), palette_(palette) {}
+
+bool MushafLinePainter::shouldRepaint(const MushafLinePainter& old) const {
+    return old.overlay_ != overlay_ || old.layout_ != layout_ || !(old.fit_ == fit_) || !(old.palette_ == palette_) ||
+           !(old.digitStyle_ == digitStyle_) || old.plateColor_ != plateColor_ || old.discColor_ != discColor_;
+}
+
+void MushafLinePainter::build() {
+    if (built_) return;
+    built_ = true;
+    digitSize_ = 9.0 / fit_.scale;
+    const auto& runs = layout_->line().runs;
+    const QPainterPath& coin = buildMushafAyahCoinUnitPath();
+    for (int i = 0; i < runs.size(); ++i) {
+        const QRectF box = layout_->boxFor(i);
+        if (runs[i].type == WordType::end && box.width() > 0) {
+            const double w = box.width();
+            QTransform t;
+            t.translate(box.left() + 0.566 * w, layout_->baseline() - 0.155 * w);
+            t.scale(0.74 * w, 0.74 * w);
+            discs_.push_back(t.map(coin));
+        }
+        if (runs[i].showOccurrence && runs[i].occurrences) {
+            const auto& d = DigitPainterCache::of(*runs[i].occurrences, digitStyle_.color, digitSize_);
+            const double pad = 3 / fit_.scale;
+            DigitPlate plate;
+            plate.count = *runs[i].occurrences;
+            plate.offset = QPointF(box.left() + pad, box.bottom() - 0.8 * d.height);
+            plate.plate = QRectF(QPointF(box.left(), box.bottom() - 0.8 * d.height),
+                                 QPointF(box.left() + d.width + 2 * pad, box.bottom() + 0.2 * d.height));
+            plates_.push_back(plate);
+        }
+    }
+}
+
+int MushafLinePainter::discCount() {
+    build();
+    return static_cast<int>(discs_.size());
+}
+
+int MushafLinePainter::plateCount() {
+    build();
+    return static_cast<int>(plates_.size());
+}
+
+std::optional<QRectF> MushafLinePainter::bandFor(const QString& verseKey) {
+    if (auto it = bands_.find(verseKey); it != bands_.end()) return it->second;
+    std::optional<QRectF> u;
+    const auto& runs = layout_->line().runs;
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs[i].verseKey != verseKey) continue;
+        const QRectF b = layout_->boxFor(i);
+        if (b.isNull()) continue;
+        u = u ? u->united(b) : b;
+    }
+    std::optional<QRectF> band;
+    if (u) band = QRectF(QPointF(u->left() - 4, 0), QPointF(u->right() + 4, layout_->intrinsicHeight()));
+    bands_[verseKey] = band;
+    return band;
+}
+
+const QList<QRectF>& MushafLinePainter::tintBoxesFor(const QString& wordKey) {
+    if (auto it = tintBoxes_.find(wordKey); it != tintBoxes_.end()) return it->second;
+    QList<QRectF> boxes;
+    const auto& runs = layout_->line().runs;
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs[i].wordKey != wordKey) continue;
+        const QRectF b = layout_->boxFor(i);
+        if (!b.isNull()) boxes.append(b.adjusted(-2, -2, 2, 2));
+    }
+    return tintBoxes_[wordKey] = boxes;
+}
+
+void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
+    const auto& runs = layout_->glyphRuns();
+    const auto& colors = layout_->groupColors();
+    const QTransform t = painter.deviceTransform();
+    if (useCache && cachesText_ && t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9) {
+        // Large word glyphs are filled from their outlines on every paint; a bitmap of the
+        // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
+        const double scale = t.m11();
+        const QPointF origin = t.map(QPointF(0, 0));
+        const double ix = std::floor(origin.x()), iy = std::floor(origin.y());
+        const std::tuple<int, int, int> key{static_cast<int>(std::lround(scale * 4096)),
+                                            static_cast<int>(std::lround((origin.x() - ix) * 8)),
+                                            static_cast<int>(std::lround((origin.y() - iy) * 8))};
+        if (key != textKey_ || textImage_.isNull()) {
+            const QSize size(static_cast<int>(std::ceil(layout_->width() * scale)) + 4,
+                             static_cast<int>(std::ceil(layout_->intrinsicHeight() * scale)) + 4);
+            textImage_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            textImage_.fill(Qt::transparent);
+            QPainter ip(&textImage_);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(origin.x() - ix + 2, origin.y() - iy + 2);
+            ip.scale(scale, scale);
+            for (int i = 0; i < runs.size(); ++i) {
+                ip.setPen(colors[i]);
+                ip.drawGlyphRun(QPointF(0, 0), runs[i]);
+            }
+            ip.end();
+            textKey_ = key;
+        }
+        // One bitmap pixel on one device pixel, whatever scaling the device adds.
+        painter.save();
+        painter.resetTransform();
+        const QTransform base = painter.deviceTransform();
+        painter.setWorldTransform(QTransform::fromTranslate(ix - 2, iy - 2) * base.inverted());
+        painter.drawImage(QPointF(0, 0), textImage_);
+        painter.restore();
+        return;
+    }
+    for (int i = 0; i < runs.size(); ++i) {
+        painter.setPen(colors[i]);
+        painter.drawGlyphRun(QPointF(0, 0), runs[i]);
+    }
+}
+
+void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity) {
+    if (intensity <= kMushafMinIntensity) return;
+    for (const QRectF& box : tintBoxesFor(word)) {
+        // A layer of the word's glyphs; the tint lands only where they have ink (source-atop).
+        const QTransform device = painter.combinedTransform();
+        const QRect deviceRect = device.mapRect(box).toAlignedRect();
+        if (deviceRect.isEmpty()) continue;
+        QImage layer(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHint(QPainter::Antialiasing);
+            lp.setTransform(device * QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top()));
+            lp.setClipRect(box);
+            paintText(lp, false);
+            lp.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            lp.fillRect(box, mushafHighlightAt(color, intensity));
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(deviceRect.topLeft(), layer);
+        painter.restore();
+    }
+}
+
+void MushafLinePainter::paint(QPainter& painter) { paint(painter, overlay_ ? overlay_->peek() : LineOverlay{}); }
+
+void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
+    build();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(fit_.dx, fit_.dy);
+    painter.scale(fit_.scale, fit_.scale);
+    for (const QPainterPath& disc : discs_) painter.fillPath(disc, discColor_);
+    for (const QString& verse : overlay.notedVerses)
+        if (auto band = bandFor(verse)) {
+            QPainterPath p;
+            p.addRoundedRect(*band, 12, 12);
+            painter.fillPath(p, palette_.notedBand);
+        }
+    for (auto it = overlay.verseIntensities.begin(); it != overlay.verseIntensities.end(); ++it) {
+        if (it.value() <= kMushafMinIntensity) continue;
+        if (auto band = bandFor(it.key())) {
+            QPainterPath p;
+            p.addRoundedRect(*band, 12, 12);
+            painter.fillPath(p, mushafHighlightAt(palette_.verseBand, it.value()));
+        }
+    }
+    paintText(painter);
+    for (auto it = overlay.wordIntensities.begin(); it != overlay.wordIntensities.end(); ++it) {
+        if (overlay.audioWordIntensities.value(it.key(), 0) > kMushafMinIntensity) continue;
+        paintWordTint(painter, it.key(), palette_.wordTint, it.value());
+    }
+    for (auto it = overlay.audioWordIntensities.begin(); it != overlay.audioWordIntensities.end(); ++it)
+        paintWordTint(painter, it.key(), palette_.audioWordTint, it.value());
+    QColor plate = plateColor_;
+    plate.setAlphaF(plate.alphaF() * 0.72);
+    for (const DigitPlate& d : plates_) {
+        QPainterPath p;
+        p.addRoundedRect(d.plate, 6 / fit_.scale, 6 / fit_.scale);
+        painter.fillPath(p, plate);
+        const auto& digits = DigitPainterCache::of(d.count, digitStyle_.color, digitSize_);
+        painter.fillPath(digits.path.translated(d.offset), digitStyle_.color);
+    }
+    painter.restore();
+}
+
+MushafLineWidget::MushafLineWidget(LineLayoutPtr layout, LineFit fit, const platform::Rx<LineOverlay>* overlay,
+                                   MushafOverlayPalette palette, MushafDigitStyle digitStyle, QColor plateColor,
+                                   QColor discColor, QWidget* parent)
+    : QWidget(parent), painter_(discColor, digitStyle, fit, std::move(layout), overlay, plateColor, palette) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (overlay) connect(overlay, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
+}
+
+void MushafLineWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    painter_.paint(p);
+}
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#pragma once
+// Draws one shaped ayah line into its slot: ayah discs, verse bands, the text in each word's
+// colour, word tints as source-atop layers and the occurrence numbers on their plates.
+
+#include "app/data/models/mushaf/mushaf_theme.model.h"
+#include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "platform/registry/rx.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+class QPainter;
+
+namespace app {
+
+struct LineOverlay {
+    QHash<QString, double> verseIntensities;
+    QHash<QString, double> wordIntensities;
+    QHash<QString, double> audioWordIntensities;
+    QSet<QString> notedVerses;
+
+    bool operator==(const LineOverlay&) const = default;
+    bool isEmpty() const {
+        return verseIntensities.isEmpty() && wordIntensities.isEmpty() && audioWordIntensities.isEmpty() &&
+               notedVerses.isEmpty();
+    }
+    static std::optional<QString> verseOfWordKey(const std::optional<QString>& wordKey);
+};
+size_t qHash(const LineOverlay& overlay, size_t seed = 0);
+
+struct MushafOverlayPalette {
+    QColor verseBand;
+    QColor wordTint;
+    QColor audioWordTint;
+    QColor notedBand;
+    bool operator==(const MushafOverlayPalette&) const = default;
+};
+// From the app theme's colour scheme.
+MushafOverlayPalette mushafOverlayPalette();
+
+inline constexpr double kMushafMinIntensity = 1.0 / 255.0;
+QColor mushafHighlightAt(const QColor& color, double intensity);
+
+// Laid-out occurrence numbers shared by every line.
+class DigitPainterCache {
+public:
+    struct Digits {
+        QPainterPath path;  // top-left at the origin
+        double width = 0;
+        double height = 0;
+    };
+    static const Digits& of(int count, const QColor& color, double size);
+    static std::size_t size();
+};
+
+class MushafLinePainter {
+public:
+    MushafLinePainter(QColor discColor, MushafDigitStyle digitStyle, LineFit fit, LineLayoutPtr layout,
+                      const platform::Rx<LineOverlay>* overlay, QColor plateColor, MushafOverlayPalette palette);
+
+    void paint(QPainter& painter);
+    // Paints with an explicit overlay (page pictures pass one with noted verses only).
+    void paint(QPainter& painter, const LineOverlay& overlay);
+    bool shouldRepaint(const MushafLinePainter& old) const;
+    // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often.
+    void setCachesText(bool caches) { cachesText_ = caches; }
+
+    const LineLayoutPtr& layout() const { return layout_; }
+    const LineFit& fit() const { return fit_; }
+    std::optional<QRectF> bandFor(const QString& verseKey);
+    const QList<QRectF>& tintBoxesFor(const QString& wordKey);
+    int discCount();
+    int plateCount();
+
+private:
+    struct DigitPlate {
+        int count = 0;
+        QPointF offset;
+        QRectF plate;
+    };
+    void build();
+    void paintText(QPainter& painter, bool useCache = true) const;
+    void paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity);
+
+    QColor discColor_;
+    MushafDigitStyle digitStyle_;
+    LineFit fit_;
+    LineLayoutPtr layout_;
+    const platform::Rx<LineOverlay>* overlay_;
+    QColor plateColor_;
+    MushafOverlayPalette palette_;
+    bool built_ = false;
+    std::vector<QPainterPath> discs_;
+    std::vector<DigitPlate> plates_;
+    double digitSize_ = 9;
+    std::map<QString, std::optional<QRectF>> bands_;
+    std::map<QString, QList<QRectF>> tintBoxes_;
+    bool cachesText_ = false;
+    mutable QImage textImage_;
+    mutable std::tuple<int, int, int> textKey_{-1, -1, -1};
+};
+
+// One ayah line as a view: repaints only when its overlay changes.
+class MushafLineWidget : public QWidget {
+    Q_OBJECT
+public:
+    MushafLineWidget(LineLayoutPtr layout, LineFit fit, const platform::Rx<LineOverlay>* overlay,
+                     MushafOverlayPalette palette, MushafDigitStyle digitStyle, QColor plateColor, QColor discColor,
+                     QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MushafLinePainter painter_;
+};
+
+}  // namespace app

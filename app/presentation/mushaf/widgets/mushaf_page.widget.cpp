@@ -1,0 +1,279 @@
+#include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+
+#include "app/data/services/mushaf_color_config.service.h"
+#include "app/data/services/mushaf_font.service.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "app/data/services/quran.service.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/registry/registry.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace app {
+
+MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent)
+    : QWidget(parent), page_(page), inputs_(inputs), options_(std::move(options)) {
+    auto& registry = platform::Registry::instance();
+    pages_ = registry.tryFind<MushafPageService>();
+    fonts_ = registry.tryFind<MushafFontService>();
+    config_ = registry.tryFind<MushafColorConfigService>();
+    clock_ = new MushafFadeClock(this);
+    // The app's reduce-motion setting snaps every highlight, as the option does.
+    connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] {
+        if (overlay_) overlay_->setAnimate(animates());
+    });
+    if (options_.khatmaButton)
+        if (auto* quran = registry.tryFind<QuranService>())
+            khatma_ = new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (options_.scrollActive)
+        connect(options_.scrollActive, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
+    if (options_.rasterCache)
+        connect(&options_.rasterCache->generation, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
+    attach();
+}
+
+MushafPageWidget::~MushafPageWidget() {
+    detach();
+    overlay_.reset();
+}
+
+void MushafPageWidget::attach() {
+    if (pages_) {
+        auto& notifier = pages_->notifier(page_);
+        pageConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this] {
+            syncModel();
+            update();
+        }));
+        pages_->watch(page_);
+    }
+    if (fonts_) {
+        auto& ready = fonts_->readiness(page_);
+        pageConnections_.push_back(connect(&ready, &platform::RxBase::changed, this, [this] {
+            syncModel();
+            update();
+        }));
+        if (!ready.peek()) fonts_->ensureLoaded(page_);
+    }
+    syncModel();
+}
+
+void MushafPageWidget::detach() {
+    for (auto& c : pageConnections_) disconnect(c);
+    pageConnections_.clear();
+    if (pages_) pages_->unwatch(page_);
+    releaseLayouts();
+}
+
+void MushafPageWidget::setPage(int page) {
+    if (page == page_) return;
+    detach();
+    overlay_.reset();
+    page_ = page;
+    if (khatma_) {
+        auto* quran = platform::Registry::instance().tryFind<QuranService>();
+        delete khatma_;
+        khatma_ = quran ? new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this)
+                        : nullptr;
+    }
+    attach();
+    update();
+}
+
+void MushafPageWidget::setReduceMotion(bool reduce) {
+    options_.reduceMotion = reduce;
+    if (overlay_) overlay_->setAnimate(animates());
+}
+
+void MushafPageWidget::releaseLayouts() {
+    for (auto& c : lineConnections_) disconnect(c);
+    lineConnections_.clear();
+    painters_.clear();
+    if (model_) MushafLayoutCache::instance().release(model_);
+    model_.reset();
+    layouts_ = nullptr;
+    heldLayouts_.clear();
+    geometrySize_ = {};
+}
+
+void MushafPageWidget::syncModel() {
+    const PageRenderModelPtr current = pages_ ? pages_->notifier(page_).peek() : nullptr;
+    if (!current || (fonts_ && !fonts_->isReady(page_))) return;
+    if (current != model_) {
+        auto& cache = MushafLayoutCache::instance();
+        heldLayouts_ = cache.layoutsFor(current);
+        cache.retain(current);
+        if (model_) cache.release(model_);
+        model_ = current;
+        layouts_ = &heldLayouts_;
+        if (!overlay_) overlay_ = std::make_unique<MushafPageOverlayState>(animates(), clock_, inputs_, model_);
+        else overlay_->rebindModel(model_);
+        geometrySize_ = {};
+    }
+    overlay_->setAnimate(animates());
+}
+
+bool MushafPageWidget::animates() const {
+    return !options_.reduceMotion && !AppTheme::instance().reduceMotion.peek();
+}
+
+QRectF MushafPageWidget::gridRect() const { return mushafPageFrameLayout(size()).grid; }
+
+void MushafPageWidget::rebuildGeometry() {
+    const QRectF grid = gridRect();
+    if (!model_ || geometrySize_ == grid.size()) return;
+    geometrySize_ = grid.size();
+    const MushafGridGeometry g = MushafGridGeometry::resolve(grid.size(), heldLayouts_, model_->lines.size(),
+                                                             options_.scrollable);
+    lineRects_ = g.lineRects;
+    lineFits_ = g.fits;
+    for (auto& c : lineConnections_) disconnect(c);
+    lineConnections_.clear();
+    painters_.clear();
+    const MushafOverlayPalette palette = mushafOverlayPalette();
+    const MushafDigitStyle digits = config_ ? config_->digitStyle() : MushafDigitStyle{};
+    painters_.resize(model_->lines.size());
+    for (int i = 0; i < model_->lines.size(); ++i) {
+        auto it = heldLayouts_.find(i);
+        if (it == heldLayouts_.end() || !lineFits_[i]) continue;
+        auto& notifier = overlay_->lineListenable(i);
+        painters_[i] = std::make_unique<MushafLinePainter>(model_->theme.preset.ayahMarkFill(), digits, *lineFits_[i],
+                                                           it->second, &notifier, model_->theme.preset.background(),
+                                                           palette);
+        painters_[i]->setCachesText(true);
+        // Only the line whose overlay changed repaints.
+        lineConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this, i] {
+            if (i < lineRects_.size()) update(lineRects_[i].translated(gridRect().topLeft()).toAlignedRect());
+        }));
+    }
+    if (options_.rasterCache) {
+        if (options_.scrollable) {
+            options_.rasterCache->standDown();
+        } else {
+            MushafRasterEnvironment env;
+            env.size = grid.size();
+            env.devicePixelRatio = devicePixelRatioF();
+            env.palette = palette;
+            env.digitStyle = digits;
+            env.notedVerses = inputs_ ? &inputs_->notedVerses : nullptr;
+            options_.rasterCache->observeEnvironment(env);
+        }
+    }
+}
+
+// The grid is laid out again at the next paint when its size differs.
+void MushafPageWidget::resizeEvent(QResizeEvent*) {}
+
+bool MushafPageWidget::rasterQuiet() const {
+    if (clock_->isRunning()) return false;
+    return overlay_ ? overlay_->hasNoLiveHighlight() : false;
+}
+
+QString MushafPageWidget::nameFor(int surah) const {
+    const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
+    if (chapters && surah >= 1 && chapters->size() >= surah) return (*chapters)[surah - 1].name;
+    return QString::number(surah);
+}
+
+QString MushafPageWidget::ligatureFor(std::optional<int> surah) const {
+    const auto& chapters = pages_ ? pages_->cachedChapters() : std::nullopt;
+    if (!chapters || !surah || *surah < 1 || chapters->size() < *surah) return {};
+    return (*chapters)[*surah - 1].ligature.trimmed();
+}
+
+void MushafPageWidget::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const MushafPageTheme theme = model_ ? model_->theme
+                                         : (config_ ? config_->pageTheme()
+                                                    : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
+    p.fillRect(rect(), mushafPageDecoration(page_, theme, width()));
+    lastPaintUsedRaster_ = false;
+    if (!model_ || (fonts_ && !fonts_->isReady(page_))) {
+        paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(options_.scrollable, options_.sideInset)), theme);
+        return;
+    }
+    rebuildGeometry();
+    const MushafPageFrameLayout frame = mushafPageFrameLayout(size());
+    const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
+                              ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
+                              : QString();
+    const double reserve = khatma_ ? 2 + MushafKhatmaButton::kSide : 0;
+    paintMushafPageHeader(p, frame.header, label, model_->juz, theme, reserve);
+    if (khatma_) {
+        const double end = mushafPageHeaderLabelEnd(frame.header, label, model_->juz, reserve);
+        khatma_->move(qRound(end - 2 - MushafKhatmaButton::kSide),
+                      qRound(frame.header.center().y() - MushafKhatmaButton::kSide / 2.0));
+        khatma_->setTheme(theme);
+        khatma_->show();
+    }
+    paintMushafPageFooter(p, frame.footer, page_, theme);
+
+    p.save();
+    p.translate(frame.grid.topLeft());
+    const bool moving = options_.scrollActive && options_.scrollActive->peek();
+    if (moving && options_.rasterCache && rasterQuiet()) {
+        const MushafPageRaster* raster = options_.rasterCache->lookup(page_);
+        const NotedVerses noted = inputs_ ? inputs_->notedVerses.peek() : NotedVerses{};
+        if (raster && raster->matches(config_ ? config_->digitStyle() : MushafDigitStyle{}, model_,
+                                      mushafOverlayPalette().notedBand, noted, frame.grid.size(), devicePixelRatioF())) {
+            p.drawImage(QRectF(QPointF(0, 0), frame.grid.size()), raster->image);
+            lastPaintUsedRaster_ = true;
+            p.restore();
+            return;
+        }
+    }
+    for (int i = 0; i < model_->lines.size(); ++i) {
+        const LineRenderModel& line = model_->lines[i];
+        const QRectF slot = lineRects_.value(i);
+        // A highlight repaints its own lines only.
+        if (!event->rect().intersects(slot.translated(frame.grid.topLeft()).toAlignedRect())) continue;
+        p.save();
+        p.translate(slot.topLeft());
+        if (line.type == MushafLineType::ayah) {
+            if (i < static_cast<int>(painters_.size()) && painters_[i]) painters_[i]->paint(p);
+        } else if (line.type == MushafLineType::basmallah) {
+            paintMushafBasmallah(p, slot.size(), theme);
+        } else {
+            const double m = 0.12 * slot.height();
+            p.translate(0, m);
+            paintMushafSurahHeader(p, QSizeF(slot.width(), slot.height() - 2 * m), ligatureFor(line.surahNumber),
+                                   line.surahNumber ? nameFor(*line.surahNumber) : QString(), theme);
+        }
+        p.restore();
+    }
+    p.restore();
+}
+
+std::optional<MushafWordHit> MushafPageWidget::hitTestWord(QPointF point) const {
+    if (!model_ || !layouts_ || lineRects_.isEmpty()) return std::nullopt;
+    const QPointF p = point - gridRect().topLeft();
+    for (int i = 0; i < lineRects_.size(); ++i) {
+        if (!lineFits_.value(i)) continue;
+        const QRectF& r = lineRects_[i];
+        if (!(r.left() <= p.x() && p.x() < r.right() && r.top() <= p.y() && p.y() < r.bottom())) continue;
+        auto it = heldLayouts_.find(i);
+        if (it == heldLayouts_.end()) continue;
+        const LineFit& fit = *lineFits_[i];
+        const QPointF q = fit.toLayout(p - r.topLeft());
+        const auto run = it->second->runIndexAt(q, 8 / fit.scale);
+        if (!run) return std::nullopt;
+        return MushafWordHit{model_->lines[i].runs[*run]};
+    }
+    return std::nullopt;
+}
+
+void MushafPageWidget::mousePressEvent(QMouseEvent* event) {
+    const QRectF frameFooter = mushafPageFrameLayout(size()).footer;
+    if (options_.onLabelTap && (mushafPageNumberBox(frameFooter, page_).contains(event->position()) ||
+                                mushafPageFrameLayout(size()).header.contains(event->position()))) {
+        options_.onLabelTap();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#pragma once
+// The view of one mushaf page: the frame (header, footer, paper) around the line grid, the line
+// overlays with their fades, a cached picture while the pager moves, and word hit tests.
+
+#include "app/presentation/mushaf/layout/mushaf_line.layout.h"
+#include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace app {
+
+class MushafPageService;
+class MushafFontService;
+class MushafColorConfigService;
+
+class MushafPageWidget : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool scrollable = false;
+        double sideInset = 0;
+        MushafPageRasterCache* rasterCache = nullptr;
+        const platform::Rx<bool>* scrollActive = nullptr;
+        std::function<void()> onLabelTap;
+        // Reduced motion: every highlight change snaps.
+        bool reduceMotion = false;
+        // The khatma bookmark button after the surah label (needs the Quran service).
+        bool khatmaButton = false;
+    };
+
+    MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent = nullptr);
+    ~MushafPageWidget() override;
+
+    int page() const { return page_; }
+    void setPage(int page);
+    void setReduceMotion(bool reduce);
+
+    // The word under a point in this view's coordinates.
+    std::optional<MushafWordHit> hitTestWord(QPointF point) const;
+
+    const PageRenderModelPtr& boundModel() const { return model_; }
+    MushafPageOverlayState* overlayState() const { return overlay_.get(); }
+    MushafFadeClock* fadeClock() const { return clock_; }
+    const QList<QRectF>& lineRects() const { return lineRects_; }
+    // The grid's rectangle in this view's coordinates.
+    QRectF gridRect() const;
+    bool rasterQuiet() const;
+    // Whether the last paint drew the cached picture instead of the live lines.
+    bool lastPaintUsedRaster() const { return lastPaintUsedRaster_; }
+
+    QSize sizeHint() const override { return {420, 800}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void attach();
+    void detach();
+    void syncModel();
+    void releaseLayouts();
+    bool animates() const;
+    void rebuildGeometry();
+    QString nameFor(int surah) const;
+    QString ligatureFor(std::optional<int> surah) const;
+
+    int page_;
+    MushafOverlayInputs* inputs_;
+    Options options_;
+    MushafPageService* pages_ = nullptr;
+    MushafFontService* fonts_ = nullptr;
+    MushafColorConfigService* config_ = nullptr;
+    MushafFadeClock* clock_ = nullptr;
+    std::unique_ptr<MushafPageOverlayState> overlay_;
+    PageRenderModelPtr model_;
+    const LineLayouts* layouts_ = nullptr;
+    LineLayouts heldLayouts_;
+    QList<QRectF> lineRects_;
+    QList<std::optional<LineFit>> lineFits_;
+    std::vector<std::unique_ptr<MushafLinePainter>> painters_;
+    QSizeF geometrySize_;
+    std::vector<QMetaObject::Connection> pageConnections_;
+    std::vector<QMetaObject::Connection> lineConnections_;
+    bool lastPaintUsedRaster_ = false;
+    class MushafKhatmaButton* khatma_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,248 @@
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+
+#include "app/data/services/mushaf_font.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+QColor mixToBlack(const QColor& c, double t) {
+    return QColor::fromRgbF(c.redF() * (1 - t), c.greenF() * (1 - t), c.blueF() * (1 - t), c.alphaF());
+}
+
+QFont labelFont(double px, QFont::Weight weight) {
+    AppTheme::loadFonts();
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+    f.setWeight(weight);
+    return f;
+}
+
+// One glyph of a shared font, scaled into the box and centred, never enlarged beyond `maxSize`.
+bool paintSingleGlyphs(QPainter& painter, const QRawFont& font, const QString& text, const QRectF& box,
+                       const QColor& color, double maxSize) {
+    if (!font.isValid() || text.isEmpty()) return false;
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    if (glyphs.isEmpty() || glyphs.contains(0)) return false;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QRectF bounds;
+    double x = 0;
+    QList<QPointF> positions;
+    // Right to left: the first glyph at the right.
+    double total = 0;
+    for (const QPointF& a : advances) total += a.x();
+    x = total;
+    for (int i = 0; i < glyphs.size(); ++i) {
+        x -= advances[i].x();
+        positions.append(QPointF(x, 0));
+        QPainterPath path = font.pathForGlyph(glyphs[i]);
+        bounds = bounds.united(path.boundingRect().translated(x, 0));
+    }
+    if (bounds.isEmpty()) return false;
+    const double ref = MushafFontService::kReferenceSize;
+    const double scale = std::min({box.width() / bounds.width(), box.height() / bounds.height(), maxSize / ref});
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.save();
+    painter.translate(box.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    painter.setPen(color);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.restore();
+    return true;
+}
+
+void paintShapedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
+                     const QRectF& box, Qt::Alignment align, bool shrinkToFit) {
+    QFontMetricsF m(font);
+    const double w = m.horizontalAdvance(text);
+    const double h = m.height();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.setLayoutDirection(Qt::RightToLeft);
+    if (shrinkToFit && w > 0 && h > 0) {
+        const double s = std::min({1.0, box.width() / w, box.height() / h});
+        painter.translate(box.center());
+        painter.scale(s, s);
+        painter.drawText(QRectF(-w / 2, -h / 2, w, h), Qt::AlignCenter | Qt::TextSingleLine, text);
+    } else {
+        const QString elided = m.elidedText(text, Qt::ElideRight, box.width());
+        painter.drawText(box, align | Qt::TextSingleLine, elided);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+MushafSurahHeaderSpec mushafSurahHeaderSpecFor(MushafSurahHeaderStyle style) {
+    switch (style) {
+        case MushafSurahHeaderStyle::doubleRule:
+            return {&kMushafHeaderChevronOps(), kMushafHeaderChevronViewBox, 0.22, 0.78, 0.04, 0.96, 0.03};
+        case MushafSurahHeaderStyle::minimalFlourish:
+            return {&kMushafHeaderRuledOps(), kMushafHeaderRuledViewBox, 0.225, 0.775, 0.1, 0.9, 0.03};
+        case MushafSurahHeaderStyle::ornateBand:
+        default: return {&kMushafHeaderOrnateOps(), kMushafHeaderOrnateViewBox, 0.285, 0.715, 0.1, 0.9, 0.05};
+    }
+}
+
+QRectF mushafSurahNameBox(const MushafSurahHeaderSpec& s, QSizeF z) {
+    const QRectF f = mushafSvgFitRect(s.viewBox, z);
+    const double left = f.left() + f.width() * s.nameLeft;
+    const double top = f.top() + f.height() * s.nameTop - s.nameLift * f.height();
+    return QRectF(left, top, f.width() * (s.nameRight - s.nameLeft), f.height() * (s.nameBottom - s.nameTop));
+}
+
+void paintMushafSurahBandArt(QPainter& painter, QSizeF size, const MushafPageTheme& theme,
+                             const MushafSurahHeaderSpec& spec) {
+    if (size.height() < 8 || size.width() < 40) return;
+    const QRectF rect = mushafSvgFitRect(spec.viewBox, size);
+    QColor accent = theme.preset.surahBandBorder();
+    accent.setAlphaF(0.32);
+    paintMushafSvgOps(painter, *spec.ops, spec.viewBox, rect, accent, theme.preset.surahBandFill(),
+                      theme.preset.surahBandBorder());
+}
+
+void paintMushafSurahHeader(QPainter& painter, QSizeF size, const QString& ligature, const QString& name,
+                            const MushafPageTheme& theme) {
+    const MushafSurahHeaderSpec spec = mushafSurahHeaderSpecFor(theme.headerStyle());
+    paintMushafSurahBandArt(painter, size, theme, spec);
+    const QRectF box = mushafSurahNameBox(spec, size);
+    if (box.width() <= 0 || box.height() <= 0) return;
+    const QString lig = ligature.trimmed();
+    if (!lig.isEmpty() && paintSingleGlyphs(painter, MushafFontService::surahNamesFont(), lig, box,
+                                            theme.preset.surahBandText(), box.height()))
+        return;
+    paintShapedText(painter, QString::fromUtf8("سورة ") + name, labelFont(0.62 * box.height(), QFont::Bold),
+                    theme.preset.surahBandText(), box, Qt::AlignCenter, true);
+}
+
+void paintMushafBasmallah(QPainter& painter, QSizeF slot, const MushafPageTheme& theme) {
+    const double h = slot.height();
+    // The glyph at 0.6 of the slot height, centred; its tall strokes are kept inside the slot
+    // and its long middle stroke within a part of the line's width.
+    const QRectF box(slot.width() * 0.19, h * 0.1, slot.width() * 0.62, h * 0.8);
+    if (!paintSingleGlyphs(painter, MushafFontService::quranCommonFont(), QString(QChar(0xFDFD)), box,
+                           theme.preset.foreground(), 0.6 * h))
+        paintShapedText(painter, QString(QChar(0xFDFD)), labelFont(0.6 * h, QFont::Normal), theme.preset.foreground(),
+                        QRectF(QPointF(0, 0), slot), Qt::AlignCenter, true);
+}
+
+QBrush mushafPageDecoration(int page, const MushafPageTheme& theme, double width) {
+    const QColor base = theme.preset.background();
+    const QColor spine = mixToBlack(base, 0.06);
+    const QColor edge = mixToBlack(base, 0.02);
+    QLinearGradient g(0, 0, width, 0);
+    const bool odd = page % 2 == 1;
+    g.setColorAt(0.0, odd ? spine : edge);
+    g.setColorAt(0.05, base);
+    g.setColorAt(0.95, base);
+    g.setColorAt(1.0, odd ? edge : spine);
+    return QBrush(g);
+}
+
+QMarginsF mushafPageContentMargin(bool scrollable, double sideInset, MushafWindowPadding padding) {
+    if (scrollable) return QMarginsF(sideInset + 32, 0, sideInset + 32, 0);
+    const double top = padding.top > 30 ? padding.top : 8;
+    return QMarginsF(sideInset + 6, top, sideInset + 6, padding.bottom + 8);
+}
+
+void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const MushafPageTheme& theme) {
+    const QRectF inner = rect.adjusted(28, 42, -28, -42);
+    if (inner.width() <= 0 || inner.height() <= 0) return;
+    QColor bar = theme.preset.foreground();
+    bar.setAlphaF(0.08);
+    const double share = inner.height() / 15;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 15; ++i) {
+        const double cy = inner.top() + share * (i + 0.5);
+        QPainterPath p;
+        p.addRoundedRect(QRectF(inner.left(), cy - 5, inner.width(), 10), 5, 5);
+        painter.fillPath(p, bar);
+    }
+    painter.restore();
+}
+
+namespace {
+
+struct HeaderBoxes {
+    QRectF label;
+    QRectF juz;
+    QFont font;
+    QString juzText;
+};
+
+HeaderBoxes headerBoxes(const QRectF& rect, int juz, double reserve) {
+    HeaderBoxes b;
+    const QRectF row = rect.adjusted(16, 3, -16, 0);
+    b.font = labelFont(12.5, QFont::DemiBold);
+    b.juzText = QString::fromUtf8("الجزء ") + AppUtils::toArabicNumbers(juz);
+    const double juzWidth = std::min(QFontMetricsF(b.font).horizontalAdvance(b.juzText) + 2, row.width());
+    b.juz = QRectF(row.left(), row.top(), juzWidth, row.height());
+    const double left = row.left() + juzWidth + 12;
+    b.label = QRectF(left, row.top(), std::max(0.0, row.right() - left), row.height());
+    return b;
+}
+
+}  // namespace
+
+double mushafPageHeaderLabelEnd(const QRectF& rect, const QString& surahLabel, int juz, double reserve) {
+    const HeaderBoxes b = headerBoxes(rect, juz, reserve);
+    const double room = std::max(0.0, b.label.width() - reserve);
+    const double w = std::min(QFontMetricsF(b.font).horizontalAdvance(surahLabel), room);
+    return b.label.right() - w;
+}
+
+void paintMushafPageHeader(QPainter& painter, const QRectF& rect, const QString& surahLabel, int juz,
+                           const MushafPageTheme& theme, double reserve) {
+    const HeaderBoxes b = headerBoxes(rect, juz, reserve);
+    const QColor color = theme.preset.headerText();
+    // The label takes what the juz label and the button leave, cut with an ellipsis.
+    const QRectF labelBox(b.label.left() + reserve, b.label.top(), std::max(0.0, b.label.width() - reserve),
+                          b.label.height());
+    paintShapedText(painter, surahLabel, b.font, color, labelBox, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter,
+                    false);
+    paintShapedText(painter, b.juzText, b.font, color, b.juz, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter,
+                    false);
+}
+
+QRectF mushafPageNumberBox(const QRectF& footer, int page) {
+    const QRectF area = footer.adjusted(20, 0, -20, -24);
+    const double top = area.top() + (area.height() - 28) / 2;
+    const bool start = page % 2 == 1;  // the start edge is the right one
+    return QRectF(start ? area.right() - 74 : area.left(), top, 74, 28);
+}
+
+void paintMushafPageFooter(QPainter& painter, const QRectF& rect, int page, const MushafPageTheme& theme,
+                           MushafPageNumberStyle style) {
+    const QRectF box = mushafPageNumberBox(rect, page);
+    const QString number = AppUtils::toArabicNumbers(page);
+    if (style == MushafPageNumberStyle::text) {
+        paintShapedText(painter, number, labelFont(12.5, QFont::DemiBold), theme.preset.headerText(), box,
+                        (page % 2 == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, false);
+        return;
+    }
+    const QRectF fit = mushafSvgFitRect(kMushafPageNumberViewBox, box.size()).translated(box.topLeft());
+    paintMushafSvgOps(painter, kMushafPageNumberOps(), kMushafPageNumberViewBox, fit, theme.preset.cartouche(),
+                      theme.preset.surahBandFill(), theme.preset.cartouche());
+    paintShapedText(painter, number, labelFont(13, QFont::Bold), theme.preset.surahBandText(), box, Qt::AlignCenter,
+                    true);
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// The frame of a mushaf page: the surah header band with its name, the page header and footer
+// labels, the page-number cartouche, the paper decoration and the placeholder bars.
+
+#include "app/data/models/mushaf/mushaf_theme.model.h"
+#include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
+
+#include <QBrush>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+
+namespace app {
+
+struct MushafSurahHeaderSpec {
+    const QList<MushafSvgOp>* ops = nullptr;
+    QSizeF viewBox;
+    double nameLeft = 0, nameRight = 1, nameTop = 0, nameBottom = 1, nameLift = 0;
+};
+
+MushafSurahHeaderSpec mushafSurahHeaderSpecFor(MushafSurahHeaderStyle style);
+QRectF mushafSurahNameBox(const MushafSurahHeaderSpec& spec, QSizeF size);
+void paintMushafSurahBandArt(QPainter& painter, QSizeF size, const MushafPageTheme& theme,
+                             const MushafSurahHeaderSpec& spec);
+// The band and the name inside it: the ligature in the surah-names font, else "سورة " + name.
+void paintMushafSurahHeader(QPainter& painter, QSizeF size, const QString& ligature, const QString& name,
+                            const MushafPageTheme& theme);
+// The basmala line, centred in its slot.
+void paintMushafBasmallah(QPainter& painter, QSizeF slot, const MushafPageTheme& theme);
+
+// The paper: a horizontal gradient darker at the spine (the right edge of odd pages).
+QBrush mushafPageDecoration(int page, const MushafPageTheme& theme, double width);
+struct MushafWindowPadding {
+    double top = 0;
+    double bottom = 0;
+};
+QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0, MushafWindowPadding padding = {});
+void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const MushafPageTheme& theme);
+
+// Header row: surah label at the start (right), "الجزء n" at the end (left).
+// `reserve`: room kept after the label for the khatma button.
+void paintMushafPageHeader(QPainter& painter, const QRectF& rect, const QString& surahLabel, int juz,
+                           const MushafPageTheme& theme, double reserve = 0);
+// Where the label's text ends (its left edge in right-to-left reading) inside the header.
+double mushafPageHeaderLabelEnd(const QRectF& rect, const QString& surahLabel, int juz, double reserve);
+enum class MushafPageNumberStyle { text, ornament };
+// Footer: the page number at the start edge on odd pages, at the end edge on even ones.
+void paintMushafPageFooter(QPainter& painter, const QRectF& rect, int page, const MushafPageTheme& theme,
+                           MushafPageNumberStyle style = MushafPageNumberStyle::ornament);
+// The 74 x 28 box of the footer's page number inside the footer rectangle.
+QRectF mushafPageNumberBox(const QRectF& footer, int page);
+
+}  // namespace app
