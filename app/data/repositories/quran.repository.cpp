@@ -1,5 +1,6 @@
 #include "app/data/repositories/quran.repository.h"
 
+#include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "platform/sql/sqlite.h"
 
@@ -32,6 +33,26 @@ QString likeAnywhere(const QString& text) {
     return QLatin1Char('%') + platform::sql::escapeLike(text) + QLatin1Char('%');
 }
 QString likePrefix(const QString& text) { return platform::sql::escapeLike(text) + QLatin1Char('%'); }
+
+// The stored texts keep their hamza forms (أ إ آ ٱ, ئ ؤ ء) while queries arrive folded, so a
+// column is folded in SQL the same way before it is compared.
+QString foldedAlefs(const QString& column) {
+    QString sql = column;
+    for (const char* from : {"أ", "إ", "آ", "ٱ"})
+        sql = QString::fromUtf8("REPLACE(%1, '%2', 'ا')").arg(sql, QString::fromUtf8(from));
+    return sql;
+}
+QString foldedHamzas(const QString& column) {
+    return QString::fromUtf8("REPLACE(REPLACE(REPLACE(%1, 'ئ', 'ي'), 'ؤ', 'و'), 'ء', '')").arg(foldedAlefs(column));
+}
+// The same fold in C++, for the query side of the word search.
+QString foldHamzas(const QString& text) {
+    QString out = normalizeArabicRoot(text);
+    out.replace(QString::fromUtf8("ئ"), QString::fromUtf8("ي"));
+    out.replace(QString::fromUtf8("ؤ"), QString::fromUtf8("و"));
+    out.remove(QString::fromUtf8("ء"));
+    return out;
+}
 
 }  // namespace
 
@@ -97,8 +118,8 @@ QCoro::Task<QList<QuranAyah>> QuranRepository::searchAyahs(QStringList words) {
     QStringList conditions;
     QVariantList args;
     for (const QString& word : words) {
-        conditions.append(QString::fromUtf8("text LIKE ? ESCAPE '\\'"));
-        args.append(likeAnywhere(word));
+        conditions.append(foldedAlefs(QString::fromUtf8("text")) + QString::fromUtf8(" LIKE ? ESCAPE '\\'"));
+        args.append(likeAnywhere(normalizeArabicRoot(word)));
     }
     if (conditions.isEmpty()) co_return {};
     TableQuery query{.where = conditions.join(QString::fromUtf8(" AND ")), .whereArgs = args,
@@ -109,10 +130,7 @@ QCoro::Task<QList<QuranAyah>> QuranRepository::searchAyahs(QStringList words) {
 }
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWords(QString query, bool justRoots) {
-    QString folded = query;
-    folded.replace(QString::fromUtf8("ئ"), QString::fromUtf8("ي"));
-    folded.replace(QString::fromUtf8("ؤ"), QString::fromUtf8("و"));
-    folded.remove(QString::fromUtf8("ء"));
+    const QString folded = foldHamzas(query);
     QString hamza = folded;
     hamza.replace(QString::fromUtf8("ا"), QString::fromUtf8("أ"));
     const QString& F = folded;
@@ -147,28 +165,31 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWords(QString query, bool j
 
     // Pass 1: one word per distinct (type, base) among exact base matches.
     {
-        QVariantList args{H, F, Q};
+        QVariantList args{H, F, Q, F};
         args += typeArgs;
         const QString sql = QString::fromUtf8("SELECT * FROM word WHERE id IN (SELECT MIN(id) FROM word WHERE "
-                                              "(base = ? OR base = ? OR base = ?) AND base IS NOT NULL") +
+                                              "(base = ? OR base = ? OR base = ? OR ") +
+                            foldedHamzas(QString::fromUtf8("base")) + QString::fromUtf8(" = ?) AND base IS NOT NULL") +
                             typeFilter + QString::fromUtf8(" GROUP BY type, base) ORDER BY id ASC");
         auto task = database_->rawQuery(sql, args);
         const auto rows = co_await std::move(task);
         collect(rows);
     }
+    const QString foldedSimple = foldedHamzas(QString::fromUtf8("simple"));
     // Pass 2: the exact simple form.
     {
         QVariantList args{F};
         args += typeArgs;
         args += exclusionArgs();
-        TableQuery query{.where = QString::fromUtf8("simple = ? AND base IS NOT NULL") + typeFilter + exclusion(),
+        TableQuery query{.where = foldedSimple + QString::fromUtf8(" = ? AND base IS NOT NULL") + typeFilter + exclusion(),
                          .whereArgs = args, .orderBy = QString::fromUtf8("id ASC"), .limit = 3};
         auto task = database_->getTableData(QString::fromUtf8("word"), query);
         const auto rows = co_await std::move(task);
         collect(rows);
     }
-    const QString likeCondition = QString::fromUtf8(
-        "(simple LIKE ? ESCAPE '\\' OR base LIKE ? ESCAPE '\\' OR base LIKE ? ESCAPE '\\') AND base IS NOT NULL");
+    const QString likeCondition =
+        QLatin1Char('(') + foldedSimple +
+        QString::fromUtf8(" LIKE ? ESCAPE '\\' OR base LIKE ? ESCAPE '\\' OR base LIKE ? ESCAPE '\\') AND base IS NOT NULL");
     // Pass 3: prefixes.
     {
         QVariantList args{likePrefix(F), likePrefix(H), likePrefix(F)};

@@ -22,7 +22,9 @@ QCoro::Task<QList<QuranAyah>> QuranService::searchAyahsUnguarded(QString query, 
     const QList<QuranAyah> candidates = co_await std::move(task);
     QList<QuranAyah> result;
     for (const QuranAyah& ayah : candidates) {
-        const QStringList tokens = ayah.text.split(QLatin1Char(' '));
+        // The text keeps its hamza forms; its words are folded as the query was.
+        QStringList tokens = ayah.text.split(QLatin1Char(' '));
+        for (QString& token : tokens) token = normalizeArabicRoot(token);
         const auto highlighted = matchVerseWords(tokens, words, mode, consecutiveWords);
         if (highlighted) result.append(ayah.copyWith(*highlighted));
     }

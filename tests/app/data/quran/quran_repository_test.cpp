@@ -98,6 +98,10 @@ TEST_F(QuranRepositoryTest, VerseSearchNeedsEveryWordAndEscapesWildcards) {
     QStringList keys;
     for (const auto& a : both) keys << a.verseKey;
     EXPECT_EQ(keys, (QStringList{"1:2", "6:1", "45:36"}));
+    // The text keeps آمنا; the folded query finds it.
+    const auto believed = runTask(repo.searchAyahs({QStringLiteral("امنا")}));
+    ASSERT_FALSE(believed.isEmpty());
+    EXPECT_EQ(believed[0].verseKey, "2:8");
     // User text never acts as a pattern.
     EXPECT_TRUE(runTask(repo.searchAyahs({"%"})).isEmpty());
     EXPECT_TRUE(runTask(repo.searchAyahs({"_"})).isEmpty());
@@ -122,8 +126,19 @@ TEST_F(QuranRepositoryTest, WordSearchPasses) {
     ASSERT_FALSE(god.isEmpty());
     EXPECT_EQ(god[0].location, "1:1:2");
     EXPECT_EQ(god[0].type, app::WordType::name);
+    // The first pass is the leading run of distinct (type, base) pairs of the exact base: one
+    // here, and the later passes add further words of that base.
     int firstPass = 0;
-    for (const auto& w : god) firstPass += (w.base == QStringLiteral("الله") && w.type == app::WordType::name);
+    QSet<QString> groups;
+    for (const auto& w : god) {
+        const QString group = QString::number(int(w.type)) + '|' + w.base.value_or(QString());
+        if (w.base != QStringLiteral("الله") || groups.contains(group)) break;
+        groups.insert(group);
+        ++firstPass;
+    }
+    EXPECT_EQ(firstPass, 1);
+    ASSERT_GE(god.size(), 2);
+    EXPECT_EQ(god[1].base, QStringLiteral("الله"));
     EXPECT_LE(god.size(), 1 + 3 + 5 + 50);
 
     const auto roots = runTask(repo.searchWords(QStringLiteral("الله"), true));

@@ -9,6 +9,7 @@
 #include "tests/support/memory_storage.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,56 @@ TEST_F(ShippedQuranDatabase, SearchFindsRealVerses) {
     const auto words = runTask(repo.searchWords(QStringLiteral("كتب"), true));
     ASSERT_FALSE(words.isEmpty());
     EXPECT_EQ(words[0].base, QStringLiteral("كتب"));
+}
+
+// The text keeps its hamza forms: every query, typed with or without them, finds each verse
+// that holds the printed form, and nothing that does not hold the folded one.
+TEST_F(ShippedQuranDatabase, VerseSearchFindsHamzaSpellings) {
+    app::QuranService service(&repo);
+    struct Case {
+        const char* query;
+        const char* printed;  // a form the text holds
+        bool consecutive;
+    };
+    for (const Case c : {Case{"الأرض", "الأرض", false}, Case{"الارض", "الأرض", false}, Case{"آمنوا", "آمنوا", false},
+                         Case{"أنزل", "أنزل", false}, Case{"إله", "إله", false},
+                         Case{"السماوات والأرض", "السماوات والأرض", true}}) {
+        const QString query = QString::fromUtf8(c.query);
+        const auto found = runTask(service.searchAyahs(query, app::SearchMode::contains, c.consecutive));
+        ASSERT_TRUE(found.has_value()) << c.query;
+        QSet<QString> keys;
+        for (const auto& ayah : *found) {
+            keys.insert(ayah.verseKey);
+            EXPECT_FALSE(ayah.highlightedWords.isEmpty()) << ayah.verseKey.toStdString();
+            const QString folded = app::normalizeArabicRoot(ayah.text);
+            for (const QString& word : app::normalizeArabicRoot(query).split(' '))
+                EXPECT_TRUE(folded.contains(word)) << c.query << " " << ayah.verseKey.toStdString();
+        }
+        const auto holding = runTask(provider->rawQuery("SELECT verse_key FROM verse WHERE text LIKE ?",
+                                                        {QStringLiteral("%") + QString::fromUtf8(c.printed) + '%'}));
+        ASSERT_FALSE(holding.isEmpty()) << c.printed;
+        for (const auto& row : holding)
+            EXPECT_TRUE(keys.contains(row.value("verse_key").toString())) << c.query << " misses " << row.value("verse_key").toString().toStdString();
+    }
+    const auto god = runTask(service.searchAyahs(QString::fromUtf8("إله"), app::SearchMode::exact));
+    ASSERT_TRUE(god.has_value());
+    QStringList keys;
+    for (const auto& ayah : *god) keys << ayah.verseKey;
+    EXPECT_TRUE(keys.contains("2:255"));
+}
+
+TEST_F(ShippedQuranDatabase, WordSearchFindsHamzaSurfaceForms) {
+    const auto words = runTask(repo.searchWords(QString::fromUtf8("انزل")));
+    QStringList locations;
+    for (const auto& w : words) locations << w.location;
+    EXPECT_TRUE(locations.contains("2:4:4")) << locations.join(' ').toStdString();  // أنزل
+    // Both particles that fold alike come back, each with its own base.
+    const auto particles = runTask(repo.searchWords(QString::fromUtf8("ان")));
+    QSet<QString> bases;
+    for (const auto& w : particles)
+        if (w.type == app::WordType::harf && w.base) bases.insert(*w.base);
+    EXPECT_TRUE(bases.contains(QString::fromUtf8("إن")));
+    EXPECT_TRUE(bases.contains(QString::fromUtf8("أن")));
 }
 
 }  // namespace
