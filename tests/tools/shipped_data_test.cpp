@@ -190,7 +190,7 @@ TEST(QuranDatabase, WordClassesFollowTheMorphology) {
   const Case cases[] = {
       {"1:1:1", "root", "سمو"},  {"1:1:2", "name", "الله"},  {"1:1:3", "root", "رحم"},
       {"2:3:1", "harf", "الذى"}, {"2:1:1", "harf", "الم"},   {"2:8:1", "harf", "من"},
-      {"2:51:3", "name", "مُوسَىٰ"}, {"2:3:2", "root", "أمن"}, {"3:26:2", "name", "الله"},
+      {"2:3:2", "root", "أمن"}, {"3:26:2", "name", "الله"},
   };
   for (const Case& c : cases) {
     const auto rows = db.rows("SELECT type, base FROM word WHERE location = ?", {QString::fromUtf8(c.location)});
@@ -198,9 +198,52 @@ TEST(QuranDatabase, WordClassesFollowTheMorphology) {
     EXPECT_EQ(rows[0][0], QString::fromUtf8(c.type)) << c.location;
     EXPECT_EQ(rows[0][1], QString::fromUtf8(c.base)) << c.location;
   }
+  // A proper noun without a root is a word with no base, never a divine name.
+  const auto moses = db.rows("SELECT type, base, occurrences_count FROM word WHERE location = '2:51:3'");
+  ASSERT_EQ(moses.size(), 1u);
+  EXPECT_EQ(moses[0][0], QStringLiteral("root"));
+  EXPECT_TRUE(moses[0][1].isNull());
+  EXPECT_TRUE(moses[0][2].isNull());
   // The simple form is the search text of the word; the vocative stays with its noun.
   EXPECT_EQ(db.one("SELECT simple FROM word WHERE location = '2:21:1'"), QStringLiteral("يا أيها"));
   EXPECT_EQ(db.one("SELECT simple FROM word WHERE location = '1:1:4'"), QStringLiteral("الرحيم"));
+}
+
+// Every base is a written form: no lemma digit, and each particle's base is spelled (alef forms
+// folded) in at least one of its words; the counts of the words are those of the seeds.
+TEST(QuranDatabase, BasesAreWrittenFormsCountedAsTheSeedsCount) {
+  QuranDb db;
+  ASSERT_TRUE(db.ok());
+  EXPECT_EQ(db.one("SELECT count(*) FROM word WHERE type = 'name' AND base IS NOT 'الله'").toInt(), 0);
+  EXPECT_EQ(db.one("SELECT count(*) FROM word WHERE base GLOB '*[0-9]*'").toInt(), 0);
+  auto fold = [](QString text) {
+    for (QChar& c : text)
+      if (c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622) || c == QChar(0x0671)) c = QChar(0x0627);
+    return text;
+  };
+  QHash<QString, bool> spelled;
+  for (const QStringList& row : db.rows("SELECT base, simple FROM word WHERE type = 'harf'"))
+    spelled[row[0]] = spelled.value(row[0]) || fold(row[1]).contains(fold(row[0]));
+  ASSERT_GT(spelled.size(), 100);
+  for (auto it = spelled.cbegin(); it != spelled.cend(); ++it) EXPECT_TRUE(it.value()) << qPrintable(it.key());
+
+  std::map<QString, int> counts;
+  for (const QStringList& row : db.rows("SELECT type || '|' || base, occurrences_count FROM word WHERE base IS NOT NULL "
+                                        "GROUP BY type, base"))
+    counts[row[0]] = row[1].toInt();
+  const QJsonArray roots = readJson(kData + "roots-data.json").object().value("roots").toArray();
+  ASSERT_FALSE(roots.isEmpty());
+  for (const QJsonValue& v : roots) {
+    const QString key = "root|" + v.toObject().value("root").toString();
+    EXPECT_EQ(counts[key], v.toObject().value("occurrences_count").toInt()) << qPrintable(key);
+  }
+  EXPECT_EQ(counts["root|بعد"], 235);
+  const QJsonArray names = readJson(kData + "asma-horof-data.json").object().value("data").toArray();
+  ASSERT_FALSE(names.isEmpty());
+  for (const QJsonValue& v : names) {
+    const QString key = v.toObject().value("category").toString() + '|' + v.toObject().value("name").toString();
+    EXPECT_EQ(counts[key], v.toObject().value("occurrences_count").toInt()) << qPrintable(key);
+  }
 }
 
 TEST(PageFonts, EveryGlyphCodeIsInItsPageFont) {
@@ -302,9 +345,17 @@ TEST(OfflineSeeds, NamesAndLettersHoldAllahTheOpeningLettersAndTheParticles) {
     EXPECT_EQ(byName.value(QString::fromUtf8(group)).value("category").toString(), QStringLiteral("harf")) << group;
   EXPECT_EQ(byName.value(QStringLiteral("حم")).value("occurrences_count").toInt(), 7);
   EXPECT_EQ(byName.value(QStringLiteral("الم")).value("occurrences_count").toInt(), 6);
-  // Spellings that the offline store keys alike are one entry: "أن" joins "إن".
-  EXPECT_FALSE(byName.contains(QStringLiteral("أن")));
-  EXPECT_EQ(byName.value(QStringLiteral("إن")).value("occurrences_count").toInt(), 2379 + 987);
+  // Spellings that the offline store folds alike stay entries of their own, each with its count.
+  QuranDb db;
+  ASSERT_TRUE(db.ok());
+  for (const char* particle : {"إن", "أن", "إلا", "ألا", "أما", "إما", "أى", "إى", "أين", "إلم", "الم"}) {
+    const QString name = QString::fromUtf8(particle);
+    ASSERT_TRUE(byName.contains(name)) << particle;
+    EXPECT_EQ(byName.value(name).value("occurrences_count").toInt(),
+              db.one("SELECT occurrences_count FROM word WHERE type = 'harf' AND base = ? LIMIT 1", {name}).toInt())
+        << particle;
+  }
+  EXPECT_EQ(byName.value(QStringLiteral("أن")).value("occurrences_count").toInt(), 987);
   const QJsonArray first = byName.value(QStringLiteral("من")).value("occurrences").toArray().first().toArray();
   EXPECT_EQ(first.size(), 4);
 }

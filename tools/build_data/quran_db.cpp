@@ -167,10 +167,14 @@ void buildQuranDatabase(const QString& quranDir, const QString& outPath) {
     std::vector<WordClass> classes;
     classes.reserve(words.size());
     QHash<QString, int> baseCount;
+    QString previousKey;
     for (const SourceWord& w : words) {
-      const auto it = morphology.constFind(wordKey(w.surah, w.ayah, w.corrected));
+      const QString key = wordKey(w.surah, w.ayah, w.corrected);
+      const auto it = morphology.constFind(key);
       classes.push_back(classifyWord(w, it == morphology.cend() ? nullptr : &*it));
-      if (!w.isEnd) ++baseCount[classes.back().type + QLatin1Char('\n') + classes.back().base];
+      // The two rows of "بعد ما" are one word of the morphology and count once, as the seeds do.
+      if (!w.isEnd && key != previousKey) ++baseCount[classes.back().type + QLatin1Char('\n') + classes.back().base];
+      previousKey = key;
     }
     auto ins = out.prepare("INSERT INTO word VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = 0; i < words.size();) {
@@ -195,6 +199,10 @@ void buildQuranDatabase(const QString& quranDir, const QString& outPath) {
           ins.bindNull(10);
           ins.bindNull(11);
           ins.bind(12, w.text);
+        } else if (c.base.isEmpty()) {
+          ins.bindNull(10);
+          ins.bindNull(11);
+          ins.bind(12, simple[qsizetype(j - i)]);
         } else {
           ins.bind(10, qint64(baseCount.value(c.type + QLatin1Char('\n') + c.base)));
           ins.bind(11, c.base);

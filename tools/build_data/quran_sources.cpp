@@ -161,14 +161,31 @@ QStringList alignSimpleTokens(const QString& key, const QStringList& tokens, int
   return out;
 }
 
+namespace {
+
+// A particle's base as the text writes it: the corpus numbers homographs ("مع2", "إذا2"), and
+// dropping the small alef of a few lemmas leaves a spelling no word has ("هذن" for هذان).
+QString particleBase(QString lemma) {
+  while (!lemma.isEmpty() && lemma.back().isDigit()) lemma.chop(1);
+  static const QHash<QString, QString> written = {
+      {QStringLiteral("ئن"), QStringLiteral("الآن")},    {QStringLiteral("هذن"), QStringLiteral("هذان")},
+      {QStringLiteral("الئى"), QStringLiteral("اللائي")}, {QStringLiteral("ذنك"), QStringLiteral("ذانك")},
+      {QStringLiteral("هتين"), QStringLiteral("هاتين")},  {QStringLiteral("إين"), QStringLiteral("إن")}};
+  return written.value(lemma, lemma);
+}
+
+}  // namespace
+
 WordClass classifyWord(const SourceWord& word, const MorphologyRow* m) {
   if (word.isEnd) return {QStringLiteral("end"), QString()};
   if (!m) fail(QStringLiteral("no morphology for %1").arg(word.location));
   const QString lemma = stripMarks(m->lemma);
+  // The one divine name of the corpus; every other proper noun is a word of its root, and
+  // without a root a word with no base.
   if (lemma == QStringLiteral("الله") || lemma == QStringLiteral("اللهم"))
     return {QStringLiteral("name"), QStringLiteral("الله")};
   if (!m->root.isEmpty()) return {QStringLiteral("root"), m->root};
-  if (m->posx == QLatin1String("proper")) return {QStringLiteral("name"), m->lemma};
+  if (m->posx == QLatin1String("proper")) return {QStringLiteral("root"), QString()};
   // The opening letter groups carry no lemma; their letters are their base.
   if (m->pos == QLatin1String("initials")) return {QStringLiteral("harf"), stripMarks(m->text)};
   // Personal pronouns carry no lemma either: their base is the pronoun without its one-letter
@@ -178,7 +195,7 @@ WordClass classifyWord(const SourceWord& word, const MorphologyRow* m) {
     const QString pronoun = bare.mid(m->prefixes);
     return {QStringLiteral("harf"), pronoun.isEmpty() ? bare : pronoun};
   }
-  return {QStringLiteral("harf"), lemma};
+  return {QStringLiteral("harf"), particleBase(lemma)};
 }
 
 }  // namespace tools

@@ -33,7 +33,7 @@ struct MorphologyRow {
 
 struct WordClass {
   QString type;   // "root", "name", "harf" or "end"
-  QString base;   // null for "end"
+  QString base;   // empty for "end" and for a word without a base
 };
 
 int correctedWordNumber(int surah, int ayah, int word);

@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <tuple>
 #include <map>
 
 namespace tools {
@@ -112,6 +111,7 @@ void buildSeeds(const QString& quranDir, const QString& lexiconPath, const QStri
     const Hit hit{w.surah, w.ayah, w.corrected, surface};
     const WordClass c = classifyWord(w, &*m);
     if (c.type == QLatin1String("root")) {
+      if (c.base.isEmpty()) continue;  // a proper noun without a root has no entry
       RootEntry& entry = roots[c.base];
       entry.root = c.base;
       entry.hits.push_back(hit);
@@ -167,49 +167,11 @@ void buildSeeds(const QString& quranDir, const QString& lexiconPath, const QStri
     rootsJson.append(o);
   }
 
-  // The offline store keys these entries by their text with the alef forms folded, so "إن" and
-  // "أن" are one entry there: merge them here under the more frequent spelling. An opening letter
-  // group stays as it is and the rare word that folds to the same text ("إلم") is left out.
-  static const QSet<QString> openingGroups = {
-      QStringLiteral("ص"),   QStringLiteral("ق"),   QStringLiteral("ن"),   QStringLiteral("طه"),
-      QStringLiteral("طس"),  QStringLiteral("يس"),  QStringLiteral("حم"),  QStringLiteral("الم"),
-      QStringLiteral("الر"), QStringLiteral("طسم"), QStringLiteral("عسق"), QStringLiteral("المص"),
-      QStringLiteral("المر"), QStringLiteral("كهيعص")};
-  auto foldAlef = [](QString text) {
-    for (QChar& c : text)
-      if (c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622) || c == QChar(0x0671)) c = QChar(0x0627);
-    return text;
-  };
-  std::vector<AsmaEntry> merged;
-  QHash<QString, size_t> mergedIndex;
-  for (const AsmaEntry& e : asma) {
-    const QString key = foldAlef(e.name);
-    const auto it = mergedIndex.constFind(key);
-    if (it == mergedIndex.cend()) {
-      mergedIndex.insert(key, merged.size());
-      merged.push_back(e);
-      continue;
-    }
-    AsmaEntry& into = merged[*it];
-    const bool intoGroup = into.category == QLatin1String("harf") && openingGroups.contains(into.name);
-    const bool fromGroup = e.category == QLatin1String("harf") && openingGroups.contains(e.name);
-    if (intoGroup || fromGroup) {
-      if (fromGroup) into = e;
-      continue;
-    }
-    if (e.hits.size() > into.hits.size()) {
-      into.name = e.name;
-      into.category = e.category;
-    }
-    into.hits.insert(into.hits.end(), e.hits.begin(), e.hits.end());
-    std::sort(into.hits.begin(), into.hits.end(), [](const Hit& a, const Hit& b) {
-      return std::tie(a.surah, a.ayah, a.word) < std::tie(b.surah, b.ayah, b.word);
-    });
-  }
-
+  // Each particle keeps its own entry, also where the alef forms fold alike (إن and أن): the
+  // importer gives the folded key to one of them and keys the others by their spelling.
   QJsonArray asmaJson;
   id = 0;
-  for (const AsmaEntry& e : merged) {
+  for (const AsmaEntry& e : asma) {
     asmaJson.append(QJsonObject{{QStringLiteral("id"), ++id},
                                 {QStringLiteral("name"), e.name},
                                 {QStringLiteral("category"), e.category},

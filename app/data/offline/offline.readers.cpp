@@ -37,8 +37,9 @@ const QString kAsmaPkg = QStringLiteral("bundled_asma_horof");
 std::optional<QVariantMap> findAsmaRow(Database& db, const QString& text) {
     const QString n = normalizeArabicRoot(text);
     return db.queryOne(QStringLiteral("SELECT * FROM offline_asma_horof WHERE package_asset_key = ? AND "
-                                      "(name_key = ? OR name_key = ? OR name = ? OR name = ?) LIMIT 1"),
-                       {kAsmaPkg, text, n, text, n});
+                                      "(name_key = ? OR name_key = ? OR name = ? OR name = ?) "
+                                      "ORDER BY name = ? DESC, name_key = ? DESC LIMIT 1"),
+                       {kAsmaPkg, text, n, text, n, text, text});
 }
 
 QJsonArray decodeAsmaOccurrences(const std::optional<QString>& text) {

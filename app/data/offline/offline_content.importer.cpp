@@ -170,6 +170,45 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
     return count;
 }
 
+namespace {
+
+// Particles that differ only in their alef form (إن, أن) fold to one key: the bare spelling, else
+// the most frequent one, takes the folded key, and the others are keyed by their own spelling so
+// that every entry is kept.
+QHash<QString, QString> asmaHorofNameKeys(const QJsonArray& items) {
+    struct Owner {
+        QString name;
+        bool bare = false;
+        qint64 count = -1;
+    };
+    QHash<QString, Owner> owners;
+    QStringList names;
+    for (const auto& value : items) {
+        if (!value.isObject()) continue;
+        const QJsonObject item = value.toObject();
+        const QString name = optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
+        if (name.isEmpty()) continue;
+        names.append(name);
+        const QString folded = normalizeArabicRoot(name);
+        qint64 count = optTruncated(item, QStringLiteral("occurrences_count")).value_or(-1);
+        if (count < 0) count = normalizeAsmaHorofOccurrences(item.value(QStringLiteral("occurrences"))).size();
+        const Owner candidate{name, name == folded, count};
+        auto it = owners.find(folded);
+        if (it == owners.end())
+            owners.insert(folded, candidate);
+        else if (!it->bare && (candidate.bare || candidate.count > it->count))
+            *it = candidate;
+    }
+    QHash<QString, QString> keys;
+    for (const QString& name : names) {
+        const QString folded = normalizeArabicRoot(name);
+        keys.insert(name, owners.value(folded).name == name ? folded : name);
+    }
+    return keys;
+}
+
+}  // namespace
+
 int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QString& assetKey) {
     const QJsonValue decoded = decode(json);
     QJsonArray items;
@@ -188,6 +227,7 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
         if (!found && o.contains(QStringLiteral("name"))) items = QJsonArray{o};
     }
     db_.execute(QStringLiteral("DELETE FROM offline_asma_horof WHERE package_asset_key = ?"), {assetKey});
+    const QHash<QString, QString> keys = asmaHorofNameKeys(items);
     int count = 0;
     for (const auto& value : items) {
         if (!value.isObject()) continue;
@@ -211,7 +251,7 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
                         "INSERT OR REPLACE INTO offline_asma_horof (package_asset_key, server_id, name, name_key, "
                         "category, dictionary_definition, occurrences_json, occurrences_count, unique_ayahs_count) "
                         "VALUES (?,?,?,?,?,?,?,?,?)"),
-                    {assetKey, opt(optTruncated(item, QStringLiteral("id"))), name, normalizeArabicRoot(name),
+                    {assetKey, opt(optTruncated(item, QStringLiteral("id"))), name, keys.value(name),
                      category ? category->toLower() : QStringLiteral("name"),
                      opt(optString(item, QStringLiteral("dictionary_definition"))), encode(occurrences),
                      *occurrencesCount, *uniqueAyahs});

@@ -1,6 +1,7 @@
 #include "app/data/offline/offline_content.importer.h"
 #include "app/data/offline/offline_errors.h"
 #include "app/data/offline/offline_schema.h"
+#include "app/data/services/word_occurrences.service.h"
 #include "offline_test_env.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,32 @@ TEST_F(ImporterTest, AsmaHorofItemsAndOccurrences) {
     EXPECT_EQ(a->value("unique_ayahs_count").toInt(), 1);
     EXPECT_EQ(a->value("category").toString(), "name");
     EXPECT_EQ(a->value("server_id").toInt(), 3);
+}
+
+// إن and أن fold to one key: both rows stay, the folded key goes to the bare spelling, else to
+// the more frequent one, and every particle keeps its own count.
+TEST_F(ImporterTest, ParticlesThatFoldAlikeKeepTheirOwnRows) {
+    const QString json = QStringLiteral(
+        R"([{"name": "أن", "category": "harf", "occurrences_count": 987},
+            {"name": "إن", "category": "harf", "occurrences_count": 2379},
+            {"name": "إلم", "category": "harf", "occurrences_count": 1},
+            {"name": "الم", "category": "harf", "occurrences_count": 6}])");
+    EXPECT_EQ(OfflineContentImporter(*db).ingestAsmaHorofBundle(json, "bundled_asma_horof"), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 4);
+    struct Case {
+        const char* name;
+        const char* key;
+    };
+    for (const Case c : {Case{"إن", "ان"}, Case{"أن", "أن"}, Case{"الم", "الم"}, Case{"إلم", "إلم"}})
+        EXPECT_EQ(one(QStringLiteral("SELECT name_key FROM offline_asma_horof WHERE name = ?"), {QString::fromUtf8(c.name)})
+                      .toString(),
+                  QString::fromUtf8(c.key))
+            << c.name;
+    const auto counts = WordOccurrencesService::readCounts(*db);
+    EXPECT_EQ(counts.value(QStringLiteral("harf|إن")), 2379);
+    EXPECT_EQ(counts.value(QStringLiteral("harf|أن")), 987);
+    EXPECT_EQ(counts.value(QStringLiteral("harf|إلم")), 1);
+    EXPECT_EQ(counts.value(QStringLiteral("harf|الم")), 6);
 }
 
 TEST_F(ImporterTest, DefinitionsBundleWritesSourcesOnceAndSkipsItemsWithoutId) {

@@ -2,6 +2,7 @@
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline.seeder.h"
+#include "app/data/services/word_occurrences.service.h"
 #include "tests/support/async.h"
 
 #include <QFile>
@@ -61,6 +62,19 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
         EXPECT_FALSE(without->lisan.has_value());
         OfflineAsmaHorofReader names(odb);
         EXPECT_TRUE(runTask(names.lookup(QStringLiteral("الله"))));
+        // Particles that fold alike open their own entries, and a page shows each one's count.
+        WordOccurrencesService occurrences;
+        occurrences.load(odb.database().database());
+        for (const char* particle : {"إن", "أن", "إلا", "ألا", "أما", "إما"}) {
+            const QString text = QString::fromUtf8(particle);
+            auto entry = runTask(names.lookup(text));
+            ASSERT_TRUE(entry) << particle;
+            EXPECT_EQ(entry->root.value_or(QString()), text) << particle;
+            EXPECT_EQ(occurrences.countFor(WordType::harf, text).value_or(-1), int(entry->occurrencesCount.value_or(-2)))
+                << particle;
+        }
+        EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral("أن")).value_or(-1), 987);
+        EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral(" إن ")).value_or(-1), 2379);
         auto installed = odb.database().database().query(QStringLiteral("SELECT asset_key FROM installed_assets ORDER BY asset_key"));
         ASSERT_EQ(installed.size(), 2);
     }
