@@ -1,5 +1,7 @@
 #include "app/infrastructure/app_initialization.h"
 
+#include "app/infrastructure/utils/snackbars.h"
+
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/mushaf.repository.h"
@@ -202,6 +204,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
     auto* mushafColors = r.put<MushafColorConfigService>(std::make_shared<MushafColorConfigService>(storage.get()));
+    mushafColors->onCapReached = [](const QString& message) { GetSnackbars::shortSnackbar(message); };
     auto* mushafFonts = r.put<MushafFontService>(std::make_shared<MushafFontService>());
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();

@@ -3,11 +3,13 @@
 #include "app/data/models/quran/json_fields.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -31,12 +33,25 @@ const QString kE = QStringLiteral("e");
 
 [[noreturn]] void shapeError(const QString& what) { throw ParsingException(what); }
 
-QJsonObject decodeObject(const QString& key, const QString& text) {
+// The groups in the order the user added them (QJsonObject would sort them).
+using Groups = OrderedJsonMembers;
+
+Groups decodeObject(const QString& key, const QString& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) shapeError(QStringLiteral("\"%1\" is not valid JSON").arg(key));
     if (!doc.isObject()) shapeError(QStringLiteral("\"%1\" is not a JSON object").arg(key));
-    return doc.object();
+    return parseOrderedJsonObject(text).value_or(Groups{});
+}
+
+QJsonValue* findGroup(Groups& groups, const QString& key) {
+    for (auto& [k, v] : groups)
+        if (k == key) return &v;
+    return nullptr;
+}
+void putGroup(Groups& groups, const QString& key, const QJsonObject& record) {
+    if (QJsonValue* v = findGroup(groups, key)) *v = record;
+    else groups.append({key, record});
 }
 
 QStringList textList(const QJsonValue& v, const QString& what) {
@@ -69,14 +84,22 @@ void checkRecord(const QString& key, const QJsonObject& r) {
     if (!e.isUndefined() && !e.isNull() && !e.isBool()) shapeError(key + QStringLiteral(": enabled is not a boolean"));
 }
 
+// One older map, its keys in stored order.
 template <typename T>
-std::optional<QMap<QString, T>> readOld(StorageProvider* storage, const QString& key,
-                                        const std::function<T(const QJsonValue&, const QString&)>& read) {
+struct OldMap {
+    QStringList keys;
+    QMap<QString, T> values;
+};
+template <typename T>
+OldMap<T> readOld(StorageProvider* storage, const QString& key,
+                  const std::function<T(const QJsonValue&, const QString&)>& read) {
+    OldMap<T> out;
     const auto text = storage->getString(key);
-    if (!text) return std::nullopt;
-    const QJsonObject o = decodeObject(key, *text);
-    QMap<QString, T> out;
-    for (auto it = o.begin(); it != o.end(); ++it) out.insert(it.key(), read(*it, key + QLatin1Char('.') + it.key()));
+    if (!text) return out;
+    for (const auto& [k, v] : decodeObject(key, *text)) {
+        out.keys.append(k);
+        out.values.insert(k, read(v, key + QLatin1Char('.') + k));
+    }
     return out;
 }
 
@@ -102,38 +125,38 @@ QStringList groupKeys(const QStringList& first, const Maps&... rest) {
     return keys;
 }
 
-void save(StorageProvider* storage, const QJsonObject& groups) {
-    storage->setString(kIndexGroups, QString::fromUtf8(QJsonDocument(groups).toJson(QJsonDocument::Compact)));
+void save(StorageProvider* storage, const Groups& groups) {
+    storage->setString(kIndexGroups, writeOrderedJsonObject(groups));
 }
 
 // Loads the groups (migrating the older keys once). Synchronous, so that callers can change and
 // save in the same turn.
-QJsonObject load(StorageProvider* storage) {
+Groups load(StorageProvider* storage) {
     if (const auto text = storage->getString(kIndexGroups)) {
-        const QJsonObject groups = decodeObject(kIndexGroups, *text);
-        for (auto it = groups.begin(); it != groups.end(); ++it) {
-            if (!it->isObject()) shapeError(QStringLiteral("index group \"%1\" is not an object").arg(it.key()));
-            checkRecord(it.key(), it->toObject());
+        const Groups groups = decodeObject(kIndexGroups, *text);
+        for (const auto& [key, value] : groups) {
+            if (!value.isObject()) shapeError(QStringLiteral("index group \"%1\" is not an object").arg(key));
+            checkRecord(key, value.toObject());
         }
         return groups;
     }
     if (!storage->contains(kOldColors) && !storage->contains(kOldRoots)) return {};
 
-    const auto colors = readOld<qint64>(storage, kOldColors, readColor).value_or(QMap<QString, qint64>{});
-    const auto roots = readOld<QStringList>(storage, kOldRoots, textList).value_or(QMap<QString, QStringList>{});
-    const auto names = readOld<QString>(storage, kOldNames, readText).value_or(QMap<QString, QString>{});
-    const auto kinds = readOld<QString>(storage, kOldType, readText).value_or(QMap<QString, QString>{});
-    const auto ids = readOld<QString>(storage, kOldId, readText).value_or(QMap<QString, QString>{});
+    const auto colors = readOld<qint64>(storage, kOldColors, readColor);
+    const auto roots = readOld<QStringList>(storage, kOldRoots, textList);
+    const auto names = readOld<QString>(storage, kOldNames, readText);
+    const auto kinds = readOld<QString>(storage, kOldType, readText);
+    const auto ids = readOld<QString>(storage, kOldId, readText);
 
-    QJsonObject groups;
-    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys())) {
+    Groups groups;
+    for (const QString& key : groupKeys(colors.keys, roots.keys, names.keys, kinds.keys, ids.keys)) {
         QJsonObject r;
-        r.insert(kC, colors.contains(key) ? QJsonValue(colors.value(key)) : QJsonValue());
-        r.insert(kR, toArray(roots.value(key)));
-        r.insert(kN, names.value(key));
-        r.insert(kT, kinds.value(key));
-        r.insert(kI, ids.value(key));
-        groups.insert(key, r);
+        r.insert(kC, colors.values.contains(key) ? QJsonValue(colors.values.value(key)) : QJsonValue());
+        r.insert(kR, toArray(roots.values.value(key)));
+        r.insert(kN, names.values.value(key));
+        r.insert(kT, kinds.values.value(key));
+        r.insert(kI, ids.values.value(key));
+        groups.append({key, r});
     }
     save(storage, groups);
     return groups;
@@ -141,9 +164,8 @@ QJsonObject load(StorageProvider* storage) {
 
 template <typename T, typename F>
 QMap<QString, T> readEach(StorageProvider* storage, F read) {
-    const QJsonObject groups = load(storage);
     QMap<QString, T> out;
-    for (auto it = groups.begin(); it != groups.end(); ++it) out.insert(it.key(), read(it->toObject()));
+    for (const auto& [key, value] : load(storage)) out.insert(key, read(value.toObject()));
     return out;
 }
 
@@ -159,10 +181,10 @@ struct Fresh {
 };
 void refresh(StorageProvider* storage, const QString& kind, bool numericId,
              const std::function<std::optional<Fresh>(const QString& id, int number)>& fresh) {
-    QJsonObject groups = load(storage);
+    Groups groups = load(storage);
     bool changed = false;
     for (auto it = groups.begin(); it != groups.end(); ++it) {
-        QJsonObject r = it->toObject();
+        QJsonObject r = it->second.toObject();
         if (textOf(r, kT) != kind) continue;
         const QJsonValue idValue = r.value(kI);
         if (!idValue.isString()) continue;
@@ -177,7 +199,7 @@ void refresh(StorageProvider* storage, const QString& kind, bool numericId,
         if (!found) continue;
         r.insert(kR, toArray(found->roots));
         r.insert(kN, found->name);
-        *it = r;
+        it->second = r;
         changed = true;
     }
     if (changed) save(storage, groups);
@@ -227,16 +249,19 @@ QCoro::Task<QMap<QString, bool>> IndexGroupCache::getIndexGroupEnabled() {
     });
 }
 
+OrderedJsonMembers IndexGroupCache::indexGroupsInOrder() { return load(storage_); }
+
 QCoro::Task<> IndexGroupCache::saveIndexGroupColors(QMap<QString, quint32> colors) {
-    QJsonObject groups = load(storage_);
+    Groups groups = load(storage_);
     for (auto it = colors.begin(); it != colors.end(); ++it) {
-        QJsonObject r = groups.value(it.key()).toObject();
+        const QJsonValue* stored = findGroup(groups, it.key());
+        QJsonObject r = stored ? stored->toObject() : QJsonObject();
         r.insert(kC, qint64(it.value()));
         if (!r.value(kR).isArray()) r.insert(kR, QJsonArray());
         for (const QString& m : {kN, kT, kI}) {
             if (!r.value(m).isString()) r.insert(m, QString());
         }
-        groups.insert(it.key(), r);
+        putGroup(groups, it.key(), r);
     }
     save(storage_, groups);
     co_return;
@@ -245,27 +270,37 @@ QCoro::Task<> IndexGroupCache::saveIndexGroupColors(QMap<QString, quint32> color
 QCoro::Task<> IndexGroupCache::saveIndexGroupsFull(QMap<QString, quint32> colors, QMap<QString, QStringList> roots,
                                                    QMap<QString, QString> names, QMap<QString, QString> kinds,
                                                    QMap<QString, QString> ids) {
-    QJsonObject groups;
-    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys())) {
+    // The maps come sorted: groups already stored keep their place, new ones follow.
+    QStringList stored;
+    for (const auto& [key, value] : load(storage_)) stored.append(key);
+    QStringList keys;
+    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys()))
+        if (stored.contains(key)) keys.append(key);
+    std::sort(keys.begin(), keys.end(), [&](const QString& a, const QString& b) { return stored.indexOf(a) < stored.indexOf(b); });
+    for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys()))
+        if (!keys.contains(key)) keys.append(key);
+    Groups groups;
+    for (const QString& key : keys) {
         QJsonObject r;
         r.insert(kC, qint64(colors.value(key, 0)));
         r.insert(kR, toArray(roots.value(key)));
         r.insert(kN, names.value(key));
         r.insert(kT, kinds.value(key));
         r.insert(kI, ids.value(key));
-        groups.insert(key, r);
+        groups.append({key, r});
     }
     save(storage_, groups);
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::saveIndexGroupEnabled(QMap<QString, bool> enabled) {
-    QJsonObject groups = load(storage_);
+    Groups groups = load(storage_);
     for (auto it = enabled.begin(); it != enabled.end(); ++it) {
-        if (!groups.contains(it.key())) continue;
-        QJsonObject r = groups.value(it.key()).toObject();
+        QJsonValue* stored = findGroup(groups, it.key());
+        if (!stored) continue;
+        QJsonObject r = stored->toObject();
         r.insert(kE, it.value());
-        groups.insert(it.key(), r);
+        *stored = r;
     }
     save(storage_, groups);
     co_return;

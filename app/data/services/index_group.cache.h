@@ -4,6 +4,8 @@
 // five older keys). Every operation reads, changes and writes the value within one turn of the
 // event loop, so overlapping operations never lose each other's changes.
 
+#include "app/infrastructure/utils/ordered_json.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -32,6 +34,9 @@ public:
     QCoro::Task<QMap<QString, QString>> getIndexGroupType();
     QCoro::Task<QMap<QString, QString>> getIndexGroupId();
     QCoro::Task<QMap<QString, bool>> getIndexGroupEnabled();
+    // Every stored group record in the order the groups were added (the maps above come sorted);
+    // synchronous, for the colour configuration's load.
+    OrderedJsonMembers indexGroupsInOrder();
 
     // Merges colours into the stored groups; other groups stay as they are.
     QCoro::Task<> saveIndexGroupColors(QMap<QString, quint32> colors);

@@ -1,5 +1,8 @@
 #include "app/data/services/mushaf_color_config.service.h"
 
+#include "app/data/services/index_group.cache.h"
+#include "app/infrastructure/utils/ordered_json.h"
+
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
@@ -34,27 +37,11 @@ void eraseIn(OrderedMap<V>& map, const QString& key) {
     std::erase_if(map, [&](const auto& e) { return e.first == key; });
 }
 
-QJsonObject readObject(StorageProvider* storage, const QString& key) {
+// The stored members in the order they were added; empty when absent or not an object.
+OrderedJsonMembers readMembers(StorageProvider* storage, const QString& key) {
     const auto text = storage->getString(key);
     if (!text) return {};
-    return QJsonDocument::fromJson(text->toUtf8()).object();
-}
-
-// QJsonObject sorts its keys; the stored order is read back from the text itself.
-QStringList orderedKeys(StorageProvider* storage, const QString& key) {
-    QStringList keys;
-    const auto text = storage->getString(key);
-    if (!text) return keys;
-    const QJsonObject o = QJsonDocument::fromJson(text->toUtf8()).object();
-    // Find each key's first position in the text to recover insertion order.
-    std::vector<std::pair<qsizetype, QString>> pos;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{it.key()}).toJson(QJsonDocument::Compact));
-        pos.emplace_back(text->indexOf(quoted.mid(1, quoted.size() - 2) + ':'), it.key());
-    }
-    std::sort(pos.begin(), pos.end());
-    for (auto& [p, k] : pos) keys.append(k);
-    return keys;
+    return parseOrderedJsonObject(*text).value_or(OrderedJsonMembers{});
 }
 
 std::optional<QColor> colorOf(const QJsonValue& v) {
@@ -68,8 +55,8 @@ std::optional<int> parseInt(const QString& text) {
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-void writeJson(StorageProvider* storage, const QString& key, const QJsonObject& o) {
-    storage->setString(key, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+void writeJson(StorageProvider* storage, const QString& key, const OrderedJsonMembers& members) {
+    storage->setString(key, writeOrderedJsonObject(members));
 }
 
 QColor secondaryColor() { return QColor::fromRgba(0xFF3CB44B); }
@@ -149,27 +136,20 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
 
 void MushafColorConfigService::refreshConfigMaps() {
     occurrenceEnabled_.clear();
-    const QJsonObject flags = readObject(storage_, "color_occurences");
     if (storage_->getString("color_occurences")) {
-        for (const QString& k : orderedKeys(storage_, "color_occurences"))
-            occurrenceEnabled_.emplace_back(k, flags.value(k).toBool());
+        for (const auto& [k, v] : readMembers(storage_, "color_occurences")) occurrenceEnabled_.emplace_back(k, v.toBool());
     } else {
         for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
     }
-    const QJsonObject occColors = readObject(storage_, "occurrences_colors");
-    if (!occColors.isEmpty()) {
-        OrderedMap<QColor> colors;
-        for (const QString& k : orderedKeys(storage_, "occurrences_colors"))
-            if (auto c = colorOf(occColors.value(k))) colors.emplace_back(k, *c);
-        occurrenceColors_ = colors;
-    }
+    OrderedMap<QColor> colors;
+    for (const auto& [k, v] : readMembers(storage_, "occurrences_colors"))
+        if (auto c = colorOf(v)) colors.emplace_back(k, *c);
+    if (!colors.empty()) occurrenceColors_ = colors;
     rootColors_.clear();
     rootEnabled_.clear();
-    const QJsonObject roots = readObject(storage_, "root_colors");
-    for (const QString& k : orderedKeys(storage_, "root_colors"))
-        if (auto c = colorOf(roots.value(k))) rootColors_.emplace_back(k, *c);
-    const QJsonObject enabled = readObject(storage_, "root_enabled");
-    for (const QString& k : orderedKeys(storage_, "root_enabled")) rootEnabled_.emplace_back(k, enabled.value(k).toBool());
+    for (const auto& [k, v] : readMembers(storage_, "root_colors"))
+        if (auto c = colorOf(v)) rootColors_.emplace_back(k, *c);
+    for (const auto& [k, v] : readMembers(storage_, "root_enabled")) rootEnabled_.emplace_back(k, v.toBool());
     for (const auto& [root, c] : rootColors_)
         if (!findIn(rootEnabled_, root)) rootEnabled_.emplace_back(root, true);
     groupColors_.clear();
@@ -178,9 +158,9 @@ void MushafColorConfigService::refreshConfigMaps() {
     groupTypes_.clear();
     groupIds_.clear();
     groupEnabled_.clear();
-    const QJsonObject groups = readObject(storage_, "index_groups");
-    for (const QString& k : orderedKeys(storage_, "index_groups")) {
-        const QJsonObject g = groups.value(k).toObject();
+    // Through the index-group cache, which migrates the older keys before anything is read.
+    for (const auto& [k, value] : IndexGroupCache(storage_).indexGroupsInOrder()) {
+        const QJsonObject g = value.toObject();
         groupColors_.emplace_back(k, colorOf(g.value("c")).value_or(QColor::fromRgba(0)));
         QStringList list;
         for (const QJsonValue& r : g.value("r").toArray()) list.append(r.toString());
@@ -268,17 +248,17 @@ bool MushafColorConfigService::rejectIfAtColoringCap() {
 }
 
 void MushafColorConfigService::saveRoots() {
-    QJsonObject colors, enabled;
-    for (const auto& [k, c] : rootColors_) colors.insert(k, static_cast<qint64>(c.rgba()));
-    for (const auto& [k, on] : rootEnabled_) enabled.insert(k, on);
+    OrderedJsonMembers colors, enabled;
+    for (const auto& [k, c] : rootColors_) colors.append({k, static_cast<qint64>(c.rgba())});
+    for (const auto& [k, on] : rootEnabled_) enabled.append({k, on});
     writeJson(storage_, "root_colors", colors);
     writeJson(storage_, "root_enabled", enabled);
 }
 
 void MushafColorConfigService::saveOccurrences() {
-    QJsonObject flags, colors;
-    for (const auto& [k, on] : occurrenceEnabled_) flags.insert(k, on);
-    for (const auto& [k, c] : occurrenceColors_) colors.insert(k, static_cast<qint64>(c.rgba()));
+    OrderedJsonMembers flags, colors;
+    for (const auto& [k, on] : occurrenceEnabled_) flags.append({k, on});
+    for (const auto& [k, c] : occurrenceColors_) colors.append({k, static_cast<qint64>(c.rgba())});
     writeJson(storage_, "color_occurences", flags);
     writeJson(storage_, "occurrences_colors", colors);
 }
@@ -295,7 +275,7 @@ void MushafColorConfigService::saveGroups() {
     collect(groupNames_);
     collect(groupTypes_);
     collect(groupIds_);
-    QJsonObject groups;
+    OrderedJsonMembers groups;
     for (const QString& k : keys) {
         const QColor* c = findIn(groupColors_, k);
         const QStringList* r = findIn(groupRoots_, k);
@@ -308,7 +288,7 @@ void MushafColorConfigService::saveGroups() {
                       {"t", t ? *t : QString()},
                       {"i", i ? *i : QString()}};
         if (const bool* on = findIn(groupEnabled_, k)) g.insert("e", *on);
-        groups.insert(k, g);
+        groups.append({k, g});
     }
     writeJson(storage_, "index_groups", groups);
 }
@@ -403,7 +383,8 @@ QCoro::Task<> MushafColorConfigService::toggleRootEnabled(QString root) {
 QCoro::Task<> MushafColorConfigService::addCustomOccurrence(QString key, int seed) {
     co_await ensureLoaded();
     if (findIn(occurrenceEnabled_, key)) co_return;
-    putIn(occurrenceEnabled_, key, true);
+    // At the cap a new number or range is kept, switched off, like a new root or group.
+    putIn(occurrenceEnabled_, key, totalEnabled() < 10);
     if (!findIn(occurrenceColors_, key)) {
         const int i = ((seed % 8) + 8) % 8;
         putIn(occurrenceColors_, key, QColor::fromRgba(coloringPalette()[i]));

@@ -55,8 +55,10 @@ void WordOccurrencesService::replaceCounts(QHash<QString, int> counts) {
 }
 
 std::optional<int> WordOccurrencesService::countFor(WordType type, const std::optional<QString>& text) const {
-    if (!text || text->isEmpty()) return std::nullopt;
-    auto it = counts_.constFind(wordTypeName(type) + '|' + *text);
+    if (!text) return std::nullopt;
+    const QString trimmed = text->trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    auto it = counts_.constFind(wordTypeName(type) + '|' + trimmed);
     if (it == counts_.cend()) return std::nullopt;
     return *it;
 }

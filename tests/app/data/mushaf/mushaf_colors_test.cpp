@@ -173,9 +173,16 @@ TEST(MushafColorConfig, EditsReloadWithANewGenerationAndRespectTheCap) {
     testing_support::runTask(config.toggleRootEnabled("e"));
     EXPECT_FALSE(message.isEmpty());
     EXPECT_FALSE(config.resolver()->rootColors.contains("e"));
-    // Occurrence keys are added enabled whatever the cap; built-in buckets are never removed.
+    // At the cap a new occurrence key is kept switched off; below it, it comes on.
+    message.clear();
     testing_support::runTask(config.addCustomOccurrence("7", 7));
+    EXPECT_FALSE(config.resolver()->exactOccurrenceColors.contains(7));
+    testing_support::runTask(config.addCustomOccurrence("20 - 30", 20));
+    EXPECT_TRUE(config.resolver()->occurrenceRanges.isEmpty());
+    testing_support::runTask(config.toggleRootEnabled("a"));
+    testing_support::runTask(config.toggleColorOccurences("7"));
     EXPECT_TRUE(config.resolver()->exactOccurrenceColors.contains(7));
+    // Built-in buckets are never removed.
     testing_support::runTask(config.removeCustomOccurrence("3"));
     EXPECT_TRUE(config.resolver()->exactOccurrenceColors.contains(3));
     testing_support::runTask(config.removeCustomOccurrence("7"));
@@ -209,4 +216,42 @@ TEST(MushafColorConfig, GroupsKeepTheirOrderAndStatesAndCustomThemesCanGo) {
     EXPECT_EQ(storage.getString("mushaf_theme_light"), "sepia");
     EXPECT_EQ(config.pageTheme().preset.id, "darkMint");
     EXPECT_TRUE(config.customThemes().isEmpty());
+}
+
+// Keys that sort otherwise than they were added: the first-added group and range come first,
+// in memory, in the stored text and after a fresh load.
+TEST(MushafColorConfig, ColouringsKeepTheOrderTheyWereAdded) {
+    testing_support::MemoryStorageProvider storage;
+    {
+        MushafColorConfigService config(&storage, [] { return false; });
+        testing_support::runTask(config.setIndexGroupColor("user_group_9", "user", "9", "red", {"علم"}, kRed));
+        testing_support::runTask(config.setIndexGroupColor("user_group_10", "user", "10", "blue", {"علم", "سمع"}, kBlue));
+        testing_support::runTask(config.addCustomOccurrence("10", 10));
+        testing_support::runTask(config.toggleColorOccurences("5"));
+        testing_support::runTask(config.addCustomOccurrence("6 - 9", 6));
+        EXPECT_EQ(config.resolver()->groupRootColors.value("علم"), kRed);
+    }
+    MushafColorConfigService fresh(&storage, [] { return false; });
+    testing_support::runTask(fresh.ensureLoaded());
+    EXPECT_EQ(fresh.resolver()->groupRootColors.value("علم"), kRed);
+    EXPECT_EQ(fresh.resolver()->groupRootColors.value("سمع"), kBlue);
+    QStringList groups, occurrences;
+    for (const auto& e : fresh.legend().groups) groups << e.label;
+    for (const auto& e : fresh.legend().occurrences) occurrences << e.label;
+    EXPECT_EQ(groups, (QStringList{"red", "blue"}));
+    EXPECT_EQ(occurrences, (QStringList{"1", "2", "3", "4", "10", "6 - 9"}));
+    EXPECT_TRUE(storage.getString("index_groups")->startsWith(QStringLiteral("{\"user_group_9\"")));
+}
+
+// Only the older keys stored: the first load migrates them, in their stored order.
+TEST(MushafColorConfig, OlderGroupKeysAreMigratedByTheFirstLoad) {
+    testing_support::MemoryStorageProvider storage;
+    storage.setString("index_group_colors", QStringLiteral(R"({"user_group_9": 4294901760, "user_group_10": 4278190335})"));
+    storage.setString("index_group_roots", QStringLiteral(R"({"user_group_9": ["علم"], "user_group_10": ["علم", "سمع"]})"));
+    MushafColorConfigService config(&storage, [] { return false; });
+    testing_support::runTask(config.ensureLoaded());
+    EXPECT_EQ(config.resolver()->groupRootColors.value("علم"), kRed);
+    EXPECT_EQ(config.resolver()->groupRootColors.value("سمع"), kBlue);
+    ASSERT_TRUE(storage.getString("index_groups"));
+    EXPECT_TRUE(storage.getString("index_groups")->startsWith(QStringLiteral("{\"user_group_9\"")));
 }

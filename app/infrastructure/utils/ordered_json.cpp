@@ -1,0 +1,71 @@
+#include "app/infrastructure/utils/ordered_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace app {
+
+namespace {
+
+// The index just past the JSON string that opens at `i` (a '"').
+qsizetype skipString(const QString& text, qsizetype i) {
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\')) ++i;
+        else if (text[i] == QLatin1Char('"')) return i + 1;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+std::optional<OrderedJsonMembers> parseOrderedJsonObject(const QString& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonObject object = doc.object();
+    // The text is valid JSON: at depth 1 a string that follows '{' or ',' is a key.
+    OrderedJsonMembers members;
+    int depth = 0;
+    bool expectKey = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = skipString(text, i);
+            if (depth == 1 && expectKey) {
+                const QString quoted = QLatin1Char('[') + text.mid(i, end - i) + QLatin1Char(']');
+                const QString key = QJsonDocument::fromJson(quoted.toUtf8()).array().at(0).toString();
+                const bool seen = std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+                if (!seen) members.append({key, object.value(key)});
+                expectKey = false;
+            }
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+            expectKey = depth == 1 && c == QLatin1Char('{');
+        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            expectKey = true;
+        }
+        ++i;
+    }
+    return members;
+}
+
+QString writeOrderedJsonObject(const OrderedJsonMembers& members) {
+    QString out = QStringLiteral("{");
+    for (const auto& [key, value] : members) {
+        if (out.size() > 1) out += QLatin1Char(',');
+        // An array of two gives the key's and the value's JSON text without writing an encoder.
+        const QString pair = QString::fromUtf8(QJsonDocument(QJsonArray{key, value}).toJson(QJsonDocument::Compact));
+        const QString inner = pair.mid(1, pair.size() - 2);
+        const qsizetype keyEnd = skipString(inner, 0);
+        out += inner.left(keyEnd) + QLatin1Char(':') + inner.mid(keyEnd + 1);
+    }
+    return out + QLatin1Char('}');
+}
+
+}  // namespace app
