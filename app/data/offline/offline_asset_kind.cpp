@@ -1,5 +1,7 @@
 #include "app/data/offline/offline_asset_kind.h"
 
+#include "app/infrastructure/helpers/http_helper.h"
+
 namespace app {
 namespace {
 constexpr std::array<const char*, 6> kKindNames = {"roots", "asmaHorof", "definitions",
@@ -32,6 +34,19 @@ std::optional<DownloadTaskState> downloadTaskStateFromWire(const std::optional<Q
 bool isActiveDownloadTaskState(DownloadTaskState state) {
     return state == DownloadTaskState::queued || state == DownloadTaskState::running ||
            state == DownloadTaskState::pendingIngest;
+}
+
+QString offlineTopicIndexDownloadPath(const QString& indexId) {
+    return path({QStringLiteral("v2"), QStringLiteral("root-topics"), QStringLiteral("by-index"), indexId});
+}
+QString offlineDefinitionSourceDownloadPath(const QString& sourceId) {
+    return path({QStringLiteral("v3"), QStringLiteral("source"), QStringLiteral("books"), QStringLiteral("download"), sourceId});
+}
+QString offlineTafsirBookDownloadPath(const QString& bookId) {
+    return path({QStringLiteral("v3"), QStringLiteral("tafsir"), QStringLiteral("books"), QStringLiteral("download"), bookId});
+}
+QString offlineAsmaHorofByNamePath(const QString& name) {
+    return path({QStringLiteral("v2"), QStringLiteral("asma-horof"), QStringLiteral("by-name"), name});
 }
 
 }  // namespace app

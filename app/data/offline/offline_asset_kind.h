@@ -1,5 +1,6 @@
 #pragma once
-// The two enumerations stored by name in download_tasks and installed_assets.
+// The two enumerations stored by name in download_tasks and installed_assets, the keys of the
+// bundled packages and the download paths of the packs on the API host.
 
 #include <QString>
 
@@ -22,5 +23,12 @@ bool isActiveDownloadTaskState(DownloadTaskState state);
 
 inline constexpr const char* kBundledRootsKey = "bundled_roots";
 inline constexpr const char* kBundledAsmaHorofKey = "bundled_asma_horof";
+
+// Each id or name is one percent-encoded path segment ("/" included); an empty, "." or ".."
+// value throws ParsingException rather than reach another endpoint.
+QString offlineTopicIndexDownloadPath(const QString& indexId);
+QString offlineDefinitionSourceDownloadPath(const QString& sourceId);
+QString offlineTafsirBookDownloadPath(const QString& bookId);
+QString offlineAsmaHorofByNamePath(const QString& name);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/data/offline/offline_json.h"
 
+#include <QJsonArray>
 #include <QSet>
 
 #include <algorithm>
@@ -64,6 +65,24 @@ LemmaOccurrence LemmaOccurrence::fromJson(const QJsonObject& json) {
         for (const auto& v : *list)
             if (v.isArray()) occ.occurrences << hitFromJson(v.toArray());
     return occ;
+}
+
+QJsonObject LemmaOccurrenceHit::toJson() const {
+    QJsonObject o{{QStringLiteral("surah_id"), surahId},
+                  {QStringLiteral("ayah_number"), ayahNumber},
+                  {QStringLiteral("word_index"), wordIndex}};
+    if (surfaceText) o.insert(QStringLiteral("surface_text"), *surfaceText);
+    return o;
+}
+
+QJsonObject LemmaOccurrence::toJson() const {
+    QJsonArray hits;
+    for (const LemmaOccurrenceHit& h : occurrences) {
+        QJsonArray a{h.surahId, h.ayahNumber, h.wordIndex};
+        if (h.surfaceText) a.append(*h.surfaceText);
+        hits.append(a);
+    }
+    return {{QStringLiteral("type"), type}, {QStringLiteral("lemma"), lemma}, {QStringLiteral("occurrences"), hits}};
 }
 
 RootSearchResult RootSearchResult::fromRootJson(const QJsonObject& json, const std::optional<QJsonObject>& lemmas) {

@@ -44,6 +44,9 @@ struct LemmaOccurrenceHit {
     qint64 ayahNumber = 0;
     qint64 wordIndex = 0;
     std::optional<QString> surfaceText;
+    // The keyed form {"surah_id", "ayah_number", "word_index"[, "surface_text"]}; readers read
+    // only the positional one that LemmaOccurrence::toJson writes.
+    QJsonObject toJson() const;
     bool operator==(const LemmaOccurrenceHit&) const = default;
 };
 
@@ -54,6 +57,8 @@ struct LemmaOccurrence {
     bool isNoun() const { return type == QLatin1String("N"); }
     bool isVerb() const { return type == QLatin1String("V"); }
     static LemmaOccurrence fromJson(const QJsonObject& json);
+    // {"type", "lemma", "occurrences"}, each hit as [surah, ayah, word] plus its text when present.
+    QJsonObject toJson() const;
     bool operator==(const LemmaOccurrence&) const = default;
 };
 

@@ -1,4 +1,6 @@
+#include "app/data/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_paths.h"
+#include "app/infrastructure/errors/exceptions.h"
 #include "offline_test_env.h"
 
 #include <QDir>
@@ -53,4 +55,14 @@ TEST(OfflinePaths, ResolutionStaysInsideTheOfflineFolder) {
         auto resolved = OfflinePaths::resolveInsideOffline(c.path, c.allowAbsolute);
         EXPECT_EQ(resolved.has_value(), c.inside) << c.path.toStdString();
     }
+}
+
+// Download paths of the packs: every outside value is one encoded segment.
+TEST(OfflinePaths, DownloadPathsEncodeTheirValueAsOneSegment) {
+    EXPECT_EQ(offlineTopicIndexDownloadPath("7"), "/v2/root-topics/by-index/7");
+    EXPECT_EQ(offlineDefinitionSourceDownloadPath("12"), "/v3/source/books/download/12");
+    EXPECT_EQ(offlineTafsirBookDownloadPath("a/b"), "/v3/tafsir/books/download/a%2Fb");
+    EXPECT_EQ(offlineAsmaHorofByNamePath(QStringLiteral("إن")), "/v2/asma-horof/by-name/%D8%A5%D9%86");
+    EXPECT_THROW(offlineAsmaHorofByNamePath(".."), ParsingException);
+    EXPECT_THROW(offlineTafsirBookDownloadPath(""), ParsingException);
 }
