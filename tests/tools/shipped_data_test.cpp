@@ -91,10 +91,16 @@ TEST(QuranDatabase, HoldsTheWholeQuran) {
       {"SELECT sum(verses_count) FROM chapter", 6236},
       {"SELECT count(*) FROM page_v4 WHERE is_centered = '' OR first_word_id = '' OR surah_number = ''", 0},
       {"SELECT count(*) FROM word WHERE code_v4 = '' OR code_v2 <> code_v4", 0},
-      {"SELECT count(*) FROM word WHERE type <> 'end' AND (base IS NULL OR base = '')", 0},
+      {"SELECT count(*) FROM word WHERE type IN ('name', 'harf') AND base IS NULL", 0},
+      {"SELECT count(*) FROM word WHERE base = ''", 0},
+      // The proper nouns without a root of the corpus.
+      {"SELECT count(*) FROM word WHERE type = 'root' AND base IS NULL", 895},
       {"SELECT count(*) FROM word WHERE type NOT IN ('root', 'name', 'harf', 'end')", 0},
       {"SELECT count(DISTINCT base) FROM word WHERE type = 'root'", 1642},
-      {"SELECT count(*) FROM word w JOIN (SELECT type, base, count(*) AS n FROM word GROUP BY type, base) g "
+      // A base counts words of the morphology: the two rows of "بعد ما" are one word.
+      {"SELECT count(*) FROM word w JOIN (SELECT type, base, count(DISTINCT surah || ':' || ayah || ':' || "
+       "CASE WHEN (surah = 2 AND ayah = 181 AND word > 3) OR (surah = 8 AND ayah = 6 AND word > 4) OR "
+       "(surah = 13 AND ayah = 37 AND word > 8) THEN word - 1 ELSE word END) AS n FROM word GROUP BY type, base) g "
        "ON g.type = w.type AND g.base = w.base WHERE w.occurrences_count <> g.n", 0},
       {"SELECT count(*) FROM verse WHERE uthmani LIKE '%  %' OR uthmani LIKE '% ' OR text LIKE 'بسم الله الرحمن "
        "الرحيم %'", 0},
@@ -216,14 +222,22 @@ TEST(QuranDatabase, BasesAreWrittenFormsCountedAsTheSeedsCount) {
   ASSERT_TRUE(db.ok());
   EXPECT_EQ(db.one("SELECT count(*) FROM word WHERE type = 'name' AND base IS NOT 'الله'").toInt(), 0);
   EXPECT_EQ(db.one("SELECT count(*) FROM word WHERE base GLOB '*[0-9]*'").toInt(), 0);
-  auto fold = [](QString text) {
-    for (QChar& c : text)
-      if (c == QChar(0x0623) || c == QChar(0x0625) || c == QChar(0x0622) || c == QChar(0x0671)) c = QChar(0x0627);
-    return text;
+  // Marks dropped, alef forms folded, final yeh written as alef maqsura as the bases write it.
+  auto fold = [](const QString& text) {
+    QString out;
+    for (QChar c : text) {
+      const char16_t u = c.unicode();
+      if ((u >= 0x064B && u <= 0x065F) || u == 0x0670 || (u >= 0x06D6 && u <= 0x06ED) || u == 0x0640) continue;
+      if (u == 0x0623 || u == 0x0625 || u == 0x0622 || u == 0x0671) c = QChar(0x0627);
+      if (u == 0x064A) c = QChar(0x0649);
+      out.append(c);
+    }
+    return out;
   };
+  // A base is spelled by the simple or the Uthmani form of one of its words.
   QHash<QString, bool> spelled;
-  for (const QStringList& row : db.rows("SELECT base, simple FROM word WHERE type = 'harf'"))
-    spelled[row[0]] = spelled.value(row[0]) || fold(row[1]).contains(fold(row[0]));
+  for (const QStringList& row : db.rows("SELECT base, simple, text FROM word WHERE type = 'harf'"))
+    spelled[row[0]] = spelled.value(row[0]) || fold(row[1]).contains(fold(row[0])) || fold(row[2]).contains(fold(row[0]));
   ASSERT_GT(spelled.size(), 100);
   for (auto it = spelled.cbegin(); it != spelled.cend(); ++it) EXPECT_TRUE(it.value()) << qPrintable(it.key());
 

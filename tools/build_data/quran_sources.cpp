@@ -170,7 +170,7 @@ QString particleBase(QString lemma) {
   static const QHash<QString, QString> written = {
       {QStringLiteral("ئن"), QStringLiteral("الآن")},    {QStringLiteral("هذن"), QStringLiteral("هذان")},
       {QStringLiteral("الئى"), QStringLiteral("اللائي")}, {QStringLiteral("ذنك"), QStringLiteral("ذانك")},
-      {QStringLiteral("هتين"), QStringLiteral("هاتين")},  {QStringLiteral("إين"), QStringLiteral("إن")}};
+      {QStringLiteral("هتين"), QStringLiteral("هاتين")}};
   return written.value(lemma, lemma);
 }
 
