@@ -10,6 +10,8 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/data/repositories/slider.repository.h"
+#include "app/data/services/slider.service.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
@@ -18,6 +20,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/infrastructure/security/secret_protector.h"
 #include "app/infrastructure/security/session_tokens.h"
 #include "app/data/repositories/settings.repository.h"
@@ -210,7 +213,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
         ->onInit();
     // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
-    // 50. SliderService  51. ExtractService
+    // 50. SliderService
+    r.put<SliderService>(std::make_shared<SliderService>(std::make_shared<SliderRepository>(http.get())));
+    // 51. ExtractService
     // 52. SettingsService: starts at registration (theme mode, transparency, reading size).
     auto settingsService = std::make_shared<SettingsService>(settingsRepository);
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
@@ -221,7 +226,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
     auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),
-                                                       std::make_shared<DeepLinkNavigator>());
+                                                       std::make_shared<ShellDeepLinkNavigator>());
     co_await deepLinks->init();
     r.put<DeepLinkService>(deepLinks);
     // 67. PushNotificationsService  68. PrayerNotificationService

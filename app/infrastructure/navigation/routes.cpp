@@ -3,6 +3,8 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
+#include "app/presentation/main/main.binding.h"
+#include "app/presentation/main/main.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "platform/registry/registry.h"
 
@@ -17,9 +19,7 @@ QString Routes::initialRoute() {
 const QList<platform::Page>& appRoutes() {
     // Screens that later parts of the app bring are added here, at their place in the table.
     static const QList<platform::Page> routes = {
-        {QString::fromLatin1(Routes::kMain),
-         [] { return new RoutePlaceholderScreen(QString::fromLatin1(Routes::kMain), QString::fromUtf8("الرئيسية")); },
-         nullptr, std::nullopt},
+        {QString::fromLatin1(Routes::kMain), [] { return new MainScreen; }, mainBinding(), std::nullopt},
         {QString::fromLatin1(Routes::kOnboarding),
          [] {
              return new RoutePlaceholderScreen(QString::fromLatin1(Routes::kOnboarding), QString::fromUtf8("مرحباً بك"));

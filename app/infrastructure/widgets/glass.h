@@ -71,6 +71,11 @@ public:
                  std::optional<QColor> tint = {}, QWidget* parent = nullptr);
     bool isCircle() const { return !radius_; }
     QColor rimColor() const;
+    void setTint(std::optional<QColor> tint) {
+        tint_ = tint;
+        update();
+    }
+    std::optional<QColor> tint() const { return tint_; }
 
 protected:
     void paintGlass(QPainter& p, const QRectF& shape) override;

@@ -1,0 +1,65 @@
+#include "app/data/models/slider.model.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/json_values.h"
+
+#include <QJsonArray>
+
+namespace app {
+
+namespace {
+
+template <typename T>
+void put(QJsonObject& o, const char* key, const std::optional<T>& v) {
+    o.insert(QString::fromLatin1(key), v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null));
+}
+
+}  // namespace
+
+SliderCard SliderCard::fromJson(const QJsonObject& json) {
+    SliderCard c;
+    c.id = json::optionalInt(json, QStringLiteral("id"));
+    c.url = json::optionalString(json, QStringLiteral("url"));
+    c.sliderId = json::optionalInt(json, QStringLiteral("slider_id"));
+    c.text = json::optionalString(json, QStringLiteral("text"));
+    c.imageUrl = json::optionalString(json, QStringLiteral("imageUrl"));
+    c.description = json::optionalString(json, QStringLiteral("description"));
+    return c;
+}
+
+QJsonObject SliderCard::toJson() const {
+    QJsonObject o;
+    put(o, "id", id);
+    put(o, "url", url);
+    put(o, "slider_id", sliderId);
+    put(o, "text", text);
+    put(o, "imageUrl", imageUrl);
+    put(o, "description", description);
+    return o;
+}
+
+Slider Slider::fromJson(const QJsonObject& json) {
+    Slider s;
+    s.id = json::optionalInt(json, QStringLiteral("id"));
+    s.slug = json::optionalString(json, QStringLiteral("slug"));
+    const QJsonValue cards = json.value(QStringLiteral("cards"));
+    if (cards.isNull() || cards.isUndefined()) return s;
+    if (!cards.isArray()) throw ParsingException(QStringLiteral("cards: expected a list, got ") + json::typeName(cards));
+    for (const QJsonValue& card : cards.toArray()) {
+        if (!card.isObject()) throw ParsingException(QStringLiteral("cards: expected objects, got ") + json::typeName(card));
+        s.cards.append(SliderCard::fromJson(card.toObject()));
+    }
+    return s;
+}
+
+QJsonObject Slider::toJson() const {
+    QJsonObject o;
+    put(o, "id", id);
+    put(o, "slug", slug);
+    QJsonArray list;
+    for (const SliderCard& c : cards) list.append(c.toJson());
+    o.insert(QStringLiteral("cards"), list);
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#pragma once
+// The translucent top bar of the tab screens and the sections under them: glass pills for the
+// menu button or leading controls, a title or a search field, and a "more" menu, floating over
+// the content with a soft fade behind. With the rail it is one pane-header row.
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QMenu;
+
+namespace app {
+
+class GlassPill;
+
+// "56 scaled by the text scale": the app keeps one text scale, so it is 56.
+double paneHeaderHeightFor(const QWidget* w);
+
+struct FloatingAppBarPopupMenuButton {
+    QString iconName;
+    QString label;
+    std::function<void()> action;
+};
+
+struct FloatingAppBarOptions {
+    QWidget* leading = nullptr;
+    QWidget* secondLeading = nullptr;
+    bool wideLeading = false;
+    QWidget* title = nullptr;
+    QWidget* trailing = nullptr;  // the "more" menu when none
+    QWidget* searchField = nullptr;
+    std::optional<QColor> borderColor;     // the outline colour when none
+    std::optional<QColor> menuGlyphColor;  // on-surface-variant when none
+    QList<std::optional<FloatingAppBarPopupMenuButton>> menuEntries;  // an empty entry is a divider
+    double extraFadeHeight = 0;
+    bool showFade = true;
+    std::optional<QColor> fadeColor;  // the surface colour when none
+    std::optional<double> searchFillOpacity;
+    bool hasRail = false;
+    double rowWidthLimit = 712;
+};
+
+class FloatingAppBar : public QWidget {
+    Q_OBJECT
+public:
+    // The pills
+    static constexpr double kPillBlur = 5, kPillShadowBlur = 20, kStadiumRadius = 50;
+    static constexpr int kPillGap = 8, kPillSpacing = 12;
+    static constexpr int kMoreInset = 8;
+    static constexpr int kMenuItemHeight = 48, kMenuIconGap = 8;
+    static constexpr double kMenuShadowOpacity = 0.16;
+    // The search pill
+    static constexpr int kSearchInset = 16;
+    static constexpr double kSearchMaxWidth = 600, kSearchMaxWidthRail = 560;
+    // Placement
+    static constexpr int kSideInset = 16, kTopGap = 2;
+    static constexpr double kBarHeight = 48;
+    static constexpr int kSecondRowGap = 8;
+    // The fade
+    static constexpr double kFadeMidStop = 0.8, kFadeMidOpacity = 0.8;
+
+    explicit FloatingAppBar(FloatingAppBarOptions options, QWidget* parent = nullptr);
+
+    double barHeight() const;
+    // The whole height the bar covers, fade included.
+    int coveredHeight() const;
+    QWidget* menuButton() const { return menuButton_; }
+    QWidget* moreButton() const { return moreButton_; }
+    QWidget* searchPill() const { return searchPill_; }
+    bool searchInSecondRow() const;
+    QMenu* buildMoreMenu();
+    // Follows the parent's width; placed at the top.
+    void place();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GlassPill* circlePill(QWidget* child);
+    GlassPill* stadiumPill(QWidget* child, std::optional<double> fillOpacity = {});
+    void layoutRow();
+
+    FloatingAppBarOptions options_;
+    QWidget* row_;
+    QPointer<QWidget> menuButton_, moreButton_;
+    QPointer<QWidget> leadingPill_, secondPill_, trailingPill_, searchPill_, title_;
+};
+
+}  // namespace app

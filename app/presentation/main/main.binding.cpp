@@ -1,0 +1,32 @@
+#include "app/presentation/main/main.binding.h"
+
+#include "app/data/services/slider.service.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/controllers/slider.controller.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+std::shared_ptr<platform::Binding> mainBinding() {
+    return platform::makeBinding([] {
+        auto& r = platform::Registry::instance();
+        // A feature that brings its tab registers it first; these fill in while none has.
+        r.lazyPut<ShellRootsTab>([] { return std::make_shared<PendingRootsTab>(); }, {}, true);
+        r.lazyPut<ShellToolsTab>([] { return std::make_shared<PendingToolsTab>(); }, {}, true);
+        r.lazyPut<MainController>(
+            [] {
+                auto& reg = platform::Registry::instance();
+                return std::make_shared<MainController>(reg.findShared<ShellRootsTab>(), reg.findShared<ShellToolsTab>());
+            },
+            {}, true);
+        r.lazyPut<SliderController>(
+            [] {
+                auto& reg = platform::Registry::instance();
+                return std::make_shared<SliderController>(reg.isRegistered<SliderService>() ? reg.findShared<SliderService>()
+                                                                                            : nullptr);
+            },
+            {}, true);
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/presentation/main/shell_deep_link.navigator.h"
+
+#include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/navigation/routes.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+namespace {
+
+const QString kTag = QStringLiteral("DeepLinkNavigator");
+
+void toolsRule(MainController& main, std::optional<ToolsSection> section) {
+    main.changeTab(ShellTab::tools);
+    if (section) main.tools().openSection(*section);
+}
+
+}  // namespace
+
+QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
+    if (!target) co_return;
+    auto main = platform::Registry::instance().isRegistered<MainController>()
+                    ? platform::Registry::instance().findShared<MainController>()
+                    : nullptr;
+    const DeepLinkTarget* t = target.get();
+    if (main) {
+        if (dynamic_cast<const RootsHomeLink*>(t)) {
+            main->changeTab(ShellTab::roots);
+            co_return;
+        }
+        if (auto* root = dynamic_cast<const RootDetailsLink*>(t)) {
+            auto* nav = platform::Nav::tryInstance();
+            if (nav && nav->current().name == QLatin1String(Routes::kMain)) {
+                if (root->rootId) {
+                    auto searching = main->searchRootById(*root->rootId);
+                    co_await std::move(searching);
+                } else {
+                    auto searching = main->searchRoot(root->rootText, root->category);
+                    co_await std::move(searching);
+                }
+                co_return;
+            }
+            AppLog::debug(kTag, QStringLiteral("the root's own page is not part of the app yet"));
+            co_return;
+        }
+        if (auto* quran = dynamic_cast<const QuranLink*>(t)) {
+            MushafLaunch launch;
+            launch.verseKey = quran->ayah.value_or(QString());
+            launch.page = quran->page;
+            launch.openColoringSheet = quran->colouringTab.has_value();
+            launch.coloringTab = quran->colouringTab;
+            main->pushMushaf(QStringLiteral("deep_link"), launch);
+            co_return;
+        }
+        if (dynamic_cast<const HarvestLink*>(t)) {
+            main->openDailyHarvest();
+            co_return;
+        }
+        if (auto* tools = dynamic_cast<const ToolsSectionLink*>(t)) {
+            toolsRule(*main, tools->section);
+            co_return;
+        }
+        if (dynamic_cast<const PrayerLink*>(t)) {
+            toolsRule(*main, ToolsSection::muslimTools);
+            co_return;
+        }
+        if (dynamic_cast<const GamesLink*>(t)) {
+            // The games themselves come with their feature; the section opens now.
+            toolsRule(*main, ToolsSection::challenges);
+            co_return;
+        }
+    }
+    auto opening = DeepLinkNavigator::open(std::move(target));
+    co_await std::move(opening);
+}
+
+}  // namespace app

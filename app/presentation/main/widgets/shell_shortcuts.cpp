@@ -1,0 +1,104 @@
+#include "app/presentation/main/widgets/shell_shortcuts.h"
+
+#include "app/infrastructure/layout/focus.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "platform/async/frame.h"
+#include "platform/navigation/nav.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace app {
+
+bool ShellCommandActivator::accepts(const QKeyEvent& event) const {
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride) return false;
+    if (event.isAutoRepeat()) return false;
+    if (event.key() != key) return false;
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (!(m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+    return !(m & (Qt::AltModifier | Qt::ShiftModifier));
+}
+
+namespace {
+
+bool isBareEscape(const QKeyEvent& e) {
+    if (e.type() != QEvent::KeyPress && e.type() != QEvent::ShortcutOverride) return false;
+    return e.key() == Qt::Key_Escape && (e.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+ShellShortcuts::ShellShortcuts(QWidget* shell, MainController* controller)
+    : QObject(shell), shell_(shell), controller_(controller) {
+    qApp->installEventFilter(this);
+}
+
+ShellShortcuts::~ShellShortcuts() { qApp->removeEventFilter(this); }
+
+bool ShellShortcuts::focusInsideShell(QObject* receiver) const {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!shell_ || !widget || !shell_->isVisible()) return false;
+    if (widget != shell_ && !shell_->isAncestorOf(widget)) return false;
+    // Nothing may lie above the shell's route.
+    if (auto* nav = platform::Nav::tryInstance()) {
+        QWidget* top = nav->surfaceOf(nav->current().id);
+        if (top && top != shell_ && !top->isAncestorOf(shell_)) return false;
+    }
+    return true;
+}
+
+bool ShellShortcuts::escapeEnabled() const {
+    if (isEditingText()) return false;
+    if (FluidDrawerHost::currentOpen()) return true;
+    return controller_ && !controller_->isOnFallbackScreen();
+}
+
+std::function<void()> ShellShortcuts::actionFor(const QKeyEvent& e) const {
+    if (!controller_) return {};
+    if (isBareEscape(e)) {
+        if (!escapeEnabled()) return {};
+        return [c = controller_] {
+            if (auto* drawer = FluidDrawerHost::currentOpen()) drawer->close();
+            else if (c) c->handleBackPress();
+        };
+    }
+    if (isEditingText()) return {};
+    QPointer<MainController> c = controller_;
+    QPointer<ShellShortcuts> self(const_cast<ShellShortcuts*>(this));
+    if (ShellCommandActivator{Qt::Key_K}.accepts(e)) return [self] { if (self) self->focusRootSearch(); };
+    if (ShellCommandActivator{Qt::Key_1}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::roots); };
+    if (ShellCommandActivator{Qt::Key_2}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::tools); };
+    if (ShellCommandActivator{Qt::Key_3}.accepts(e)) {
+        return [c] {
+            if (c) c->pushMushaf(QStringLiteral("shortcut"), MushafLaunch{.keepsPlace = true});
+        };
+    }
+    return {};
+}
+
+bool ShellShortcuts::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (!focusInsideShell(watched)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    std::function<void()> action = actionFor(*key);
+    if (!action) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();  // the key is ours before any shortcut takes it
+        return true;
+    }
+    action();
+    return true;
+}
+
+void ShellShortcuts::focusRootSearch() {
+    if (!controller_) return;
+    controller_->changeTab(ShellTab::roots);
+    QPointer<MainController> c = controller_;
+    platform::afterNextFrame(this, [c] {
+        if (c) c->roots().openSearchSuggestions();
+    });
+}
+
+}  // namespace app

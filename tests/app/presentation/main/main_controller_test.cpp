@@ -1,0 +1,184 @@
+#include "shell_fixture.h"
+
+#include "app/infrastructure/deep_links/deep_link.service.h"
+
+using namespace app;
+using shelltest::settle;
+
+namespace {
+
+class MainControllerTest : public shelltest::ShellFixture {};
+
+TEST_F(MainControllerTest, ReselectingRootsFromTheBarClearsTheSearchButNotFromElsewhere) {
+    openShell(700);
+    auto& c = controller();
+    roots->rootShown = true;
+    c.changeTab(ShellTab::roots);  // the rail, a shortcut or the bubble
+    EXPECT_FALSE(roots->calls.contains("clearSearch"));
+    c.changeTab(ShellTab::roots, true);
+    EXPECT_EQ(roots->calls, QStringList{"clearSearch"});
+    c.changeTab(ShellTab::tools, true);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::tools);
+    c.changeTab(ShellTab::roots, true);  // coming from tools is no reselection
+    EXPECT_EQ(roots->calls.count("clearSearch"), 1);
+    c.changeTab(ShellTab::tools);
+    c.changeTab(ShellTab::tools);  // asks for a refresh again
+    EXPECT_EQ(tools->calls, (QStringList{"refresh", "refresh", "refresh"}));
+}
+
+TEST_F(MainControllerTest, BackStepsByTabAndRootsHistory) {
+    openShell(700);
+    auto& c = controller();
+    c.changeTab(ShellTab::tools);
+    roots->calls.clear();
+    c.handleBackPress();  // tools: only back to roots
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+    EXPECT_TRUE(roots->calls.isEmpty());
+
+    roots->history = true;
+    roots->rootShown = true;
+    EXPECT_FALSE(c.isOnFallbackScreen());
+    c.handleBackPress();  // the roots tab undid a step
+    EXPECT_EQ(roots->calls, QStringList{"goBack"});
+    roots->calls.clear();
+    c.handleBackPress();  // nothing left inside the tab: the search is cleared
+    EXPECT_EQ(roots->calls, (QStringList{"goBack", "clearSearch"}));
+    EXPECT_TRUE(c.isOnFallbackScreen());
+}
+
+TEST_F(MainControllerTest, FallbackScreenNeedsTheEmptyRootsHome) {
+    openShell(700);
+    auto& c = controller();
+    const struct {
+        ShellTab tab;
+        bool index, root, history, fallback;
+    } cases[] = {
+        {ShellTab::roots, false, false, false, true}, {ShellTab::tools, false, false, false, false},
+        {ShellTab::roots, true, false, false, false}, {ShellTab::roots, false, true, false, false},
+        {ShellTab::roots, false, false, true, false},
+    };
+    for (const auto& k : cases) {
+        c.currentTab = k.tab;
+        roots->indexOpen = k.index;
+        roots->rootShown = k.root;
+        roots->history = k.history;
+        EXPECT_EQ(c.isOnFallbackScreen(), k.fallback) << int(k.tab) << k.index << k.root << k.history;
+    }
+}
+
+TEST_F(MainControllerTest, ToggleRailForcesTheOppositeUntilToggledAgain) {
+    openShell(700);
+    auto& c = controller();
+    EXPECT_FALSE(c.railExtendedOverride.peek().has_value());
+    EXPECT_FALSE(c.toggleRail(true));
+    EXPECT_EQ(c.railExtendedOverride.peek(), std::optional<bool>(false));
+    EXPECT_TRUE(c.toggleRail(false));
+    EXPECT_EQ(c.railExtendedOverride.peek(), std::optional<bool>(true));
+}
+
+TEST(MainControllerArgs, TargetFlashAndPlaceFromTheLaunch) {
+    const struct {
+        QString verse;
+        std::optional<int> page;
+        std::optional<QString> wantVerse;
+        std::optional<int> wantPage;
+        bool flash;
+    } cases[] = {
+        {"", 0, std::nullopt, std::nullopt, false},   // page 0 is no target
+        {"", -3, std::nullopt, std::nullopt, false},
+        {"", 1, std::nullopt, 1, false},
+        {"", 604, std::nullopt, 604, false},
+        {"2:255", 40, QString("2:255"), std::nullopt, true},  // the verse wins
+        {"", std::nullopt, std::nullopt, std::nullopt, false},
+    };
+    for (const auto& k : cases) {
+        MushafLaunch l;
+        l.verseKey = k.verse;
+        l.page = k.page;
+        l.keepsPlace = true;
+        const MushafScreenArgs a = MainController::mushafArgs(l);
+        EXPECT_EQ(a.verseKey, k.wantVerse) << k.verse.toStdString();
+        EXPECT_EQ(a.page, k.wantPage) << k.page.value_or(-99);
+        EXPECT_EQ(a.flash, k.flash);
+        EXPECT_TRUE(a.keepsPlace);
+    }
+}
+
+TEST_F(MainControllerTest, PushMushafOpensOneReaderAndThenReusesIt) {
+    openShell(700);
+    auto& c = controller();
+    c.pushMushaf(QStringLiteral("test"), MushafLaunch{.page = 3});
+    settle();
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_EQ(readerPushes, 1);
+    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().page, std::optional<int>(3));
+
+    // The reader registers its hook while open; a sheet lies over it.
+    auto reader = std::make_shared<shelltest::RecordingReader>();
+    platform::Registry::instance().put<MushafArgsHandler>(reader);
+    nav().push(QStringLiteral("/sheet"));
+    settle();
+    c.pushMushaf(QStringLiteral("test"), MushafLaunch{.verseKey = QStringLiteral("1:2")});
+    settle();
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_EQ(readerPushes, 1);
+    ASSERT_EQ(reader->handled.size(), 1);
+    EXPECT_EQ(reader->handled[0].verseKey, std::optional<QString>("1:2"));
+    EXPECT_TRUE(reader->handled[0].flash);
+}
+
+TEST_F(MainControllerTest, RootSearchesAndToolsSectionsGoThroughTheirTabs) {
+    openShell(700);
+    auto& c = controller();
+    c.changeTab(ShellTab::tools);
+    c.searchRoot(QStringLiteral("كتب"), WordCategory::root);
+    settle();
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+    c.searchRootById(42);
+    settle();
+    EXPECT_EQ(roots->calls, (QStringList{"search كتب", "searchById 42"}));
+    c.openToolsSection(ToolsSection::challenges);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::tools);
+    EXPECT_EQ(tools->section, std::optional<ToolsSection>(ToolsSection::challenges));
+}
+
+TEST_F(MainControllerTest, DailyHarvestReturnsToTheShellFirst) {
+    openShell(700);
+    nav().push(QStringLiteral("/sheet"));
+    settle();
+    controller().changeTab(ShellTab::tools);
+    controller().openDailyHarvest();
+    settle();
+    EXPECT_EQ(routeNames(), QStringList{"/main"});
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+    EXPECT_TRUE(roots->calls.contains("harvest"));
+}
+
+// Links held since start-up open once the shell stands.
+class HeldLinkNavigator final : public DeepLinkNavigator {
+public:
+    QStringList opened;
+    QCoro::Task<> open(DeepLinkTargetPtr target) override {
+        opened << (dynamic_cast<const RootsHomeLink*>(target.get()) ? QStringLiteral("roots") : QStringLiteral("other"));
+        co_return;
+    }
+};
+
+class NoSource final : public DeepLinkSource {
+public:
+    QCoro::Task<std::optional<QString>> initialLink() override { co_return std::nullopt; }
+};
+
+TEST_F(MainControllerTest, TheShellMarksItselfReadyForHeldLinks) {
+    auto navigator = std::make_shared<HeldLinkNavigator>();
+    auto links = std::make_shared<DeepLinkService>(std::make_shared<NoSource>(), navigator);
+    platform::Registry::instance().put<DeepLinkService>(links);
+    links->handleUri(QStringLiteral("tavrel://roots"));
+    EXPECT_FALSE(links->isShellReady());
+    openShell(700);
+    advance(100);  // onReady runs after the first frame
+    EXPECT_TRUE(links->isShellReady());
+    EXPECT_EQ(navigator->opened, QStringList{"roots"});
+}
+
+}  // namespace

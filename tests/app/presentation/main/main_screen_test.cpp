@@ -1,0 +1,218 @@
+#include "shell_fixture.h"
+
+#include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
+#include "app/presentation/main/widgets/main_navigation_rail.widget.h"
+#include "app/presentation/main/widgets/shell_shortcuts.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace app;
+using shelltest::settle;
+
+namespace {
+
+class MainScreenTest : public shelltest::ShellFixture {
+protected:
+    // Sends a key press and tells whether something took it.
+    bool press(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repeat = false) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen();
+        QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
+        QApplication::sendEvent(target, &e);
+        settle();
+        return e.isAccepted();
+    }
+};
+
+TEST(MainNavigationRailGeometry, FollowsTheWidthUntilOverridden) {
+    const struct {
+        std::optional<bool> override;
+        double width;
+        bool extended;
+        double railWidth;
+    } cases[] = {
+        {std::nullopt, 840, false, 80},  {std::nullopt, 1080, false, 80}, {std::nullopt, 1150, false, 150},
+        {std::nullopt, 1199, false, 199}, {std::nullopt, 1200, true, 200}, {std::nullopt, 1240, true, 240},
+        {std::nullopt, 2000, true, 240}, {true, 900, true, 240},           {false, 1600, false, 80},
+    };
+    for (const auto& k : cases) {
+        const RailGeometry g = MainNavigationRail::geometryFor(k.override, k.width);
+        EXPECT_EQ(g.extended, k.extended) << k.width;
+        EXPECT_EQ(g.width, k.railWidth) << k.width;
+    }
+}
+
+TEST_F(MainScreenTest, BarBelow840RailFrom840AndTheTabPagesStay) {
+    openShell(839);
+    MainScreen* s = screen();
+    ASSERT_TRUE(s);
+    QWidget* rootsPage = s->tabs()->widget(0);
+    QWidget* toolsPage = s->tabs()->widget(1);
+    EXPECT_TRUE(s->bottomBar()->isVisible());
+    EXPECT_FALSE(s->rail()->isVisible());
+    controller().changeTab(ShellTab::tools);
+    settle();
+    EXPECT_EQ(s->tabs()->currentWidget(), toolsPage);
+
+    resizeTo(840);
+    EXPECT_FALSE(s->bottomBar()->isVisible());
+    ASSERT_TRUE(s->rail()->isVisible());
+    EXPECT_EQ(s->rail()->width(), 80);
+    EXPECT_FALSE(s->rail()->isExtended());
+    EXPECT_EQ(s->tabs()->currentWidget(), toolsPage);
+    EXPECT_EQ(s->tabs()->widget(0), rootsPage);
+
+    resizeTo(1400);
+    EXPECT_TRUE(s->rail()->isExtended());
+    EXPECT_EQ(s->rail()->width(), 240);
+    // The toggle collapses it whatever the width, until pressed again.
+    QTest::mouseClick(s->rail()->findChild<QAbstractButton*>("shell.rail.toggle"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(s->rail()->isExtended());
+    EXPECT_EQ(s->rail()->width(), 80);
+    resizeTo(1600);
+    EXPECT_FALSE(s->rail()->isExtended());
+    QTest::mouseClick(s->rail()->findChild<QAbstractButton*>("shell.rail.toggle"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(s->rail()->isExtended());
+}
+
+TEST_F(MainScreenTest, RailRowsSelectTabsAndCarryTheirHints) {
+    openShell(1400);
+    MainNavigationRail* rail = screen()->rail();
+    RailItem* roots = rail->item("shell.rail.roots");
+    RailItem* tools = rail->item("shell.rail.tools");
+    ASSERT_TRUE(roots && tools);
+    EXPECT_TRUE(roots->isSelected());
+    EXPECT_EQ(roots->toolTip(), QString::fromUtf8("الجذور · Ctrl+1"));
+    EXPECT_TRUE(rail->item("shell.rail.roots.home")->toolTip().isEmpty());  // extended, no hint
+    EXPECT_EQ(rail->item("shell.rail.tools.learning")->spec().label, QString::fromUtf8("مجموعات التعلّم"));
+    EXPECT_FALSE(rail->item("shell.rail.tools.competition"));
+    QTest::mouseClick(tools, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::tools);
+    EXPECT_TRUE(rail->item("shell.rail.tools")->isSelected());
+    this->tools->competition = true;
+    settle();
+    EXPECT_TRUE(rail->item("shell.rail.tools.competition"));
+    // Collapsed rows name themselves in a tooltip.
+    resizeTo(1000);
+    EXPECT_EQ(rail->item("shell.rail.roots.home")->toolTip(), QString::fromUtf8("الصفحة الرئيسية"));
+}
+
+TEST_F(MainScreenTest, CtrlChordsSelectTabsAndOpenTheReader) {
+    openShell(700);
+    auto& c = controller();
+    EXPECT_TRUE(press(Qt::Key_2));
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::tools);
+    press(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    press(Qt::Key_1, Qt::ControlModifier, true);  // a held key repeats
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::tools);
+    EXPECT_TRUE(press(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier));
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+    EXPECT_TRUE(press(Qt::Key_K));
+    EXPECT_TRUE(roots->calls.contains("suggestions"));
+    EXPECT_TRUE(press(Qt::Key_3));
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_TRUE(nav().current().argument.value<MushafScreenArgs>().keepsPlace);
+    // With the reader on top the chords are not the shell's.
+    press(Qt::Key_2);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+}
+
+TEST_F(MainScreenTest, ChordsWaitWhileTextIsEdited) {
+    openShell(700);
+    auto* field = new QLineEdit(screen()->tabs()->widget(0));
+    field->show();
+    field->setFocus();
+    settle();
+    press(Qt::Key_2);
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+}
+
+TEST_F(MainScreenTest, EscapeStepsBackOnlyWhenThereIsSomewhereToGo) {
+    openShell(700);
+    EXPECT_FALSE(press(Qt::Key_Escape, Qt::NoModifier));  // the empty roots home
+    controller().changeTab(ShellTab::tools);
+    EXPECT_TRUE(press(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+}
+
+TEST_F(MainScreenTest, BubbleDragsSwitchTabsByProjection) {
+    openShell(700);
+    BubbleDragLayer* bubble = screen()->bottomBar()->bubbleLayer();
+    const double slot = bubble->slotWidth();
+    EXPECT_EQ(slot, 100);
+    // A slow drag released past the middle settles on the nearer slot.
+    bubble->dragStart();
+    bubble->dragUpdate(slot * 0.6);
+    bubble->dragEnd(0);
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::tools);
+    advance(1000);
+    EXPECT_NEAR(bubble->position(), 2, 1e-3);
+    // A fast flick back switches before the middle.
+    bubble->dragStart();
+    bubble->dragUpdate(-slot * 0.2);
+    bubble->dragEnd(-1000);
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+    advance(1000);
+    // Pulled far beyond tools it shows at most 0.22 of a slot past it.
+    controller().changeTab(ShellTab::tools);
+    advance(1000);
+    bubble->dragStart();
+    bubble->dragUpdate(slot * 5);
+    EXPECT_LT(bubble->position(), 2.22);
+    EXPECT_GT(bubble->position(), 2.1);
+    bubble->dragCancel();
+    advance(1000);
+    EXPECT_NEAR(bubble->position(), 2, 1e-3);
+}
+
+TEST_F(MainScreenTest, AFlickTowardsTheQuranOpensTheReaderAndKeepsTheTab) {
+    openShell(700);
+    BubbleDragLayer* bubble = screen()->bottomBar()->bubbleLayer();
+    bubble->dragStart();
+    bubble->dragUpdate(-bubble->slotWidth() * 0.3);
+    bubble->dragEnd(-800);
+    advance(600);  // the pill contracts, then the reader opens
+    EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_EQ(readerPushes, 1);
+}
+
+TEST(BubbleRubberBand, ValuesInsideStayAndOutsideAreDamped) {
+    EXPECT_EQ(BubbleDragLayer::rubber(1.3), 1.3);
+    EXPECT_NEAR(BubbleDragLayer::rubber(2.6), 2 + 0.22 * 0.6 / 1.2, 1e-9);
+    EXPECT_NEAR(BubbleDragLayer::rubber(-0.6), -0.11, 1e-9);
+    EXPECT_NEAR(BubbleDragLayer::projection(1, 100, 100), 1 + 0.001 * 0.998 / 0.002, 1e-9);
+}
+
+TEST_F(MainScreenTest, ScreenshotsAtThreeWidthsLightAndDark) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // TAVREL_SHOT_DIR keeps them for a person to look at.
+    const QString keep = qEnvironmentVariable("TAVREL_SHOT_DIR");
+    openShell(700);
+    for (const char* mode : {"light", "dark"}) {
+        AppTheme::instance().mode = QString(mode) == "dark" ? ThemeMode::dark : ThemeMode::light;
+        for (int width : {700, 1000, 1400}) {
+            resizeTo(width, 760);
+            advance(300);
+            const QImage shot = root->grab().toImage();
+            EXPECT_EQ(shot.width(), width);
+            const QString name = QStringLiteral("shell-%1-%2.png").arg(width).arg(mode);
+            EXPECT_TRUE(shot.save(dir.filePath(name)));
+            if (!keep.isEmpty()) shot.save(QDir(keep).filePath(name));
+            // The page behind the chrome is the theme's surface, not a baked colour.
+            const QColor corner = shot.pixelColor(width / 2, 20);
+            EXPECT_EQ(corner.lightness() < 128, QString(mode) == "dark") << name.toStdString();
+        }
+    }
+}
+
+}  // namespace
