@@ -101,7 +101,20 @@ double FluidDrawerHost::drawerWidth() const { return std::min(width() - kWindowG
 
 bool FluidDrawerHost::reduced() const { return AppTheme::instance().reduceMotion.peek(); }
 
-void FluidDrawerHost::open() { settle(1); }
+void FluidDrawerHost::open() {
+    if (enabled_) settle(1);
+}
+
+void FluidDrawerHost::setDrawerEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    edge_->setVisible(enabled);
+    if (!enabled && (reportedOpen_ || progress_.value() > 0)) {
+        settle(0);
+        progress_.jumpTo(0);
+        place();
+    }
+}
 void FluidDrawerHost::close() { settle(0); }
 
 void FluidDrawerHost::notify(bool open) {
@@ -124,6 +137,7 @@ void FluidDrawerHost::settle(double target, double speed) {
 }
 
 void FluidDrawerHost::dragStart() {
+    if (!enabled_) return;
     progress_.stop();
     dragValue_ = std::clamp(progress_.value(), 0.0, 1.0);
     openAtDragStart_ = progress_.value() > 0.5;
@@ -132,6 +146,7 @@ void FluidDrawerHost::dragStart() {
 }
 
 void FluidDrawerHost::dragUpdate(double deltaPx) {
+    if (!enabled_) return;
     const double w = drawerWidth();
     dragValue_ = std::clamp(dragValue_ + deltaPx / w, 0.0, kMaxDrag);
     double shown = dragValue_;
@@ -143,6 +158,7 @@ void FluidDrawerHost::dragUpdate(double deltaPx) {
 }
 
 void FluidDrawerHost::dragEnd(double speed) {
+    if (!enabled_) return;
     const double w = drawerWidth();
     const double projection = std::min(dragValue_, 1.0) + (speed / w / 1000) * kDeceleration / (1 - kDeceleration);
     const double target = projection >= 0.5 ? 1 : 0;
@@ -174,6 +190,7 @@ void FluidDrawerHost::place() {
         panel_->setGraphicsEffect(nullptr);
     }
     edge_->setGeometry(QRect(rtl ? int(width() - kEdgeStrip) : 0, 0, int(kEdgeStrip), height()));
+    edge_->setVisible(enabled_);
     edge_->raise();
     if (p <= 0) contentShot_ = QPixmap();
     scrim_->update();

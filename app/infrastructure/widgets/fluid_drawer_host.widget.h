@@ -41,6 +41,10 @@ public:
 
     void open();
     void close();
+    // Off: the drawer closes and neither the edge nor open() brings it (wide windows, where the
+    // rail carries its places).
+    void setDrawerEnabled(bool enabled);
+    bool isDrawerEnabled() const { return enabled_; }
     bool isReportedOpen() const { return reportedOpen_; }
     double progress() const { return progress_.value(); }
     const platform::SpringMotion& progressMotion() const { return progress_; }
@@ -80,6 +84,7 @@ private:
     double dragValue_ = 0;
     bool openAtDragStart_ = false;
     bool reportedOpen_ = false;
+    bool enabled_ = true;
     QPixmap contentShot_;
     // Mouse tracking of a drag.
     bool pressed_ = false, dragging_ = false;

@@ -54,6 +54,7 @@ MainScreen::MainScreen(QWidget* parent) : QWidget(parent), controller_(platform:
     // The shell's focus node: it takes the focus when the shell first shows, so the shortcuts
     // answer without a click; Tab passes it by.
     setFocusPolicy(Qt::ClickFocus);
+    onThemeChanged(this);
     insets_ = new ShellInsets(this);
     shortcuts_ = new ShellShortcuts(this, controller_);
 
@@ -136,5 +137,11 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
 void MainScreen::resizeEvent(QResizeEvent*) { relayout(); }
 
 void MainScreen::showEvent(QShowEvent*) { claimIdleFocus(this, this); }
+
+// The plain page behind the tabs, painted so that it follows a theme change at once.
+void MainScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    QPainter(this).fillRect(rect(), theme.scaffoldBackground.isValid() ? theme.scaffoldBackground : theme.colorScheme.surface);
+}
 
 }  // namespace app

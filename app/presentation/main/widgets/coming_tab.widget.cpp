@@ -1,7 +1,8 @@
 #include "app/presentation/main/widgets/coming_tab.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/widgets/shell_tab_scaffold.widget.h"
 
 #include <QPainter>
 
@@ -44,7 +45,7 @@ QWidget* PendingRootsTab::makePage() {
     auto* page = new ComingTabPage(QString::fromUtf8("الجذور"),
                                    QString::fromUtf8("صفحة البحث في الجذور لم تُضَف إلى التطبيق بعد."));
     page->setObjectName(QStringLiteral("shell.tab.roots"));
-    return page;
+    return new ShellTabScaffold(ShellTab::roots, page);
 }
 
 QCoro::Task<> PendingRootsTab::search(QString, WordCategory) { co_return; }
@@ -55,7 +56,7 @@ QWidget* PendingToolsTab::makePage() {
     auto* page = new ComingTabPage(QString::fromUtf8("الوسائل"),
                                    QString::fromUtf8("لوحة الوسائل والتعلّم لم تُضَف إلى التطبيق بعد."));
     page->setObjectName(QStringLiteral("shell.tab.tools"));
-    return page;
+    return new ShellTabScaffold(ShellTab::tools, page);
 }
 
 QCoro::Task<> PendingToolsTab::refreshGroupsIfStale() { co_return; }
