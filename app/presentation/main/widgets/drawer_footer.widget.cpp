@@ -20,7 +20,7 @@ constexpr double kPressOpacity = 0.10, kHoverOpacity = 0.05;
 
 class FooterTile : public QAbstractButton {
 public:
-    FooterTile(ShellDestination d, QColor color) : d_(std::move(d)), color_(color) {
+    FooterTile(ShellDestination d, DrawerFooter::ColorOf color) : d_(std::move(d)), color_(std::move(color)) {
         setObjectName(QStringLiteral("drawer.footer.") + d_.id);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(DrawerFooter::kRowHeight);
@@ -45,7 +45,7 @@ protected:
         }
         const int s = DrawerFooter::kIconSize;
         const QRect icon(width() - DrawerFooter::kRowSide - s, (height() - s) / 2, s, s);  // the start: the right
-        p.drawPixmap(icon, d_.icon(color_, s));
+        p.drawPixmap(icon, d_.icon(color_ ? color_(theme) : theme.colorScheme.primary, s));
         p.setFont(theme.textTheme.bodyMedium.font());
         p.setPen(theme.colorScheme.onSurface);
         p.drawText(QRect(DrawerFooter::kRowSide, 0, icon.left() - DrawerFooter::kRowGap - DrawerFooter::kRowSide, height()),
@@ -54,7 +54,7 @@ protected:
 
 private:
     ShellDestination d_;
-    QColor color_;
+    DrawerFooter::ColorOf color_;
 };
 
 class FooterDivider : public QWidget {
@@ -106,16 +106,16 @@ private:
 
 }  // namespace
 
-QAbstractButton* DrawerFooter::tile(const ShellDestination& destination, QColor color) {
+QAbstractButton* DrawerFooter::tile(const ShellDestination& destination, ColorOf color) {
     return new FooterTile(destination, color);
 }
 
-DrawerFooter::DrawerFooter(QColor color, QString sliderSlug, QWidget* parent) : QWidget(parent), color_(color) {
+DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
     setObjectName(QStringLiteral("drawerFooter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new SliderWidget(std::move(sliderSlug), color));
+    column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
     column->addWidget(new FooterDivider);
     auto* rowsBox = new QWidget;
     rows_ = new QVBoxLayout(rowsBox);

@@ -7,9 +7,13 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace app {
+
+struct ThemeData;
 
 class DrawerFooter : public QWidget {
     Q_OBJECT
@@ -22,15 +26,17 @@ public:
     static constexpr int kBannerGap = 8;
     static constexpr double kBannerRadius = 4;
 
+    // The icons' and the active slider dot's colour, read from the theme at paint time.
+    using ColorOf = std::function<QColor(const ThemeData&)>;
     // sliderSlug: "roots-drawer", "tools-drawer" or "quran-drawer".
-    DrawerFooter(QColor color, QString sliderSlug, QWidget* parent = nullptr);
+    DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent = nullptr);
 
     // One row: the destination's icon in `color`, its label, its action on tap.
-    static QAbstractButton* tile(const ShellDestination& destination, QColor color);
+    static QAbstractButton* tile(const ShellDestination& destination, ColorOf color);
 
 private:
     void rebuildRows();
-    QColor color_;
+    ColorOf color_;
     QVBoxLayout* rows_;
 };
 

@@ -106,7 +106,7 @@ QSize RailItem::sizeHint() const { return {int(MainNavigationRail::kCollapsedWid
 void RailItem::paintEvent(QPaintEvent*) {
     const ThemeData& theme = AppTheme::of(this);
     const ColorScheme& s = theme.colorScheme;
-    const QColor accent = spec_.accent.value_or(s.primary);
+    const QColor accent = spec_.accent ? spec_.accent(theme) : s.primary;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(rect()).adjusted(kRowSideInset, kRowVerticalInset, -kRowSideInset, -kRowVerticalInset);
@@ -304,7 +304,7 @@ QWidget* MainNavigationRail::destinations() {
         s.label = QString::fromUtf8(label);
         s.hint = QString::fromLatin1(hint);
         s.selected = tab == t;
-        s.accent = shellTabColor(AppTheme::of(this), t);
+        s.accent = [t](const ThemeData& theme) { return shellTabColor(theme, t); };
         s.action = [t, c = QPointer<MainController>(main)] {
             if (c) c->changeTab(t);
         };

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace app {
 
 class MainController;
+struct ThemeData;
 
 struct RailGeometry {
     bool extended;
@@ -34,7 +35,8 @@ public:
         QString label;
         std::function<void()> action;
         bool selected = false;
-        std::optional<QColor> accent;
+        // The selected colour, read from the theme at paint time; primary when none.
+        std::function<QColor(const ThemeData&)> accent;
         QString hint;  // "Ctrl+1"
     };
     RailItem(Spec spec, bool extended, QWidget* parent = nullptr);

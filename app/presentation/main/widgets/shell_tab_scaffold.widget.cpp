@@ -23,7 +23,7 @@ constexpr int kDrawerTop = 16;
 ShellTabScaffold::ShellTabScaffold(ShellTab tab, QWidget* page, QWidget* parent)
     : QWidget(parent), tab_(tab), page_(page) {
     setObjectName(QStringLiteral("shell.tabScaffold.") + (tab == ShellTab::roots ? "roots" : "tools"));
-    const QColor accent = shellTabColor(AppTheme::of(this), tab);
+    const DrawerFooter::ColorOf accent = [tab](const ThemeData& theme) { return shellTabColor(theme, tab); };
     const auto close = [this] {
         if (host_) host_->close();
     };

@@ -36,8 +36,8 @@ QFont fittingFont(QFont font, const QString& text, const QRectF& box, int lines,
 
 }  // namespace
 
-SliderWidget::SliderWidget(QString slug, QColor activeDotColor, QWidget* parent)
-    : QWidget(parent), slug_(std::move(slug)), activeDot_(activeDotColor), controller_(platform::tryFind<SliderController>()) {
+SliderWidget::SliderWidget(QString slug, ColorOf activeDotColor, QWidget* parent)
+    : QWidget(parent), slug_(std::move(slug)), activeDot_(std::move(activeDotColor)), controller_(platform::tryFind<SliderController>()) {
     setObjectName(QStringLiteral("slider:") + slug_);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -276,9 +276,11 @@ void SliderWidget::paintEvent(QPaintEvent*) {
     double x = width() / 2.0 + total / 2;  // from the start side (the right)
     const double y = c.bottom() + 1 + kDotsInset;
     p.setPen(Qt::NoPen);
+    const ThemeData& theme = AppTheme::of(this);
+    const QColor active = activeDot_ ? activeDot_(theme) : theme.colorScheme.primary;
     for (int i = 0; i < n; ++i) {
         const double w = widths[i];
-        p.setBrush(i == page_ ? activeDot_ : QColor(Qt::gray));
+        p.setBrush(i == page_ ? active : QColor(Qt::gray));
         p.drawRoundedRect(QRectF(x - w, y, w, kDotSize), std::min(kDotRadius, kDotSize / 2.0), std::min(kDotRadius, kDotSize / 2.0));
         x -= w + kDotGap;
     }

@@ -10,12 +10,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 
 namespace app {
 
 class IconButton;
 class SliderController;
+struct ThemeData;
 
 class SliderWidget : public QWidget {
     Q_OBJECT
@@ -43,7 +46,9 @@ public:
     static constexpr double kDotRadius = 16;
     static constexpr qint64 kDotMs = 300;
 
-    SliderWidget(QString slug, QColor activeDotColor, QWidget* parent = nullptr);
+    using ColorOf = std::function<QColor(const ThemeData&)>;
+    // The active dot's colour is read from the theme at paint time.
+    SliderWidget(QString slug, ColorOf activeDotColor, QWidget* parent = nullptr);
 
     QString slug() const { return slug_; }
     const QList<SliderCard>& cards() const { return cards_; }
@@ -79,7 +84,7 @@ private:
     void paintCard(QPainter& p, const SliderCard& card, const QRectF& slot);
 
     QString slug_;
-    QColor activeDot_;
+    ColorOf activeDot_;
     QPointer<SliderController> controller_;
     QList<SliderCard> cards_;
     int page_ = 0;

@@ -111,7 +111,7 @@ TEST_F(SliderTest, AWrongTypeAnywhereLeavesEverySetEmpty) {
 TEST_F(SliderTest, OneCardShowsNoArrowsNoDotsAndStays) {
     answer(QJsonArray{QJsonObject{{"slug", "roots-drawer"}, {"cards", QJsonArray{card(1, "", "عنوان", "وصف")}}}});
     load();
-    SliderWidget w("roots-drawer", Qt::red);
+    SliderWidget w("roots-drawer", {});
     w.resize(300, 200);
     w.show();
     EXPECT_EQ(w.cards().size(), 1);
@@ -128,7 +128,7 @@ TEST_F(SliderTest, EachCarouselPagesOnItsOwnAndAdvancesByItself) {
                                   {"cards", QJsonArray{card(1, "https://a.example/1", "أ"), card(2, "https://a.example/2", "ب"),
                                                        card(3, "https://a.example/3", "ج")}}}});
     load();
-    SliderWidget a("tools-drawer", Qt::red), b("tools-drawer", Qt::blue);
+    SliderWidget a("tools-drawer", {}), b("tools-drawer", {});
     for (SliderWidget* w : {&a, &b}) {
         w->resize(300, w->heightForWidth(300));
         w->show();
@@ -150,7 +150,7 @@ TEST_F(SliderTest, EachCarouselPagesOnItsOwnAndAdvancesByItself) {
 TEST_F(SliderTest, ArrowsShowOnlyWhileHovered) {
     answer(QJsonArray{QJsonObject{{"slug", "roots-drawer"}, {"cards", QJsonArray{card(1, "", "أ"), card(2, "", "ب")}}}});
     load();
-    SliderWidget w("roots-drawer", Qt::red);
+    SliderWidget w("roots-drawer", {});
     w.resize(300, w.heightForWidth(300));
     w.show();
     EXPECT_FALSE(w.previousButton()->isVisible());
