@@ -122,6 +122,7 @@ void FloatingAppBar::place() {
     QWidget* host = parentWidget();
     if (!host) return;
     setGeometry(0, 0, host->width(), coveredHeight());
+    layoutRow();  // a hidden bar gets its resize event only when shown
     raise();
 }
 

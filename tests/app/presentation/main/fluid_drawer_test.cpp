@@ -37,9 +37,9 @@ protected:
     }
     platform::VirtualClock clock;
     platform::ScopedClock scoped{clock};
+    QList<bool> reports;  // outlives the host, which reports as it goes
     GlassDrawerShell* panel;
     std::unique_ptr<FluidDrawerHost> host;
-    QList<bool> reports;
 };
 
 TEST_F(FluidDrawerTest, WidthFollowsTheWindow) {

@@ -137,10 +137,14 @@ TEST_F(MainScreenTest, ChordsWaitWhileTextIsEdited) {
 
 TEST_F(MainScreenTest, EscapeStepsBackOnlyWhenThereIsSomewhereToGo) {
     openShell(700);
-    EXPECT_FALSE(press(Qt::Key_Escape, Qt::NoModifier));  // the empty roots home
+    press(Qt::Key_Escape, Qt::NoModifier);  // the empty roots home: not the shell's key
+    EXPECT_TRUE(roots->calls.isEmpty());
     controller().changeTab(ShellTab::tools);
-    EXPECT_TRUE(press(Qt::Key_Escape, Qt::NoModifier));
+    press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
+    roots->history = true;
+    press(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(roots->calls, QStringList{"goBack"});
 }
 
 TEST_F(MainScreenTest, BubbleDragsSwitchTabsByProjection) {
@@ -155,10 +159,10 @@ TEST_F(MainScreenTest, BubbleDragsSwitchTabsByProjection) {
     EXPECT_EQ(controller().currentTab.peek(), ShellTab::tools);
     advance(1000);
     EXPECT_NEAR(bubble->position(), 2, 1e-3);
-    // A fast flick back switches before the middle.
+    // A quick flick back switches though released before the middle.
     bubble->dragStart();
     bubble->dragUpdate(-slot * 0.2);
-    bubble->dragEnd(-1000);
+    bubble->dragEnd(-150);
     EXPECT_EQ(controller().currentTab.peek(), ShellTab::roots);
     advance(1000);
     // Pulled far beyond tools it shows at most 0.22 of a slot past it.
@@ -197,6 +201,13 @@ TEST_F(MainScreenTest, ScreenshotsAtThreeWidthsLightAndDark) {
     ASSERT_TRUE(dir.isValid());
     // TAVREL_SHOT_DIR keeps them for a person to look at.
     const QString keep = qEnvironmentVariable("TAVREL_SHOT_DIR");
+    // The tabs as the app ships them today: their stand-ins.
+    auto& r = platform::Registry::instance();
+    r.remove<ShellRootsTab>({}, true);
+    r.remove<ShellToolsTab>({}, true);
+    r.put<ShellRootsTab>(std::make_shared<PendingRootsTab>());
+    r.put<ShellToolsTab>(std::make_shared<PendingToolsTab>());
+    AppTheme::loadFonts();
     openShell(700);
     for (const char* mode : {"light", "dark"}) {
         AppTheme::instance().mode = QString(mode) == "dark" ? ThemeMode::dark : ThemeMode::light;
