@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -61,7 +62,7 @@ TEST_F(AppSheetTest, NarrowWindowShowsABottomSheetWithAGrabber) {
     EXPECT_EQ(s->presentation(), AppSheetPresentation::bottom);
     EXPECT_TRUE(s->hasGrabber());
     EXPECT_FALSE(s->hasCloseButton());
-    root->grab().save("/tmp/tavrel_bottom_sheet.png");
+    testing_support::saveShot(root->grab(), "bottom_sheet.png");
     EXPECT_TRUE(closeAppSheet(s, 7));
     settle();
     ASSERT_TRUE(r->value);
@@ -103,7 +104,7 @@ TEST_F(AppSheetTest, EndPanelSitsAtTheEndEdgeAndFitsNarrowWindows) {
     EXPECT_EQ(surface->width(), 400);
     EXPECT_EQ(surface->height(), 700);
     EXPECT_EQ(surface->x(), 0);  // right to left: the end edge is the left one
-    root->grab().save("/tmp/tavrel_end_panel.png");
+    testing_support::saveShot(root->grab(), "end_panel.png");
     nav().pop();
     settle();
 
@@ -150,7 +151,7 @@ TEST_F(AppSheetTest, InfoSheetIsABottomSheetOnNarrowWindowsWithoutCloseButton) {
     sheet = root->findChild<InfoBottomSheet*>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->showsCloseButton());
-    root->grab().save("/tmp/tavrel_info_dialog.png");
+    testing_support::saveShot(root->grab(), "info_dialog.png");
     nav().pop();
     settle();
 }

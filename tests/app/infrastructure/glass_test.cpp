@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/backdrop_group.h"
@@ -61,12 +62,12 @@ TEST_F(GlassTest, SurfacesShareOneCaptureAndTurnOpaqueLive) {
     const int before = group->captureCount();
     const QImage glass = window.grab().toImage();
     EXPECT_EQ(group->captureCount(), before + 1);  // four surfaces, one capture
-    glass.save("/tmp/tavrel_glass.png");
+    testing_support::saveShot(glass, "glass.png");
 
     AppTheme::instance().removeTransparency = true;
     EXPECT_TRUE(pill->isOpaque());
     const QImage opaque = window.grab().toImage();
-    opaque.save("/tmp/tavrel_glass_opaque.png");
+    testing_support::saveShot(opaque, "glass_opaque.png");
     // Inside the opaque card the surface colour (white) shows, where the glass let stripes through.
     const QPoint inside = card->geometry().topLeft() + QPoint(40, 20);
     EXPECT_EQ(QColor(opaque.pixel(inside)).rgb(), QColor(Qt::white).rgb());

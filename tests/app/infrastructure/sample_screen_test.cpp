@@ -1,4 +1,5 @@
 // Renders a sample screen of the shared controls in both themes (look at the PNGs under /tmp).
+#include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
@@ -54,7 +55,7 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
         w.show();
         QApplication::processEvents();
         const QImage img = w.grab().toImage();
-        img.save(QString("/tmp/tavrel_controls_%1.png").arg(m == ThemeMode::dark ? "dark" : "light"));
+        testing_support::saveShot(img, QString("controls_%1.png").arg(m == ThemeMode::dark ? "dark" : "light"));
         EXPECT_FALSE(img.isNull());
     }
     app::test::resetTheme();

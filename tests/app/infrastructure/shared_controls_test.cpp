@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -145,7 +146,7 @@ TEST_F(SharedControlsTest, SnackBarsAndUp) {
     GetSnackbars::successSnackbar("تم الحفظ");
     settle();
     ASSERT_TRUE(nav().currentSnackBar());
-    root->grab().save("/tmp/tavrel_success_snackbar.png");
+    testing_support::saveShot(root->grab(), "success_snackbar.png");
     nav().clearSnackBars();
     navtest::resultOf(nav().push("/notes"));
     settle();

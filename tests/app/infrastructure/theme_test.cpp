@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "support.h"
@@ -174,8 +175,7 @@ TEST_F(ThemeTest, SampleScreenRendersInBothThemes) {
         w->show();
         QApplication::processEvents();
         const QImage img = w->grab().toImage();
-        const QString path = QString("/tmp/tavrel_theme_%1.png").arg(m == ThemeMode::dark ? "dark" : "light");
-        img.save(path);
+        testing_support::saveShot(img, QString("theme_%1.png").arg(m == ThemeMode::dark ? "dark" : "light"));
         const QRgb corner = img.pixel(2, 2);
         EXPECT_EQ(qRgb(qRed(corner), qGreen(corner), qBlue(corner)),
                   m == ThemeMode::dark ? qRgb(0x1E, 0x1E, 0x1E) : qRgb(0xFF, 0xFF, 0xFF));

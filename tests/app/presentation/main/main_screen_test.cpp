@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "shell_fixture.h"
 
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace app;
@@ -197,10 +197,6 @@ TEST(BubbleRubberBand, ValuesInsideStayAndOutsideAreDamped) {
 }
 
 TEST_F(MainScreenTest, ScreenshotsAtThreeWidthsLightAndDark) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    // TAVREL_SHOT_DIR keeps them for a person to look at.
-    const QString keep = qEnvironmentVariable("TAVREL_SHOT_DIR");
     // The tabs as the app ships them today: their stand-ins.
     auto& r = platform::Registry::instance();
     r.remove<ShellRootsTab>({}, true);
@@ -217,8 +213,7 @@ TEST_F(MainScreenTest, ScreenshotsAtThreeWidthsLightAndDark) {
             const QImage shot = root->grab().toImage();
             EXPECT_EQ(shot.width(), width);
             const QString name = QStringLiteral("shell-%1-%2.png").arg(width).arg(mode);
-            EXPECT_TRUE(shot.save(dir.filePath(name)));
-            if (!keep.isEmpty()) shot.save(QDir(keep).filePath(name));
+            EXPECT_TRUE(testing_support::saveShot(shot, name));
             // The page behind the chrome is the theme's surface, not a baked colour.
             const QColor corner = shot.pixelColor(width / 2, 20);
             EXPECT_EQ(corner.lightness() < 128, QString(mode) == "dark") << name.toStdString();

@@ -11,6 +11,7 @@
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,12 +22,7 @@
 
 namespace shelltest {
 
-inline void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using navtest::settle;
 
 // Records what the shell asks of the roots tab; its state is set by the test.
 class RecordingRootsTab final : public app::ShellRootsTab {

@@ -1,5 +1,6 @@
 // The page view: word hit tests, highlight fades on a manual clock, and the cached picture.
 
+#include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
@@ -190,7 +191,7 @@ TEST(MushafPageWidget, ATintedWordIsPaintedInTheTintColour) {
                 ++tinted;
         }
     EXPECT_GT(tinted, 10);
-    after.save("/tmp/tavrel-mushaf-pages/page-3-tinted.png");
+    testing_support::saveShot(after, "page-3-tinted.png");
 }
 
 TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
@@ -244,7 +245,7 @@ TEST(MushafPageWidget, TheKhatmaButtonMovesAndClearsTheBookmark) {
         EXPECT_GT(button->geometry().left(), v.view->width() / 3);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(quran->khatmaaBookmarkPage().peek(), 3);
-        v.view->grab().save("/tmp/tavrel-mushaf-pages/page-3-khatma.png");
+        testing_support::saveShot(v.view->grab(), "page-3-khatma.png");
         EXPECT_TRUE(button->marked());
         EXPECT_EQ(button->toolTip(), QString::fromUtf8("إزالة مرجع الختمة لهذه الصفحة"));
         QTest::mouseClick(button, Qt::LeftButton);

@@ -1,5 +1,6 @@
 // Every page of the shipped mushaf: its font, its glyphs, its line fits, and a look at a few.
 
+#include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
@@ -82,13 +83,11 @@ TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
 
 TEST(MushafPages, ShownPagesLookLikeMushafPages) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
-    const QString out = QDir::temp().filePath("tavrel-mushaf-pages");
-    QDir().mkpath(out);
     for (int page : {1, 2, 3, 50, 187, 582, 604}) {
         SCOPED_TRACE(page);
         const PageRenderModelPtr model = m.page(page);
         const QImage image = renderPage(model, QSizeF(420, 800), 1.5);
-        ASSERT_TRUE(image.save(QDir(out).filePath(QStringLiteral("page-%1.png").arg(page))));
+        ASSERT_TRUE(testing_support::saveShot(image, QStringLiteral("page-%1.png").arg(page)));
         // Text covers a fair part of the page, never all of it.
         const double share = inkShare(image, model->theme.preset.background());
         EXPECT_GT(share, 0.03);

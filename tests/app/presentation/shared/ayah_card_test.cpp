@@ -1,3 +1,4 @@
+#include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/sql/sqlite.h"
@@ -168,7 +169,7 @@ TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
     QApplication::sendEvent(card, &enter);
     QApplication::processEvents();
     const QImage image = host.grab().toImage();
-    image.save("/tmp/ayah_card_2_255.png");
+    testing_support::saveShot(image, "ayah_card_2_255.png");
 
     // Highlighted pieces are the primary colour; that colour appears on screen.
     const QColor primary = app::AppTheme::of(card).colorScheme.primary;
