@@ -115,7 +115,7 @@ void MainScreen::relayout() {
     insets_->top = rail ? kPaneHeaderHeight : kBarRoom;
     insets_->phoneDock = !rail;
     fade_->setVisible(!rail);
-    bar_->setVisible(!rail);
+    bar_->setDocked(!rail);
     placeContent();
 }
 

@@ -308,7 +308,12 @@ void MainBottomNavigationBar::place() {
     const double slide = slide_.value() * kSlideFactor * (kPillHeight + margin);
     const int y = int(host->height() - margin - kPillHeight - shadow.top() + slide);
     move((host->width() - width()) / 2, y);
-    setVisible(slide_.value() < 1 || !controller_ || controller_->navBarVisible.peek());
+    setVisible(docked_ && (slide_.value() < 1 || !controller_ || controller_->navBarVisible.peek()));
+}
+
+void MainBottomNavigationBar::setDocked(bool docked) {
+    docked_ = docked;
+    place();
 }
 
 bool MainBottomNavigationBar::eventFilter(QObject* watched, QEvent* event) {

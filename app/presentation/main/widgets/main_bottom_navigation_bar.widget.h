@@ -90,6 +90,8 @@ public:
     void openMushaf();
     // Places the bar in its parent: centred, raised by the bottom margin, slid by its state.
     void place();
+    // Whether the shell shows the bar at all (not beside the rail); placing never overrides it.
+    void setDocked(bool docked);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +107,7 @@ private:
     platform::SpringMotion sequence_{0};
     platform::SpringMotion slide_{0};
     bool busy_ = false;
+    bool docked_ = true;
 };
 
 }  // namespace app

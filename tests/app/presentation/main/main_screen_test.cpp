@@ -74,6 +74,8 @@ TEST_F(MainScreenTest, BarBelow840RailFrom840AndTheTabPagesStay) {
     settle();
     EXPECT_FALSE(s->rail()->isExtended());
     EXPECT_EQ(s->rail()->width(), 80);
+    // The content widens with the rail's collapse; the bar stays away beside a rail.
+    EXPECT_FALSE(s->bottomBar()->isVisible());
     resizeTo(1600);
     EXPECT_FALSE(s->rail()->isExtended());
     QTest::mouseClick(s->rail()->findChild<QAbstractButton*>("shell.rail.toggle"), Qt::LeftButton);
@@ -83,6 +85,8 @@ TEST_F(MainScreenTest, BarBelow840RailFrom840AndTheTabPagesStay) {
 
 TEST_F(MainScreenTest, RailRowsSelectTabsAndCarryTheirHints) {
     openShell(1400);
+    // Opened wide: the rail alone, never the bar beside it.
+    EXPECT_FALSE(screen()->bottomBar()->isVisible());
     MainNavigationRail* rail = screen()->rail();
     RailItem* roots = rail->item("shell.rail.roots");
     RailItem* tools = rail->item("shell.rail.tools");
