@@ -5,7 +5,11 @@
 
 #include "plugins/deep_links/deep_links_plugin.h"
 
+#include <tavrel/build_settings.h>
+
 #include <QApplication>
+#include <QLockFile>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #if defined(_WIN32)
@@ -19,7 +23,14 @@
 #include <unistd.h>
 #endif
 
+Q_DECLARE_LOGGING_CATEGORY(lcHost)
+
 namespace host {
+
+namespace {
+// How long a second start waits for a starting instance's channel before it runs on its own.
+constexpr int kInstanceWaitMs = 10000;
+}  // namespace
 
 std::string WideToUtf8(const char16_t* text) {
     if (!text) return {};
@@ -87,15 +98,21 @@ void closeOnEndSession(Win32Window* window) {
 
 int RunHost(int argc, char** argv) {
     const std::vector<std::string> arguments = CollectCommandLineArguments(argc, argv);
+    const QString className = QString::fromLatin1(kWindowClassName);
+    const QString title = QString::fromLatin1(kWindowTitle);
+    // 1. The claim comes first, before anything slow: a second start during this one's start-up
+    // then finds it instead of becoming a second instance.
+    std::unique_ptr<QLockFile> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kWindowTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(tavrel::build::kAppVersion));
+    QApplication::setApplicationDisplayName(title);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString title = QString::fromLatin1(kWindowTitle);
 
-    // 1. A running instance takes this start's link and comes to the front.
-    if (auto running = RunningWindow::find(QString::fromLatin1(kWindowClassName), title)) {
+    // A running instance takes this start's link and comes to the front.
+    InstanceClaim claim = waitForInstance(std::move(lock), className, title, kInstanceWaitMs);
+    if (auto running = std::move(claim.running)) {
 #if defined(_WIN32)
         // The running instance brings itself to the front: this start may grant it that.
         ::AllowSetForegroundWindow(ASFW_ANY);
@@ -106,6 +123,14 @@ int RunHost(int argc, char** argv) {
             [&](quint32 tag, const QByteArray& data) { return running->sendCopyData(tag, data); }, args);
         running->showAndActivate();
         return 0;
+    }
+    std::unique_ptr<InstanceServer> instance;
+    if (claim.lock) {
+        qCDebug(lcHost) << "instance claimed";
+        instance = std::make_unique<InstanceServer>(className, title);
+        if (!instance->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
+    } else {
+        qCWarning(lcHost) << "the instance that holds the claim does not answer; starting anyway";
     }
 
     WindowServices& services = windowServices();
@@ -118,6 +143,7 @@ int RunHost(int argc, char** argv) {
     project.setDartEntrypointArguments(arguments);
     // 5, 6. The main window.
     auto window = std::make_unique<EngineWindow>(project);
+    if (instance) window->AdoptInstanceServer(std::move(instance));
     if (!window->Create(title, {1280, 860}, {360, 600})) {
         window.reset();
         return 1;

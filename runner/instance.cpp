@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
+#include <QThread>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -21,6 +24,9 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kWriteTimeoutMs = 2000;
 constexpr quint32 kMaxMessageBytes = 64 * 1024;
+constexpr int kClaimRetryMs = 50;
+// Held messages of a start that takes long to show its window; older ones give way.
+constexpr std::size_t kMaxHeldMessages = 64;
 
 QString userKey() {
 #if defined(_WIN32)
@@ -53,6 +59,31 @@ QString instanceServerName(const QString& className, const QString& title) {
     if (!runtime.isEmpty() && dir.isDir() && dir.isWritable() && dir.ownerId() == ::getuid()) return QDir(runtime).filePath(name);
 #endif
     return name;
+}
+
+QString instanceLockPath(const QString& className, const QString& title) {
+    const QString name = instanceServerName(className, title);
+    if (QFileInfo(name).isAbsolute()) return name + QStringLiteral(".lock");
+    return QDir::temp().filePath(name + QStringLiteral(".lock"));
+}
+
+std::unique_ptr<QLockFile> tryClaimInstance(const QString& className, const QString& title) {
+    auto lock = std::make_unique<QLockFile>(instanceLockPath(className, title));
+    // A running holder never goes stale however long it runs; a dead one is found by its process id.
+    lock->setStaleLockTime(0);
+    lock->tryLock(0);
+    return lock;
+}
+
+InstanceClaim waitForInstance(std::unique_ptr<QLockFile> lock, const QString& className, const QString& title, int waitMs) {
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (lock->isLocked() || lock->tryLock(0)) return {std::move(lock), nullptr};
+        // The holder listens a moment after it takes the lock; until then nobody answers.
+        if (auto running = RunningWindow::find(className, title)) return {nullptr, std::move(running)};
+        if (deadline.hasExpired()) return {};
+        QThread::msleep(kClaimRetryMs);
+    }
 }
 
 // ---- RunningWindow
@@ -98,6 +129,25 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::isListening() const { return server_ && server_->isListening(); }
 
+void InstanceServer::release() {
+    held_ = false;
+    const std::vector<QVariantMap> pending = std::exchange(pending_, {});
+    for (const QVariantMap& m : pending) deliver(m);
+}
+
+void InstanceServer::deliver(const QVariantMap& m) {
+    if (held_) {
+        if (pending_.size() >= kMaxHeldMessages) pending_.erase(pending_.begin());
+        pending_.push_back(m);
+        return;
+    }
+    const QString kind = m.value("kind").toString();
+    if (kind == QLatin1String("copydata"))
+        emit copyData(quint32(m.value("tag").toLongLong()), m.value("data").toByteArray());
+    else if (kind == QLatin1String("activate"))
+        emit activateRequested();
+}
+
 bool InstanceServer::listen() {
     if (isListening()) return true;
     server_ = new QLocalServer(this);
@@ -123,12 +173,7 @@ bool InstanceServer::listen() {
                     }
                     if (socket->bytesAvailable() < qint64(4 + length)) return;
                     socket->read(4);
-                    const QVariantMap m = engine::decodeValue(socket->read(length)).toMap();
-                    const QString kind = m.value("kind").toString();
-                    if (kind == QLatin1String("copydata"))
-                        emit copyData(quint32(m.value("tag").toLongLong()), m.value("data").toByteArray());
-                    else if (kind == QLatin1String("activate"))
-                        emit activateRequested();
+                    deliver(engine::decodeValue(socket->read(length)).toMap());
                 }
             });
         }

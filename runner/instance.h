@@ -7,12 +7,16 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QLocalServer;
+class QLockFile;
 
 namespace host {
 
 QString instanceServerName(const QString& className, const QString& title);
+// The lock file that makes one start the instance, next to the channel's name.
+QString instanceLockPath(const QString& className, const QString& title);
 
 // The running instance's window, as found by a second start.
 class RunningWindow {
@@ -31,7 +35,21 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The running window's side: messages from later starts.
+// What a start's claim to be the only instance came to: it holds the claim, or the instance that
+// holds it answered, or neither within the wait (then it runs on its own).
+struct InstanceClaim {
+    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<RunningWindow> running;
+};
+
+// The claim is a lock file taken at once, so that a second start finds the first even while the
+// first is still starting. Takes the lock without an application object; waiting for the holder's
+// channel needs one, so `waitForInstance` is a second step.
+std::unique_ptr<QLockFile> tryClaimInstance(const QString& className, const QString& title);
+InstanceClaim waitForInstance(std::unique_ptr<QLockFile> lock, const QString& className, const QString& title, int waitMs);
+
+// The running window's side: messages from later starts. It may listen long before the window
+// shows; messages are held until `release`, then delivered in order.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -39,14 +57,19 @@ public:
     ~InstanceServer() override;
     bool listen();
     bool isListening() const;
+    void release();
 
 signals:
     void copyData(quint32 tag, const QByteArray& data);
     void activateRequested();
 
 private:
+    void deliver(const QVariantMap& message);
+
     QString name_;
     QLocalServer* server_ = nullptr;
+    bool held_ = true;
+    std::vector<QVariantMap> pending_;
 };
 
 }  // namespace host

@@ -60,7 +60,7 @@ bool Win32Window::Create(const QString& title, Size defaultSize, Size minimumSiz
     window_handle_ = window;
     services.setWindowRect(window, placement.rect);
     applyMinimumTrackSize();
-    instance_ = std::make_unique<InstanceServer>(QString::fromLatin1(kWindowClassName), title);
+    instance_ = adopted_instance_ ? std::move(adopted_instance_) : std::make_unique<InstanceServer>(QString::fromLatin1(kWindowClassName), title);
     QObject::connect(instance_.get(), &InstanceServer::copyData, window, [this](quint32 tag, const QByteArray& data) {
         if (!window_handle_) return;
         engine::CopyDataEvent event(tag, data);
@@ -79,14 +79,19 @@ bool Win32Window::Create(const QString& title, Size defaultSize, Size minimumSiz
     return OnWindowCreated();
 }
 
+void Win32Window::AdoptInstanceServer(std::unique_ptr<InstanceServer> server) { adopted_instance_ = std::move(server); }
+
 bool Win32Window::Show() {
     if (!window_handle_) return false;
     const bool wasVisible = window_handle_->isVisible();
     if (!shown_once_ && start_maximized_) window_handle_->showMaximized();
     else window_handle_->showNormal();
     shown_once_ = true;
-    // Later starts find the window only once it is on screen.
-    if (instance_ && !instance_->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
+    // Later starts' links and requests wait until the window is on screen.
+    if (instance_) {
+        if (!instance_->listen()) qCWarning(lcHost) << "the single-instance channel cannot listen";
+        instance_->release();
+    }
     qCDebug(lcHost) << "window shown";
     return wasVisible;
 }

@@ -45,6 +45,9 @@ public:
 
     // Sizes are client sizes in logical pixels.
     bool Create(const QString& title, Size defaultSize, Size minimumSize);
+    // The single-instance channel the host opened at process start; `Create` makes its own
+    // without it. Messages wait in it until the window shows.
+    void AdoptInstanceServer(std::unique_ptr<InstanceServer> server);
     bool Show();
     void Destroy();
     void SetExitOnClose(bool exitOnClose) { exit_on_close_ = exitOnClose; }
@@ -72,6 +75,7 @@ private:
     QPointer<NativeWindow> window_handle_;
     QPointer<QWidget> child_content_;
     std::unique_ptr<InstanceServer> instance_;
+    std::unique_ptr<InstanceServer> adopted_instance_;
     QMetaObject::Connection end_session_;
 
     static int live_window_count_;

@@ -1,8 +1,10 @@
 // A stand-in app library for the host's tests: it answers on "fixture/app" with what it was
-// given, forwards its channel calls, and prints every incoming link to standard output.
+// given, forwards its channel calls, and prints every incoming link to standard output. It can be
+// told to start slowly.
 #include "engine/app_host.h"
 #include "engine/channels.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,5 +50,8 @@ extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
     printLine(QStringLiteral("arguments: ") + host->arguments().join(QLatin1Char('|')));
     auto* root = new QWidget;
     root->setLayoutDirection(Qt::RightToLeft);
-    host->runApp(root);
+    // A slow start (a loaded machine): the window shows only when the app runs.
+    const int delayMs = qEnvironmentVariableIntValue("TAVREL_FIXTURE_START_DELAY_MS");
+    if (delayMs <= 0) return host->runApp(root);
+    QTimer::singleShot(delayMs, root, [host, root]() { host->runApp(root); });
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -26,9 +28,10 @@ protected:
         ASSERT_TRUE(QFile::copy(TAVREL_BINARY_DIR "/tests/host_fixture/fixture_app.so", root.filePath("bin/data/app.so")));
     }
 
-    std::unique_ptr<QProcess> start(const QStringList& args) {
+    std::unique_ptr<QProcess> start(const QStringList& args, int startDelayMs = 0) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (startDelayMs > 0) env.insert("TAVREL_FIXTURE_START_DELAY_MS", QString::number(startDelayMs));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", root.filePath("config"));
         env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
@@ -85,6 +88,29 @@ TEST_F(HostProcesses, ASecondStartHandsItsLinkToTheRunningInstance) {
     EXPECT_EQ(first->state(), QProcess::Running);
     stop(*first);
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(HostProcesses, ASecondStartDuringTheFirstsStartUpLeavesOneWindowAndTheLinkReachesIt) {
+    withApp();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    auto first = start({}, 3000);  // its window shows only after three seconds
+    QByteArray firstErr, firstOut;
+    // The claim is taken first thing; waiting for it keeps a loaded machine from swapping the roles.
+    ASSERT_TRUE(waitFor(*first, firstErr, "instance claimed", true)) << firstErr.constData();
+    if (sinceFirst.elapsed() < 200) QThread::msleep(200 - sinceFirst.elapsed());
+    EXPECT_FALSE(firstErr.contains("window shown")) << "the first is still starting";
+
+    auto second = start({QStringLiteral("tavrel://roots/x")});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(second->readAllStandardError().contains("window shown")) << "a second start opens no window";
+    EXPECT_FALSE(second->readAllStandardOutput().contains("arguments:")) << "nor runs the app";
+
+    EXPECT_TRUE(waitFor(*first, firstErr, "window shown", true)) << firstErr.constData();
+    EXPECT_TRUE(waitFor(*first, firstOut, "incoming link: tavrel://roots/x", false)) << firstOut.constData();
+    stop(*first);
     EXPECT_EQ(first->exitCode(), 0);
 }
 
