@@ -148,7 +148,8 @@ private:
 void showAuthRequiredDialog(QString message, std::optional<QString> title = {});
 
 // A screen or pane that owns a controller of its own: registered under a tag unique to the owner
-// on first use, removed from the registry when the owner goes.
+// on first use, removed from the registry (and closed) when the owner goes. It belongs to no
+// route: one made while a sheet or dialog is open outlives that overlay.
 template <typename C>
 class OwnedController {
 public:
@@ -163,7 +164,8 @@ public:
     C* get() {
         if (!made_) {
             made_ = true;
-            platform::Registry::instance().put<C>(create_(), tag_, /*permanent=*/false);
+            // Permanent keeps route scoping away; the owner's forced removal still closes it.
+            platform::Registry::instance().put<C>(create_(), tag_, /*permanent=*/true);
         }
         return platform::Registry::instance().find<C>(tag_);
     }

@@ -7,6 +7,7 @@
 #include "support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,23 @@ TEST_F(SharedControlsTest, TwoOwnersHoldTwoControllers) {
     a.reset();
     EXPECT_FALSE(platform::Registry::instance().isRegistered<PaneController>(tag));
     EXPECT_EQ(b->value, 2);
+}
+
+TEST_F(SharedControlsTest, AControllerMadeUnderADialogOutlivesTheDialog) {
+    OwnedController<PaneController> owned([] { return std::make_shared<PaneController>(); });
+    showAuthRequiredDialog("يجب تسجيل الدخول لإضافة الجذر");
+    settle();
+    ASSERT_TRUE(nav().isDialogOpen());
+    PaneController* made = owned.get();
+    made->value = 7;
+    nav().pop();
+    settle();
+    ASSERT_FALSE(nav().isDialogOpen());
+    EXPECT_FALSE(made->closed) << "the dialog took the pane's controller with it";
+    PaneController* again = nullptr;
+    EXPECT_NO_THROW(again = owned.get());
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(again->value, 7);
 }
 
 TEST_F(SharedControlsTest, SnackBarsAndUp) {
