@@ -141,17 +141,21 @@ std::shared_ptr<Nav::RouteResult> Nav::openRoute(std::unique_ptr<Entry> entry, c
     // The binding and the screen run with the new route current, so that what they make is its.
     registry.setActiveRoute(e->route.scope());
     QWidget* surface = nullptr;
+    QString failure = QStringLiteral("no screen");
     try {
         if (binding) binding->dependencies();
         surface = build ? build() : nullptr;
     } catch (const std::exception& ex) {
-        qWarning() << "Nav: opening" << e->route.name << "failed:" << ex.what();
+        failure = QString::fromUtf8(ex.what());
     }
     if (!surface) {
+        qWarning() << "Nav: opening" << e->route.name << "failed:" << failure;
         const QString scope = e->route.scope();
+        const QString name = e->route.name;
         stack_.pop_back();
         registry.removeRouteObjects(scope);
         registry.setActiveRoute(previous.scope());
+        emit openFailed(name, failure);
         return nullptr;
     }
     e->surface = surface;
@@ -230,17 +234,38 @@ QCoro::Task<QVariant> Nav::pushAndRemoveUntil(QString name, std::function<bool(c
     }
     finishTransitions();
     const Route oldTop = current();
-    std::vector<Route> removed;
+    auto& registry = Registry::instance();
+    // The routes step aside with their objects out of the registry, so that the new binding makes
+    // fresh ones; they leave only once the new route stands, else they come back as they were.
+    struct Aside {
+        std::unique_ptr<Entry> entry;
+        Registry::Detached objects;
+    };
+    std::vector<Aside> aside;  // top first
     while (!stack_.empty() && !(keep && keep(stack_.back()->route))) {
         auto e = takeAt(int(stack_.size()) - 1);
-        removed.push_back(e->route);
-        leave(std::move(e), {}, /*animate=*/false);
+        Registry::Detached objects = registry.detachRouteObjects(e->route.scope());
+        aside.push_back({std::move(e), std::move(objects)});
     }
     auto opened = open(*p, std::move(argument));
+    if (!opened) {
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it) {
+            registry.reattach(it->objects);
+            stack_.push_back(std::move(it->entry));
+        }
+        relayout();
+        afterChange();
+        return finished();
+    }
+    std::vector<Route> removed;
+    for (Aside& a : aside) {
+        removed.push_back(a.entry->route);
+        leave(std::move(a.entry), {}, /*animate=*/false, std::move(a.objects));
+    }
     afterChange();
-    if (opened) notifyPush(current(), oldTop);
-    const Route below = opened && stack_.size() > 1 ? stack_[stack_.size() - 2]->route : Route{};
-    for (const Route& r : removed) notifyRemove(r, opened ? below : current());
+    notifyPush(current(), oldTop);
+    const Route below = stack_.size() > 1 ? stack_[stack_.size() - 2]->route : Route{};
+    for (const Route& r : removed) notifyRemove(r, below);
     return awaitResult(std::move(opened));
 }
 
@@ -288,9 +313,14 @@ std::unique_ptr<Nav::Entry> Nav::takeAt(int index) {
 }
 
 void Nav::leave(std::unique_ptr<Entry> entry, QVariant result, bool animate) {
-    auto leaving = std::make_unique<Leaving>();
     // Out of the registry now; closed when the screen is gone.
-    leaving->objects = Registry::instance().detachRouteObjects(entry->route.scope());
+    Registry::Detached objects = Registry::instance().detachRouteObjects(entry->route.scope());
+    leave(std::move(entry), std::move(result), animate, std::move(objects));
+}
+
+void Nav::leave(std::unique_ptr<Entry> entry, QVariant result, bool animate, Registry::Detached objects) {
+    auto leaving = std::make_unique<Leaving>();
+    leaving->objects = std::move(objects);
     delete entry->layer;
     auto state = entry->result;
     Leaving* l = leaving.get();

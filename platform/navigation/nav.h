@@ -244,6 +244,9 @@ signals:
     void routeChanged();
     // The last running transition ended.
     void transitionsSettled();
+    // A route could not be opened (its binding or screen threw, or made no screen); the stack is
+    // as it was before the call.
+    void openFailed(const QString& name, const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -266,6 +269,7 @@ private:
                                            const std::shared_ptr<Binding>& binding);
     std::unique_ptr<Entry> takeAt(int index);
     void leave(std::unique_ptr<Entry> entry, QVariant result, bool animate);
+    void leave(std::unique_ptr<Entry> entry, QVariant result, bool animate, Registry::Detached objects);
     void dispose(Leaving* leaving);
     void afterChange();
     void relayout();

@@ -153,7 +153,7 @@ Registry::Detached Registry::detachRouteObjects(const QString& routeId) {
     for (const Key& key : routeKeys(routeId)) {
         auto it = entries_.find(key);
         if (it == entries_.end()) continue;
-        if (it->object) detached.items_.push_back({it->object, it->lifecycle});
+        if (it->object) detached.items_.push_back({key, *it});
         if (it->mode == Mode::Recreatable) {
             it->object.reset();
             it->lifecycle = nullptr;
@@ -165,15 +165,33 @@ Registry::Detached Registry::detachRouteObjects(const QString& routeId) {
     return detached;
 }
 
+void Registry::reattach(Detached& detached) {
+    std::vector<Detached::Item> kept;
+    for (auto& item : detached.items_) {
+        auto it = entries_.find(item.key);
+        if (it == entries_.end()) {
+            entries_.insert(item.key, std::move(item.entry));
+        } else if (!it->object && it->mode == Mode::Recreatable) {
+            it->object = std::move(item.entry.object);
+            it->lifecycle = item.entry.lifecycle;
+            it->route = item.entry.route;
+        } else {
+            kept.push_back(std::move(item));  // taken meanwhile: this one closes with the value
+        }
+    }
+    detached.items_ = std::move(kept);
+}
+
 void Registry::Detached::close() {
     auto items = std::move(items_);
     items_.clear();
     for (auto& item : items) {
-        if (item.lifecycle && !item.lifecycle->closed_) {
-            item.lifecycle->closed_ = true;
-            item.lifecycle->onClose();
+        Lifecycle* lc = item.entry.lifecycle;
+        if (lc && !lc->closed_) {
+            lc->closed_ = true;
+            lc->onClose();
         }
-        item.object.reset();
+        item.entry.object.reset();
     }
 }
 

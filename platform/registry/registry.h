@@ -111,42 +111,6 @@ public:
     // factories that the route registered and that were never used go too.
     void removeRouteObjects(const QString& routeId);
 
-    // Objects taken out of the registry but not closed yet. A route that leaves the stack gives
-    // up its objects at once (so that the next route's binding makes fresh ones), while its
-    // screen, still on its way out, keeps using them; they close when this is closed or dropped.
-    class Detached {
-    public:
-        Detached() = default;
-        Detached(Detached&&) noexcept = default;
-        Detached& operator=(Detached&& o) noexcept {
-            if (this != &o) {
-                close();
-                items_ = std::move(o.items_);
-            }
-            return *this;
-        }
-        ~Detached() { close(); }
-        // Runs onClose, newest first, and drops the registry's hold on them.
-        void close();
-        bool isEmpty() const { return items_.empty(); }
-        int size() const { return int(items_.size()); }
-
-    private:
-        friend class Registry;
-        struct Item {
-            std::shared_ptr<void> object;
-            Lifecycle* lifecycle = nullptr;
-        };
-        std::vector<Item> items_;  // newest first
-    };
-    // Like removeRouteObjects, but the objects are closed later, by the returned value.
-    Detached detachRouteObjects(const QString& routeId);
-
-    // Drops everything, closing what was made (tests).
-    void reset();
-
-    int size() const { return int(entries_.size()); }
-
 private:
     struct Key {
         std::type_index type;
@@ -171,6 +135,47 @@ private:
         quint64 order = 0;  // creation order, so route removal closes newest first
     };
 
+public:
+    // Objects taken out of the registry but not closed yet. A route that leaves the stack gives
+    // up its objects at once (so that the next route's binding makes fresh ones), while its
+    // screen, still on its way out, keeps using them; they close when this is closed or dropped.
+    class Detached {
+    public:
+        Detached() = default;
+        Detached(Detached&&) noexcept = default;
+        Detached& operator=(Detached&& o) noexcept {
+            if (this != &o) {
+                close();
+                items_ = std::move(o.items_);
+            }
+            return *this;
+        }
+        ~Detached() { close(); }
+        // Runs onClose, newest first, and drops the registry's hold on them.
+        void close();
+        bool isEmpty() const { return items_.empty(); }
+        int size() const { return int(items_.size()); }
+
+    private:
+        friend class Registry;
+        struct Item {
+            Key key;
+            Entry entry;
+        };
+        std::vector<Item> items_;  // newest first
+    };
+    // Like removeRouteObjects, but the objects are closed later, by the returned value.
+    Detached detachRouteObjects(const QString& routeId);
+    // Puts detached objects back under their keys, unclosed, as if they had never left (a route
+    // that could not be replaced stays). What has been registered again meanwhile keeps its place.
+    void reattach(Detached& detached);
+
+    // Drops everything, closing what was made (tests).
+    void reset();
+
+    int size() const { return int(entries_.size()); }
+
+private:
     template <typename T>
     static Key keyOf(const QString& tag) { return Key{std::type_index(typeid(T)), tag}; }
 

@@ -3,6 +3,8 @@
 
 #include "platform/registry/controller.h"
 
+#include <QSignalSpy>
+
 using namespace navtest;
 using platform::Registry;
 
@@ -178,6 +180,55 @@ TEST_F(NavScope, AScreenThatFailsToBuildLeavesNothingBehind) {
     EXPECT_TRUE(events().contains("close lazy"));
     ASSERT_TRUE(result->value);
     EXPECT_EQ(reg.activeRoute(), nav().current().scope());
+}
+
+TEST_F(NavScope, ClearingTheStackForAScreenThatFailsKeepsTheStackThatWas) {
+    auto& reg = Registry::instance();
+    nav().addRoute(platform::Page{"/broken",
+                                  [] {
+                                      throw std::runtime_error("no screen");
+                                      return static_cast<QWidget*>(nullptr);
+                                  },
+                                  nullptr, std::nullopt});
+    nav().addRoute(platform::Page{"/empty", [] { return static_cast<QWidget*>(nullptr); }, nullptr, std::nullopt});
+    struct Case {
+        const char* how;
+        std::function<QCoro::Task<QVariant>()> open;
+    };
+    const std::vector<Case> cases = {
+        {"offAll", [&] { return nav().offAll("/broken"); }},
+        {"offAll to no screen", [&] { return nav().offAll("/empty"); }},
+        {"pushAndRemoveUntil", [&] { return nav().pushAndRemoveUntil("/broken", [](const platform::Route& r) { return r.name == "/main"; }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        nav().push("/a");
+        nav().push("/b");
+        settle();
+        Screen* before = findScreen();
+        ASSERT_TRUE(before);
+        LazyCtl* lazy = reg.find<LazyCtl>();
+        const QStringList stack = names();
+        events().clear();
+        QSignalSpy failed(&nav(), &platform::Nav::openFailed);
+        auto result = resultOf(c.open());
+        settle();
+        EXPECT_EQ(names(), stack);
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(findScreen(), before);
+        EXPECT_FALSE(nav().surfaceOf(nav().current().id)->isHidden()) << "a blank window";
+        EXPECT_TRUE(reg.isMade<LazyCtl>());
+        EXPECT_EQ(reg.find<LazyCtl>(), lazy);
+        EXPECT_FALSE(lazy->isClosed());
+        EXPECT_FALSE(events().contains("close lazy"));
+        EXPECT_EQ(reg.activeRoute(), nav().current().scope());
+        ASSERT_TRUE(result->value);
+        // The restored routes still close as usual.
+        nav().popUntil("/main");
+        settle();
+        EXPECT_TRUE(events().contains("close lazy"));
+        EXPECT_FALSE(reg.isMade<LazyCtl>());
+    }
 }
 
 }  // namespace
