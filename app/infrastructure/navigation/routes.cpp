@@ -8,6 +8,8 @@
 #include "app/presentation/launch/update_required.screen.h"
 #include "platform/registry/registry.h"
 
+#include <algorithm>
+
 namespace app {
 
 QString Routes::initialRoute() {
@@ -30,8 +32,15 @@ const QList<platform::Page>& appRoutes() {
     return routes;
 }
 
+bool isNamedRoute(const QString& name) {
+    if (name.isEmpty()) return false;
+    const QList<platform::Page>& table = appRoutes();
+    return std::any_of(table.begin(), table.end(), [&](const platform::Page& p) { return p.name == name; });
+}
+
 void ScreenViewObserver::report(const platform::Route& current) {
-    if (!current.isValid() || current.name.isEmpty()) return;
+    // Dialogs and sheets carry the navigator's own names, which are no screens of the app.
+    if (!current.isValid() || !current.isPage() || !isNamedRoute(current.name)) return;
     if (auto* analytics = platform::tryFind<AnalyticsService>()) analytics->logRoute(current.name);
 }
 

@@ -28,7 +28,11 @@ inline constexpr const char kFinishedOnboardingKey[] = "finished_onboarding";
 // Nav::routes: every screen that exists, in the table's order; built once on first use.
 const QList<platform::Page>& appRoutes();
 
-// Reports every route change with a name as "screen_view" while analytics is registered.
+// Whether a page of that name is in the route table.
+bool isNamedRoute(const QString& name);
+
+// Reports every change to a named route of the table as "screen_view" while analytics is
+// registered; dialogs and sheets are not screens.
 class ScreenViewObserver final : public platform::NavObserver {
 public:
     void didPush(const platform::Route& route, const platform::Route& previous) override;

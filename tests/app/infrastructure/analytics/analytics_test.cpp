@@ -4,6 +4,7 @@
 #include "app/infrastructure/analytics/track.h"
 
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "platform/registry/registry.h"
 #include "tests/support/async.h"
@@ -128,4 +129,48 @@ TEST(AnalyticsHandOver, AFailureAtOnceIsLoggedNotThrown) {
     analytics.capture("quiz_started", QVariantMap{{"question_count", 3}});
     ASSERT_EQ(log.entries().size(), 1);
     EXPECT_TRUE(log.entries().first().message.startsWith("analytics failed for \"quiz_started\": "));
+}
+
+TEST_F(AnalyticsTest, ScreenViewsNameOnlyTheRoutesOfTheTable) {
+    using platform::Route;
+    using platform::RouteKind;
+    const Route main{1, "/main", {}, RouteKind::Page};
+    const Route update{2, "/update-required", {}, RouteKind::Page};
+    struct Case {
+        Route route;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {main, true},
+        {update, true},
+        {Route{3, "/dialog", {}, RouteKind::Dialog}, false},
+        {Route{4, "/bottom-sheet", {}, RouteKind::BottomSheet}, false},
+        {Route{5, "/app-sheet-dialog", {}, RouteKind::Dialog}, false},
+        {Route{6, "/app-sheet-panel", {}, RouteKind::BottomSheet}, false},
+        {Route{7, "/auth-required", {}, RouteKind::Dialog}, false},
+        {Route{8, "/main", {}, RouteKind::Dialog}, false},  // an overlay that borrows a screen's name
+        {Route{9, "/not-in-the-table", {}, RouteKind::Page}, false},
+        {Route{}, false},
+    };
+    ScreenViewObserver observer;
+    QStringList expected;
+    for (const Case& c : cases) {
+        observer.didPush(c.route, main);
+        observer.didReplace(c.route, main);
+        if (c.reported) expected << c.route.name << c.route.name;
+    }
+    // Closing an overlay reports the screen it uncovers, never the overlay.
+    observer.didPop(Route{10, "/dialog", {}, RouteKind::Dialog}, update);
+    observer.didRemove(Route{11, "/bottom-sheet", {}, RouteKind::BottomSheet}, main);
+    expected << "/update-required" << "/main";
+    AnalyticsService::instance().capture("marker");
+    const auto sent = posted(int(expected.size()) + 1);
+    QStringList screens;
+    for (const QJsonObject& o : sent)
+        if (o.value("eventName").toString() == "screen_view")
+            screens << o.value("properties").toObject().value("screen_name").toString();
+    screens.sort();
+    expected.sort();
+    EXPECT_EQ(screens, expected);
+    EXPECT_EQ(sent.size(), expected.size() + 1) << "nothing else was sent";
 }
