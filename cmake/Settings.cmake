@@ -21,3 +21,6 @@ set(TAVREL_APP_ID "com.tavrel.quran" CACHE STRING "The maker's reverse-domain ap
 
 configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in"
   "${CMAKE_BINARY_DIR}/generated/tavrel/build_settings.h" @ONLY)
+# The executable's version block, from the same version.
+configure_file("${CMAKE_SOURCE_DIR}/runner/resources/tavrel.rc.in"
+  "${CMAKE_BINARY_DIR}/generated/tavrel/tavrel.rc" @ONLY)

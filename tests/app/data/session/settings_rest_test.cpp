@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <tavrel/build_settings.h>
+
 using namespace app;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
@@ -91,4 +95,24 @@ TEST(SettingsOfflineDataVersionTest, ReadsTheRootDataVersionAsTrimmedText) {
     Rest failing;
     failing.service.on("GET", "/v2/offline/data-versions", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
     EXPECT_THROW(runTask(failing.repository->fetchOfflineRootDataVersion()), ServerException);
+}
+
+TEST(AppVersionTest, OneVersionFeedsTheUpdateCheckAndTheVersionBlock) {
+    // The update check sends the version name as the build gives it, with nothing set by hand.
+    Rest r;
+    r.service.on("GET", "/v2/check-update", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 200); });
+    EXPECT_FALSE(runTask(r.settings.isUpdateRequired()));
+    ASSERT_EQ(r.service.count("GET", "/v2/check-update"), 1);
+    EXPECT_EQ(r.service.requests().first().header("x-app-version"), "3.0.0");
+    EXPECT_EQ(QString::fromLatin1(tavrel::build::kAppFullVersion), QStringLiteral("3.0.0+101"));
+    EXPECT_EQ(QString::fromLatin1(tavrel::build::kAppBuildNumber), QStringLiteral("101"));
+
+    QFile rc(QStringLiteral(TAVREL_BINARY_DIR "/generated/tavrel/tavrel.rc"));
+    ASSERT_TRUE(rc.open(QIODevice::ReadOnly));
+    const QByteArray block = rc.readAll();
+    EXPECT_TRUE(block.contains("FILEVERSION 3,0,0,101")) << block.constData();
+    EXPECT_TRUE(block.contains("PRODUCTVERSION 3,0,0,101"));
+    EXPECT_TRUE(block.contains("VALUE \"FileVersion\", \"3.0.0+101\""));
+    EXPECT_TRUE(block.contains("VALUE \"ProductVersion\", \"3.0.0+101\""));
+    EXPECT_FALSE(block.contains('@')) << "every value was filled in";
 }
