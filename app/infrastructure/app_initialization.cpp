@@ -132,10 +132,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 2. NeedsReviewStore
     // 3. HttpHelper: the one REST client.
     auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::fromBuild(), storage.get());
-    // The session's tokens are kept protected; the client reads them (and refreshes and ends
-    // the session) through the session from its first request on.
+    // The session's tokens are kept protected; the client reads them from its first request on.
     auto sessionTokens = std::make_shared<SessionTokens>(storage, std::shared_ptr<SecretProtector>(SecretProtector::createDefault()));
-    connectSessionToRestClient(*http, sessionTokens);
+    connectSessionTokensToRestClient(*http, sessionTokens);
     r.put<HttpHelper>(std::static_pointer_cast<HttpHelper>(http));
     // 4. ConnectivityService: starts listening at registration.
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
@@ -198,9 +197,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
     // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
-    // 37. AuthService: starts the stored session's check at registration (the REST client's
-    // session authority finds it from here on).
+    // 37. AuthService: starts the stored session's check at registration; right after it, the
+    // REST client's session authority (refresh and end the session on a 401).
     auto* auth = r.put<AuthService>(std::make_shared<AuthService>(authRepository));
+    connectSessionAuthorityToRestClient(*http);
     AuthState::bind(&auth->isLoggedIn);  // the sign-in walls follow the session from here on
     // 38. the challenges session watcher (the challenges service comes with the games)
     // 39. QuranService

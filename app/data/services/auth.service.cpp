@@ -236,9 +236,15 @@ std::shared_ptr<AuthSessionAuthority> makeAuthSessionAuthority() {
         });
 }
 
-void connectSessionToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTokens> tokens) {
+void connectSessionTokensToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTokens> tokens) {
     http.setTokenReader([tokens]() { return tokens->accessToken(); });
-    http.setSessionAuthority(makeAuthSessionAuthority());
+}
+
+void connectSessionAuthorityToRestClient(HttpHelperImpl& http) { http.setSessionAuthority(makeAuthSessionAuthority()); }
+
+void connectSessionToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTokens> tokens) {
+    connectSessionTokensToRestClient(http, std::move(tokens));
+    connectSessionAuthorityToRestClient(http);
 }
 
 }  // namespace app

@@ -67,6 +67,11 @@ private:
 // tokens (the registered AuthRepository) and ends an expired session (the registered
 // AuthService, offline). The lookups happen when used.
 std::shared_ptr<AuthSessionAuthority> makeAuthSessionAuthority();
+// The token reader goes in with the client; the authority only once the auth service is
+// registered, since before that a 401 has no session to refresh or end and stays the server's answer.
+void connectSessionTokensToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTokens> tokens);
+void connectSessionAuthorityToRestClient(HttpHelperImpl& http);
+// Both at once (tests).
 void connectSessionToRestClient(HttpHelperImpl& http, std::shared_ptr<SessionTokens> tokens);
 
 }  // namespace app

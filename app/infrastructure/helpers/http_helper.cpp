@@ -305,9 +305,15 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
 }
 
 QCoro::Task<QJsonValue> HttpHelperImpl::request(Verb verb, QString p, HttpOptions options, bool isRetry) {
+    const std::optional<QString> sentToken = token();
     auto sent = send(verb, p, options, false);
     Response response = co_await std::move(sent);
     if (shouldRefresh(response.status, isRetry, p, options, response.trusted)) {
+        // Sent before a refresh that has ended since: the new token answers, no second refresh.
+        if (!pending_ && token() != sentToken) {
+            auto retry = request(verb, p, options, true);
+            co_return co_await std::move(retry);
+        }
         const quint64 generation = refreshGeneration_ + (pending_ ? 0 : 1);
         auto refresh = sharedRefresh();
         const RefreshOutcome outcome = co_await std::move(refresh);
@@ -404,9 +410,11 @@ QCoro::Task<QJsonValue> HttpHelperImpl::del(QString p, HttpOptions options) {
 QCoro::Task<QByteArray> HttpHelperImpl::downloadFile(QString p) {
     HttpOptions options;
     for (bool isRetry : {false, true}) {
+        const std::optional<QString> sentToken = token();
         auto sent = send(Verb::Get, p, options, true);
         Response response = co_await std::move(sent);
         if (!isRetry && shouldRefresh(response.status, false, p, options, true)) {
+            if (!pending_ && token() != sentToken) continue;  // refreshed since it was sent
             const quint64 generation = refreshGeneration_ + (pending_ ? 0 : 1);
             auto refresh = sharedRefresh();
             const RefreshOutcome outcome = co_await std::move(refresh);

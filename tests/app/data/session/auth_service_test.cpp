@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 using namespace app;
 using session_testing::Session;
 using session_testing::userJson;
@@ -346,6 +348,73 @@ TEST(AuthSessionTest, ConcurrentExpiredRequestsShareOneRefreshThroughTheSession)
     EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
     EXPECT_EQ(s.tokens->accessToken(), "a2");
     EXPECT_TRUE(auth.isLoggedIn.peek());
+}
+
+TEST(AuthSessionTest, AnExpiredAnswerThatArrivesAfterTheRefreshRetriesWithTheNewToken) {
+    // The ordering a loaded machine produces: the second request was sent with the old token,
+    // and its 401 comes back only after the first one's refresh has ended.
+    Session s;
+    s.storeSession("a1", "r1");
+    serveMe(s, "a1");
+    AuthService& auth = s.start();
+    s.service.onDeferred("GET", "/v2/things", [&s](testing_support::FakeExchange* exchange) {
+        if (exchange->request().header("Authorization") == "Bearer a2")
+            return exchange->respond(FakeResponse::json(QJsonObject{{"ok", true}}));
+        if (s.service.count("GET", "/v2/things") == 1)
+            return exchange->respond(FakeResponse::json(QJsonObject{{"message", "expired"}}, 401));
+        // The later old-token request: answered once the client holds the new token.
+        auto* poll = new QTimer(exchange);
+        QObject::connect(poll, &QTimer::timeout, exchange, [&s, exchange, poll] {
+            if (s.tokens->accessToken() != "a2") return;
+            poll->stop();
+            exchange->respond(FakeResponse::json(QJsonObject{{"message", "expired"}}, 401));
+        });
+        poll->start(5);
+    });
+    s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) { return FakeResponse::json(tokensAnswer("a2", "r2")); });
+    auto both = [](std::shared_ptr<HttpHelperImpl> http) -> QCoro::Task<int> {
+        auto first = http->get("/v2/things");
+        auto second = http->get("/v2/things");
+        const QJsonValue a = co_await std::move(first);
+        const QJsonValue b = co_await std::move(second);
+        co_return int(a.toObject().value("ok").toBool()) + int(b.toObject().value("ok").toBool());
+    };
+    EXPECT_EQ(runTask(both(s.http)), 2);
+    EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
+    EXPECT_EQ(s.tokens->accessToken(), "a2");
+    EXPECT_TRUE(auth.isLoggedIn.peek());
+}
+
+TEST(AuthSessionTest, A401BeforeTheSessionAuthorityIsWiredIsTheServersAnswer) {
+    Session s;
+    s.storeSession("a1", "r1");
+    // The client as start-up has it before the auth service exists: tokens, no authority.
+    auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(s.service.port()), s.storage.get());
+    connectSessionTokensToRestClient(*http, s.tokens);
+    s.service.on("GET", "/v2/things", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", QString::fromUtf8("غير مسموح")}}, 401);
+    });
+    s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 401); });
+    try {
+        runTask(http->get("/v2/things"));
+        ADD_FAILURE() << "a 401 is a failure";
+    } catch (const ServerException& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("غير مسموح"));
+        EXPECT_EQ(e.statusCode(), 401);
+    }
+    EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 0);
+    EXPECT_EQ(s.tokens->accessToken(), "a1") << "nothing ended the session";
+    // Wired after the auth service, an expired session ends as the session's failure.
+    connectSessionAuthorityToRestClient(*http);
+    serveMe(s, "a1");
+    s.start();
+    try {
+        runTask(http->get("/v2/things"));
+        ADD_FAILURE() << "a 401 is a failure";
+    } catch (const ServerException& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("انتهت الجلسة"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
 }
 
 TEST(AuthSessionTest, ARefreshRefusedWith403DuringUseSignsTheUserOutLocally) {
