@@ -5,6 +5,7 @@
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/desktop_scheme.watcher.h"
 #include "engine/app_host.h"
 #include "platform/async/bounded.h"
 #include "platform/async/frame.h"
@@ -23,6 +24,7 @@ namespace app {
 QWidget* Main::build() const {
     AppTheme::loadFonts();
     AppTheme::instance().install();  // follows the settings' theme mode live
+    DesktopSchemeWatcher::follow(AppTheme::instance());  // and, in "system" mode, the desktop
     auto* root = new platform::NavRoot;
     root->setObjectName("appRoot");
     root->setLayoutDirection(Qt::RightToLeft);

@@ -1,12 +1,15 @@
 #include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/theme/desktop_scheme.watcher.h"
 #include "support.h"
 #include "platform/time/clock.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QApplication>
+#include <QDBusVariant>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -205,4 +208,37 @@ TEST_F(ThemeTest, SwitchingModesBlendsColourByColour) {
     theme.reduceMotion = true;
     theme.mode = ThemeMode::light;
     EXPECT_EQ(theme.current(), AppTheme::light());
+}
+
+TEST_F(ThemeTest, SystemModeFollowsTheDesktopsColourScheme) {
+    struct Case {
+        QVariant value;
+        std::optional<bool> dark;
+    };
+    const Case cases[] = {
+        {1u, true},
+        {2u, false},
+        {0u, std::nullopt},
+        {7u, std::nullopt},
+        {QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u)))), true},  // as the portal's Read wraps it
+        {QString("dark"), std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DesktopSchemeWatcher::darkFromPortal(c.value), c.dark) << c.value.toString().toStdString();
+
+    auto& theme = AppTheme::instance();
+    theme.transitionMs = 0;
+    theme.mode = ThemeMode::system;
+    DesktopSchemeWatcher watcher(theme);
+    const QString appearance = "org.freedesktop.appearance";
+    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(1u));
+    EXPECT_TRUE(theme.platformDark.peek());
+    EXPECT_TRUE(theme.target().isDark());
+    watcher.settingChanged(appearance, "accent-color", QDBusVariant(2u));
+    EXPECT_TRUE(theme.target().isDark()) << "another setting of the group";
+    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(0u));
+    EXPECT_FALSE(theme.target().isDark()) << "no preference reads as light";
+    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(1u));
+    theme.mode = ThemeMode::light;
+    EXPECT_FALSE(theme.target().isDark()) << "a chosen mode wins over the desktop";
 }
