@@ -7,6 +7,7 @@
 #include "support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>

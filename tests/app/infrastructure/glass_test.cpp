@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>

@@ -1,4 +1,4 @@
-// Renders a sample screen of the shared controls in both themes (look at the PNGs under /tmp).
+// Renders a sample screen of the shared controls in both themes and checks their colours.
 #include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace app;
@@ -21,6 +22,11 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
     app::test::resetTheme();
     auto& theme = AppTheme::instance();
     theme.install();
+    QImage previous;
+    // The colour at a point of a control, as the window shows it.
+    auto at = [](const QImage& img, QWidget* w, QWidget* control, QPoint p) {
+        return QColor(img.pixel(control->mapTo(w, p))).rgb();
+    };
     for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {
         theme.mode = m;
         const ThemeData& t = theme.current();
@@ -33,13 +39,15 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
         heroText->setStyleSheet("color:white;background:transparent;");
         col->addWidget(new FeatureHero(heroText, {QColor(0x4363D8), QColor(0x5B7BF0), QColor(0x22AFFF)}, 0.12));
         auto* chips = new QHBoxLayout;
-        chips->addWidget(new AppChip({.label = "الكل", .count = QString("١٢"), .selected = true}));
+        auto* selected = new AppChip({.label = "الكل", .count = QString("١٢"), .selected = true});
+        chips->addWidget(selected);
         chips->addWidget(new AppChip({.label = "المحفوظة", .count = QString("3")}));
         chips->addWidget(new AppChip({.label = "عل\u06E6م", .large = true}));
         chips->addStretch();
         col->addLayout(chips);
         auto* stats = new QHBoxLayout;
-        stats->addWidget(new StatsDataCard("١٢٠", "جذراً محفوظاً"));
+        auto* card = new StatsDataCard("١٢٠", "جذراً محفوظاً");
+        stats->addWidget(card);
         stats->addWidget(new StatsDataCard("45", "يوماً"));
         auto* toggle = new platform::ToggleSwitch;
         toggle->setChecked(true);
@@ -56,7 +64,15 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
         QApplication::processEvents();
         const QImage img = w.grab().toImage();
         testing_support::saveShot(img, QString("controls_%1.png").arg(m == ThemeMode::dark ? "dark" : "light"));
-        EXPECT_FALSE(img.isNull());
+        ASSERT_FALSE(img.isNull());
+        SCOPED_TRACE(m == ThemeMode::dark ? "dark" : "light");
+        EXPECT_EQ(QColor(img.pixel(2, 2)).rgb(), t.appColors.background.rgb()) << "the window's background";
+        EXPECT_EQ(at(img, &w, selected, QPoint(3, selected->height() / 2)), t.colorScheme.primary.rgb())
+            << "a selected chip is filled with the primary colour";
+        const QColor cardFill = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;
+        EXPECT_EQ(at(img, &w, card, QPoint(3, card->height() / 2)), cardFill.rgb()) << "a stats card";
+        if (!previous.isNull()) EXPECT_NE(img, previous) << "the two themes look different";
+        previous = img;
     }
     app::test::resetTheme();
 }

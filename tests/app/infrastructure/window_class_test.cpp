@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScroller>
+#include <QScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,7 +141,22 @@ TEST(FocusTest, PredicatesFollowTheFocusedWidget) {
 
 TEST(ScrollBehaviorTest, MouseDoesNotDragButTouchDoes) {
     EXPECT_FALSE(AppScrollBehavior::dragsWith(PointerKind::mouse));
-    for (PointerKind k : {PointerKind::touch, PointerKind::stylus, PointerKind::invertedStylus, PointerKind::trackpad,
-                          PointerKind::unknown})
-        EXPECT_TRUE(AppScrollBehavior::dragsWith(k));
+    // What a scroll area really listens to: the touch gesture, and the mouse only where a paged
+    // view opts in.
+    QScrollArea plain, area, paged;
+    AppScrollBehavior::apply(&area);
+    AppScrollBehavior::apply(&paged);
+    const Qt::GestureType touch = QScroller::grabbedGesture(paged.viewport());
+    MouseDragScrollConfiguration::apply(&paged);
+    const Qt::GestureType mouse = QScroller::grabbedGesture(paged.viewport());
+    MouseDragScrollConfiguration::apply(&paged);  // once is enough
+    EXPECT_FALSE(QScroller::hasScroller(plain.viewport()));
+    EXPECT_EQ(QScroller::grabbedGesture(plain.viewport()), Qt::GestureType(0));
+    EXPECT_NE(QScroller::grabbedGesture(area.viewport()), Qt::GestureType(0)) << "touch drags";
+    EXPECT_FALSE(MouseDragScrollConfiguration::mouseDrags(&area));
+    EXPECT_NE(touch, Qt::GestureType(0));
+    EXPECT_NE(mouse, Qt::GestureType(0));
+    EXPECT_NE(mouse, touch) << "the opted-in view grabs the mouse gesture";
+    EXPECT_EQ(QScroller::grabbedGesture(paged.viewport()), mouse);
+    EXPECT_TRUE(MouseDragScrollConfiguration::mouseDrags(&paged));
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+#include <QScreen>
+#include <QApplication>
+
 using namespace app;
 using testing_support::runTask;
 
@@ -97,10 +101,22 @@ TEST_F(UiPoliciesTest, UiModeIsAskedAgainUntilARequestCompletes) {
 }
 
 TEST(DesktopUiRequestsTest, AnswersAtOnceAndChangesNothing) {
+    QWidget window;
+    window.resize(300, 500);
+    window.show();
+    QApplication::processEvents();
+    const QRect before = window.geometry();
+    const Qt::WindowStates state = window.windowState();
     DesktopUiRequests desktop;
     EXPECT_TRUE(runTask(desktop.setEdgeToEdge()));
     runTask(desktop.setPreferredOrientations(OrientationService::portraitSet()));
-    EXPECT_GE(desktop.screenShortestSide(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(window.geometry(), before);
+    EXPECT_EQ(window.windowState(), state);
+    // The display the window is on decides, not the window's own size.
+    const QSize screen = window.screen()->size();
+    EXPECT_EQ(desktop.screenShortestSide(), std::min(screen.width(), screen.height()));
+    EXPECT_NE(desktop.screenShortestSide(), 300);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QImage>
 

@@ -6,6 +6,7 @@
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 
+#include <QTemporaryDir>
 #include <QDir>
 #include <QImage>
 #include <QPainter>

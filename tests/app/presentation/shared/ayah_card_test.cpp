@@ -4,6 +4,7 @@
 #include "platform/sql/sqlite.h"
 #include "platform/time/clock.h"
 
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
