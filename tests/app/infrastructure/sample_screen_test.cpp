@@ -66,7 +66,7 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
         testing_support::saveShot(img, QString("controls_%1.png").arg(m == ThemeMode::dark ? "dark" : "light"));
         ASSERT_FALSE(img.isNull());
         SCOPED_TRACE(m == ThemeMode::dark ? "dark" : "light");
-        EXPECT_EQ(QColor(img.pixel(2, 2)).rgb(), t.appColors.background.rgb()) << "the window's background";
+        EXPECT_EQ(QColor(img.pixel(2, 2)).rgb(), t.scaffoldBackground.rgb()) << "the window's background";
         EXPECT_EQ(at(img, &w, selected, QPoint(3, selected->height() / 2)), t.colorScheme.primary.rgb())
             << "a selected chip is filled with the primary colour";
         const QColor cardFill = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;

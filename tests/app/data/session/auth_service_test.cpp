@@ -29,6 +29,15 @@ void serveMe(Session& s, const QString& validToken, const QJsonObject& user = us
     });
 }
 
+// Two requests for "/v2/things" in flight together; how many answered {"ok": true}.
+QCoro::Task<int> twoThingsAtOnce(std::shared_ptr<HttpHelperImpl> http) {
+    auto first = http->get("/v2/things");
+    auto second = http->get("/v2/things");
+    const QJsonValue a = co_await std::move(first);
+    const QJsonValue b = co_await std::move(second);
+    co_return int(a.toObject().value("ok").toBool()) + int(b.toObject().value("ok").toBool());
+}
+
 }  // namespace
 
 TEST(AuthSessionTest, LoginSignsInAndNeverLeavesATokenPlainOnDisk) {
@@ -337,14 +346,7 @@ TEST(AuthSessionTest, ConcurrentExpiredRequestsShareOneRefreshThroughTheSession)
     s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) {
         return FakeResponse::json(tokensAnswer("a2", "r2"));
     });
-    auto both = [](std::shared_ptr<HttpHelperImpl> http) -> QCoro::Task<int> {
-        auto first = http->get("/v2/things");
-        auto second = http->get("/v2/things");
-        const QJsonValue a = co_await std::move(first);
-        const QJsonValue b = co_await std::move(second);
-        co_return int(a.toObject().value("ok").toBool()) + int(b.toObject().value("ok").toBool());
-    };
-    EXPECT_EQ(runTask(both(s.http)), 2);
+    EXPECT_EQ(runTask(twoThingsAtOnce(s.http)), 2);
     EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
     EXPECT_EQ(s.tokens->accessToken(), "a2");
     EXPECT_TRUE(auth.isLoggedIn.peek());
@@ -372,14 +374,7 @@ TEST(AuthSessionTest, AnExpiredAnswerThatArrivesAfterTheRefreshRetriesWithTheNew
         poll->start(5);
     });
     s.service.on("POST", "/v2/auth/refresh", [](const FakeRequest&) { return FakeResponse::json(tokensAnswer("a2", "r2")); });
-    auto both = [](std::shared_ptr<HttpHelperImpl> http) -> QCoro::Task<int> {
-        auto first = http->get("/v2/things");
-        auto second = http->get("/v2/things");
-        const QJsonValue a = co_await std::move(first);
-        const QJsonValue b = co_await std::move(second);
-        co_return int(a.toObject().value("ok").toBool()) + int(b.toObject().value("ok").toBool());
-    };
-    EXPECT_EQ(runTask(both(s.http)), 2);
+    EXPECT_EQ(runTask(twoThingsAtOnce(s.http)), 2);
     EXPECT_EQ(s.service.count("POST", "/v2/auth/refresh"), 1);
     EXPECT_EQ(s.tokens->accessToken(), "a2");
     EXPECT_TRUE(auth.isLoggedIn.peek());
