@@ -47,38 +47,30 @@ QCoro::Task<std::optional<QString>> SettingsRepository::fetchOfflineRootDataVers
     co_return text;
 }
 
-QCoro::Task<std::optional<int>> SettingsRepository::getThemeMode() {
-    const auto v = storage_->getInt(QString::fromLatin1(kThemeModeKey));
-    if (!v || *v < INT_MIN || *v > INT_MAX) co_return std::nullopt;
-    co_return int(*v);
+std::optional<ThemeMode> SettingCodec<ThemeMode>::read(const StorageProvider& s, const QString& key) {
+    const auto v = s.getInt(key);
+    if (!v) return std::nullopt;
+    switch (*v) {
+    case 1: return ThemeMode::light;
+    case 2: return ThemeMode::dark;
+    default: return ThemeMode::system;
+    }
 }
 
-void SettingsRepository::saveThemeMode(int mode) { storage_->setInt(QString::fromLatin1(kThemeModeKey), mode); }
-
-QCoro::Task<bool> SettingsRepository::getRemoveTransparency() {
-    co_return storage_->getBool(QString::fromLatin1(kRemoveTransparencyKey)).value_or(false);
+std::optional<LauncherIconVariant> SettingCodec<LauncherIconVariant>::read(const StorageProvider& s, const QString& key) {
+    const auto text = s.getString(key);
+    if (!text) return std::nullopt;
+    return launcherIconVariantFromStorage(text);
 }
 
-void SettingsRepository::saveRemoveTransparency(bool value) {
-    storage_->setBool(QString::fromLatin1(kRemoveTransparencyKey), value);
+std::optional<WidgetTint> SettingCodec<WidgetTint>::read(const StorageProvider& s, const QString& key) {
+    const auto text = s.getString(key);
+    if (!text) return std::nullopt;
+    return WidgetTint::fromId(*text);
 }
 
-std::optional<QString> SettingsRepository::getLauncherIconVariantSync() const {
-    return storage_->getString(QString::fromLatin1(kLauncherIconVariantKey));
-}
-
-void SettingsRepository::saveLauncherIconVariant(const QString& storageId) {
-    storage_->setString(QString::fromLatin1(kLauncherIconVariantKey), storageId);
-}
-
-std::optional<QString> SettingsRepository::getWidgetTintSync() const {
-    return storage_->getString(QString::fromLatin1(kWidgetTintKey));
-}
-
-void SettingsRepository::saveWidgetTint(const QString& id) { storage_->setString(QString::fromLatin1(kWidgetTintKey), id); }
-
-std::optional<double> SettingsRepository::getReadingFontSizeSync() const {
-    const auto text = storage_->getString(QString::fromLatin1(kReadingFontSizeKey));
+std::optional<double> SettingCodec<double>::read(const StorageProvider& s, const QString& key) {
+    const auto text = s.getString(key);
     if (!text) return std::nullopt;
     bool ok = false;
     const double v = text->trimmed().toDouble(&ok);
@@ -86,11 +78,7 @@ std::optional<double> SettingsRepository::getReadingFontSizeSync() const {
     return v;
 }
 
-void SettingsRepository::saveReadingFontSize(double size) {
-    storage_->setString(QString::fromLatin1(kReadingFontSizeKey), decimalText(size));
-}
-
-QString SettingsRepository::decimalText(double value) {
+QString SettingCodec<double>::decimalText(double value) {
     QString text = QString::number(value, 'g', 15);
     if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i'))
         text += QStringLiteral(".0");

@@ -30,23 +30,24 @@ double SettingsService::clampReadingFontSize(double size) {
     return std::clamp(size, kMinReadingFontSize, kMaxReadingFontSize);
 }
 
-ThemeMode SettingsService::themeModeFromStored(std::optional<int> stored) {
-    if (!stored) return ThemeMode::system;
-    switch (*stored) {
-    case 1: return ThemeMode::light;
-    case 2: return ThemeMode::dark;
-    default: return ThemeMode::system;
-    }
+template <typename T>
+T SettingsService::load(const Setting<T>& setting) const {
+    return repository_->get(setting).value_or(setting.fallback);
+}
+
+template <typename T>
+void SettingsService::store(const Setting<T>& setting, platform::Rx<T>& value, T next) {
+    repository_->save(setting, next);
+    value = std::move(next);
 }
 
 void SettingsService::onInit() {
     driveTheme();
     loadThemeMode();
     loadRemoveTransparency();
-    launcherIconVariant = launcherIconVariantFromStorage(repository_->getLauncherIconVariantSync());
-    const auto size = repository_->getReadingFontSizeSync();
-    readingFontSize = size ? clampReadingFontSize(*size) : kDefaultReadingFontSize;
-    widgetTint = WidgetTint::fromId(repository_->getWidgetTintSync().value_or(QString()));
+    launcherIconVariant = load(Settings::launcherIconVariant);
+    readingFontSize = clampReadingFontSize(load(Settings::readingFontSize));
+    widgetTint = load(Settings::widgetTint);
     QPointer<SettingsService> self(this);
     platform::afterNextFrame(this, [self]() {
         if (self) self->_applyLauncherIconIfNeeded(self->launcherIconVariant.peek());
@@ -72,38 +73,30 @@ void SettingsService::driveTheme() {
 }
 
 QCoro::Task<> SettingsService::loadThemeMode() {
-    QPointer<SettingsService> self(this);
-    auto repository = repository_;
-    const auto stored = co_await repository->getThemeMode();
-    if (self) self->themeMode = themeModeFromStored(stored);
+    themeMode = load(Settings::themeMode);
+    co_return;
 }
 
 QCoro::Task<> SettingsService::loadRemoveTransparency() {
-    QPointer<SettingsService> self(this);
-    auto repository = repository_;
-    const bool stored = co_await repository->getRemoveTransparency();
-    if (self) self->removeTransparency = stored;
+    removeTransparency = load(Settings::removeTransparency);
+    co_return;
 }
 
-void SettingsService::saveThemeMode(ThemeMode mode) {
-    repository_->saveThemeMode(int(mode));
-    themeMode = mode;
-}
+void SettingsService::saveThemeMode(ThemeMode mode) { store(Settings::themeMode, themeMode, mode); }
 
 void SettingsService::saveRemoveTransparency(bool value) {
-    repository_->saveRemoveTransparency(value);
-    removeTransparency = value;
+    store(Settings::removeTransparency, removeTransparency, value);
 }
 
 QCoro::Task<> SettingsService::saveLauncherIconVariant(LauncherIconVariant variant) {
-    repository_->saveLauncherIconVariant(variant.storageId());
-    launcherIconVariant = variant;
-    co_await _applyLauncherIcon(variant);
+    store(Settings::launcherIconVariant, launcherIconVariant, variant);
+    QCoro::Task<bool> applied = _applyLauncherIcon(variant);
+    co_await std::move(applied);
 }
 
 void SettingsService::saveWidgetTint(WidgetTint tint) {
-    widgetTint = tint;
-    repository_->saveWidgetTint(tint.id());
+    widgetTint = tint;  // published first: the tint shows even if it cannot be stored
+    repository_->save(Settings::widgetTint, tint);
 }
 
 void SettingsService::saveReadingFontSize(double size) {
@@ -111,7 +104,7 @@ void SettingsService::saveReadingFontSize(double size) {
     if (clamped == readingFontSize.peek()) return;
     readingFontSize = clamped;
     try {
-        repository_->saveReadingFontSize(clamped);
+        repository_->save(Settings::readingFontSize, clamped);
     } catch (const std::exception& e) {
         AppLog::error(QStringLiteral("SettingsService"), QStringLiteral("could not store the reading size"),
                       QString::fromUtf8(e.what()));

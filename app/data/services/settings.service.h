@@ -4,8 +4,7 @@
 // load from the main key-value container at start-up and every change is stored. The theme mode
 // and the transparency flag also drive the app's theme.
 
-#include "app/data/models/launcher_icon_variant.model.h"
-#include "app/data/models/widget_tint.model.h"
+#include "app/data/repositories/settings.declarations.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
@@ -30,13 +29,13 @@ public:
 
     static constexpr double kMinReadingFontSize = 12;
     static constexpr double kMaxReadingFontSize = 32;
-    static constexpr double kDefaultReadingFontSize = 18;
 
-    platform::Rx<ThemeMode> themeMode{ThemeMode::system};
-    platform::Rx<bool> removeTransparency{false};
-    platform::Rx<LauncherIconVariant> launcherIconVariant{LauncherIconVariant::defaultIcon};
-    platform::Rx<WidgetTint> widgetTint{WidgetTint::navy};
-    platform::Rx<double> readingFontSize{kDefaultReadingFontSize};
+    // One observable per declared setting (settings.declarations.h), starting at its default.
+    platform::Rx<ThemeMode> themeMode{Settings::themeMode.fallback};
+    platform::Rx<bool> removeTransparency{Settings::removeTransparency.fallback};
+    platform::Rx<LauncherIconVariant> launcherIconVariant{Settings::launcherIconVariant.fallback};
+    platform::Rx<WidgetTint> widgetTint{Settings::widgetTint.fallback};
+    platform::Rx<double> readingFontSize{Settings::readingFontSize.fallback};
 
     void onInit() override;
 
@@ -56,7 +55,6 @@ public:
     QCoro::Task<bool> isUpdateRequired();
 
     static double clampReadingFontSize(double size);
-    static ThemeMode themeModeFromStored(std::optional<int> stored);
 
     // The platform step that would switch the icon the system shows: nothing here.
     QCoro::Task<bool> _applyLauncherIcon(LauncherIconVariant variant);
@@ -67,6 +65,12 @@ public:
 
 private:
     void driveTheme();
+    // The stored value of a setting, else its default.
+    template <typename T>
+    T load(const Setting<T>& setting) const;
+    // Stores, then publishes: a store that throws leaves the old value.
+    template <typename T>
+    void store(const Setting<T>& setting, platform::Rx<T>& value, T next);
 
     std::shared_ptr<SettingsRepository> repository_;
 };
