@@ -1,7 +1,7 @@
 #include "app/data/offline/offline_batch_lookup.h"
 #include "app/data/offline/offline_columns.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_json.h"
+#include "app/infrastructure/helpers/offline_json.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "platform/sql/sqlite.h"

@@ -2,7 +2,7 @@
 
 #include "app/data/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_content.importer.h"
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_schema.h"
 #include "platform/sql/sqlite.h"
 

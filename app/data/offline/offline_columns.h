@@ -1,7 +1,7 @@
 #pragma once
 // Typed reads of row values: NULL gives none, a value of the wrong type throws OfflineTypeError.
 
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 
 #include <QVariantMap>
 

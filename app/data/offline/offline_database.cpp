@@ -1,7 +1,7 @@
 #include "app/data/offline/offline_database.h"
 
 #include "app/data/offline/offline_asset_kind.h"
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline_schema.h"
 #include "app/data/offline/offline.seeder.h"

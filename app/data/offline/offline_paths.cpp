@@ -1,6 +1,6 @@
 #include "app/data/offline/offline_paths.h"
 
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

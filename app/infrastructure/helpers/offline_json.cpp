@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_json.h"
+#include "app/infrastructure/helpers/offline_json.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Small JSON readers shared by the importer and the readers: typed fields that fail with
 // OfflineTypeError on a value of the wrong type, and the tolerant pickers of the pack forms.
 
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "app/data/models/offline/root_search_result.model.h"
 
-#include "app/data/offline/offline_json.h"
+#include "app/infrastructure/helpers/offline_json.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "app/data/models/offline/topic.model.h"
 
-#include "app/data/offline/offline_json.h"
+#include "app/infrastructure/helpers/offline_json.h"
 
 namespace app {
 using namespace offline_json;

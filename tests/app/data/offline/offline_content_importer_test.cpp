@@ -1,5 +1,5 @@
 #include "app/data/offline/offline_content.importer.h"
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_schema.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "offline_test_env.h"

@@ -1,7 +1,7 @@
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
 

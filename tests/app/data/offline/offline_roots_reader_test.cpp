@@ -1,5 +1,5 @@
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline.readers.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
