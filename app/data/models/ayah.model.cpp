@@ -1,10 +1,10 @@
 #include "app/data/models/ayah.model.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 namespace app {
 
-using namespace json_fields;
+using namespace json;
 
 namespace {
 std::optional<int> toInt(std::optional<qint64> v) {
@@ -23,7 +23,7 @@ Ayah Ayah::fromJson(const QJsonObject& json) {
     optionalString(json, QStringLiteral("lemma"));
     optionalInt(json, QStringLiteral("page"));
     // Any number passes where a real is required.
-    optionalReal(json, QStringLiteral("relevance_score"));
+    optionalDouble(json, QStringLiteral("relevance_score"));
     return a;
 }
 

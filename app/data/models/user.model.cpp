@@ -1,6 +1,7 @@
 #include "app/data/models/user.model.h"
 
 #include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonValue>
 
@@ -10,16 +11,8 @@ namespace app {
 
 namespace {
 
-QString _typeName(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::Array: return QStringLiteral("list");
-    case QJsonValue::Object: return QStringLiteral("object");
-    case QJsonValue::String: return QStringLiteral("string");
-    case QJsonValue::Double: return QStringLiteral("number");
-    case QJsonValue::Bool: return QStringLiteral("boolean");
-    default: return QStringLiteral("null");
-    }
-}
+// A missing key reads as null, as the stored form never distinguishes them.
+QString _typeName(const QJsonValue& v) { return v.isUndefined() ? QStringLiteral("null") : json::typeName(v); }
 
 [[noreturn]] void _wrongType(const QString& key, const QJsonValue& v, const char* wanted) {
     throw TypeError(QStringLiteral("type '%1' is not a subtype of type '%2' of '%3'")

@@ -1,7 +1,7 @@
 // The Quran settings of the key-value store: typed values as text, maps as JSON objects.
 #include "app/data/repositories/quran.repository.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 
@@ -57,7 +57,7 @@ QMap<QString, bool> boolMap(const QJsonObject& object, const QString& key) {
 QMap<QString, quint32> colorMap(const QJsonObject& object, const QString& key) {
     QMap<QString, quint32> out;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!json_fields::isIntegral(*it)) {
+        if (!json::isInteger(*it)) {
             throw ParsingException(QString::fromUtf8("stored \"%1\": %2 is not an int").arg(key, it.key()));
         }
         out.insert(it.key(), quint32(it->toInteger()));

@@ -1,6 +1,6 @@
 #include "app/data/services/index_group.cache.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/ordered_json.h"
@@ -73,7 +73,7 @@ QJsonArray toArray(const QStringList& list) {
 // A stored record, checked member by member.
 void checkRecord(const QString& key, const QJsonObject& r) {
     const QJsonValue c = r.value(kC);
-    if (!c.isUndefined() && !c.isNull() && !json_fields::isIntegral(c)) shapeError(key + QStringLiteral(": colour is not an integer"));
+    if (!c.isUndefined() && !c.isNull() && !json::isInteger(c)) shapeError(key + QStringLiteral(": colour is not an integer"));
     const QJsonValue roots = r.value(kR);
     if (!roots.isUndefined() && !roots.isNull()) textList(roots, key);
     for (const QString& m : {kN, kT, kI}) {
@@ -109,7 +109,7 @@ QString readText(const QJsonValue& v, const QString& what) {
 }
 
 qint64 readColor(const QJsonValue& v, const QString& what) {
-    if (!json_fields::isIntegral(v)) shapeError(what + QStringLiteral(" is not an integer"));
+    if (!json::isInteger(v)) shapeError(what + QStringLiteral(" is not an integer"));
     return v.toInteger();
 }
 
@@ -219,7 +219,7 @@ IndexGroupCache::IndexGroupCache(StorageProvider* storage) : storage_(storage) {
 QCoro::Task<QMap<QString, quint32>> IndexGroupCache::getIndexGroupColors() {
     co_return readEach<quint32>(storage_, [](const QJsonObject& r) {
         const QJsonValue c = r.value(kC);
-        return json_fields::isIntegral(c) ? quint32(c.toInteger()) : 0u;
+        return json::isInteger(c) ? quint32(c.toInteger()) : 0u;
     });
 }
 

@@ -1,12 +1,12 @@
 #include "app/data/models/quran/quran_ayah.model.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
 
 namespace app {
 
-using namespace json_fields;
+using namespace json;
 
 QuranAyah QuranAyah::fromJson(const QJsonObject& json) {
     QuranAyah a;

@@ -1,10 +1,10 @@
 #include "app/data/models/quran/quran_surah.model.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 namespace app {
 
-using namespace json_fields;
+using namespace json;
 
 QuranSurah QuranSurah::fromJson(const QJsonObject& json) {
     QuranSurah s;

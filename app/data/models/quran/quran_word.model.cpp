@@ -1,12 +1,12 @@
 #include "app/data/models/quran/quran_word.model.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/errors/exceptions.h"
 
 namespace app {
 
-using namespace json_fields;
+using namespace json;
 
 QString wordTypeName(WordType type) {
     switch (type) {

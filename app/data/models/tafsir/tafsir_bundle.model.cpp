@@ -1,13 +1,13 @@
 #include "app/data/models/tafsir/tafsir_bundle.model.h"
 
-#include "app/data/models/quran/json_fields.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 
 #include <QJsonArray>
 
 namespace app {
 
-using namespace json_fields;
+using namespace json;
 
 namespace {
 
