@@ -7,21 +7,6 @@
 
 namespace app {
 
-double MushafCurve::transform(double t) const {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    auto bez = [](double a, double b, double m) {
-        return 3 * a * (1 - m) * (1 - m) * m + 3 * b * (1 - m) * m * m + m * m * m;
-    };
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 40; ++i) {
-        const double mid = (lo + hi) / 2;
-        if (bez(x1, x2, mid) < t) lo = mid;
-        else hi = mid;
-    }
-    return bez(y1, y2, (lo + hi) / 2);
-}
-
 MushafHighlightFade MushafHighlightFade::appearing(double fadeInMs, double fadeOutMs) {
     MushafHighlightFade f;
     f.fadeInMs = fadeInMs;
@@ -30,7 +15,7 @@ MushafHighlightFade MushafHighlightFade::appearing(double fadeInMs, double fadeO
     f.from = 0;
     f.to = 1;
     f.durationMicros = fadeInMs * 1000;
-    f.curve = kMushafEaseOut;
+    f.curve = platform::Curves::easeOut;
     return f;
 }
 
@@ -39,10 +24,10 @@ void MushafHighlightFade::retarget(double target) {
     to = target;
     if (target >= 1) {
         durationMicros = fadeInMs * 1000;
-        curve = kMushafEaseOut;
+        curve = platform::Curves::easeOut;
     } else {
         durationMicros = fadeOutMs * 1000;
-        curve = kMushafEaseIn;
+        curve = platform::Curves::easeIn;
     }
 }
 
@@ -107,34 +92,17 @@ const MushafHighlightFade* MushafFadeGroup::fade(const QString& key) const {
     return nullptr;
 }
 
-void MushafFadeClock::forwardFromZero() {
-    startMs_ = platform::Clock::current().elapsedMs();
-    running_ = true;
-    scheduleTick();
-}
-
-void MushafFadeClock::stop() {
-    running_ = false;
-    if (timer_) platform::Clock::current().cancel(timer_);
-    timer_ = 0;
-}
-
-double MushafFadeClock::value() const {
-    if (!running_) return 1;
-    const double v = double(platform::Clock::current().elapsedMs() - startMs_) / kDurationMs;
-    return std::clamp(v, 0.0, 1.0);
-}
-
-void MushafFadeClock::scheduleTick() {
-    if (timer_) platform::Clock::current().cancel(timer_);
-    timer_ = platform::Clock::current().singleShot(kFrameMs, this, [this] {
-        timer_ = 0;
-        if (!running_) return;
+MushafFadeClock::MushafFadeClock(QObject* parent) : QObject(parent) {
+    connect(&ticker_, &platform::Ticker::tick, this, [this] {
         const bool end = value() >= 1;
         emit ticked();
         if (end) stop();
-        else if (running_) scheduleTick();
     });
+}
+
+double MushafFadeClock::value() const {
+    if (!isRunning()) return 1;
+    return std::clamp(double(ticker_.elapsed()) / kDurationMs, 0.0, 1.0);
 }
 
 MushafPageOverlayState::MushafPageOverlayState(bool animate, MushafFadeClock* clock, MushafOverlayInputs* inputs,

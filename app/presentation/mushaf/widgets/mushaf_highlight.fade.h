@@ -5,6 +5,7 @@
 #include "app/data/models/mushaf/mushaf_page.model.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 #include "platform/registry/rx.h"
+#include "platform/views/ticker.h"
 
 #include <QObject>
 #include <QSet>
@@ -21,19 +22,11 @@ namespace app {
 
 using NotedVerses = std::shared_ptr<const QSet<QString>>;
 
-// A cubic Bezier easing through (0,0) and (1,1).
-struct MushafCurve {
-    double x1, y1, x2, y2;
-    double transform(double t) const;
-};
-inline constexpr MushafCurve kMushafEaseOut{0, 0, 0.58, 1};
-inline constexpr MushafCurve kMushafEaseIn{0.42, 0, 1, 1};
-
 struct MushafHighlightFade {
     double fadeInMs = 0, fadeOutMs = 0;
     double value = 0, from = 0, to = 1;
     double durationMicros = 0;
-    MushafCurve curve = kMushafEaseOut;
+    platform::CubicBezier curve = platform::Curves::easeOut;
 
     static MushafHighlightFade appearing(double fadeInMs, double fadeOutMs);
     void retarget(double target);
@@ -65,28 +58,23 @@ struct MushafOverlayInputs {
     platform::Rx<NotedVerses> notedVerses = NotedVerses(std::make_shared<const QSet<QString>>());
 };
 
-// A 200 ms clock from 0 to 1, ticking about every frame on the app clock (a manual clock in tests).
+// A 200 ms run from 0 to 1 on the platform ticker (the virtual clock in tests).
 class MushafFadeClock : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDurationMs = 200;
-    static constexpr qint64 kFrameMs = 16;
 
-    explicit MushafFadeClock(QObject* parent = nullptr) : QObject(parent) {}
-    ~MushafFadeClock() override { stop(); }
-    void forwardFromZero();
-    void stop();
-    bool isRunning() const { return running_; }
+    explicit MushafFadeClock(QObject* parent = nullptr);
+    void forwardFromZero() { ticker_.start(); }
+    void stop() { ticker_.stop(); }
+    bool isRunning() const { return ticker_.isActive(); }
     double value() const;
 
 signals:
     void ticked();
 
 private:
-    void scheduleTick();
-    bool running_ = false;
-    qint64 startMs_ = 0;
-    quint64 timer_ = 0;
+    platform::Ticker ticker_;
 };
 
 class MushafPageOverlayState : public QObject {
