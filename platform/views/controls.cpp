@@ -1,5 +1,7 @@
 #include "platform/views/controls.h"
 
+#include "platform/views/css_color.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -62,9 +64,6 @@ StyledDropdown::StyledDropdown(QWidget* parent) : QComboBox(parent) { setDropdow
 
 void StyledDropdown::setDropdownStyle(const Style& s) {
     style_ = s;
-    auto rgba = [](const QColor& c) {
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-    };
     QString css = QStringLiteral(
                       "QComboBox{color:%1;background:%2;border:1px solid %3;border-radius:%4px;padding:0 12px;"
                       "min-height:%5px;}"
@@ -72,10 +71,10 @@ void StyledDropdown::setDropdownStyle(const Style& s) {
                       "QComboBox::drop-down{border:none;width:28px;subcontrol-position:center left;}"
                       "QComboBox QAbstractItemView{color:%1;background:%2;border:1px solid %3;"
                       "selection-background-color:%6;selection-color:white;outline:0;padding:4px;}")
-                      .arg(rgba(s.text), rgba(s.background), rgba(s.border))
+                      .arg(cssColor(s.text), cssColor(s.background), cssColor(s.border))
                       .arg(s.radius)
                       .arg(s.height - 2)
-                      .arg(rgba(s.accent));
+                      .arg(cssColor(s.accent));
     if (!s.chevronPath.isEmpty())
         css += QStringLiteral("QComboBox::down-arrow{image:url(%1);width:16px;height:16px;}").arg(s.chevronPath);
     setStyleSheet(css);

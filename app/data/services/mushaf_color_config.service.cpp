@@ -76,7 +76,7 @@ const std::array<quint32, 8>& MushafColorConfigService::coloringPalette() {
 
 MushafColorConfigService::MushafColorConfigService(StorageProvider* storage, std::function<bool()> isDark)
     : storage_(storage), isDarkFn_(std::move(isDark)) {
-    if (!isDarkFn_) isDarkFn_ = [] { return AppTheme::instance().current().isDark(); };
+    if (!isDarkFn_) isDarkFn_ = [] { return AppTheme::of(nullptr).isDark(); };
     pageTheme_.preset = mushafDefaultPreset(isDarkFn_() ? MushafBrightness::dark : MushafBrightness::light);
     for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
     const quint32 builtIn[] = {0xFFFF6F61, 0xFF88B04B, 0xFF92A8D1, 0xFFF7CAC9, 0xFF6B5B95};

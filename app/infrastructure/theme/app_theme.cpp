@@ -204,6 +204,31 @@ QString ThemeData::styleSheet() const {
                .arg(cssColor(withAlpha(s.onSurface, 0.06)), cssColor(withAlpha(s.onSurface, 0.1)),
                     cssColor(withAlpha(s.onSurface, 0.18)), cssColor(withAlpha(s.onSurface, 0.38)),
                     cssColor(withAlpha(s.onSurface, 0.56)));
+    // A compact outlined button for filter headers.
+    css += QStringLiteral(
+               "QPushButton[variant=\"compactOutlined\"]{background:transparent;color:%1;border:1px solid %1;"
+               "border-radius:11px;padding:2px 12px;min-width:40px;min-height:18px;max-height:22px;font-size:10px;"
+               "font-weight:500;}")
+               .arg(cssColor(s.outline));
+    // Icon-only tool buttons, and the round surface button that floats on cards.
+    css += QStringLiteral(
+               "QToolButton[variant=\"icon\"]{border:none;background:transparent;padding:6px;}"
+               "QToolButton[variant=\"floating\"]{background:%1;border:none;}")
+               .arg(cssColor(s.surface));
+    // Text tones (setTextTone): labels take their colour from here, never from a sheet of their own.
+    css += QStringLiteral(
+               "QLabel[tone=\"onSurface\"]{color:%1;}"
+               "QLabel[tone=\"onSurfaceVariant\"]{color:%2;}"
+               "QLabel[tone=\"primary\"]{color:%3;}"
+               "QLabel[tone=\"outlineVariant\"]{color:%4;}"
+               "QLabel[tone=\"textStrong\"]{color:%5;}")
+               .arg(cssColor(s.onSurface), cssColor(s.onSurfaceVariant), cssColor(s.primary),
+                    cssColor(s.outlineVariant), cssColor(appColors.textStrong));
+    // Surfaces: the loading row of lists and the small dialogs.
+    css += QStringLiteral(
+               "QFrame[role=\"skeletonRow\"]{background:%1;border:1px solid %2;border-radius:16px;}"
+               "QFrame[role=\"dialog\"]{background:%1;border-radius:28px;}")
+               .arg(cssColor(s.surface), cssColor(withAlpha(s.outline, s.outline.alphaF() * 0.5)));
     css += QStringLiteral("QToolTip{background:%1;color:%2;border:none;padding:4px 8px;border-radius:4px;}")
                .arg(cssColor(s.onSurfaceVariant), cssColor(s.surface));
     return css;
@@ -253,14 +278,6 @@ ThemeData AppTheme::appThemeData(const ColorScheme& scheme, const AppColors& col
     t.textTheme = appTextTheme().apply(kUiFamilies, scheme.onSurface);
     t.scaffoldBackground = scheme.surface;
     return t;
-}
-
-QString AppTheme::compactOutlinedButton(const ThemeData& theme) {
-    const ColorScheme& s = theme.colorScheme;
-    return QStringLiteral(
-               "QPushButton{background:transparent;color:%1;border:1px solid %1;border-radius:11px;"
-               "padding:2px 12px;min-width:40px;min-height:18px;max-height:22px;font-size:10px;font-weight:500;}")
-        .arg(cssColor(s.outline));
 }
 
 int AppTheme::loadFonts() {
@@ -321,8 +338,7 @@ void AppTheme::recompute() {
     const bool animate = installed_ && transitionMs > 0 && !reduceMotion.peek() && !(current_.peek() == next);
     if (!animate) {
         if (blend_) blend_->stop();
-        current_.set(std::move(next));
-        applyToApplication();
+        settle(std::move(next));
         return;
     }
     if (!blend_) blend_ = new Blend(this);
@@ -332,10 +348,13 @@ void AppTheme::recompute() {
         [this, from](double t) {
             if (t < 1) current_.set(from.lerp(target_, t));
         },
-        [this] {
-            current_.set(target_);
-            applyToApplication();
-        });
+        [this] { settle(target_); });
+}
+
+void AppTheme::settle(ThemeData theme) {
+    current_.set(std::move(theme));
+    applyToApplication();
+    settled_.set(settled_.peek() + 1);
 }
 
 void AppTheme::requestMode(ThemeMode m) {
@@ -355,7 +374,8 @@ void AppTheme::setLocalTheme(QWidget* widget, const ThemeData& theme) {
 void AppTheme::clearLocalTheme(QWidget* widget) { localThemes().themes.remove(widget); }
 
 const ThemeData& AppTheme::of(const QWidget* widget) {
-    const ThemeData& app = instance().current_.get();  // tracked: local themes follow app changes too
+    instance().settled_.get();  // tracked: a reader follows a switch once it settles, never per frame
+    const ThemeData& app = instance().current_.peek();
     const auto& l = localThemes().themes;
     if (!l.isEmpty()) {
         for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -372,13 +392,24 @@ RailAccent railAccentOf(const QWidget* w) {
 }
 
 void onThemeChanged(QWidget* widget, std::function<void()> fn) {
-    auto run = [w = QPointer<QWidget>(widget), fn] {
+    const QPointer<QWidget> w(widget);
+    auto repaint = [w] {
+        if (w) w->update();
+    };
+    auto refresh = [w, fn] {
         if (!w) return;
         if (fn) fn();
         w->update();
     };
-    platform::ever(AppTheme::instance().currentRx(), widget, run);
-    platform::ever(AppTheme::instance().removeTransparency, widget, run);
+    auto& theme = AppTheme::instance();
+    platform::ever(theme.currentRx(), widget, repaint);
+    platform::ever(theme.settledRx(), widget, refresh);
+    platform::ever(theme.removeTransparency, widget, refresh);
+}
+
+void setTextTone(QWidget* widget, TextTone tone) {
+    static const char* const names[] = {"onSurface", "onSurfaceVariant", "primary", "outlineVariant", "textStrong"};
+    widget->setProperty("tone", QString::fromLatin1(names[int(tone)]));
 }
 
 }  // namespace app

@@ -96,16 +96,18 @@ public:
     // The theme the mode asks for (the end of a running blend).
     const ThemeData& target() const { return target_; }
 
-    // The theme in effect for the current mode.
+    // The theme in effect for the current mode (widgets read it through of()).
     const ThemeData& current() const { return current_.get(); }
+    // Changes on every frame of a blend: painted widgets repaint on it.
     const platform::Rx<ThemeData>& currentRx() const { return current_; }
+    // Changes once per switch, when a blend ends (or at once without one): looks applied by
+    // hand and builders that read the theme follow this, so that a blend never rebuilds them.
+    const platform::Rx<quint64>& settledRx() const { return settled_; }
 
     static ThemeData light();
     static ThemeData dark();
     // The one theme builder; other screens build their own looks with it.
     static ThemeData appThemeData(const ColorScheme& scheme, const AppColors& colors);
-    // A compact outlined button for filter headers, as a style sheet for one QPushButton.
-    static QString compactOutlinedButton(const ThemeData& theme);
 
     // Loads the bundled UI fonts once; returns how many font files were loaded.
     static int loadFonts();
@@ -116,7 +118,9 @@ public:
     // A theme of its own for a widget and everything inside it (revision screens, share posters).
     static void setLocalTheme(QWidget* widget, const ThemeData& theme);
     static void clearLocalTheme(QWidget* widget);
-    // The theme at a place in the screen: the nearest local theme, else the app's.
+    // The theme at a place in the screen: the nearest local theme, else the app's (nullptr: the
+    // app's). The one way to read the theme; a builder or effect that calls it follows a switch
+    // once, when it settles.
     static const ThemeData& of(const QWidget* widget);
 
     // The user picked a mode in a control (theme-mode button): it applies now and is announced
@@ -131,34 +135,27 @@ signals:
 private:
     AppTheme();
     void recompute();
+    void settle(ThemeData theme);
     void applyToApplication();
 
     platform::Rx<ThemeData> current_;
+    platform::Rx<quint64> settled_{0};
     ThemeData target_;
     bool installed_ = false;
     class Blend;
     Blend* blend_ = nullptr;
 };
 
-// Access to the app-wide theme ("Get") and to the theme at a place ("Context").
-namespace GetColors {
-inline const AppColors& appColors() { return AppTheme::instance().current().appColors; }
-inline const AppTextStyles& appTextStyles() { return AppTheme::instance().current().appTextStyles; }
-inline const ColorScheme& colors() { return AppTheme::instance().current().colorScheme; }
-}  // namespace GetColors
-
-namespace ContextTheme {
-inline const AppColors& appColors(const QWidget* w) { return AppTheme::of(w).appColors; }
-inline const AppTextStyles& appTextStyles(const QWidget* w) { return AppTheme::of(w).appTextStyles; }
-inline const ColorScheme& colors(const QWidget* w) { return AppTheme::of(w).colorScheme; }
-inline const AppTextTheme& textTheme(const QWidget* w) { return AppTheme::of(w).textTheme; }
-inline QString darkExt(const QWidget* w) { return AppTheme::of(w).darkExt(); }
-}  // namespace ContextTheme
+// Text tones that the app style sheet colours: a label's "tone" property names one.
+enum class TextTone { onSurface, onSurfaceVariant, primary, outlineVariant, textStrong };
+void setTextTone(QWidget* widget, TextTone tone);
 
 // The rail accents of the theme at a place, or the defaults when it carries none.
 RailAccent railAccentOf(const QWidget* w);
 
-// Re-runs fn (and repaints the widget) whenever the app's theme or the transparency flag changes.
+// Repaints the widget on every frame of a theme blend, and re-runs fn (then repaints) once the
+// theme has settled or the transparency flag changed. fn re-applies what cannot be read at paint
+// time (an icon's tint, a rich text's colours); it never rebuilds the widget's children.
 void onThemeChanged(QWidget* widget, std::function<void()> fn = {});
 
 }  // namespace app

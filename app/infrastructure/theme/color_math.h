@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QRgb>
 
+#include "platform/views/css_color.h"
+
 namespace app {
 
 // A colour from an ARGB integer (0xAARRGGBB).
@@ -22,9 +24,6 @@ inline QColor lerpColor(const QColor& a, const QColor& b, double t) {
                             mix(a.alphaF(), b.alphaF()));
 }
 
-// "rgba(r,g,b,a)" for style sheets.
-inline QString cssColor(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
+using platform::cssColor;
 
 }  // namespace app

@@ -55,7 +55,7 @@ QString TextStyle::css() const {
     }
     parts << QStringLiteral("font-size:%1px").arg(size);
     parts << QStringLiteral("font-weight:%1").arg(weight);
-    if (color) parts << QStringLiteral("color:%1").arg(color->name(QColor::HexArgb));
+    if (color) parts << QStringLiteral("color:%1").arg(cssColor(*color));
     return parts.join(';');
 }
 

@@ -181,7 +181,7 @@ QString AppUtils::processText(const QString& text) {
 }
 
 QList<TextSpan> AppUtils::buildFormattedDefinitionSpans(const QString& text, const TextStyle& style) {
-    return buildFormattedDefinitionSpans(text, style, GetColors::appColors().primary);
+    return buildFormattedDefinitionSpans(text, style, AppTheme::of(nullptr).appColors.primary);
 }
 
 QList<TextSpan> AppUtils::buildFormattedDefinitionSpans(const QString& text, const TextStyle& style,

@@ -72,7 +72,7 @@ private:
 }  // namespace
 
 QWidget* successSnackbarContent(const QString& message) {
-    const ThemeData& t = AppTheme::instance().current();
+    const ThemeData& t = AppTheme::of(nullptr);
     auto* row = new QWidget;
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +81,7 @@ QWidget* successSnackbarContent(const QString& message) {
     auto* text = new QLabel(message);
     text->setWordWrap(true);
     text->setFont(t.textTheme.bodyMedium.withWeight(600).font());
-    text->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(cssColor(t.colorScheme.onSurface)));
+    setTextTone(text, TextTone::onSurface);
     l->addWidget(text, 1);
     auto* glass = new LiquidGlass(row);
     glass->setMaximumWidth(kMaxWidth);
@@ -115,7 +115,7 @@ void GetSnackbars::successSnackbar(const QString& message) {
 QWidget* GetSnackbars::showLoadingOverlay(std::optional<QColor> color) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return nullptr;
-    auto* overlay = new LoadingOverlay(color.value_or(AppTheme::instance().current().colorScheme.primary));
+    auto* overlay = new LoadingOverlay(color.value_or(AppTheme::of(nullptr).colorScheme.primary));
     nav->insertOverlay(overlay, /*fill=*/true);
     overlay->show();
     overlay->raise();

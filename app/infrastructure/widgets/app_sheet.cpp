@@ -5,6 +5,8 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/scrolling.h"
 #include "platform/views/svg_icon.h"
@@ -82,12 +84,20 @@ QWidget* rootWidget() {
 }
 
 // Holds the content of a dialog or end-panel sheet and gives the navigator its size.
+// The colour a frame is filled with: the one given, else the theme's surface when asked for.
+std::optional<QColor> sheetBackground(const AppSheetOptions& o, const QWidget* frame) {
+    if (o.backgroundColor) return o.backgroundColor;
+    if (o.surfaceBackground) return AppTheme::of(frame).colorScheme.surface;
+    return std::nullopt;
+}
+
 class SheetFrame : public QWidget {
 public:
     SheetFrame(QWidget* content, AppSheetPresentation pres, const AppSheetOptions& o)
         : content_(content), pres_(pres), options_(o) {
         AppSheetScope::set(this, pres);
         setAttribute(Qt::WA_TranslucentBackground);
+        onThemeChanged(this);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         if (content_) l->addWidget(content_, pres == AppSheetPresentation::endPanel ? 1 : 0);
@@ -110,9 +120,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!options_.backgroundColor) return;  // transparent unless given
+        const std::optional<QColor> fill = sheetBackground(options_, this);
+        if (!fill) return;  // transparent unless given
         QPainter p(this);
-        paintSheetSurface(p, rect(), pres_, *options_.backgroundColor, layoutDirection() == Qt::RightToLeft);
+        paintSheetSurface(p, rect(), pres_, *fill, layoutDirection() == Qt::RightToLeft);
     }
 
 private:
@@ -126,6 +137,7 @@ public:
     BottomFrame(QWidget* content, const AppSheetOptions& o) : content_(content), options_(o) {
         AppSheetScope::set(this, AppSheetPresentation::bottom);
         setAttribute(Qt::WA_TranslucentBackground);
+        onThemeChanged(this);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         if (content_) l->addWidget(content_);
@@ -139,11 +151,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!options_.backgroundColor) return;
+        const std::optional<QColor> fill = sheetBackground(options_, this);
+        if (!fill) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double r = options_.shapeRadius.value_or(kCornerRadius);
-        p.fillPath(roundedPath(rect(), r, r, 0, 0), *options_.backgroundColor);
+        p.fillPath(roundedPath(rect(), r, r, 0, 0), *fill);
     }
 
 private:
@@ -251,14 +264,19 @@ void SheetGrabber::paintEvent(QPaintEvent*) {
 // --- AppSheetScaffold -------------------------------------------------------------------------
 
 namespace {
-QToolButton* closeButton(QWidget* owner, const QColor& color, int iconSize = 24) {
+QToolButton* closeButton(QWidget* owner, QColor (*colorOf)(const ColorScheme&), int iconSize = 24) {
     auto* b = new QToolButton;
     b->setAutoRaise(true);
-    b->setIcon(platform::SvgIcon::icon(assetPath("assets/icons/x.svg"), color, QSize(iconSize, iconSize)));
+    auto retint = [b, colorOf, iconSize] {
+        const QColor color = colorOf(AppTheme::of(b).colorScheme);
+        b->setIcon(platform::SvgIcon::icon(assetPath("assets/icons/x.svg"), color, QSize(iconSize, iconSize)));
+    };
+    retint();
+    onThemeChanged(b, retint);
     b->setIconSize(QSize(iconSize, iconSize));
     b->setToolTip(QStringLiteral("إغلاق"));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:6px;}"));
+    b->setProperty("variant", "icon");
     QObject::connect(b, &QToolButton::clicked, owner, [owner] {
         if (auto* nav = platform::Nav::tryInstance()) {
             if (!nav->closeRouteOf(owner)) nav->pop();
@@ -298,14 +316,14 @@ void AppSheetScaffold::build() {
         column_->addWidget(grabber_);
     }
     if (options_.trailing) close_ = options_.trailing;
-    else if (p != AppSheetPresentation::bottom) close_ = closeButton(this, t.colorScheme.onSurface);
+    else if (p != AppSheetPresentation::bottom) close_ = closeButton(this, [](const ColorScheme& s) { return s.onSurface; });
     if (!options_.title.isEmpty() || p != AppSheetPresentation::bottom) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         auto* title = new QLabel(options_.title);
         title->setFont(t.textTheme.titleMedium.withWeight(700).font());
         title->setWordWrap(true);
-        title->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(t.colorScheme.onSurface)));
+        setTextTone(title, TextTone::onSurface);
         row->addWidget(title, 1);
         if (close_) row->addWidget(close_);
         column_->addLayout(row);
@@ -371,19 +389,11 @@ void InfoBottomSheet::build() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new platform::SvgIconView(assetPath("assets/icons/info.svg"), s.primary, 24));
-    row->addSpacing(8);
-    auto* title = new QLabel(title_);
-    title->setWordWrap(true);
-    title->setFont(t.textTheme.titleSmall.withWeight(700).font());
-    title->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(s.onSurface)));
-    row->addWidget(title, 1);
+    auto* col = cardColumn(content, QMargins(24, 24, 24, 24), 0);
+    auto* row = titledRow(new AppIcon("info", 24, [](const ThemeData& t) { return t.colorScheme.primary; }),
+                          textLabel(title_, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface), 8);
     if (!bottom) {
-        close_ = closeButton(this, s.onSurfaceVariant, 20);
+        close_ = closeButton(this, [](const ColorScheme& s) { return s.onSurfaceVariant; }, 20);
         row->addWidget(close_);
     }
     col->addLayout(row);
@@ -394,10 +404,9 @@ void InfoBottomSheet::build() {
     body->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
     body->setTextInteractionFlags(Qt::TextBrowserInteraction);
     body->setOpenExternalLinks(false);
-    const double size = t.textTheme.bodyMedium.size > 0 ? t.textTheme.bodyMedium.size : 14;
-    body->setText(QStringLiteral("<style>a{color:%1;font-weight:700;text-decoration:none;}</style>"
-                                 "<div style=\"line-height:180%;color:%2;font-size:%3px;margin:0;\">%4</div>")
-                      .arg(s.primary.name(), s.onSurfaceVariant.name(QColor::HexRgb)).arg(size).arg(body_));
+    bodyLabel_ = body;
+    applyBody();
+    onThemeChanged(this, [this] { applyBody(); });
     connect(body, &QLabel::linkActivated, this, [](const QString& link) { AppUtils::openUrl(cleanLink(link)); });
     col->addWidget(body);
     col->addStretch(1);
@@ -432,17 +441,27 @@ void InfoBottomSheet::build() {
     }
 }
 
+// The body's rich text carries its colours, so it is set again when the theme settles.
+void InfoBottomSheet::applyBody() {
+    const ThemeData& t = AppTheme::of(this);
+    const double size = t.textTheme.bodyMedium.size > 0 ? t.textTheme.bodyMedium.size : 14;
+    bodyLabel_->setText(QStringLiteral("<style>a{color:%1;font-weight:700;text-decoration:none;}</style>"
+                                       "<div style=\"line-height:180%;color:%2;font-size:%3px;margin:0;\">%4</div>")
+                            .arg(cssColor(t.colorScheme.primary), cssColor(t.colorScheme.onSurfaceVariant))
+                            .arg(size)
+                            .arg(body_));
+}
+
 QCoro::Task<> showInfoSheet(QString htmlBody, QString title, double dialogMaxWidth) {
     // Builders are named locals: temporaries inside a co_await expression are fragile with g++ 12.
     platform::Nav& nav = platform::Nav::instance();
     QWidget* root = nav.overlayContext();
-    const QColor surface = AppTheme::instance().current().colorScheme.surface;
     const bool narrow = !WindowClasses::isWide(WindowClasses::fromWidth(root ? root->width() : 0));
     std::function<QWidget*()> build;
     if (narrow) {
-        build = [htmlBody, title, surface] {
+        build = [htmlBody, title] {
             AppSheetOptions o;
-            o.backgroundColor = surface;
+            o.surfaceBackground = true;
             o.shapeRadius = 16;
             auto* frame = new BottomFrame(nullptr, o);
             auto* l = qobject_cast<QVBoxLayout*>(frame->layout());
@@ -460,7 +479,7 @@ QCoro::Task<> showInfoSheet(QString htmlBody, QString title, double dialogMaxWid
         AppSheetOptions o;
         o.presentation = AppSheetPresentation::dialog;
         o.dialogMaxWidth = dialogMaxWidth;
-        o.backgroundColor = surface;
+        o.surfaceBackground = true;
         QCoro::Task<QVariant> shown = showAppSheet(build, o);
         co_await std::move(shown);
     }

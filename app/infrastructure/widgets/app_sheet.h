@@ -33,6 +33,8 @@ struct AppSheetScope {
 
 struct AppSheetOptions {
     std::optional<QColor> backgroundColor;
+    // Without a background colour: painted with the theme's surface, read at paint time.
+    bool surfaceBackground = false;
     std::optional<QColor> barrierColor;
     double dialogMaxWidth = 560;
     bool enableDrag = true;
@@ -111,9 +113,11 @@ protected:
 
 private:
     void build();
+    void applyBody();
     QString title_, body_;
     bool built_ = false;
     QWidget* close_ = nullptr;
+    QLabel* bodyLabel_ = nullptr;
 };
 
 QCoro::Task<> showInfoSheet(QString htmlBody, QString title, double dialogMaxWidth = 560);

@@ -3,6 +3,8 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/svg_icon.h"
 
@@ -18,16 +20,6 @@
 
 namespace app {
 
-namespace {
-QString css(const QColor& c) { return cssColor(c); }
-QLabel* styledLabel(const QString& text, const TextStyle& style, const QColor& color) {
-    auto* l = new QLabel(text);
-    l->setFont(style.font());
-    l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
-    return l;
-}
-}  // namespace
 
 // --- skeletons --------------------------------------------------------------------------------
 
@@ -76,10 +68,8 @@ void SkeletonBone::paintEvent(QPaintEvent*) {
 
 QWidget* skeletonRowCard() {
     auto* card = new QFrame;
-    const ColorScheme& s = AppTheme::instance().current().colorScheme;
     card->setObjectName("skeletonRowCard");
-    card->setStyleSheet(QStringLiteral("#skeletonRowCard{background:%1;border:1px solid %2;border-radius:16px;}")
-                            .arg(css(s.surface), css(withAlpha(s.outline, s.outline.alphaF() * 0.5))));
+    card->setProperty("role", "skeletonRow");
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 14, 16, 14);
     auto* col = new QVBoxLayout;
@@ -208,18 +198,13 @@ void AppChip::mouseReleaseEvent(QMouseEvent* e) {
 
 WipBadgeWidget::WipBadgeWidget(std::optional<QString> message, QList<QWidget*> actions, QWidget* parent)
     : QWidget(parent), message_(message.value_or(QStringLiteral("عمل قيد الإنجاز"))) {
-    const ThemeData& t = AppTheme::instance().current();
-    const QColor ov = t.colorScheme.outlineVariant;
+    const ThemeData& t = AppTheme::of(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 8, 0, 0);
     box_ = new QWidget;
-    auto* col = new QVBoxLayout(box_);
-    col->setContentsMargins(16, 8, 16, 8);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new platform::SvgIconView(assetPath("assets/icons/badge-info.svg"), ov, 20));
-    row->addSpacing(16);
-    row->addWidget(styledLabel(message_, t.textTheme.bodySmall, ov), 1);
-    col->addLayout(row);
+    auto* col = cardColumn(box_, QMargins(16, 8, 16, 8));
+    col->addLayout(titledRow(new AppIcon("badge-info", 20, [](const ThemeData& t) { return t.colorScheme.outlineVariant; }),
+                             textLabel(message_, t.textTheme.bodySmall, TextTone::outlineVariant), 16));
     if (!actions.isEmpty()) {
         auto* ar = new QHBoxLayout;
         ar->addStretch(1);
@@ -250,7 +235,7 @@ ThemeModeButton::ThemeModeButton(QWidget* parent) : QToolButton(parent) {
     setToolTip(QStringLiteral("تغيير نمط الألوان"));
     setIconSize({24, 24});
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;padding:6px;}"));
+    setProperty("variant", "icon");
     connect(this, &QToolButton::clicked, this, [] {
         auto& theme = AppTheme::instance();
         theme.requestMode(theme.mode.peek() == ThemeMode::light ? ThemeMode::dark : ThemeMode::light);
@@ -275,21 +260,13 @@ void ThemeModeButton::refresh() {
 
 // --- StatsDataCard ----------------------------------------------------------------------------
 
-StatsDataCard::StatsDataCard(QString value, QString label, QWidget* parent) : QWidget(parent) {
-    const ThemeData& t = AppTheme::instance().current();
-    const QColor fill = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;
+StatsDataCard::StatsDataCard(QString value, QString label, QWidget* parent) : QFrame(parent) {
+    const ThemeData& t = AppTheme::of(this);
     setObjectName("statsDataCard");
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#statsDataCard{background:%1;border-radius:4px;}").arg(css(fill)));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(4, 16, 4, 16);
-    auto* v = styledLabel(value, t.textTheme.titleLarge, t.colorScheme.primary);
-    v->setWordWrap(false);
-    v->setAlignment(Qt::AlignCenter);
-    col->addWidget(v);
-    auto* l = styledLabel(label, t.textTheme.bodySmall, t.appColors.textStrong);
-    l->setAlignment(Qt::AlignCenter);
-    col->addWidget(l);
+    setProperty("role", "card");
+    auto* col = cardColumn(this, QMargins(4, 16, 4, 16));
+    col->addWidget(textLabel(value, t.textTheme.titleLarge, TextTone::primary, Qt::AlignCenter, /*wordWrap=*/false));
+    col->addWidget(textLabel(label, t.textTheme.bodySmall, TextTone::textStrong, Qt::AlignCenter));
 }
 
 // --- sign-in wall -----------------------------------------------------------------------------
@@ -316,21 +293,16 @@ AuthWall::AuthWall(QString message, QWidget* child, QString title, QWidget* pare
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     if (child_) l->addWidget(child_);
-    const ThemeData& t = AppTheme::instance().current();
-    const ColorScheme& s = t.colorScheme;
+    const ThemeData& t = AppTheme::of(this);
     auto* inv = new QWidget;
-    auto* col = new QVBoxLayout(inv);
-    col->setContentsMargins(24, 24, 24, 24);
+    auto* col = cardColumn(inv, QMargins(24, 24, 24, 24));
     col->addStretch(1);
-    col->addWidget(new platform::SvgIconView(assetPath("assets/icons/lock.svg"), s.onSurfaceVariant, 64), 0, Qt::AlignHCenter);
+    col->addWidget(new AppIcon("lock", 64, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }), 0,
+                   Qt::AlignHCenter);
     col->addSpacing(24);
-    auto* heading = styledLabel(title_, t.textTheme.titleSmall.withWeight(700), s.onSurface);
-    heading->setAlignment(Qt::AlignCenter);
-    col->addWidget(heading);
+    col->addWidget(textLabel(title_, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, Qt::AlignCenter));
     col->addSpacing(16);
-    auto* msg = styledLabel(message_, t.textTheme.bodyMedium, s.onSurfaceVariant);
-    msg->setAlignment(Qt::AlignCenter);
-    col->addWidget(msg);
+    col->addWidget(textLabel(message_, t.textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter));
     col->addSpacing(32);
     auto* button = new QPushButton(QStringLiteral("تسجيل الدخول"));
     connect(button, &QPushButton::clicked, this, [] { AuthState::openSignIn(); });
@@ -353,27 +325,22 @@ void AuthWall::refresh() {
 void showAuthRequiredDialog(QString message, std::optional<QString> title) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;
-    const ThemeData& t = AppTheme::instance().current();
     const QString heading = title.value_or(QStringLiteral("تسجيل الدخول مطلوب"));
     platform::DialogOptions o;
     o.name = QStringLiteral("/auth-required");
     nav->showDialog(
-        [heading, message, t]() -> QWidget* {
-            const ColorScheme& s = t.colorScheme;
+        [heading, message]() -> QWidget* {
+            const ThemeData& t = AppTheme::of(nullptr);
             auto* d = new QFrame;
             d->setObjectName("authRequiredDialog");
-            d->setStyleSheet(QStringLiteral("#authRequiredDialog{background:%1;border-radius:28px;}").arg(cssColor(s.surface)));
+            d->setProperty("role", "dialog");
             d->setMinimumWidth(280);
             d->setMaximumWidth(560);
-            auto* col = new QVBoxLayout(d);
-            col->setContentsMargins(24, 24, 24, 24);
-            auto* row = new QHBoxLayout;
-            row->addWidget(new platform::SvgIconView(assetPath("assets/icons/lock.svg"), s.primary, 24));
-            row->addSpacing(8);
-            row->addWidget(styledLabel(heading, t.textTheme.titleSmall, s.onSurface), 1);
-            col->addLayout(row);
+            auto* col = cardColumn(d, QMargins(24, 24, 24, 24));
+            col->addLayout(titledRow(new AppIcon("lock", 24, [](const ThemeData& t) { return t.colorScheme.primary; }),
+                                     textLabel(heading, t.textTheme.titleSmall, TextTone::onSurface), 8));
             col->addSpacing(16);
-            col->addWidget(styledLabel(message, t.textTheme.bodyMedium, s.onSurfaceVariant));
+            col->addWidget(textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant));
             col->addSpacing(24);
             auto* actions = new QHBoxLayout;
             auto* cancel = new QPushButton(QStringLiteral("إلغاء"));

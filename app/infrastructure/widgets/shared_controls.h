@@ -7,6 +7,7 @@
 #include "platform/registry/rx.h"
 
 #include <QColor>
+#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
@@ -115,7 +116,7 @@ private:
     void refresh();
 };
 
-class StatsDataCard : public QWidget {
+class StatsDataCard : public QFrame {
     Q_OBJECT
 public:
     StatsDataCard(QString value, QString label, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "app/presentation/launch/route_placeholder.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -13,25 +14,15 @@ RoutePlaceholderScreen::RoutePlaceholderScreen(QString route, QString title, QWi
     setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
-    auto* heading = new QLabel(title);
-    heading->setAlignment(Qt::AlignCenter);
-    auto* name = new QLabel(route);
-    name->setAlignment(Qt::AlignCenter);
+    const ThemeData& theme = AppTheme::of(this);
+    auto* heading = textLabel(title, theme.textTheme.headlineSmall.withWeight(700), TextTone::onSurface, Qt::AlignCenter,
+                              /*wordWrap=*/false);
+    auto* name = textLabel(route, theme.textTheme.bodyLarge, TextTone::onSurfaceVariant, Qt::AlignCenter, false);
     name->setObjectName("routeName");
     layout->addWidget(heading);
     layout->addWidget(name);
     layout->addStretch();
-    auto apply = [this, heading, name] {
-        const ThemeData& theme = AppTheme::of(this);
-        QFont f = theme.textTheme.headlineSmall.font();
-        f.setBold(true);
-        heading->setFont(f);
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurface.name()));
-        name->setFont(theme.textTheme.bodyLarge.font());
-        name->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurfaceVariant.name()));
-    };
-    apply();
-    onThemeChanged(this, apply);
+    onThemeChanged(this);
 }
 
 // Painted rather than set as a palette: the app's style sheet re-polishes widgets on a theme

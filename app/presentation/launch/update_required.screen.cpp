@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -38,30 +39,25 @@ UpdateRequiredScreen::UpdateRequiredScreen(QWidget* parent) : QWidget(parent) {
     pageLayout->addStretch();
 
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxContentWidth);
-    auto* layout = new QVBoxLayout(column);
-    layout->setSpacing(kSpacing);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = cardColumn(column, QMargins(), kSpacing);
 
     logo_ = new QSvgWidget;
     logo_->setObjectName("appLogo");
     title_ = new QLabel(QString::fromUtf8("تحديث جديد"));
     title_->setObjectName("updateTitle");
     title_->setAlignment(Qt::AlignCenter);
+    setTextTone(title_, TextTone::onSurface);
     message_ = new QLabel(QString::fromUtf8("قمنا بإجراء تعديلات مهمة على التطبيق، قم بتحديثه لمتابعة الاستخدام."));
     message_->setObjectName("updateMessage");
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
+    setTextTone(message_, TextTone::onSurface);
     layout->addWidget(logo_, 0, Qt::AlignHCenter);
     layout->addWidget(title_);
     layout->addWidget(message_);
 
     // Centred, as wide as the window allows up to the cap.
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(column, 100);
-    row->addStretch(1);
-    pageLayout->addLayout(row);
+    pageLayout->addLayout(cappedColumn(column, kMaxContentWidth));
     pageLayout->addStretch();
     scroll->setWidget(page);
 
@@ -79,9 +75,7 @@ void UpdateRequiredScreen::applyTheme() {
     QFont titleFont = theme.textTheme.headlineSmall.font();
     titleFont.setBold(true);
     title_->setFont(titleFont);
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurface.name()));
     message_->setFont(theme.textTheme.bodyLarge.font());
-    message_->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colorScheme.onSurface.name()));
     update();
 }
 

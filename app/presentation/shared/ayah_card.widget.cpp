@@ -3,13 +3,16 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWidgetAction>
 
 namespace app {
@@ -43,6 +45,7 @@ constexpr int kStudyBottomInset = 4;
 constexpr int kStudyIconSize = 17;
 constexpr int kStudyPadding = 5;
 constexpr int kStudyFadeMs = 120;
+constexpr platform::CubicBezier kStudyFadeCurve{0, 0, 1, 1};  // linear
 // The menu.
 constexpr int kMenuIconSize = 16;
 constexpr int kMenuGap = 8;
@@ -63,12 +66,11 @@ QWidget* menuRow(const char* iconPath, const QString& label, const ThemeData& th
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(kMenuGap);
-    layout->addWidget(new platform::SvgIconView(icon(iconPath), theme.colorScheme.onSurfaceVariant, kMenuIconSize, row));
+    const QString name = QFileInfo(QString::fromLatin1(iconPath)).completeBaseName();
+    layout->addWidget(new AppIcon(name, kMenuIconSize, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }, row));
     auto* text = new QLabel(label, row);
     text->setFont(theme.textTheme.bodySmall.font());
-    QPalette p = text->palette();
-    p.setColor(QPalette::WindowText, theme.colorScheme.onSurface);
-    text->setPalette(p);
+    setTextTone(text, TextTone::onSurface);
     layout->addWidget(text, 1);
     row->setAttribute(Qt::WA_TransparentForMouseEvents);
     return row;
@@ -142,19 +144,19 @@ void AyahTextView::paintEvent(QPaintEvent*) {
 
 AyahStudyButton::AyahStudyButton(std::function<void()> action, QWidget* parent)
     : QWidget(parent), action_(std::move(action)) {
-    const ThemeData& theme = AppTheme::of(parent);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     button_ = new QToolButton(this);
     button_->setObjectName(QStringLiteral("ayahStudyButton"));
     button_->setToolTip(QStringLiteral("ادرس الآية"));
-    button_->setIcon(platform::SvgIcon::icon(icon(kStudyIcon), theme.colorScheme.primary, {kStudyIconSize, kStudyIconSize}));
     button_->setIconSize({kStudyIconSize, kStudyIconSize});
     const int side = kStudyIconSize + 2 * kStudyPadding;
     button_->setFixedSize(side, side);
-    button_->setStyleSheet(QStringLiteral("QToolButton#ayahStudyButton { background: %1; border: none; border-radius: %2px; }")
-                               .arg(theme.colorScheme.surface.name(QColor::HexArgb))
-                               .arg(side / 2));
+    // The app style sheet gives the floating variant its surface; only the shape is the button's own.
+    button_->setProperty("variant", "floating");
+    button_->setStyleSheet(QStringLiteral("QToolButton { border-radius: %1px; }").arg(side / 2));
+    retint();
+    onThemeChanged(this, [this] { retint(); });
     button_->installEventFilter(this);
     layout->addWidget(button_);
     connect(button_, &QToolButton::clicked, this, [this] {
@@ -164,11 +166,14 @@ AyahStudyButton::AyahStudyButton(std::function<void()> action, QWidget* parent)
     opacity_ = new QGraphicsOpacityEffect(this);
     opacity_->setOpacity(0);
     setGraphicsEffect(opacity_);
-    fade_ = new QVariantAnimation(this);
-    fade_->setDuration(kStudyFadeMs);
-    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { opacity_->setOpacity(v.toDouble()); });
+    fade_ = new platform::TweenRunner(this);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     adjustSize();
+}
+
+void AyahStudyButton::retint() {
+    button_->setIcon(platform::SvgIcon::icon(icon(kStudyIcon), AppTheme::of(this).colorScheme.primary,
+                                             {kStudyIconSize, kStudyIconSize}));
 }
 
 void AyahStudyButton::setVisibleByCard(bool visible) {
@@ -194,9 +199,8 @@ void AyahStudyButton::update() {
         opacity_->setOpacity(target);
         return;
     }
-    fade_->setStartValue(opacity_->opacity());
-    fade_->setEndValue(target);
-    fade_->start();
+    fade_->run(platform::Tween{opacity_->opacity(), target, kStudyFadeMs, kStudyFadeCurve},
+               [this](double v) { opacity_->setOpacity(v); });
 }
 
 // --- the card
@@ -204,7 +208,6 @@ void AyahStudyButton::update() {
 AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent), settings_(std::move(settings)) {
     setObjectName(QStringLiteral("ayahCard"));
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_StyledBackground, true);
     setAttribute(Qt::WA_Hover, true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
@@ -215,7 +218,6 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("ayahCardBody"));
-    body->setAttribute(Qt::WA_StyledBackground, true);
     body->setAttribute(Qt::WA_TransparentForMouseEvents);
     outer->addWidget(body);
     auto* layout = new QVBoxLayout(body);
@@ -226,6 +228,7 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
         header_ = new QLabel(QStringLiteral("سورة ") + settings_.ayah.surahName.value_or(QString()), body);
         header_->setAlignment(Qt::AlignCenter);
         header_->setContentsMargins(kHeaderSpace, kHeaderSpace, kHeaderSpace, 0);
+        setTextTone(header_, TextTone::onSurfaceVariant);
         layout->addWidget(header_);
     }
     text_ = new AyahTextView(body);
@@ -240,6 +243,7 @@ AyahCard::AyahCard(AyahCardSettings settings, QWidget* parent) : QFrame(parent),
         study_->raise();
     }
     applyLook();
+    onThemeChanged(this, [this] { applyLook(); });
 }
 
 AyahCard::~AyahCard() { cancelLongPress(); }
@@ -249,26 +253,10 @@ void AyahCard::cancelLongPress() {
     longPress_ = 0;
 }
 
+// The verse spans carry their colours, so they are built again when the theme settles.
 void AyahCard::applyLook() {
     const ThemeData& theme = AppTheme::of(this);
-    const QColor highlight = settings_.highlightColor.value_or(theme.colorScheme.primary);
-    QColor border = highlight;
-    border.setAlphaF(border.alphaF() * kBorderOpacity);
-    const QColor background = settings_.backgroundColor.value_or(theme.colorScheme.surface);
-    const int radius = settings_.sourceTag ? kTaggedRadius : kPlainRadius;
-    findChild<QWidget*>(QStringLiteral("ayahCardBody"))
-        ->setStyleSheet(QStringLiteral("#ayahCardBody { background: %1; border-radius: %2px; border: %3; }")
-                            .arg(background.name(QColor::HexArgb))
-                            .arg(radius)
-                            .arg(settings_.showBorder ? QStringLiteral("%1px solid %2").arg(kBorderWidth).arg(border.name(QColor::HexArgb))
-                                                      : QStringLiteral("none")));
-    setStyleSheet(QStringLiteral("#ayahCard { background: transparent; border: none; }"));
-    if (header_) {
-        header_->setFont(theme.textTheme.bodyMedium.font());
-        QPalette p = header_->palette();
-        p.setColor(QPalette::WindowText, theme.colorScheme.onSurfaceVariant);
-        header_->setPalette(p);
-    }
+    if (header_) header_->setFont(theme.textTheme.bodyMedium.font());
     AyahSpansOptions options;
     options.context = this;
     options.highlightColor = settings_.highlightColor;
@@ -276,17 +264,23 @@ void AyahCard::applyLook() {
                     settings_.textAlign.value_or(Qt::AlignLeading));
 }
 
-void AyahCard::changeEvent(QEvent* e) {
-    QFrame::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
-        // The theme may have changed; the look follows it.
-        static thread_local bool applying = false;
-        if (!applying) {
-            applying = true;
-            applyLook();
-            applying = false;
-        }
+void AyahCard::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    const QColor highlight = settings_.highlightColor.value_or(theme.colorScheme.primary);
+    QColor border = highlight;
+    border.setAlphaF(border.alphaF() * kBorderOpacity);
+    const double radius = settings_.sourceTag ? kTaggedRadius : kPlainRadius;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(kCardMargin, kCardMargin, kCardMargin, kCardMargin));
+    if (settings_.showBorder) {
+        body.adjust(kBorderWidth / 2.0, kBorderWidth / 2.0, -kBorderWidth / 2.0, -kBorderWidth / 2.0);
+        p.setPen(QPen(border, kBorderWidth));
+    } else {
+        p.setPen(Qt::NoPen);
     }
+    p.setBrush(settings_.backgroundColor.value_or(theme.colorScheme.surface));
+    p.drawRoundedRect(body, radius, radius);
 }
 
 void AyahCard::copyToClipboard() {

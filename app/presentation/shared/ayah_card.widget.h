@@ -20,7 +20,9 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class QGraphicsOpacityEffect;
-class QVariantAnimation;
+namespace platform {
+class TweenRunner;
+}
 
 namespace app {
 
@@ -99,7 +101,7 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void applyLook();
@@ -134,11 +136,12 @@ protected:
 
 private:
     void update();
+    void retint();
 
     std::function<void()> action_;
     QToolButton* button_;
     QGraphicsOpacityEffect* opacity_;
-    QVariantAnimation* fade_;
+    platform::TweenRunner* fade_;
     bool cardVisible_ = false;
     bool focused_ = false;
 };

@@ -44,7 +44,7 @@ void ensureAyahFontsLoaded() {
 }
 
 QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const AyahSpansOptions& o) {
-    const ThemeData& theme = o.context ? AppTheme::of(o.context) : AppTheme::instance().current();
+    const ThemeData& theme = AppTheme::of(o.context);
     const ColorScheme& scheme = theme.colorScheme;
     const AppTextStyles& styles = theme.appTextStyles;
 

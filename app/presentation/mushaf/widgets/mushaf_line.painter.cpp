@@ -36,7 +36,7 @@ size_t qHash(const LineOverlay& o, size_t seed) {
 }
 
 MushafOverlayPalette mushafOverlayPalette() {
-    const auto& scheme = AppTheme::instance().current().colorScheme;
+    const auto& scheme = AppTheme::of(nullptr).colorScheme;
     QColor secondary = scheme.secondary;
     QColor band = secondary;
     band.setAlphaF(0.2);

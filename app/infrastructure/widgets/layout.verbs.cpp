@@ -1,0 +1,46 @@
+#include "app/infrastructure/widgets/layout.verbs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+
+QLabel* textLabel(const QString& text, const TextStyle& style, TextTone tone, Qt::Alignment alignment, bool wordWrap) {
+    auto* label = new QLabel(text);
+    label->setFont(style.font());
+    label->setWordWrap(wordWrap);
+    if (alignment) label->setAlignment(alignment);
+    setTextTone(label, tone);
+    return label;
+}
+
+QHBoxLayout* titledRow(QWidget* icon, QLabel* title, int gap) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    if (icon) {
+        row->addWidget(icon);
+        row->addSpacing(gap);
+    }
+    row->addWidget(title, 1);
+    return row;
+}
+
+QVBoxLayout* cardColumn(QWidget* card, QMargins padding, int spacing) {
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(padding);
+    if (spacing >= 0) column->setSpacing(spacing);
+    return column;
+}
+
+QHBoxLayout* cappedColumn(QWidget* content, int maxWidth) {
+    content->setMaximumWidth(maxWidth);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    return row;
+}
+
+}  // namespace app
