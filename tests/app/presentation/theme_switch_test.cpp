@@ -61,8 +61,32 @@ QImage shot(QWidget* w) {
     return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The sample screen of the shared controls (without the blurred glass, which samples its backdrop).
+QWidget* sampleScreen() {
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    auto* heroText = new QLabel("مجموعات الجذور");
+    heroText->setStyleSheet("color:white;background:transparent;");
+    col->addWidget(new FeatureHero(heroText, {QColor(0x4363D8), QColor(0x5B7BF0), QColor(0x22AFFF)}, 0.12));
+    auto* chips = new QHBoxLayout;
+    chips->addWidget(new AppChip({.label = "الكل", .count = QString("١٢"), .selected = true}));
+    chips->addWidget(new AppChip({.label = "المحفوظة", .count = QString("3")}));
+    chips->addStretch();
+    col->addLayout(chips);
+    auto* stats = new QHBoxLayout;
+    stats->addWidget(new StatsDataCard("١٢٠", "جذراً محفوظاً"));
+    stats->addWidget(new ThemeModeButton);
+    stats->addWidget(new AppIcon("search"));
+    col->addLayout(stats);
+    col->addWidget(new WipBadgeWidget());
+    col->addWidget(skeletonRowCard());
+    col->addStretch();
+    return w;
+}
+
 const QList<Case>& cases() {
     static const QList<Case> all = {
+        {"SampleScreen", [] { return sampleScreen(); }, {420, 480}},
         {"SkeletonBone", [] { return new SkeletonBone(120, 16, 8); }, {200, 60}},
         {"skeletonRowCard", [] { return skeletonRowCard(); }, {320, 90}},
         {"AppChip", [] { return new AppChip({.label = "كتب", .count = QString("12")}); }, {200, 60}},
