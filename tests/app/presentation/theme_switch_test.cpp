@@ -10,6 +10,7 @@
 #include "platform/widgets/rebuild_box.h"
 #include "platform/time/clock.h"
 #include "tests/app/infrastructure/support.h"
+#include "tests/app/presentation/shared/sample_ayah.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ struct Case {
     std::function<QWidget*()> make;
     QSize size;
 };
-
-QuranAyah sampleAyah() {
-    QuranAyah a;
-    a.id = 2;
-    a.verseKey = "1:2";
-    a.surah = 1;
-    a.ayah = 2;
-    a.page = 1;
-    a.uthmani = QStringLiteral("ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ");
-    a.surahName = QStringLiteral("الفاتحة");
-    return a;
-}
 
 // A host that places the widget as a screen would: right to left, on the themed window colour.
 QWidget* hosted(QWidget* child, QSize size) {
@@ -116,7 +105,7 @@ const QList<Case>& cases() {
         {"AyahCard",
          [] {
              AyahCardSettings s;
-             s.ayah = sampleAyah();
+             s.ayah = app::test::sampleAyah();
              s.sourceTag = true;
              s.showBorder = true;
              return new AyahCard(s);

@@ -3,6 +3,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/sql/sqlite.h"
 #include "platform/time/clock.h"
+#include "tests/app/presentation/shared/sample_ayah.h"
 
 #include <QTemporaryDir>
 #include <QApplication>
@@ -32,17 +33,7 @@ protected:
     static void SetUpTestSuite() { app::AppTheme::loadFonts(); }
     void TearDown() override { app::AyahCardRoutes::instance() = {}; }
 
-    app::QuranAyah sample() {
-        app::QuranAyah a;
-        a.id = 2;
-        a.verseKey = "1:2";
-        a.surah = 1;
-        a.ayah = 2;
-        a.page = 1;
-        a.uthmani = QStringLiteral("ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ");
-        a.surahName = QStringLiteral("الفاتحة");
-        return a;
-    }
+    app::QuranAyah sample() { return app::test::sampleAyah(); }
 };
 
 QStringList menuLines(app::AyahCard& card) {
