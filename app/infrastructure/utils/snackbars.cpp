@@ -24,7 +24,10 @@ constexpr int kCheckSize = 22;
 // The check mark on its tinted disc with a ring.
 class CheckDisc : public QWidget {
 public:
-    CheckDisc() { setFixedSize(kCheckSize + 10, kCheckSize + 10); }
+    CheckDisc() {
+        setFixedSize(kCheckSize + 10, kCheckSize + 10);
+        onThemeChanged(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,7 +45,8 @@ protected:
 // A dimmed full-window layer with a spinning arc.
 class LoadingOverlay : public QWidget {
 public:
-    explicit LoadingOverlay(QColor color) : color_(color) {
+    // Without a colour: the theme's primary, read at paint time.
+    explicit LoadingOverlay(std::optional<QColor> color) : color_(color) {
         setAttribute(Qt::WA_NoMousePropagation);
         timer_.setInterval(16);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] {
@@ -58,13 +62,13 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0, 0, 0, 0x61));
         const QRectF r(width() / 2.0 - 18, height() / 2.0 - 18, 36, 36);
-        p.setPen(QPen(color_, 4, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(color_.value_or(AppTheme::of(this).colorScheme.primary), 4, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(r, -angle_ * 16, 270 * 16);
     }
     void mousePressEvent(QMouseEvent*) override {}
 
 private:
-    QColor color_;
+    std::optional<QColor> color_;
     QTimer timer_;
     int angle_ = 0;
 };
@@ -115,7 +119,7 @@ void GetSnackbars::successSnackbar(const QString& message) {
 QWidget* GetSnackbars::showLoadingOverlay(std::optional<QColor> color) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return nullptr;
-    auto* overlay = new LoadingOverlay(color.value_or(AppTheme::of(nullptr).colorScheme.primary));
+    auto* overlay = new LoadingOverlay(color);
     nav->insertOverlay(overlay, /*fill=*/true);
     overlay->show();
     overlay->raise();

@@ -292,6 +292,7 @@ AppSheetScaffold::AppSheetScaffold(QWidget* body, Options options, QWidget* pare
     column_->setContentsMargins(options_.insets);
     column_->setSpacing(0);
     if (body_) body_->setParent(this);
+    onThemeChanged(this);
     // Built when shown: only then is the enclosing sheet (and its presentation) known.
     if (parent) build();
 }

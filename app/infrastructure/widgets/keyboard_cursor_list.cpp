@@ -26,6 +26,7 @@ class KeyboardCursorList::Ring : public QWidget {
 public:
     explicit Ring(KeyboardCursorList* list) : QWidget(list), list_(list) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        onThemeChanged(this);
     }
 
 protected:
@@ -288,6 +289,7 @@ class KeyboardCursorMarker::Border : public QWidget {
 public:
     Border(QWidget* parent, QColor color, double radius) : QWidget(parent), color_(color), radius_(radius) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        onThemeChanged(this);
     }
     std::optional<QColor> color_;
     double radius_;

@@ -212,6 +212,7 @@ WipBadgeWidget::WipBadgeWidget(std::optional<QString> message, QList<QWidget*> a
         col->addLayout(ar);
     }
     outer->addWidget(box_);
+    onThemeChanged(this);
 }
 
 void WipBadgeWidget::paintEvent(QPaintEvent*) {
