@@ -1,9 +1,11 @@
 // tavrel_build_data: builds the shipped data assets from the committed sources.
 //   tavrel_build_data quran <quran-dir> <out.db>
 //   tavrel_build_data seeds <quran-dir> <roots-lexicon.tsv> <roots.json> <asma-horof.json>
+//   tavrel_build_data lexicon <lexicon-dir> <roots.json> <roots-out.json> <non-quranic.json> <definitions.json>
 //   tavrel_build_data timings <reciter.json> <reciter-id> <out.json>
 
 #include "tools/build_data/builders.h"
+#include "tools/build_data/lexicon.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -20,10 +22,12 @@ int main(int argc, char** argv) {
       tools::buildQuranDatabase(args[2], args[3]);
     } else if (command == QLatin1String("seeds") && args.size() == 6) {
       tools::buildSeeds(args[2], args[3], args[4], args[5]);
+    } else if (command == QLatin1String("lexicon") && args.size() == 7) {
+      tools::buildLexicon(args[2], args[3], {args[4], args[5], args[6]});
     } else if (command == QLatin1String("timings") && args.size() == 5) {
       tools::buildTimings(args[2], args[3].toInt(), args[4]);
     } else {
-      std::fprintf(stderr, "usage: tavrel_build_data quran|seeds|timings ...\n");
+      std::fprintf(stderr, "usage: tavrel_build_data quran|seeds|lexicon|timings ...\n");
       return 2;
     }
   } catch (const std::exception& e) {

@@ -29,6 +29,22 @@ QStringList decodeStringList(const std::optional<QString>& text) {
     return out;
 }
 
+// Either texts or {"meaning", "source"} objects.
+QStringList decodeMeanings(const std::optional<QString>& text, std::optional<QString>* source = nullptr) {
+    QStringList out;
+    for (const auto& v : decodeList(text)) {
+        if (!v.isObject()) {
+            out << offline_json::textOf(v);
+            continue;
+        }
+        const QJsonObject o = v.toObject();
+        out << offline_json::textOf(o.value(QStringLiteral("meaning")));
+        const QJsonValue s = o.value(QStringLiteral("source"));
+        if (source && !*source && s.isString()) *source = s.toString();
+    }
+    return out;
+}
+
 QList<MorphologicalForm> decodeForms(const std::optional<QString>& text) {
     QList<MorphologicalForm> out;
     for (const auto& v : decodeList(text)) {
@@ -135,7 +151,7 @@ RootSearchResult OfflineRootsReader::mapRowToSearchResult(const QVariantMap& row
     r.id = intCol(row, QStringLiteral("server_id"));
     r.root = textCol(row, QStringLiteral("root"));
     r.formList = decodeForms(textCol(row, QStringLiteral("morphological_forms_json")));
-    r.semanticMeanings = decodeStringList(textCol(row, QStringLiteral("semantic_meanings_json")));
+    r.semanticMeanings = decodeMeanings(textCol(row, QStringLiteral("semantic_meanings_json")), &r.semanticMeaningsSource);
     r.rootTopicRoots = decodeRootTopicRoots(textCol(row, QStringLiteral("root_topic_roots_json")));
     r.nounLemmas = decodeStringList(textCol(row, QStringLiteral("noun_lemmas_json")));
     r.verbLemmas = decodeStringList(textCol(row, QStringLiteral("verb_lemmas_json")));
@@ -332,7 +348,7 @@ QCoro::Task<QMap<QString, QString>> OfflineRootsReader::loadSemanticMeanings() {
                                         {kPkg})) {
             const QString key = textCol(row, QStringLiteral("root_key")).value_or(QString());
             if (key.isEmpty()) continue;
-            for (const QString& m : decodeStringList(textCol(row, QStringLiteral("semantic_meanings_json")))) {
+            for (const QString& m : decodeMeanings(textCol(row, QStringLiteral("semantic_meanings_json")))) {
                 if (!m.trimmed().isEmpty()) {
                     out.insert(key, m.trimmed());
                     break;

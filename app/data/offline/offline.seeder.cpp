@@ -2,7 +2,9 @@
 
 #include "app/data/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_content.importer.h"
+#include "app/data/offline/offline.readers.h"
 #include "app/infrastructure/errors/offline_errors.h"
+#include "app/infrastructure/helpers/offline_json.h"
 #include "app/data/offline/offline_schema.h"
 #include "platform/sql/sqlite.h"
 
@@ -12,11 +14,11 @@
 namespace app {
 namespace {
 
-void recordBundle(platform::sql::Database& txn, const QString& key, OfflineAssetKind kind, const QString& json) {
+void recordBundle(platform::sql::Database& txn, const QString& key, OfflineAssetKind kind, qint64 size) {
     txn.execute(QStringLiteral(
                     "INSERT OR REPLACE INTO installed_assets (asset_key, kind, storage, local_path, size_bytes, version, "
                     "updated_at) VALUES (?, ?, 'bundle', NULL, ?, '1.0.0', ?)"),
-                {key, offlineAssetKindName(kind), static_cast<qint64>(json.size()), QDateTime::currentMSecsSinceEpoch()});
+                {key, offlineAssetKindName(kind), size, QDateTime::currentMSecsSinceEpoch()});
 }
 
 QString readText(const QString& path) {
@@ -29,15 +31,33 @@ QString readText(const QString& path) {
 
 void seedBundledRoots(platform::sql::Database& txn, const QString& json) {
     OfflineContentImporter(txn).ingestRootsBundle(json, QString::fromLatin1(kBundledRootsKey));
-    recordBundle(txn, QString::fromLatin1(kBundledRootsKey), OfflineAssetKind::roots, json);
+    recordBundle(txn, QString::fromLatin1(kBundledRootsKey), OfflineAssetKind::roots, json.size());
 }
 
 void seedBundledAsmaHorof(platform::sql::Database& txn, const QString& json) {
     OfflineContentImporter(txn).ingestAsmaHorofBundle(json, QString::fromLatin1(kBundledAsmaHorofKey));
-    recordBundle(txn, QString::fromLatin1(kBundledAsmaHorofKey), OfflineAssetKind::asmaHorof, json);
+    recordBundle(txn, QString::fromLatin1(kBundledAsmaHorofKey), OfflineAssetKind::asmaHorof, json.size());
 }
 
-void OfflineSeedBuilder::build(const QString& rootsJson, const QString& asmaHorofJson, const QString& outPath) {
+void seedBundledDefinitionSources(platform::sql::Database& txn, const QString& json) {
+    const QJsonValue decoded = offline_json::decode(json);
+    const QJsonArray sources = decoded.toObject().value(QStringLiteral("sources")).toArray();
+    for (const QJsonValue& value : sources) {
+        const QJsonObject source = value.toObject();
+        const qint64 id = offline_json::reqInt(source, QStringLiteral("id"));
+        const QString key = OfflineDefinitionsReader::assetKeyForSource(id);
+        const QString definitions =
+            offline_json::encode(QJsonObject{{QStringLiteral("definitions"), source.value(QStringLiteral("definitions"))}});
+        const int count = OfflineContentImporter(txn).ingestDefinitionSourceDownload(
+            definitions, key, id, offline_json::optString(source, QStringLiteral("info")),
+            offline_json::reqString(source, QStringLiteral("name")), offline_json::reqString(source, QStringLiteral("slug")));
+        if (count == 0) throw OfflineError(QStringLiteral("definition source %1 holds no definition").arg(id));
+        recordBundle(txn, key, OfflineAssetKind::definitions, definitions.size());
+    }
+}
+
+void OfflineSeedBuilder::build(const QString& rootsJson, const QString& asmaHorofJson, const QString& outPath,
+                               const QString& definitionSourcesJson) {
     QFile::remove(outPath);
     QFile::remove(outPath + QStringLiteral("-journal"));
     try {
@@ -47,6 +67,7 @@ void OfflineSeedBuilder::build(const QString& rootsJson, const QString& asmaHoro
                 createOfflineSchema(*db);
                 seedBundledRoots(*db, rootsJson);
                 seedBundledAsmaHorof(*db, asmaHorofJson);
+                if (!definitionSourcesJson.isEmpty()) seedBundledDefinitionSources(*db, definitionSourcesJson);
                 db->setUserVersion(kOfflineSchemaVersion);
             },
             true);
@@ -59,8 +80,9 @@ void OfflineSeedBuilder::build(const QString& rootsJson, const QString& asmaHoro
 }
 
 void OfflineSeedBuilder::buildFromFiles(const QString& rootsJsonPath, const QString& asmaHorofJsonPath,
-                                        const QString& outPath) {
-    build(readText(rootsJsonPath), readText(asmaHorofJsonPath), outPath);
+                                        const QString& outPath, const QString& definitionSourcesJsonPath) {
+    build(readText(rootsJsonPath), readText(asmaHorofJsonPath), outPath,
+          definitionSourcesJsonPath.isEmpty() ? QString() : readText(definitionSourcesJsonPath));
 }
 
 }  // namespace app

@@ -50,6 +50,14 @@ QJsonArray stringsJson(const QStringList& list) {
     return a;
 }
 
+// Meanings stay a list of texts; meanings quoted from a named work keep it beside each text.
+QJsonArray meaningsJson(const RootSearchResult& r) {
+    if (!r.semanticMeaningsSource) return stringsJson(r.semanticMeanings);
+    QJsonArray a;
+    for (const auto& m : r.semanticMeanings) a.append(QJsonObject{{"meaning", m}, {"source", *r.semanticMeaningsSource}});
+    return a;
+}
+
 QJsonArray normalizeAsmaHorofOccurrences(const QJsonValue& value) {
     QJsonArray out;
     if (!value.isArray()) return out;
@@ -141,7 +149,7 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
                      opt(r.uniqueFormsCount), opt(r.nounLemmasCount), opt(r.verbLemmasCount), opt(r.level),
                      opt(r.scoring), opt(r.difficultyIndex), progress, encode(forms), encode(stringsJson(r.nounLemmas)),
                      encode(stringsJson(r.verbLemmas)), encode(stringsJson(r.synonym)), encode(stringsJson(r.opposite)),
-                     encode(stringsJson(r.semanticMeanings)), encode(topics)});
+                     encode(meaningsJson(r)), encode(topics)});
         // The root row was replaced; its lemma rows go with it so that a root repeated inside
         // one pack keeps only the lemmas of its last item.
         db_.execute(QStringLiteral(

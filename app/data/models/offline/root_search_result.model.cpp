@@ -104,6 +104,7 @@ RootSearchResult RootSearchResult::fromRootJson(const QJsonObject& json, const s
         for (const auto& v : *meanings) {
             if (!v.isObject()) throw OfflineTypeError(QStringLiteral("meaning is not an object"));
             if (auto m = optString(v.toObject(), QStringLiteral("meaning"))) r.semanticMeanings << *m;
+            if (!r.semanticMeaningsSource) r.semanticMeaningsSource = optString(v.toObject(), QStringLiteral("source"));
         }
     }
     if (auto topics = optArray(json, QStringLiteral("root_topic_roots"))) {

@@ -80,6 +80,8 @@ struct RootSearchResult {
     std::optional<QString> root;
     QList<MorphologicalForm> formList;
     QStringList semanticMeanings;
+    // The work the meanings are quoted from, for the line that names it.
+    std::optional<QString> semanticMeaningsSource;
     QList<RootTopicRoot> rootTopicRoots;
     QStringList nounLemmas;
     QStringList verbLemmas;

@@ -76,7 +76,10 @@ TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
         EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral("أن")).value_or(-1), 987);
         EXPECT_EQ(occurrences.countFor(WordType::harf, QStringLiteral(" إن ")).value_or(-1), 2379);
         auto installed = odb.database().database().query(QStringLiteral("SELECT asset_key FROM installed_assets ORDER BY asset_key"));
-        ASSERT_EQ(installed.size(), 2);
+        QStringList keys;
+        for (const auto& row : installed) keys << row.value(QStringLiteral("asset_key")).toString();
+        EXPECT_EQ(keys, (QStringList{"bundled_asma_horof", "bundled_roots", "definition_source_9001",
+                                     "definition_source_9002", "definition_source_9003"}));
     }
     setAppSupportDirectoryOverride({});
     setOfflineAssetRootOverride({});
