@@ -112,8 +112,17 @@ void onUpgrade(Database& txn, int oldVersion) {
     if (oldVersion < 6) addOfflineRootsDifficultyIndexColumn(txn);
 }
 
+// A header that opens but damaged pages behind it would fail every later statement on every
+// start; quick_check reads each page and the schema, so such a file takes the set-aside path.
+void checkIntegrity(Database& db) {
+    const QVariant verdict = db.scalar(QStringLiteral("PRAGMA quick_check(1)"));
+    if (verdict.toString() != QStringLiteral("ok"))
+        throw OfflineError(QStringLiteral("offline database integrity check failed: ") + verdict.toString());
+}
+
 std::unique_ptr<Database> openAndMigrate(const QString& path) {
     auto db = Database::open(path, Database::Mode::ReadWriteCreate);
+    checkIntegrity(*db);
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     migrateOfflineDatabase(*db);
     return db;
@@ -160,16 +169,19 @@ std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::opti
         }
         qWarning().noquote() << QStringLiteral("offline database could not be opened (%1); moved aside to %2 and recreated")
                                     .arg(report.error, report.movedAsideTo.isEmpty() ? QStringLiteral("nowhere") : report.movedAsideTo);
-        if (recovery) *recovery = report;
         removeQuietly(path);
         copyBundledSeed(path);
+        std::unique_ptr<Database> fresh;
         try {
-            return openAndMigrate(path);
+            fresh = openAndMigrate(path);
         } catch (...) {
             // The shipped seed itself fails: start from the JSON seeds alone.
             removeQuietly(path);
-            return openAndMigrate(path);
+            fresh = openAndMigrate(path);
         }
+        restoreAfterSetAside(*fresh, QFileInfo(path).absolutePath(), report);
+        if (recovery) *recovery = report;
+        return fresh;
     }
 }
 

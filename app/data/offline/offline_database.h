@@ -6,6 +6,7 @@
 #include "platform/sql/sqlite.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,13 @@ namespace app {
 struct OfflineRecovery {
     QString error;        // why the file could not be opened
     QString movedAsideTo; // where the broken file now lies (empty when it could not be moved)
+    QStringList audioRegisteredAgain;  // asset keys of recitation files found on disk again
+    QStringList packsToDownloadAgain;  // content packs the old file recorded (when still readable)
 };
+
+// Records again, in a fresh file, the recitation files under the offline audio folder of
+// `supportDir`, and logs which packs must be downloaded again.
+void restoreAfterSetAside(platform::sql::Database& db, const QString& supportDir, OfflineRecovery& report);
 
 // Brings an open connection to version 6 (create when empty, upgrade when older). A stored
 // version above 6 is left as it is. Seeds read the shipped JSON assets.

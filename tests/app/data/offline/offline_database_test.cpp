@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,72 @@ TEST(OfflineDatabase, EmptyRootsSeedIsStillRecorded) {
     testing_support::runTask(odb.init());
     auto& db = odb.database().database();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT size_bytes FROM installed_assets WHERE asset_key = 'bundled_roots'")).toInt(), 2);
+}
+
+namespace {
+
+// A version-6 file with one recorded pack and enough rows that damage in its middle hits data.
+void writeFilledDatabase(const Env& env) {
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    auto& db = odb.database().database();
+    db.execute(QStringLiteral("INSERT INTO installed_assets VALUES ('definition_source_4', 'definitions', 'db', NULL, 1, NULL, 1)"));
+    db.exec(QStringLiteral("CREATE TABLE filler (b BLOB)"));
+    for (int i = 0; i < 400; ++i) db.execute(QStringLiteral("INSERT INTO filler VALUES (randomblob(1000))"));
+}
+
+void overwrite(const QString& path, qint64 from, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(from));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(OfflineDatabase, DamagedPagesBehindAGoodHeaderAreSetAsideAndRecitationsRegisteredAgain) {
+    struct Damage {
+        const char* name;
+        bool schemaPage;
+    };
+    for (const Damage& damage : {Damage{"schema page zeroed", true}, Damage{"64 KiB of noise mid-file", false}}) {
+        SCOPED_TRACE(damage.name);
+        Env env;
+        writeFilledDatabase(env);
+        const qint64 size = QFileInfo(env.dbPath()).size();
+        ASSERT_GT(size, 200 * 1024);
+        if (damage.schemaPage) {
+            overwrite(env.dbPath(), 100, QByteArray(4096 - 100, '\0'));
+        } else {
+            QByteArray noise(64 * 1024, '\0');
+            QRandomGenerator gen(19);
+            for (auto& c : noise) c = static_cast<char>(gen.bounded(256));
+            overwrite(env.dbPath(), size / 2, noise);
+        }
+        const QString audio = env.support + QStringLiteral("/offline/audio/qf_7/");
+        writeFile(audio + QStringLiteral("2.mp3"), QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10) + QByteArray(100, 'a'));
+        writeFile(audio + QStringLiteral("3.mp3"), QByteArray("#EXTM3U\nhttps://elsewhere.example/x.mp3\n"));
+        writeFile(audio + QStringLiteral("2/001.mp3"), QByteArray("ID3\x04", 4));
+
+        OfflineDatabase odb;
+        testing_support::runTask(odb.init());
+        ASSERT_TRUE(odb.recovery());
+        EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
+        EXPECT_EQ(odb.recovery()->audioRegisteredAgain, QStringList{QStringLiteral("quran_audio:qf:7:2")});
+        if (!damage.schemaPage) EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
+        auto& db = odb.database().database();
+        expectVersion6(db);
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
+        const auto row = db.queryOne(QStringLiteral("SELECT storage, local_path FROM installed_assets WHERE kind = 'quranAudio'"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->value(QStringLiteral("local_path")).toString(), QStringLiteral("offline/audio/qf_7/2.mp3"));
+        EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets WHERE kind = 'quranAudio'")), 1);
+    }
 }
