@@ -1,4 +1,5 @@
 #include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
@@ -64,7 +65,7 @@ QString textForm(const QJsonValue& v) {
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (v.isDouble()) {
         const double d = v.toDouble();
-        if (d == qint64(d)) return QString::number(qint64(d));
+        if (json::isInteger(v)) return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }
     if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
@@ -109,7 +110,9 @@ QString errorMessage(const QByteArray& body, int status) {
 QString path(const QStringList& segments) {
     QString out;
     for (const QString& s : segments) {
-        if (s.isEmpty() || s == u'.' || s == QLatin1String(".."))
+        // Qt 6.4 also turns any two-character segment that begins with "." (".a", ". ") into an
+        // empty one when it normalises the path, escaped or not.
+        if (s.isEmpty() || s == u'.' || (s.size() == 2 && s.front() == u'.'))
             throw ParsingException(QStringLiteral("invalid path segment: \"") + s + u'"');
         out += u'/' + QString::fromLatin1(QUrl::toPercentEncoding(s));
     }
@@ -251,6 +254,8 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     if (const auto t = token(); t && sendsToken) headers.append(HeaderPair("Authorization", "Bearer " + t->toUtf8()));
     if (!download) {
         for (auto it = options.headers.begin(); it != options.headers.end(); ++it) {
+            // A caller's credentials go only where the session token may go.
+            if (!sendsToken && http_log::isCredentialHeader(it.key())) continue;
             const QByteArray key = it.key().toUtf8();
             headers.removeIf([&](const auto& h) { return h.first.compare(key, Qt::CaseInsensitive) == 0; });
             headers.append(HeaderPair(key, it.value().toUtf8()));
@@ -282,24 +287,52 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     QPointer<QNetworkReply> reply =
         verb == Verb::Get || download ? network_->get(request)
                                       : network_->sendCustomRequest(request, verbMethod(verb), body.value_or(QByteArray()));
+    // The body is taken as it arrives, so that an answer past its bound is dropped before it
+    // is held whole.
+    const qint64 okLimit = download ? kMaxDownloadAnswerBytes : options.maxAnswerBytes;
+    struct Intake {
+        QByteArray received;
+        bool overflow = false;
+        int overflowStatus = 0;
+    };
+    // Shared with the connection: it may still fire if this call is dropped mid-way.
+    const auto intake = std::make_shared<Intake>();
+    auto take = [intake, okLimit, reply] {
+        if (!reply || intake->overflow) return;
+        intake->received += reply->readAll();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const qint64 limit = status >= 200 && status <= 299 ? okLimit : kMaxErrorAnswerBytes;
+        if (intake->received.size() <= limit) return;
+        intake->overflow = true;
+        intake->overflowStatus = status;
+        intake->received.truncate(limit);
+        reply->abort();
+    };
+    const auto reading = QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(), take);
     if (!reply->isFinished()) {
         auto finished = qCoro(reply.data(), &QNetworkReply::finished);
         co_await std::move(finished);
     }
     if (!reply) throw TransportError(QStringLiteral("Request cancelled"));
+    take();
+    QObject::disconnect(reading);
     reply->deleteLater();
+    const bool overflow = intake->overflow;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid()) throwTransport(reply->error(), reply->errorString());
+    if (overflow && intake->overflowStatus >= 200 && intake->overflowStatus <= 299)
+        throw ParsingException(QStringLiteral("answer larger than %1 bytes").arg(okLimit));
+    if (!overflow && !statusAttr.isValid()) throwTransport(reply->error(), reply->errorString());
 
     Response response;
-    response.status = statusAttr.toInt();
-    response.body = reply->readAll();
+    response.status = overflow ? intake->overflowStatus : statusAttr.toInt();
+    response.body = std::move(intake->received);
     response.trusted = trusted;
     if (download) {
         AppLog::debug(tag + QStringLiteral(".response"),
                       QStringLiteral("Received ") + QString::number(response.body.size()) + QStringLiteral(" bytes."));
     } else if (!sensitive) {
-        AppLog::debug(tag + QStringLiteral(".response"), QString::fromUtf8(response.body).left(100));
+        // Cut from the bytes: converting a large body whole only to keep 100 characters costs twice its size.
+        AppLog::debug(tag + QStringLiteral(".response"), QString::fromUtf8(response.body.left(400)).left(100));
     }
     co_return response;
 }

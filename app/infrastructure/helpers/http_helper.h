@@ -42,6 +42,11 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// Answer bounds: a JSON answer costs several times its size once decoded.
+inline constexpr qint64 kMaxJsonAnswerBytes = 32ll << 20;
+inline constexpr qint64 kMaxDownloadAnswerBytes = 128ll << 20;
+inline constexpr qint64 kMaxErrorAnswerBytes = 1ll << 20;
+
 struct HttpOptions {
     // Sent JSON-encoded; undefined means no body. Ignored by GET.
     QJsonValue body = QJsonValue(QJsonValue::Undefined);
@@ -56,6 +61,9 @@ struct HttpOptions {
     // Set by the session refresh for the requests it makes, so that their 401 never starts or
     // waits for a refresh.
     bool inRefreshFlow = false;
+    // Largest 2xx answer this call reads; a longer one fails with ParsingException. Error
+    // answers are read up to kMaxErrorAnswerBytes and cut there.
+    qint64 maxAnswerBytes = kMaxJsonAnswerBytes;
 };
 
 class HttpHelper {

@@ -80,8 +80,10 @@ TEST(HttpPath, EachSegmentIsEncodedSlashIncluded) {
     EXPECT_EQ(app::path({"v2", "root", "a/b", "view"}), "/v2/root/a%2Fb/view");
     EXPECT_EQ(app::path({"v2", "root", "...", "x?y#z"}), "/v2/root/.../x%3Fy%23z");
     // Dot segments are resolved by the URL layer and would climb out of the endpoint.
-    for (const char* s : {"..", ".", ""})
-        EXPECT_THROW(app::path({"v2", "root", s, "view"}), app::ParsingException) << s;
+    for (const char* s : {"..", ".", "", ".a", ".n", ". ", ".%", ".\t", ".\xd9\x83"})
+        EXPECT_THROW(app::path({"v2", "root", QString::fromUtf8(s), "view"}), app::ParsingException) << s;
+    for (const char* s : {"..a", ".a.", "a.", "...", ".ab"})
+        EXPECT_NO_THROW(app::path({"v2", "root", QString::fromUtf8(s), "view"})) << s;
     EXPECT_EQ(app::path({"v2", "root", QString::fromUtf8("كتب")}), "/v2/root/%D9%83%D8%AA%D8%A8");
     EXPECT_EQ(app::path({"v2", "note", "1 2%"}), "/v2/note/1%202%25");
 }
@@ -94,6 +96,13 @@ TEST_F(HttpHelperTest, EncodedSegmentsReachTheServerAsOneSegment) {
     ASSERT_EQ(service.requests().size(), 2);
     EXPECT_EQ(service.requests()[0].rawPath, "/v2/root/..%2Fauth%2Flogin/view");
     EXPECT_EQ(service.requests()[1].rawPath, "/v2/root/%D9%83%D8%AA%D8%A8");
+    // Segments near the refused ones reach the server whole.
+    service.clearRequests();
+    for (const char* s : {"..a", ".a.", "a.", ".ab", "..."}) {
+        runTask(http.get(app::path({"v2", "root", QString::fromLatin1(s), "view"})));
+        ASSERT_FALSE(service.requests().isEmpty());
+        EXPECT_EQ(service.requests().back().rawPath, QStringLiteral("/v2/root/%1/view").arg(QLatin1String(s))) << s;
+    }
     const QUrlQuery q = service.requests()[1].query();
     EXPECT_EQ(q.queryItemValue("q", QUrl::FullyDecoded), QString::fromUtf8("ب&c"));
     EXPECT_EQ(q.allQueryItemValues("tag"), (QStringList{"a", "b"}));
@@ -125,6 +134,45 @@ TEST_F(HttpHelperTest, BuildsHeadersAndSendsTheTokenOnlyToTrustedHosts) {
     // A GET carries no body; a raw body goes as it is.
     runTask(http.post("/v2/raw", {.body = QJsonObject{{"ignored", 1}}, .rawBody = QByteArray("a=b")}));
     EXPECT_EQ(service.requests().last().body, "a=b");
+}
+
+TEST_F(HttpHelperTest, CallerCredentialHeadersGoOnlyToTrustedHosts) {
+    FakeService other;
+    for (FakeService* s : {&service, &other})
+        s->on("*", "*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"ok", true}}); });
+    const QMap<QString, QString> headers = {{"Authorization", "Bearer mine"}, {"Cookie", "sid=1"},
+                                            {"X-Api-Key", "k"},            {"X-Refresh-Token", "r"},
+                                            {"x-extra", "1"}};
+    runTask(http.get("/v1/x", {.headers = headers, .host = QStringLiteral("127.0.0.1:%1").arg(other.port())}));
+    runTask(http.get("/v1/x", {.headers = headers}));
+    ASSERT_EQ(other.requests().size(), 1);
+    ASSERT_EQ(service.requests().size(), 1);
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        const bool credential = it.key() != "x-extra";
+        EXPECT_EQ(other.requests().first().hasHeader(it.key().toUtf8()), !credential) << it.key().toStdString();
+        EXPECT_EQ(service.requests().first().header(it.key().toUtf8()), it.value().toUtf8()) << it.key().toStdString();
+    }
+}
+
+TEST_F(HttpHelperTest, AnswersAreReadOnlyUpToTheirBound) {
+    service.on("GET", "/small", [](const FakeRequest&) { return FakeResponse::text("[" + QByteArray(900, '1') + "]"); });
+    service.on("GET", "/big", [](const FakeRequest&) { return FakeResponse::text("[" + QByteArray(5000, '1') + "]"); });
+    service.on("GET", "/huge-error", [](const FakeRequest&) {
+        return FakeResponse::text("{\"message\": \"" + QByteArray(3 << 20, 'x') + "\"}", 500);
+    });
+    EXPECT_NO_THROW(runTask(http.get("/small", {.maxAnswerBytes = 1000})));
+    try {
+        runTask(http.get("/big", {.maxAnswerBytes = 1000}));
+        ADD_FAILURE() << "no ParsingException";
+    } catch (const app::ParsingException& e) {
+        EXPECT_TRUE(e.message().contains("1000")) << e.message().toStdString();
+    }
+    // An error answer keeps its status; its body is cut at the bound.
+    const ServerException e = serverError(http.get("/huge-error"));
+    EXPECT_EQ(e.statusCode(), 500);
+    ASSERT_TRUE(e.body());
+    EXPECT_LE(e.body()->size(), app::kMaxErrorAnswerBytes);
+    EXPECT_GT(e.body()->size(), 1000);
 }
 
 TEST_F(HttpHelperTest, TrustedHostsGetTheTokenOnlyOverHttpsOrLoopback) {
