@@ -32,7 +32,7 @@ std::optional<qint64> _integer(const QJsonObject& json, const QString& key) {
     // An integral double passes where an integer is required.
     if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble() || !std::isfinite(v.toDouble()))
         _wrongType(key, v, "int?");
-    return qint64(v.toDouble());
+    return json::boundedInt(v.toDouble(), key);
 }
 
 QJsonValue _orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }

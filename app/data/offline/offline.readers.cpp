@@ -67,7 +67,7 @@ RootSearchResult mapAsmaRow(const QVariantMap& row) {
 std::optional<qint64> occurrenceItem(const QJsonValue& v) {
     if (v.isNull() || v.isUndefined()) return std::nullopt;
     if (!v.isDouble()) throw OfflineTypeError(QStringLiteral("occurrence item is not a number"));
-    return static_cast<qint64>(v.toDouble());
+    return json::boundedInt(v.toDouble(), QStringLiteral("occurrence item"));
 }
 
 // ---- definitions

@@ -67,7 +67,7 @@ QList<RootTopicRoot> decodeRootTopicRoots(const std::optional<QString>& text) {
             const QJsonObject o = v.toObject();
             RootTopicRoot t;
             const QJsonValue id = o.value(QStringLiteral("root_topic_id"));
-            t.rootTopicId = id.isDouble() ? static_cast<qint64>(id.toDouble())
+            t.rootTopicId = id.isDouble() ? json::boundedInt(id.toDouble(), QStringLiteral("root_topic_id"))
                                           : offline_json::textOf(id).toLongLong();
             t.topic = offline_json::optString(o, QStringLiteral("topic")).value_or(QString());
             t.withFavoriteWords = offline_json::optBool(o, QStringLiteral("with_favorite_words")).value_or(false);

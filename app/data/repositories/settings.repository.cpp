@@ -1,4 +1,5 @@
 #include "app/data/repositories/settings.repository.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -35,7 +36,7 @@ QCoro::Task<std::optional<QString>> SettingsRepository::fetchOfflineRootDataVers
         text = v.toString();
     } else if (v.isDouble()) {
         const double d = v.toDouble();
-        text = d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'g', 17);
+        text = json::isInteger(v) ? QString::number(qint64(d)) : QString::number(d, 'g', 17);
     } else if (v.isBool()) {
         text = v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     } else if (v.isObject() || v.isArray()) {

@@ -1,4 +1,5 @@
 #include "app/data/services/mushaf_color_config.service.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include "app/data/services/index_group.cache.h"
 #include "app/infrastructure/utils/ordered_json.h"
@@ -45,7 +46,7 @@ OrderedJsonMembers readMembers(StorageProvider* storage, const QString& key) {
 }
 
 std::optional<QColor> colorOf(const QJsonValue& v) {
-    if (v.isDouble()) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(v.toDouble())));
+    if (v.isDouble() && json::withinIntegerBound(v.toDouble())) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(v.toDouble())));
     return std::nullopt;
 }
 

@@ -29,10 +29,18 @@ QString typeName(const QJsonValue& value) {
     return QStringLiteral("unknown");
 }
 
+bool withinIntegerBound(double value) { return std::isfinite(value) && std::fabs(value) <= kMaxExactInteger; }
+
+qint64 boundedInt(double value, const QString& what) {
+    if (!withinIntegerBound(value))
+        throw ParsingException(what + QStringLiteral(": number out of the integer range"));
+    return qint64(std::trunc(value));
+}
+
 bool isInteger(const QJsonValue& value) {
     if (!value.isDouble()) return false;
     const double d = value.toDouble();
-    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0;
+    return withinIntegerBound(d) && d == std::trunc(d);
 }
 
 qint64 toInt(const QJsonValue& value, const QString& what) {

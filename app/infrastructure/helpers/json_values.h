@@ -17,6 +17,13 @@ QString typeName(const QJsonValue& value);
 
 bool isInteger(const QJsonValue& value);
 
+// Doubles hold every integer up to 2^53 exactly; beyond it (and for inf or NaN) a conversion to
+// qint64 is wrong or undefined.
+inline constexpr double kMaxExactInteger = 9007199254740992.0;
+bool withinIntegerBound(double value);
+// The value truncated towards zero; throws ParsingException naming `what` outside the bound.
+qint64 boundedInt(double value, const QString& what);
+
 // Required fields: missing or of the wrong type throws.
 qint64 requireInt(const QJsonObject& object, const QString& key);
 double requireDouble(const QJsonObject& object, const QString& key);

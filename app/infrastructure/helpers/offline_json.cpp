@@ -1,5 +1,7 @@
 #include "app/infrastructure/helpers/offline_json.h"
 
+#include "app/infrastructure/helpers/json_values.h"
+
 #include <cmath>
 
 namespace app::offline_json {
@@ -47,14 +49,14 @@ std::optional<qint64> optInt(const QJsonObject& o, const QString& key) {
     if (!v.isDouble()) wrongType(key, "an integer");
     const double d = v.toDouble();
     if (std::trunc(d) != d) wrongType(key, "an integer");
-    return static_cast<qint64>(d);
+    return json::boundedInt(d, key);
 }
 
 std::optional<qint64> optTruncated(const QJsonObject& o, const QString& key) {
     if (!present(o, key)) return std::nullopt;
     const QJsonValue v = o.value(key);
     if (!v.isDouble()) wrongType(key, "a number");
-    return static_cast<qint64>(std::trunc(v.toDouble()));
+    return json::boundedInt(v.toDouble(), key);
 }
 
 std::optional<double> optNumber(const QJsonObject& o, const QString& key) {
@@ -130,7 +132,7 @@ std::optional<QString> stringField(const QJsonObject& o, std::initializer_list<c
 }
 
 std::optional<qint64> intFrom(const QJsonValue& v) {
-    if (v.isDouble()) return static_cast<qint64>(std::trunc(v.toDouble()));
+    if (v.isDouble()) return json::boundedInt(v.toDouble(), QStringLiteral("number"));
     if (v.isString()) {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);

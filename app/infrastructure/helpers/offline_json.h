@@ -3,6 +3,7 @@
 // OfflineTypeError on a value of the wrong type, and the tolerant pickers of the pack forms.
 
 #include "app/infrastructure/errors/offline_errors.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

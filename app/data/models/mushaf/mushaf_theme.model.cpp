@@ -1,4 +1,5 @@
 #include "app/data/models/mushaf/mushaf_theme.model.h"
+#include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +24,7 @@ MushafThemePreset preset(const char* id, const char* name, MushafBrightness brig
 }
 
 std::optional<QColor> tryColor(const QJsonValue& value) {
-    if (value.isDouble()) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(value.toDouble())));
+    if (value.isDouble() && json::withinIntegerBound(value.toDouble())) return QColor::fromRgba(static_cast<quint32>(static_cast<qint64>(value.toDouble())));
     if (value.isString()) {
         bool ok = false;
         const QString text = value.toString().trimmed();

@@ -1,20 +1,15 @@
 #pragma once
 // Records the offline readers build from rows: verse occurrences, definition sources and
-// definitions, tafsir books and entries, installed surah recitations.
+// definitions, tafsir books and entries, installed surah recitations. Verse occurrences use
+// the one `Ayah` of ayah.model.h.
+
+#include "app/data/models/ayah.model.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace app {
-
-struct Ayah {
-    std::optional<qint64> surahId;
-    std::optional<qint64> ayahNumber;
-    std::optional<qint64> wordIndex;
-    std::optional<QString> token;
-    bool operator==(const Ayah&) const = default;
-};
 
 struct DefinitionSource {
     qint64 id = 0;

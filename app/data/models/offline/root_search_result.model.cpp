@@ -34,9 +34,9 @@ LemmaOccurrenceHit hitFromJson(const QJsonArray& a) {
     if (a.size() < 3) return hit;
     for (int i = 0; i < 3; ++i)
         if (!a.at(i).isDouble()) throw OfflineTypeError(QStringLiteral("hit item is not a number"));
-    hit.surahId = static_cast<qint64>(a.at(0).toDouble());
-    hit.ayahNumber = static_cast<qint64>(a.at(1).toDouble());
-    hit.wordIndex = static_cast<qint64>(a.at(2).toDouble());
+    hit.surahId = json::boundedInt(a.at(0).toDouble(), QStringLiteral("hit surah"));
+    hit.ayahNumber = json::boundedInt(a.at(1).toDouble(), QStringLiteral("hit ayah"));
+    hit.wordIndex = json::boundedInt(a.at(2).toDouble(), QStringLiteral("hit word"));
     if (a.size() >= 4 && !a.at(3).isNull()) {
         if (!a.at(3).isString()) throw OfflineTypeError(QStringLiteral("hit text is not a text"));
         hit.surfaceText = a.at(3).toString();
