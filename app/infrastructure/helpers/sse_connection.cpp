@@ -24,6 +24,41 @@ QString SseConnectionException::toString() const {
 
 namespace {
 
+struct Utf8Scan {
+    qsizetype complete = 0;  // length of the prefix made of whole, valid sequences
+    qsizetype errorAt = -1;  // first byte that no valid sequence can hold there; -1 when none
+};
+
+// Well-formed UTF-8 as Unicode defines it: no overlong forms, surrogates or values past U+10FFFF.
+Utf8Scan scanUtf8(const QByteArray& b) {
+    const qsizetype n = b.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) len = 3, lo = 0xA0;
+        else if (c == 0xED) len = 3, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) len = 3;
+        else if (c == 0xF0) len = 4, lo = 0x90;
+        else if (c == 0xF4) len = 4, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else return {i, i};
+        for (int k = 1; k < len; ++k) {
+            if (i + k >= n) return {i, -1};
+            const auto d = static_cast<unsigned char>(b[i + k]);
+            if (d < (k == 1 ? lo : 0x80u) || d > (k == 1 ? hi : 0xBFu)) return {i, i + k};
+        }
+        i += len;
+    }
+    return {n, -1};
+}
+
 // Waits until done() is called or ms pass on the process clock; true when done() came first.
 class Deadline {
 public:
@@ -143,7 +178,7 @@ QCoro::Task<std::unique_ptr<SseConnection>> SseConnection::connect(QUrl url, QMa
             co_await wait;
             bodyTimedOut = body.timedOut();
         }
-        const QString text = !bodyTimedOut && reply ? QString::fromUtf8(reply->readAll()) : QString();
+        const QString text = !bodyTimedOut && reply ? QString::fromUtf8(reply->read(kMaxErrorBodyBytes)) : QString();
         discard();
         throw SseConnectionException(status, text);
     }
@@ -187,14 +222,23 @@ void SseConnection::listen(std::function<void(const SseMessage&)> onMessage,
 
 void SseConnection::consume() {
     if (closed_ || !reply_) return;
-    const QByteArray bytes = reply_->readAll();
+    QByteArray bytes = reply_->readAll();
     if (bytes.isEmpty()) return;
-    QString text = decoder_.decode(bytes);
-    const bool malformed = decoder_.hasError();
-    // Lines before the first bad byte still count; the stream then fails.
-    if (malformed) text.truncate(std::max<qsizetype>(0, text.indexOf(QChar::ReplacementCharacter)));
-    handleText(text);
-    if (malformed) fail(QStringLiteral("FormatException: Invalid UTF-8 byte in the event stream"));
+    // A sequence cut between two pieces waits for the rest; a real U+FFFD is text like any other.
+    bytes.prepend(std::exchange(pendingBytes_, QByteArray()));
+    const Utf8Scan scan = scanUtf8(bytes);
+    handleText(QString::fromUtf8(bytes.constData(), scan.complete));
+    if (closed_) return;
+    if (scan.errorAt >= 0) {
+        failMalformed(bytesSeen_ + scan.errorAt);
+        return;
+    }
+    bytesSeen_ += scan.complete;
+    pendingBytes_ = bytes.mid(scan.complete);
+}
+
+void SseConnection::failMalformed(qint64 offset) {
+    fail(QStringLiteral("FormatException: Invalid UTF-8 byte at offset %1 of the event stream").arg(offset));
 }
 
 void SseConnection::handleText(const QString& text) {
@@ -212,6 +256,10 @@ void SseConnection::handleText(const QString& text) {
         } else {
             afterCR_ = false;
             partial_ += c;
+            if (partial_.size() > kMaxLineChars) {
+                fail(QStringLiteral("event stream line longer than %1 characters").arg(kMaxLineChars));
+                return;
+            }
         }
     }
 }
@@ -221,6 +269,7 @@ void SseConnection::handleLine(const QString& line) {
         if (!dataLines_.isEmpty() || !eventName_.isEmpty()) deliver(SseMessage{eventName_, dataLines_.join(u'\n')});
         eventName_.clear();
         dataLines_.clear();
+        dataChars_ = 0;
         return;
     }
     if (line.startsWith(u':')) return;
@@ -229,7 +278,14 @@ void SseConnection::handleLine(const QString& line) {
     QString value = colon < 0 ? QString() : line.mid(colon + 1);
     if (value.startsWith(u' ')) value.remove(0, 1);
     if (field == QLatin1String("event")) eventName_ = value;
-    else if (field == QLatin1String("data")) dataLines_.append(value);
+    else if (field == QLatin1String("data")) {
+        dataChars_ += value.size() + 1;
+        if (dataChars_ > kMaxEventChars) {
+            fail(QStringLiteral("event stream event longer than %1 characters").arg(kMaxEventChars));
+            return;
+        }
+        dataLines_.append(value);
+    }
 }
 
 void SseConnection::deliver(const SseMessage& message) {
@@ -242,6 +298,11 @@ void SseConnection::onFinished() {
     if (closed_ || !reply_) return;
     consume();
     if (closed_) return;
+    // The body ended inside a UTF-8 sequence.
+    if (!pendingBytes_.isEmpty()) {
+        failMalformed(bytesSeen_);
+        return;
+    }
     const auto error = reply_->error();
     if (error != QNetworkReply::NoError) {
         fail(reply_->errorString());

@@ -67,6 +67,10 @@ class SseConnection final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kHeadTimeoutMs = 10000;
+    // What the stream keeps at most: one line, the data of one event, an error answer's body.
+    static constexpr qsizetype kMaxLineChars = 1 << 20;
+    static constexpr qsizetype kMaxEventChars = 4 << 20;
+    static constexpr qint64 kMaxErrorBodyBytes = 1 << 20;
 
     using Options = SseOptions;
 
@@ -92,15 +96,18 @@ private:
     void handleLine(const QString& line);
     void deliver(const SseMessage& message);
     void fail(const QString& error);
+    void failMalformed(qint64 offset);
     void end();
 
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QPointer<QNetworkReply> reply_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
+    QByteArray pendingBytes_;  // the start of a UTF-8 sequence cut by the end of a piece
+    qint64 bytesSeen_ = 0;     // body bytes decoded so far, for the error's offset
     QString partial_;      // text after the last line break
     bool afterCR_ = false;  // the last character seen was "\r"
     QString eventName_;
     QStringList dataLines_;
+    qsizetype dataChars_ = 0;
     bool closed_ = false;
     bool ended_ = false;
     QList<SseMessage> queued_;

@@ -86,7 +86,55 @@ TEST_F(SseTest, MalformedUtf8EndsTheStreamWithAnError) {
     const Collected out = streamed({"data: ok\n\n", "data: \xff\xfe\n\n"});
     EXPECT_EQ(out.messages, (QList<SseMessage>{{"", "ok"}}));
     ASSERT_EQ(out.errors.size(), 1);
+    EXPECT_TRUE(out.errors[0].contains(QLatin1String("offset 16 "))) << out.errors[0].toStdString();
     EXPECT_EQ(out.done, 1);
+}
+
+TEST_F(SseTest, DecodingFailsAtTheByteWhereTheTextBreaks) {
+    const QString replacement = QString(QChar::ReplacementCharacter);
+    const struct {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        QList<SseMessage> expected;
+        const char* error;
+    } cases[] = {
+        {"a real U+FFFD before a bad byte", {"data: \xef\xbf\xbd\n\ndata: \xff\n\n"}, {{"", replacement}}, "offset 17 "},
+        {"a bad continuation byte", {"data: a\n\n", "data: \xd9\x41\n\n"}, {{"", "a"}}, "offset 16 "},
+        {"the body ends inside a sequence", {"data: ok\n\n", "data: \xd9"}, {{"", "ok"}}, "offset 16 "},
+        {"an overlong form", {"data: \xc0\xaf\n\n"}, {}, "offset 6 "},
+        {"a surrogate", {"data: x\n\ndata: \xed\xa0\x80\n\n"}, {{"", "x"}}, "offset 16 "},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const Collected out = streamed(tc.chunks);
+        EXPECT_EQ(out.messages, tc.expected);
+        ASSERT_EQ(out.errors.size(), 1);
+        EXPECT_TRUE(out.errors[0].contains(QLatin1String(tc.error))) << out.errors[0].toStdString();
+        EXPECT_EQ(out.done, 1);
+    }
+}
+
+TEST_F(SseTest, ALineOrAnEventPastItsBoundEndsTheStream) {
+    const QByteArray longLine = "data: " + QByteArray(SseConnection::kMaxLineChars + 10, 'a');
+    const QByteArray fullLine = "data: " + QByteArray(SseConnection::kMaxLineChars - 10, 'b') + "\n";
+    std::vector<QByteArray> manyLines{"data: first\n\n"};
+    for (int i = 0; i < 6; ++i) manyLines.push_back(fullLine);
+    const struct {
+        const char* name;
+        std::vector<QByteArray> chunks;
+        const char* error;
+    } cases[] = {
+        {"a line without its end", {"data: first\n\n", longLine.left(300000), longLine.mid(300000)}, "line longer"},
+        {"data lines without an empty line", manyLines, "event longer"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const Collected out = streamed(tc.chunks);
+        EXPECT_EQ(out.messages, (QList<SseMessage>{{"", "first"}}));
+        ASSERT_EQ(out.errors.size(), 1);
+        EXPECT_TRUE(out.errors[0].contains(QLatin1String(tc.error))) << out.errors[0].toStdString();
+        EXPECT_EQ(out.done, 1);
+    }
 }
 
 TEST_F(SseTest, RequestCarriesStreamHeadersAndCallerHeadersWin) {
