@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QNetworkReply>
+#include <QNetworkAccessManager>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthOobReplyHandler>
 #include <QPointer>
@@ -71,8 +72,9 @@ signals:
 
 protected:
     void networkReplyFinished(QNetworkReply* reply) override {
-        if (reply->error() != QNetworkReply::NoError) {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The exchange carries the code, the verifier and the secret: never on to a redirect's target.
+        if (reply->error() != QNetworkReply::NoError || (status >= 300 && status <= 399)) {
             emit failed(GoogleSignIn::Error::exchangeFailed,
                         QStringLiteral("token exchange answered %1 (%2)").arg(status).arg(int(reply->error())));
             return;
@@ -214,6 +216,9 @@ QCoro::Task<GoogleSignIn::Outcome> GoogleSignIn::signIn() {
     flow->setScope(config.scopes.join(u' '));
     flow->setState(state);
     flow->setReplyHandler(handler.get());
+    auto* network = new QNetworkAccessManager(flow.get());
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    flow->setNetworkAccessManager(network);
     const QString challenge = codeChallenge(verifier);
     flow->setModifyParametersFunction([challenge, verifier](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* p) {
         if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {

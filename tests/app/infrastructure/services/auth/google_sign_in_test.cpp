@@ -171,3 +171,23 @@ TEST(GoogleSignInTest, PkceChallengeIsTheS256OfTheVerifier) {
     EXPECT_EQ(a.size(), 43);
     EXPECT_NE(GoogleSignIn::makeState(), GoogleSignIn::makeState());
 }
+
+TEST(GoogleSignInPort8000Test, ATokenEndpointRedirectIsNotFollowedWithTheCodeAndTheSecret) {
+    for (int status : {302, 307, 308}) {
+        GoogleFixture f;
+        FakeService elsewhere;
+        elsewhere.on("POST", "*", [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"access_token", "stolen"}, {"id_token", "stolen"}, {"token_type", "Bearer"}});
+        });
+        f.authServer.on("POST", "/token", [&elsewhere, status](const FakeRequest&) {
+            return FakeResponse::empty(status).withHeader("Location", elsewhere.url("/token").toString().toUtf8());
+        });
+        f.browseBackWith([](const QUrlQuery& q) { return "code=abc&state=" + q.queryItemValue("state", QUrl::FullyEncoded); });
+        const auto outcome = runTask(f.signIn.signIn());
+        ASSERT_FALSE(outcome) << status;
+        EXPECT_EQ(outcome.error().error, GoogleSignIn::Error::exchangeFailed) << status;
+        EXPECT_EQ(f.authServer.count("POST", "/token"), 1) << status;
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << status;
+        EXPECT_TRUE(FakeService::waitUntil([] { return portIsFree(); })) << status;
+    }
+}
