@@ -1,5 +1,6 @@
 #include "platform/audio/audio_player.h"
 
+#include "platform/audio/audio_container.h"
 #include "platform/audio/mpv_library.h"
 
 #include <QDir>
@@ -41,7 +42,11 @@ bool SourcePolicy::accepts(const QUrl& url, QString* why) const {
         const QString path = canonicalPath(local);
         for (const QString& root : allowedRoots) {
             const QString r = canonicalPath(root);
-            if (!r.isEmpty() && (path == r || path.startsWith(r + u'/'))) return true;
+            if (r.isEmpty() || (path != r && !path.startsWith(r + u'/'))) continue;
+            // mpv follows what the bytes say: a playlist or an EDL named "001.mp3" would open
+            // other hosts or files.
+            if (QFileInfo(path).isFile() && !fileLooksLikeAudio(path)) return refuse(QStringLiteral("file is not audio"));
+            return true;
         }
         return refuse(QStringLiteral("file outside the app's folders"));
     }
@@ -62,6 +67,7 @@ AudioPlayer::AudioPlayer(Options options, QObject* parent) : QObject(parent), op
         {"input-vo-keyboard", "no"},
         {"osc", "no"},
         {"load-unsafe-playlists", "no"},
+        {"access-references", "no"},
         {"video", "no"},
         {"vid", "no"},
         {"terminal", "no"},

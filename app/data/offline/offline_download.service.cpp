@@ -1,5 +1,6 @@
 #include "app/data/offline/offline_download.service.h"
 
+#include "platform/audio/audio_container.h"
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_content.importer.h"
 #include "app/data/offline/offline_database.h"
@@ -300,6 +301,8 @@ QCoro::Task<> OfflineDownloadService::finalizeAudio(Meta meta, qint64 size, Fini
     if (!reciter || !OfflinePaths::isValidReciterDir(*reciter))
         throw OfflinePathError(QStringLiteral("missing or malformed reciter"));
     if (!surahOk || !OfflinePaths::isValidSurah(surah)) throw OfflinePathError(QStringLiteral("missing or malformed surah"));
+    // A list or an EDL under an audio name would send the player elsewhere once it is played.
+    if (!platform::audio::fileLooksLikeAudio(task.filePath)) throw OfflineError(QStringLiteral("download is not audio"));
     auto ext = offlineExtensionFrom(extraText(extra, "ext"));
     if (!ext) ext = offlineExtensionFrom(QFileInfo(QUrl(task.url).path()).suffix());
     if (!ext) ext = QStringLiteral("mp3");

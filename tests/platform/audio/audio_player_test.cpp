@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -63,6 +66,38 @@ TEST(SourcePolicy, AcceptsOnlyKnownHttpsHostsAndFilesInsideTheAppFolders) {
         {QUrl("smb://host/share/a.mp3"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(policy.accepts(c.url), c.ok) << c.url.toString().toStdString();
+}
+
+TEST(SourcePolicy, AFileInsideTheFoldersMustHoldAudio) {
+    QTemporaryDir root;
+    SourcePolicy policy{{"files.example"}, {root.path()}};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"m3u", "#EXTM3U\nhttps://evil.example/a.mp3\n", false},
+        {"plain list", "/etc/passwd\n", false},
+        {"pls", "[playlist]\nFile1=https://evil.example/a.mp3\n", false},
+        {"edl", "# mpv EDL v0\n/etc/hosts\n", false},
+        {"hls", "#EXTM3U\n#EXT-X-VERSION:3\n#EXTINF:10,\nhttps://evil.example/s.ts\n", false},
+        {"empty", "", false},
+        {"id3", QByteArray("ID3\x04\0\0\0\0\0\0", 10), true},
+        {"mpeg frame", QByteArray("\xff\xfb\x90\x64", 4), true},
+        {"ogg", "OggS\0\x02", true},
+        {"flac", "fLaC\0\0\0\x22", true},
+        {"m4a", QByteArray("\0\0\0\x20" "ftypM4A ", 12), true},
+    };
+    for (const auto& c : cases) {
+        const QString path = root.filePath(QStringLiteral("audio/%1/001.mp3").arg(QLatin1String(c.name)));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(policy.accepts(QUrl::fromLocalFile(path)), c.ok) << c.name;
+    }
+    EXPECT_TRUE(policy.accepts(QUrl::fromLocalFile(writeTone(root.filePath("tone.wav"), 0.1))));
 }
 
 TEST(MpvLibrary, TriesTheEnvironmentPathFirstThenTheKnownNames) {

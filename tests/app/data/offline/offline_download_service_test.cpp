@@ -18,6 +18,9 @@ using offline_test::Env;
 
 namespace {
 
+// The head of an MPEG audio file: enough for the finaliser's container check.
+const QByteArray kMp3 = QByteArray("ID3\x04\0\0\0\0\0\0", 10) + QByteArray("\xff\xfb\x90\x64", 4);
+
 class FinaliserTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -140,13 +143,13 @@ TEST_F(FinaliserTest, AudioIsMovedIntoTheReciterFolderReplacingOtherExtensions) 
         QFile f(folder + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    auto t = queue(QStringLiteral("quran_audio:everyayah:Husary_64kbps:2"), QStringLiteral("quranAudio"), "AUDIO",
+    auto t = queue(QStringLiteral("quran_audio:everyayah:Husary_64kbps:2"), QStringLiteral("quranAudio"), kMp3,
                    {{"reciterId", "everyayah_Husary_64kbps"}, {"surahId", "2"}, {"ext", ".MP3"}});
     testing_support::runTask(service->onDownloadSucceeded(t));
     EXPECT_EQ(task("quran_audio:everyayah:Husary_64kbps:2").value("state").toString(), "completed");
     QFile moved(folder + QStringLiteral("/2.mp3"));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(moved.readAll(), "AUDIO");
+    EXPECT_EQ(moved.readAll(), kMp3);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/2.ogg")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/3.mp3")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/2/001.mp3")));
@@ -156,17 +159,36 @@ TEST_F(FinaliserTest, AudioIsMovedIntoTheReciterFolderReplacingOtherExtensions) 
     EXPECT_EQ(installed->value("storage").toString(), "file");
 }
 
+TEST_F(FinaliserTest, AudioBytesThatAreNotAudioAreRefused) {
+    const QString folder = env.support + QStringLiteral("/offline/audio/qf_7");
+    const QByteArray bodies[] = {"#EXTM3U\nhttps://evil.example/a.mp3\n", "# mpv EDL v0\n/etc/hosts\n",
+                                 "[playlist]\nFile1=/etc/hosts\n", "<html>error</html>"};
+    int surah = 2;
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.constData());
+        const QString key = QStringLiteral("quran_audio:qf:7:%1").arg(surah);
+        auto t = queue(key, QStringLiteral("quranAudio"), body, {{"reciterId", "qf_7"}, {"surahId", QString::number(surah)}});
+        testing_support::runTask(service->onDownloadSucceeded(t));
+        EXPECT_EQ(task(key).value("state").toString(), "failed");
+        EXPECT_TRUE(task(key).value("error_message").toString().contains("not audio"));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/%1.mp3").arg(surah)));
+        EXPECT_FALSE(QFile::exists(t.filePath));
+        EXPECT_FALSE(InstalledAssetsDao(db()).get(key));
+        ++surah;
+    }
+}
+
 TEST_F(FinaliserTest, ExtensionRules) {
     EXPECT_EQ(offlineExtensionFrom(QStringLiteral(".MP3")), QStringLiteral("mp3"));
     EXPECT_EQ(offlineExtensionFrom(QStringLiteral(" m4a ")), QStringLiteral("m4a"));
     EXPECT_FALSE(offlineExtensionFrom(QStringLiteral("abcdef")));
     EXPECT_FALSE(offlineExtensionFrom(QStringLiteral("../x")));
     EXPECT_FALSE(offlineExtensionFrom(std::nullopt));
-    auto t = queue(QStringLiteral("quran_audio:qf:7:1"), QStringLiteral("quranAudio"), "A",
+    auto t = queue(QStringLiteral("quran_audio:qf:7:1"), QStringLiteral("quranAudio"), kMp3,
                    {{"reciterId", "qf_7"}, {"surahId", "1"}, {"ext", "abcdef"}}, QStringLiteral("https://h.example/p/1.opus"));
     testing_support::runTask(service->onDownloadSucceeded(t));
     EXPECT_TRUE(QFile::exists(env.support + QStringLiteral("/offline/audio/qf_7/1.opus")));
-    auto u = queue(QStringLiteral("quran_audio:qf:7:3"), QStringLiteral("quranAudio"), "A", {{"reciterId", "qf_7"}, {"surahId", "3"}},
+    auto u = queue(QStringLiteral("quran_audio:qf:7:3"), QStringLiteral("quranAudio"), kMp3, {{"reciterId", "qf_7"}, {"surahId", "3"}},
                    QStringLiteral("https://h.example/p/three"));
     testing_support::runTask(service->onDownloadSucceeded(u));
     EXPECT_TRUE(QFile::exists(env.support + QStringLiteral("/offline/audio/qf_7/3.mp3")));
@@ -193,7 +215,7 @@ TEST_F(FinaliserTest, BadReciterOrSurahFailsAndTouchesNothing) {
     for (const auto& extra : extras) {
         SCOPED_TRACE(QJsonDocument(extra).toJson().toStdString());
         events.clear();
-        auto t = queue(QStringLiteral("quran_audio:qf:7:2"), QStringLiteral("quranAudio"), "A", extra);
+        auto t = queue(QStringLiteral("quran_audio:qf:7:2"), QStringLiteral("quranAudio"), kMp3, extra);
         testing_support::runTask(service->onDownloadSucceeded(t));
         EXPECT_EQ(task("quran_audio:qf:7:2").value("state").toString(), "failed");
         EXPECT_TRUE(task("quran_audio:qf:7:2").value("error_message").toString().startsWith("ingest_failed: "));
