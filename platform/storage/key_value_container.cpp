@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -70,6 +71,18 @@ bool writeAtomically(const QString& path, const QByteArray& bytes) {
     return file.commit();
 }
 
+// A process killed mid-rewrite leaves the save file's temporary ("<name>.gs.Ab3xY9"); nothing
+// else writes these names while the container is closed, so any found at open are stale.
+void removeStaleTemporaries(const QString& folder, const QString& name) {
+    static const QRegularExpression form(QStringLiteral("^\\.(gs|bak)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList({name + QStringLiteral(".*.*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString rest = entry.mid(name.size());
+        if (rest == QStringLiteral(".gs.broken") || !form.match(rest).hasMatch()) continue;
+        QFile::remove(dir.filePath(entry));
+    }
+}
+
 }  // namespace
 
 QString KeyValueContainer::defaultFolder() {
@@ -113,6 +126,7 @@ QString KeyValueContainer::filePath() const { return QDir(folder_).filePath(name
 QString KeyValueContainer::backupPath() const { return QDir(folder_).filePath(name_ + QStringLiteral(".bak")); }
 
 void KeyValueContainer::load() {
+    removeStaleTemporaries(folder_, name_);
     const QString main = filePath();
     // The main file must be reachable; creating it here also proves the folder is writable.
     {

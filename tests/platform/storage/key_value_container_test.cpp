@@ -128,6 +128,19 @@ TEST_F(KeyValueContainerTest, NothingRecoverableStartsEmptyAndKeepsTheBrokenByte
     EXPECT_EQ(readFile(dir.filePath("tavrel.gs.broken")), "{\"a\":");
 }
 
+TEST_F(KeyValueContainerTest, OpenRemovesTemporariesLeftByAKilledRewrite) {
+    writeFile(dir.filePath("tavrel.gs"), R"({"a":"1"})");
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {{"tavrel.gs.Ab3xY9", true}, {"tavrel.bak.q1W2e3", true}, {"tavrel.gs.broken", false},
+                 {"tavrel.gs.Ab3xY", false},  {"other.gs.Ab3xY9", false},   {"tavrel.gs.Ab3xY9.keep", false}};
+    for (const auto& f : files) writeFile(dir.filePath(f.name), "x");
+    auto c = KeyValueContainer::open("tavrel", dir.path());
+    EXPECT_EQ(c->read("a"), QString("1"));
+    for (const auto& f : files) EXPECT_EQ(QFile::exists(dir.filePath(f.name)), !f.removed) << f.name;
+}
+
 TEST_F(KeyValueContainerTest, MissingFilesStartEmptyAndCreateTheFile) {
     auto c = KeyValueContainer::open("fresh", dir.path());
     EXPECT_TRUE(c->keys().isEmpty());
