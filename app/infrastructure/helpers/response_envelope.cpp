@@ -45,7 +45,7 @@ std::optional<ListResponseMeta> ListResponseMeta::fromResponse(const QJsonValue&
     const QJsonValue total = meta.value(QStringLiteral("total"));
     if (!total.isUndefined() && !total.isNull()) {
         if (!total.isDouble()) throw TypeError(QStringLiteral("meta.total: expected a number, got ") + json::typeName(total));
-        out.total = qint64(std::trunc(total.toDouble()));
+        out.total = json::boundedInt(total.toDouble(), QStringLiteral("meta.total"));
     }
     const QJsonValue returned = meta.value(QStringLiteral("returned"));
     if (!returned.isUndefined() && !returned.isNull() && !returned.isDouble())
