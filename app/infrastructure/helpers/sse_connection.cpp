@@ -24,41 +24,6 @@ QString SseConnectionException::toString() const {
 
 namespace {
 
-struct Utf8Scan {
-    qsizetype complete = 0;  // length of the prefix made of whole, valid sequences
-    qsizetype errorAt = -1;  // first byte that no valid sequence can hold there; -1 when none
-};
-
-// Well-formed UTF-8 as Unicode defines it: no overlong forms, surrogates or values past U+10FFFF.
-Utf8Scan scanUtf8(const QByteArray& b) {
-    const qsizetype n = b.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c == 0xE0) len = 3, lo = 0xA0;
-        else if (c == 0xED) len = 3, hi = 0x9F;
-        else if (c >= 0xE1 && c <= 0xEF) len = 3;
-        else if (c == 0xF0) len = 4, lo = 0x90;
-        else if (c == 0xF4) len = 4, hi = 0x8F;
-        else if (c >= 0xF1 && c <= 0xF3) len = 4;
-        else return {i, i};
-        for (int k = 1; k < len; ++k) {
-            if (i + k >= n) return {i, -1};
-            const auto d = static_cast<unsigned char>(b[i + k]);
-            if (d < (k == 1 ? lo : 0x80u) || d > (k == 1 ? hi : 0xBFu)) return {i, i + k};
-        }
-        i += len;
-    }
-    return {n, -1};
-}
-
 // Waits until done() is called or ms pass on the process clock; true when done() came first.
 class Deadline {
 public:
@@ -218,6 +183,36 @@ void SseConnection::listen(std::function<void(const SseMessage&)> onMessage,
     }
     if (queuedError_ && onError_) onError_(*std::exchange(queuedError_, std::nullopt));
     if (ended_ && onDone_) onDone_();
+}
+
+// Well-formed UTF-8 as Unicode defines it: no overlong forms, surrogates or values past U+10FFFF.
+Utf8Scan scanUtf8(const QByteArray& b) {
+    const qsizetype n = b.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) len = 3, lo = 0xA0;
+        else if (c == 0xED) len = 3, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) len = 3;
+        else if (c == 0xF0) len = 4, lo = 0x90;
+        else if (c == 0xF4) len = 4, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else return {i, i};
+        for (int k = 1; k < len; ++k) {
+            if (i + k >= n) return {i, -1};
+            const auto d = static_cast<unsigned char>(b[i + k]);
+            if (d < (k == 1 ? lo : 0x80u) || d > (k == 1 ? hi : 0xBFu)) return {i, i + k};
+        }
+        i += len;
+    }
+    return {n, -1};
 }
 
 void SseConnection::consume() {

@@ -63,6 +63,14 @@ struct SseOptions {
     QNetworkAccessManager* network = nullptr;
 };
 
+struct Utf8Scan {
+    qsizetype complete = 0;  // length of the prefix made of whole, valid sequences
+    qsizetype errorAt = -1;  // first byte that no valid sequence can hold there; -1 when none
+};
+// How much of `bytes` is well-formed UTF-8; an unfinished last sequence is neither complete nor
+// an error.
+Utf8Scan scanUtf8(const QByteArray& bytes);
+
 class SseConnection final : public QObject {
     Q_OBJECT
 public:
