@@ -67,6 +67,7 @@ QCoro::Task<> main(engine::AppHost& host) {
     platform::afterNextFrame([] {
         _checkRequiredUpdate();
         reportFirstFrameIfAsked();
+        AppInitialization::loadAudioBackEnd();
     });
 }
 

@@ -66,7 +66,7 @@ QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger) 
     co_await platform::boundedBy(OrientationService::restoreAppDefault(), kPlatformRequestBoundMs);
     // 4. The cloud app.
     co_await initializeCloudApp(messenger);
-    // 5. The audio back end.
+    // 5. The audio back end: where libmpv is (it is loaded once the first frame is shown).
     co_await initializeAudio(messenger);
     // 6. The background-playback notification.
     initializeBackgroundAudio();
@@ -107,11 +107,13 @@ QCoro::Task<> AppInitialization::initializeAudio(engine::BinaryMessenger& messen
         const QString path = where.isSuccess() ? where.value().toMap().value(QStringLiteral("path")).toString() : QString();
         if (!path.isEmpty()) qputenv("LIBMPV_LIBRARY_PATH", QFile::encodeName(path));
     }
-    QString error;
-    if (!platform::audio::MpvLibrary::load(&error)) {
+}
+
+void AppInitialization::loadAudioBackEnd() {
+    platform::audio::MpvLibrary::loadInBackground([](bool loaded, const QString& error) {
         // Recitation is one feature among many: the rest of the app runs without audio.
-        AppLog::error(QStringLiteral("AppInitialization"), QStringLiteral("audio back end unavailable"), error);
-    }
+        if (!loaded) AppLog::error(QStringLiteral("AppInitialization"), QStringLiteral("audio back end unavailable"), error);
+    });
 }
 
 void AppInitialization::initializeBackgroundAudio() {

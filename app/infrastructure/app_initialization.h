@@ -18,6 +18,9 @@ public:
     static QCoro::Task<> initialize(engine::BinaryMessenger& messenger);
     // The registration sequence, in its fixed order.
     static QCoro::Task<> registerDependencies(engine::BinaryMessenger& messenger);
+    // Loads the audio back end found by the start-up, off the main thread; called once the first
+    // frame is shown, since the library is large and nothing on that frame plays.
+    static void loadAudioBackEnd();
 
 private:
     static QCoro::Task<> initializeCloudApp(engine::BinaryMessenger& messenger);

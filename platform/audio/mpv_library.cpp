@@ -1,7 +1,10 @@
 #include "platform/audio/mpv_library.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace platform::audio {
 
@@ -83,6 +86,16 @@ bool MpvLibrary::load(QString* error) {
     }
     if (!s.loaded && error) *error = s.error;
     return s.loaded;
+}
+
+void MpvLibrary::loadInBackground(std::function<void(bool, const QString&)> done) {
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    QThreadPool::globalInstance()->start([app, done = std::move(done)] {
+        QString error;
+        const bool loaded = load(&error);
+        if (!app || !done) return;
+        QMetaObject::invokeMethod(app, [done, loaded, error] { done(loaded, error); }, Qt::QueuedConnection);
+    });
 }
 
 bool MpvLibrary::isLoaded() { return state().loaded; }

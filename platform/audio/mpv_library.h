@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <mpv/client.h>
 
 namespace platform::audio {
@@ -34,6 +36,9 @@ public:
     // Loads the first candidate that loads and has every function. Returns false (with a reason)
     // when none does. Later calls return the first result.
     static bool load(QString* error = nullptr);
+    // Starts load() on a worker thread; done(loaded, error) runs on the main thread afterwards.
+    // A load() asked meanwhile waits for this one and shares its result.
+    static void loadInBackground(std::function<void(bool, const QString&)> done);
     static bool isLoaded();
     // The table; valid only after a successful load().
     static const MpvApi& api();

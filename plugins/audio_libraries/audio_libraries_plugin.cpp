@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibrary>
+#include <QDir>
+#include <QFile>
 
 namespace plugins {
 
@@ -26,6 +27,31 @@ private:
     engine::MethodChannel channel_;
 };
 
+#if !defined(_WIN32)
+// The folders the dynamic loader searches, in its order: the variable, its configuration, then
+// the usual defaults.
+QStringList systemLibraryFolders() {
+    QStringList folders;
+    for (const QString& f : qEnvironmentVariable("LD_LIBRARY_PATH").split(u':', Qt::SkipEmptyParts)) folders << f;
+    QStringList confs{QStringLiteral("/etc/ld.so.conf")};
+    const QDir confDir(QStringLiteral("/etc/ld.so.conf.d"));
+    for (const QString& name : confDir.entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name))
+        confs << confDir.filePath(name);
+    for (const QString& conf : confs) {
+        QFile file(conf);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            const QString line = QString::fromLocal8Bit(raw).trimmed();
+            if (line.startsWith(u'/')) folders << line;
+        }
+    }
+    folders << QStringLiteral("/lib") << QStringLiteral("/usr/lib") << QStringLiteral("/lib64")
+            << QStringLiteral("/usr/lib64");
+    folders.removeDuplicates();
+    return folders;
+}
+#endif
+
 }  // namespace
 
 QString findLibmpv() {
@@ -40,12 +66,12 @@ QString findLibmpv() {
         if (beside.isFile()) return beside.absoluteFilePath();
     }
 #if !defined(_WIN32)
-    for (int version : {2, 1}) {
-        QLibrary library(QStringLiteral("mpv"), version);
-        if (library.load()) {
-            const QString found = library.fileName();
-            library.unload();
-            return found;
+    // Looked up on disk in the loader's own folders rather than loaded: loading libmpv to learn
+    // its path costs a large part of the start-up, and the app loads it once, later.
+    for (const QString& folder : systemLibraryFolders()) {
+        for (const char* name : bundled) {
+            const QFileInfo candidate(folder + QLatin1Char('/') + QLatin1String(name));
+            if (candidate.isFile()) return candidate.absoluteFilePath();
         }
     }
 #endif

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QNmeaPositionInfoSource>
@@ -249,6 +250,23 @@ TEST(UrlLauncher, OnlyWebAndMailGoOutAndOwnLinksGoToTheDeepLinks) {
     ASSERT_TRUE(spinUntil([&] { return seen.size() == 1; }));
     EXPECT_EQ(seen.first(), "tavrel://heatmap");
     EXPECT_EQ(opened.size(), 1);
+}
+
+namespace {
+bool libmpvMapped() {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libmpv");
+}
+}  // namespace
+
+TEST(AudioLibraries, FindsLibmpvOnDiskWithoutLoadingIt) {
+    if (libmpvMapped()) GTEST_SKIP() << "libmpv is already loaded in this process";
+    const QString path = findLibmpv();
+    EXPECT_FALSE(libmpvMapped()) << "finding the library must not load it";
+    if (path.isEmpty()) return;
+    EXPECT_TRUE(QFileInfo(path).isAbsolute()) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("libmpv.so.")) << path.toStdString();
 }
 
 TEST(AudioLibraries, TellsWhereLibmpvIs) {

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform::audio;
 
@@ -102,6 +104,27 @@ TEST(SourcePolicy, AFileInsideTheFoldersMustHoldAudio) {
 
 TEST(MpvLibrary, TriesTheEnvironmentPathFirstThenTheKnownNames) {
     EXPECT_EQ(MpvLibrary::candidateNames(), (QStringList{"libmpv.so.2", "libmpv.so.1"}));
+}
+
+TEST(MpvLibrary, APlayAskedWhileTheBackgroundLoadRunsWaitsForItAndPlays) {
+    QTemporaryDir dir;
+    const QString tone = writeTone(dir.filePath("tone.wav"), 0.3);
+    std::optional<bool> reported;
+    QThread* reportedOn = nullptr;
+    MpvLibrary::loadInBackground([&](bool loaded, const QString&) {
+        reported = loaded;
+        reportedOn = QThread::currentThread();
+    });
+    // At once, as a play right after start-up would: the player shares the load under way.
+    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    ASSERT_TRUE(player.isAvailable()) << "libmpv did not load";
+    testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1", "الفاتحة", "القارئ"}}}));
+    player.play();
+    EXPECT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+    ASSERT_TRUE(waitUntil([&] { return reported.has_value(); }));
+    EXPECT_TRUE(*reported);
+    EXPECT_EQ(reportedOn, QCoreApplication::instance()->thread()) << "the outcome is told on the main thread";
+    EXPECT_TRUE(MpvLibrary::load());
 }
 
 TEST(AudioPlayer, PlaysAFileToTheEndWithPositionAndDuration) {
