@@ -9,6 +9,8 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <cstdlib>
+
 namespace app {
 
 AssetFontSource::AssetFontSource(QString assetsRoot) : root_(std::move(assetsRoot)) {}
@@ -42,11 +44,38 @@ void MushafFontService::registerBytes(int page, const QByteArray& bytes) {
     }
     fonts_.insert(family, font);
     loaded_.insert(family);
+    touch(page);
     readiness(page).set(true);
+    trim();
+}
+
+void MushafFontService::touch(int page) {
+    recent_.remove(page);
+    recent_.push_back(page);
+}
+
+void MushafFontService::trim() {
+    // The settled page and its neighbours stay whatever their age.
+    auto kept = [this](int page) { return settled_ > 0 && std::abs(page - settled_) <= 2; };
+    for (auto it = recent_.begin(); it != recent_.end() && static_cast<int>(recent_.size()) > kKeptFonts;) {
+        if (kept(*it)) {
+            ++it;
+            continue;
+        }
+        const int page = *it;
+        it = recent_.erase(it);
+        const QString family = familyFor(page);
+        fonts_.remove(family);
+        loaded_.remove(family);
+        readiness(page).set(false);
+    }
 }
 
 bool MushafFontService::loadNow(int page) {
-    if (isReady(page)) return true;
+    if (isReady(page)) {
+        touch(page);
+        return true;
+    }
     std::optional<QByteArray> bytes;
     try {
         bytes = source_->load(page);
@@ -64,7 +93,10 @@ bool MushafFontService::loadNow(int page) {
 
 QCoro::Task<> MushafFontService::ensureLoaded(int page) {
     const QString family = familyFor(page);
-    if (loaded_.contains(family)) co_return;
+    if (loaded_.contains(family)) {
+        touch(page);
+        co_return;
+    }
     if (!inFlight_.contains(family)) {
         MushafFontSource* source = source_.get();
         // The file is read off the UI thread; the font is made and published on it.
@@ -96,6 +128,7 @@ QCoro::Task<> MushafFontService::ensureLoaded(int page) {
 }
 
 void MushafFontService::onPageSettled(int page) {
+    settled_ = page;
     for (int p = page - 2; p <= page + 2; ++p)
         if (p >= 1 && p <= 604) ensureLoaded(p);
 }

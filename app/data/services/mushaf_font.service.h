@@ -1,6 +1,7 @@
 #pragma once
-// The 604 page fonts of the mushaf, each loaded once on first need and kept for the run. A page's
-// glyph codes only mean something in its own font; the page text is drawn with QRawFont.
+// The 604 page fonts of the mushaf, each loaded on first need. A few are kept: the pages around
+// the settled one and the most recently used others; a font left out is loaded again when asked.
+// A page's glyph codes only mean something in its own font; the page text is drawn with QRawFont.
 
 #include "platform/registry/rx.h"
 
@@ -13,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,6 +46,8 @@ class MushafFontService {
 public:
     // The reference size every line is shaped at.
     static constexpr double kReferenceSize = 100.0;
+    // How many page fonts stay loaded (each holds its file and its glyph caches).
+    static constexpr int kKeptFonts = 12;
 
     explicit MushafFontService(std::unique_ptr<MushafFontSource> source = {});
 
@@ -55,6 +59,7 @@ public:
     // Loads now on the calling thread (tools and the shaping step when a font is needed at once).
     bool loadNow(int page);
     void onPageSettled(int page);
+    int loadedCount() const { return static_cast<int>(loaded_.size()); }
 
     // The page font at the reference size; an invalid font when it is not loaded.
     QRawFont rawFont(int page) const;
@@ -65,11 +70,15 @@ public:
 
 private:
     void registerBytes(int page, const QByteArray& bytes);
+    void touch(int page);
+    void trim();
 
     std::unique_ptr<MushafFontSource> source_;
     QSet<QString> loaded_;
     QHash<QString, QRawFont> fonts_;
     QHash<QString, QFuture<void>> inFlight_;
+    std::list<int> recent_;  // loaded pages, least recently used first
+    int settled_ = 0;
     std::map<QString, std::unique_ptr<platform::Rx<bool>>> notifiers_;
 };
 

@@ -52,7 +52,9 @@ void MushafPageWidget::attach() {
     }
     if (fonts_) {
         auto& ready = fonts_->readiness(page_);
-        pageConnections_.push_back(connect(&ready, &platform::RxBase::changed, this, [this] {
+        pageConnections_.push_back(connect(&ready, &platform::RxBase::changed, this, [this, &ready] {
+            // The service keeps only a few fonts: one let go while shown is loaded again.
+            if (!ready.peek()) fonts_->ensureLoaded(page_);
             syncModel();
             update();
         }));
@@ -192,7 +194,8 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
                                                     : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
     p.fillRect(rect(), mushafPageDecoration(page_, theme, width()));
     lastPaintUsedRaster_ = false;
-    if (!model_ || (fonts_ && !fonts_->isReady(page_))) {
+    // A bound model carries its shaped lines and their font, even while the service reloads it.
+    if (!model_) {
         paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(options_.scrollable, options_.sideInset)), theme);
         return;
     }

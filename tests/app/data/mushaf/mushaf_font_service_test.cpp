@@ -78,3 +78,37 @@ TEST(MushafFontService, SettlingWarmsTwoPagesEachSide) {
     EXPECT_FALSE(fonts.isReady(5));
     EXPECT_EQ(source->reads, 4);
 }
+
+TEST(MushafFontService, KeepsOnlyTheRecentFontsAndReadsALeftOneAgain) {
+    auto* source = new CountingSource;
+    MushafFontService fonts{std::unique_ptr<MushafFontSource>(source)};
+    const int read = MushafFontService::kKeptFonts + 8;
+    for (int p = 1; p <= read; ++p) ASSERT_TRUE(fonts.loadNow(p)) << p;
+    EXPECT_EQ(fonts.loadedCount(), MushafFontService::kKeptFonts);
+    for (int p = 1; p <= read; ++p) {
+        const bool recent = p > read - MushafFontService::kKeptFonts;
+        EXPECT_EQ(fonts.isReady(p), recent) << p;
+        EXPECT_EQ(fonts.readiness(p).peek(), recent) << p;
+        EXPECT_EQ(fonts.rawFont(p).isValid(), recent) << p;
+    }
+    // A font used again is the most recent: the oldest other one goes instead.
+    const int oldest = read - MushafFontService::kKeptFonts + 1;
+    EXPECT_TRUE(fonts.loadNow(oldest));
+    EXPECT_EQ(source->reads, read);
+    testing_support::runTask(fonts.ensureLoaded(1));
+    EXPECT_TRUE(fonts.isReady(1));
+    EXPECT_EQ(source->reads, read + 1) << "a font let go is read again";
+    EXPECT_TRUE(fonts.isReady(oldest));
+    EXPECT_FALSE(fonts.isReady(oldest + 1));
+}
+
+TEST(MushafFontService, TheSettledPageAndItsNeighboursStay) {
+    auto* source = new CountingSource;
+    MushafFontService fonts{std::unique_ptr<MushafFontSource>(source)};
+    fonts.onPageSettled(300);
+    for (int p = 298; p <= 302; ++p) testing_support::runTask(fonts.ensureLoaded(p));
+    for (int p = 1; p <= 3 * MushafFontService::kKeptFonts; ++p) fonts.loadNow(p);
+    EXPECT_EQ(fonts.loadedCount(), MushafFontService::kKeptFonts);
+    for (int p = 298; p <= 302; ++p) EXPECT_TRUE(fonts.isReady(p)) << p;
+    EXPECT_TRUE(fonts.isReady(3 * MushafFontService::kKeptFonts));
+}
