@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/data/models/mushaf/lru_map.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 
 #include <QFont>
@@ -75,7 +76,56 @@ LruMap<DigitKey, DigitPainterCache::Digits, DigitKeyHash>& digitCache() {
     return cache;
 }
 
+// Line text bitmaps outlive their painters, so that a turn back to a recent page blits its
+// lines instead of filling the glyph outlines again. Keyed by the shaped line and the device
+// placement; the weak handle tells a reused address from the line that made the bitmap.
+using LineBitmapKey = std::tuple<const LineLayout*, int, int, int>;
+struct LineBitmapKeyHash {
+    size_t operator()(const LineBitmapKey& k) const {
+        return ::qHash(quintptr(std::get<0>(k))) ^ (::qHash(std::get<1>(k)) << 1) ^ (::qHash(std::get<2>(k)) << 2) ^
+               (::qHash(std::get<3>(k)) << 3);
+    }
+};
+struct LineBitmap {
+    std::weak_ptr<const LineLayout> layout;
+    QImage image;
+};
+struct LineBitmapStore {
+    LruMap<LineBitmapKey, LineBitmap, LineBitmapKeyHash> entries;
+    qint64 bytes = 0;
+};
+LineBitmapStore& lineBitmaps() {
+    static LineBitmapStore store;
+    return store;
+}
+
+std::optional<QImage> findLineBitmap(const LineBitmapKey& key, const LineLayoutPtr& layout) {
+    auto& store = lineBitmaps();
+    LineBitmap* hit = store.entries.find(key);
+    if (!hit) return std::nullopt;
+    if (hit->layout.lock() != layout) {
+        store.bytes -= hit->image.sizeInBytes();
+        store.entries.remove(key);
+        return std::nullopt;
+    }
+    store.entries.promote(key);
+    return hit->image;
+}
+
+void keepLineBitmap(const LineBitmapKey& key, const LineLayoutPtr& layout, const QImage& image) {
+    auto& store = lineBitmaps();
+    if (const LineBitmap* old = store.entries.find(key)) store.bytes -= old->image.sizeInBytes();
+    store.entries.touch(key, LineBitmap{layout, image});
+    store.bytes += image.sizeInBytes();
+    while (store.bytes > MushafLinePainter::kTextBitmapBudget && store.entries.size() > 1) {
+        store.bytes -= store.entries.oldest().second.image.sizeInBytes();
+        store.entries.remove(store.entries.oldest().first);
+    }
+}
+
 }  // namespace
+
+qint64 MushafLinePainter::textBitmapBytes() { return lineBitmaps().bytes; }
 
 const DigitPainterCache::Digits& DigitPainterCache::of(int count, const QColor& color, double size) {
     const int sizeKey = static_cast<int>(std::lround(size * 10));
@@ -192,6 +242,13 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
                                             static_cast<int>(std::lround((origin.x() - ix) * 8)),
                                             static_cast<int>(std::lround((origin.y() - iy) * 8))};
         if (key != textKey_ || textImage_.isNull()) {
+            const LineBitmapKey shared{layout_.get(), std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+            if (std::optional<QImage> kept = findLineBitmap(shared, layout_)) {
+                textImage_ = *kept;
+                textKey_ = key;
+            }
+        }
+        if (key != textKey_ || textImage_.isNull()) {
             const QSize size(static_cast<int>(std::ceil(layout_->width() * scale)) + 4,
                              static_cast<int>(std::ceil(layout_->intrinsicHeight() * scale)) + 4);
             textImage_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -206,6 +263,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             }
             ip.end();
             textKey_ = key;
+            keepLineBitmap({layout_.get(), std::get<0>(key), std::get<1>(key), std::get<2>(key)}, layout_, textImage_);
         }
         // One bitmap pixel on one device pixel, whatever scaling the device adds.
         painter.save();

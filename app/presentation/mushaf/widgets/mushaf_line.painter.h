@@ -73,8 +73,11 @@ public:
     // Paints with an explicit overlay (page pictures pass one with noted verses only).
     void paint(QPainter& painter, const LineOverlay& overlay);
     bool shouldRepaint(const MushafLinePainter& old) const;
-    // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often.
+    // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often. The
+    // bitmaps are shared by every painter of the same shaped line, the most recent within a budget.
     void setCachesText(bool caches) { cachesText_ = caches; }
+    static constexpr qint64 kTextBitmapBudget = 48ll << 20;
+    static qint64 textBitmapBytes();
 
     const LineLayoutPtr& layout() const { return layout_; }
     const LineFit& fit() const { return fit_; }

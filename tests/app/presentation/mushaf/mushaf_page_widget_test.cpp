@@ -221,6 +221,33 @@ TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
     EXPECT_LT(differing(first, direct), first.width() * first.height() / 200);
 }
 
+TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (int p : {50, 51, 52}) {
+        m.fonts->loadNow(p);
+        m.page(p);
+    }
+    PageView v(50);
+    const QImage first = v.view->grab().toImage();
+    const qint64 kept = MushafLinePainter::textBitmapBytes();
+    EXPECT_GT(kept, 0);
+    v.view->setPage(51);
+    v.view->grab();
+    EXPECT_GT(MushafLinePainter::textBitmapBytes(), kept) << "the lines of both pages are kept";
+    v.view->setPage(50);
+    EXPECT_EQ(v.view->grab().toImage(), first);
+    // Another view of the same page at the same size shares the bitmaps: the same picture.
+    PageView other(50);
+    EXPECT_EQ(other.view->grab().toImage(), first);
+    for (int p = 52; p <= 60; ++p) {
+        m.fonts->loadNow(p);
+        m.page(p);
+        v.view->setPage(p);
+        v.view->grab();
+        EXPECT_LE(MushafLinePainter::textBitmapBytes(), MushafLinePainter::kTextBitmapBudget);
+    }
+}
+
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
