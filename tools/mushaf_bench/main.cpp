@@ -1,7 +1,11 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
+//                [--view-pngs DIR PAGE...] [--turns] [--read-all]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
-// from the layout cache), the page data load, and the process memory.
+// from the layout cache), the page data load, and the process memory. --turns times page turns
+// in the page view (new, recent and prefetched pages) against the view's own repaint, and page
+// paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
+// and reports the memory then. The page view's pixel ratio is the screen's (QT_SCALE_FACTOR).
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,6 +71,23 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// A figure against its reference measured in the same run: min, median and max of each, and the
+// ratio of the medians.
+void reportRatio(const char* name, const std::vector<double>& v, const char* refName, const std::vector<double>& ref) {
+    if (v.empty() || ref.empty()) return;
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    const auto [rlo, rhi] = std::minmax_element(ref.begin(), ref.end());
+    std::printf("%-22s %7.2f ms (min %.2f, max %.2f)  vs %-18s %7.2f ms (min %.2f, max %.2f)  ratio %.2f\n", name,
+                median(v), *lo, *hi, refName, median(ref), *rlo, *rhi, median(v) / std::max(1e-6, median(ref)));
+}
+
+double msOf(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e6;
+}
+
 long rssKiB() {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -85,12 +107,16 @@ int main(int argc, char** argv) {
     QString pngDir;
     QList<int> pngPages;
     QString viewPng;
+    QString viewPngDir;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--width" && i + 1 < args.size()) width = args[++i].toDouble();
         else if (args[i] == "--dpr" && i + 1 < args.size()) dpr = args[++i].toDouble();
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
-        else if (args[i] == "--png" && i + 1 < args.size()) {
+        else if (args[i] == "--view-pngs" && i + 1 < args.size()) {
+            viewPngDir = args[++i];
+            while (i + 1 < args.size() && !args[i + 1].startsWith("--")) pngPages.append(args[++i].toInt());
+        } else if (args[i] == "--png" && i + 1 < args.size()) {
             pngDir = args[++i];
             while (i + 1 < args.size() && !args[i + 1].startsWith("--")) pngPages.append(args[++i].toInt());
         }
@@ -139,6 +165,127 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    app::MushafOverlayInputs inputs;
+    const QSize viewSize(qRound(size.width()), qRound(size.height()));
+    const double viewDpr = qapp.devicePixelRatio();
+    auto ready = [&](int page) {
+        fonts->loadNow(page);
+        return run(pages.getPage(page));
+    };
+
+    if (!viewPngDir.isEmpty()) {
+        // Each page as the view paints it first, and again after a turn away and back (from the
+        // kept line bitmaps); the two must be the same picture.
+        QDir().mkpath(viewPngDir);
+        app::MushafPageWidget view(pngPages.value(0, 1), &inputs, {});
+        view.resize(viewSize);
+        int differ = 0;
+        for (int page : pngPages) {
+            ready(page);
+            view.setPage(page);
+            const QImage first = view.grab().toImage();
+            view.setPage(page == 604 ? 603 : page + 1);
+            ready(view.page());
+            view.grab();
+            view.setPage(page);
+            const QImage again = view.grab().toImage();
+            const QString out = QDir(viewPngDir).filePath(QStringLiteral("view-%1.png").arg(page, 3, 10, QChar('0')));
+            first.save(out);
+            if (first != again) ++differ;
+            std::printf("%s%s\n", qPrintable(out), first == again ? "" : " (differs after a turn back)");
+        }
+        return differ ? 1 : 0;
+    }
+
+    if (args.contains("--turns")) {
+        // Glyph runs drawn straight into a page-sized bitmap: the least any page paint can cost.
+        auto direct = [&](const app::PageRenderModelPtr& model) {
+            QImage image(qRound(size.width() * dpr), qRound(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
+            const double k = size.width() / app::MushafGridGeometry::kMeasure;
+            double y = 0;
+            for (const auto& [i, l] : layouts) {
+                p.save();
+                p.translate(0, y);
+                p.scale(k, k);
+                for (const QGlyphRun& run : l->glyphRuns()) p.drawGlyphRun(QPointF(0, 0), run);
+                p.restore();
+                y += size.height() / 16;
+            }
+            return image;
+        };
+        std::vector<double> cold, warm, directCold, directWarm;
+        for (int i = 0; i < samples; ++i) {
+            const int page = 1 + (i * 604 / samples + i * 7) % 604;
+            const app::PageRenderModelPtr model = ready(page);
+            app::MushafLayoutCache::instance().layoutsFor(model);
+            directCold.push_back(msOf([&] { direct(model); }));
+            cold.push_back(msOf([&] { paintPage(model); }));
+            directWarm.push_back(msOf([&] { direct(model); }));
+            warm.push_back(msOf([&] { paintPage(model); }));
+        }
+        // Turns in one view: to a page never shown, back to one shown two turns ago, and to one
+        // a neighbour view drew in idle time (as the pager's prefetch does).
+        std::vector<double> turnNew, turnRecent, turnPrefetched, repaint;
+        app::MushafPageWidget view(100, &inputs, {});
+        app::MushafPageWidget neighbour(100, &inputs, {});
+        view.resize(viewSize);
+        neighbour.resize(viewSize);
+        ready(100);
+        view.grab();
+        for (int i = 0; i < std::min(samples, 20); ++i) {
+            const int base = 120 + 6 * i;
+            for (int p = base; p <= base + 2; ++p) ready(p);
+            turnNew.push_back(msOf([&] {
+                view.setPage(base);
+                view.grab();
+            }));
+            repaint.push_back(msOf([&] { view.grab(); }));
+            view.setPage(base + 1);
+            view.grab();
+            turnRecent.push_back(msOf([&] {
+                view.setPage(base);
+                view.grab();
+            }));
+            neighbour.setPage(base + 2);
+            neighbour.grab();
+            turnPrefetched.push_back(msOf([&] {
+                view.setPage(base + 2);
+                view.grab();
+            }));
+        }
+        std::printf("page %gx%g, bitmaps at dpr %g, view at dpr %g, %d pages\n", size.width(), size.height(), dpr,
+                    viewDpr, samples);
+        reportRatio("page paint cold", cold, "direct glyph runs", directCold);
+        reportRatio("page paint warm", warm, "direct glyph runs", directWarm);
+        reportRatio("turn to a new page", turnNew, "view repaint", repaint);
+        reportRatio("turn to a recent page", turnRecent, "view repaint", repaint);
+        reportRatio("turn to a prefetched", turnPrefetched, "view repaint", repaint);
+        return 0;
+    }
+
+    if (args.contains("--read-all")) {
+        // A reader turning through the whole mushaf in one view, settling on each page.
+        const long before = rssKiB();
+        app::MushafPageWidget view(1, &inputs, {});
+        view.resize(viewSize);
+        for (int page = 1; page <= 604; ++page) {
+            ready(page);
+            view.setPage(page);
+            pages.onPageSettled(page);
+            view.grab();
+        }
+        std::printf("view at dpr %g: memory after all 604 pages %.1f MiB (start %.1f MiB); page fonts loaded %d, "
+                    "line bitmaps %.1f MiB\n",
+                    viewDpr, rssKiB() / 1024.0, before / 1024.0, fonts->loadedCount(),
+                    app::MushafLinePainter::textBitmapBytes() / 1048576.0);
+        return 0;
+    }
+
     if (args.contains("--widths")) {
         // The shaped widths of every ayah line, in reference units.
         double widest = 0, narrowestFull = 1e9;
@@ -175,7 +322,6 @@ int main(int argc, char** argv) {
     }
     // The page view: its first paint shapes and draws; later repaints use its line bitmaps.
     std::vector<double> viewFirst, viewRepaint;
-    app::MushafOverlayInputs inputs;
     for (int i = 0; i < std::min(samples, 12); ++i) {
         const int page = 300 + i;
         fonts->loadNow(page);

@@ -1,5 +1,6 @@
-// Start-up benchmark: the median time from process start to the first frame of "/main", and the
-// resident memory then, against a bare Qt window started the same way.
+// Start-up benchmark: the time from process start to the first frame of "/main", and the resident
+// memory then, against a bare Qt window started the same way, in turns within one run: medians,
+// min and max, and the ratio of the medians.
 //
 //   startup_bench [runs]     (default 9; offscreen unless QT_QPA_PLATFORM is set)
 #include <QCoreApplication>
@@ -40,15 +41,29 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env) {
     return {m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
-void report(const char* name, const std::vector<Sample>& samples) {
-    std::vector<double> ms, rss;
+struct Figures {
+    std::vector<double> ms, rssMib;
+};
+
+Figures figuresOf(const std::vector<Sample>& samples) {
+    Figures f;
     for (const Sample& s : samples) {
         if (s.ms < 0) continue;
-        ms.push_back(s.ms);
-        rss.push_back(s.rssKb);
+        f.ms.push_back(s.ms);
+        f.rssMib.push_back(s.rssKb / 1024.0);
     }
-    std::printf("%-10s runs=%zu median-first-frame-ms=%.1f median-rss-mib=%.1f\n", name, ms.size(), median(ms),
-                median(rss) / 1024.0);
+    return f;
+}
+
+void report(const char* what, const char* unit, const std::vector<double>& app, const std::vector<double>& bare) {
+    if (app.empty() || bare.empty()) {
+        std::printf("%-12s no runs\n", what);
+        return;
+    }
+    const auto [lo, hi] = std::minmax_element(app.begin(), app.end());
+    const auto [blo, bhi] = std::minmax_element(bare.begin(), bare.end());
+    std::printf("%-12s tavrel %.1f %s (min %.1f, max %.1f)  bare window %.1f %s (min %.1f, max %.1f)  ratio %.2f\n",
+                what, median(app), unit, *lo, *hi, median(bare), unit, *blo, *bhi, median(app) / median(bare));
 }
 
 }  // namespace
@@ -82,7 +97,10 @@ int main(int argc, char** argv) {
         appRuns.push_back(runOnce(tavrel, env));
         baseline.push_back(runOnce(bare, env));
     }
-    report("tavrel", appRuns);
-    report("bare-qt", baseline);
+    const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
+    std::printf("platform %s, %zu of %d runs\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(),
+                runs);
+    report("first frame", "ms", app.ms, bare.ms);
+    report("memory", "MiB", app.rssMib, bare.rssMib);
     return 0;
 }
