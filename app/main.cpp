@@ -6,6 +6,7 @@
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/desktop_scheme.watcher.h"
+#include "app/presentation/launch/lens_splash.overlay.h"
 #include "engine/app_host.h"
 #include "platform/async/bounded.h"
 #include "platform/async/frame.h"
@@ -33,6 +34,8 @@ QWidget* Main::build() const {
     root->nav().addObserver(&screenViews);
     AppEscape::install(root);
     root->start(appRoutes(), initialRoute_);
+    // Above whatever first route opens; it fades away to reveal it (once per process).
+    root->nav().insertOverlay(new LensSplashOverlay);
     return root;
 }
 

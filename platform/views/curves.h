@@ -33,6 +33,10 @@ inline constexpr CubicBezier fastOutSlowIn{0.4, 0.0, 0.2, 1.0};
 inline constexpr CubicBezier decelerate{0.0, 0.0, 0.2, 1.0};
 inline constexpr CubicBezier emphasizedDecelerate{0.05, 0.7, 0.1, 1.0};
 inline constexpr CubicBezier emphasizedAccelerate{0.3, 0.0, 0.8, 0.15};
+inline constexpr CubicBezier easeOutQuint{0.23, 1.0, 0.32, 1.0};
+inline constexpr CubicBezier easeOutExpo{0.19, 1.0, 0.22, 1.0};
+// Both control points on the diagonal: y = x.
+inline constexpr CubicBezier linear{0.0, 0.0, 1.0, 1.0};
 }  // namespace Curves
 
 }  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// The launch splash: a lens shows the calligraphy, shrinks into the circle of the logo mark, the
+// other parts grow in around it with the tagline below, then the whole overlay fades away to
+// reveal the first route. It plays at most once per process; `playing` tells the onboarding
+// screen when it has gone.
+
+#include "platform/registry/rx.h"
+#include "platform/views/ticker.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QWidget>
+
+namespace app {
+
+class LensSplashOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSequenceMs = 2400;
+    static constexpr int kFadeMs = 350;
+    static constexpr int kReducedHoldMs = 450;
+
+    explicit LensSplashOverlay(QWidget* parent = nullptr);
+    ~LensSplashOverlay() override;
+
+    // True from the first overlay's creation until its fade ends or it is removed.
+    static const platform::Rx<bool>& playing();
+    // Forgets that the splash has played (tests only: one process runs many cases).
+    static void resetPlayedForTests();
+
+    bool isDone() const { return done_; }
+    bool isFading() const { return fading_; }
+    double sequenceValue() const { return seq_; }
+    double fadeValue() const { return fade_; }
+
+    // Scene geometry, from the overlay's size and its bottom safe inset.
+    struct Scene {
+        double side = 0;
+        QPointF centre;
+        QRectF lensBox;
+        double lensRadius = 0;
+        double markScale = 0;
+        QRectF markRect;
+        QPointF circleTarget;
+        double circleRadius = 0;
+        QPointF drift;
+        double finalTint = 0;
+    };
+    static Scene sceneFor(QSizeF size, bool dark);
+
+    // The calligraphy image, loaded once into the process cache (null when it cannot be read).
+    static const QImage& calligraphy();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void start();
+    void startFade();
+    void skip();
+    void finish();
+    void setSeq(double v);
+
+    bool owner_ = false;  // the overlay that set `playing`
+    bool done_ = false;
+    bool started_ = false;
+    bool fading_ = false;
+    bool fadeFinished_ = false;
+    double seq_ = 0;
+    double fade_ = 0;
+    platform::TweenRunner seqRunner_;
+    platform::TweenRunner fadeRunner_;
+};
+
+// Draws the calligraphy as a silhouette in `ink` inside `box` (fitted, keeping proportions).
+void paintCalligraphySilhouette(QPainter& p, const QRectF& box, const QColor& ink, double opacity);
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#include "app/presentation/launch/lens_splash.overlay.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/time/clock.h"
+#include "tests/app/infrastructure/support.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace app;
+
+namespace {
+
+class LensSplashTest : public ::testing::Test {
+protected:
+    LensSplashTest() {
+        test::useBuildDataDir();
+        test::resetTheme();
+        LensSplashOverlay::resetPlayedForTests();
+    }
+    ~LensSplashTest() override {
+        test::resetTheme();
+        LensSplashOverlay::resetPlayedForTests();
+    }
+    void run(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 16) clock.advance(std::min<qint64>(16, ms - t));
+    }
+    std::unique_ptr<LensSplashOverlay> shown() {
+        auto o = std::make_unique<LensSplashOverlay>();
+        o->resize(400, 700);
+        o->show();
+        return o;
+    }
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+};
+
+}  // namespace
+
+TEST_F(LensSplashTest, PlaysOnceThenFadesAndReportsPlaying) {
+    QList<bool> seen;
+    QObject::connect(&LensSplashOverlay::playing(), &platform::RxBase::changed,
+                     [&] { seen << LensSplashOverlay::playing().peek(); });
+    auto splash = shown();
+    EXPECT_TRUE(LensSplashOverlay::playing().peek());
+    run(1200);
+    EXPECT_GT(splash->sequenceValue(), 0.4);
+    EXPECT_LT(splash->sequenceValue(), 0.6);
+    EXPECT_FALSE(splash->isFading());
+    run(1250);
+    EXPECT_TRUE(splash->isFading());
+    EXPECT_TRUE(splash->testAttribute(Qt::WA_TransparentForMouseEvents));
+    run(400);
+    EXPECT_TRUE(splash->isDone());
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(LensSplashOverlay::playing().peek());
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+
+    // A second overlay in the same process shows nothing and leaves the flag alone.
+    auto second = shown();
+    EXPECT_TRUE(second->isDone());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST_F(LensSplashTest, ATapSkipsFromTheCurrentFrame) {
+    auto splash = shown();
+    run(500);
+    const double at = splash->sequenceValue();
+    QTest::mouseClick(splash.get(), Qt::LeftButton, {}, QPoint(200, 350));
+    EXPECT_TRUE(splash->isFading());
+    run(200);
+    EXPECT_DOUBLE_EQ(splash->sequenceValue(), at);  // the sequence stopped where it was
+    EXPECT_GT(splash->fadeValue(), 0.3);
+    run(200);
+    EXPECT_TRUE(splash->isDone());
+    EXPECT_FALSE(LensSplashOverlay::playing().peek());
+}
+
+TEST_F(LensSplashTest, ReduceMotionHoldsTheFinalFrameThenFades) {
+    AppTheme::instance().reduceMotion = true;
+    auto splash = shown();
+    EXPECT_DOUBLE_EQ(splash->sequenceValue(), 1.0);
+    run(440);
+    EXPECT_FALSE(splash->isFading());
+    run(20);
+    EXPECT_TRUE(splash->isFading());
+    run(400);
+    EXPECT_TRUE(splash->isDone());
+}
+
+TEST_F(LensSplashTest, RemovedBeforeTheEndClearsPlaying) {
+    auto splash = shown();
+    run(300);
+    splash.reset();
+    EXPECT_FALSE(LensSplashOverlay::playing().peek());
+}
+
+TEST_F(LensSplashTest, SceneIsCappedAtASideOf430AndCentred) {
+    const auto small = LensSplashOverlay::sceneFor({400, 700}, false);
+    EXPECT_DOUBLE_EQ(small.side, 400);
+    const auto big = LensSplashOverlay::sceneFor({1200, 900}, true);
+    EXPECT_DOUBLE_EQ(big.side, 430);
+    EXPECT_EQ(big.centre, QPointF(600, 450));
+    EXPECT_NEAR(big.markRect.width(), 0.542 * 430, 1e-9);
+    EXPECT_NEAR(big.markRect.center().x(), 600, 1e-9);
+    EXPECT_NEAR(big.lensRadius, 0.52 * 0.788 * 430, 1e-9);
+    EXPECT_DOUBLE_EQ(big.finalTint, 0.08);
+    EXPECT_DOUBLE_EQ(small.finalTint, 0.06);
+    // The disc lands on the mark's circle.
+    EXPECT_TRUE(big.markRect.contains(big.circleTarget));
+    EXPECT_NEAR(big.circleRadius, 0.542 * 430 / 90 * 19.09, 0.2);
+}
+
+TEST_F(LensSplashTest, FramesLookFinished) {
+    ASSERT_FALSE(LensSplashOverlay::calligraphy().isNull());
+    auto splash = shown();
+    QTemporaryDir dir;
+    const QString keep = qEnvironmentVariable("TAVREL_SHOTS_DIR");
+    for (int ms : {400, 800, 300, 500, 400}) {  // 400, 1200, 1500, 2000, 2400
+        run(ms);
+        const QImage frame = splash->grab().toImage();
+        const QString name = QStringLiteral("splash-%1.png").arg(int(splash->sequenceValue() * 2400));
+        frame.save(dir.filePath(name));
+        if (!keep.isEmpty()) frame.save(keep + QLatin1Char('/') + name);
+    }
+    // The finished mark: the red part's ink shows at its place in the mark.
+    const auto scene = LensSplashOverlay::sceneFor(splash->size(), false);
+    const QImage last = splash->grab().toImage();
+    const QPointF red = scene.markRect.topLeft() + QPointF(76.5, 99.5) * scene.markScale;
+    EXPECT_EQ(last.pixelColor(red.toPoint()), AppTheme::instance().current().appColors.danger);
+}
