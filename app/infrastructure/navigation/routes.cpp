@@ -6,6 +6,7 @@
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
+#include "app/presentation/onboarding/onboarding.screen.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -22,11 +23,7 @@ const QList<platform::Page>& appRoutes() {
     // Screens that later parts of the app bring are added here, at their place in the table.
     static const QList<platform::Page> routes = {
         {QString::fromLatin1(Routes::kMain), [] { return new MainScreen; }, mainBinding(), std::nullopt},
-        {QString::fromLatin1(Routes::kOnboarding),
-         [] {
-             return new RoutePlaceholderScreen(QString::fromLatin1(Routes::kOnboarding), QString::fromUtf8("مرحباً بك"));
-         },
-         nullptr, std::nullopt},
+        OnboardingScreen::page(),
         {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
     };
     return routes;
