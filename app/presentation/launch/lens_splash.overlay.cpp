@@ -156,8 +156,8 @@ LensSplashOverlay::LensSplashOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (playedFlag()) {
         done_ = true;
+        setAttribute(Qt::WA_TransparentForMouseEvents, true);
         hide();
-        resize(0, 0);
         return;
     }
     playedFlag() = true;
@@ -174,7 +174,11 @@ LensSplashOverlay::~LensSplashOverlay() {
 
 void LensSplashOverlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!done_ && !started_) start();
+    if (done_) {
+        hide();
+        return;
+    }
+    if (!started_) start();
 }
 
 void LensSplashOverlay::start() {
@@ -223,6 +227,8 @@ void LensSplashOverlay::skip() {
 void LensSplashOverlay::finish() {
     if (done_) return;
     done_ = true;
+    // Whoever holds the overlay may show it again: done, it stays empty and lets everything through.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
     hide();
     playingRx().set(false);
 }
