@@ -2,6 +2,7 @@
 #include "app/presentation/onboarding/widgets/jewels_onboarding.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/onboarding/widgets/onboarding_controls.widget.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
@@ -28,13 +29,6 @@ constexpr double kButtonHeight = 52, kButtonShadowRoom = 30;
 constexpr double kDotWide = 26, kDotNarrow = 8, kDotDimmed = 0.25;
 constexpr double kSkipTop = 8;
 constexpr double kRevealFrom = 0.92;
-
-QFont fontOf(const TextStyle& style, double size, int weight) {
-    QFont f = style.font();
-    f.setPixelSize(qRound(size));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // Wrapped, centred lines with a fixed line height; returns the height used.
 double paintParagraph(QPainter& p, const QString& text, const QFont& font, double lineHeight, const QRectF& column,
@@ -147,8 +141,8 @@ void JewelsOnboarding::paintEvent(QPaintEvent*) {
 
     // Page texts, stacked at the same top centre.
     const double colW = std::min(kMaxColumn, width() - 2 * kSideMargin);
-    const QFont title = fontOf(theme.textTheme.titleLarge, kTitleSize, kTitleWeight);
-    const QFont body = fontOf(theme.textTheme.bodyMedium, kBodySize, 400);
+    const QFont title = onboardingFont(theme.textTheme.titleLarge, kTitleSize, kTitleWeight);
+    const QFont body = onboardingFont(theme.textTheme.bodyMedium, kBodySize, 400);
     for (int i = 0; i < int(pages_.size()) && i < 3; ++i) {
         const double x = texts_[i]->value();
         if (x <= 0) continue;

@@ -1,6 +1,7 @@
 #include "app/presentation/onboarding/widgets/onboarding_controls.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -25,13 +26,6 @@ constexpr double kSkipFontSize = 13, kSkipBorder = 1.5, kSkipPadH = 14, kSkipPad
 const char kSkipLabel[] = "تخطّي";
 
 constexpr double kFocusRingWidth = 2;
-
-QFont fontOf(const TextStyle& style, double size, int weight) {
-    QFont f = style.font();
-    f.setPixelSize(qRound(size));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 }  // namespace
 
@@ -176,7 +170,7 @@ void OnboardingPrimaryButton::paintEvent(QPaintEvent*) {
     }
     p.setBrush(colour_);
     p.drawRoundedRect(box, kButtonRadius, kButtonRadius);
-    p.setFont(fontOf(theme.textTheme.titleSmall, kButtonFontSize, 800));
+    p.setFont(onboardingFont(theme.textTheme.titleSmall, kButtonFontSize, 800));
     p.setPen(Qt::white);
     p.drawText(box, Qt::AlignCenter, label_);
     paintFocusRing(p, box, kButtonRadius, theme.appColors.foreground);
@@ -188,7 +182,7 @@ OnboardingSkipButton::OnboardingSkipButton(QWidget* parent) : OnboardingPressabl
 }
 
 QSize OnboardingSkipButton::sizeHint() const {
-    const QFont f = fontOf(AppTheme::of(this).textTheme.labelMedium, kSkipFontSize, 700);
+    const QFont f = onboardingFont(AppTheme::of(this).textTheme.labelMedium, kSkipFontSize, 700);
     QFontMetricsF m(f);
     return QSize(qCeil(m.horizontalAdvance(QString::fromUtf8(kSkipLabel)) + 2 * kSkipPadH + 2 * kSkipBorder),
                  qCeil(m.height() + 2 * kSkipPadV + 2 * kSkipBorder));
@@ -203,7 +197,7 @@ void OnboardingSkipButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(theme.appColors.foreground, kSkipBorder));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    p.setFont(fontOf(theme.textTheme.labelMedium, kSkipFontSize, 700));
+    p.setFont(onboardingFont(theme.textTheme.labelMedium, kSkipFontSize, 700));
     p.setPen(theme.appColors.foreground);
     p.drawText(pill, Qt::AlignCenter, QString::fromUtf8(kSkipLabel));
     p.setOpacity(opacity_);

@@ -1,6 +1,7 @@
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/onboarding/widgets/onboarding_motion.h"
 #include "platform/views/svg_icon.h"
@@ -73,13 +74,6 @@ QColor withAlpha(QColor c, double a) {
     return c;
 }
 
-QFont fontOf(const TextStyle& style, double size, int weight) {
-    QFont f = style.font();
-    f.setPixelSize(qRound(size));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 // A soft drop shadow: a few widening rounded rectangles, fainter outwards.
 void shadow(QPainter& p, const QRectF& r, double radius, QColor colour, double dy, double blur, double spread) {
     const QRectF base = r.adjusted(-spread, -spread, spread, spread).translated(0, dy);
@@ -115,10 +109,10 @@ QString CountUp::format(int value) {
 
 void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const QColor& accent, double beat) {
     const ColorScheme& cs = theme.colorScheme;
-    const QFont label = fontOf(theme.textTheme.labelSmall, kSmallLabel, 700);
+    const QFont label = onboardingFont(theme.textTheme.labelSmall, kSmallLabel, 700);
     QFont verse(QStringLiteral("Hafs"));
     verse.setPixelSize(int(kVerseSize));
-    const QFont chipRoot = fontOf(theme.textTheme.titleSmall, kChipRootSize, 800);
+    const QFont chipRoot = onboardingFont(theme.textTheme.titleSmall, kChipRootSize, 800);
     const double labelH = QFontMetricsF(label).height();
     const double verseH = kVerseSize * kVerseLineHeight;
     const double chipH = QFontMetricsF(chipRoot).height() + 2 * kChipPadV;
@@ -172,7 +166,7 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
 
     const double q = rampE(beat, 0.30, 0.38) * (1 - rampE(beat, 0.86, 0.94));
     if (q > 0) {
-        const QFont count = fontOf(theme.textTheme.labelSmall, kSmallLabel, 700);
+        const QFont count = onboardingFont(theme.textTheme.labelSmall, kSmallLabel, 700);
         QFont root = chipRoot;
         root.setLetterSpacing(QFont::AbsoluteSpacing, 2.2);
         const double rootW = QFontMetricsF(root).horizontalAdvance(QString::fromUtf8(kRoot));
@@ -204,9 +198,9 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, kRingDiameter / 2, kRingDiameter / 2);
 
-    QFont root = fontOf(theme.textTheme.titleLarge, kOrbitRootSize, 900);
+    QFont root = onboardingFont(theme.textTheme.titleLarge, kOrbitRootSize, 900);
     root.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    const QFont forms = fontOf(theme.textTheme.labelSmall, kSmallLabel, 700);
+    const QFont forms = onboardingFont(theme.textTheme.labelSmall, kSmallLabel, 700);
     const double rootH = kOrbitRootSize * 1.1;
     const double formsH = QFontMetricsF(forms).height();
     const double top = c.y() - (rootH + 4 + formsH) / 2;
@@ -217,7 +211,7 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     p.setPen(withAlpha(Qt::white, 0.85));
     p.drawText(QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter, QString::fromUtf8(kForms));
 
-    const QFont word = fontOf(theme.textTheme.labelSmall, 11, 900);
+    const QFont word = onboardingFont(theme.textTheme.labelSmall, 11, 900);
     for (int i = 0; i < 4; ++i) {
         const double theta = qDegreesToRadians(90.0 * i - 90.0 + r * 360.0);
         const QPointF at = c + kOrbitRadius * QPointF(std::cos(theta), std::sin(theta));
@@ -233,8 +227,8 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
 }
 
 void paintRootStats(QPainter& p, QPointF topCentre, const ThemeData& theme, const QColor& accent, double c) {
-    const QFont number = fontOf(theme.textTheme.labelMedium, kStatNumberSize, 900);
-    const QFont label = fontOf(theme.textTheme.labelSmall, kStatLabelSize, 700);
+    const QFont number = onboardingFont(theme.textTheme.labelMedium, kStatNumberSize, 900);
+    const QFont label = onboardingFont(theme.textTheme.labelSmall, kStatLabelSize, 700);
     QFontMetricsF nm(number), lm(label);
     struct Item {
         QString number, label;
@@ -265,7 +259,7 @@ void paintRootStats(QPainter& p, QPointF topCentre, const ThemeData& theme, cons
 }
 
 void paintGatewayScene(QPainter& p, QPointF centre, const ThemeData& theme, double g) {
-    const QFont label = fontOf(theme.textTheme.labelSmall, kStatLabelSize, 900);
+    const QFont label = onboardingFont(theme.textTheme.labelSmall, kStatLabelSize, 900);
     const double gridW = 2 * kGateW + kGateGap;
     const double gridH = 2 * kGateH + kGateGap;
     for (int i = 0; i < 2; ++i) {

@@ -95,6 +95,13 @@ QPainterPath dashed(const QPainterPath& path, double dash) {
 
 }  // namespace
 
+QFont onboardingFont(const TextStyle& style, double size, int weight) {
+    QFont f = style.font();
+    f.setPixelSize(qRound(size));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
 OnboardingGeometry OnboardingGeometry::of(QSizeF size, double topInset, double bottomInset) {
     OnboardingGeometry g;
     g.w = size.width();
@@ -199,10 +206,7 @@ void paintOnboardingStage(QPainter& p, const OnboardingGeometry& g, const ThemeD
     p.scale(scale, scale);
     p.translate(-line.center());
     p.setOpacity(p.opacity() * lerp(1, kTagSlotOpacity, e));
-    QFont f = theme.textTheme.titleMedium.font();
-    f.setPixelSize(int(kTagSize));
-    f.setWeight(QFont::Weight(kTagWeight));
-    p.setFont(f);
+    p.setFont(onboardingFont(theme.textTheme.titleMedium, kTagSize, kTagWeight));
     p.setPen(theme.appColors.textStrong);
     p.drawText(line, Qt::AlignCenter, QString::fromUtf8(kTagline));
     p.restore();

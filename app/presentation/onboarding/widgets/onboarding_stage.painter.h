@@ -6,6 +6,7 @@
 #include "app/presentation/launch/widgets/tavrel_mark.painter.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +16,10 @@ class QPainter;
 namespace app {
 
 struct ThemeData;
+struct TextStyle;
+
+// A theme text style at the size and weight the onboarding gives it.
+QFont onboardingFont(const TextStyle& style, double size, int weight);
 
 struct StageTarget {
     QPointF centre;
