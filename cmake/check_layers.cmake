@@ -2,8 +2,9 @@
 #
 # Dependencies point one way: app -> platform -> Qt. Inside app the layers run
 # presentation -> data/services -> data/repositories (with the offline store) -> data/models and
-# infrastructure. Only the composition root (app/main, infrastructure/app_initialization,
-# infrastructure/navigation/) names the layers above it. app reaches plugins through engine
+# infrastructure. Only the composition root (app/main, infrastructure/app_initialization, the
+# route table in infrastructure/navigation/*.cpp) names the layers above it; the route names in
+# its header are for every layer. app reaches plugins through engine
 # channels only.
 
 if(NOT ROOT)
@@ -12,7 +13,7 @@ endif()
 
 # The rank of an app path (relative to app/), or -1 for the composition root.
 function(layer_rank path out)
-  if(path MATCHES "^main\\." OR path MATCHES "^infrastructure/app_initialization\\." OR path MATCHES "^infrastructure/navigation/")
+  if(path MATCHES "^main\\." OR path MATCHES "^infrastructure/app_initialization\\." OR path MATCHES "^infrastructure/navigation/.*\\.cpp$")
     set(${out} -1 PARENT_SCOPE)
   elseif(path MATCHES "^presentation/")
     set(${out} 3 PARENT_SCOPE)

@@ -374,7 +374,7 @@ TEST(OfflineSeeds, NamesAndLettersHoldAllahTheOpeningLettersAndTheParticles) {
   EXPECT_EQ(first.size(), 4);
 }
 
-TEST(OfflineSeeds, TheSeedDatabaseHoldsBothPackages) {
+TEST(OfflineSeeds, TheSeedDatabaseHoldsItsPackagesAndDefinitionSources) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2((kData + "offline-seed-v3.db").toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
             SQLITE_OK);
@@ -386,7 +386,9 @@ TEST(OfflineSeeds, TheSeedDatabaseHoldsBothPackages) {
     return n;
   };
   EXPECT_EQ(count("PRAGMA user_version"), 6);
-  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 2);
+  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 5);
+  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE asset_key IN ('bundled_roots', 'bundled_asma_horof', "
+                  "'definition_source_9001', 'definition_source_9002', 'definition_source_9003')"), 5);
   EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE package_asset_key = 'bundled_roots'"), 1642);
   EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE instr(dictionary_definition, char(10) || '— ') > 0"), 1641);
   EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE root IN ('رحم', 'كتب', 'قول') AND "

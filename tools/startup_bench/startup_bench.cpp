@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QString dir = QCoreApplication::applicationDirPath();
     const QString tavrel = QDir(dir).filePath(QStringLiteral("../tavrel"));
-    const QString bare = QDir(dir).filePath(QStringLiteral("bare_window"));
+    const QString bareWindow = QDir(dir).filePath(QStringLiteral("bare_window"));
 
     // A user who finished onboarding, so that the first screen is "/main".
     QTemporaryDir home;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     std::vector<Sample> appRuns, baseline;
     for (int i = 0; i < runs; ++i) {
         appRuns.push_back(runOnce(tavrel, env));
-        baseline.push_back(runOnce(bare, env));
+        baseline.push_back(runOnce(bareWindow, env));
     }
     const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
     std::printf("platform %s, %zu of %d runs\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(),

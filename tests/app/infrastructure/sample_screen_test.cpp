@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,15 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
     // The colour at a point of a control, as the window shows it.
     auto at = [](const QImage& img, QWidget* w, QWidget* control, QPoint p) {
         return QColor(img.pixel(control->mapTo(w, p))).rgb();
+    };
+    // A translucent colour as it shows over an opaque one.
+    auto over = [](const QColor& c, const QColor& bg) {
+        const double a = c.alphaF();
+        auto mix = [a](int top, int under) { return int(std::lround(top * a + under * (1 - a))); };
+        return qRgb(mix(c.red(), bg.red()), mix(c.green(), bg.green()), mix(c.blue(), bg.blue()));
+    };
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
     };
     for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {
         theme.mode = m;
@@ -67,10 +78,11 @@ TEST(SampleScreenTest, SharedControlsInBothThemes) {
         ASSERT_FALSE(img.isNull());
         SCOPED_TRACE(m == ThemeMode::dark ? "dark" : "light");
         EXPECT_EQ(QColor(img.pixel(2, 2)).rgb(), t.scaffoldBackground.rgb()) << "the window's background";
-        EXPECT_EQ(at(img, &w, selected, QPoint(3, selected->height() / 2)), t.colorScheme.primary.rgb())
+        // Right to left, the count sits at the chip's left end: the fill shows at its right end.
+        EXPECT_EQ(at(img, &w, selected, QPoint(selected->width() - 5, selected->height() / 2)), t.colorScheme.primary.rgb())
             << "a selected chip is filled with the primary colour";
-        const QColor cardFill = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;
-        EXPECT_EQ(at(img, &w, card, QPoint(3, card->height() / 2)), cardFill.rgb()) << "a stats card";
+        EXPECT_TRUE(near(at(img, &w, card, QPoint(2, card->height() / 2)), over(t.colorScheme.primaryContainer, t.appColors.background)))
+            << "a stats card shows its container colour over the window";
         if (!previous.isNull()) EXPECT_NE(img, previous) << "the two themes look different";
         previous = img;
     }

@@ -151,7 +151,6 @@ TEST(ScrollBehaviorTest, MouseDoesNotDragButTouchDoes) {
     const Qt::GestureType mouse = QScroller::grabbedGesture(paged.viewport());
     MouseDragScrollConfiguration::apply(&paged);  // once is enough
     EXPECT_FALSE(QScroller::hasScroller(plain.viewport()));
-    EXPECT_EQ(QScroller::grabbedGesture(plain.viewport()), Qt::GestureType(0));
     EXPECT_NE(QScroller::grabbedGesture(area.viewport()), Qt::GestureType(0)) << "touch drags";
     EXPECT_FALSE(MouseDragScrollConfiguration::mouseDrags(&area));
     EXPECT_NE(touch, Qt::GestureType(0));

@@ -106,7 +106,7 @@ const QList<Case>& cases() {
          [] {
              AyahCardSettings s;
              s.ayah = app::test::sampleAyah();
-             s.sourceTag = true;
+             s.sourceTag = QStringLiteral("single-roots-browse");
              s.showBorder = true;
              return new AyahCard(s);
          },

@@ -1,7 +1,7 @@
 // The seed database builder installs bundled definition sources as packages of their own and
 // keeps the source of the short meanings it imports.
 
-#include "app/data/offline/offline_errors.h"
+#include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline.seeder.h"
 #include "platform/sql/sqlite.h"
 

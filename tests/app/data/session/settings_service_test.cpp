@@ -19,7 +19,7 @@ using testing_support::MemoryStorageProvider;
 
 namespace {
 
-struct Settings {
+struct SettingsFixture {
     std::shared_ptr<MemoryStorageProvider> storage = std::make_shared<MemoryStorageProvider>();
     std::shared_ptr<SettingsService> service;
     SettingsService& start() {
@@ -45,7 +45,7 @@ public:
 }  // namespace
 
 TEST(SettingsServiceTest, AnEmptyStoreGivesTheDefaults) {
-    Settings s;
+    SettingsFixture s;
     SettingsService& service = s.start();
     EXPECT_EQ(service.themeMode.peek(), ThemeMode::system);
     EXPECT_FALSE(service.removeTransparency.peek());
@@ -79,7 +79,7 @@ TEST(SettingsServiceTest, StoredValuesLoadWithFallbacksForWrongForms) {
         {{{"widget_tint", "Violet"}, {"launcher_icon_variant", "nope"}}, ThemeMode::system, false, LauncherIconVariant::defaultIcon, WidgetTint::navy, 18},
     };
     for (const Case& c : cases) {
-        Settings s;
+        SettingsFixture s;
         s.storage->values = c.stored;
         SettingsService& service = s.start();
         const auto label = QStringList(c.stored.values()).join(",").toStdString();
@@ -92,7 +92,7 @@ TEST(SettingsServiceTest, StoredValuesLoadWithFallbacksForWrongForms) {
 }
 
 TEST(SettingsServiceTest, BawabaLoadsAsItselfButIsOfferedAsTheDefault) {
-    Settings s;
+    SettingsFixture s;
     s.storage->values = {{"launcher_icon_variant", LauncherIconVariant(LauncherIconVariant::bawaba).storageId()}};
     SettingsService& service = s.start();
     EXPECT_EQ(service.launcherIconVariant.peek().value(), LauncherIconVariant::bawaba);
@@ -103,7 +103,7 @@ TEST(SettingsServiceTest, BawabaLoadsAsItselfButIsOfferedAsTheDefault) {
 }
 
 TEST(SettingsServiceTest, ReadingSizeIsClampedAndUnchangedSizesStoreNothing) {
-    Settings s;
+    SettingsFixture s;
     SettingsService& service = s.start();
     QSignalSpy spy(&service.readingFontSize, &platform::RxBase::changed);
     service.saveReadingFontSize(8);
@@ -168,7 +168,7 @@ TEST(SettingsServiceTest, ChangesPersistAcrossARestartAndNotify) {
 }
 
 TEST(SettingsServiceTest, AModeRequestedByASharedControlIsStored) {
-    Settings s;
+    SettingsFixture s;
     SettingsService& service = s.start();
     emit AppTheme::instance().modeRequested(ThemeMode::light);
     EXPECT_EQ(service.themeMode.peek(), ThemeMode::light);

@@ -96,6 +96,9 @@ TEST_F(HttpHelperTest, EncodedSegmentsReachTheServerAsOneSegment) {
     ASSERT_EQ(service.requests().size(), 2);
     EXPECT_EQ(service.requests()[0].rawPath, "/v2/root/..%2Fauth%2Flogin/view");
     EXPECT_EQ(service.requests()[1].rawPath, "/v2/root/%D9%83%D8%AA%D8%A8");
+    const QUrlQuery q = service.requests()[1].query();
+    EXPECT_EQ(q.queryItemValue("q", QUrl::FullyDecoded), QString::fromUtf8("ب&c"));
+    EXPECT_EQ(q.allQueryItemValues("tag"), (QStringList{"a", "b"}));
     // Segments near the refused ones reach the server whole.
     service.clearRequests();
     for (const char* s : {"..a", ".a.", "a.", ".ab", "..."}) {
@@ -103,9 +106,6 @@ TEST_F(HttpHelperTest, EncodedSegmentsReachTheServerAsOneSegment) {
         ASSERT_FALSE(service.requests().isEmpty());
         EXPECT_EQ(service.requests().back().rawPath, QStringLiteral("/v2/root/%1/view").arg(QLatin1String(s))) << s;
     }
-    const QUrlQuery q = service.requests()[1].query();
-    EXPECT_EQ(q.queryItemValue("q", QUrl::FullyDecoded), QString::fromUtf8("ب&c"));
-    EXPECT_EQ(q.allQueryItemValues("tag"), (QStringList{"a", "b"}));
 }
 
 TEST_F(HttpHelperTest, BuildsHeadersAndSendsTheTokenOnlyToTrustedHosts) {
@@ -155,8 +155,8 @@ TEST_F(HttpHelperTest, CallerCredentialHeadersGoOnlyToTrustedHosts) {
 }
 
 TEST_F(HttpHelperTest, AnswersAreReadOnlyUpToTheirBound) {
-    service.on("GET", "/small", [](const FakeRequest&) { return FakeResponse::text("[" + QByteArray(900, '1') + "]"); });
-    service.on("GET", "/big", [](const FakeRequest&) { return FakeResponse::text("[" + QByteArray(5000, '1') + "]"); });
+    service.on("GET", "/small", [](const FakeRequest&) { return FakeResponse::text("[\"" + QByteArray(900, 'a') + "\"]"); });
+    service.on("GET", "/big", [](const FakeRequest&) { return FakeResponse::text("[\"" + QByteArray(5000, 'a') + "\"]"); });
     service.on("GET", "/huge-error", [](const FakeRequest&) {
         return FakeResponse::text("{\"message\": \"" + QByteArray(3 << 20, 'x') + "\"}", 500);
     });

@@ -3,7 +3,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/user.model.h"
-#include "app/data/offline/offline_json.h"
+#include "app/infrastructure/helpers/offline_json.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/helpers/response_envelope.h"

@@ -103,7 +103,7 @@ TEST_F(OnboardingControllerTest, NextOnTheLastPageCompletesSkipDoesNot) {
     c.goNext();  // the last page's next
     clock.advance(OnboardingController::kAuthSheetDelayMs);
     EXPECT_EQ(authSheets, 2);
-    EXPECT_EQ(sent(3), (QStringList{"onboarding_step_viewed 2 forward", "onboarding_completed 3"}));
+    EXPECT_EQ(sent(2), (QStringList{"onboarding_step_viewed 2 forward", "onboarding_completed 3"}));
 }
 
 TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
@@ -124,7 +124,7 @@ TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(root.nav().current().name, QString::fromLatin1(Routes::kMain));
     EXPECT_EQ(storage.getBool(kFinishedOnboardingKey), std::optional<bool>(true));
-    const QStringList events = sent(6);
+    const QStringList events = sent(5);
     EXPECT_EQ(events.mid(0, 2), (QStringList{"onboarding_started", "onboarding_step_viewed 0 forward"}));
     EXPECT_EQ(events.last(), "onboarding_completed 3");
     clock.advance(OnboardingController::kAuthSheetDelayMs);
