@@ -1,5 +1,7 @@
-// Builds the Quran database (page_v4, chapter, verse, word) from the committed sources.
+// Builds the Quran database (page_v4, chapter, verse, word and the word search index) from the
+// committed sources.
 
+#include "app/data/repositories/word_search.index.h"
 #include "tools/build_data/builders.h"
 #include "tools/build_data/quran_sources.h"
 #include "tools/build_data/sqlite_db.h"
@@ -214,6 +216,7 @@ void buildQuranDatabase(const QString& quranDir, const QString& outPath) {
     }
 
     out.exec(kIndexes);
+    out.exec(app::word_search::buildSql().toUtf8().constData());
     out.exec("COMMIT");
     out.exec("ANALYZE");
   }

@@ -49,8 +49,12 @@ public:
     QCoro::Task<int> getPageByAyah(int surah, int ayah);
     // Verses whose text contains every word as a substring, by id.
     QCoro::Task<QList<QuranAyah>> searchAyahs(QStringList words);
-    // The query is already normalised by the caller.
+    // The query is already normalised by the caller. Served from the word search index that
+    // ships in the database; a copy without it is scanned instead, with the same results.
     QCoro::Task<QList<QuranWord>> searchWords(QString query, bool justRoots = false);
+    // The same four passes as plain scans of the word table: the reference the index is checked
+    // and measured against.
+    QCoro::Task<QList<QuranWord>> searchWordsByScan(QString query, bool justRoots = false);
 
     // --- the tafsir of one verse on the app's service: the decoded JSON object of the answer.
     // Throws ServerException / ParsingException.
@@ -102,9 +106,13 @@ public:
     DatabaseProvider* database() const { return database_; }
 
 private:
+    QCoro::Task<QList<QuranWord>> searchWordsByIndex(QString query, bool justRoots);
+
     DatabaseProvider* database_;
     StorageProvider* storage_;
     HttpHelper* http_;
+    // Whether the open database carries the word search index; asked once.
+    std::optional<bool> hasWordIndex_;
 };
 
 }  // namespace app

@@ -139,4 +139,35 @@ TEST_F(ShippedQuranDatabase, WordSearchFindsHamzaSurfaceForms) {
     EXPECT_TRUE(bases.contains(QString::fromUtf8("أن")));
 }
 
+// The index must give exactly the scan's words in the scan's order, for every kind of query.
+TEST_F(ShippedQuranDatabase, IndexedWordSearchMatchesTheScan) {
+    const auto tables = runTask(provider->rawQuery(
+        "SELECT COUNT(*) AS n FROM sqlite_master WHERE name IN ('word_fold', 'word_form', 'word_form_trigram')"));
+    ASSERT_EQ(tables[0].value("n").toInt(), 3) << "the shipped database lacks the word search index";
+    const char* queries[] = {
+        // common
+        "الله", "من", "قال", "رب", "كتب", "رحم", "علم",
+        // rare
+        "زنجبيل", "سجيل", "قسورة", "كهيعص",
+        // no match
+        "ققق", "ظظ", "xyz", "نننننن",
+        // one and two letters
+        "ب", "ا", "ظ", "ء", "ئ", "لا", "يا",
+        // hamza forms, folded and not
+        "انزل", "أنزل", "ان", "إن", "أن", "امن", "آمن", "مؤمن", "سماء", "سوء", "ٱلله", "شيء", "سئل",
+        // spaces, wildcards, ASCII, nothing
+        "بسم الله", "%", "_", "\\", "a%b", "ABC", ""};
+    for (const char* text : queries) {
+        for (const bool justRoots : {false, true}) {
+            const QString query = app::normalizeArabicRoot(QString::fromUtf8(text));
+            const auto scanned = runTask(repo.searchWordsByScan(query, justRoots));
+            const auto indexed = runTask(repo.searchWords(query, justRoots));
+            QStringList scannedKeys, indexedKeys;
+            for (const auto& w : scanned) scannedKeys << w.location;
+            for (const auto& w : indexed) indexedKeys << w.location;
+            EXPECT_EQ(indexedKeys, scannedKeys) << text << (justRoots ? " (roots)" : "");
+        }
+    }
+}
+
 }  // namespace
