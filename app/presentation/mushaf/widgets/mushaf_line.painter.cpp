@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 
 #include <QFont>
@@ -257,10 +258,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             ip.setRenderHint(QPainter::Antialiasing);
             ip.translate(origin.x() - ix + 2, origin.y() - iy + 2);
             ip.scale(scale, scale);
-            for (int i = 0; i < runs.size(); ++i) {
-                ip.setPen(colors[i]);
-                ip.drawGlyphRun(QPointF(0, 0), runs[i]);
-            }
+            for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
             ip.end();
             textKey_ = key;
             keepLineBitmap({layout_.get(), std::get<0>(key), std::get<1>(key), std::get<2>(key)}, layout_, textImage_);
@@ -274,10 +272,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         painter.restore();
         return;
     }
-    for (int i = 0; i < runs.size(); ++i) {
-        painter.setPen(colors[i]);
-        painter.drawGlyphRun(QPointF(0, 0), runs[i]);
-    }
+    for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i]);
 }
 
 void MushafLinePainter::paintWordTint(QPainter& painter, const QString& word, const QColor& color, double intensity) {

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the glyph runs of mushaf lines. Qt keeps glyphs only up to 64 device pixels in its glyph
+// cache and fills larger ones from their outlines on every paint (the page at 2x pixel ratio).
+// Those are drawn here from masks of our own instead: each glyph's outline is rasterised once per
+// font, device size, sub-pixel offset and colour and then blitted, the most recent within a
+// budget. Smaller glyphs and transforms other than a plain scale go to Qt as before.
+
+#include <QColor>
+#include <QPointF>
+#include <QtGlobal>
+
+class QGlyphRun;
+class QPainter;
+
+namespace app {
+
+class MushafGlyphCache {
+public:
+    static constexpr qint64 kBudget = 24ll << 20;
+    // Qt's own limit (QT_MAX_CACHED_GLYPH_SIZE): glyphs below it keep Qt's cache.
+    static constexpr double kQtCachedGlyphLimit = 64;
+
+    // As QPainter::drawGlyphRun with a pen of `color`.
+    static void drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
+    // Whether a run drawn now would take its glyphs from this cache.
+    static bool takesRun(const QPainter& painter, const QGlyphRun& run);
+    static qint64 bytes();
+    static void clear();
+    // Off: every run goes to Qt (the reference the benchmarks and tests compare with).
+    static void setEnabled(bool enabled);
+    static bool enabled();
+};
+
+}  // namespace app
