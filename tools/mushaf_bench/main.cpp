@@ -1,11 +1,12 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
-//                [--view-pngs DIR PAGE...] [--turns] [--read-all]
+//                [--view-pngs DIR PAGE...] [--turns] [--read-all] [--qt-glyphs]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
 // and reports the memory then. The page view's pixel ratio is the screen's (QT_SCALE_FACTOR).
+// --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -13,9 +14,11 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/helpers/database_provider.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +40,12 @@
 
 namespace {
 
+using bench::median;
+using bench::msOf;
+using bench::reportRatio;
+using bench::rssKiB;
+using bench::run;
+
 class NoStorage final : public app::StorageProvider {
 public:
     std::optional<QString> getString(const QString&) const override { return std::nullopt; }
@@ -48,53 +57,6 @@ public:
     void remove(const QString&) override {}
     bool contains(const QString&) const override { return false; }
 };
-
-template <typename T>
-T run(QCoro::Task<T> task) {
-    std::optional<T> out;
-    std::exception_ptr error;
-    auto wrapper = [](QCoro::Task<T> t, std::optional<T>& o, std::exception_ptr& err) -> QCoro::Task<> {
-        try {
-            o.emplace(co_await std::move(t));
-        } catch (...) {
-            err = std::current_exception();
-        }
-    };
-    QCoro::waitFor(wrapper(std::move(task), out, error));
-    if (error) std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// A figure against its reference measured in the same run: min, median and max of each, and the
-// ratio of the medians.
-void reportRatio(const char* name, const std::vector<double>& v, const char* refName, const std::vector<double>& ref) {
-    if (v.empty() || ref.empty()) return;
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    const auto [rlo, rhi] = std::minmax_element(ref.begin(), ref.end());
-    std::printf("%-22s %7.2f ms (min %.2f, max %.2f)  vs %-18s %7.2f ms (min %.2f, max %.2f)  ratio %.2f\n", name,
-                median(v), *lo, *hi, refName, median(ref), *rlo, *rhi, median(v) / std::max(1e-6, median(ref)));
-}
-
-double msOf(const std::function<void()>& fn) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
-
-long rssKiB() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 }  // namespace
 
@@ -112,6 +74,7 @@ int main(int argc, char** argv) {
         if (args[i] == "--width" && i + 1 < args.size()) width = args[++i].toDouble();
         else if (args[i] == "--dpr" && i + 1 < args.size()) dpr = args[++i].toDouble();
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
+        else if (args[i] == "--qt-glyphs") app::MushafGlyphCache::setEnabled(false);
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
         else if (args[i] == "--view-pngs" && i + 1 < args.size()) {
             viewPngDir = args[++i];
@@ -258,31 +221,69 @@ int main(int argc, char** argv) {
                 view.grab();
             }));
         }
-        std::printf("page %gx%g, bitmaps at dpr %g, view at dpr %g, %d pages\n", size.width(), size.height(), dpr,
-                    viewDpr, samples);
+        // Turns in a view that records the pages a reader turns to next in idle time and shows
+        // the recorded page when a turn lands on it.
+        std::vector<double> turnIdle, idleRepaint;
+        {
+            app::MushafPageRasterCache rasters([&](int page) { return pages.notifier(page).peek(); },
+                                               [&]() -> const QList<app::QuranSurah>* { return &chapters; });
+            app::MushafPageWidget::Options options;
+            options.rasterCache = &rasters;
+            options.idleRasters = true;
+            app::MushafPageWidget idle(300, &inputs, options);
+            idle.resize(viewSize);
+            for (int i = 0; i < std::min(samples, 20); ++i) {
+                const int base = 300 + 4 * i;
+                for (int p = base; p <= base + 2; ++p) ready(p);
+                idle.setPage(base);
+                idle.grab();
+                // Idle time: the event loop runs until the next page has its raster.
+                QElapsedTimer waited;
+                waited.start();
+                while (!rasters.lookup(base + 1) && waited.elapsed() < 3000) qapp.processEvents(QEventLoop::AllEvents, 20);
+                turnIdle.push_back(msOf([&] {
+                    idle.setPage(base + 1);
+                    idle.grab();
+                }));
+                if (!idle.lastPaintUsedRaster()) std::printf("page %d: the turn found no raster\n", base + 1);
+                idleRepaint.push_back(msOf([&] { idle.grab(); }));
+            }
+            std::printf("idle rasters: %zu held, %.1f MiB (budget %.1f MiB)\n", rasters.size(),
+                        rasters.heldBytes() / 1048576.0, rasters.maxBytes() / 1048576.0);
+        }
+        std::printf("page %gx%g, bitmaps at dpr %g, view at dpr %g, %d pages, glyph masks %s\n", size.width(),
+                    size.height(), dpr, viewDpr, samples, app::MushafGlyphCache::enabled() ? "on" : "off");
         reportRatio("page paint cold", cold, "direct glyph runs", directCold);
         reportRatio("page paint warm", warm, "direct glyph runs", directWarm);
         reportRatio("turn to a new page", turnNew, "view repaint", repaint);
         reportRatio("turn to a recent page", turnRecent, "view repaint", repaint);
         reportRatio("turn to a prefetched", turnPrefetched, "view repaint", repaint);
+        reportRatio("turn to an idle raster", turnIdle, "view repaint", idleRepaint);
         return 0;
     }
 
     if (args.contains("--read-all")) {
         // A reader turning through the whole mushaf in one view, settling on each page.
         const long before = rssKiB();
-        app::MushafPageWidget view(1, &inputs, {});
+        app::MushafPageRasterCache rasters([&](int page) { return pages.notifier(page).peek(); },
+                                           [&]() -> const QList<app::QuranSurah>* { return &chapters; });
+        app::MushafPageWidget::Options options;
+        options.rasterCache = &rasters;
+        options.idleRasters = true;
+        app::MushafPageWidget view(1, &inputs, options);
         view.resize(viewSize);
         for (int page = 1; page <= 604; ++page) {
             ready(page);
             view.setPage(page);
             pages.onPageSettled(page);
             view.grab();
+            qapp.processEvents();
         }
         std::printf("view at dpr %g: memory after all 604 pages %.1f MiB (start %.1f MiB); page fonts loaded %d, "
-                    "line bitmaps %.1f MiB\n",
+                    "line bitmaps %.1f MiB, glyph masks %.1f MiB, idle rasters %.1f MiB\n",
                     viewDpr, rssKiB() / 1024.0, before / 1024.0, fonts->loadedCount(),
-                    app::MushafLinePainter::textBitmapBytes() / 1048576.0);
+                    app::MushafLinePainter::textBitmapBytes() / 1048576.0, app::MushafGlyphCache::bytes() / 1048576.0,
+                    rasters.heldBytes() / 1048576.0);
         return 0;
     }
 

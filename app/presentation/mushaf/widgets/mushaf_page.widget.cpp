@@ -11,8 +11,18 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace app {
+
+namespace {
+
+// A target not ready yet (its model or its shaping still coming) is tried again this often, this
+// many times, before idle recording gives up on the page.
+constexpr int kIdleRetryMs = 60;
+constexpr int kIdleRetries = 20;
+
+}  // namespace
 
 MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent)
     : QWidget(parent), page_(page), inputs_(inputs), options_(std::move(options)) {
@@ -33,6 +43,9 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
         connect(options_.scrollActive, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
     if (options_.rasterCache)
         connect(&options_.rasterCache->generation, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    connect(idleTimer_, &QTimer::timeout, this, &MushafPageWidget::stepIdleRasters);
     attach();
 }
 
@@ -74,6 +87,9 @@ void MushafPageWidget::setPage(int page) {
     if (page == page_) return;
     detach();
     overlay_.reset();
+    forward_ = page > page_;
+    turnLanded_ = true;
+    idleTimer_->stop();
     page_ = page;
     if (khatma_) {
         auto* quran = platform::Registry::instance().tryFind<QuranService>();
@@ -148,6 +164,7 @@ void MushafPageWidget::rebuildGeometry() {
         painters_[i]->setCachesText(true);
         // Only the line whose overlay changed repaints.
         lineConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this, i] {
+            turnLanded_ = false;
             if (i < lineRects_.size()) update(lineRects_[i].translated(gridRect().topLeft()).toAlignedRect());
         }));
     }
@@ -218,7 +235,8 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
     p.save();
     p.translate(frame.grid.topLeft());
     const bool moving = options_.scrollActive && options_.scrollActive->peek();
-    if (moving && options_.rasterCache && rasterQuiet()) {
+    const bool landed = turnLanded_ && options_.idleRasters;
+    if ((moving || landed) && options_.rasterCache && rasterQuiet()) {
         const MushafPageRaster* raster = options_.rasterCache->lookup(page_);
         const NotedVerses noted = inputs_ ? inputs_->notedVerses.peek() : NotedVerses{};
         if (raster && raster->matches(config_ ? config_->digitStyle() : MushafDigitStyle{}, model_,
@@ -226,9 +244,11 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
             p.drawImage(QRectF(QPointF(0, 0), frame.grid.size()), raster->image);
             lastPaintUsedRaster_ = true;
             p.restore();
+            scheduleIdleRasters();
             return;
         }
     }
+    turnLanded_ = false;
     for (int i = 0; i < model_->lines.size(); ++i) {
         const LineRenderModel& line = model_->lines[i];
         const QRectF slot = lineRects_.value(i);
@@ -249,6 +269,32 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
         p.restore();
     }
     p.restore();
+    scheduleIdleRasters();
+}
+
+void MushafPageWidget::scheduleIdleRasters() {
+    if (!options_.idleRasters || !options_.rasterCache || options_.scrollable) return;
+    if (idleSettledPage_ == page_ || idleTimer_->isActive()) return;
+    idleTargets_ = mushafRasterTargets(forward_, page_, false);
+    idleRetries_ = kIdleRetries;
+    idleTimer_->start(0);
+}
+
+// One page per turn of the event loop, after the events already waiting.
+void MushafPageWidget::stepIdleRasters() {
+    if (!options_.rasterCache) return;
+    const MushafRasterStep step = options_.rasterCache->step(idleTargets_);
+    if (step == MushafRasterStep::recorded) {
+        idleTimer_->start(0);
+    } else if (step == MushafRasterStep::deferred && idleRetries_-- > 0) {
+        // Shape the targets whose models are in, so that the next try can record them.
+        for (int target : idleTargets_)
+            if (const PageRenderModelPtr model = pages_ ? pages_->notifier(target).peek() : nullptr)
+                MushafLayoutCache::instance().warmPage(model);
+        idleTimer_->start(kIdleRetryMs);
+    } else {
+        idleSettledPage_ = page_;
+    }
 }
 
 std::optional<MushafWordHit> MushafPageWidget::hitTestWord(QPointF point) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The view of one mushaf page: the frame (header, footer, paper) around the line grid, the line
-// overlays with their fades, a cached picture while the pager moves, and word hit tests.
+// overlays with their fades, a cached picture while the pager moves or when a turn lands on a
+// recorded page, the idle recording of the next pages, and word hit tests.
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
@@ -33,6 +34,9 @@ public:
         bool reduceMotion = false;
         // The khatma bookmark button after the surah label (needs the Quran service).
         bool khatmaButton = false;
+        // Records the page and the pages a reader turns to next into the raster cache in idle
+        // time, and shows a recorded page when a turn lands on it.
+        bool idleRasters = false;
     };
 
     MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent = nullptr);
@@ -71,6 +75,8 @@ private:
     void rebuildGeometry();
     QString nameFor(int surah) const;
     QString ligatureFor(std::optional<int> surah) const;
+    void scheduleIdleRasters();
+    void stepIdleRasters();
 
     int page_;
     MushafOverlayInputs* inputs_;
@@ -91,6 +97,15 @@ private:
     std::vector<QMetaObject::Connection> lineConnections_;
     bool lastPaintUsedRaster_ = false;
     class MushafKhatmaButton* khatma_ = nullptr;
+    // Idle recording: the targets of the current page, the retries left while one is not ready,
+    // and the page whose targets all have rasters.
+    class QTimer* idleTimer_ = nullptr;
+    QList<int> idleTargets_;
+    int idleRetries_ = 0;
+    int idleSettledPage_ = 0;
+    bool forward_ = true;
+    // A turn landed on this page and nothing has been painted live since.
+    bool turnLanded_ = false;
 };
 
 }  // namespace app
