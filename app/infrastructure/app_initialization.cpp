@@ -6,6 +6,8 @@
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/search.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
@@ -185,6 +187,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
                                                            sessionTokens, google);
     r.put<AuthRepository>(authRepository);
     // 16. RootsRepository
+    auto* rootsRepository = r.put<RootsRepository>(std::make_shared<RootsRepository>(http.get()));
     // 17. QuranRepository
     auto quranRepository = std::make_shared<QuranRepository>(database.get(), storage.get(), http.get());
     r.put<QuranRepository>(quranRepository);
@@ -199,6 +202,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
     // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
+    r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
     // 37. AuthService: starts the stored session's check at registration; right after it, the
     // REST client's session authority (refresh and end the session on a 401).
     auto* auth = r.put<AuthService>(std::make_shared<AuthService>(authRepository));

@@ -60,7 +60,9 @@ QCoro::Task<QList<QuranAyah>> QuranRepository::getAyahsByVerseKey(QStringList ve
     for (const QString& key : verseKeys) args.append(key);
     TableQuery query{.where = QString::fromUtf8("verse_key IN (") +
                               placeholders(verseKeys.size(), QString::fromUtf8(",")) + QLatin1Char(')'),
-                     .whereArgs = args};
+                     .whereArgs = args,
+                     // Verse order: without it SQLite walks the key index ("10:1" before "2:1").
+                     .orderBy = QString::fromUtf8("id ASC")};
     auto task = database_->getTableData(QString::fromUtf8("verse"), query);
     const auto rows = co_await std::move(task);
     co_return mapRows<QuranAyah>(rows);

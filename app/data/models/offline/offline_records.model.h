@@ -5,6 +5,8 @@
 
 #include "app/data/models/ayah.model.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,9 @@ struct DefinitionSource {
     std::optional<QString> info;
     std::optional<QString> category;
     std::optional<qint64> order;
+    // "id", "name" and "slug" required; "order" any number, truncated.
+    static DefinitionSource fromJson(const QJsonObject& json);
+    QJsonObject toJson() const;
     bool operator==(const DefinitionSource&) const = default;
 };
 
@@ -26,6 +31,10 @@ struct RootDefinitionModel {
     std::optional<QString> root;
     QString def;
     DefinitionSource source;
+    static RootDefinitionModel fromJson(const QJsonObject& json);
+    // The definitions of one item of the root-search answer: one per source, in source order,
+    // with the text its "def" entries give the source's id (empty when none).
+    static QList<RootDefinitionModel> v3SearchItem(const QJsonObject& item);
     bool operator==(const RootDefinitionModel&) const = default;
 };
 

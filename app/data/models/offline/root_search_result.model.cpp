@@ -198,6 +198,35 @@ Lemmas RootSearchResult::lemmas() const {
     return out;
 }
 
+Lemmas Lemmas::fromJson(const QJsonObject& json) {
+    Lemmas out;
+    out.root = optString(json, QStringLiteral("root")).value_or(QString());
+    out.nounLemmas = stringList(json, QStringLiteral("noun_lemmas"));
+    out.verbLemmas = stringList(json, QStringLiteral("verb_lemmas"));
+    auto conjugations = [&](const char* key) {
+        LemmaConjugations map;
+        if (auto o = optObject(json, QString::fromLatin1(key)))
+            for (auto it = o->constBegin(); it != o->constEnd(); ++it) {
+                if (!it.value().isArray()) throw OfflineTypeError(QStringLiteral("%1 is not a list").arg(it.key()));
+                QStringList forms;
+                for (const auto& v : it.value().toArray()) forms << json::toString(v, it.key());
+                map.emplace_back(it.key(), forms);
+            }
+        return map;
+    };
+    out.nounLemmasConjugations = conjugations("noun_lemmas_conjugations");
+    out.verbLemmasConjugations = conjugations("verb_lemmas_conjugations");
+    out.nounConjugationsCount = reqInt(json, QStringLiteral("noun_lemmas_conjugations_count"));
+    out.verbConjugationsCount = reqInt(json, QStringLiteral("verb_lemmas_conjugations_count"));
+    return out;
+}
+
+RootSearchResult RootSearchResult::copyWithProgress(std::optional<qint64> id, std::optional<double> level) const {
+    RootSearchResult copy = *this;
+    copy.progress = ProgressLevel{id, level, root};
+    return copy;
+}
+
 bool isAsmaHorofMuqattaat(const QString& text) {
     static const QStringList groups = {QStringLiteral("ص"),   QStringLiteral("ق"),   QStringLiteral("ن"),
                                        QStringLiteral("طه"),  QStringLiteral("طس"),  QStringLiteral("يس"),

@@ -73,6 +73,9 @@ struct Lemmas {
     LemmaConjugations verbLemmasConjugations;
     qint64 nounConjugationsCount = 0;
     qint64 verbConjugationsCount = 0;
+    // The service's lemmas answer; the two conjugation counts are required.
+    static Lemmas fromJson(const QJsonObject& json);
+    bool operator==(const Lemmas&) const = default;
 };
 
 struct RootSearchResult {
@@ -108,6 +111,8 @@ struct RootSearchResult {
     static RootSearchResult fromAsmaHorofJson(const QJsonObject& json);
     Lemmas lemmas() const;
     bool isName() const { return category == WordCategory::name; }
+    // A copy whose progress is the given id and level for this root (no suggestions).
+    RootSearchResult copyWithProgress(std::optional<qint64> id, std::optional<double> level) const;
     bool operator==(const RootSearchResult&) const = default;
 };
 

@@ -1,0 +1,299 @@
+#include "app/data/services/search.service.h"
+
+#include "app/data/models/roots/root_definition.model.h"
+#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_text.normalizer.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/errors/offline_errors.h"
+#include "app/infrastructure/utils/safe_call.h"
+#include "platform/registry/registry.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace app {
+
+SearchService::SearchService(RootsRepository* roots, QuranRepository* quran, StorageProvider* storage)
+    : roots_(roots), quran_(quran), storage_(storage) {}
+
+SearchService::~SearchService() = default;
+
+// A reader only while the offline database is registered; one that was never opened throws
+// "OfflineDatabase.init() must be called first", which the caller's safe call reports.
+std::unique_ptr<OfflineRootsReader> SearchService::rootsReader() const {
+    const auto* db = platform::tryFind<OfflineDatabase>();
+    return db ? std::make_unique<OfflineRootsReader>(*db) : nullptr;
+}
+
+std::unique_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const {
+    const auto* db = platform::tryFind<OfflineDatabase>();
+    return db ? std::make_unique<OfflineAsmaHorofReader>(*db) : nullptr;
+}
+
+QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
+    std::optional<RootSearchResult> found;
+    if (auto reader = rootsReader()) {
+        auto offline = reader->loadRootByRootKey(root);
+        found = co_await std::move(offline);
+    }
+    if (!found) {
+        auto online = roots_->search(root);
+        found = co_await std::move(online);
+    }
+    currentResult = *found;
+    currentRootText = found->root;
+    co_return *found;
+}
+
+QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
+    auto call = [this, root] { return searchUnguarded(root); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
+    std::optional<RootSearchResult> found;
+    if (auto reader = rootsReader()) {
+        auto offline = reader->loadRootByServerId(id);
+        found = co_await std::move(offline);
+    }
+    if (!found) {
+        auto online = roots_->getRootById(id);
+        found = co_await std::move(online);
+    }
+    currentResult = *found;
+    currentRootText = found->root;
+    co_return *found;
+}
+
+QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
+    auto call = [this, id] { return rootByIdUnguarded(id); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
+    std::optional<RootSearchResult> found;
+    if (auto reader = namesReader()) {
+        auto offline = reader->lookup(name);
+        found = co_await std::move(offline);
+    }
+    if (!found) {
+        auto online = roots_->lookupAsmaHorof(name);
+        found = co_await std::move(online);
+    }
+    currentResult = *found;
+    co_return *found;
+}
+
+QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
+    auto call = [this, name] { return asmaHorofUnguarded(name); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<RootSearchResult> SearchService::peekUnguarded(QString key, WordCategory category) {
+    std::optional<RootSearchResult> found;
+    if (category == WordCategory::root) {
+        if (auto reader = rootsReader()) {
+            auto offline = reader->loadRootSummaryByRootKey(key);
+            found = co_await std::move(offline);
+        }
+        if (!found) {
+            auto online = roots_->search(key);
+            found = co_await std::move(online);
+        }
+    } else {
+        if (auto reader = namesReader()) {
+            auto offline = reader->lookup(key);
+            found = co_await std::move(offline);
+        }
+        if (!found) {
+            auto online = roots_->lookupAsmaHorof(key);
+            found = co_await std::move(online);
+        }
+    }
+    co_return *found;
+}
+
+QCoro::Task<Result<RootSearchResult>> SearchService::peekRoot(QString text, WordCategory category) {
+    const QString key = text.trimmed();
+    if (key.isEmpty()) co_return fail(UnknownFailure(QStringLiteral("empty entry")));
+    auto call = [this, key, category] { return peekUnguarded(key, category); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoots(QStringList texts,
+                                                                                  WordCategory category) {
+    QStringList keys;
+    for (const QString& t : texts) {
+        const QString key = t.trimmed();
+        if (key.isEmpty() || keys.contains(key)) continue;
+        keys << key;
+        if (keys.size() == kMaxPeekKeys) break;
+    }
+    QList<std::pair<QString, RootSearchResult>> out;
+    if (keys.isEmpty()) co_return out;
+
+    // A failing batch must not take the whole comparison down: its keys are asked online.
+    QSet<QString> taken;
+    try {
+        QMap<QString, RootSearchResult> offline;
+        if (category == WordCategory::root) {
+            if (auto reader = rootsReader()) {
+                auto batch = reader->loadRootSummariesByRootKeys(keys);
+                offline = co_await std::move(batch);
+            }
+        } else if (auto reader = namesReader()) {
+            auto batch = reader->lookupAll(keys);
+            offline = co_await std::move(batch);
+        }
+        for (const QString& key : keys)
+            if (offline.contains(key)) {
+                out.append({key, offline.value(key)});
+                taken.insert(key);
+            }
+    } catch (...) {
+        AppLog::debug(QStringLiteral("SearchService.peekRoots"), QStringLiteral("offline batch failed"),
+                      errorText(std::current_exception()));
+        out.clear();
+        taken.clear();
+    }
+
+    QList<QString> missing;
+    std::vector<QCoro::Task<Result<RootSearchResult>>> peeks;
+    for (const QString& key : keys)
+        if (!taken.contains(key)) {
+            missing << key;
+            peeks.push_back(peekRoot(key, category));
+        }
+    for (size_t i = 0; i < peeks.size(); ++i) {
+        Result<RootSearchResult> result = co_await std::move(peeks[i]);
+        if (result) out.append({missing.at(qsizetype(i)), *result});
+    }
+    co_return out;
+}
+
+QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
+    std::optional<Lemmas> found;
+    if (auto reader = rootsReader()) {
+        auto offline = reader->loadLemmasForRoot(root);
+        found = co_await std::move(offline);
+    }
+    if (!found) {
+        auto online = roots_->getLemmasForRoot(root);
+        found = co_await std::move(online);
+    }
+    currentRootText = found->root;
+    co_return *found;
+}
+
+QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {
+    auto call = [this, root] { return lemmasUnguarded(root); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<Result<QList<QuranWord>>> SearchService::autoComplete(QString text, bool justRoots) {
+    auto call = [this, text, justRoots] { return quran_->searchWords(normalizeArabicRoot(text), justRoots); };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<Result<QList<RootDefinitionModel>>> SearchService::getRootDefinitions(QString root) {
+    auto call = [this, root]() -> QCoro::Task<QList<RootDefinitionModel>> {
+        auto request = roots_->getRootDefinitions(root);
+        QList<RootDefinitionModel> definitions = co_await std::move(request);
+        const auto it = std::find_if(definitions.begin(), definitions.end(), [](const RootDefinitionModel& d) {
+            return d.source.slug == QLatin1String(kTavrelSourceSlug);
+        });
+        if (it != definitions.end()) definitions.insert(it + 1, semanticFieldDefinition(root));
+        co_return definitions;
+    };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root, std::optional<QStringList> with,
+                                                                   std::optional<QStringList> without) {
+    auto call = [this, root, with, without]() -> QCoro::Task<SurahAyahGroups> {
+        auto request = roots_->advancedSearch(root, with, without);
+        const QList<AdvancedSearchResult> hits = co_await std::move(request);
+        SurahAyahGroups groups;
+        if (hits.isEmpty()) co_return groups;
+        QStringList keys;
+        for (const auto& h : hits) keys << QString::number(h.surahId) + QLatin1Char(':') + QString::number(h.ayahId);
+        auto verses = quran_->getAyahsByVerseKey(keys);
+        const QList<QuranAyah> ayahs = co_await std::move(verses);
+        auto surahList = quran_->getQuranSurahs();
+        const QList<QuranSurah> surahs = co_await std::move(surahList);
+        for (const QuranAyah& a : ayahs) {
+            const QString name = a.surah >= 1 && a.surah <= surahs.size() ? surahs.at(a.surah - 1).name
+                                                                          : a.surahName.value_or(QString());
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == name; });
+            if (group == groups.end()) group = groups.insert(groups.end(), {name, {}});
+            group->second << a.copyWith(std::nullopt, name);
+        }
+        co_return groups;
+    };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord> words, int maxRoots) {
+    QList<QuranWord> kept;
+    QSet<QString> seen;
+    for (const QuranWord& w : words) {
+        if (kept.size() >= maxRoots) break;
+        if (!w.base || w.base->trimmed().isEmpty() || w.type == WordType::end) continue;
+        const QString key = wordTypeName(w.type) + QLatin1Char('|') + *w.base;
+        if (seen.contains(key)) continue;
+        seen.insert(key);
+        kept << w;
+    }
+    QList<RootSearchCard> cards;
+    if (kept.isEmpty()) co_return cards;
+    QStringList keys;
+    for (const QuranWord& w : kept) keys << QString::number(w.surah) + QLatin1Char(':') + QString::number(w.ayah);
+    auto verses = quran_->getAyahsByVerseKey(keys);
+    const QList<QuranAyah> ayahs = co_await std::move(verses);
+    auto surahList = quran_->getQuranSurahs();
+    const QList<QuranSurah> surahs = co_await std::move(surahList);
+    QHash<QString, QuranAyah> byKey;
+    for (const QuranAyah& a : ayahs) byKey.insert(a.verseKey, a);
+    auto reader = rootsReader();
+    for (const QuranWord& w : kept) {
+        RootSearchCard card;
+        card.root = *w.base;
+        card.category = w.type == WordType::name ? WordCategory::name
+                        : w.type == WordType::harf ? WordCategory::harf
+                                                   : WordCategory::root;
+        if (card.category == WordCategory::root && reader) {
+            auto formsTask = reader->loadMorphologicalFormsByRootKey(card.root);
+            QList<MorphologicalForm> forms = co_await std::move(formsTask);
+            std::stable_sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
+            for (const auto& f : forms) {
+                const QString t = f.root.trimmed();
+                if (!t.isEmpty()) card.forms << t;
+                if (card.forms.size() == 4) break;
+            }
+        }
+        const QString key = QString::number(w.surah) + QLatin1Char(':') + QString::number(w.ayah);
+        if (byKey.contains(key)) {
+            const QuranAyah a = byKey.value(key);
+            const QString name = a.surah >= 1 && a.surah <= surahs.size() ? surahs.at(a.surah - 1).name
+                                                                          : a.surahName.value_or(QString());
+            card.ayah = a.copyWith(QList<int>{w.word}, name);
+        }
+        cards << card;
+    }
+    co_return cards;
+}
+
+}  // namespace app

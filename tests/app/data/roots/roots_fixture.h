@@ -1,0 +1,83 @@
+#pragma once
+// The shipped data for the roots tests: the offline seed database the build makes (opened in a
+// temporary support folder and registered as start-up does) and the shipped Quran database,
+// both made once per suite, plus a REST client pointed at the fake service.
+
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/offline/offline.seeder.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/database_provider.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "platform/registry/registry.h"
+#include "tests/support/async.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/memory_storage.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace roots_testing {
+
+inline QString dataFile(const char* rel) { return QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(rel); }
+
+inline bool shippedDataBuilt() {
+    return QFileInfo::exists(dataFile(app::kSeedDatabaseAsset)) &&
+           QFileInfo::exists(dataFile(app::DatabaseProviderImpl::kAssetKey));
+}
+
+struct ShippedData {
+    QTemporaryDir dir;
+    std::shared_ptr<app::OfflineDatabase> offline;
+    std::unique_ptr<app::DatabaseProviderImpl> quranDb;
+
+    ShippedData() {
+        app::setAppSupportDirectoryOverride(dir.filePath("support"));
+        app::setOfflineAssetRootOverride(QStringLiteral(TAVREL_DATA_DIR));
+        offline = std::make_shared<app::OfflineDatabase>();
+        testing_support::runTask(offline->init());
+        quranDb = std::make_unique<app::DatabaseProviderImpl>(dir.filePath("quran"),
+                                                              dataFile(app::DatabaseProviderImpl::kAssetKey));
+        testing_support::runTask(quranDb->init());
+    }
+    ~ShippedData() {
+        app::setAppSupportDirectoryOverride({});
+        app::setOfflineAssetRootOverride({});
+    }
+};
+
+// One copy of the shipped data per suite: opening it is the slow part.
+class RootsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (shippedDataBuilt()) data = new ShippedData;
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        if (!data) GTEST_SKIP() << "the shipped databases have not been built";
+        platform::Registry::instance().put<app::OfflineDatabase>(data->offline);
+        http = std::make_unique<app::HttpHelperImpl>(app::BuildSettingsObject::local(service.port()), &storage);
+        roots = std::make_unique<app::RootsRepository>(http.get());
+        quran = std::make_unique<app::QuranRepository>(data->quranDb.get(), &storage);
+    }
+    void TearDown() override { platform::Registry::instance().remove<app::OfflineDatabase>({}, true); }
+    static void withoutOfflineDatabase() { platform::Registry::instance().remove<app::OfflineDatabase>({}, true); }
+
+    static inline ShippedData* data = nullptr;
+    testing_support::FakeService service;
+    testing_support::MemoryStorageProvider storage;
+    std::unique_ptr<app::HttpHelperImpl> http;
+    std::unique_ptr<app::RootsRepository> roots;
+    std::unique_ptr<app::QuranRepository> quran;
+};
+
+}  // namespace roots_testing
