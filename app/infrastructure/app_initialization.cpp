@@ -7,6 +7,7 @@
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
+#include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
@@ -222,6 +223,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 50. SliderService
     r.put<SliderService>(std::make_shared<SliderService>(std::make_shared<SliderRepository>(http.get())));
     // 51. ExtractService
+    r.put<ExtractService>(std::make_shared<ExtractService>());
     // 52. SettingsService: starts at registration (theme mode, transparency, reading size).
     auto settingsService = std::make_shared<SettingsService>(settingsRepository);
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };

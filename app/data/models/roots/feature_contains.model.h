@@ -45,4 +45,12 @@ public:
     bool operator==(const FeatureContainsModel&) const = default;
 };
 
+// The "features_contains" text the service filters verse lists by. It sits with the model, not
+// with the services, because the roots repository sends it.
+namespace FeatureService {
+// "ROOT: <root>" (one blank after that colon only), then "LEM:", "TENSE:", "VOICE:", "MOOD:" and
+// "DEF:" parts, then case and participle codes bare; joined by "," without blanks.
+QString buildFeatureContains(const QString& root, const FeatureContainsModel& model);
+}  // namespace FeatureService
+
 }  // namespace app

@@ -6,7 +6,6 @@
 #include "app/data/models/roots/recent_search.model.h"
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/data/models/roots/root_search_card.model.h"
-#include "app/data/services/feature.service.h"
 #include "app/infrastructure/errors/exceptions.h"
 
 #include <QJsonDocument>
