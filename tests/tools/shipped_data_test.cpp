@@ -386,7 +386,10 @@ TEST(OfflineSeeds, TheSeedDatabaseHoldsItsPackagesAndDefinitionSources) {
     return n;
   };
   EXPECT_EQ(count("PRAGMA user_version"), 6);
-  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 5);
+  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE storage = 'bundle' AND version = '1.0.0'"), 4);
+  // The names-and-letters seed that keeps every particle in its own row.
+  EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE asset_key = 'bundled_asma_horof' AND storage = 'bundle' "
+                  "AND version = '1.1.0'"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM installed_assets WHERE asset_key IN ('bundled_roots', 'bundled_asma_horof', "
                   "'definition_source_9001', 'definition_source_9002', 'definition_source_9003')"), 5);
   EXPECT_EQ(count("SELECT count(*) FROM offline_roots WHERE package_asset_key = 'bundled_roots'"), 1642);

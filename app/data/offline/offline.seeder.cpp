@@ -10,15 +10,17 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QVersionNumber>
 
 namespace app {
 namespace {
 
-void recordBundle(platform::sql::Database& txn, const QString& key, OfflineAssetKind kind, qint64 size) {
+void recordBundle(platform::sql::Database& txn, const QString& key, OfflineAssetKind kind, qint64 size,
+                  const char* version) {
     txn.execute(QStringLiteral(
                     "INSERT OR REPLACE INTO installed_assets (asset_key, kind, storage, local_path, size_bytes, version, "
-                    "updated_at) VALUES (?, ?, 'bundle', NULL, ?, '1.0.0', ?)"),
-                {key, offlineAssetKindName(kind), size, QDateTime::currentMSecsSinceEpoch()});
+                    "updated_at) VALUES (?, ?, 'bundle', NULL, ?, ?, ?)"),
+                {key, offlineAssetKindName(kind), size, QString::fromLatin1(version), QDateTime::currentMSecsSinceEpoch()});
 }
 
 QString readText(const QString& path) {
@@ -31,12 +33,21 @@ QString readText(const QString& path) {
 
 void seedBundledRoots(platform::sql::Database& txn, const QString& json) {
     OfflineContentImporter(txn).ingestRootsBundle(json, QString::fromLatin1(kBundledRootsKey));
-    recordBundle(txn, QString::fromLatin1(kBundledRootsKey), OfflineAssetKind::roots, json.size());
+    recordBundle(txn, QString::fromLatin1(kBundledRootsKey), OfflineAssetKind::roots, json.size(), kRootsSeedVersion);
 }
 
 void seedBundledAsmaHorof(platform::sql::Database& txn, const QString& json) {
     OfflineContentImporter(txn).ingestAsmaHorofBundle(json, QString::fromLatin1(kBundledAsmaHorofKey));
-    recordBundle(txn, QString::fromLatin1(kBundledAsmaHorofKey), OfflineAssetKind::asmaHorof, json.size());
+    recordBundle(txn, QString::fromLatin1(kBundledAsmaHorofKey), OfflineAssetKind::asmaHorof, json.size(),
+                 kAsmaHorofSeedVersion);
+}
+
+bool bundledAsmaHorofIsOutdated(platform::sql::Database& db) {
+    const auto row = db.queryOne(QStringLiteral("SELECT storage, version FROM installed_assets WHERE asset_key = ?"),
+                                 {QString::fromLatin1(kBundledAsmaHorofKey)});
+    if (!row || row->value(QStringLiteral("storage")).toString() != QStringLiteral("bundle")) return false;
+    const QVersionNumber installed = QVersionNumber::fromString(row->value(QStringLiteral("version")).toString());
+    return installed < QVersionNumber::fromString(QString::fromLatin1(kAsmaHorofSeedVersion));
 }
 
 void seedBundledDefinitionSources(platform::sql::Database& txn, const QString& json) {
@@ -52,7 +63,7 @@ void seedBundledDefinitionSources(platform::sql::Database& txn, const QString& j
             definitions, key, id, offline_json::optString(source, QStringLiteral("info")),
             offline_json::reqString(source, QStringLiteral("name")), offline_json::reqString(source, QStringLiteral("slug")));
         if (count == 0) throw OfflineError(QStringLiteral("definition source %1 holds no definition").arg(id));
-        recordBundle(txn, key, OfflineAssetKind::definitions, definitions.size());
+        recordBundle(txn, key, OfflineAssetKind::definitions, definitions.size(), kDefinitionSourcesSeedVersion);
     }
 }
 

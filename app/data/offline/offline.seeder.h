@@ -13,10 +13,19 @@ namespace app {
 inline constexpr const char* kRootsSeedAsset = "assets/data/roots-data.json";
 inline constexpr const char* kAsmaHorofSeedAsset = "assets/data/asma-horof-data.json";
 inline constexpr const char* kSeedDatabaseAsset = "assets/data/offline-seed-v3.db";
+// The version recorded for each bundled package. The names-and-letters seed moved to 1.1.0 when
+// particles whose spellings fold alike (إن and أن) became rows of their own: a database installed
+// from an older bundled seed holds them merged and takes the shipped package again.
+inline constexpr const char* kRootsSeedVersion = "1.0.0";
+inline constexpr const char* kDefinitionSourcesSeedVersion = "1.0.0";
+inline constexpr const char* kAsmaHorofSeedVersion = "1.1.0";
 
 // Each imports its JSON into the open transaction and records the package as a bundle.
 void seedBundledRoots(platform::sql::Database& txn, const QString& json);
 void seedBundledAsmaHorof(platform::sql::Database& txn, const QString& json);
+// Whether the names-and-letters package was installed from a bundled seed older than the shipped
+// one (a downloaded package, or none, is never older).
+bool bundledAsmaHorofIsOutdated(platform::sql::Database& db);
 
 // Installs each source of {"sources": [{id, name, slug, info, definitions: [...]}]} as the
 // definition source package of its id, recorded as a bundle.

@@ -72,6 +72,18 @@ void seedBundledAsmaHorofIfNeeded(Database& txn) {
     });
 }
 
+// A names-and-letters package from an older bundled seed (إن and أن merged into one row) gives
+// way to the shipped seed; on any failure the old rows stay and the next start tries again.
+void refreshOutdatedAsmaHorofSeed(Database& db) {
+    try {
+        if (!bundledAsmaHorofIsOutdated(db)) return;
+        const QString json = QString::fromUtf8(loadOfflineAsset(QString::fromLatin1(kAsmaHorofSeedAsset)));
+        db.transaction([&] { seedBundledAsmaHorof(db, json); }, true);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("bundled asma-horof refresh failed: ") + errorText(std::current_exception()) + '\n';
+    }
+}
+
 void backfillDefinitionRootKeys(Database& txn) {
     try {
         const auto rows = txn.query(QStringLiteral(
@@ -125,6 +137,7 @@ std::unique_ptr<Database> openAndMigrate(const QString& path) {
     checkIntegrity(*db);
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     migrateOfflineDatabase(*db);
+    refreshOutdatedAsmaHorofSeed(*db);
     return db;
 }
 

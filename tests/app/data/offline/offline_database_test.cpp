@@ -1,6 +1,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_schema.h"
+#include "app/data/services/word_occurrences.service.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
 
@@ -104,8 +105,12 @@ TEST(OfflineDatabase, OlderFilesUpgradeToVersion6) {
         EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), c.rootsReseeded ? 0 : 1);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = 'bundled_roots'")).toString(),
                   c.rootsReseeded ? "1.0.0" : "9.9.9");
-        // The names-and-letters seed is skipped: its installed row exists.
-        EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 0);
+        // The names-and-letters seed step is skipped (its installed row exists); that row names an
+        // older bundled seed, so the shipped package then replaces it.
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 2);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = 'bundled_asma_horof'"))
+                      .toString(),
+                  QString::fromLatin1(kAsmaHorofSeedVersion));
         // Definition root keys are backfilled (or kept) for non-blank roots only.
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT root_key FROM offline_root_definitions WHERE id = 1")).toString(), "قول");
         EXPECT_TRUE(db->scalar(QStringLiteral("SELECT root_key FROM offline_root_definitions WHERE id = 2")).isNull());
@@ -127,6 +132,70 @@ TEST(OfflineDatabase, AFailingUpgradeStepLeavesTheOlderFileUntouched) {
     for (const char* c : {"level", "scoring", "difficulty_index"}) EXPECT_FALSE(rootCols.contains(QLatin1String(c))) << c;
     EXPECT_EQ(count(*db, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), 1);
     EXPECT_FALSE(db->tableExists(QStringLiteral("offline_topic_index_payloads")));
+}
+
+namespace {
+
+// A version-6 file as an older seed left it: إن and أن folded to one key, so one row holds both
+// counts and أن has none of its own.
+void writeMergedParticlesDatabase(const QString& path, const char* storage, const char* version) {
+    auto db = Database::open(path);
+    createOfflineSchema(*db);
+    db->execute(QStringLiteral("INSERT INTO offline_asma_horof (package_asset_key, server_id, name, name_key, category, "
+                               "occurrences_count) VALUES ('bundled_asma_horof', 7, 'إن', 'ان', 'harf', 3366)"));
+    db->execute(QStringLiteral("INSERT INTO installed_assets VALUES ('bundled_asma_horof', 'asmaHorof', ?, NULL, 10, ?, 1)"),
+                {QString::fromLatin1(storage), QString::fromLatin1(version)});
+    db->setUserVersion(kOfflineSchemaVersion);
+}
+
+void writeAsset(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(OfflineDatabase, ANamesPackageFromAnOlderBundledSeedIsReplacedByTheShippedOne) {
+    const QByteArray particles = R"([{"id": 1, "name": "إن", "category": "harf", "occurrences_count": 2379},
+                                     {"id": 2, "name": "أن", "category": "harf", "occurrences_count": 987}])";
+    struct Case {
+        const char* name;
+        const char* storage;
+        const char* version;
+        QByteArray seed;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"older bundled seed", "bundle", "1.0.0", particles, true},
+        {"bundled seed without a version", "bundle", "", particles, true},
+        {"current bundled seed", "bundle", kAsmaHorofSeedVersion, particles, false},
+        {"downloaded package", "db", "1.0.0", particles, false},
+        {"shipped seed unreadable", "bundle", "1.0.0", "[{\"name\": 5}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        writeAsset(env.assetPath(kAsmaHorofSeedAsset), c.seed);
+        writeMergedParticlesDatabase(env.dbPath(), c.storage, c.version);
+        OfflineDatabase odb;
+        testing_support::runTask(odb.init());
+        auto& db = odb.database().database();
+        EXPECT_FALSE(odb.recovery());
+        const QString version =
+            db.scalar(QStringLiteral("SELECT version FROM installed_assets WHERE asset_key = 'bundled_asma_horof'")).toString();
+        const auto counts = WordOccurrencesService::readCounts(db);
+        if (c.replaced) {
+            EXPECT_EQ(counts.value(QStringLiteral("harf|إن")), 2379);
+            EXPECT_EQ(counts.value(QStringLiteral("harf|أن")), 987);
+            EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_asma_horof")), 2);
+            EXPECT_EQ(version, QString::fromLatin1(kAsmaHorofSeedVersion));
+        } else {
+            EXPECT_EQ(counts.value(QStringLiteral("harf|إن")), 3366);
+            EXPECT_FALSE(counts.contains(QStringLiteral("harf|أن")));
+            EXPECT_EQ(version, QString::fromLatin1(c.version));
+        }
+    }
 }
 
 TEST(OfflineDatabase, DifficultyColumnIsAddedOnlyWhenMissing) {
