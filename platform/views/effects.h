@@ -34,7 +34,7 @@ private:
     class Band;
     QPointer<QWidget> child_;
     Band* band_;
-    Ticker ticker_;
+    Ticker ticker_{this};
     QColor base_ = QColor(0, 0, 0, 0x14), highlight_ = QColor(255, 255, 255, 0x90);
     int period_ = 1500;
     double phase_ = 0;
@@ -72,7 +72,7 @@ private:
     QList<QColor> colors_ = {QColor(0x43, 0x63, 0xD8), QColor(0x3C, 0xB4, 0x4B), QColor(0xF2, 0x5D, 0x5A),
                              QColor(0xFF, 0xCC, 0x00), QColor(0x22, 0xAF, 0xFF)};
     QRandomGenerator random_{20251};
-    Ticker ticker_;
+    Ticker ticker_{this};
     qint64 last_ = 0;
     int duration_ = 2200;
     double opacity_ = 1;

@@ -52,7 +52,7 @@ private:
     double position_ = 0;
     int current_ = 0;
     int animationMs_ = 300;
-    TweenRunner runner_;
+    TweenRunner runner_{this};
     bool dragging_ = false;
     double dragStartX_ = 0, dragStartPos_ = 0;
 };

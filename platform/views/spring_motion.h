@@ -37,7 +37,7 @@ signals:
 private:
     void step(qint64 elapsedMs);
 
-    Ticker ticker_;
+    Ticker ticker_{this};
     double value_;
     double velocity_ = 0;
     double target_;

@@ -4,10 +4,27 @@
 
 namespace platform {
 
+namespace {
+
+constexpr const char* kMutedProperty = "platform.tickersMuted";
+
+}  // namespace
+
+void Ticker::setMuted(QObject* subtree, bool muted) {
+    if (subtree) subtree->setProperty(kMutedProperty, muted);
+}
+
+bool Ticker::isMuted(const QObject* owner) {
+    for (const QObject* o = owner; o; o = o->parent())
+        if (o->property(kMutedProperty).toBool()) return true;
+    return false;
+}
+
 void Ticker::start() {
     stop();
     active_ = true;
     startedAt_ = Clock::current().elapsedMs();
+    mutedAt_ = -1;
     schedule();
 }
 
@@ -17,12 +34,25 @@ void Ticker::stop() {
     active_ = false;
 }
 
-qint64 Ticker::elapsed() const { return Clock::current().elapsedMs() - startedAt_; }
+qint64 Ticker::elapsed() const {
+    const qint64 now = mutedAt_ >= 0 ? mutedAt_ : Clock::current().elapsedMs();
+    return now - startedAt_;
+}
 
 void Ticker::schedule() {
     pending_ = Clock::current().singleShot(kFrameMs, this, [this] {
         pending_ = 0;
         if (!active_) return;
+        const qint64 now = Clock::current().elapsedMs();
+        if (isMuted(parent())) {
+            if (mutedAt_ < 0) mutedAt_ = now;
+            schedule();
+            return;
+        }
+        if (mutedAt_ >= 0) {
+            startedAt_ += now - mutedAt_;  // the muted time does not count
+            mutedAt_ = -1;
+        }
         emit tick(elapsed());
         if (active_) schedule();
     });

@@ -19,8 +19,13 @@ public:
     void start();
     void stop();
     bool isActive() const { return active_; }
-    // Milliseconds since start().
+    // Milliseconds since start(), the time spent muted left out.
     qint64 elapsed() const;
+
+    // A muted subtree (a hidden tab page, say) pauses every ticker owned inside it: no ticks, and
+    // its time stands still until the subtree is unmuted.
+    static void setMuted(QObject* subtree, bool muted);
+    static bool isMuted(const QObject* owner);
 
 signals:
     void tick(qint64 elapsedMs);
@@ -29,6 +34,7 @@ private:
     void schedule();
     bool active_ = false;
     qint64 startedAt_ = 0;
+    qint64 mutedAt_ = -1;
     quint64 pending_ = 0;
 };
 
@@ -54,7 +60,7 @@ public:
     bool isRunning() const { return ticker_.isActive(); }
 
 private:
-    Ticker ticker_;
+    Ticker ticker_{this};
     Tween tween_;
     std::function<void(double)> onValue_;
     std::function<void()> onDone_;

@@ -80,7 +80,7 @@ private:
     Scrim* scrim_;
     QWidget* edge_;
     std::function<void(bool)> onOpenChanged_;
-    platform::SpringMotion progress_{0};
+    platform::SpringMotion progress_{0, this};
     double dragValue_ = 0;
     bool openAtDragStart_ = false;
     bool reportedOpen_ = false;

@@ -98,6 +98,9 @@ bool MainScreen::hasRail() const { return WindowClasses::isWide(WindowClasses::f
 void MainScreen::showCurrentTab() {
     QWidget* page = controller_->tabPage(controller_->currentTab.peek());
     if (tabs_->currentWidget() != page) tabs_->setCurrentWidget(page);
+    // The hidden page keeps its state; its animations wait for it to show again.
+    for (ShellTab tab : {ShellTab::roots, ShellTab::tools})
+        platform::Ticker::setMuted(controller_->tabPage(tab), controller_->tabPage(tab) != page);
 }
 
 void MainScreen::updateFade() {

@@ -5,6 +5,7 @@
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/services/orientation.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -126,6 +127,11 @@ QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString s
 }
 
 void MainController::handleBackPress() {
+    // An open drawer is the first thing back closes.
+    if (auto* drawer = FluidDrawerHost::currentOpen()) {
+        drawer->close();
+        return;
+    }
     if (currentTab.peek() != ShellTab::roots) {
         changeTab(ShellTab::roots);
         return;
@@ -134,7 +140,7 @@ void MainController::handleBackPress() {
 }
 
 bool MainController::isOnFallbackScreen() const {
-    return currentTab.peek() == ShellTab::roots && !roots_->isIndexOpen() && !roots_->hasRootResult() &&
+    return !FluidDrawerHost::currentOpen() && currentTab.peek() == ShellTab::roots && !roots_->isIndexOpen() && !roots_->hasRootResult() &&
            !roots_->canGoBackInRoots();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 
@@ -51,7 +50,6 @@ bool ShellShortcuts::focusInsideShell(QObject* receiver) const {
 
 bool ShellShortcuts::escapeEnabled() const {
     if (isEditingText()) return false;
-    if (FluidDrawerHost::currentOpen()) return true;
     return controller_ && !controller_->isOnFallbackScreen();
 }
 
@@ -60,8 +58,7 @@ std::function<void()> ShellShortcuts::actionFor(const QKeyEvent& e) const {
     if (isBareEscape(e)) {
         if (!escapeEnabled()) return {};
         return [c = controller_] {
-            if (auto* drawer = FluidDrawerHost::currentOpen()) drawer->close();
-            else if (c) c->handleBackPress();
+            if (c) c->handleBackPress();
         };
     }
     if (isEditingText()) return {};

@@ -115,7 +115,8 @@ void SliderWidget::scheduleAdvance() {
     if (cards_.size() < 2) return;
     advanceTimer_ = platform::Clock::current().singleShot(kAutoAdvanceMs, this, [this] {
         advanceTimer_ = 0;
-        if (pressed_ || offset_.isAnimating()) return scheduleAdvance();
+        // A card held, moving, or on a hidden tab stays where it is.
+        if (pressed_ || offset_.isAnimating() || platform::Ticker::isMuted(this)) return scheduleAdvance();
         next();
     });
 }

@@ -88,9 +88,9 @@ private:
     QPointer<SliderController> controller_;
     QList<SliderCard> cards_;
     int page_ = 0;
-    platform::SpringMotion offset_{0};  // the page shown, fractional while moving
-    platform::SpringMotion dots_{0};
-    platform::SpringMotion arrowsOpacity_{0};
+    platform::SpringMotion offset_{0, this};  // the page shown, fractional while moving
+    platform::SpringMotion dots_{0, this};
+    platform::SpringMotion arrowsOpacity_{0, this};
     bool hovered_ = false;
     bool pressed_ = false;
     quint64 advanceTimer_ = 0;

@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "app/infrastructure/deep_links/deep_link.service.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "platform/views/spring_motion.h"
 
 using namespace app;
 using shelltest::settle;
@@ -44,6 +46,59 @@ TEST_F(MainControllerTest, BackStepsByTabAndRootsHistory) {
     c.handleBackPress();  // nothing left inside the tab: the search is cleared
     EXPECT_EQ(roots->calls, (QStringList{"goBack", "clearSearch"}));
     EXPECT_TRUE(c.isOnFallbackScreen());
+}
+
+TEST_F(MainControllerTest, BackClosesAnOpenDrawerBeforeAnythingElse) {
+    openShell(700);
+    auto& c = controller();
+    c.changeTab(ShellTab::tools);
+    auto* drawer = new FluidDrawerHost(new QLabel(QStringLiteral("درج")), new QLabel(QStringLiteral("محتوى")), {},
+                                       c.tabPage(ShellTab::tools));
+    drawer->resize(400, 700);
+    drawer->show();
+    drawer->open();
+    ASSERT_EQ(FluidDrawerHost::currentOpen(), drawer);
+    c.handleBackPress();  // the drawer goes; the tab stays
+    EXPECT_EQ(FluidDrawerHost::currentOpen(), nullptr);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::tools);
+    c.handleBackPress();
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+
+    // On the empty roots home an open drawer still keeps back inside the shell.
+    EXPECT_TRUE(c.isOnFallbackScreen());
+    drawer->setParent(c.tabPage(ShellTab::roots));
+    drawer->show();
+    drawer->open();
+    EXPECT_FALSE(c.isOnFallbackScreen());
+    c.handleBackPress();
+    EXPECT_EQ(FluidDrawerHost::currentOpen(), nullptr);
+    EXPECT_TRUE(roots->calls.isEmpty()) << roots->calls.join(',').toStdString();
+    EXPECT_TRUE(c.isOnFallbackScreen());
+}
+
+TEST_F(MainControllerTest, AHiddenTabsAnimationsWaitUntilItShows) {
+    openShell(700);
+    auto& c = controller();
+    // A motion on each tab page, both started while the roots tab shows.
+    platform::SpringMotion onRoots(0, c.tabPage(ShellTab::roots));
+    platform::SpringMotion onTools(0, c.tabPage(ShellTab::tools));
+    onRoots.tweenTo(1, 200, platform::Curves::linear);
+    onTools.tweenTo(1, 200, platform::Curves::linear);
+    advance(100);
+    EXPECT_GT(onRoots.value(), 0.3);
+    EXPECT_EQ(onTools.value(), 0) << "the hidden tab's motion waits";
+    c.changeTab(ShellTab::tools);
+    advance(100);
+    const double roots = onRoots.value();
+    EXPECT_LT(roots, 0.8) << "now the roots tab waits";
+    EXPECT_GT(onTools.value(), 0.3);
+    EXPECT_LT(onTools.value(), 0.8) << "it goes on from where it stood, the hidden time left out";
+    advance(200);
+    EXPECT_EQ(onTools.value(), 1);
+    EXPECT_EQ(onRoots.value(), roots);
+    c.changeTab(ShellTab::roots);
+    advance(200);
+    EXPECT_EQ(onRoots.value(), 1);
 }
 
 TEST_F(MainControllerTest, FallbackScreenNeedsTheEmptyRootsHome) {
