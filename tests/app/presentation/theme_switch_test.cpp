@@ -7,6 +7,23 @@
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "app/data/repositories/slider.repository.h"
+#include "app/data/services/slider.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/widgets/floating_app_bar.widget.h"
+#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/main/controllers/slider.controller.h"
+#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
+#include "app/presentation/main/widgets/main_navigation_rail.widget.h"
+#include "app/presentation/main/widgets/slider.widget.h"
+#include "app/presentation/onboarding/controllers/onboarding.controller.h"
+#include "app/presentation/onboarding/onboarding.screen.h"
+#include "tests/app/presentation/main/shell_fixture.h"
+#include "tests/support/async.h"
+#include "tests/support/fake_service.h"
+#include "tests/support/memory_storage.h"
 #include "platform/widgets/rebuild_box.h"
 #include "platform/time/clock.h"
 #include "tests/app/infrastructure/support.h"
@@ -19,8 +36,12 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace app;
 
@@ -30,6 +51,8 @@ struct Case {
     const char* name;
     std::function<QWidget*()> make;
     QSize size;
+    // Animated views: time stands on a virtual clock, moved this far after each one is made.
+    qint64 settleMs = -1;
 };
 
 // A host that places the widget as a screen would: right to left, on the themed window colour.
@@ -46,6 +69,8 @@ QWidget* hosted(QWidget* child, QSize size) {
 
 QImage shot(QWidget* w) {
     w->show();
+    // The focus goes to the newest window: a focused button's look is not the theme's.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -71,6 +96,41 @@ QWidget* sampleScreen() {
     col->addWidget(skeletonRowCard());
     col->addStretch();
     return w;
+}
+
+// The shell's pieces read the shell's controller; one for these cases, over recording tabs.
+MainController* shellController() {
+    static MainController* controller = new MainController(std::make_shared<shelltest::RecordingRootsTab>(),
+                                                           std::make_shared<shelltest::RecordingToolsTab>());
+    return controller;
+}
+
+// The slider's cards come from the fake service through the real service, once.
+void ensureSliderCards() {
+    if (platform::Registry::instance().isRegistered<SliderController>()) return;
+    static auto* service = [] {
+        auto* fake = new testing_support::FakeService;
+        auto card = [](int id, const char* text) {
+            return QJsonObject{{"id", id}, {"url", ""}, {"slider_id", 1}, {"text", QString::fromUtf8(text)},
+                               {"imageUrl", ""}, {"description", QStringLiteral("وصف البطاقة")}};
+        };
+        const QJsonArray sets{QJsonObject{{"slug", "roots-drawer"}, {"cards", QJsonArray{card(1, "أ"), card(2, "ب")}}}};
+        fake->on("GET", "/v2/slider", [sets](const auto&) { return testing_support::FakeResponse::json(sets); });
+        return fake;
+    }();
+    static auto* storage = new testing_support::MemoryStorageProvider;
+    static auto* http = new HttpHelperImpl(BuildSettingsObject::local(service->port()), storage);
+    auto controller = std::make_shared<SliderController>(
+        std::make_shared<SliderService>(std::make_shared<SliderRepository>(http)));
+    testing_support::runTask(controller->loadSliderCards());
+    platform::Registry::instance().put<SliderController>(controller);
+}
+
+QWidget* floatingAppBar() {
+    FloatingAppBarOptions o;
+    o.title = new QLabel("الجذور");
+    o.menuEntries = {FloatingAppBarPopupMenuButton{"settings", "الإعدادات", [] {}}};
+    return new FloatingAppBar(o);
 }
 
 const QList<Case>& cases() {
@@ -113,6 +173,27 @@ const QList<Case>& cases() {
          {360, 160}},
         {"RoutePlaceholderScreen", [] { return new RoutePlaceholderScreen("/notes", "الملاحظات"); }, {360, 240}},
         {"UpdateRequiredScreen", [] { return new UpdateRequiredScreen(); }, {360, 420}},
+        {"MainBottomNavigationBar", [] { return new MainBottomNavigationBar(shellController()); }, {420, 140}, 600},
+        {"MainNavigationRail", [] { return new MainNavigationRail(true, 220, [] {}); }, {260, 560}, 600},
+        {"DrawerFooter",
+         [] {
+             ensureSliderCards();
+             return new DrawerFooter([](const ThemeData& t) { return t.colorScheme.primary; }, "roots-drawer");
+         },
+         {320, 360}, 600},
+        {"FloatingAppBar", [] { return floatingAppBar(); }, {420, 120}, 600},
+        {"SliderCard",
+         [] {
+             ensureSliderCards();
+             return new SliderWidget("roots-drawer", {});
+         },
+         {320, 220}, 600},
+        {"OnboardingScreen",
+         [] {
+             static auto* controller = new OnboardingController;
+             return new OnboardingScreen(controller);
+         },
+         {400, 760}, LensSplashOverlay::kSequenceMs + LensSplashOverlay::kFadeMs + 600},
     };
     return all;
 }
@@ -136,19 +217,39 @@ protected:
 TEST_P(ThemeSwitchTest, FollowsALiveSwitchBothWays) {
     const Case& c = GetParam();
     QTemporaryDir shots;
+    platform::VirtualClock clock;
+    std::optional<platform::ScopedClock> frozen;
+    if (c.settleMs >= 0) {
+        frozen.emplace(clock);
+        // Looping motion would give two views of different ages different pictures.
+        AppTheme::instance().reduceMotion = true;
+    }
+    // A new view runs its entrance to its end before it is looked at.
+    auto made = [&] {
+        std::unique_ptr<QWidget> w(hosted(c.make(), c.size));
+        w->show();
+        for (qint64 t = 0; t < c.settleMs; t += 16) {
+            clock.advance(16);
+            QApplication::processEvents();
+        }
+        return w;
+    };
     use(ThemeMode::light);
-    std::unique_ptr<QWidget> live(hosted(c.make(), c.size));
+    std::unique_ptr<QWidget> live = made();
     const QImage light = shot(live.get());
     use(ThemeMode::dark);
     const QImage switched = shot(live.get());
-    std::unique_ptr<QWidget> fresh(hosted(c.make(), c.size));
+    std::unique_ptr<QWidget> fresh = made();
     const QImage dark = shot(fresh.get());
     switched.save(shots.filePath(QString("%1_switched.png").arg(c.name)));
     dark.save(shots.filePath(QString("%1_fresh.png").arg(c.name)));
     EXPECT_NE(light, dark) << c.name << ": the probe shows no theme colour";
     EXPECT_EQ(switched, dark) << c.name << " keeps a colour of the light theme (" << shots.path().toStdString() << ")";
     use(ThemeMode::light);
-    EXPECT_EQ(shot(live.get()), light) << c.name << " keeps a colour of the dark theme";
+    const QImage back = shot(live.get());
+    back.save(shots.filePath(QString("%1_back.png").arg(c.name)));
+    light.save(shots.filePath(QString("%1_light.png").arg(c.name)));
+    EXPECT_EQ(back, light) << c.name << " keeps a colour of the dark theme (" << shots.path().toStdString() << ")";
     if (HasFailure()) shots.setAutoRemove(false);
 }
 
