@@ -1,6 +1,7 @@
 #include "platform/audio/audio_player.h"
 
 #include "platform/audio/audio_container.h"
+#include "platform/audio/audio_host_gate.h"
 #include "platform/audio/mpv_library.h"
 
 #include <QDir>
@@ -58,6 +59,12 @@ AudioPlayer::AudioPlayer(Options options, QObject* parent) : QObject(parent), op
     const MpvApi& api = MpvLibrary::api();
     mpv_ = api.create();
     if (!mpv_) return;
+    // Every connection libmpv opens, each redirect hop included, goes through the gate, which
+    // reaches only the policy's hosts. A "no_proxy" entry would let libmpv's HTTP layer go round it.
+    gate_ = new AudioHostGate(options_.policy.allowedHosts, options_.policy.allowPlainHttp, this);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    const QByteArray proxy = gate_->isListening() ? gate_->proxyUrl().toUtf8() : QByteArray("http://0.0.0.0:9");
     // No user configuration, scripts, key bindings, or playlist files that could reach further.
     const std::pair<const char*, QByteArray> opts[] = {
         {"config", "no"},
@@ -74,12 +81,18 @@ AudioPlayer::AudioPlayer(Options options, QObject* parent) : QObject(parent), op
         {"idle", "yes"},
         {"keep-open", "no"},
         {"audio-display", "no"},
-        {"demuxer-lavf-o", "protocol_whitelist=[file,http,https,tls,tcp]"},
+        {"demuxer-lavf-o", "protocol_whitelist=[file,http,https,tls,tcp,httpproxy]"},
+        {"http-proxy", proxy},
+        {"tls-verify", "yes"},
         {"ao", options_.audioOutput.toUtf8()},
     };
     for (const auto& [name, value] : opts) {
         if (value.isEmpty()) continue;
-        api.setOptionString(mpv_, name, value.constData());
+        if (api.setOptionString(mpv_, name, value.constData()) < 0 && qstrcmp(name, "http-proxy") == 0) {
+            // Without the gate a remote source could lead anywhere: such a player takes files only.
+            gate_->deleteLater();
+            gate_ = nullptr;
+        }
     }
     if (api.initialize(mpv_) < 0) {
         api.terminateDestroy(mpv_);
@@ -134,6 +147,8 @@ QCoro::Task<> AudioPlayer::setSources(QList<AudioSource> sources, int startIndex
     for (const AudioSource& s : sources) {
         QString why;
         if (!options_.policy.accepts(s.url, &why)) throw AudioError(("source refused: " + why).toStdString());
+        if (!s.url.isLocalFile() && !(gate_ && gate_->isListening()))
+            throw AudioError("source refused: no gate for remote sources");
     }
     startIndex = std::clamp(startIndex, 0, int(sources.size()) - 1);
     const quint64 generation = ++loadGeneration_;

@@ -98,6 +98,7 @@ private:
     QCoro::Task<> waitLoaded();
 
     Options options_;
+    class AudioHostGate* gate_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     QList<AudioSource> sources_;
     qint64 positionMs_ = 0;

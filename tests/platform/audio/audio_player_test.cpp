@@ -191,3 +191,53 @@ TEST(MediaSession, ShowsThePlayersItemAndForwardsCommands) {
     session.playPause();
     EXPECT_EQ(session.playbackStatus(), QStringLiteral("Paused"));
 }
+
+#include "tests/support/fake_service.h"
+
+// libmpv's HTTP layer follows redirects by itself: every hop goes through the player's gate, so
+// a known host that answers 302 to another host leads nowhere, while a redirect on the same
+// host still plays.
+TEST(AudioPlayer, RemoteSourcesReachOnlyTheAllowedHostsRedirectsIncluded) {
+    using testing_support::FakeResponse;
+    using testing_support::FakeService;
+    QTemporaryDir dir;
+    QFile toneFile(writeTone(dir.filePath("tone.wav"), 0.4));
+    ASSERT_TRUE(toneFile.open(QIODevice::ReadOnly));
+    const QByteArray tone = toneFile.readAll();
+    FakeService known;
+    FakeService elsewhere;
+    auto wav = [&](const auto&) { return FakeResponse::text(tone, 200, "audio/wav"); };
+    known.on("GET", "/tone.wav", wav);
+    elsewhere.on("GET", "/tone.wav", wav);
+    known.on("GET", "/moved", [&](const auto&) {
+        return FakeResponse::empty(302).withHeader("Location", known.url("/tone.wav").toString().toUtf8());
+    });
+    // "localhost" is the same machine under a name outside the allowed set.
+    const QByteArray away = QStringLiteral("http://localhost:%1/tone.wav").arg(elsewhere.port()).toUtf8();
+    known.on("GET", "/away", [&](const auto&) { return FakeResponse::empty(302).withHeader("Location", away); });
+    known.on("GET", "/away-307", [&](const auto&) { return FakeResponse::empty(307).withHeader("Location", away); });
+
+    SourcePolicy policy{{QStringLiteral("127.0.0.1")}, {dir.path()}};
+    policy.allowPlainHttp = true;
+    struct Case {
+        const char* path;
+        bool plays;
+    };
+    for (const Case c : {Case{"/tone.wav", true}, Case{"/moved", true}, Case{"/away", false}, Case{"/away-307", false}}) {
+        SCOPED_TRACE(c.path);
+        AudioPlayer player({policy, QStringLiteral("null")});
+        ASSERT_TRUE(player.isAvailable());
+        known.clearRequests();
+        const QUrl source = known.url(QString::fromLatin1(c.path));
+        if (c.plays) {
+            testing_support::runTask(player.setSources({{source, {"1"}}}));
+            EXPECT_EQ(player.processingState(), ProcessingState::Ready);
+            EXPECT_GE(known.count("GET", "/tone.wav"), 1);
+        } else {
+            EXPECT_THROW(testing_support::runTask(player.setSources({{source, {"1"}}})), AudioError);
+            EXPECT_EQ(player.processingState(), ProcessingState::Idle);
+            EXPECT_GE(known.count("GET", QString::fromLatin1(c.path)), 1) << "the known host was asked";
+        }
+        EXPECT_EQ(elsewhere.requests().size(), 0) << "the other host is never reached";
+    }
+}
