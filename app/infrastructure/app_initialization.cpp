@@ -4,16 +4,22 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
+#include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
 #include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
+#include "app/data/services/learning.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/data/repositories/revision.repository.h"
 #include "app/data/repositories/slider.repository.h"
+#include "app/data/services/needs_review.store.h"
+#include "app/data/services/revision.service.h"
+#include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/slider.service.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
@@ -134,7 +140,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 1. StorageProvider: the main container.
     std::shared_ptr<StorageProvider> storage = co_await StorageProviderImpl::init(QString::fromLatin1(kMainStorageName));
     r.put<StorageProvider>(storage);
-    // 2. NeedsReviewStore
+    // 2. NeedsReviewStore: loaded at once, before any other service.
+    r.put<NeedsReviewStore>(std::make_shared<NeedsReviewStore>(storage));
     // 3. HttpHelper: the one REST client.
     auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::fromBuild(), storage.get());
     // The session's tokens are kept protected; the client reads them from its first request on.
@@ -199,7 +206,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
     // 23. NoteRepository  24. QuranAudioRepository  25. Mp3QuranAudioRepository
-    // 26. LearningRepository  27. LearningPathRepository  28. RevisionRepository
+    // 26. LearningRepository
+    auto learningRepository = std::make_shared<LearningRepository>(std::static_pointer_cast<HttpHelper>(http));
+    r.put<LearningRepository>(learningRepository);
+    // 27. LearningPathRepository  28. RevisionRepository
+    auto revisionRepository = std::make_shared<RevisionRepository>(std::static_pointer_cast<HttpHelper>(http));
+    r.put<RevisionRepository>(revisionRepository);
     // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
     // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
@@ -228,8 +240,17 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto settingsService = std::make_shared<SettingsService>(settingsRepository);
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
     r.put<SettingsService>(settingsService);
-    // 53. NoteService  54. QuranAudioService  55. LearningService  56. LearningPathService
-    // 57. RevisionOutboxService  58. RevisionService  59. AchievementSourcesService
+    // 53. NoteService  54. QuranAudioService
+    // 55. LearningService: follows the signed-in flag from here on.
+    r.put<LearningService>(std::make_shared<LearningService>(learningRepository));
+    // 56. LearningPathService
+    // 57. RevisionOutboxService, over its own container, opened just before.
+    std::shared_ptr<StorageProvider> outboxStorage =
+        co_await StorageProviderImpl::init(QString::fromLatin1(kRevisionOutboxStorageName));
+    r.put<RevisionOutboxService>(std::make_shared<RevisionOutboxService>(revisionRepository, outboxStorage));
+    // 58. RevisionService: the due badge in the main container.
+    r.put<RevisionService>(std::make_shared<RevisionService>(revisionRepository, storage));
+    // 59. AchievementSourcesService
     // 60. AchievementsService  61. StarCelebrationService  62. RootQuestionsService
     // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.

@@ -13,7 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr std::array<const char*, 5> kDifferenceNames{"diff", "takleb", "fasel", "tanawuFa", "tanawuAin"};
 constexpr std::array<const char*, 4> kToolsSlugs{"progress", "learning", "muslim-tools", "challenges"};
 
 // An optional sign and digits, within range; nothing else counts as a number.
@@ -167,15 +166,6 @@ DeepLinkTargetPtr target(const QString& first, const QStringList& args, const Qu
 }
 
 }  // namespace
-
-QString differenceTypeName(DifferenceType type) { return QString::fromLatin1(kDifferenceNames[size_t(type)]); }
-
-std::optional<DifferenceType> differenceTypeFromName(const QString& name) {
-    for (size_t i = 0; i < kDifferenceNames.size(); ++i) {
-        if (name == QLatin1String(kDifferenceNames[i])) return DifferenceType(i);
-    }
-    return std::nullopt;
-}
 
 QString toolsSectionSlug(ToolsSection section) { return QString::fromLatin1(kToolsSlugs[size_t(section)]); }
 

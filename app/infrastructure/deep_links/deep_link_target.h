@@ -1,6 +1,7 @@
 #pragma once
 // What a deep link opens: one small value per feature, with the values its screen needs.
 
+#include "app/data/models/learning_group_ref.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 
 #include <QString>
@@ -11,12 +12,6 @@
 namespace app {
 
 enum class PracticeSection { quiz, flashcards, review };
-
-// The kinds of related-root groups.
-enum class DifferenceType { diff, takleb, fasel, tanawuFa, tanawuAin };
-QString differenceTypeName(DifferenceType type);
-// Exact names only ("Takleb" is not "takleb").
-std::optional<DifferenceType> differenceTypeFromName(const QString& name);
 
 // The sections of the tools tab, in the tab's order.
 enum class ToolsSection { progress, learning, muslimTools, challenges };

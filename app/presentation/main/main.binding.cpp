@@ -1,5 +1,6 @@
 #include "app/presentation/main/main.binding.h"
 
+#include "app/data/services/root_pool.service.h"
 #include "app/data/services/slider.service.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
@@ -19,6 +20,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
                 return std::make_shared<MainController>(reg.findShared<ShellRootsTab>(), reg.findShared<ShellToolsTab>());
             },
             {}, true);
+        // The games' pool of roots: made on first use, and again after it is disposed.
+        r.lazyPut<RootPoolService>([] { return std::make_shared<RootPoolService>(); }, {}, true);
         r.lazyPut<SliderController>(
             [] {
                 auto& reg = platform::Registry::instance();

@@ -2,6 +2,8 @@
 // The full record of one dictionary entry (a root or a names-and-letters entry) as the offline
 // store reads and writes it, with its lemma occurrences.
 
+#include "app/data/models/learning_progress.model.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -30,13 +32,6 @@ struct RootTopicRoot {
     bool withFavoriteWords = false;
     std::optional<QString> favoriteWord;
     bool operator==(const RootTopicRoot&) const = default;
-};
-
-struct ProgressLevel {
-    std::optional<qint64> id;
-    std::optional<double> level;
-    std::optional<QString> root;
-    bool operator==(const ProgressLevel&) const = default;
 };
 
 struct LemmaOccurrenceHit {
