@@ -38,7 +38,7 @@ long peakKiB() {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    constexpr qint64 kTotal = 50'000;
+    static constexpr qint64 kTotal = 50'000;
 
     testing_support::FakeService service;
     service.on("GET", "/v2/progress/history", [](const testing_support::FakeRequest& r) {
