@@ -259,7 +259,7 @@ TEST(RevisionOutbox, FailuresThatMayPassKeepEverything) {
             if (kind == Kind::malformed) e->respond(FakeResponse::json(QJsonArray{1}));
         });
         auto flushing = f.outbox->flush();
-        ASSERT_TRUE(FakeService::waitUntil([&] { return asked == 1; }));
+        ASSERT_TRUE(FakeService::waitUntil([&] { return asked >= 1; }));
         if (kind == Kind::heldTooLong) clock.advance(RevisionOutboxService::kPostTimeoutMs + 1);
         runTask(std::move(flushing));
         // The network layer may send a request again once when the connection drops unanswered.
