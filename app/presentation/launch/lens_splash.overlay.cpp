@@ -16,10 +16,10 @@ namespace app {
 namespace {
 
 // The scene, as fractions of the shorter side (capped).
-constexpr double kMaxSide = 430;
+constexpr double kMaxSide = TavrelMark::kStageMaxSide;
 constexpr double kLensBoxFraction = 0.788;
 constexpr double kLensRadiusFraction = 0.52;
-constexpr double kMarkFraction = 0.542;
+constexpr double kMarkFraction = TavrelMark::kStageMarkFraction;
 constexpr double kDriftX = 0.127;
 constexpr double kDriftY = -0.424;
 constexpr double kFinalTintDark = 0.08;

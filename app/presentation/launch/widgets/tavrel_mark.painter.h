@@ -43,6 +43,10 @@ QPainterPath parseSvgPath(const QString& text);
 struct TavrelMark {
     static constexpr double kWidth = 90;
     static constexpr double kHeight = 113;
+    // The splash's scene and the onboarding stage that continues its last frame: the shorter
+    // side, capped, and the mark's width as a fraction of it.
+    static constexpr double kStageMaxSide = 430;
+    static constexpr double kStageMarkFraction = 0.542;
 
     static QString pathText(MarkPart part);
     // Built on first use from the seven texts, kept for the life of the process.

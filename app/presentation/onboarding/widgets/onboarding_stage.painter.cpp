@@ -14,8 +14,8 @@ namespace app {
 namespace {
 
 // Geometry.
-constexpr double kMaxBase = 430;
-constexpr double kMarkFraction = 0.542;
+constexpr double kMaxBase = TavrelMark::kStageMaxSide;
+constexpr double kMarkFraction = TavrelMark::kStageMarkFraction;
 constexpr double kSlotFraction = 0.654;
 constexpr double kSlotCentreBelowInset = 100;
 constexpr double kTagLineHeight = 24;
