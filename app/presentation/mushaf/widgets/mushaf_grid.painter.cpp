@@ -53,8 +53,7 @@ void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const
     }
 }
 
-MushafPageFrameLayout mushafPageFrameLayout(QSizeF size) {
-    const QMarginsF margin = mushafPageContentMargin();
+MushafPageFrameLayout mushafPageFrameLayout(QSizeF size, QMarginsF margin) {
     const QRectF content = QRectF(QPointF(0, 0), size).marginsRemoved(margin);
     MushafPageFrameLayout l;
     l.header = QRectF(content.left(), content.top(), content.width(), 30);

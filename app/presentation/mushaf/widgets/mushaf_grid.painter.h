@@ -37,7 +37,8 @@ struct MushafPageFrameLayout {
     QRectF grid;
     QRectF footer;
 };
-MushafPageFrameLayout mushafPageFrameLayout(QSizeF size);
+// The header, grid and footer inside the page's content margin.
+MushafPageFrameLayout mushafPageFrameLayout(QSizeF size, QMarginsF margin = mushafPageContentMargin());
 // The whole fitted page: paper, header, lines and footer.
 void paintMushafPage(QPainter& painter, QSizeF size, const PageRenderModel& model, const LineLayouts& layouts,
                      const QList<QuranSurah>* chapters, const MushafDigitStyle& digitStyle,

@@ -12,6 +12,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace app {
 
@@ -22,7 +26,35 @@ namespace {
 constexpr int kIdleRetryMs = 60;
 constexpr int kIdleRetries = 20;
 
+// The page's own header and footer bands (the frame painter lays them out).
+constexpr double kHeaderHeight = 30;
+constexpr double kFooterHeight = 52;
+
 }  // namespace
+
+// The width-fitted page inside its scroll view: header, grid and footer at their natural height.
+class MushafPageColumn : public QWidget {
+public:
+    explicit MushafPageColumn(MushafPageWidget* page) : QWidget(nullptr), page_(page) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return page_->columnHeightFor(width); }
+    QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        page_->paintPage(p, event->rect());
+    }
+
+private:
+    MushafPageWidget* page_;
+};
 
 MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent)
     : QWidget(parent), page_(page), inputs_(inputs), options_(std::move(options)) {
@@ -35,9 +67,21 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] {
         if (overlay_) overlay_->setAnimate(animates());
     });
+    if (options_.scrollable) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setAutoFillBackground(false);
+        scroll_->viewport()->setAutoFillBackground(false);
+        column_ = new MushafPageColumn(this);
+        scroll_->setWidget(column_);
+        scroll_->hide();  // until a model is bound; the placeholder shows meanwhile
+    }
     if (options_.khatmaButton)
         if (auto* quran = registry.tryFind<QuranService>())
-            khatma_ = new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this);
+            khatma_ = new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran,
+                                             surface());
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (options_.scrollActive)
         connect(options_.scrollActive, &platform::RxBase::changed, this, qOverload<>(&QWidget::update));
@@ -47,6 +91,7 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
     idleTimer_->setSingleShot(true);
     connect(idleTimer_, &QTimer::timeout, this, &MushafPageWidget::stepIdleRasters);
     attach();
+    refresh();
 }
 
 MushafPageWidget::~MushafPageWidget() {
@@ -59,7 +104,7 @@ void MushafPageWidget::attach() {
         auto& notifier = pages_->notifier(page_);
         pageConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this] {
             syncModel();
-            update();
+            refresh();
         }));
         pages_->watch(page_);
     }
@@ -69,7 +114,7 @@ void MushafPageWidget::attach() {
             // The service keeps only a few fonts: one let go while shown is loaded again.
             if (!ready.peek()) fonts_->ensureLoaded(page_);
             syncModel();
-            update();
+            refresh();
         }));
         if (!ready.peek()) fonts_->ensureLoaded(page_);
     }
@@ -94,11 +139,13 @@ void MushafPageWidget::setPage(int page) {
     if (khatma_) {
         auto* quran = platform::Registry::instance().tryFind<QuranService>();
         delete khatma_;
-        khatma_ = quran ? new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran, this)
+        khatma_ = quran ? new MushafKhatmaButton(page_, MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)}, quran,
+                                                 surface())
                         : nullptr;
     }
     attach();
-    update();
+    if (scroll_) scroll_->verticalScrollBar()->setValue(0);
+    refresh();
 }
 
 void MushafPageWidget::setReduceMotion(bool reduce) {
@@ -138,10 +185,50 @@ bool MushafPageWidget::animates() const {
     return !options_.reduceMotion && !AppTheme::instance().reduceMotion.peek();
 }
 
-QRectF MushafPageWidget::gridRect() const { return mushafPageFrameLayout(size()).grid; }
+QWidget* MushafPageWidget::surface() const {
+    return column_ ? column_ : const_cast<MushafPageWidget*>(this);
+}
+
+QPoint MushafPageWidget::surfaceOffset() const {
+    return column_ ? column_->mapTo(const_cast<MushafPageWidget*>(this), QPoint(0, 0)) : QPoint(0, 0);
+}
+
+MushafPageFrameLayout MushafPageWidget::frame() const {
+    const QWidget* s = surface();
+    return mushafPageFrameLayout(s->size(), mushafPageContentMargin(options_.scrollable, options_.sideInset));
+}
+
+MushafPageFrameLayout MushafPageWidget::frameRects() const {
+    MushafPageFrameLayout f = frame();
+    const QPointF d = surfaceOffset();
+    f.header.translate(d);
+    f.grid.translate(d);
+    f.footer.translate(d);
+    return f;
+}
+
+QRectF MushafPageWidget::gridRect() const { return frameRects().grid; }
+
+// The grid of a width-fitted page is as tall as its lines at the inner width.
+int MushafPageWidget::columnHeightFor(int width) const {
+    if (!model_) return 0;
+    const QMarginsF m = mushafPageContentMargin(true, options_.sideInset);
+    const double gridWidth = std::max(width - m.left() - m.right(), 1.0);
+    const MushafGridGeometry g = MushafGridGeometry::resolve(QSizeF(gridWidth, 0), {}, model_->lines.size(), true);
+    return int(std::ceil(kHeaderHeight + g.lineHeight * model_->lines.size() + kFooterHeight));
+}
+
+void MushafPageWidget::refresh() {
+    update();
+    if (!column_) return;
+    scroll_->setVisible(model_ != nullptr);
+    scroll_->resize(size());
+    column_->updateGeometry();
+    column_->update();
+}
 
 void MushafPageWidget::rebuildGeometry() {
-    const QRectF grid = gridRect();
+    const QRectF grid = frame().grid;
     if (!model_ || geometrySize_ == grid.size()) return;
     geometrySize_ = grid.size();
     const MushafGridGeometry g = MushafGridGeometry::resolve(grid.size(), heldLayouts_, model_->lines.size(),
@@ -165,7 +252,7 @@ void MushafPageWidget::rebuildGeometry() {
         // Only the line whose overlay changed repaints.
         lineConnections_.push_back(connect(&notifier, &platform::RxBase::changed, this, [this, i] {
             turnLanded_ = false;
-            if (i < lineRects_.size()) update(lineRects_[i].translated(gridRect().topLeft()).toAlignedRect());
+            if (i < lineRects_.size()) surface()->update(lineRects_[i].translated(frame().grid.topLeft()).toAlignedRect());
         }));
     }
     if (options_.rasterCache) {
@@ -184,7 +271,9 @@ void MushafPageWidget::rebuildGeometry() {
 }
 
 // The grid is laid out again at the next paint when its size differs.
-void MushafPageWidget::resizeEvent(QResizeEvent*) {}
+void MushafPageWidget::resizeEvent(QResizeEvent*) {
+    if (scroll_) scroll_->resize(size());
+}
 
 bool MushafPageWidget::rasterQuiet() const {
     if (clock_->isRunning()) return false;
@@ -216,8 +305,16 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
         paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(options_.scrollable, options_.sideInset)), theme);
         return;
     }
+    // A width-fitted page paints on its scrolled column.
+    if (column_) return;
+    paintPage(p, event->rect());
+}
+
+void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
+    const MushafPageTheme theme = model_->theme;
+    if (column_) p.fillRect(column_->rect(), mushafPageDecoration(page_, theme, column_->width()));
     rebuildGeometry();
-    const MushafPageFrameLayout frame = mushafPageFrameLayout(size());
+    const MushafPageFrameLayout frame = this->frame();
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
                               ? QString::fromUtf8("سورة ") + nameFor(model_->surah)
                               : QString();
@@ -234,8 +331,9 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
 
     p.save();
     p.translate(frame.grid.topLeft());
-    const bool moving = options_.scrollActive && options_.scrollActive->peek();
-    const bool landed = turnLanded_ && options_.idleRasters;
+    // A width-fitted page has no cached picture: its cache stood down.
+    const bool moving = !column_ && options_.scrollActive && options_.scrollActive->peek();
+    const bool landed = !column_ && turnLanded_ && options_.idleRasters;
     if ((moving || landed) && options_.rasterCache && rasterQuiet()) {
         const MushafPageRaster* raster = options_.rasterCache->lookup(page_);
         const NotedVerses noted = inputs_ ? inputs_->notedVerses.peek() : NotedVerses{};
@@ -253,7 +351,7 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
         const LineRenderModel& line = model_->lines[i];
         const QRectF slot = lineRects_.value(i);
         // A highlight repaints its own lines only.
-        if (!event->rect().intersects(slot.translated(frame.grid.topLeft()).toAlignedRect())) continue;
+        if (!dirty.intersects(slot.translated(frame.grid.topLeft()).toAlignedRect())) continue;
         p.save();
         p.translate(slot.topLeft());
         if (line.type == MushafLineType::ayah) {
@@ -299,7 +397,7 @@ void MushafPageWidget::stepIdleRasters() {
 
 std::optional<MushafWordHit> MushafPageWidget::hitTestWord(QPointF point) const {
     if (!model_ || !layouts_ || lineRects_.isEmpty()) return std::nullopt;
-    const QPointF p = point - gridRect().topLeft();
+    const QPointF p = point - surfaceOffset() - frame().grid.topLeft();
     for (int i = 0; i < lineRects_.size(); ++i) {
         if (!lineFits_.value(i)) continue;
         const QRectF& r = lineRects_[i];
@@ -316,9 +414,9 @@ std::optional<MushafWordHit> MushafPageWidget::hitTestWord(QPointF point) const 
 }
 
 void MushafPageWidget::mousePressEvent(QMouseEvent* event) {
-    const QRectF frameFooter = mushafPageFrameLayout(size()).footer;
-    if (options_.onLabelTap && (mushafPageNumberBox(frameFooter, page_).contains(event->position()) ||
-                                mushafPageFrameLayout(size()).header.contains(event->position()))) {
+    const MushafPageFrameLayout f = frameRects();
+    if (options_.onLabelTap && (mushafPageNumberBox(f.footer, page_).contains(event->position()) ||
+                                f.header.contains(event->position()))) {
         options_.onLabelTap();
         return;
     }

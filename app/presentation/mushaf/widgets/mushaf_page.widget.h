@@ -1,7 +1,8 @@
 #pragma once
 // The view of one mushaf page: the frame (header, footer, paper) around the line grid, the line
 // overlays with their fades, a cached picture while the pager moves or when a turn lands on a
-// recorded page, the idle recording of the next pages, and word hit tests.
+// recorded page, the idle recording of the next pages, and word hit tests. A fitted page fills its
+// slot; a width-fitted one is as tall as its lines and scrolls inside its slot.
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
@@ -9,6 +10,8 @@
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
 #include <QWidget>
+
+class QScrollArea;
 
 #include <functional>
 #include <memory>
@@ -53,8 +56,12 @@ public:
     MushafPageOverlayState* overlayState() const { return overlay_.get(); }
     MushafFadeClock* fadeClock() const { return clock_; }
     const QList<QRectF>& lineRects() const { return lineRects_; }
-    // The grid's rectangle in this view's coordinates.
+    // The grid's rectangle in this view's coordinates (moves with the scroll of a width-fitted page).
     QRectF gridRect() const;
+    // The header, grid and footer in this view's coordinates.
+    MushafPageFrameLayout frameRects() const;
+    // The vertical scroll of a width-fitted page; null for a fitted one.
+    QScrollArea* scrollArea() const { return scroll_; }
     bool rasterQuiet() const;
     // Whether the last paint drew the cached picture instead of the live lines.
     bool lastPaintUsedRaster() const { return lastPaintUsedRaster_; }
@@ -67,6 +74,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    friend class MushafPageColumn;
+    // The widget the page is painted on: the scrolled column, or this view.
+    QWidget* surface() const;
+    QPoint surfaceOffset() const;
+    MushafPageFrameLayout frame() const;
+    int columnHeightFor(int width) const;
+    void paintPage(QPainter& p, const QRect& dirty);
+    void refresh();
     void attach();
     void detach();
     void syncModel();
@@ -106,6 +121,8 @@ private:
     bool forward_ = true;
     // A turn landed on this page and nothing has been painted live since.
     bool turnLanded_ = false;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* column_ = nullptr;
 };
 
 }  // namespace app
