@@ -87,6 +87,9 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
         groupGlyphs.clear();
         groupPositions.clear();
     };
+    inkLeft_ = width_;
+    inkRight_ = 0;
+    bool inked = false;
     for (int k = 0; k < n; ++k) {
         const WordRun& run = line.runs[order[k]];
         if (k > 0) x -= separator;
@@ -101,11 +104,22 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
             gx -= w.advances[g].x();
             groupGlyphs.append(w.glyphs[g]);
             groupPositions.append(QPointF(gx + w.inkShift, baseline_));
+            // The line's two ends are the outer words' ink.
+            if (k != 0 && k != n - 1) continue;
+            const QRectF ink = font.boundingRect(w.glyphs[g]);
+            if (ink.width() <= 0) continue;
+            inkLeft_ = std::min(inkLeft_, gx + w.inkShift + ink.left());
+            inkRight_ = std::max(inkRight_, gx + w.inkShift + ink.right());
+            inked = true;
         }
         x -= w.width;
         if (!w.glyphs.isEmpty()) boxes_[order[k]] = QRectF(QPointF(x, 0), QPointF(right, height_));
     }
     flush();
+    if (!inked) {
+        inkLeft_ = 0;
+        inkRight_ = width_;
+    }
 }
 
 QRectF LineLayout::boxFor(int runIndex) const {
@@ -137,6 +151,13 @@ MushafGridGeometry MushafGridGeometry::resolve(QSizeF maxSize, const LineLayouts
     g.lineHeight = lh;
     double top = 0;
     if (!widthFit) top = std::max((maxSize.height() - lineCount * lh) / 2, 0.0);
+    // One scale for the page: its widest line fits the inner width, none is taller than its slot.
+    double scale = unit;
+    for (const auto& [index, layout] : layouts) {
+        if (index < 0 || index >= lineCount || !layout) continue;
+        if (layout->inkWidth() > 0) scale = std::min(scale, inner / layout->inkWidth());
+        if (layout->intrinsicHeight() > 0) scale = std::min(scale, lh / layout->intrinsicHeight());
+    }
     for (int i = 0; i < lineCount; ++i) {
         g.lineRects.append(QRectF(QPointF(0, top + i * lh), QPointF(w, top + (i + 1) * lh)));
         auto it = layouts.find(i);
@@ -144,11 +165,9 @@ MushafGridGeometry MushafGridGeometry::resolve(QSizeF maxSize, const LineLayouts
             g.fits.append(std::nullopt);
             continue;
         }
-        const double cw = it->second->width();
-        const double h = it->second->intrinsicHeight();
-        const double widthScale = cw > 0 ? inner / cw : std::numeric_limits<double>::infinity();
-        const double scale = std::min({widthScale, lh / h, unit});
-        g.fits.append(LineFit{scale, (w - cw * scale) / 2, (lh - h * scale) / 2});
+        const LineLayout& line = *it->second;
+        const double inkCentre = (line.inkLeft() + line.inkRight()) / 2;
+        g.fits.append(LineFit{scale, w / 2 - inkCentre * scale, (lh - line.intrinsicHeight() * scale) / 2});
     }
     return g;
 }

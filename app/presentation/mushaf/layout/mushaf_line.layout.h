@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ public:
     const LineRenderModel& line() const { return line_; }
     // The shaped width and height at the reference size.
     double width() const { return width_; }
+    // Where the ink of the line's outer words begins and ends: the first word's glyphs stand a
+    // little inside the advance it is given, so this is the width the line really covers.
+    double inkLeft() const { return inkLeft_; }
+    double inkRight() const { return inkRight_; }
+    double inkWidth() const { return std::max(inkRight_ - inkLeft_, 0.0); }
     double intrinsicHeight() const { return height_; }
     double baseline() const { return baseline_; }
     // One glyph run per colour group, positioned in line coordinates; groupColors() in step.
@@ -48,6 +54,7 @@ private:
     LineRenderModel line_;
     QRawFont font_;
     double width_ = 0;
+    double inkLeft_ = 0, inkRight_ = 0;
     double height_ = 0;
     double baseline_ = 0;
     QList<QGlyphRun> glyphRuns_;
@@ -67,6 +74,9 @@ struct LineFit {
     bool operator==(const LineFit&) const = default;
 };
 
+// Every ayah line of a page takes one scale, as the print sets a page in one size: the page's
+// widest line (by its ink) decides it, never above a line of kMeasure units across the inner
+// width. Each line is centred by its ink.
 struct MushafGridGeometry {
     static constexpr double kMeasure = 1676;  // reference units across the inner width
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using namespace app;
@@ -45,11 +46,20 @@ double inkShare(const QImage& image, const QColor& paper) {
 
 }  // namespace
 
+// Pages whose widest line, by its ink, runs more than 1 % past the measure: their lines are set
+// a little smaller, all alike. Most are the short-worded pages of the last two parts.
+const std::set<int> kPagesWiderThanTheMeasure = {92,  221, 371, 446, 499, 520, 526, 535, 563, 565,
+                                                 566, 567, 568, 569, 575, 576, 577, 579, 585, 586,
+                                                 588, 589, 590, 591, 592, 593, 595, 597, 600};
+
 TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
-    const QSizeF grid(560, 900);
+    // Tall enough that the width, not the slot height, decides the size.
+    const QSizeF grid(560, 1100);
     const double inner = grid.width() - 8;
+    const double unit = inner / MushafGridGeometry::kMeasure;
     int words = 0;
+    std::set<int> wider;
     for (int page = 1; page <= 604; ++page) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(m.fonts->loadNow(page));
@@ -59,6 +69,8 @@ TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
         const QRawFont font = m.fonts->rawFont(page);
         const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
         const MushafGridGeometry g = MushafGridGeometry::resolve(grid, layouts, model->lines.size(), false);
+        double widest = 0;
+        std::optional<double> pageScale;
         for (int i = 0; i < model->lines.size(); ++i) {
             const LineRenderModel& line = model->lines[i];
             if (line.type != MushafLineType::ayah) continue;
@@ -73,11 +85,21 @@ TEST(MushafPages, EveryPageLoadsItsFontShapesEveryWordAndFitsItsLines) {
                 ++words;
             }
             ASSERT_TRUE(g.fits[i].has_value());
-            const double fitted = layout->width() * g.fits[i]->scale;
-            EXPECT_LE(fitted, inner * 1.01) << "line " << i;
-            EXPECT_GE(g.fits[i]->dx, -inner * 0.01) << "line " << i;
+            const LineFit& fit = *g.fits[i];
+            // Every line of the page in one size, its ink inside the inner width.
+            if (!pageScale) pageScale = fit.scale;
+            EXPECT_DOUBLE_EQ(fit.scale, *pageScale) << "line " << i;
+            EXPECT_GE(layout->inkLeft() * fit.scale + fit.dx, 4 - 0.01) << "line " << i;
+            EXPECT_LE(layout->inkRight() * fit.scale + fit.dx, 4 + inner + 0.01) << "line " << i;
+            widest = std::max(widest, layout->inkWidth());
         }
+        // The real widths against the measure: only the named pages pass it by more than 1 %,
+        // and the others keep the full size or near it.
+        if (widest > MushafGridGeometry::kMeasure * 1.01) wider.insert(page);
+        if (pageScale && !kPagesWiderThanTheMeasure.contains(page)) EXPECT_GE(*pageScale, unit / 1.01);
+        if (pageScale && widest <= MushafGridGeometry::kMeasure) EXPECT_DOUBLE_EQ(*pageScale, unit);
     }
+    EXPECT_EQ(wider, kPagesWiderThanTheMeasure);
     // Every word of the mushaf, ayah-end marks included.
     EXPECT_GT(words, 80000);
 }
@@ -132,4 +154,32 @@ TEST(MushafPages, PageOneIsFatihaCentredAndItsSurahIsCounted) {
     EXPECT_EQ(m.page(604)->juz, 30);
     EXPECT_EQ(m.page(604)->surah, 112);
     EXPECT_EQ(m.page(187)->surah, 9);
+}
+
+// Page 585 holds the widest line of the mushaf: the whole page is set a few per cent smaller,
+// and that line no longer stands out smaller than its neighbours.
+TEST(MushafPages, APageWithAnOverlongLineIsSetInOneSizeBesidePageOne) {
+    const QSizeF size(420, 800);
+    const QSizeF grid = mushafPageFrameLayout(size).grid.size();
+    const double unit = (grid.width() - 8) / MushafGridGeometry::kMeasure;
+    QImage pair(qRound(size.width() * 2 * 1.5), qRound(size.height() * 1.5), QImage::Format_ARGB32_Premultiplied);
+    pair.setDevicePixelRatio(1.5);
+    QPainter p(&pair);
+    for (int side = 0; side < 2; ++side) {
+        const int page = side == 0 ? 585 : 1;  // page 1 on the right, as a spread
+        const PageRenderModelPtr model = mushaf_testing::ShippedMushaf::instance().page(page);
+        const auto& layouts = MushafLayoutCache::instance().layoutsFor(model);
+        const MushafGridGeometry g = MushafGridGeometry::resolve(grid, layouts, model->lines.size(), false);
+        std::set<double> scales;
+        for (const auto& fit : g.fits)
+            if (fit) scales.insert(fit->scale);
+        ASSERT_EQ(scales.size(), 1u) << page;
+        if (page == 585) {
+            EXPECT_LT(*scales.begin(), unit);
+            EXPECT_GT(*scales.begin(), unit * 0.95);
+        }
+        p.drawImage(QPointF(side * size.width(), 0), renderPage(model, size, 1.5));
+    }
+    p.end();
+    ASSERT_TRUE(testing_support::saveShot(pair, "page-585-beside-page-1.png"));
 }
