@@ -1,10 +1,11 @@
 #pragma once
-// An audio player over libmpv: a list of URL or file sources with media items, play, pause,
-// stop, seek (within an item), speed; position, item index, duration, processing state, the
-// playing flag and errors as signals.
+// The audio player the app plays recitation with: a list of URL or file sources with media
+// items, play, pause, stop, seek (within an item), speed; position, item index, duration,
+// processing state, the playing flag and errors (with the failing item's index) as signals, all
+// delivered on the UI thread. MpvAudioPlayer is the real one; tests script a fake.
 
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
-
-struct mpv_handle;
+#include <stdexcept>
 
 namespace platform::audio {
 
@@ -34,7 +34,7 @@ struct AudioSource {
 enum class ProcessingState { Idle, Loading, Buffering, Ready, Completed };
 
 // Which sources the player accepts: https URLs of known hosts, or absolute local paths inside
-// the app's own folders. Everything else is refused before it reaches libmpv.
+// the app's own folders. Everything else is refused before it reaches the engine.
 struct SourcePolicy {
     QSet<QString> allowedHosts;
     QStringList allowedRoots;
@@ -50,66 +50,47 @@ public:
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
-    struct Options {
-        SourcePolicy policy;
-        QString audioOutput;  // "null" in tests; empty for the default output
-    };
+    using QObject::QObject;
+    ~AudioPlayer() override = default;
 
-    explicit AudioPlayer(Options options, QObject* parent = nullptr);
-    ~AudioPlayer() override;
+    // False when the engine is missing or failed to start; every command then fails.
+    virtual bool isAvailable() const = 0;
 
-    // False when libmpv is missing or failed to start; every command then fails.
-    bool isAvailable() const { return mpv_ != nullptr; }
-
-    // Replaces the playlist. Throws AudioError when a source is refused or the player is missing.
-    QCoro::Task<> setSources(QList<AudioSource> sources, int startIndex = 0, qint64 startMs = 0);
+    // Replaces the playlist and waits until the start item is loaded. Throws AudioError when a
+    // source is refused, the start item cannot be loaded or the player is missing.
+    virtual QCoro::Task<> setSources(QList<AudioSource> sources, int startIndex = 0, qint64 startMs = 0) = 0;
     QCoro::Task<> setSource(AudioSource source) { return setSources({std::move(source)}); }
-    void play();
-    void pause();
-    void stop();
-    // Seeks to ms within item index (the current item when omitted).
-    QCoro::Task<> seek(qint64 ms, std::optional<int> index = std::nullopt);
-    QCoro::Task<> setSpeed(double speed);
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    // Seeks to ms within item index (the current item when omitted). An item that cannot be
+    // played is told through errorOccurred, as during playback; the seek itself still ends.
+    virtual QCoro::Task<> seek(qint64 ms, std::optional<int> index = std::nullopt) = 0;
+    virtual QCoro::Task<> setSpeed(double speed) = 0;
     // Stops and frees the engine.
-    void release();
+    virtual void release() = 0;
 
-    qint64 position() const { return positionMs_; }
-    int currentIndex() const { return currentIndex_; }
-    std::optional<qint64> duration() const { return durationMs_; }
-    ProcessingState processingState() const { return state_; }
-    bool playing() const { return playing_; }
-    double speed() const { return speed_; }
-    const QList<AudioSource>& sources() const { return sources_; }
-    std::optional<MediaItem> currentItem() const;
+    virtual qint64 position() const = 0;
+    virtual int currentIndex() const = 0;
+    virtual std::optional<qint64> duration() const = 0;
+    virtual ProcessingState processingState() const = 0;
+    virtual bool playing() const = 0;
+    virtual double speed() const = 0;
+    virtual const QList<AudioSource>& sources() const = 0;
+    std::optional<MediaItem> currentItem() const {
+        const int i = currentIndex();
+        if (i < 0 || i >= sources().size()) return std::nullopt;
+        return sources()[i].item;
+    }
 
 signals:
+    // Completion of the last item comes before the playing flag drops.
     void positionChanged(qint64 ms);
     void currentIndexChanged(int index);
     void durationChanged(std::optional<qint64> ms);
     void processingStateChanged(platform::audio::ProcessingState state);
     void playingChanged(bool playing);
     void errorOccurred(int index, const QString& message);
-
-private:
-    void drainEvents();
-    void setState(ProcessingState s);
-    void setPlaying(bool p);
-    void command(const QStringList& args);
-    QCoro::Task<> waitLoaded();
-
-    Options options_;
-    class AudioHostGate* gate_ = nullptr;
-    mpv_handle* mpv_ = nullptr;
-    QList<AudioSource> sources_;
-    qint64 positionMs_ = 0;
-    int currentIndex_ = -1;
-    std::optional<qint64> durationMs_;
-    ProcessingState state_ = ProcessingState::Idle;
-    bool playing_ = false;
-    bool paused_ = true;
-    bool idle_ = true;
-    double speed_ = 1.0;
-    quint64 loadGeneration_ = 0;
 };
 
 }  // namespace platform::audio

@@ -1,4 +1,4 @@
-#include "platform/audio/audio_player.h"
+#include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/mpv_library.h"
 #include "tests/support/async.h"
 
@@ -116,7 +116,7 @@ TEST(MpvLibrary, APlayAskedWhileTheBackgroundLoadRunsWaitsForItAndPlays) {
         reportedOn = QThread::currentThread();
     });
     // At once, as a play right after start-up would: the player shares the load under way.
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
     ASSERT_TRUE(player.isAvailable()) << "libmpv did not load";
     testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1", "الفاتحة", "القارئ"}}}));
     player.play();
@@ -130,9 +130,9 @@ TEST(MpvLibrary, APlayAskedWhileTheBackgroundLoadRunsWaitsForItAndPlays) {
 TEST(AudioPlayer, PlaysAFileToTheEndWithPositionAndDuration) {
     QTemporaryDir dir;
     const QString tone = writeTone(dir.filePath("tone.wav"), 0.6);
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
     ASSERT_TRUE(player.isAvailable()) << "libmpv did not load";
-    QSignalSpy positions(&player, &AudioPlayer::positionChanged);
+    QSignalSpy positions(&player, &MpvAudioPlayer::positionChanged);
     testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1", "الفاتحة", "القارئ"}}}));
     EXPECT_EQ(player.processingState(), ProcessingState::Ready);
     EXPECT_EQ(player.currentItem()->title, QString::fromUtf8("الفاتحة"));
@@ -146,7 +146,7 @@ TEST(AudioPlayer, PlaysAFileToTheEndWithPositionAndDuration) {
 
 TEST(AudioPlayer, RefusedSourceFailsAndLeavesThePlayerIdle) {
     QTemporaryDir dir;
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
     ASSERT_TRUE(player.isAvailable());
     EXPECT_THROW(testing_support::runTask(player.setSources({{QUrl("file:///etc/hostname"), {}}})), AudioError);
     EXPECT_EQ(player.processingState(), ProcessingState::Idle);
@@ -154,8 +154,8 @@ TEST(AudioPlayer, RefusedSourceFailsAndLeavesThePlayerIdle) {
 
 TEST(AudioPlayer, MissingFileReportsAnErrorForItsItem) {
     QTemporaryDir dir;
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
-    QSignalSpy errors(&player, &AudioPlayer::errorOccurred);
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    QSignalSpy errors(&player, &MpvAudioPlayer::errorOccurred);
     EXPECT_THROW(testing_support::runTask(player.setSources({{QUrl::fromLocalFile(dir.filePath("none.mp3")), {}}})), AudioError);
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.first().at(0).toInt(), 0);
@@ -165,7 +165,7 @@ TEST(AudioPlayer, SeeksWithinAPlaylistItem) {
     QTemporaryDir dir;
     const QString a = writeTone(dir.filePath("a.wav"), 0.5);
     const QString b = writeTone(dir.filePath("b.wav"), 2.0);
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
     testing_support::runTask(player.setSources({{QUrl::fromLocalFile(a), {"a"}}, {QUrl::fromLocalFile(b), {"b"}}}));
     testing_support::runTask(player.seek(1000, 1));
     EXPECT_EQ(player.currentIndex(), 1);
@@ -179,7 +179,7 @@ TEST(AudioPlayer, SeeksWithinAPlaylistItem) {
 TEST(MediaSession, ShowsThePlayersItemAndForwardsCommands) {
     QTemporaryDir dir;
     const QString tone = writeTone(dir.filePath("tone.wav"), 1.0);
-    AudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
     MediaSession session;
     session.initialize({});  // published only where a session bus answers; the logic holds either way
     session.attach(&player);
@@ -225,7 +225,7 @@ TEST(AudioPlayer, RemoteSourcesReachOnlyTheAllowedHostsRedirectsIncluded) {
     };
     for (const Case c : {Case{"/tone.wav", true}, Case{"/moved", true}, Case{"/away", false}, Case{"/away-307", false}}) {
         SCOPED_TRACE(c.path);
-        AudioPlayer player({policy, QStringLiteral("null")});
+        MpvAudioPlayer player({policy, QStringLiteral("null")});
         ASSERT_TRUE(player.isAvailable());
         known.clearRequests();
         const QUrl source = known.url(QString::fromLatin1(c.path));
@@ -240,4 +240,93 @@ TEST(AudioPlayer, RemoteSourcesReachOnlyTheAllowedHostsRedirectsIncluded) {
         }
         EXPECT_EQ(elsewhere.requests().size(), 0) << "the other host is never reached";
     }
+}
+
+namespace {
+
+QByteArray toneBytes(const QTemporaryDir& dir, const QString& name, double seconds) {
+    QFile f(writeTone(dir.filePath(name), seconds));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+SourcePolicy loopbackPolicy(const QTemporaryDir& dir) {
+    SourcePolicy policy{{QStringLiteral("127.0.0.1")}, {dir.path()}};
+    policy.allowPlainHttp = true;
+    return policy;
+}
+
+}  // namespace
+
+TEST(AudioPlayer, PlaysASourceOfTheFileHostToTheEndWithPositionAndDuration) {
+    using testing_support::FakeResponse;
+    QTemporaryDir dir;
+    const QByteArray tone = toneBytes(dir, QStringLiteral("tone.wav"), 0.8);
+    testing_support::FakeService host;
+    host.on("GET", "/data/001001.wav", [&](const auto&) { return FakeResponse::text(tone, 200, "audio/wav"); });
+    MpvAudioPlayer player({loopbackPolicy(dir), QStringLiteral("null")});
+    ASSERT_TRUE(player.isAvailable());
+    QList<qint64> positions;
+    QObject::connect(&player, &AudioPlayer::positionChanged, &player, [&](qint64 ms) { positions << ms; });
+    QSignalSpy completed(&player, &AudioPlayer::processingStateChanged);
+    testing_support::runTask(player.setSources({{host.url("/data/001001.wav"), {"1:1", "سورة الفاتحة", "Quran"}}}));
+    EXPECT_EQ(player.processingState(), ProcessingState::Ready);
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+    ASSERT_TRUE(player.duration());
+    EXPECT_NEAR(double(*player.duration()), 800.0, 50.0);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << "the position only moves forward";
+    EXPECT_GT(positions.last(), 0);
+    EXPECT_FALSE(player.playing());
+    EXPECT_GE(host.count("GET", "/data/001001.wav"), 1);
+}
+
+// A per-verse playlist whose middle item cannot be played: the error names that item, and the
+// items after it still play.
+TEST(AudioPlayer, AnUnplayableItemIsReportedWithItsIndex) {
+    using testing_support::FakeResponse;
+    QTemporaryDir dir;
+    const QByteArray tone = toneBytes(dir, QStringLiteral("tone.wav"), 0.3);
+    testing_support::FakeService host;
+    host.on("GET", "/ok/*", [&](const auto&) { return FakeResponse::text(tone, 200, "audio/wav"); });
+    host.on("GET", "/missing.wav", [](const auto&) { return FakeResponse::text("gone", 404); });
+    const struct {
+        const char* name;
+        QUrl broken;
+    } cases[] = {
+        {"a file host answering 404", host.url("/missing.wav")},
+        {"a file that is not there", QUrl::fromLocalFile(dir.filePath("none.wav"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MpvAudioPlayer player({loopbackPolicy(dir), QStringLiteral("null")});
+        ASSERT_TRUE(player.isAvailable());
+        QList<int> failed;
+        QList<int> indices;
+        QObject::connect(&player, &AudioPlayer::errorOccurred, &player, [&](int index, const QString&) { failed << index; });
+        QObject::connect(&player, &AudioPlayer::currentIndexChanged, &player, [&](int index) { indices << index; });
+        testing_support::runTask(player.setSources({{host.url("/ok/1.wav"), {"1:1"}},
+                                                    {c.broken, {"1:2"}},
+                                                    {host.url("/ok/3.wav"), {"1:3"}}}));
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+        EXPECT_EQ(failed, QList<int>{1});
+        EXPECT_EQ(player.currentIndex(), 2);
+        EXPECT_TRUE(indices.contains(2));
+    }
+}
+
+TEST(AudioPlayer, ASeekAfterTheEndOpensTheItemAgain) {
+    QTemporaryDir dir;
+    const QString tone = writeTone(dir.filePath("tone.wav"), 0.4);
+    MpvAudioPlayer player({SourcePolicy{{}, {dir.path()}}, QStringLiteral("null")});
+    ASSERT_TRUE(player.isAvailable());
+    testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1"}}}));
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+    testing_support::runTask(player.seek(100));
+    EXPECT_EQ(player.processingState(), ProcessingState::Ready);
+    player.play();
+    EXPECT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
 }
