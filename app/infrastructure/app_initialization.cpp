@@ -7,7 +7,12 @@
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/root_questions.repository.h"
 #include "app/data/repositories/roots.repository.h"
+#include "app/data/repositories/topic.repository.h"
+#include "app/data/services/definition_sources_catalog.service.h"
+#include "app/data/services/root_questions.service.h"
+#include "app/data/services/topic_index_catalog.service.h"
 #include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
 #include "app/data/services/learning.service.h"
@@ -212,8 +217,13 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 27. LearningPathRepository  28. RevisionRepository
     auto revisionRepository = std::make_shared<RevisionRepository>(std::static_pointer_cast<HttpHelper>(http));
     r.put<RevisionRepository>(revisionRepository);
-    // 29. RootQuestionsRepository  30. GroupRepository  31. PrayerRepository
-    // 32. NotificationPreferencesRepository  33. TopicRepository  34. ChallengesRepository
+    // 29. RootQuestionsRepository
+    auto rootQuestionsRepository = std::make_shared<RootQuestionsRepository>(http.get());
+    r.put<RootQuestionsRepository>(rootQuestionsRepository);
+    // 30. GroupRepository  31. PrayerRepository  32. NotificationPreferencesRepository
+    // 33. TopicRepository
+    r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
+    // 34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
     // 37. AuthService: starts the stored session's check at registration; right after it, the
@@ -231,7 +241,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();
     // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
-    // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService  49. RootIndexService
+    // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService
+    r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), storage.get()));
+    r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), storage.get()));
+    // 49. RootIndexService
     // 50. SliderService
     r.put<SliderService>(std::make_shared<SliderService>(std::make_shared<SliderRepository>(http.get())));
     // 51. ExtractService
@@ -251,7 +264,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 58. RevisionService: the due badge in the main container.
     r.put<RevisionService>(std::make_shared<RevisionService>(revisionRepository, storage));
     // 59. AchievementSourcesService
-    // 60. AchievementsService  61. StarCelebrationService  62. RootQuestionsService
+    // 60. AchievementsService  61. StarCelebrationService
+    // 62. RootQuestionsService
+    r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
     // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
     auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),

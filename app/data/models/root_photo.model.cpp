@@ -2,20 +2,39 @@
 
 #include "app/infrastructure/helpers/json_values.h"
 
+#include <cmath>
+
 namespace app {
+
+namespace {
+
+QString trimmedText(const QJsonObject& json, const char* key) {
+    return json::optionalString(json, QString::fromLatin1(key)).value_or(QString()).trimmed();
+}
+
+// Any number truncated, else a numeric text, else none.
+std::optional<qint64> looseInt(const QJsonValue& v) {
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return json::withinIntegerBound(d) ? std::optional<qint64>(qint64(std::trunc(d))) : std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+}  // namespace
 
 RootPhoto RootPhoto::fromJson(const QJsonObject& json) {
     RootPhoto p;
-    p.names = json.value(QStringLiteral("names"));
-    p.id = json::optionalInt(json, QStringLiteral("id"));
-    p.rootId = json::optionalInt(json, QStringLiteral("rootId"));
-    p.word = json::optionalString(json, QStringLiteral("word"));
-    p.root = json::optionalString(json, QStringLiteral("root"));
-    const QJsonValue ayah = json.value(QStringLiteral("ayah"));
-    if (ayah.isDouble()) p.ayah = QString::number(json::toInt(ayah, QStringLiteral("ayah")));
-    else p.ayah = json::optionalString(json, QStringLiteral("ayah"));
-    p.description = json::optionalString(json, QStringLiteral("description"));
-    p.photo = json::optionalString(json, QStringLiteral("photo"));
+    p.word = trimmedText(json, "word");
+    p.root = trimmedText(json, "root");
+    p.photo = trimmedText(json, "photo");
+    // The service sends some pictures as a bare host and path.
+    if (!p.photo.isEmpty() && !p.photo.contains(QLatin1String("://"))) p.photo.prepend(QLatin1String("https://"));
+    p.ayah = looseInt(json.value(QStringLiteral("ayah"))).value_or(0);
+    const QJsonValue description = json.value(QStringLiteral("description"));
+    if (description.isString()) p.description = description.toString().trimmed();
     return p;
 }
 

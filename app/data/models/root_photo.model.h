@@ -1,25 +1,21 @@
 #pragma once
-// A picture card of a root, as the root-photo list answers it.
+// A picture card of a root, as the root-photo list answers it: the word, its root, the picture's
+// address and the verse it comes from.
 
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
-
-#include <optional>
 
 namespace app {
 
 struct RootPhoto {
-    QJsonValue names;  // kept as the service sends it
-    std::optional<qint64> id;
-    std::optional<qint64> rootId;
-    std::optional<QString> word;
-    std::optional<QString> root;
-    std::optional<QString> ayah;
-    std::optional<QString> description;
-    std::optional<QString> photo;
+    QString word;
+    QString root;
+    QString photo;  // always carries a scheme when not empty
+    qint64 ayah = 0;
+    QString description;
 
-    // Numbers for the ids, texts for the rest (a number in "ayah" is taken as its text).
+    // Texts trimmed ("word", "root" and "photo" must be text or absent); "ayah" an integer, a
+    // number truncated or a numeric text, else 0. The names and ids are not kept.
     static RootPhoto fromJson(const QJsonObject& json);
     bool operator==(const RootPhoto&) const = default;
 };

@@ -169,4 +169,21 @@ QCoro::Task<QList<AdvancedSearchResult>> RootsRepository::advancedSearch(QString
     co_return out;
 }
 
+QCoro::Task<QList<RootsHeatmapSectionModel>> RootsRepository::fetchHeatmap(QList<RootsHeatmapSectionModel> sections) {
+    // The items keep their bounds in the order the service reads them; QJsonObject would sort them.
+    QStringList items;
+    for (const RootsHeatmapSectionModel& section : sections) items << writeOrderedJsonObject(section.toRequestJson());
+    HttpOptions options;
+    options.rawBody = QStringLiteral("{\"items\":[%1]}").arg(items.join(QLatin1Char(','))).toUtf8();
+    auto request = http_->post(
+        path({QStringLiteral("v2"), QStringLiteral("root"), QStringLiteral("occurrences-aggregation")}), options);
+    const QJsonValue body = co_await std::move(request);
+    QList<RootsHeatmapSectionModel> out;
+    for (const QJsonValue& e : requireList(body, "heatmap")) {
+        if (!e.isObject()) throw TypeError(QStringLiteral("heatmap: expected objects"));
+        out << RootsHeatmapSectionModel::fromJson(e.toObject());
+    }
+    co_return out;
+}
+
 }  // namespace app

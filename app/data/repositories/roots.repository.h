@@ -1,6 +1,6 @@
 #pragma once
 // The roots calls of the maker's service: a root's record, names and letters, definitions,
-// lemmas, verse lists (plain, by occurrences, by context) and the advanced search. It maps JSON
+// lemmas, verse lists (plain, by occurrences, by context), the advanced search and the heat map. It maps JSON
 // to records and throws (ServerException, ParsingException, TypeError); it never catches. Root
 // and name texts go into paths as one encoded segment each.
 
@@ -43,6 +43,8 @@ public:
                                                                 QStringList nounLemmas, QStringList verbLemmas);
     virtual QCoro::Task<QList<AdvancedSearchResult>> advancedSearch(QString root, std::optional<QStringList> with,
                                                                     std::optional<QStringList> without);
+    // The roots and occurrence sums of each frequency section, in the order given.
+    virtual QCoro::Task<QList<RootsHeatmapSectionModel>> fetchHeatmap(QList<RootsHeatmapSectionModel> sections);
 
     // The entry of a names-and-letters answer: its "data" object, else the answer itself; empty
     // for anything that is not an object.

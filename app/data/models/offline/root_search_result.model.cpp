@@ -221,9 +221,20 @@ Lemmas Lemmas::fromJson(const QJsonObject& json) {
     return out;
 }
 
-RootSearchResult RootSearchResult::copyWithProgress(std::optional<qint64> id, std::optional<double> level) const {
+RootSearchResult RootSearchResult::copyWithProgress(std::optional<qint64> id, std::optional<double> level,
+                                                    QStringList progressNextRoots,
+                                                    QList<ProgressSuggestedGroup> progressNextGroups) const {
     RootSearchResult copy = *this;
-    copy.progress = ProgressLevel{id, level, root};
+    copy.progress = ProgressLevel{id, level, root, std::nullopt, std::move(progressNextRoots), std::move(progressNextGroups)};
+    return copy;
+}
+
+RootSearchResult RootSearchResult::copyWithProgressSuggestions(const LearningSuggestions& suggestions) const {
+    if (!progress) return *this;
+    RootSearchResult copy = *this;
+    copy.progress->root = progress->root ? progress->root : root;
+    copy.progress->progressNextRoots = suggestions.nextRoots;
+    copy.progress->progressNextGroups = suggestions.nextGroups;
     return copy;
 }
 

@@ -106,8 +106,13 @@ struct RootSearchResult {
     static RootSearchResult fromAsmaHorofJson(const QJsonObject& json);
     Lemmas lemmas() const;
     bool isName() const { return category == WordCategory::name; }
-    // A copy whose progress is the given id and level for this root (no suggestions).
-    RootSearchResult copyWithProgress(std::optional<qint64> id, std::optional<double> level) const;
+    // A copy whose progress is the given id and level for this root, with the given suggestions.
+    RootSearchResult copyWithProgress(std::optional<qint64> id, std::optional<double> level,
+                                      QStringList progressNextRoots = {},
+                                      QList<ProgressSuggestedGroup> progressNextGroups = {}) const;
+    // A copy whose progress (kept id and level) carries the suggestions; without progress the
+    // record comes back as it is.
+    RootSearchResult copyWithProgressSuggestions(const LearningSuggestions& suggestions) const;
     bool operator==(const RootSearchResult&) const = default;
 };
 

@@ -12,21 +12,93 @@ QJsonObject requireObject(const QJsonValue& v, const char* what) {
 }
 }  // namespace
 
-RootModel RootModel::fromJson(const QJsonValue& json) {
-    RootModel m;
-    if (json.isArray()) {
-        // Positional form: [root, form, count].
-        const QJsonArray a = json.toArray();
-        if (a.size() > 0 && a.at(0).isString()) m.root = a.at(0).toString();
-        if (a.size() > 1 && a.at(1).isString()) m.form = a.at(1).toString();
-        if (a.size() > 2) m.count = intFrom(a.at(2)).value_or(0);
-        return m;
+// An integer as it is; a text parsed as a decimal integer; anything else (a fraction, a boolean)
+// counts as unknown.
+qint64 countFrom(const QJsonValue& v) {
+    if (v.isDouble()) return json::isInteger(v) ? json::boundedInt(v.toDouble(), QStringLiteral("count")) : 0;
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        return ok ? n : 0;
     }
-    const QJsonObject o = requireObject(json, "root");
+    return 0;
+}
+
+RootModel RootModel::fromJson(const QJsonObject& o) {
+    RootModel m;
     m.root = optString(o, QStringLiteral("root"));
     m.form = optString(o, QStringLiteral("form"));
-    if (present(o, QStringLiteral("count"))) m.count = intFrom(o.value(QStringLiteral("count"))).value_or(0);
+    m.count = countFrom(o.value(QStringLiteral("count")));
     return m;
+}
+
+std::optional<RootModel> RootModel::fromPositional(const QJsonValue& json) {
+    if (!json.isArray()) return std::nullopt;
+    const QJsonArray a = json.toArray();
+    if (a.isEmpty() || a.at(0).isNull()) return std::nullopt;
+    RootModel m;
+    m.root = textOf(a.at(0));
+    if (a.size() > 1 && !a.at(1).isNull()) m.form = textOf(a.at(1));
+    if (a.size() > 2) m.count = countFrom(a.at(2));
+    return m;
+}
+
+TopicIndexModel TopicIndexModel::fromJson(const QJsonObject& o) {
+    return TopicIndexModel{reqInt(o, QStringLiteral("id")), reqString(o, QStringLiteral("name")),
+                           optString(o, QStringLiteral("description"))};
+}
+
+OrderedJsonMembers TopicIndexModel::toJson() const {
+    return {{QStringLiteral("id"), double(id)},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("description"), description ? QJsonValue(*description) : QJsonValue()}};
+}
+
+TopicModel TopicModel::fromJson(const QJsonObject& o) {
+    TopicModel m;
+    m.id = reqInt(o, QStringLiteral("id"));
+    m.topic = reqString(o, QStringLiteral("topic"));
+    optString(o, QStringLiteral("description"));
+    const QJsonValue roots = o.value(QStringLiteral("roots"));
+    if (!roots.isArray()) throw OfflineTypeError(QStringLiteral("roots is not a list"));
+    for (const QJsonValue& r : roots.toArray()) {
+        if (!r.isString()) throw OfflineTypeError(QStringLiteral("roots: expected text, got ") + json::typeName(r));
+        m.roots << r.toString();
+    }
+    return m;
+}
+
+RootTopicGroup RootTopicGroup::fromJson(const QJsonObject& o) {
+    RootTopicGroup g;
+    g.id = optTruncated(o, QStringLiteral("id")).value_or(0);
+    g.name = optString(o, QStringLiteral("name")).value_or(QString());
+    g.typeId = optTruncated(o, QStringLiteral("typeId")).value_or(0);
+    g.typeName = optString(o, QStringLiteral("typeName")).value_or(QString());
+    g.indexId = optTruncated(o, QStringLiteral("indexId")).value_or(0);
+    for (const QJsonValue& r : o.value(QStringLiteral("roots")).toArray())
+        if (r.isString()) g.roots << r.toString();
+    return g;
+}
+
+OrderedJsonMembers RootTopicGroup::toJson() const {
+    return {{QStringLiteral("id"), double(id)},           {QStringLiteral("name"), name},
+            {QStringLiteral("typeId"), double(typeId)},   {QStringLiteral("typeName"), typeName},
+            {QStringLiteral("indexId"), double(indexId)}, {QStringLiteral("roots"), QJsonArray::fromStringList(roots)}};
+}
+
+WordCategory wordCategoryForTopicMetadata(const std::optional<QJsonObject>& metadata) {
+    if (!metadata || metadata->value(QStringLiteral("source")).toString() != QLatin1String("asma_horof"))
+        return WordCategory::root;
+    const QString category = metadata->value(QStringLiteral("category")).toString().toUpper();
+    return category == QLatin1String("HARF") ? WordCategory::harf : WordCategory::name;
+}
+
+QList<RootModel> filterRootsForAsmaHorofTopicIndex(const QList<RootModel>& roots, WordCategory category) {
+    if (category != WordCategory::name) return roots;
+    QList<RootModel> out;
+    for (const RootModel& r : roots)
+        if (!isAsmaHorofNameHiddenFromIndex(r.root.value_or(QString()).trimmed())) out << r;
+    return out;
 }
 
 RootTopicItemModel RootTopicItemModel::fromJson(const QJsonObject& o) {
@@ -34,7 +106,8 @@ RootTopicItemModel RootTopicItemModel::fromJson(const QJsonObject& o) {
     m.id = reqInt(o, QStringLiteral("id"));
     m.topic = reqString(o, QStringLiteral("topic"));
     if (auto roots = optArray(o, QStringLiteral("roots")))
-        for (const auto& r : *roots) m.roots << RootModel::fromJson(r);
+        for (const auto& r : *roots)
+            if (auto root = RootModel::fromPositional(r)) m.roots << *root;
     m.rootsCount = optInt(o, QStringLiteral("roots_count")).value_or(0);
     m.description = optString(o, QStringLiteral("description"));
     m.typeId = optInt(o, QStringLiteral("type_id")).value_or(0);

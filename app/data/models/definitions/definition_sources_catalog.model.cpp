@@ -1,0 +1,43 @@
+#include "app/data/models/definitions/definition_sources_catalog.model.h"
+
+#include "app/infrastructure/helpers/offline_json.h"
+
+#include <cmath>
+
+namespace app {
+using namespace offline_json;
+
+namespace {
+QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
+}  // namespace
+
+DefinitionSourceLite DefinitionSourceLite::fromJson(const QJsonObject& o) {
+    DefinitionSourceLite s;
+    const auto id = optTruncated(o, QStringLiteral("id"));
+    if (!id) throw OfflineTypeError(QStringLiteral("id is required"));
+    s.id = *id;
+    s.name = optString(o, QStringLiteral("name")).value_or(QString());
+    s.slug = optString(o, QStringLiteral("slug")).value_or(QString());
+    s.info = optString(o, QStringLiteral("info"));
+    if (present(o, QStringLiteral("version"))) s.version = textOf(o.value(QStringLiteral("version")));
+    if (const auto kib = optNumber(o, QStringLiteral("size"))) {
+        // std::round rounds halves away from zero.
+        s.size = json::boundedInt(std::round(*kib * 1024.0), QStringLiteral("size"));
+    }
+    s.order = optTruncated(o, QStringLiteral("order"));
+    s.category = optString(o, QStringLiteral("category"));
+    return s;
+}
+
+OrderedJsonMembers DefinitionSourceLite::toJson() const {
+    return {{QStringLiteral("id"), double(id)},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("slug"), slug},
+            {QStringLiteral("info"), orNull(info)},
+            {QStringLiteral("version"), orNull(version)},
+            {QStringLiteral("size"), size ? QJsonValue(double(*size) / 1024.0) : QJsonValue()},
+            {QStringLiteral("order"), order ? QJsonValue(double(*order)) : QJsonValue()},
+            {QStringLiteral("category"), orNull(category)}};
+}
+
+}  // namespace app

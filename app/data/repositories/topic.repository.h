@@ -1,0 +1,34 @@
+#pragma once
+// The topic calls of the maker's service: the catalogue of topic indexes, the groups of one
+// index and the flat topic list. It maps JSON to records and throws; it never catches and caches
+// nothing (the root index and game services cache what they read).
+
+#include "app/data/models/offline/topic.model.h"
+
+#include <QList>
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+class HttpHelper;
+
+class TopicRepository {
+public:
+    static constexpr int kTopicsLimit = 1000;
+
+    explicit TopicRepository(HttpHelper* http) : http_(http) {}
+    virtual ~TopicRepository() = default;
+
+    // The envelope's list (the body or its "data"), objects only; empty for anything else.
+    virtual QCoro::Task<QList<TopicIndexModel>> fetchTopicIndexes();
+    // The "data" object, else the body; a body that is not an object fails.
+    virtual QCoro::Task<RootTopicsByIndexModel> fetchRootTopicsByIndex(qint64 indexId);
+    // The body's "data" must be a list of objects.
+    virtual QCoro::Task<QList<TopicModel>> fetchTopics();
+
+private:
+    HttpHelper* http_;
+};
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#include "app/data/services/root_questions.service.h"
+
+#include "app/data/repositories/root_questions.repository.h"
+#include "app/infrastructure/utils/safe_call.h"
+
+namespace app {
+
+QCoro::Task<Result<RootQuestionNextResponse>> RootQuestionsService::fetchNextQuestion(std::optional<qint64> topicId) {
+    auto call = [repository = repository_, topicId] { return repository->fetchNextQuestion(topicId); };
+    auto task = AppUtils::safeCall(call);
+    Result<RootQuestionNextResponse> result = co_await std::move(task);
+    co_return result;
+}
+
+QCoro::Task<Result<RootQuestionAnswerResponse>> RootQuestionsService::submitAnswer(qint64 questionId,
+                                                                                   QString selectedChoiceId,
+                                                                                   std::optional<qint64> topicId) {
+    auto call = [repository = repository_, questionId, selectedChoiceId, topicId] {
+        return repository->submitAnswer(questionId, selectedChoiceId, topicId);
+    };
+    auto task = AppUtils::safeCall(call);
+    Result<RootQuestionAnswerResponse> result = co_await std::move(task);
+    co_return result;
+}
+
+}  // namespace app
