@@ -11,6 +11,7 @@
 #include "app/data/repositories/roots.repository.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/definition_sources_catalog.service.h"
+#include "app/data/services/root_index.service.h"
 #include "app/data/services/root_questions.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/data/services/extract.service.h"
@@ -222,7 +223,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<RootQuestionsRepository>(rootQuestionsRepository);
     // 30. GroupRepository  31. PrayerRepository  32. NotificationPreferencesRepository
     // 33. TopicRepository
-    r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
+    auto* topicRepository = r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
     // 34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
@@ -233,7 +234,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     AuthState::bind(&auth->isLoggedIn);  // the sign-in walls follow the session from here on
     // 38. the challenges session watcher (the challenges service comes with the games)
     // 39. QuranService
-    r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
+    auto* quranService = r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
     auto* mushafColors = r.put<MushafColorConfigService>(std::make_shared<MushafColorConfigService>(storage.get()));
     mushafColors->onCapReached = [](const QString& message) { GetSnackbars::shortSnackbar(message); };
@@ -244,7 +245,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService
     r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), storage.get()));
     r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), storage.get()));
-    // 49. RootIndexService
+    // 49. RootIndexService: follows the offline changes from its registration on.
+    r.put<RootIndexService>(std::make_shared<RootIndexService>(quranService, topicRepository));
     // 50. SliderService
     r.put<SliderService>(std::make_shared<SliderService>(std::make_shared<SliderRepository>(http.get())));
     // 51. ExtractService

@@ -1,0 +1,322 @@
+// The surah, juz and topic groupings of the root index: two catalogue indexes recognised by
+// their names, whose groups are titled by surah or juz, and the flat topic list.
+#include "app/data/services/root_index.service.h"
+
+#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_text.normalizer.h"
+#include "app/data/repositories/topic.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/data/services/topic_index_catalog.service.h"
+#include "app/infrastructure/utils/safe_call.h"
+#include "platform/registry/registry.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace app {
+
+namespace {
+
+QString withoutSpaces(QString text) {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    return text.remove(spaces);
+}
+
+std::optional<TopicIndexModel> findByMarkers(const QList<TopicIndexModel>& indexes, const QStringList& markers) {
+    for (const TopicIndexModel& index : indexes) {
+        if (index.name.isEmpty()) continue;
+        const QString folded = withoutSpaces(normalizeArabicForSearch(index.name));
+        for (const QString& marker : markers)
+            if (folded.contains(marker)) return index;
+    }
+    return std::nullopt;
+}
+
+// The main groups and the distinctive ones of a surah or juz index.
+struct ChosenGroups {
+    QList<RootTopicItemModel> main;
+    QList<RootTopicItemModel> distinctive;
+};
+
+ChosenGroups chooseGroups(const RootTopicsByIndexModel& index) {
+    if (index.types.isEmpty()) return {index.topicItems, {}};
+    const QStringList markers = {QStringLiteral("مميز"), QStringLiteral("مميزه"), QStringLiteral("تمييز")};
+    int distinctive = -1;
+    for (int i = 0; i < index.types.size(); ++i)
+        if (containsAnyNormalized(index.types[i].typeName, markers)) {
+            distinctive = i;
+            break;
+        }
+    int main = 0;
+    for (int i = 0; i < index.types.size(); ++i)
+        if (i != distinctive) {
+            main = i;
+            break;
+        }
+    return {index.types[main].topics, distinctive >= 0 ? index.types[distinctive].topics : QList<RootTopicItemModel>()};
+}
+
+// Number to roots in first-seen order of the numbers; a later group of a number replaces the roots.
+using NumberedRoots = std::vector<std::pair<int, QList<RootModel>>>;
+
+template <typename NumberOf>
+NumberedRoots numbered(const QList<RootTopicItemModel>& groups, NumberOf numberOf) {
+    NumberedRoots out;
+    for (const RootTopicItemModel& group : groups) {
+        const std::optional<int> number = numberOf(group.topic);
+        if (!number) continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == *number; });
+        if (it == out.end()) out.emplace_back(*number, group.roots);
+        else it->second = group.roots;
+    }
+    return out;
+}
+
+QList<RootModel> byCountDescending(QList<RootModel> roots) {
+    std::stable_sort(roots.begin(), roots.end(), [](const RootModel& a, const RootModel& b) { return a.count > b.count; });
+    return roots;
+}
+
+QList<RootModel> rootsOf(const NumberedRoots& map, int number) {
+    for (const auto& [n, roots] : map)
+        if (n == number) return roots;
+    return {};
+}
+
+QStringList rootTexts(const QList<RootModel>& roots) {
+    QStringList out;
+    for (const RootModel& r : roots)
+        if (r.root && !r.root->isEmpty()) out << *r.root;
+    return out;
+}
+
+}  // namespace
+
+std::optional<TopicIndexModel> RootIndexService::findSurahTopicIndex(const QList<TopicIndexModel>& indexes) {
+    return findByMarkers(indexes, {QStringLiteral("سور"), QStringLiteral("سوره")});
+}
+
+std::optional<TopicIndexModel> RootIndexService::findJuzTopicIndex(const QList<TopicIndexModel>& indexes) {
+    return findByMarkers(indexes, {QStringLiteral("اجزاء"), QStringLiteral("اجزا"), QStringLiteral("جزء")});
+}
+
+QString RootIndexService::foldSurahName(const QString& text) {
+    QString folded = withoutSpaces(normalizeArabicForSearch(text));
+    if (folded.startsWith(QStringLiteral("سوره"))) return folded.mid(4);
+    if (folded.startsWith(QStringLiteral("سور"))) return folded.mid(3);
+    return folded;
+}
+
+std::optional<int> RootIndexService::extractIntToken(const QString& text) {
+    QString ascii = text;
+    for (QChar& c : ascii)
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) c = QChar(u'0' + (c.unicode() - 0x0660));
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    const QRegularExpressionMatch match = digits.match(ascii);
+    if (!match.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int n = match.captured(0).toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> RootIndexService::quranOrderOfTopic(const QString& title, const QMap<QString, int>& foldedNames) {
+    if (const auto n = extractIntToken(title)) return n;
+    if (foldedNames.isEmpty()) return std::nullopt;
+    const auto it = foldedNames.constFind(foldSurahName(title));
+    return it == foldedNames.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+QCoro::Task<QMap<QString, int>> RootIndexService::surahNumbersByFoldedName() {
+    if (foldedSurahNames_) co_return *foldedSurahNames_;
+    QMap<QString, int> names;
+    try {
+        auto loading = quran_->surahs();
+        platform::RxList<QuranSurah>* surahs = co_await std::move(loading);
+        for (const QuranSurah& s : surahs->peek()) names.insert(foldSurahName(s.name), s.id);
+    } catch (...) {
+        // Titles are then matched by their numbers only.
+    }
+    if (!names.isEmpty()) foldedSurahNames_ = names;
+    co_return names;
+}
+
+QCoro::Task<Result<QList<SurahGroup>>> RootIndexService::fetchSurahGroups() {
+    co_return co_await AppUtils::safeCall([this] { return surahGroupsUnguarded(); });
+}
+
+QCoro::Task<Result<QList<JuzGroup>>> RootIndexService::fetchJuzGroups() {
+    co_return co_await AppUtils::safeCall([this] { return juzGroupsUnguarded(); });
+}
+
+QCoro::Task<Result<QList<TopicModel>>> RootIndexService::fetchTopics() {
+    co_return co_await AppUtils::safeCall([this] { return topicsUnguarded(); });
+}
+
+QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
+    if (surahGroups_) co_return *surahGroups_;
+    const quint64 noted = generation_;
+    auto catalogue = topicIndexesUnguarded();
+    const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
+    const auto surahIndex = findSurahTopicIndex(indexes);
+    if (!surahIndex) {
+        if (noted == generation_) surahGroups_ = QList<SurahGroup>();
+        co_return QList<SurahGroup>();
+    }
+    auto loading = rootTopicsByIndexUnguarded(surahIndex->id);
+    const RootTopicsByIndexModel index = co_await std::move(loading);
+    auto listing = quran_->surahs();
+    platform::RxList<QuranSurah>* surahList = co_await std::move(listing);
+    const QList<QuranSurah> surahs = surahList->peek();
+    const ChosenGroups chosen = chooseGroups(index);
+    auto naming = surahNumbersByFoldedName();
+    const QMap<QString, int> folded = co_await std::move(naming);
+
+    auto numberOf = [&folded](const QString& title) { return quranOrderOfTopic(title, folded); };
+    const NumberedRoots main = numbered(chosen.main, numberOf);
+    const NumberedRoots distinctive = numbered(chosen.distinctive, numberOf);
+
+    QList<SurahGroup> groups;
+    for (const auto& [number, roots] : main) {
+        const auto surah = std::find_if(surahs.begin(), surahs.end(), [n = number](const QuranSurah& s) { return s.id == n; });
+        const QString name = surah != surahs.end() ? surah->name : QStringLiteral("السورة ") + QString::number(number);
+        groups << SurahGroup{number, name, byCountDescending(roots), byCountDescending(rootsOf(distinctive, number))};
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const SurahGroup& a, const SurahGroup& b) { return a.surahNumber < b.surahNumber; });
+
+    QList<IndexGroupSource> mainSources, distinctSources;
+    for (const SurahGroup& g : groups) {
+        mainSources << IndexGroupSource{g.surahNumber, g.name, rootTexts(g.roots)};
+        distinctSources << IndexGroupSource{g.surahNumber, g.name + QStringLiteral(" - جذور مميزة"), rootTexts(g.distinctiveRoots)};
+    }
+    auto refreshMain = quran_->indexGroups().refreshIndexGroupCacheForSurahs(mainSources);
+    co_await std::move(refreshMain);
+    auto refreshDistinct = quran_->indexGroups().refreshIndexGroupCacheForSurahDistinct(distinctSources);
+    co_await std::move(refreshDistinct);
+    if (noted == generation_) surahGroups_ = groups;
+    co_return groups;
+}
+
+QCoro::Task<QList<JuzGroup>> RootIndexService::juzGroupsUnguarded() {
+    if (juzGroups_) co_return *juzGroups_;
+    const quint64 noted = generation_;
+    auto catalogue = topicIndexesUnguarded();
+    const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
+    const auto juzIndex = findJuzTopicIndex(indexes);
+    if (!juzIndex) {
+        if (noted == generation_) juzGroups_ = QList<JuzGroup>();
+        co_return QList<JuzGroup>();
+    }
+    auto loading = rootTopicsByIndexUnguarded(juzIndex->id);
+    const RootTopicsByIndexModel index = co_await std::move(loading);
+    const ChosenGroups chosen = chooseGroups(index);
+    const NumberedRoots main = numbered(chosen.main, &RootIndexService::extractIntToken);
+    const NumberedRoots distinctive = numbered(chosen.distinctive, &RootIndexService::extractIntToken);
+
+    QList<JuzGroup> groups;
+    for (const auto& [number, roots] : main)
+        groups << JuzGroup{number, byCountDescending(roots), byCountDescending(rootsOf(distinctive, number))};
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const JuzGroup& a, const JuzGroup& b) { return a.juzNumber < b.juzNumber; });
+
+    QMap<int, QStringList> mainRoots, distinctRoots;
+    for (const JuzGroup& g : groups) {
+        mainRoots.insert(g.juzNumber, rootTexts(g.roots));
+        distinctRoots.insert(g.juzNumber, rootTexts(g.distinctiveRoots));
+    }
+    auto refreshMain = quran_->indexGroups().refreshIndexGroupCacheForJuz(mainRoots);
+    co_await std::move(refreshMain);
+    auto refreshDistinct = quran_->indexGroups().refreshIndexGroupCacheForJuzDistinct(distinctRoots);
+    co_await std::move(refreshDistinct);
+    if (noted == generation_) juzGroups_ = groups;
+    co_return groups;
+}
+
+QCoro::Task<bool> RootIndexService::installedIndexesCoverCatalog() {
+    auto* catalog = platform::tryFind<TopicIndexCatalogService>();
+    const QList<TopicIndexModel> known = catalog ? catalog->lastKnown() : QList<TopicIndexModel>();
+    OfflineDatabase* db = platform::tryFind<OfflineDatabase>();
+    if (known.isEmpty() || !db) co_return false;
+    QSet<qint64> installed;
+    try {
+        OfflineTopicIndexReader reader(*db);
+        auto reading = reader.loadInstalledIndexIds();
+        installed = co_await std::move(reading);
+    } catch (...) {
+        co_return false;
+    }
+    if (installed.isEmpty()) co_return false;
+    for (const TopicIndexModel& index : known)
+        if (!installed.contains(index.id)) co_return false;
+    co_return true;
+}
+
+QCoro::Task<std::optional<QList<TopicModel>>> RootIndexService::topicsFromInstalledIndexes() {
+    OfflineDatabase* db = platform::tryFind<OfflineDatabase>();
+    if (!db) co_return std::nullopt;
+    QList<TopicModel> topics;
+    try {
+        OfflineTopicIndexReader reader(*db);
+        auto reading = reader.loadInstalledIndexIds();
+        const QSet<qint64> installed = co_await std::move(reading);
+        // The reader gives a set; ascending ids keep the walk the same from run to run.
+        QList<qint64> ids(installed.begin(), installed.end());
+        std::sort(ids.begin(), ids.end());
+        QSet<qint64> seen;
+        for (qint64 id : ids) {
+            auto loading = reader.loadIndex(id);
+            const std::optional<RootTopicsByIndexModel> index = co_await std::move(loading);
+            if (!index) continue;
+            QList<RootTopicItemModel> groups;
+            for (const RootTopicTypeModel& type : index->types) groups << type.topics;
+            groups << index->topicItems;
+            for (const RootTopicItemModel& group : groups) {
+                if (seen.contains(group.id)) continue;
+                seen.insert(group.id);
+                topics << TopicModel{group.id, group.topic, rootTexts(group.roots)};
+            }
+        }
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (topics.isEmpty()) co_return std::nullopt;
+    co_return topics;
+}
+
+QCoro::Task<QList<TopicModel>> RootIndexService::topicsUnguarded() {
+    if (topics_) co_return *topics_;
+    const quint64 noted = generation_;
+    std::optional<QList<TopicModel>> topics;
+    auto covering = installedIndexesCoverCatalog();
+    const bool covered = co_await std::move(covering);
+    if (covered) {
+        auto building = topicsFromInstalledIndexes();
+        topics = co_await std::move(building);
+    }
+    if (!topics) {
+        std::exception_ptr error;
+        try {
+            auto request = repository_->fetchTopics();
+            topics = co_await std::move(request);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            auto building = topicsFromInstalledIndexes();
+            topics = co_await std::move(building);
+            if (!topics) std::rethrow_exception(error);
+        }
+    }
+    QList<IndexGroupSource> sources;
+    for (const TopicModel& t : *topics) sources << IndexGroupSource{int(t.id), t.topic, t.roots};
+    auto refreshing = quran_->indexGroups().refreshIndexGroupCacheForTopics(sources);
+    co_await std::move(refreshing);
+    if (noted == generation_) topics_ = *topics;
+    co_return *topics;
+}
+
+}  // namespace app

@@ -1,0 +1,158 @@
+// The surah, juz and topic groupings of the root index against the shipped Quran text and the
+// fake service.
+#include "tests/app/data/roots/root_index_fixture.h"
+
+using namespace app;
+using namespace root_index_testing;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
+using testing_support::runTask;
+
+namespace {
+
+int numberOf(const QList<SurahGroup>& groups, int surah) {
+    for (const SurahGroup& g : groups)
+        if (g.surahNumber == surah) return int(g.roots.size());
+    return -1;
+}
+
+}  // namespace
+
+TEST(RootIndexTexts, TitlesGiveTheirNumbersAndSurahNamesFold) {
+    const QMap<QString, int> folded = {{RootIndexService::foldSurahName("البقرة"), 2},
+                                       {RootIndexService::foldSurahName("الكهف"), 18}};
+    struct Case {
+        const char* title;
+        std::optional<int> number;
+    };
+    const Case cases[] = {{"سورة البقرة", 2}, {"البقرة", 2},   {"٢", 2},           {"١٨ الكهف", 18},
+                          {"سورة ق ٥٠", 50},  {"الجزء 30", 30}, {"اسم لا يطابق", {}}, {"۳", {}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RootIndexService::quranOrderOfTopic(c.title, folded), c.number) << c.title;
+    EXPECT_EQ(RootIndexService::quranOrderOfTopic("البقرة", {}), std::nullopt);
+    EXPECT_EQ(RootIndexService::extractIntToken("الجزء الثلاثون"), std::nullopt);
+    EXPECT_EQ(RootIndexService::foldSurahName("سورة  آل عمران"), "العمران");
+}
+
+TEST_F(RootIndexTest, SurahGroupsComeInQuranOrderNamedFromTheTextWithTheirDistinctiveRoots) {
+    withoutOfflineDatabase();
+    colourGroups({{"s2", "surah", "2"}, {"s2d", "surah_distinct", "2"}});
+    serveCatalogue({QJsonObject{{"id", 3}, {"name", "الأجزاء"}}, QJsonObject{{"id", 2}, {"name", "فهرس السور"}}});
+    serveIndex(2, typedIndex(2, "سور", {{"الجذور", QJsonArray{group(1, "١٨ الكهف", {{"كهف", 1}, {"فتي", 4}}),
+                                                            group(2, "سورة البقرة", {{"بقر", 2}}),
+                                                            group(3, "اسم لا يطابق", {{"x", 1}}),
+                                                            group(4, "البقرة", {{"كتب", 3}, {"علم", 9}}),
+                                                            group(5, "٣", {{"نصر", 1}})}},
+                                        {"الجذور المميزة", QJsonArray{group(9, "٢", {{"بقر", 1}, {"هدي", 5}}),
+                                                                     group(10, "٧٠", {{"عرج", 1}})}}}));
+    const auto groups = runTask(index->fetchSurahGroups());
+    ASSERT_TRUE(groups) << groups.error().toString().toStdString();
+    ASSERT_EQ(groups->size(), 3);
+    EXPECT_EQ(groups->at(0).surahNumber, 2);
+    EXPECT_EQ(groups->at(0).name, "البقرة");
+    EXPECT_EQ(groups->at(0).roots, (QList<RootModel>{{"علم", {}, 9}, {"كتب", {}, 3}}));  // the later group's roots
+    EXPECT_EQ(groups->at(0).distinctiveRoots.first().root, "هدي");
+    EXPECT_EQ(groups->at(1).surahNumber, 3);
+    EXPECT_TRUE(groups->at(1).distinctiveRoots.isEmpty());
+    EXPECT_EQ(groups->at(2).surahNumber, 18);
+    EXPECT_EQ(groups->at(2).roots.first().root, "فتي");
+    EXPECT_EQ(numberOf(*groups, 70), -1);  // distinctive roots without a main group are dropped
+    EXPECT_EQ(colouredRoots("s2"), (QStringList{"علم", "كتب"}));
+    EXPECT_EQ(colouredName("s2d"), "البقرة - جذور مميزة");
+
+    // Served from the cache until cleared.
+    ASSERT_TRUE(runTask(index->fetchSurahGroups()));
+    EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/2"), 1);
+    index->clearSurahGroupsCache();
+    index->clearRootTopicsByIndexCache(2);
+    ASSERT_TRUE(runTask(index->fetchSurahGroups()));
+    EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/2"), 2);
+}
+
+TEST_F(RootIndexTest, OneDistinctiveTypeServesAsBothMainAndDistinctive) {
+    withoutOfflineDatabase();
+    serveCatalogue({QJsonObject{{"id", 3}, {"name", "الأجزاء"}}});
+    serveIndex(3, typedIndex(3, "أجزاء", {{"جذور مميزة", QJsonArray{group(1, "الجزء ٣٠", {{"نبأ", 1}, {"سأل", 2}}),
+                                                                  group(2, "الجزء الأول", {{"x", 1}}),
+                                                                  group(3, "جزء 1", {{"حمد", 5}})}}}));
+    const auto juz = runTask(index->fetchJuzGroups());
+    ASSERT_TRUE(juz) << juz.error().toString().toStdString();
+    ASSERT_EQ(juz->size(), 2);
+    EXPECT_EQ(juz->at(0).juzNumber, 1);
+    EXPECT_EQ(juz->at(1).juzNumber, 30);
+    EXPECT_EQ(juz->at(1).roots, juz->at(1).distinctiveRoots);
+    EXPECT_EQ(juz->at(1).roots.first().root, "سأل");
+}
+
+TEST_F(RootIndexTest, WithoutASurahIndexTheEmptyGroupingIsCachedAndNothingIsColoured) {
+    withoutOfflineDatabase();
+    colourGroups({{"s2", "surah", "2"}});
+    serveCatalogue({QJsonObject{{"id", 1}, {"name", "أبجدي"}}});
+    const auto groups = runTask(index->fetchSurahGroups());
+    ASSERT_TRUE(groups);
+    EXPECT_TRUE(groups->isEmpty());
+    ASSERT_TRUE(runTask(index->fetchSurahGroups()));
+    EXPECT_EQ(service.count("GET", "/v2/topic-index"), 1);
+    EXPECT_EQ(colouredRoots("s2"), QStringList{"قديم"});
+
+    service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 500); });
+    RootIndexService fresh(quranService.get(), topics.get());
+    EXPECT_FALSE(runTask(fresh.fetchJuzGroups()));
+}
+
+TEST_F(RootIndexTest, TopicsComeFromTheServiceWhenTheCatalogueIsNotInstalled) {
+    auto catalog = std::make_shared<TopicIndexCatalogService>(http.get(), &storage);
+    catalog->replaceCatalog({{1, "أبجدي", {}}});
+    platform::Registry::instance().put<TopicIndexCatalogService>(catalog);
+    colourGroups({{"t7", "topic", "7"}});
+    service.on("GET", "/v2/root-topics", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 7}, {"topic", "t"}, {"roots", QJsonArray{"كتب"}}}}}});
+    });
+    const auto topicList = runTask(index->fetchTopics());
+    ASSERT_TRUE(topicList) << topicList.error().toString().toStdString();
+    EXPECT_EQ(topicList->size(), 1);
+    EXPECT_EQ(colouredRoots("t7"), QStringList{"كتب"});
+    EXPECT_EQ(colouredName("t7"), "t");
+
+    // The service failing with nothing installed: its error reaches the caller.
+    service.on("GET", "/v2/root-topics", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 500); });
+    RootIndexService fresh(quranService.get(), topics.get());
+    const auto failed = runTask(fresh.fetchTopics());
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().isServer());
+}
+
+TEST_F(RootIndexTest, InstalledIndexesServeTheTopicsTheirGroupsAndTheirSummaries) {
+    auto& db = data->offline->database().database();
+    db.execute(QStringLiteral("INSERT INTO offline_topic_index_payloads VALUES ('topic_index_41', 41, 'موضوعات', ?)"),
+               {R"({"id": 41, "name": "موضوعات", "types": [{"typeId": 1, "type": {"id": 1, "name": "ن"}, "topics": [{"id": 3, "topic": "أ", "roots": [["كتب"], ["", "x"]]}]}], "topics": {"items": [{"id": 3, "topic": "مكرر"}, {"id": 4, "topic": "ب", "roots": [["علم"]]}]}})"});
+    db.execute(QStringLiteral("INSERT INTO installed_assets VALUES ('topic_index_41', 'indexes', 'db', NULL, 1, NULL, 1)"));
+    struct Cleanup {
+        platform::sql::Database& db;
+        ~Cleanup() {
+            db.execute(QStringLiteral("DELETE FROM offline_topic_index_payloads WHERE package_asset_key = 'topic_index_41'"));
+            db.execute(QStringLiteral("DELETE FROM installed_assets WHERE asset_key = 'topic_index_41'"));
+        }
+    } cleanup{db};
+
+    auto catalog = std::make_shared<TopicIndexCatalogService>(http.get(), &storage);
+    platform::Registry::instance().put<TopicIndexCatalogService>(catalog);
+    // Nothing known and no network: the installed summaries stand in.
+    service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
+    const auto summaries = runTask(index->fetchTopicIndexes());
+    ASSERT_TRUE(summaries) << summaries.error().toString().toStdString();
+    ASSERT_EQ(summaries->size(), 1);
+    EXPECT_EQ(summaries->at(0).id, 41);
+
+    const auto installed = runTask(index->fetchRootTopicsByIndex(41));
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->topicItems.size(), 2);
+
+    // The catalogue is all installed: the topics come from the installed index alone.
+    catalog->replaceCatalog({{41, "موضوعات", {}}});
+    const auto topicList = runTask(index->fetchTopics());
+    ASSERT_TRUE(topicList) << topicList.error().toString().toStdString();
+    EXPECT_EQ(*topicList, (QList<TopicModel>{{3, "أ", {"كتب"}}, {4, "ب", {"علم"}}}));
+    EXPECT_EQ(service.count("GET", "/v2/root-topics"), 0);
+    EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/41"), 0);
+}
