@@ -22,9 +22,6 @@
 
 namespace app {
 
-// The compact text of a JSON array of objects whose members keep their order.
-QString writeOrderedJsonArray(const QList<OrderedJsonMembers>& objects);
-
 template <typename T>
 class CachedCatalogService {
 public:

@@ -18,5 +18,7 @@ using OrderedJsonMembers = QList<std::pair<QString, QJsonValue>>;
 std::optional<OrderedJsonMembers> parseOrderedJsonObject(const QString& text);
 // The compact text of an object with its members in the given order.
 QString writeOrderedJsonObject(const OrderedJsonMembers& members);
+// The compact text of an array of such objects.
+QString writeOrderedJsonArray(const QList<OrderedJsonMembers>& objects);
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #include "app/presentation/main/main.binding.h"
 
+#include "app/data/repositories/topic.repository.h"
 #include "app/data/services/root_pool.service.h"
+#include "app/data/services/root_topics.service.h"
 #include "app/data/services/slider.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "platform/registry/registry.h"
@@ -22,6 +25,14 @@ std::shared_ptr<platform::Binding> mainBinding() {
             {}, true);
         // The games' pool of roots: made on first use, and again after it is disposed.
         r.lazyPut<RootPoolService>([] { return std::make_shared<RootPoolService>(); }, {}, true);
+        // The games' groups of related roots, over the pool.
+        r.lazyPut<RootTopicsService>(
+            [] {
+                auto& reg = platform::Registry::instance();
+                return std::make_shared<RootTopicsService>(reg.findShared<TopicRepository>(), reg.findShared<StorageProvider>(),
+                                                           reg.findShared<RootPoolService>());
+            },
+            {}, true);
         r.lazyPut<SliderController>(
             [] {
                 auto& reg = platform::Registry::instance();
