@@ -6,19 +6,6 @@ set(TAVREL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 set(TAVREL_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 file(MAKE_DIRECTORY "${TAVREL_DATA_DIR}")
 
-# One precompiled header for the Qt headers, shared by every target.
-set(TAVREL_PCH_HEADERS
-  <QtCore/QtCore>
-  <QtGui/QtGui>
-  <QtWidgets/QtWidgets>
-  <QtNetwork/QtNetwork>
-  <QCoro/QCoroTask>
-  <expected>
-  <functional>
-  <memory>
-  <optional>
-  <vector>)
-
 function(tavrel_collect_sources out_var)
   set(all)
   foreach(dir IN LISTS ARGN)
@@ -27,7 +14,7 @@ function(tavrel_collect_sources out_var)
     list(APPEND all ${found})
   endforeach()
   if(NOT all)
-    set(all "${CMAKE_SOURCE_DIR}/cmake/pch.cpp")
+    set(all "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()
   set(${out_var} ${all} PARENT_SCOPE)
 endfunction()
@@ -35,7 +22,4 @@ endfunction()
 function(tavrel_target_defaults target)
   target_compile_options(${target} PRIVATE ${TAVREL_WARNINGS})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
-  if(TARGET tavrel_pch AND NOT target STREQUAL "tavrel_pch")
-    target_precompile_headers(${target} REUSE_FROM tavrel_pch)
-  endif()
 endfunction()

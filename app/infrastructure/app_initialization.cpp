@@ -58,6 +58,7 @@
 #include <tavrel/build_settings.h>
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace app {
 

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVariantAnimation>
+#include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 

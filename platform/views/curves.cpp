@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QPointF>
+
 namespace platform {
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QElapsedTimer>
 
 using namespace app;
 using testing_support::FakeResponse;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,7 @@ TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
 
 #include <QTest>
+#include <QPainter>
 
 TEST(MushafPageWidget, TheKhatmaButtonMovesAndClearsTheBookmark) {
     auto& m = mushaf_testing::ShippedMushaf::instance();

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 

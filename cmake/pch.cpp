@@ -1,1 +1,0 @@
-// Holds the precompiled Qt headers that every target reuses.
