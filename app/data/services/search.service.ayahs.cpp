@@ -3,6 +3,7 @@
 #include "app/data/offline/offline.readers.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
+#include "app/data/services/offline_first.lookup.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/utils/safe_call.h"
 
@@ -176,17 +177,11 @@ QCoro::Task<Result<QList<QuranAyah>>> SearchService::getAyahsForRoot(QString roo
 
 QCoro::Task<QList<QuranAyah>> SearchService::ayahsForAsmaHorofUnguarded(QString name,
                                                                         std::shared_ptr<FilterParams> filters) {
-    std::optional<QList<Ayah>> occurrences;
-    if (auto reader = namesReader()) {
-        auto offline = reader->occurrences(name);
-        occurrences = co_await std::move(offline);
-    }
-    if (!occurrences) {
-        auto online = roots_->getAyahsForAsmaHorof(name);
-        occurrences = co_await std::move(online);
-    }
+    auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.occurrences(name); },
+                               [this, name] { return roots_->getAyahsForAsmaHorof(name); });
+    const QList<Ayah> occurrences = co_await std::move(lookup);
     const FilterRange range = filters ? filters->range : FilterRange();
-    auto ranged = applyOfflineRangeFilter(*occurrences, range);
+    auto ranged = applyOfflineRangeFilter(occurrences, range);
     const QList<Ayah> kept = co_await std::move(ranged);
     auto verses = highlightedAyahs(kept, true);
     co_return co_await std::move(verses);

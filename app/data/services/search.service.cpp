@@ -6,6 +6,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
+#include "app/data/services/offline_first.lookup.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/infrastructure/utils/safe_call.h"
@@ -36,18 +37,12 @@ std::unique_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const {
 }
 
 QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
-    std::optional<RootSearchResult> found;
-    if (auto reader = rootsReader()) {
-        auto offline = reader->loadRootByRootKey(root);
-        found = co_await std::move(offline);
-    }
-    if (!found) {
-        auto online = roots_->search(root);
-        found = co_await std::move(online);
-    }
-    currentResult = *found;
-    currentRootText = found->root;
-    co_return *found;
+    auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadRootByRootKey(root); },
+                               [this, root] { return roots_->search(root); });
+    const RootSearchResult found = co_await std::move(lookup);
+    currentResult = found;
+    currentRootText = found.root;
+    co_return found;
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
@@ -57,18 +52,12 @@ QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
 }
 
 QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
-    std::optional<RootSearchResult> found;
-    if (auto reader = rootsReader()) {
-        auto offline = reader->loadRootByServerId(id);
-        found = co_await std::move(offline);
-    }
-    if (!found) {
-        auto online = roots_->getRootById(id);
-        found = co_await std::move(online);
-    }
-    currentResult = *found;
-    currentRootText = found->root;
-    co_return *found;
+    auto lookup = offlineFirst(rootsReader(), [id](OfflineRootsReader& r) { return r.loadRootByServerId(id); },
+                               [this, id] { return roots_->getRootById(id); });
+    const RootSearchResult found = co_await std::move(lookup);
+    currentResult = found;
+    currentRootText = found.root;
+    co_return found;
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
@@ -78,17 +67,11 @@ QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
 }
 
 QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
-    std::optional<RootSearchResult> found;
-    if (auto reader = namesReader()) {
-        auto offline = reader->lookup(name);
-        found = co_await std::move(offline);
-    }
-    if (!found) {
-        auto online = roots_->lookupAsmaHorof(name);
-        found = co_await std::move(online);
-    }
-    currentResult = *found;
-    co_return *found;
+    auto lookup = offlineFirst(namesReader(), [name](OfflineAsmaHorofReader& r) { return r.lookup(name); },
+                               [this, name] { return roots_->lookupAsmaHorof(name); });
+    const RootSearchResult found = co_await std::move(lookup);
+    currentResult = found;
+    co_return found;
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
@@ -98,27 +81,14 @@ QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString nam
 }
 
 QCoro::Task<RootSearchResult> SearchService::peekUnguarded(QString key, WordCategory category) {
-    std::optional<RootSearchResult> found;
     if (category == WordCategory::root) {
-        if (auto reader = rootsReader()) {
-            auto offline = reader->loadRootSummaryByRootKey(key);
-            found = co_await std::move(offline);
-        }
-        if (!found) {
-            auto online = roots_->search(key);
-            found = co_await std::move(online);
-        }
-    } else {
-        if (auto reader = namesReader()) {
-            auto offline = reader->lookup(key);
-            found = co_await std::move(offline);
-        }
-        if (!found) {
-            auto online = roots_->lookupAsmaHorof(key);
-            found = co_await std::move(online);
-        }
+        auto lookup = offlineFirst(rootsReader(), [key](OfflineRootsReader& r) { return r.loadRootSummaryByRootKey(key); },
+                                   [this, key] { return roots_->search(key); });
+        co_return co_await std::move(lookup);
     }
-    co_return *found;
+    auto lookup = offlineFirst(namesReader(), [key](OfflineAsmaHorofReader& r) { return r.lookup(key); },
+                               [this, key] { return roots_->lookupAsmaHorof(key); });
+    co_return co_await std::move(lookup);
 }
 
 QCoro::Task<Result<RootSearchResult>> SearchService::peekRoot(QString text, WordCategory category) {
@@ -181,17 +151,11 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
 }
 
 QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
-    std::optional<Lemmas> found;
-    if (auto reader = rootsReader()) {
-        auto offline = reader->loadLemmasForRoot(root);
-        found = co_await std::move(offline);
-    }
-    if (!found) {
-        auto online = roots_->getLemmasForRoot(root);
-        found = co_await std::move(online);
-    }
-    currentRootText = found->root;
-    co_return *found;
+    auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadLemmasForRoot(root); },
+                               [this, root] { return roots_->getLemmasForRoot(root); });
+    const Lemmas found = co_await std::move(lookup);
+    currentRootText = found.root;
+    co_return found;
 }
 
 QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {
