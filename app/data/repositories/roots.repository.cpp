@@ -18,15 +18,19 @@ QJsonArray requireList(const QJsonValue& v, const char* what) {
     return v.toArray();
 }
 
-QList<Ayah> ayahList(const QJsonValue& v, const char* what) {
-    QList<Ayah> out;
+// A list answer whose every element is an object read as T.
+template <typename T>
+QList<T> objectList(const QJsonValue& v, const char* what) {
+    QList<T> out;
     for (const QJsonValue& e : requireList(v, what)) {
         if (!e.isObject())
             throw TypeError(QStringLiteral("%1: expected objects, got %2").arg(QLatin1String(what), json::typeName(e)));
-        out << Ayah::fromJson(e.toObject());
+        out << T::fromJson(e.toObject());
     }
     return out;
 }
+
+QList<Ayah> ayahList(const QJsonValue& v, const char* what) { return objectList<Ayah>(v, what); }
 
 void addRange(QVariantMap& query, const FilterRange& range) {
     if (const auto params = range.toMap())
@@ -161,12 +165,7 @@ QCoro::Task<QList<AdvancedSearchResult>> RootsRepository::advancedSearch(QString
     auto request =
         http_->post(path({QStringLiteral("v1"), QStringLiteral("roots"), QStringLiteral("advanced-search")}), options);
     const QJsonValue body = co_await std::move(request);
-    QList<AdvancedSearchResult> out;
-    for (const QJsonValue& e : requireList(body, "advanced search")) {
-        if (!e.isObject()) throw TypeError(QStringLiteral("advanced search: expected objects"));
-        out << AdvancedSearchResult::fromJson(e.toObject());
-    }
-    co_return out;
+    co_return objectList<AdvancedSearchResult>(body, "advanced search");
 }
 
 QCoro::Task<QList<RootsHeatmapSectionModel>> RootsRepository::fetchHeatmap(QList<RootsHeatmapSectionModel> sections) {
@@ -178,12 +177,7 @@ QCoro::Task<QList<RootsHeatmapSectionModel>> RootsRepository::fetchHeatmap(QList
     auto request = http_->post(
         path({QStringLiteral("v2"), QStringLiteral("root"), QStringLiteral("occurrences-aggregation")}), options);
     const QJsonValue body = co_await std::move(request);
-    QList<RootsHeatmapSectionModel> out;
-    for (const QJsonValue& e : requireList(body, "heatmap")) {
-        if (!e.isObject()) throw TypeError(QStringLiteral("heatmap: expected objects"));
-        out << RootsHeatmapSectionModel::fromJson(e.toObject());
-    }
-    co_return out;
+    co_return objectList<RootsHeatmapSectionModel>(body, "heatmap");
 }
 
 }  // namespace app

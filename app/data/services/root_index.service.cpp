@@ -3,14 +3,11 @@
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
-#include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/registry/registry.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -21,11 +18,6 @@ namespace {
 
 OfflineDatabase* offlineDatabase() { return platform::tryFind<OfflineDatabase>(); }
 
-QString withoutSpaces(QString text) {
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    return text.remove(spaces);
-}
-
 // The refresh behind a served catalogue: only the catalogue changes, and its errors are dropped.
 QCoro::Task<> refreshCatalog(TopicRepository* repository) {
     try {
@@ -34,13 +26,6 @@ QCoro::Task<> refreshCatalog(TopicRepository* repository) {
         if (auto* catalog = platform::tryFind<TopicIndexCatalogService>()) catalog->mergeFromIndexes(reply);
     } catch (...) {
     }
-}
-
-QStringList rootTexts(const QList<RootModel>& roots) {
-    QStringList out;
-    for (const RootModel& r : roots)
-        if (r.root && !r.root->isEmpty()) out << *r.root;
-    return out;
 }
 
 }  // namespace
@@ -270,11 +255,11 @@ QCoro::Task<> RootIndexService::primeUnguarded(QList<RootModel> roots) {
 
 // --- immediate helpers
 
-std::optional<TopicIndexModel> RootIndexService::findAlphabetTopicIndex(const QList<TopicIndexModel>& indexes) {
-    for (const TopicIndexModel& index : indexes)
-        if (!index.name.isEmpty() && withoutSpaces(normalizeArabicForSearch(index.name)).contains(QStringLiteral("ابجدي")))
-            return index;
-    return std::nullopt;
+QStringList RootIndexService::rootTexts(const QList<RootModel>& roots) {
+    QStringList out;
+    for (const RootModel& r : roots)
+        if (r.root && !r.root->isEmpty()) out << *r.root;
+    return out;
 }
 
 RootLetterGroups RootIndexService::buildGroupsFromRoots(const QList<RootModel>& roots) {

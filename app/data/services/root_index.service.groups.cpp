@@ -1,5 +1,6 @@
-// The surah, juz and topic groupings of the root index: two catalogue indexes recognised by
-// their names, whose groups are titled by surah or juz, and the flat topic list.
+// The groupings of the root index: the catalogue indexes recognised by their names (the
+// alphabetical one, and the surah and juz ones whose groups are titled by surah or juz), and the
+// flat topic list.
 #include "app/data/services/root_index.service.h"
 
 #include "app/data/offline/offline.readers.h"
@@ -87,14 +88,11 @@ QList<RootModel> rootsOf(const NumberedRoots& map, int number) {
     return {};
 }
 
-QStringList rootTexts(const QList<RootModel>& roots) {
-    QStringList out;
-    for (const RootModel& r : roots)
-        if (r.root && !r.root->isEmpty()) out << *r.root;
-    return out;
-}
-
 }  // namespace
+
+std::optional<TopicIndexModel> RootIndexService::findAlphabetTopicIndex(const QList<TopicIndexModel>& indexes) {
+    return findByMarkers(indexes, {QStringLiteral("ابجدي")});
+}
 
 std::optional<TopicIndexModel> RootIndexService::findSurahTopicIndex(const QList<TopicIndexModel>& indexes) {
     return findByMarkers(indexes, {QStringLiteral("سور"), QStringLiteral("سوره")});
@@ -156,18 +154,26 @@ QCoro::Task<Result<QList<TopicModel>>> RootIndexService::fetchTopics() {
     co_return co_await AppUtils::safeCall([this] { return topicsUnguarded(); });
 }
 
+QCoro::Task<std::optional<RootTopicsByIndexModel>> RootIndexService::recognisedIndex(IndexFinder find) {
+    auto catalogue = topicIndexesUnguarded();
+    const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
+    const std::optional<TopicIndexModel> recognised = find(indexes);
+    if (!recognised) co_return std::nullopt;
+    auto loading = rootTopicsByIndexUnguarded(recognised->id);
+    RootTopicsByIndexModel index = co_await std::move(loading);
+    co_return index;
+}
+
 QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
     if (surahGroups_) co_return *surahGroups_;
     const quint64 noted = generation_;
-    auto catalogue = topicIndexesUnguarded();
-    const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
-    const auto surahIndex = findSurahTopicIndex(indexes);
-    if (!surahIndex) {
+    auto finding = recognisedIndex(&RootIndexService::findSurahTopicIndex);
+    const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
+    if (!found) {
         if (noted == generation_) surahGroups_ = QList<SurahGroup>();
         co_return QList<SurahGroup>();
     }
-    auto loading = rootTopicsByIndexUnguarded(surahIndex->id);
-    const RootTopicsByIndexModel index = co_await std::move(loading);
+    const RootTopicsByIndexModel& index = *found;
     auto listing = quran_->surahs();
     platform::RxList<QuranSurah>* surahList = co_await std::move(listing);
     const QList<QuranSurah> surahs = surahList->peek();
@@ -204,16 +210,13 @@ QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
 QCoro::Task<QList<JuzGroup>> RootIndexService::juzGroupsUnguarded() {
     if (juzGroups_) co_return *juzGroups_;
     const quint64 noted = generation_;
-    auto catalogue = topicIndexesUnguarded();
-    const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
-    const auto juzIndex = findJuzTopicIndex(indexes);
-    if (!juzIndex) {
+    auto finding = recognisedIndex(&RootIndexService::findJuzTopicIndex);
+    const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
+    if (!found) {
         if (noted == generation_) juzGroups_ = QList<JuzGroup>();
         co_return QList<JuzGroup>();
     }
-    auto loading = rootTopicsByIndexUnguarded(juzIndex->id);
-    const RootTopicsByIndexModel index = co_await std::move(loading);
-    const ChosenGroups chosen = chooseGroups(index);
+    const ChosenGroups chosen = chooseGroups(*found);
     const NumberedRoots main = numbered(chosen.main, &RootIndexService::extractIntToken);
     const NumberedRoots distinctive = numbered(chosen.distinctive, &RootIndexService::extractIntToken);
 

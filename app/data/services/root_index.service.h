@@ -85,6 +85,8 @@ public:
     // The first run of digits (Arabic-Indic digits read as ASCII), or none.
     static std::optional<int> extractIntToken(const QString& text);
     static std::optional<int> quranOrderOfTopic(const QString& title, const QMap<QString, int>& foldedNames);
+    // The non-empty root texts, in order.
+    static QStringList rootTexts(const QList<RootModel>& roots);
 
     void clearRootsCache();
     void clearSurahGroupsCache();
@@ -103,6 +105,9 @@ private:
     QCoro::Task<RootTopicsByIndexModel> alphabetIndexUnguarded(TopicIndexModel index);
     QCoro::Task<RootTopicsByIndexModel> offlineAlphabetIndexUnguarded(qint64 indexId, QString indexName);
     QCoro::Task<> primeUnguarded(QList<RootModel> roots);
+    using IndexFinder = std::optional<TopicIndexModel> (*)(const QList<TopicIndexModel>&);
+    // The groups of the catalogue index that find recognises, or none when it recognises none.
+    QCoro::Task<std::optional<RootTopicsByIndexModel>> recognisedIndex(IndexFinder find);
     QCoro::Task<QList<SurahGroup>> surahGroupsUnguarded();
     QCoro::Task<QList<JuzGroup>> juzGroupsUnguarded();
     QCoro::Task<QList<TopicModel>> topicsUnguarded();

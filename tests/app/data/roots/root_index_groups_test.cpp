@@ -123,17 +123,8 @@ TEST_F(RootIndexTest, TopicsComeFromTheServiceWhenTheCatalogueIsNotInstalled) {
 }
 
 TEST_F(RootIndexTest, InstalledIndexesServeTheTopicsTheirGroupsAndTheirSummaries) {
-    auto& db = data->offline->database().database();
-    db.execute(QStringLiteral("INSERT INTO offline_topic_index_payloads VALUES ('topic_index_41', 41, 'موضوعات', ?)"),
-               {R"({"id": 41, "name": "موضوعات", "types": [{"typeId": 1, "type": {"id": 1, "name": "ن"}, "topics": [{"id": 3, "topic": "أ", "roots": [["كتب"], ["", "x"]]}]}], "topics": {"items": [{"id": 3, "topic": "مكرر"}, {"id": 4, "topic": "ب", "roots": [["علم"]]}]}})"});
-    db.execute(QStringLiteral("INSERT INTO installed_assets VALUES ('topic_index_41', 'indexes', 'db', NULL, 1, NULL, 1)"));
-    struct Cleanup {
-        platform::sql::Database& db;
-        ~Cleanup() {
-            db.execute(QStringLiteral("DELETE FROM offline_topic_index_payloads WHERE package_asset_key = 'topic_index_41'"));
-            db.execute(QStringLiteral("DELETE FROM installed_assets WHERE asset_key = 'topic_index_41'"));
-        }
-    } cleanup{db};
+    const roots_testing::InstalledTopicIndexes installed(*data->offline, {{41, QString::fromUtf8(
+        R"({"id": 41, "name": "موضوعات", "types": [{"typeId": 1, "type": {"id": 1, "name": "ن"}, "topics": [{"id": 3, "topic": "أ", "roots": [["كتب"], ["", "x"]]}]}], "topics": {"items": [{"id": 3, "topic": "مكرر"}, {"id": 4, "topic": "ب", "roots": [["علم"]]}]}})")}});
 
     auto catalog = std::make_shared<TopicIndexCatalogService>(http.get(), &storage);
     platform::Registry::instance().put<TopicIndexCatalogService>(catalog);
@@ -144,9 +135,9 @@ TEST_F(RootIndexTest, InstalledIndexesServeTheTopicsTheirGroupsAndTheirSummaries
     ASSERT_EQ(summaries->size(), 1);
     EXPECT_EQ(summaries->at(0).id, 41);
 
-    const auto installed = runTask(index->fetchRootTopicsByIndex(41));
-    ASSERT_TRUE(installed);
-    EXPECT_EQ(installed->topicItems.size(), 2);
+    const auto byIndex = runTask(index->fetchRootTopicsByIndex(41));
+    ASSERT_TRUE(byIndex);
+    EXPECT_EQ(byIndex->topicItems.size(), 2);
 
     // The catalogue is all installed: the topics come from the installed index alone.
     catalog->replaceCatalog({{41, "موضوعات", {}}});

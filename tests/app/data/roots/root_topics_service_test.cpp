@@ -116,20 +116,9 @@ TEST_F(RootTopicsTest, NothingAnywhereCompletesFalseAndTheNextCallLoadsAgain) {
 }
 
 TEST_F(RootTopicsTest, MissingIndexesAreFilledFromTheStoredCopyAndInstalledGroupsWin) {
-    auto& db = data->offline->database().database();
     const char* payload1 = R"({"id": 1, "name": "a", "types": [{"typeId": 1, "type": {"id": 1, "name": "تقليب"}, "topics": [{"id": 5, "topic": "g", "roots": [["حرم"], ["رحم"], ["مرح"], ["ثثثث"]]}]}]})";
     const char* payload3 = R"({"id": 3, "name": "b", "topics": {"items": [{"id": 6, "topic": "h", "type_id": 3, "roots": [["علم"], ["عمل"]]}]}})";
-    db.execute(QStringLiteral("INSERT INTO offline_topic_index_payloads VALUES ('topic_index_1', 1, 'a', ?), ('topic_index_3', 3, 'b', ?)"),
-               {payload1, payload3});
-    db.execute(QStringLiteral("INSERT INTO installed_assets VALUES ('topic_index_1', 'indexes', 'db', NULL, 1, NULL, 1),"
-                              "('topic_index_3', 'indexes', 'db', NULL, 1, NULL, 1)"));
-    struct Cleanup {
-        platform::sql::Database& db;
-        ~Cleanup() {
-            db.execute(QStringLiteral("DELETE FROM offline_topic_index_payloads WHERE index_id IN (1, 3)"));
-            db.execute(QStringLiteral("DELETE FROM installed_assets WHERE asset_key IN ('topic_index_1', 'topic_index_3')"));
-        }
-    } cleanup{db};
+    const roots_testing::InstalledTopicIndexes installed(*data->offline, {{1, QString::fromUtf8(payload1)}, {3, QString::fromUtf8(payload3)}});
     storage.setString(RootTopicsService::kStorageKey,
                       R"([{"id": 5, "indexId": 9, "roots": ["a", "b"]}, {"id": 7, "indexId": 9, "typeId": 59, "roots": ["x", "y"]},
                           {"id": 8, "indexId": 3, "roots": ["x", "y"]}, {"id": 9, "indexId": 8, "roots": ["p", "q"]}])");

@@ -12,6 +12,7 @@
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "platform/registry/registry.h"
+#include "platform/sql/sqlite.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
@@ -50,6 +51,32 @@ struct ShippedData {
         app::setAppSupportDirectoryOverride({});
         app::setOfflineAssetRootOverride({});
     }
+};
+
+// Topic-index packs installed into the shipped offline database for one test (id and payload
+// JSON each), and removed again when it ends, since the suite shares one copy of the data.
+class InstalledTopicIndexes {
+public:
+    InstalledTopicIndexes(app::OfflineDatabase& offline, const QList<std::pair<qint64, QString>>& payloads)
+        : db_(offline.database().database()) {
+        for (const auto& [id, payload] : payloads) {
+            const QString key = QStringLiteral("topic_index_%1").arg(id);
+            db_.execute(QStringLiteral("INSERT INTO offline_topic_index_payloads VALUES (?, ?, ?, ?)"),
+                        {key, id, QStringLiteral("i%1").arg(id), payload});
+            db_.execute(QStringLiteral("INSERT INTO installed_assets VALUES (?, 'indexes', 'db', NULL, 1, NULL, 1)"), {key});
+            keys_ << key;
+        }
+    }
+    ~InstalledTopicIndexes() {
+        for (const QString& key : keys_) {
+            db_.execute(QStringLiteral("DELETE FROM offline_topic_index_payloads WHERE package_asset_key = ?"), {key});
+            db_.execute(QStringLiteral("DELETE FROM installed_assets WHERE asset_key = ?"), {key});
+        }
+    }
+
+private:
+    platform::sql::Database& db_;
+    QStringList keys_;
 };
 
 // One copy of the shipped data per suite: opening it is the slow part.
