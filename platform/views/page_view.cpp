@@ -10,6 +10,13 @@
 
 namespace platform {
 
+namespace {
+
+// Movement before a drag decides its axis, as the platform's touch slop.
+constexpr double kDragSlop = 8;
+
+}  // namespace
+
 PageView::PageView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_AcceptTouchEvents); }
 
 void PageView::addPage(QWidget* page) {
@@ -17,6 +24,22 @@ void PageView::addPage(QWidget* page) {
     pages_.append(page);
     page->show();
     place();
+}
+
+void PageView::setItemBuilder(int count, std::function<QWidget*(int)> build, int initial) {
+    for (auto& [i, w] : built_) delete w;
+    built_.clear();
+    builder_ = std::move(build);
+    builderCount_ = std::max(0, count);
+    current_ = std::clamp(initial, 0, std::max(0, builderCount_ - 1));
+    position_ = current_;
+    place();
+}
+
+QWidget* PageView::page(int i) const {
+    if (!builder_) return pages_.value(i);
+    auto it = built_.find(i);
+    return it == built_.end() ? nullptr : it->second;
 }
 
 void PageView::setViewportFraction(double f) {
@@ -33,13 +56,56 @@ QRect PageView::pageRect(int i) const {
     return QRect(int(std::lround(x)), 0, int(std::lround(w)), height());
 }
 
-void PageView::place() {
-    for (int i = 0; i < pages_.size(); ++i) pages_[i]->setGeometry(pageRect(i));
+// The visible page and one on each side are built; the rest are let go.
+void PageView::syncBuilt() {
+    if (!builder_) return;
+    const int lo = std::max(0, int(std::floor(position_)) - 1);
+    const int hi = std::min(builderCount_ - 1, int(std::ceil(position_)) + 1);
+    for (auto it = built_.begin(); it != built_.end();) {
+        if (it->first < lo || it->first > hi) {
+            delete it->second;
+            it = built_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = lo; i <= hi; ++i) {
+        if (built_.count(i)) continue;
+        QWidget* w = builder_(i);
+        if (!w) continue;
+        w->setParent(this);
+        w->setGeometry(pageRect(i));
+        w->show();
+        built_[i] = w;
+    }
 }
 
-void PageView::setPosition(double p) {
+void PageView::place() {
+    syncBuilt();
+    for (int i = 0; i < pages_.size(); ++i) pages_[i]->setGeometry(pageRect(i));
+    for (auto& [i, w] : built_) w->setGeometry(pageRect(i));
+}
+
+void PageView::beginScroll(bool byDrag) {
+    if (scrolling_ && scrollByDrag_ == byDrag) return;
+    if (scrolling_) emit scrollEnded();
+    scrolling_ = true;
+    scrollByDrag_ = byDrag;
+    emit scrollStarted(byDrag);
+}
+
+void PageView::endScroll() {
+    if (!scrolling_) return;
+    scrolling_ = false;
+    scrollByDrag_ = false;
+    emit scrollEnded();
+}
+
+void PageView::setPosition(double p, bool byDrag) {
+    const double delta = (p - position_) * width() * fraction_;
     position_ = p;
     place();
+    if (delta != 0 && scrolling_) emit scrollUpdated(delta, byDrag);
 }
 
 void PageView::settleAt(int i) {
@@ -50,18 +116,31 @@ void PageView::settleAt(int i) {
 }
 
 void PageView::jumpToPage(int i) {
-    if (pages_.isEmpty()) return;
+    if (count() == 0) return;
     i = std::clamp(i, 0, count() - 1);
     runner_.stop();
-    setPosition(i);
+    if (double(i) != position_) {
+        beginScroll(false);
+        setPosition(i);
+    }
     settleAt(i);
+    endScroll();
 }
 
 void PageView::animateToPage(int i) {
-    if (pages_.isEmpty()) return;
+    if (count() == 0) return;
     i = std::clamp(i, 0, count() - 1);
+    if (double(i) == position_ && !runner_.isRunning()) {
+        settleAt(i);
+        endScroll();
+        return;
+    }
+    beginScroll(false);
     runner_.run(Tween{position_, double(i), animationMs_, Curves::easeOutCubic}, [this](double p) { setPosition(p); },
-                [this, i] { settleAt(i); });
+                [this, i] {
+                    settleAt(i);
+                    endScroll();
+                });
 }
 
 void PageView::resizeEvent(QResizeEvent* e) {
@@ -75,21 +154,61 @@ bool PageView::event(QEvent* e) {
 }
 
 void PageView::mousePressEvent(QMouseEvent* e) {
-    dragging_ = true;
-    runner_.stop();
+    pressed_ = true;
+    dragging_ = false;
+    axis_ = Axis::undecided;
     dragStartX_ = e->position().x();
+    dragStartY_ = lastY_ = e->position().y();
+    lastMoveMs_ = Clock::current().elapsedMs();
+    velocityY_ = 0;
+    if (runner_.isRunning()) {
+        // Holding a moving pager stops it where it is.
+        runner_.stop();
+        endScroll();
+    }
     dragStartPos_ = position_;
 }
 
 void PageView::mouseMoveEvent(QMouseEvent* e) {
-    if (!dragging_ || width() == 0) return;
+    if (!pressed_ || width() == 0) return;
     const double dx = e->position().x() - dragStartX_;
+    const double dy = e->position().y() - dragStartY_;
+    if (axis_ == Axis::undecided) {
+        if (std::hypot(dx, dy) < kDragSlop) return;
+        axis_ = std::abs(dy) > std::abs(dx) ? Axis::vertical : Axis::horizontal;
+        if (axis_ == Axis::vertical) {
+            emit verticalDragStarted();
+        } else {
+            dragging_ = true;
+            beginScroll(true);
+        }
+    }
+    if (axis_ == Axis::vertical) {
+        const qint64 now = Clock::current().elapsedMs();
+        const double step = e->position().y() - lastY_;
+        const double dt = std::max<qint64>(1, now - lastMoveMs_) / 1000.0;
+        velocityY_ = step / dt;
+        lastY_ = e->position().y();
+        lastMoveMs_ = now;
+        if (step != 0) emit verticalDragUpdated(step);
+        return;
+    }
     const double pages = dx / (width() * fraction_);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    setPosition(std::clamp(dragStartPos_ + (rtl ? pages : -pages), 0.0, double(std::max(0, count() - 1))));
+    setPosition(std::clamp(dragStartPos_ + (rtl ? pages : -pages), 0.0, double(std::max(0, count() - 1))), true);
 }
 
 void PageView::mouseReleaseEvent(QMouseEvent*) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (axis_ == Axis::vertical) {
+        // A pause before letting go leaves no speed.
+        const double v = Clock::current().elapsedMs() - lastMoveMs_ > 100 ? 0 : velocityY_;
+        axis_ = Axis::undecided;
+        emit verticalDragEnded(v);
+        return;
+    }
+    axis_ = Axis::undecided;
     if (!dragging_) return;
     dragging_ = false;
     // Past a fifth of a page the drag turns the page.
@@ -97,6 +216,8 @@ void PageView::mouseReleaseEvent(QMouseEvent*) {
     int target = int(std::lround(dragStartPos_));
     if (moved > 0.2) target = int(std::ceil(position_));
     else if (moved < -0.2) target = int(std::floor(position_));
+    // The settling motion is no longer the user's drag.
+    scrollByDrag_ = false;
     animateToPage(target);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // A horizontal pager: pages take a fraction of the width (the neighbours peek in), follow the
 // layout direction (page 0 at the right in right-to-left layouts), follow drags and snap; plus a
-// carousel with a dot indicator that advances by itself.
+// carousel with a dot indicator that advances by itself. A pager of many pages builds them from
+// a builder, only the visible one and its two neighbours at a time, and tells its watchers when
+// scrolling starts, moves and ends (and whether a drag moves it). A drag that starts vertically
+// is left to the vertical-drag signals.
 
 #include "platform/views/ticker.h"
 
@@ -10,6 +13,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <map>
+
 namespace platform {
 
 class PageView : public QWidget {
@@ -17,8 +23,13 @@ class PageView : public QWidget {
 public:
     explicit PageView(QWidget* parent = nullptr);
     void addPage(QWidget* page);
-    int count() const { return int(pages_.size()); }
-    QWidget* page(int i) const { return pages_.value(i); }
+    // Builder mode: count pages, each made when it comes near the view and deleted when it leaves.
+    void setItemBuilder(int count, std::function<QWidget*(int)> build, int initial = 0);
+    int count() const { return builder_ ? builderCount_ : int(pages_.size()); }
+    // The page widget at i, or null when it is not built.
+    QWidget* page(int i) const;
+    // Whether a scroll (drag, animation or jump) is under way.
+    bool scrolling() const { return scrolling_; }
 
     void setViewportFraction(double f);
     double viewportFraction() const { return fraction_; }
@@ -35,6 +46,14 @@ public:
 
 signals:
     void pageChanged(int page);
+    // Scroll activity: byDrag while the user's pointer moves the pages; deltas in pixels.
+    void scrollStarted(bool byDrag);
+    void scrollUpdated(double deltaPx, bool byDrag);
+    void scrollEnded();
+    // A drag that began mostly vertically: deltas and the release speed in pixels (per second).
+    void verticalDragStarted();
+    void verticalDragUpdated(double dy);
+    void verticalDragEnded(double velocityY);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -44,10 +63,23 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void setPosition(double p);
+    void setPosition(double p, bool byDrag = false);
     void place();
     void settleAt(int i);
+    void syncBuilt();
+    void beginScroll(bool byDrag);
+    void endScroll();
     QList<QWidget*> pages_;
+    std::function<QWidget*(int)> builder_;
+    int builderCount_ = 0;
+    std::map<int, QWidget*> built_;
+    bool scrolling_ = false;
+    bool scrollByDrag_ = false;
+    enum class Axis { undecided, horizontal, vertical } axis_ = Axis::undecided;
+    double dragStartY_ = 0, lastY_ = 0;
+    qint64 lastMoveMs_ = 0;
+    double velocityY_ = 0;
+    bool pressed_ = false;
     double fraction_ = 1.0;
     double position_ = 0;
     int current_ = 0;

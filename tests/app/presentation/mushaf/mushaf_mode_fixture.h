@@ -1,0 +1,67 @@
+#pragma once
+// A stand-in for the reader's controller that the mode views drive (page reports, turns by the
+// view's page step, jumps held until a view attaches), and a manual clock whose frames also let
+// the page loads of the shipped mushaf come in.
+
+#include "app/presentation/mushaf/modes/mushaf_mode_view.handle.h"
+#include "platform/time/clock.h"
+#include "tests/app/presentation/mushaf/mushaf_fixture.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
+namespace mushaf_testing {
+
+struct FakeReader : app::MushafModeHost {
+    platform::Rx<int> page = 1;
+    app::MushafModeViewHandle* view = nullptr;
+    std::optional<std::pair<int, bool>> pending;
+    QList<int> reports;
+    std::vector<QCoro::Task<>> jumps;
+
+    platform::Rx<int>& currentPage() override { return page; }
+    void attachView(app::MushafModeViewHandle* v) override {
+        view = v;
+        if (pending) {
+            const auto [p, animate] = *std::exchange(pending, std::nullopt);
+            jumps.push_back(view->jumpToPage(p, animate));
+        }
+    }
+    void detachView(app::MushafModeViewHandle* v) override {
+        if (view == v) view = nullptr;
+    }
+    void onPageChanged(int p, app::MushafNavSource) override {
+        reports.append(p);
+        page = p;
+    }
+    void turnPage(bool forward) override {
+        const int step = view ? view->pageStep() : 1;
+        const int next = std::clamp(page.peek() + (forward ? step : -step), 1, 604);
+        if (next != page.peek()) jump(next, true);
+    }
+    void jump(int p, bool animate) {
+        if (!view) {
+            pending = std::make_pair(p, animate);
+            page = p;
+            return;
+        }
+        jumps.push_back(view->jumpToPage(p, animate));
+    }
+};
+
+struct ManualFrames {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    // Frames of 16 ms; page data and fonts arriving from workers are taken in between.
+    void run(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 16) {
+            QCoreApplication::processEvents();
+            clock.advance(16);
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace mushaf_testing
