@@ -35,6 +35,7 @@ void MushafPageSlot::rebuild() {
     pageView_ = new MushafPageWidget(page_, setup_.inputs, options, this);
     pageView_->setGeometry(rect());
     pageView_->show();
+    if (setup_.onPageView) setup_.onPageView(pageView_);
 }
 
 void MushafPageSlot::resizeEvent(QResizeEvent*) {

@@ -21,6 +21,8 @@ public:
         MushafPageRasterCache* rasters = nullptr;
         MushafOverlayInputs* inputs = nullptr;
         std::function<void()> onLabelTap;
+        // Told of the page's own scroll view (width-fitted pages), for the wheel.
+        std::function<void(MushafPageWidget*)> onPageView;
     };
 
     MushafPageSlot(int page, bool scrollable, double sideInset, Setup setup, QWidget* parent = nullptr);

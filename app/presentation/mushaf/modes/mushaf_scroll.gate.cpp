@@ -2,7 +2,9 @@
 
 #include "platform/time/clock.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -143,14 +145,23 @@ MushafWheelPageTurner::MushafWheelPageTurner(QWidget* target, std::function<void
 // notch (60) passes the threshold and turns a page; touchpads give pixel deltas, used as they are.
 double MushafWheelPageTurner::logicalDeltaOf(int angleDeltaY) { return -angleDeltaY / 120.0 * 3 * 20; }
 
+void MushafWheelPageTurner::watchNested(QAbstractScrollArea* area) {
+    if (area) area->viewport()->installEventFilter(this);
+}
+
 bool MushafWheelPageTurner::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
-    // Wheel events reach the pager only after the views under the pointer (a width-fitted page
-    // that can still scroll) let them go, so the nearest view wins.
     auto* wheel = static_cast<QWheelEvent*>(event);
     const double dy = !wheel->pixelDelta().isNull() ? -double(wheel->pixelDelta().y())
                                                     : logicalDeltaOf(wheel->angleDelta().y());
     if (dy == 0) return false;
+    // The nearest view under the pointer wins: a width-fitted page that can still scroll that
+    // way takes the wheel; at its end the wheel turns the page.
+    if (watched != parent())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(watched->parent())) {
+            const QScrollBar* bar = area->verticalScrollBar();
+            if (dy > 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum()) return false;
+        }
     onDelta(dy);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace app {
@@ -98,6 +99,9 @@ public:
     // One vertical wheel delta in logical pixels, positive towards the reader (wheel down).
     void onDelta(double dy);
     double accumulated() const { return accumulated_; }
+    // A scroll view inside the pager (a width-fitted page) that keeps the wheel while it can
+    // still scroll in the wheel's direction.
+    void watchNested(QAbstractScrollArea* area);
     // Qt's wheel angle (eighths of a degree, 120 a notch, positive away from the reader) in the
     // logical pixels above.
     static double logicalDeltaOf(int angleDeltaY);

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -168,12 +169,13 @@ platform::PageView* PageModeView::ensurePager(bool spread, bool widthFit) {
     pager_ = pager;
     pager->setObjectName(QStringLiteral("pager-%1-%2").arg(spread ? "true" : "false", widthFit ? "true" : "false"));
     pager->setGeometry(rect());
+    // Made before the pages, which hand it their own scroll views.
+    wheel_ = new MushafWheelPageTurner(pager, [this](bool forward) { host_->turnPage(forward); });
     pager->setItemBuilder(spread ? kPages / 2 : kPages, [this](int i) { return buildPagerItem(i); },
                           spread ? (current - 1) / 2 : current - 1);
     connect(pager, &platform::PageView::pageChanged, this,
             [this](int i) { host_->onPageChanged(pagerSpread_ ? 2 * i + 1 : i + 1, MushafNavSource::user); });
     gate_->watch(pager, [pager] { return double(pager->width()); });
-    new MushafWheelPageTurner(pager, [this](bool forward) { host_->turnPage(forward); });
     if (pull_ && !spread && !widthFit) pull_->watch(pager, pager);
     return pager;
 }
@@ -186,7 +188,11 @@ void PageModeView::releasePager() {
 }
 
 MushafPageSlot* PageModeView::makeSlot(int page, bool scrollable, double sideInset, QWidget* parent) {
-    MushafPageSlot::Setup setup{gate_, rasters_.get(), inputs_, options_.onLabelTap};
+    MushafPageSlot::Setup setup{gate_, rasters_.get(), inputs_, options_.onLabelTap, {}};
+    if (scrollable)
+        setup.onPageView = [wheel = QPointer<MushafWheelPageTurner>(wheel_)](MushafPageWidget* view) {
+            if (wheel) wheel->watchNested(view->scrollArea());
+        };
     return new MushafPageSlot(page, scrollable, sideInset, std::move(setup), parent);
 }
 

@@ -111,6 +111,7 @@ private:
     int lastPage_ = 1;
 
     QPointer<platform::PageView> pager_;
+    QPointer<MushafWheelPageTurner> wheel_;
     bool pagerSpread_ = false;
     bool pagerWidthFit_ = false;
     QPointer<platform::IndexedList> list_;

@@ -8,6 +8,8 @@
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +63,16 @@ struct ManualFrames {
             clock.advance(16);
         }
         QCoreApplication::processEvents();
+    }
+    // Lets the loads still on workers come back, so that no awaited future is left pending when
+    // the application ends (Qt 6.4 deadlocks destroying one at exit).
+    static void drain() {
+        for (int i = 0; i < 50; ++i) {
+            QThreadPool::globalInstance()->waitForDone(20);
+            QCoreApplication::processEvents();
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0 && i > 3) break;
+            QThread::msleep(2);
+        }
     }
 };
 

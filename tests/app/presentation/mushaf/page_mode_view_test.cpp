@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -26,7 +27,10 @@ struct PageMode : ::testing::Test, mushaf_testing::ManualFrames {
     std::unique_ptr<PageModeView> view;
 
     void SetUp() override { mushaf_testing::ShippedMushaf::instance(); }
-    void TearDown() override { view.reset(); }
+    void TearDown() override {
+        view.reset();
+        drain();
+    }
 
     void open(Arrangement arrangement, int page, QSize size = {420, 700}, PageModeView::Options options = {}) {
         reader.page = page;
@@ -152,6 +156,34 @@ TEST_F(PageMode, DragsTurnTowardsTheLeftInRightToLeftReading) {
     run(100);
     EXPECT_EQ(reader.page.peek(), 22);
     EXPECT_TRUE(view->scrollIdle() || view->gate().settling());
+}
+
+TEST_F(PageMode, AWidthFittedPageScrollsItselfBeforeTheWheelTurnsIt) {
+    preload(4, 7);
+    open(Arrangement::widthFit, 5, {1000, 500}, {});
+    view->setReadingLayout({Arrangement::widthFit, QSizeF(1000, 500), 61.76, 0});
+    run(200);
+    MushafPageSlot* slot = view->slotFor(5);
+    ASSERT_NE(slot, nullptr);
+    QScrollArea* scroll = slot->pageView()->scrollArea();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    int notches = 0;
+    // Each notch goes to the page's own scroll first; only at its end does the pager turn.
+    while (reader.page.peek() == 5 && notches < 100) {
+        QWidget* target = scroll->viewport();
+        QWheelEvent e(QPointF(500, 250), target->mapToGlobal(QPointF(500, 250)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &e);
+        ++notches;
+        run(300);
+        if (reader.page.peek() == 5) {
+            EXPECT_FALSE(view->gate().active.peek());  // a nested scroll is not the pager's
+        }
+    }
+    EXPECT_GT(notches, 1);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    EXPECT_EQ(reader.page.peek(), 6);
 }
 
 TEST_F(PageMode, AFastDragShowsSkeletonsOnlyForSlotsNeverShown) {
@@ -291,6 +323,8 @@ TEST_F(PageMode, ScreenshotsOfEachArrangement) {
                                      {Arrangement::widthFit, {1000, 600}, "width-fit.png"},
                                      {Arrangement::vertical, {500, 900}, "vertical.png"}}) {
         open(c.arrangement, 2, c.size);
+        // The width-fitted column keeps its side inset (1000 wide: (1000 - 64 - 812.48) / 2).
+        if (c.arrangement == Arrangement::widthFit) view->setReadingLayout({c.arrangement, QSizeF(c.size), 61.76, 0});
         run(600);
         if (c.arrangement == Arrangement::vertical) {
             view->list()->verticalScrollBar()->setValue(view->list()->item(1)->y() - 200);
