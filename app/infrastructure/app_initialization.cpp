@@ -5,7 +5,9 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/learning.repository.h"
+#include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/mushaf.repository.h"
+#include "app/data/repositories/quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/root_questions.repository.h"
 #include "app/data/repositories/roots.repository.h"
@@ -17,7 +19,10 @@
 #include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
+#include "app/data/services/quran_audio.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
@@ -52,6 +57,7 @@
 #include "engine/channels.h"
 #include "platform/async/bounded.h"
 #include "platform/audio/media_session.h"
+#include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/mpv_library.h"
 #include "platform/registry/registry.h"
 
@@ -71,6 +77,23 @@ void requireReadableQuranAsset(const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16)) {
         throw std::runtime_error("the Quran database asset is missing or unreadable: " + path.toStdString());
     }
+}
+
+// The recitation player: libmpv (loaded in the background after the first frame), given only
+// the recitation hosts of this build and the files under the offline folder, and shown by the
+// background-playback notification.
+MushafAudioService::PlayerFactory recitationPlayerFactory() {
+    return [] {
+        platform::audio::SourcePolicy policy;
+        policy.allowedHosts << QString::fromLatin1(tavrel::build::kRecitationAyahHost).toLower()
+                            << QString::fromLatin1(tavrel::build::kRecitationSurahHost).toLower();
+        for (const QString& host : QString::fromLatin1(tavrel::build::kQuranAudioHosts).split(u';', Qt::SkipEmptyParts))
+            policy.allowedHosts << host.trimmed().toLower();
+        policy.allowedRoots << OfflinePaths::offlineRootDirectorySync();
+        auto player = std::make_unique<platform::audio::MpvAudioPlayer>(platform::audio::MpvAudioPlayer::Options{policy, {}});
+        if (auto* session = platform::tryFind<platform::audio::MediaSession>()) session->attach(player.get());
+        return std::unique_ptr<platform::audio::AudioPlayer>(std::move(player));
+    };
 }
 
 }  // namespace
@@ -212,7 +235,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 22. SettingsRepository
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
-    // 23. NoteRepository  24. QuranAudioRepository  25. Mp3QuranAudioRepository
+    // 23. NoteRepository
+    // 24. QuranAudioRepository: the "qf" source works only in a build with client credentials.
+    auto* quranAudio = r.put<QuranAudioRepository>(
+        std::make_shared<QuranAudioRepository>(http.get(), RecitationServiceSettings::fromBuild()));
+    // 25. Mp3QuranAudioRepository
+    auto* mp3Quran = r.put<Mp3QuranAudioRepository>(std::make_shared<Mp3QuranAudioRepository>(Mp3QuranAudioRepository::fileLoader()));
     // 26. LearningRepository
     auto learningRepository = std::make_shared<LearningRepository>(std::static_pointer_cast<HttpHelper>(http));
     r.put<LearningRepository>(learningRepository);
@@ -242,7 +270,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto* mushafFonts = r.put<MushafFontService>(std::make_shared<MushafFontService>());
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();
-    // 43. MushafAudioService  44. AgentsService  45. MapService  46. TafsirBooksCatalogService
+    // 43. MushafAudioService: its player is made on the first play.
+    r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, r.find<QuranService>(),
+                                                                   r.find<MushafPageService>(), storage.get(),
+                                                                   recitationPlayerFactory()));
+    // 44. AgentsService  45. MapService  46. TafsirBooksCatalogService
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService
     r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), storage.get()));
     r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), storage.get()));
@@ -256,7 +288,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto settingsService = std::make_shared<SettingsService>(settingsRepository);
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
     r.put<SettingsService>(settingsService);
-    // 53. NoteService  54. QuranAudioService
+    // 53. NoteService
+    // 54. QuranAudioService
+    r.put<QuranAudioService>(std::make_shared<QuranAudioService>());
     // 55. LearningService: follows the signed-in flag from here on.
     r.put<LearningService>(std::make_shared<LearningService>(learningRepository));
     // 56. LearningPathService

@@ -4,7 +4,7 @@
 // ask the service; an empty list or map is an answer.
 
 #include "app/data/models/offline/offline_records.model.h"
-#include "app/data/models/offline/reciter_ref.model.h"
+#include "app/data/models/audio/reciter_ref.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/offline/topic.model.h"
 

@@ -126,7 +126,8 @@ bool isCredentialHeader(const QString& name) {
     return n == QLatin1String("authorization") || n == QLatin1String("proxy-authorization") ||
            n == QLatin1String("cookie") || n == QLatin1String("set-cookie") || n.contains(QLatin1String("token")) ||
            n.contains(QLatin1String("secret")) || n.contains(QLatin1String("api-key")) ||
-           n.contains(QLatin1String("apikey")) || n.contains(QLatin1String("password"));
+           n.contains(QLatin1String("apikey")) || n.contains(QLatin1String("password")) ||
+           n.contains(QLatin1String("client-id")) || n.contains(QLatin1String("client_id"));
 }
 
 QString maskedHeaders(const QList<QPair<QByteArray, QByteArray>>& headers) {
@@ -247,6 +248,8 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
                          options.host.compare(settings_.apiHost, Qt::CaseInsensitive) == 0 ||
                          settings_.trustedHosts.contains(options.host.toLower());
     const bool sendsToken = trusted && settings_.mayReceiveToken(url);
+    const bool ownCredentials = options.sendsOwnCredentials &&
+                                (url.scheme() == QLatin1String("https") || isLoopbackHost(url.host()));
 
     QList<QPair<QByteArray, QByteArray>> headers;
     headers.append(HeaderPair("Accept", "application/json"));
@@ -254,8 +257,9 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     if (const auto t = token(); t && sendsToken) headers.append(HeaderPair("Authorization", "Bearer " + t->toUtf8()));
     if (!download) {
         for (auto it = options.headers.begin(); it != options.headers.end(); ++it) {
-            // A caller's credentials go only where the session token may go.
-            if (!sendsToken && http_log::isCredentialHeader(it.key())) continue;
+            // A caller's credentials go only where the session token may go, or, when the caller
+            // says they are its own, to its host over https or on this machine.
+            if (!sendsToken && !ownCredentials && http_log::isCredentialHeader(it.key())) continue;
             const QByteArray key = it.key().toUtf8();
             headers.removeIf([&](const auto& h) { return h.first.compare(key, Qt::CaseInsensitive) == 0; });
             headers.append(HeaderPair(key, it.value().toUtf8()));

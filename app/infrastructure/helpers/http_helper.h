@@ -61,6 +61,10 @@ struct HttpOptions {
     // Set by the session refresh for the requests it makes, so that their 401 never starts or
     // waits for a refresh.
     bool inRefreshFlow = false;
+    // The caller's own credential headers (an outside service's client credentials) go to this
+    // call's host although it is not trusted with the session token; only over https or to this
+    // machine. The session token itself still goes only to trusted hosts.
+    bool sendsOwnCredentials = false;
     // Largest 2xx answer this call reads; a longer one fails with ParsingException. Error
     // answers are read up to kMaxErrorAnswerBytes and cut there.
     qint64 maxAnswerBytes = kMaxJsonAnswerBytes;
@@ -157,8 +161,8 @@ private:
 
 // Log helpers, shared with the event-stream client.
 namespace http_log {
-// Credential headers (Authorization, Cookie, x-auth-token, any name holding "token", "secret"
-// or "api-key") keep their name and lose their value.
+// Credential headers (Authorization, Cookie, x-auth-token, x-client-id, any name holding
+// "token", "secret" or "api-key") keep their name and lose their value.
 QString maskedHeaders(const QList<QPair<QByteArray, QByteArray>>& headers);
 bool isCredentialHeader(const QString& name);
 // An address with the values of credential-like query parameters masked.

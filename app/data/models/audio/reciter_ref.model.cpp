@@ -1,4 +1,6 @@
-#include "app/data/models/offline/reciter_ref.model.h"
+#include "app/data/models/audio/reciter_ref.model.h"
+
+#include "app/data/models/audio/mp3quran_reciters.model.h"
 
 namespace app {
 
@@ -32,6 +34,17 @@ std::optional<ReciterRef> ReciterRef::decode(const std::optional<QString>& text)
     const QString id = t.mid(colon + 1);
     if (!source || id.isEmpty()) return std::nullopt;
     return ReciterRef{*source, id};
+}
+
+ReciterRef ReciterRef::mp3quran() {
+    return {ReciterSource::mp3quran, QString::number(mp3QuranReciters().first().id)};
+}
+
+std::optional<qint64> ReciterRef::qfId() const {
+    if (source != ReciterSource::qf) return std::nullopt;
+    bool ok = false;
+    const qint64 n = id.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 }  // namespace app

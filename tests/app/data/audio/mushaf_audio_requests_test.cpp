@@ -1,0 +1,121 @@
+// The player's requests around playback: reciters and their selection, the speed, pause and
+// resume, overlapping requests, and the chapter-audio caches.
+#include "tests/app/data/audio/audio_service_fixture.h"
+
+#include "app/data/models/audio/everyayah_reciters.model.h"
+
+using namespace app;
+using namespace audio_testing;
+using testing_support::runTask;
+
+using AudioRequestsTest = AudioServiceTest;
+
+TEST_F(AudioRequestsTest, WithoutAReciterTheFirstByNameIsChosenAndAListThatFailsEndsInError) {
+    start(service().playAyah("114:1"));
+    ASSERT_TRUE(runUntilState(MushafAudioState::playing, 2000));
+    ASSERT_EQ(service().recitations.peek().size(), 3);
+    EXPECT_EQ(service().recitations.peek().first().name, "Ali Reciter (ar)") << "sorted by name";
+    EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::qf(901));
+    EXPECT_FALSE(storage.contains("selected_recitation")) << "a choice the user did not make is not stored";
+    EXPECT_EQ(*service().displayNameOf(ReciterRef::qf(901)), "Ali Reciter (ar)");
+    EXPECT_EQ(*service().displayNameOf(everyayahReciters().first().ref()), everyayahReciters().first().name);
+    EXPECT_EQ(service().displayNameOf(std::nullopt), std::nullopt);
+
+    audio.reset();
+    fake.service.on("GET", "/content/api/v4/resources/chapter_reciters",
+                    [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "down"}}, 503); });
+    start(service().playAyah("114:1"));
+    EXPECT_EQ(service().state.peek(), MushafAudioState::error);
+    EXPECT_EQ(snackbars.size(), 1);
+    EXPECT_TRUE(service().recitations.peek().isEmpty());
+}
+
+TEST_F(AudioRequestsTest, TheSpeedSnapsIsStoredAndReachesThePlayer) {
+    storage.setString("playback_speed", "1.3");
+    select("7");
+    EXPECT_EQ(service().speed.peek(), 1.25);
+    EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::qf(7)) << "a bare id is a service reciter";
+    start(service().playAyah("114:1"));
+    ASSERT_FALSE(player->speeds.isEmpty());
+    EXPECT_EQ(player->speeds.last(), 1.25) << "a newly loaded surah plays at the current speed";
+    start(service().cycleSpeed());
+    EXPECT_EQ(service().speed.peek(), 1.5);
+    start(service().cycleSpeed());
+    EXPECT_EQ(service().speed.peek(), 0.75);
+    start(service().setSpeed(1.1));
+    EXPECT_EQ(*storage.getString("playback_speed"), "1.0");
+    EXPECT_EQ(player->speeds.last(), 1.0);
+    EXPECT_EQ(events.last().first, "mushaf_playback_speed_changed");
+
+    audio.reset();
+    storage.setString("playback_speed", "fast");
+    EXPECT_EQ(service().speed.peek(), 1.0);
+}
+
+TEST_F(AudioRequestsTest, PauseResumeAndChangingTheReciterWhilePlaying) {
+    select("qf:7");
+    start(service().pause());
+    EXPECT_EQ(service().state.peek(), MushafAudioState::idle) << "pause does nothing unless playing";
+    start(service().playAyah("114:1"));
+    ASSERT_TRUE(runUntilHeard("114:1", 2000));
+    start(service().resume());
+    EXPECT_EQ(service().state.peek(), MushafAudioState::playing);
+    start(service().pause());
+    EXPECT_EQ(service().state.peek(), MushafAudioState::paused);
+    EXPECT_FALSE(player->playing());
+    start(service().resume());
+    EXPECT_EQ(service().state.peek(), MushafAudioState::playing);
+
+    const int stops = player->stopCalls;
+    start(service().changeReciter(ReciterRef::qf(7)));
+    EXPECT_EQ(player->stopCalls, stops) << "the same reciter changes nothing";
+    start(service().changeReciter(ReciterRef::qf(901)));
+    EXPECT_EQ(service().state.peek(), MushafAudioState::idle);
+    EXPECT_EQ(*storage.getString("selected_recitation"), "qf:901");
+    start(service().retry());
+    ASSERT_TRUE(runUntilState(MushafAudioState::playing, 2000));
+    EXPECT_TRUE(fake.service.requests("GET", "/content/api/v4/chapter_recitations/*").last().path().endsWith("/901/114"));
+}
+
+TEST_F(AudioRequestsTest, OnlyTheNewerOfTwoQuickRequestsPlays) {
+    select("qf:7");
+    auto first = service().playAyah("1:3");
+    auto second = service().playAyah("114:2");
+    runTask(std::move(first));
+    runTask(std::move(second));
+    ASSERT_TRUE(runUntilHeard("114:3", 20000));
+    EXPECT_EQ(heard.first(), "114:2");
+    EXPECT_FALSE(heard.contains("1:3"));
+    EXPECT_EQ(player->loads.last().sources.first().item.id, "114");
+}
+
+TEST_F(AudioRequestsTest, ChapterAudioIsCachedInMemoryForFourSurahsAndStoredForABoundedSet) {
+    select("qf:7");
+    const auto lookup = [&](int surah) {
+        auto r = runTask(service().chapterAudioFor(ReciterRef::qf(7), surah));
+        EXPECT_TRUE(r.has_value()) << surah;
+    };
+    fake.verseCounts = {};
+    for (int s = 1; s <= 40; ++s) fake.verseCounts.insert(s, 3);
+    for (int s : {1, 2, 3, 4}) lookup(s);
+    EXPECT_EQ(fake.chapterRequests(), 4);
+    for (int s : {1, 2, 3, 4}) storage.remove(QStringLiteral("audio_ts_qf:7_%1").arg(s));
+    lookup(1);  // held in memory, now the newest
+    lookup(5);  // the fifth: 2 is the oldest and goes
+    lookup(2);
+    lookup(1);
+    EXPECT_EQ(fake.chapterRequests(), 6);
+    EXPECT_TRUE(storage.contains("audio_ts_qf:7_5"));
+
+    for (int s = 6; s <= 40; ++s) lookup(s);
+    int stored = 0;
+    for (int s = 1; s <= 40; ++s) stored += storage.contains(QStringLiteral("audio_ts_qf:7_%1").arg(s)) ? 1 : 0;
+    EXPECT_EQ(stored, MushafAudioService::kPersistedChapterLimit);
+    EXPECT_TRUE(storage.contains("audio_ts_qf:7_40"));
+
+    storage.setString("audio_ts_mp3quran:123_114", "{}");
+    EXPECT_TRUE(runTask(service().chapterAudioFor(ReciterRef::mp3quran(), 114)).has_value());
+    EXPECT_FALSE(storage.contains("audio_ts_mp3quran:123_114")) << "bundled timings are never stored";
+    const auto every = runTask(service().chapterAudioFor(everyayahReciters().first().ref(), 1));
+    EXPECT_FALSE(every.has_value());
+}
