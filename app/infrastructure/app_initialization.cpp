@@ -271,7 +271,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();
     // 43. MushafAudioService: its player is made on the first play.
-    r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, r.find<QuranService>(),
+    r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, quranService,
                                                                    r.find<MushafPageService>(), storage.get(),
                                                                    recitationPlayerFactory()));
     // 44. AgentsService  45. MapService  46. TafsirBooksCatalogService
