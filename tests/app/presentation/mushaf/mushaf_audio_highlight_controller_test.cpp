@@ -1,0 +1,120 @@
+// The reader's audio highlights and following, over the recitation player with the scripted
+// player and a stand-in for the reader's page controller.
+#include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
+#include "tests/app/data/audio/audio_service_fixture.h"
+
+#include <QList>
+
+#include <memory>
+
+using namespace app;
+using namespace audio_testing;
+
+namespace {
+
+// The reader's page as the highlight controller sees it: a user turn or an audio jump.
+class StandInReader final : public MushafAudioFollowReader {
+public:
+    platform::Rx<int> page = 1;
+    bool byUser = false;
+    QList<int> jumps;
+
+    platform::Rx<int>& currentPage() override { return page; }
+    bool lastPageChangeByUser() const override { return byUser; }
+    QCoro::Task<> jumpToPageForAudio(int target) override {
+        jumps << target;
+        byUser = false;
+        page = target;
+        co_return;
+    }
+    void userTurnsTo(int target) {
+        byUser = true;
+        page = target;
+    }
+};
+
+class HighlightTest : public AudioServiceTest {
+protected:
+    void makeController() {
+        controller = std::make_unique<MushafAudioHighlightController>(&service(), &pages, &reader,
+                                                                      MushafAudioMarks{&verseMark, &wordMark});
+        controller->onInit();
+    }
+    void TearDown() override {
+        if (controller) controller->onClose();
+    }
+
+    StandInReader reader;
+    platform::Rx<std::optional<QString>> verseMark;
+    platform::Rx<std::optional<QString>> wordMark;
+    std::unique_ptr<MushafAudioHighlightController> controller;
+};
+
+}  // namespace
+
+TEST_F(HighlightTest, AReciterWithWordTimingLightsTheWordAndOtherReciterTheVerse) {
+    const struct {
+        const char* reciter;
+        bool word;
+    } cases[] = {{"qf:7", true}, {"everyayah:Husary_128kbps", false}, {"mp3quran:123", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reciter);
+        controller.reset();
+        audio.reset();
+        select(QString::fromLatin1(c.reciter));
+        makeController();
+        testing_support::runTask(service().playAyah("114:2"));
+        ASSERT_TRUE(runUntil(clock, [&] { return service().playingVerse.peek() == QStringLiteral("114:2") &&
+                                                 (!c.word || wordMark.peek()); }, 5000));
+        if (c.word) {
+            EXPECT_EQ(verseMark.peek(), std::nullopt);
+            EXPECT_TRUE(wordMark.peek()->startsWith("114:2:"));
+        } else {
+            EXPECT_EQ(verseMark.peek(), QStringLiteral("114:2"));
+            EXPECT_EQ(wordMark.peek(), std::nullopt);
+        }
+        testing_support::runTask(service().stop());
+        EXPECT_EQ(verseMark.peek(), std::nullopt);
+        EXPECT_EQ(wordMark.peek(), std::nullopt);
+    }
+}
+
+TEST_F(HighlightTest, TheReaderFollowsUntilTheUserTurnsAwayAndFollowsAgainWhenAsked) {
+    select("qf:7");
+    makeController();
+    pump();
+    testing_support::runTask(service().playAyah("2:1"));
+    ASSERT_TRUE(runUntil(clock, [&] { return reader.page.peek() == 2; }, 5000));
+    EXPECT_EQ(reader.jumps, QList<int>{2});
+    EXPECT_TRUE(controller->followPlayback.peek()) << "a jump of the recitation is not a user turn";
+
+    reader.userTurnsTo(10);
+    EXPECT_FALSE(controller->followPlayback.peek());
+    ASSERT_TRUE(runUntil(clock, [&] { return service().playingVerse.peek() == QStringLiteral("2:2"); }, 10000));
+    EXPECT_EQ(reader.page.peek(), 10) << "the reader stays where the user went";
+    EXPECT_TRUE(wordMark.peek()->startsWith("2:2:")) << "the highlights go on";
+
+    controller->resumeFollow();
+    pump();
+    EXPECT_EQ(reader.page.peek(), 2);
+
+    reader.userTurnsTo(20);
+    EXPECT_FALSE(controller->followPlayback.peek());
+    testing_support::runTask(service().playAyah("1:1"));
+    EXPECT_TRUE(controller->followPlayback.peek()) << "a new request follows again";
+    ASSERT_TRUE(runUntil(clock, [&] { return reader.page.peek() == 1; }, 5000));
+
+    testing_support::runTask(service().stop());
+    reader.userTurnsTo(30);
+    EXPECT_TRUE(controller->followPlayback.peek()) << "turning pages while nothing plays changes nothing";
+}
+
+TEST_F(HighlightTest, NothingIsFollowedBeforeThePageMapArrivesAndThenTheReaderJumpsAtOnce) {
+    select("qf:7");
+    testing_support::runTask(service().playAyah("2:1"));
+    ASSERT_TRUE(runUntil(clock, [&] { return service().playingWord.peek().has_value(); }, 5000));
+    makeController();
+    EXPECT_TRUE(reader.jumps.isEmpty());
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !reader.jumps.isEmpty(); }, 5000));
+    EXPECT_EQ(reader.jumps, QList<int>{2});
+}
