@@ -51,20 +51,26 @@ QCoro::Task<QMap<QString, QString>> QuranAudioRepository::authHeaders() {
     co_return headers;
 }
 
-QCoro::Task<QList<Recitation>> QuranAudioRepository::getRecitations() {
+QCoro::Task<QJsonObject> QuranAudioRepository::getApi(QStringList segments, QString queryName, QString queryValue) {
     auto headersTask = authHeaders();
     HttpOptions options;
     options.headers = co_await std::move(headersTask);
     options.host = settings_.apiHost;
     options.sendsOwnCredentials = true;
-    options.queryParameters.insert(QStringLiteral("language"), QStringLiteral("ar"));
-    const QString endpoint = path({QStringLiteral("content"), QStringLiteral("api"), QStringLiteral("v4"),
-                                   QStringLiteral("resources"), QStringLiteral("chapter_reciters")});
+    options.queryParameters.insert(queryName, queryValue);
+    const QString endpoint = path(QStringList{QStringLiteral("content"), QStringLiteral("api"), QStringLiteral("v4")} + segments);
     auto request = http_->get(endpoint, options);
     const QJsonValue answer = co_await std::move(request);
-    if (!answer.isObject()) throw ParsingException(QStringLiteral("reciters answer is not an object"));
+    if (!answer.isObject()) throw ParsingException(endpoint + QStringLiteral(": the answer is not an object"));
+    co_return answer.toObject();
+}
+
+QCoro::Task<QList<Recitation>> QuranAudioRepository::getRecitations() {
+    auto request = getApi({QStringLiteral("resources"), QStringLiteral("chapter_reciters")}, QStringLiteral("language"),
+                          QStringLiteral("ar"));
+    const QJsonObject answer = co_await std::move(request);
     QList<Recitation> out;
-    for (const QJsonValue& r : json::requireArray(answer.toObject(), QStringLiteral("reciters"))) {
+    for (const QJsonValue& r : json::requireArray(answer, QStringLiteral("reciters"))) {
         if (!r.isObject()) throw ParsingException(QStringLiteral("reciter is not an object"));
         out.append(Recitation::fromJson(r.toObject()));
     }
@@ -72,19 +78,10 @@ QCoro::Task<QList<Recitation>> QuranAudioRepository::getRecitations() {
 }
 
 QCoro::Task<ChapterAudio> QuranAudioRepository::getChapterAudio(int surah, qint64 reciterId) {
-    auto headersTask = authHeaders();
-    HttpOptions options;
-    options.headers = co_await std::move(headersTask);
-    options.host = settings_.apiHost;
-    options.sendsOwnCredentials = true;
-    options.queryParameters.insert(QStringLiteral("segments"), QStringLiteral("true"));
-    const QString endpoint = path({QStringLiteral("content"), QStringLiteral("api"), QStringLiteral("v4"),
-                                   QStringLiteral("chapter_recitations"), QString::number(reciterId),
-                                   QString::number(surah)});
-    auto request = http_->get(endpoint, options);
-    const QJsonValue answer = co_await std::move(request);
-    if (!answer.isObject()) throw ParsingException(QStringLiteral("chapter recitation answer is not an object"));
-    co_return ChapterAudio::fromJson(answer.toObject());
+    auto request = getApi({QStringLiteral("chapter_recitations"), QString::number(reciterId), QString::number(surah)},
+                          QStringLiteral("segments"), QStringLiteral("true"));
+    const QJsonObject answer = co_await std::move(request);
+    co_return ChapterAudio::fromJson(answer);
 }
 
 }  // namespace app

@@ -9,9 +9,11 @@
 #include "app/data/models/audio/verse_audio.model.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -47,6 +49,8 @@ public:
 
 private:
     QCoro::Task<> fetchToken();
+    // GET "/content/api/v4/<segments>" on the API host with one query parameter.
+    QCoro::Task<QJsonObject> getApi(QStringList segments, QString queryName, QString queryValue);
 
     HttpHelper* http_;
     RecitationServiceSettings settings_;

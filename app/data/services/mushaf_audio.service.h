@@ -150,6 +150,8 @@ private:
     QCoro::Task<> seekTo(bool resume, qint64 ms, std::optional<int> index = std::nullopt);
     QCoro::Task<> restartRange();
     QCoro::Task<> switchChapter(int surah, bool resume = true);
+    // Plays from the verse in generation g; a failure of that generation ends in the error state.
+    QCoro::Task<> replayFrom(QString verseKey, quint64 generation, bool resume);
     bool isRangeEnd(const QString& verseKey) const;
     void updateHighlight(const VerseWindow& w, qint64 positionMs);
     bool skipUnplayableItem(std::optional<int> index);

@@ -264,9 +264,14 @@ QCoro::Task<> MushafAudioService::restartRange() {
     currentVerseKey_ = from;
     ayahRepeatsLeft_ = sessionAyahRepeat_;
     state = currentSurah_ == s ? MushafAudioState::seekingLoop : MushafAudioState::switchingChapter;
+    auto playing = replayFrom(from, g, true);
+    co_await std::move(playing);
+}
+
+QCoro::Task<> MushafAudioService::replayFrom(QString verseKey, quint64 g, bool resume) {
     bool failed = false;
     try {
-        auto playing = playFromVerse(from, g, true);
+        auto playing = playFromVerse(verseKey, g, resume);
         co_await std::move(playing);
     } catch (const std::exception&) {
         failed = true;
@@ -287,15 +292,8 @@ QCoro::Task<> MushafAudioService::switchChapter(int surah, bool resume) {
     currentVerseKey_ = key;
     ayahRepeatsLeft_ = sessionAyahRepeat_;
     state = MushafAudioState::switchingChapter;
-    bool failed = false;
-    try {
-        auto playing = playFromVerse(key, g, resume);
-        co_await std::move(playing);
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (failed && current(g)) fail();
-    if (current(g)) transitioning_ = false;
+    auto playing = replayFrom(key, g, resume);
+    co_await std::move(playing);
 }
 
 // --- next and previous ---------------------------------------------------------------------------
