@@ -7,6 +7,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -40,6 +41,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
                                                                                             : nullptr);
             },
             {}, true);
+        // The roots dictionary's one controller, made again when asked for after removal.
+        RootsController::registerIn(r);
     });
 }
 

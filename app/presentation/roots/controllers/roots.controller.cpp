@@ -1,0 +1,161 @@
+#include "app/presentation/roots/controllers/roots.controller.h"
+
+#include "app/data/services/auth.service.h"
+#include "app/data/services/extract.service.h"
+#include "app/data/services/learning.service.h"
+#include "app/data/services/quran.service.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+
+namespace app {
+
+namespace {
+
+// A service the app may not have registered (in tests and reduced shells).
+template <typename T>
+std::shared_ptr<T> registeredOrNull(platform::Registry& reg) {
+    return reg.isRegistered<T>() ? reg.findShared<T>() : nullptr;
+}
+
+}  // namespace
+
+RootsController::RootsController(std::shared_ptr<SearchService> search, std::shared_ptr<QuranService> quran,
+                                 std::shared_ptr<ExtractService> extract, std::shared_ptr<LearningService> learning,
+                                 std::shared_ptr<AuthService> auth)
+    : search_(std::move(search)),
+      quran_(std::move(quran)),
+      extract_(std::move(extract)),
+      learning_(std::move(learning)),
+      auth_(std::move(auth)) {}
+
+RootsController::~RootsController() = default;
+
+void RootsController::registerIn(platform::Registry& registry) {
+    registry.lazyPut<RootsController>(
+        [] {
+            auto& reg = platform::Registry::instance();
+            return std::make_shared<RootsController>(reg.findShared<SearchService>(), reg.findShared<QuranService>(),
+                                                     registeredOrNull<ExtractService>(reg),
+                                                     registeredOrNull<LearningService>(reg),
+                                                     registeredOrNull<AuthService>(reg));
+        },
+        {}, true);
+}
+
+void RootsController::onInit() {
+    searchText = QString();
+    if (auth_) {
+        if (auth_->isLoggedIn.peek()) loadMemberData();
+        loginWorker_ = platform::ever(auth_->isLoggedIn, this, [this] {
+            if (auth_->isLoggedIn.peek()) loadMemberData();
+        });
+    }
+    homeReadyTimer_ = platform::Clock::current().singleShot(kHomeReadyFallbackMs, this, [this] {
+        homeReadyTimer_.reset();
+        homeReadyFallback = true;
+    });
+}
+
+void RootsController::onClose() {
+    if (loginWorker_) QObject::disconnect(loginWorker_);
+    if (homeReadyTimer_) platform::Clock::current().cancel(*homeReadyTimer_);
+    homeReadyTimer_.reset();
+    searchText = QString();
+}
+
+void RootsController::loadMemberData() {
+    if (!learning_) return;
+    // Started and left to run: the home board follows the learning service's own state.
+    [](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
+        QCoro::Task<Result<QList<ProgressLevel>>> progress = learning->fetchProgress();
+        co_await std::move(progress);
+    }(learning_);
+    [](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
+        QCoro::Task<> groups = learning->ensureDifferenceGroupsLoaded();
+        co_await std::move(groups);
+    }(learning_);
+}
+
+RootsViewSnapshotPtr RootsController::captureView() const {
+    auto s = std::make_shared<RootsViewSnapshot>();
+    s->indexOpen = isIndexOpen.peek();
+    s->root = root.peek();
+    s->query = searchText.peek();
+    s->ayahsBySurah = ayahsBySurah.peek();
+    s->lemmas = lemmas.peek();
+    s->suggestionPreviewRootId = suggestionPreviewRootId.peek();
+    s->filters = filters.peek() ? filters.peek()->deepCopy() : std::make_shared<FilterParams>();
+    s->definitions = definitions.peek();
+    s->definitionSources = definitionSources.peek();
+    s->definitionNotice = definitionNotice.peek();
+    s->isOfflineDefinitions = isOfflineDefinitions.peek();
+    s->downloadedSourceIds = downloadedSourceIds.peek();
+    s->unavailableSourceId = unavailableSourceId.peek();
+    s->tafsirText = tafsirText.peek();
+    s->selectedTafsir = selectedTafsir.peek();
+    s->listContext = listContext.peek();
+    return s;
+}
+
+void RootsController::pushCurrentViewToHistory() {
+    viewHistory_.append(captureView());
+    while (viewHistory_.size() > kMaxHistory) viewHistory_.removeFirst();
+}
+
+void RootsController::applyView(const RootsViewSnapshot& s) {
+    // First, so that every load still running for the left view drops its answer.
+    beginView();
+    searchText = s.query;
+    root = s.root;
+    ayahsBySurah = s.ayahsBySurah;
+    lemmas = s.lemmas;
+    suggestionPreviewRootId = s.suggestionPreviewRootId;
+    filters = s.filters;
+    definitions.assignAll(s.definitions);
+    definitionSources.assignAll(s.definitionSources);
+    definitionNotice = s.definitionNotice;
+    isOfflineDefinitions = s.isOfflineDefinitions;
+    isLoadingDefinitions = false;
+    downloadedSourceIds = s.downloadedSourceIds;
+    unavailableSourceId = s.unavailableSourceId;
+    tafsirText = s.tafsirText;
+    selectedTafsir = s.selectedTafsir;
+    listContext = s.listContext;
+    isSearching = false;
+    // Last: the screen switches between index and entry on this one.
+    isIndexOpen = s.indexOpen;
+}
+
+bool RootsController::goBackInRoots() {
+    if (!isIndexOpen.peek() && root.peek() && backHandler.peek()) {
+        const std::function<void()> handler = backHandler.peek();
+        handler();
+        return true;
+    }
+    if (viewHistory_.isEmpty()) return false;
+    const RootsViewSnapshotPtr last = viewHistory_.takeLast();
+    applyView(*last);
+    return true;
+}
+
+bool RootsController::returnToView(const RootsViewSnapshotPtr& snapshot) {
+    for (qsizetype i = viewHistory_.size() - 1; i >= 0; --i) {
+        if (viewHistory_.at(i) != snapshot) continue;
+        viewHistory_.resize(i);
+        applyView(*snapshot);
+        return true;
+    }
+    return false;
+}
+
+void RootsController::expandAllAyahsTiles() {
+    allAyahsExpanded = true;
+    ayahsExpandToken = ayahsExpandToken.peek() + 1;
+}
+
+void RootsController::collapseAllAyahsTiles() {
+    allAyahsExpanded = false;
+    ayahsExpandToken = ayahsExpandToken.peek() + 1;
+}
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#pragma once
+// The one controller of the roots dictionary: the entry on screen and its verses grouped by
+// surah, lemmas, filters, definitions state, the list it was opened from, and the back history
+// of the roots screen. Searching lives in roots.controller.search.cpp.
+//
+// Every asynchronous load remembers the view number at its start and applies its answer only
+// while that number is unchanged; lookups and verse loads carry a number of their own as well,
+// so a late answer never replaces a newer one.
+
+#include "app/data/models/offline/offline_records.model.h"
+#include "app/data/models/offline/root_search_result.model.h"
+#include "app/data/models/quran/quran_word.model.h"
+#include "app/data/models/roots/filters.model.h"
+#include "app/data/services/search.service.h"
+#include "app/presentation/roots/controllers/root_list.context.h"
+#include "platform/registry/controller.h"
+#include "platform/registry/rx.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace platform {
+class Registry;
+}  // namespace platform
+
+namespace app {
+
+class QuranService;
+class ExtractService;
+class LearningService;
+class AuthService;
+
+// The verse list of an entry: surah name to its verses, shared so that a snapshot holds the
+// very map the view showed.
+using AyahsBySurah = std::shared_ptr<const SurahAyahGroups>;
+using FilterParamsPtr = std::shared_ptr<FilterParams>;
+
+// One entry of the roots screen's back history.
+struct RootsViewSnapshot {
+    bool indexOpen = false;
+    std::optional<RootSearchResult> root;
+    QString query;
+    AyahsBySurah ayahsBySurah;
+    std::optional<Lemmas> lemmas;
+    std::optional<qint64> suggestionPreviewRootId;
+    FilterParamsPtr filters;
+    QList<RootDefinitionModel> definitions;
+    QList<DefinitionSource> definitionSources;
+    QString definitionNotice;
+    bool isOfflineDefinitions = false;
+    QSet<qint64> downloadedSourceIds;
+    std::optional<qint64> unavailableSourceId;
+    std::optional<QString> tafsirText;
+    QString selectedTafsir;
+    RootListContext listContext = NoRootList;
+};
+using RootsViewSnapshotPtr = std::shared_ptr<const RootsViewSnapshot>;
+
+class RootsController : public platform::Controller {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHistory = 30;
+    static constexpr qint64 kHomeReadyFallbackMs = 2500;
+    static constexpr int kMinAutoCompleteLength = 2;
+
+    // Any service but the search and Quran ones may be null where the app has not registered it.
+    RootsController(std::shared_ptr<SearchService> search, std::shared_ptr<QuranService> quran,
+                    std::shared_ptr<ExtractService> extract, std::shared_ptr<LearningService> learning,
+                    std::shared_ptr<AuthService> auth);
+    ~RootsController() override;
+
+    // Registers the lazy, re-creatable entry over the registered services.
+    static void registerIn(platform::Registry& registry);
+
+    void onInit() override;
+    void onClose() override;
+
+    // Search state.
+    platform::Rx<QString> searchText;
+    platform::Rx<std::optional<RootSearchResult>> root;
+    platform::Rx<AyahsBySurah> ayahsBySurah;
+    platform::Rx<std::optional<Lemmas>> lemmas;
+    platform::Rx<std::optional<qint64>> suggestionPreviewRootId;
+    platform::Rx<RootListContext> listContext{NoRootList};
+    platform::Rx<bool> isSearching{false};
+
+    // Filters state; a new entry starts with fresh filters.
+    platform::Rx<FilterParamsPtr> filters{std::make_shared<FilterParams>()};
+
+    // Definitions state ("tafsir" is a definition source).
+    platform::Rx<QString> selectedTafsir;
+    platform::Rx<std::optional<QString>> tafsirText;
+    platform::Rx<double> definitionFontSize{18.0};
+    platform::RxList<RootDefinitionModel> definitions;
+    platform::RxList<DefinitionSource> definitionSources;
+    platform::Rx<QString> definitionNotice;
+    platform::Rx<bool> isLoadingDefinitions{false};
+    platform::Rx<QString> offlineBanner;
+    platform::Rx<bool> isOfflineDefinitions{false};
+    platform::Rx<QSet<qint64>> downloadedSourceIds;
+    platform::Rx<QSet<qint64>> offlineRootSourceIds;
+    platform::Rx<std::optional<qint64>> unavailableSourceId;
+
+    // The roots screen.
+    platform::Rx<bool> isIndexOpen{false};
+    platform::Rx<double> homeScrollOffset{0.0};
+    platform::Rx<std::function<void()>> backHandler;
+    platform::Rx<bool> allAyahsExpanded{false};
+    platform::Rx<int> ayahsExpandToken{0};
+    platform::Rx<bool> homeReadyFallback{false};
+
+    // View history, oldest first.
+    const QList<RootsViewSnapshotPtr>& viewHistory() const { return viewHistory_; }
+    bool canGoBackInRoots() const { return !viewHistory_.isEmpty(); }
+    void pushCurrentViewToHistory();
+    void clearNavigationHistory() { viewHistory_.clear(); }
+    // One back step of the roots screen; false when there was nothing to go back to.
+    bool goBackInRoots();
+    // Back to a snapshot still held in the history (by identity); false when it is not there.
+    bool returnToView(const RootsViewSnapshotPtr& snapshot);
+    void expandAllAyahsTiles();
+    void collapseAllAyahsTiles();
+
+    // Searching.
+    QCoro::Task<> search(QString query, WordCategory category, std::optional<RootListContext> list = std::nullopt,
+                         bool fromList = false);
+    QCoro::Task<> searchRoot(QString query, bool withOverlay);
+    QCoro::Task<> searchAsmaHorof(QString query, bool withOverlay);
+    QCoro::Task<> getAyahsForRoot(QString rootText);
+    QCoro::Task<> getAyahsForAsmaHorof(QString text);
+    void clearSearch();
+    QCoro::Task<QList<QuranWord>> autoComplete(QString text);
+    // The morphological part of speech sent with a verse load: "N", "V" or empty.
+    static QString partOfSpeechFor(const FilterParams& filters);
+
+    int viewSerial() const { return viewSerial_; }
+
+private:
+    RootsViewSnapshotPtr captureView() const;
+    void applyView(const RootsViewSnapshot& snapshot);
+    int beginView() { return ++viewSerial_; }
+    void prepareNewView(bool push);
+    void loadMemberData();
+    // The fetched verses grouped by surah name, in the order of their first verse.
+    QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
+
+    std::shared_ptr<SearchService> search_;
+    std::shared_ptr<QuranService> quran_;
+    std::shared_ptr<ExtractService> extract_;
+    std::shared_ptr<LearningService> learning_;
+    std::shared_ptr<AuthService> auth_;
+
+    QList<RootsViewSnapshotPtr> viewHistory_;
+    int viewSerial_ = 0;
+    int searchSerial_ = 0;
+    int ayahsSerial_ = 0;
+    std::optional<quint64> homeReadyTimer_;
+    QMetaObject::Connection loginWorker_;
+};
+
+}  // namespace app

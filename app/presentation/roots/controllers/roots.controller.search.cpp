@@ -1,0 +1,207 @@
+// Putting an entry on the roots screen: lookups by text, verse lists grouped by surah, clearing,
+// and the search field's suggestions.
+#include "app/data/models/roots/feature_contains.model.h"
+#include "app/data/models/quran/quran_surah.model.h"
+#include "app/data/services/quran.service.h"
+#include "app/infrastructure/analytics/track.h"
+#include "app/infrastructure/errors/message.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace app {
+
+namespace {
+
+using Lookup = std::function<QCoro::Task<Result<RootSearchResult>>()>;
+
+// The lookup under the blocking loading overlay, or without it.
+QCoro::Task<Result<RootSearchResult>> runLookup(Lookup lookup, bool withOverlay) {
+    if (withOverlay) {
+        QCoro::Task<Result<RootSearchResult>> covered = GetSnackbars::loading<Result<RootSearchResult>>(std::move(lookup));
+        Result<RootSearchResult> result = co_await std::move(covered);
+        co_return result;
+    }
+    QCoro::Task<Result<RootSearchResult>> bare = lookup();
+    Result<RootSearchResult> result = co_await std::move(bare);
+    co_return result;
+}
+
+}  // namespace
+
+void RootsController::prepareNewView(bool push) {
+    if (push) pushCurrentViewToHistory();
+    // Every new entry starts without filters.
+    filters = std::make_shared<FilterParams>();
+    lemmas = std::nullopt;
+}
+
+QCoro::Task<> RootsController::search(QString query, WordCategory category, std::optional<RootListContext> list,
+                                      bool fromList) {
+    auto alive = keepAlive();
+    // Not trimmed: a single space is a real search.
+    if (query.isEmpty()) {
+        clearSearch();
+        co_return;
+    }
+    const RootListContext next = list.value_or(NoRootList);
+    const bool sameList = fromList && next.isNotEmpty() && next.key() == listContext.peek().key();
+    prepareNewView(!sameList);
+    listContext = next;
+    searchText = QStringLiteral(" ") + query;
+    if (!sameList) search_->saveRecentSearch(query, category);
+    if (category == WordCategory::root) {
+        QCoro::Task<> lookup = searchRoot(query, !sameList);
+        co_await std::move(lookup);
+    } else {
+        QCoro::Task<> lookup = searchAsmaHorof(query, !sameList);
+        co_await std::move(lookup);
+    }
+}
+
+QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
+    auto alive = keepAlive();
+    const int serial = ++searchSerial_;
+    if (!withOverlay) isSearching = true;
+    std::shared_ptr<SearchService> service = search_;
+    Lookup lookup = [service, query] { return service->search(query); };
+    QCoro::Task<Result<RootSearchResult>> asked = runLookup(std::move(lookup), withOverlay);
+    Result<RootSearchResult> result = co_await std::move(asked);
+    // A newer lookup started meanwhile: this answer changes nothing and reports nothing.
+    if (isClosed() || serial != searchSerial_) co_return;
+    isSearching = false;
+    if (!result) {
+        GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+        Track::rootSearched(query, std::nullopt, false, QStringLiteral("typed"));
+        co_return;
+    }
+    beginView();
+    isIndexOpen = false;
+    root = *result;
+    lemmas = result->lemmas();
+    ayahsBySurah = nullptr;
+    suggestionPreviewRootId = std::nullopt;
+    QCoro::Task<> verses = getAyahsForRoot(query);
+    co_await std::move(verses);
+    if (isClosed()) co_return;
+    Track::rootSearched(query, std::nullopt, true, QStringLiteral("typed"));
+}
+
+QCoro::Task<> RootsController::searchAsmaHorof(QString query, bool withOverlay) {
+    auto alive = keepAlive();
+    const int serial = ++searchSerial_;
+    if (!withOverlay) isSearching = true;
+    std::shared_ptr<SearchService> service = search_;
+    Lookup lookup = [service, query] { return service->lookupAsmaHorof(query); };
+    QCoro::Task<Result<RootSearchResult>> asked = runLookup(std::move(lookup), withOverlay);
+    Result<RootSearchResult> result = co_await std::move(asked);
+    if (isClosed() || serial != searchSerial_) co_return;
+    isSearching = false;
+    if (!result) {
+        GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+        Track::asmaHorofSearched(query, std::nullopt, false);
+        co_return;
+    }
+    beginView();
+    isIndexOpen = false;
+    root = *result;
+    ayahsBySurah = nullptr;
+    const QString category = QStringLiteral("WordCategory.") + wordCategoryName(result->category);
+    QCoro::Task<> verses = getAyahsForAsmaHorof(query);
+    co_await std::move(verses);
+    if (isClosed()) co_return;
+    Track::asmaHorofSearched(query, category, true);
+}
+
+QString RootsController::partOfSpeechFor(const FilterParams& f) {
+    const bool nouns = !f.nounForms.isEmpty();
+    const bool verbs = !f.verbForms.isEmpty();
+    if (nouns != verbs) return verbs ? QStringLiteral("V") : QStringLiteral("N");
+    if (f.partOfSpeech.isEmpty() || f.partOfSpeech == QLatin1String("all")) return {};
+    return f.partOfSpeech.left(1).toUpper();
+}
+
+QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
+    auto alive = keepAlive();
+    const int view = viewSerial_;
+    const int serial = ++ayahsSerial_;
+    ayahsBySurah = nullptr;
+    const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
+    const FeatureContainsModel model = FeatureContainsModel::fromScreen(
+        current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
+    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForRoot(rootText, model, current);
+    Result<QList<QuranAyah>> verses = co_await std::move(load);
+    QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
+    co_await std::move(applied);
+}
+
+QCoro::Task<> RootsController::getAyahsForAsmaHorof(QString text) {
+    auto alive = keepAlive();
+    const int view = viewSerial_;
+    const int serial = ++ayahsSerial_;
+    ayahsBySurah = nullptr;
+    const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
+    QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForAsmaHorof(text, current);
+    Result<QList<QuranAyah>> verses = co_await std::move(load);
+    QCoro::Task<> applied = applyAyahs(view, serial, std::move(verses));
+    co_await std::move(applied);
+}
+
+QCoro::Task<> RootsController::applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses) {
+    auto alive = keepAlive();
+    if (isClosed()) co_return;
+    QCoro::Task<platform::RxList<QuranSurah>*> surahsTask = quran_->surahs();
+    platform::RxList<QuranSurah>* surahs = co_await std::move(surahsTask);
+    // The view was left or a newer load started: the list stays as it is.
+    if (isClosed() || view != viewSerial_ || serial != ayahsSerial_) co_return;
+    auto groups = std::make_shared<SurahAyahGroups>();
+    // A failed load shows as an empty list.
+    const QList<QuranAyah> list = verses ? *verses : QList<QuranAyah>();
+    for (const QuranAyah& ayah : list) {
+        QString name;
+        if (surahs && ayah.surah >= 1 && ayah.surah <= surahs->peek().size()) name = surahs->peek().at(ayah.surah - 1).name;
+        auto it = std::find_if(groups->begin(), groups->end(), [&name](const auto& g) { return g.first == name; });
+        if (it == groups->end()) {
+            groups->emplace_back(name, QList<QuranAyah>());
+            it = std::prev(groups->end());
+        }
+        it->second.append(ayah.copyWith(std::nullopt, name));
+    }
+    ayahsBySurah = AyahsBySurah(std::move(groups));
+}
+
+void RootsController::clearSearch() {
+    beginView();
+    clearNavigationHistory();
+    listContext = NoRootList;
+    searchText = QString();
+    root = std::nullopt;
+    ayahsBySurah = nullptr;
+    suggestionPreviewRootId = std::nullopt;
+    filters = std::make_shared<FilterParams>();
+    isIndexOpen = false;
+    lemmas = std::nullopt;
+    definitions.clear();
+    definitionSources.clear();
+    definitionNotice = QString();
+    offlineBanner = QString();
+    isOfflineDefinitions = false;
+    isLoadingDefinitions = false;
+    downloadedSourceIds = QSet<qint64>();
+    unavailableSourceId = std::nullopt;
+    tafsirText = std::nullopt;
+}
+
+QCoro::Task<QList<QuranWord>> RootsController::autoComplete(QString text) {
+    auto alive = keepAlive();
+    if (text.size() < kMinAutoCompleteLength) co_return QList<QuranWord>();
+    QCoro::Task<Result<QList<QuranWord>>> asked = search_->autoComplete(text);
+    Result<QList<QuranWord>> words = co_await std::move(asked);
+    if (!words) co_return QList<QuranWord>();
+    QList<QuranWord> out = std::move(*words);
+    co_return out;
+}
+
+}  // namespace app
