@@ -149,6 +149,10 @@ private:
     int beginView() { return ++viewSerial_; }
     void prepareNewView(bool push);
     void loadMemberData();
+    using Lookup = std::function<QCoro::Task<Result<RootSearchResult>>()>;
+    // Runs a numbered entry lookup; none when a newer one started meanwhile. A failure has been
+    // shown to the user already.
+    QCoro::Task<std::optional<Result<RootSearchResult>>> newestLookup(Lookup lookup, bool withOverlay);
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 

@@ -61,26 +61,36 @@ QCoro::Task<> RootsController::search(QString query, WordCategory category, std:
     }
 }
 
-QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
+QCoro::Task<std::optional<Result<RootSearchResult>>> RootsController::newestLookup(Lookup lookup, bool withOverlay) {
     auto alive = keepAlive();
     const int serial = ++searchSerial_;
     if (!withOverlay) isSearching = true;
-    std::shared_ptr<SearchService> service = search_;
-    Lookup lookup = [service, query] { return service->search(query); };
     QCoro::Task<Result<RootSearchResult>> asked = runLookup(std::move(lookup), withOverlay);
     Result<RootSearchResult> result = co_await std::move(asked);
     // A newer lookup started meanwhile: this answer changes nothing and reports nothing.
-    if (isClosed() || serial != searchSerial_) co_return;
+    if (isClosed() || serial != searchSerial_) co_return std::nullopt;
     isSearching = false;
-    if (!result) {
-        GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+    if (!result) GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+    std::optional<Result<RootSearchResult>> applied = std::move(result);
+    co_return applied;
+}
+
+QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
+    auto alive = keepAlive();
+    std::shared_ptr<SearchService> service = search_;
+    Lookup lookup = [service, query] { return service->search(query); };
+    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), withOverlay);
+    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
+    if (!answer) co_return;
+    if (!*answer) {
         Track::rootSearched(query, std::nullopt, false, QStringLiteral("typed"));
         co_return;
     }
+    const RootSearchResult& found = **answer;
     beginView();
     isIndexOpen = false;
-    root = *result;
-    lemmas = result->lemmas();
+    root = found;
+    lemmas = found.lemmas();
     ayahsBySurah = nullptr;
     suggestionPreviewRootId = std::nullopt;
     QCoro::Task<> verses = getAyahsForRoot(query);
@@ -91,24 +101,21 @@ QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
 
 QCoro::Task<> RootsController::searchAsmaHorof(QString query, bool withOverlay) {
     auto alive = keepAlive();
-    const int serial = ++searchSerial_;
-    if (!withOverlay) isSearching = true;
     std::shared_ptr<SearchService> service = search_;
     Lookup lookup = [service, query] { return service->lookupAsmaHorof(query); };
-    QCoro::Task<Result<RootSearchResult>> asked = runLookup(std::move(lookup), withOverlay);
-    Result<RootSearchResult> result = co_await std::move(asked);
-    if (isClosed() || serial != searchSerial_) co_return;
-    isSearching = false;
-    if (!result) {
-        GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
+    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), withOverlay);
+    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
+    if (!answer) co_return;
+    if (!*answer) {
         Track::asmaHorofSearched(query, std::nullopt, false);
         co_return;
     }
     beginView();
     isIndexOpen = false;
-    root = *result;
+    root = **answer;
     ayahsBySurah = nullptr;
-    const QString category = QStringLiteral("WordCategory.") + wordCategoryName(result->category);
+    // Names and letters load no definitions, lemmas or suggestions.
+    const QString category = QStringLiteral("WordCategory.") + wordCategoryName((*answer)->category);
     QCoro::Task<> verses = getAyahsForAsmaHorof(query);
     co_await std::move(verses);
     if (isClosed()) co_return;
