@@ -134,10 +134,18 @@ public:
                          bool fromList = false);
     QCoro::Task<> searchRoot(QString query, bool withOverlay);
     QCoro::Task<> searchAsmaHorof(QString query, bool withOverlay);
+    // A root by its server id (deep links); the search field and recent searches stay as they are.
+    QCoro::Task<> searchRootById(qint64 id);
     QCoro::Task<> getAyahsForRoot(QString rootText);
     QCoro::Task<> getAyahsForAsmaHorof(QString text);
     void clearSearch();
     QCoro::Task<QList<QuranWord>> autoComplete(QString text);
+    // Position of the shown root in the list it was opened from; -1 when absent.
+    int listPosition() const;
+    // Steps to another row of that list without a history entry; false when nothing opened.
+    QCoro::Task<bool> openListRow(int row);
+    // Only these conjugations, no forms or feature codes; observers are told once.
+    static void writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations);
     // The morphological part of speech sent with a verse load: "N", "V" or empty.
     static QString partOfSpeechFor(const FilterParams& filters);
 
@@ -152,7 +160,8 @@ private:
     using Lookup = std::function<QCoro::Task<Result<RootSearchResult>>()>;
     // Runs a numbered entry lookup; none when a newer one started meanwhile. A failure has been
     // shown to the user already.
-    QCoro::Task<std::optional<Result<RootSearchResult>>> newestLookup(Lookup lookup, bool withOverlay);
+    QCoro::Task<std::optional<Result<RootSearchResult>>> newestLookup(Lookup lookup, bool withOverlay,
+                                                                      bool showsSearching = true);
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 

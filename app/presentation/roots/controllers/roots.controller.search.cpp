@@ -61,15 +61,16 @@ QCoro::Task<> RootsController::search(QString query, WordCategory category, std:
     }
 }
 
-QCoro::Task<std::optional<Result<RootSearchResult>>> RootsController::newestLookup(Lookup lookup, bool withOverlay) {
+QCoro::Task<std::optional<Result<RootSearchResult>>> RootsController::newestLookup(Lookup lookup, bool withOverlay,
+                                                                                   bool showsSearching) {
     auto alive = keepAlive();
     const int serial = ++searchSerial_;
-    if (!withOverlay) isSearching = true;
+    if (showsSearching && !withOverlay) isSearching = true;
     QCoro::Task<Result<RootSearchResult>> asked = runLookup(std::move(lookup), withOverlay);
     Result<RootSearchResult> result = co_await std::move(asked);
     // A newer lookup started meanwhile: this answer changes nothing and reports nothing.
     if (isClosed() || serial != searchSerial_) co_return std::nullopt;
-    isSearching = false;
+    if (showsSearching) isSearching = false;
     if (!result) GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
     std::optional<Result<RootSearchResult>> applied = std::move(result);
     co_return applied;
@@ -120,6 +121,65 @@ QCoro::Task<> RootsController::searchAsmaHorof(QString query, bool withOverlay) 
     co_await std::move(verses);
     if (isClosed()) co_return;
     Track::asmaHorofSearched(query, category, true);
+}
+
+QCoro::Task<> RootsController::searchRootById(qint64 id) {
+    auto alive = keepAlive();
+    prepareNewView(true);
+    listContext = NoRootList;
+    std::shared_ptr<SearchService> service = search_;
+    Lookup lookup = [service, id] { return service->getRootById(id); };
+    QCoro::Task<std::optional<Result<RootSearchResult>>> asked = newestLookup(std::move(lookup), true, false);
+    std::optional<Result<RootSearchResult>> answer = co_await std::move(asked);
+    if (!answer) co_return;
+    const QString source = QStringLiteral("deeplink");
+    if (!*answer) {
+        Track::rootSearched(std::nullopt, id, false, source);
+        co_return;
+    }
+    beginView();
+    isIndexOpen = false;
+    root = **answer;
+    lemmas = (*answer)->lemmas();
+    ayahsBySurah = nullptr;
+    suggestionPreviewRootId = std::nullopt;
+    // A record without root text has no verse list to load.
+    const QString rootText = (*answer)->root.value_or(QString());
+    if (!rootText.isEmpty()) {
+        QCoro::Task<> verses = getAyahsForRoot(rootText);
+        co_await std::move(verses);
+        if (isClosed()) co_return;
+    }
+    Track::rootSearched(std::nullopt, id, true, source);
+}
+
+int RootsController::listPosition() const {
+    const std::optional<RootSearchResult>& shown = root.peek();
+    if (!shown) return -1;
+    return listContext.peek().indexOf(shown->root);
+}
+
+QCoro::Task<bool> RootsController::openListRow(int row) {
+    auto alive = keepAlive();
+    const RootListContext list = listContext.peek();
+    const std::optional<RootModel> target = list.rowAt(row);
+    const QString text = target ? target->root.value_or(QString()).trimmed() : QString();
+    const QString shown = root.peek() ? root.peek()->root.value_or(QString()).trimmed() : QString();
+    if (text.isEmpty() || text == shown) co_return false;
+    QCoro::Task<> step = search(text, list.category(), list, true);
+    co_await std::move(step);
+    co_return true;
+}
+
+void RootsController::writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations) {
+    if (!filters.peek()) return;
+    filters.update([&conjugations](FilterParamsPtr& f) {
+        f->conjugations = conjugations;
+        f->featureCodes.clear();
+        f->nounForms.clear();
+        f->verbForms.clear();
+        f->partOfSpeech = QStringLiteral("all");
+    });
 }
 
 QString RootsController::partOfSpeechFor(const FilterParams& f) {

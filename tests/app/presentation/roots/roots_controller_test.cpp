@@ -7,6 +7,7 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
+#include "platform/time/clock.h"
 #include "tests/app/data/roots/roots_fixture.h"
 
 #include <QJsonArray>
@@ -266,6 +267,84 @@ TEST_F(RootsControllerTest, ShippedEntriesAreFoundOfflineGroupedBySurah) {
         }
     }
     EXPECT_EQ(service.count("GET", "*"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RootsControllerTest, StepsInsideATopicListAddNoHistoryAndNoRecentSearch) {
+    const TopicGroupList topic(RootTopicRoot{5, "t"},
+                               {RootModel{QString("كتب"), std::nullopt, 1}, RootModel{QString(" قول "), std::nullopt, 1}});
+    runTask(controller->search("كتب", WordCategory::root, topic));
+    EXPECT_EQ(controller->viewHistory().size(), 1);
+    EXPECT_EQ(controller->listPosition(), 0);
+
+    EXPECT_TRUE(runTask(controller->openListRow(1)));
+    EXPECT_EQ(controller->root.peek()->root, "قول");
+    EXPECT_EQ(controller->listPosition(), 1);
+    EXPECT_EQ(controller->viewHistory().size(), 1);
+    EXPECT_EQ(searchService->getRecentSearches().size(), 1);
+    EXPECT_FALSE(controller->isSearching.peek());
+    ASSERT_TRUE(controller->ayahsBySurah.peek());
+
+    EXPECT_FALSE(runTask(controller->openListRow(1)));  // the shown root
+    EXPECT_FALSE(runTask(controller->openListRow(2)));  // past the end
+    EXPECT_EQ(controller->viewHistory().size(), 1);
+
+    // The same root from the search field is a new view with its recent search.
+    runTask(controller->search("قول", WordCategory::root, topic));
+    EXPECT_EQ(controller->viewHistory().size(), 2);
+    EXPECT_EQ(searchService->getRecentSearches().value(0).query, "قول");
+    EXPECT_EQ(rootSearchedSettled(3), (QStringList{"كتب", "قول", "قول"}));
+}
+
+TEST_F(RootsControllerTest, ARootByIdKeepsTheSearchFieldAndLoadsItsVerses) {
+    const auto kataba = runTask(searchService->search("كتب"));
+    ASSERT_TRUE(kataba && kataba->id);
+    controller->searchText = "typed";
+    runTask(controller->searchRootById(*kataba->id));
+    ASSERT_TRUE(controller->root.peek());
+    EXPECT_EQ(controller->root.peek()->root, "كتب");
+    EXPECT_TRUE(controller->ayahsBySurah.peek());
+    EXPECT_EQ(controller->searchText.peek(), "typed");
+    EXPECT_EQ(controller->viewHistory().size(), 1);
+    EXPECT_TRUE(searchService->getRecentSearches().isEmpty());
+}
+
+TEST(RootsControllerConjugations, WriteClearsFormsAndCodes) {
+    platform::Rx<FilterParamsPtr> filters{std::make_shared<FilterParams>()};
+    filters.peek()->nounForms = {"n"};
+    filters.peek()->verbForms = {"v"};
+    filters.peek()->featureCodes = {"PERF"};
+    int notified = 0;
+    QObject context;
+    platform::ever(filters, &context, [&notified] { ++notified; });
+    RootsController::writeConjugations(filters, {});
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(filters.peek()->nounForms.isEmpty());
+    EXPECT_TRUE(filters.peek()->verbForms.isEmpty());
+    EXPECT_TRUE(filters.peek()->featureCodes.isEmpty());
+    EXPECT_EQ(filters.peek()->partOfSpeech, "all");
+    RootsController::writeConjugations(filters, {"كتاب"});
+    EXPECT_EQ(filters.peek()->conjugations, QStringList{"كتاب"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RootsControllerHome, StopsWaitingForMemberDataAfterTheFallback) {
+    platform::VirtualClock clock;
+    platform::Clock::setCurrent(&clock);
+    auto controller = std::make_shared<RootsController>(nullptr, nullptr, nullptr, nullptr, nullptr);
+    controller->onInit();
+    clock.advance(RootsController::kHomeReadyFallbackMs - 1);
+    EXPECT_FALSE(controller->homeReadyFallback.peek());
+    clock.advance(1);
+    EXPECT_TRUE(controller->homeReadyFallback.peek());
+    controller->onClose();
+    platform::Clock::setCurrent(nullptr);
 }
 
 }  // namespace
