@@ -1,11 +1,13 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
-//                [--view-pngs DIR PAGE...] [--turns] [--read-all] [--qt-glyphs]
+//                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all] [--qt-glyphs]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
-// and reports the memory then. The page view's pixel ratio is the screen's (QT_SCALE_FACTOR).
+// and reports the memory then. --mode-turns times a turn in the page mode from the turn to the new
+// page painted, with the idle warm-up and without (mode_turns.cpp). The page view's pixel ratio
+// is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks.
 
 #include "app/data/repositories/mushaf.repository.h"
@@ -19,6 +21,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/mushaf_bench/mode_turns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,6 +162,8 @@ int main(int argc, char** argv) {
         }
         return differ ? 1 : 0;
     }
+
+    if (args.contains("--mode-turns")) return mushaf_bench::runModeTurns(pages, *fonts, viewSize, samples);
 
     if (args.contains("--turns")) {
         // Glyph runs drawn straight into a page-sized bitmap: the least any page paint can cost.

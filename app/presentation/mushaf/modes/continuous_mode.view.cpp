@@ -1,0 +1,148 @@
+#include "app/presentation/mushaf/modes/continuous_mode.view.h"
+
+#include "app/data/services/mushaf_page.service.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+#include "platform/registry/registry.h"
+
+#include <QCoro/QCoroSignal>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr int kPages = 604;
+constexpr int kJumpMs = 300;
+constexpr int kScreenfulMs = 260;
+constexpr double kScreenful = 0.9;
+// Rows this far outside the view are built ahead, as a list's cache extent.
+constexpr int kCacheExtent = 250;
+
+}  // namespace
+
+ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs* inputs, double fontScale,
+                                       QWidget* parent)
+    : QWidget(parent), host_(host), inputs_(inputs), fontScale_(std::clamp(fontScale, 0.5, 3.0)) {
+    pages_ = platform::Registry::instance().tryFind<MushafPageService>();
+    gate_ = new MushafScrollGate(
+        [this] {
+            if (pages_) pages_->onPageSettled(std::clamp(host_->currentPage().peek(), 1, kPages));
+        },
+        {}, this);
+    budget_ = new ContinuousResolveBudget(this);
+    list_ = new platform::IndexedList(this);
+    list_->setDragToScroll(true);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QMarginsF margin = mushafPageContentMargin();
+    list_->setEndSpacing(int(margin.top()), int(margin.bottom()));
+    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    initialIndex_ = current - 1;
+    lastReported_ = 0;
+    ContinuousSlot::Setup setup;
+    setup.gate = gate_;
+    setup.budget = budget_;
+    setup.inputs = inputs_;
+    setup.setHeight = [this](ContinuousSlot* slot, int h) { list_->setRowHeight(slot->page() - 1, h); };
+    for (int page = 1; page <= kPages; ++page) {
+        auto* slot = new ContinuousSlot(page, fontScale_, setup);
+        slot->setFixedHeight(slot->wantedHeight());
+        list_->addItem(slot);
+    }
+    gate_->watch(list_, [this] { return double(list_->viewport()->height()); });
+    connect(list_, &platform::IndexedList::positionsChanged, this, [this] {
+        syncBuilt();
+        onPositions();
+    });
+    host_->attachView(this);
+}
+
+ContinuousModeView::~ContinuousModeView() {
+    gate_->dispose();
+    host_->detachView(this);
+    delete list_;
+    list_ = nullptr;
+}
+
+ContinuousSlot* ContinuousModeView::slotAt(int page) const {
+    return list_ ? static_cast<ContinuousSlot*>(list_->item(page - 1)) : nullptr;
+}
+
+void ContinuousModeView::setFontScale(double scale) {
+    scale = std::clamp(scale, 0.5, 3.0);
+    if (scale == fontScale_) return;
+    fontScale_ = scale;
+    for (int page = 1; page <= kPages; ++page) slotAt(page)->setFontScale(scale);
+    syncBuilt();
+}
+
+void ContinuousModeView::resizeEvent(QResizeEvent*) {
+    list_->setGeometry(rect());
+    place();
+    syncBuilt();
+}
+
+void ContinuousModeView::showEvent(QShowEvent*) {
+    place();
+    syncBuilt();
+}
+
+void ContinuousModeView::place() {
+    if (placed_ || list_->viewport()->height() <= 0 || !isVisible()) return;
+    placed_ = true;
+    list_->scrollToIndex(initialIndex_);
+}
+
+// Slots near the view are built (and may resolve); the rest stay placeholders.
+void ContinuousModeView::syncBuilt() {
+    if (!list_ || !placed_) return;
+    const int value = list_->verticalScrollBar()->value();
+    const int first = list_->indexAtOffset(std::max(0, value - kCacheExtent));
+    const int last = list_->indexAtOffset(value + list_->viewport()->height() + kCacheExtent);
+    for (int i = 0; i < kPages; ++i) {
+        auto* slot = static_cast<ContinuousSlot*>(list_->item(i));
+        slot->setBuilt(i >= first && i <= last);
+    }
+}
+
+void ContinuousModeView::onPositions() {
+    if (!placed_) return;
+    const int index = list_->firstVisibleIndex();
+    if (index < 0) return;
+    const int page = index + 1;
+    if (page == lastReported_) return;
+    lastReported_ = page;
+    host_->onPageChanged(page, MushafNavSource::user);
+}
+
+QCoro::Task<> ContinuousModeView::jumpToPage(int page, bool animate) {
+    page = std::clamp(page, 1, kPages);
+    if (!placed_) {
+        host_->currentPage() = page;
+        initialIndex_ = page - 1;
+        co_return;
+    }
+    if (!animate) {
+        list_->scrollToIndex(page - 1);
+        co_return;
+    }
+    QPointer<platform::IndexedList> list = list_;
+    list->scrollToIndex(page - 1, platform::IndexedList::Align::start, kJumpMs);
+    if (!list->scrolling()) co_return;
+    auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
+    co_await std::move(ended);
+}
+
+std::optional<QCoro::Task<>> ContinuousModeView::scrollScreenful(bool forward) {
+    if (!placed_ || height() <= 0) return std::nullopt;
+    QPointer<platform::IndexedList> list = list_;
+    list->animateBy((forward ? kScreenful : -kScreenful) * height(), kScreenfulMs, platform::Curves::easeOutCubic);
+    return [](QPointer<platform::IndexedList> list) -> QCoro::Task<> {
+        if (!list || !list->scrolling()) co_return;
+        auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
+        co_await std::move(ended);
+    }(list);
+}
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#include "tools/mushaf_bench/mode_turns.h"
+
+#include "app/data/services/mushaf_font.service.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
+#include "app/presentation/mushaf/modes/page_mode.view.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace mushaf_bench {
+
+namespace {
+
+// The reader's controller as far as a turn needs it: jumps go to the view, reports come back.
+struct Reader : app::MushafModeHost {
+    platform::Rx<int> page = 1;
+    app::MushafModeViewHandle* view = nullptr;
+    std::vector<QCoro::Task<>> jumps;
+    platform::Rx<int>& currentPage() override { return page; }
+    void attachView(app::MushafModeViewHandle* v) override { view = v; }
+    void detachView(app::MushafModeViewHandle* v) override {
+        if (view == v) view = nullptr;
+    }
+    void onPageChanged(int p, app::MushafNavSource) override { page = p; }
+    void turnPage(bool forward) override { jumps.push_back(view->jumpToPage(page.peek() + (forward ? 1 : -1), false)); }
+};
+
+void pump(qint64 ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A turn forward, until the new page's view has its page and has painted it.
+double turn(app::PageModeView& view, Reader& reader) {
+    return bench::msOf([&] {
+        const int next = reader.page.peek() + 1;
+        reader.turnPage(true);
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            app::MushafPageSlot* slot = view.slotFor(next);
+            if (slot && slot->pageView() && slot->pageView()->boundModel()) break;
+            if (t.elapsed() > 5000) {
+                std::printf("page %d did not arrive\n", next);
+                break;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        view.grab();
+    });
+}
+
+}  // namespace
+
+int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, QSize viewSize, int samples) {
+    app::MushafOverlayInputs inputs;
+    std::vector<double> cold, warmed, repaint, warmRepaint;
+    const int n = std::min(samples, 20);
+    {
+        // Without warm-up: each turn finds a page nobody asked for.
+        Reader reader;
+        reader.page = 400;
+        app::PageModeView::Options options;
+        options.warmUp = false;
+        app::PageModeView view(&reader, &inputs, options);
+        view.resize(viewSize);
+        view.setReadingLayout({app::MushafPageArrangement::single, QSizeF(viewSize), 0, 0});
+        view.show();
+        pump(300);
+        for (int i = 0; i < n; ++i) {
+            const int base = 400 + 7 * i;
+            view.jumpToPage(base, false);
+            pump(150);
+            repaint.push_back(bench::msOf([&] { view.grab(); }));
+            cold.push_back(turn(view, reader));
+        }
+    }
+    {
+        // With warm-up: the view has been idle on the page long enough to warm and record around it.
+        Reader reader;
+        reader.page = 100;
+        app::PageModeView view(&reader, &inputs);
+        view.resize(viewSize);
+        view.setReadingLayout({app::MushafPageArrangement::single, QSizeF(viewSize), 0, 0});
+        view.show();
+        pump(300);
+        for (int i = 0; i < n; ++i) {
+            const int base = 100 + 7 * i;
+            view.jumpToPage(base, false);
+            QElapsedTimer waited;
+            waited.start();
+            while (!view.rasters().lookup(base + 1) && waited.elapsed() < 3000) pump(20);
+            warmRepaint.push_back(bench::msOf([&] { view.grab(); }));
+            warmed.push_back(turn(view, reader));
+        }
+        std::printf("page mode %dx%d: %zu pictures held after warm-up, %d page fonts loaded\n", viewSize.width(),
+                    viewSize.height(), view.rasters().size(), fonts.loadedCount());
+    }
+    (void)pages;
+    bench::reportRatio("turn, no warm-up", cold, "view repaint", repaint);
+    bench::reportRatio("turn, warmed up", warmed, "view repaint", warmRepaint);
+    bench::reportRatio("turn, warmed up", warmed, "turn, no warm-up", cold);
+    return 0;
+}
+
+}  // namespace mushaf_bench
