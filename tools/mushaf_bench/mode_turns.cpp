@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <vector>
@@ -106,6 +107,11 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
     bench::reportRatio("turn, no warm-up", cold, "view repaint", repaint);
     bench::reportRatio("turn, warmed up", warmed, "view repaint", warmRepaint);
     bench::reportRatio("turn, warmed up", warmed, "turn, no warm-up", cold);
+    std::fflush(stdout);
+    // Loads still on workers come back before the application ends: Qt 6.4 deadlocks destroying
+    // a pending awaited future at exit.
+    for (int i = 0; i < 100 && !QThreadPool::globalInstance()->waitForDone(20); ++i) pump(10);
+    pump(50);
     return 0;
 }
 
