@@ -4,7 +4,8 @@
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/registry/registry.h"
 
-#include <QCoro/QCoroSignal>
+#include "app/presentation/mushaf/modes/mushaf_list.motion.h"
+
 #include <QScrollBar>
 
 #include <algorithm>
@@ -14,9 +15,6 @@ namespace app {
 namespace {
 
 constexpr int kPages = 604;
-constexpr int kJumpMs = 300;
-constexpr int kScreenfulMs = 260;
-constexpr double kScreenful = 0.9;
 // Rows this far outside the view are built ahead, as a list's cache extent.
 constexpr int kCacheExtent = 250;
 
@@ -123,26 +121,13 @@ QCoro::Task<> ContinuousModeView::jumpToPage(int page, bool animate) {
         initialIndex_ = page - 1;
         co_return;
     }
-    if (!animate) {
-        list_->scrollToIndex(page - 1);
-        co_return;
-    }
-    QPointer<platform::IndexedList> list = list_;
-    list->scrollToIndex(page - 1, platform::IndexedList::Align::start, kJumpMs);
-    if (!list->scrolling()) co_return;
-    auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
-    co_await std::move(ended);
+    auto jumping = mushafListJump(list_, page - 1, animate);
+    co_await std::move(jumping);
 }
 
 std::optional<QCoro::Task<>> ContinuousModeView::scrollScreenful(bool forward) {
     if (!placed_ || height() <= 0) return std::nullopt;
-    QPointer<platform::IndexedList> list = list_;
-    list->animateBy((forward ? kScreenful : -kScreenful) * height(), kScreenfulMs, platform::Curves::easeOutCubic);
-    return [](QPointer<platform::IndexedList> list) -> QCoro::Task<> {
-        if (!list || !list->scrolling()) co_return;
-        auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
-        co_await std::move(ended);
-    }(list);
+    return mushafListScreenful(list_, forward, height());
 }
 
 }  // namespace app

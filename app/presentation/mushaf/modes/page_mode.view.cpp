@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
+#include "app/presentation/mushaf/modes/mushaf_list.motion.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
 #include "platform/registry/registry.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr double kPageAspect = 1.32;
 constexpr double kHeaderFooter = 30 + 52;
 constexpr int kDividerHeight = 30;
-// Jumps and screenful scrolls.
-constexpr int kJumpMs = 300;
-constexpr int kScreenfulMs = 260;
-constexpr double kScreenful = 0.9;
 // Rows this far outside the list's view are built ahead, as a list's cache extent.
 constexpr int kCacheExtent = 250;
 constexpr int kPages = 604;
@@ -304,15 +301,8 @@ QCoro::Task<> PageModeView::jumpToPage(int page, bool animate) {
             host_->currentPage() = page;
             co_return;
         }
-        if (!animate) {
-            list_->scrollToIndex(page - 1);
-            co_return;
-        }
-        QPointer<platform::IndexedList> list = list_;
-        list->scrollToIndex(page - 1, platform::IndexedList::Align::start, kJumpMs);
-        if (!list->scrolling()) co_return;
-        auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
-        co_await std::move(ended);
+        auto jumping = mushafListJump(list_, page - 1, animate);
+        co_await std::move(jumping);
         co_return;
     }
     const int index = pagerSpread_ ? (page - 1) / 2 : page - 1;
@@ -334,13 +324,7 @@ QCoro::Task<> PageModeView::jumpToPage(int page, bool animate) {
 std::optional<QCoro::Task<>> PageModeView::scrollScreenful(bool forward) {
     if (layout_.arrangement != MushafPageArrangement::vertical || !list_ || !listPlaced_ || height() <= 0)
         return std::nullopt;
-    QPointer<platform::IndexedList> list = list_;
-    list->animateBy((forward ? kScreenful : -kScreenful) * height(), kScreenfulMs, platform::Curves::easeOutCubic);
-    return [](QPointer<platform::IndexedList> list) -> QCoro::Task<> {
-        if (!list || !list->scrolling()) co_return;
-        auto ended = qCoro(list.data(), &platform::IndexedList::scrollEnded);
-        co_await std::move(ended);
-    }(list);
+    return mushafListScreenful(list_, forward, height());
 }
 
 }  // namespace app
