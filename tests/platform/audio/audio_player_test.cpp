@@ -325,6 +325,8 @@ TEST(AudioPlayer, ASeekAfterTheEndOpensTheItemAgain) {
     testing_support::runTask(player.setSources({{QUrl::fromLocalFile(tone), {"1"}}}));
     player.play();
     ASSERT_TRUE(waitUntil([&] { return player.processingState() == ProcessingState::Completed; }));
+    // Paused, the reopened item waits at Ready; playing, a slow machine may hear it end first.
+    player.pause();
     testing_support::runTask(player.seek(100));
     EXPECT_EQ(player.processingState(), ProcessingState::Ready);
     player.play();
