@@ -7,7 +7,7 @@
 // Requests are ordered by a generation counter: each asynchronous step remembers the generation
 // it started in and drops its results once a newer request or a stop has moved it on.
 
-#include "app/data/models/audio/range_spec.model.h"
+#include "app/data/models/audio/recitation_range.model.h"
 #include "app/data/models/audio/recitation.model.h"
 #include "app/data/models/audio/reciter_ref.model.h"
 #include "app/data/models/audio/verse_audio.model.h"

@@ -2,7 +2,7 @@
 // timings, ranges, speeds and the verse-end decision.
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/models/audio/mp3quran_reciters.model.h"
-#include "app/data/models/audio/range_spec.model.h"
+#include "app/data/models/audio/recitation_range.model.h"
 #include "app/data/models/audio/recitation.model.h"
 #include "app/data/models/audio/verse_audio.model.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"

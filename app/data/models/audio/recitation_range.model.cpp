@@ -1,4 +1,4 @@
-#include "app/data/models/audio/range_spec.model.h"
+#include "app/data/models/audio/recitation_range.model.h"
 
 #include "app/infrastructure/helpers/json_values.h"
 
