@@ -29,23 +29,24 @@ const QString kFont = QStringLiteral("Arial");
 
 using platform::XlsxCellStyle;
 
-XlsxCellStyle labelStyle(const QString& font) {
+XlsxCellStyle centredBold(const QString& font) {
     XlsxCellStyle s;
     s.bold = true;
     s.horizontal = XlsxCellStyle::Align::centre;
     s.vertical = XlsxCellStyle::Align::centre;
-    s.background = QColor(QStringLiteral("#EEEEEE"));
     s.fontName = font;
     return s;
 }
 
+XlsxCellStyle labelStyle(const QString& font) {
+    XlsxCellStyle s = centredBold(font);
+    s.background = QColor(QStringLiteral("#EEEEEE"));
+    return s;
+}
+
 XlsxCellStyle valueStyle(const QString& font) {
-    XlsxCellStyle s;
-    s.bold = true;
-    s.horizontal = XlsxCellStyle::Align::centre;
-    s.vertical = XlsxCellStyle::Align::centre;
+    XlsxCellStyle s = centredBold(font);
     s.fontColor = QColor(QStringLiteral("#4363D8"));
-    s.fontName = font;
     return s;
 }
 
