@@ -82,6 +82,7 @@ RootsViewSnapshotPtr RootsController::captureView() const {
     s->root = root.peek();
     s->query = searchText.peek();
     s->ayahsBySurah = ayahsBySurah.peek();
+    s->ayahsError = ayahsError.peek();
     s->lemmas = lemmas.peek();
     s->suggestionPreviewRootId = suggestionPreviewRootId.peek();
     s->filters = filters.peek() ? filters.peek()->deepCopy() : std::make_shared<FilterParams>();
@@ -108,6 +109,7 @@ void RootsController::applyView(const RootsViewSnapshot& s) {
     searchText = s.query;
     root = s.root;
     ayahsBySurah = s.ayahsBySurah;
+    ayahsError = s.ayahsError;
     lemmas = s.lemmas;
     suggestionPreviewRootId = s.suggestionPreviewRootId;
     filters = s.filters;

@@ -49,6 +49,7 @@ struct RootsViewSnapshot {
     std::optional<RootSearchResult> root;
     QString query;
     AyahsBySurah ayahsBySurah;
+    QString ayahsError;
     std::optional<Lemmas> lemmas;
     std::optional<qint64> suggestionPreviewRootId;
     FilterParamsPtr filters;
@@ -87,6 +88,9 @@ public:
     platform::Rx<QString> searchText;
     platform::Rx<std::optional<RootSearchResult>> root;
     platform::Rx<AyahsBySurah> ayahsBySurah;
+    // Why the verse list could not be loaded; empty while it loads or once it is shown. The root
+    // page shows it with a retry (retryAyahsLoad) in place of the list.
+    platform::Rx<QString> ayahsError;
     platform::Rx<std::optional<Lemmas>> lemmas;
     platform::Rx<std::optional<qint64>> suggestionPreviewRootId;
     platform::Rx<RootListContext> listContext{NoRootList};
@@ -140,6 +144,21 @@ public:
     QCoro::Task<> getAyahsForAsmaHorof(QString text);
     void clearSearch();
     QCoro::Task<QList<QuranWord>> autoComplete(QString text);
+    // Lemmas and conjugations. The lemmas sheet lives with the root page, which registers its
+    // opener here: it takes the lemmas and the conjugations selected so far and gives the chosen
+    // ones, or none when the sheet was dismissed.
+    using LemmasSheetOpener = std::function<QCoro::Task<std::optional<QStringList>>(Lemmas, QStringList)>;
+    void setLemmasSheetOpener(LemmasSheetOpener opener) { lemmasSheetOpener_ = std::move(opener); }
+    QCoro::Task<std::optional<QStringList>> selectLemmas(std::optional<QStringList> initialConjugations = std::nullopt);
+    QCoro::Task<> showAllLemmas(bool fetch = true);
+    QCoro::Task<> applyConjugations(QStringList conjugations, bool fetch);
+    // Reloads the shown entry's verses with the current filters; nothing without an entry.
+    QCoro::Task<> refetchAyahsForCurrentRoot();
+    // Adds or removes one lemma form of the shown root (a noun lemma, else a verb form) and
+    // starts a verse reload.
+    void toggleMorphologicalForm(const QString& form);
+    // The root page's retry after a failed verse load.
+    QCoro::Task<> retryAyahsLoad() { return refetchAyahsForCurrentRoot(); }
     // Position of the shown root in the list it was opened from; -1 when absent.
     int listPosition() const;
     // Steps to another row of that list without a history entry; false when nothing opened.
@@ -176,6 +195,7 @@ private:
     int searchSerial_ = 0;
     int ayahsSerial_ = 0;
     std::optional<quint64> homeReadyTimer_;
+    LemmasSheetOpener lemmasSheetOpener_;
     QMetaObject::Connection loginWorker_;
 };
 

@@ -171,6 +171,38 @@ QCoro::Task<bool> RootsController::openListRow(int row) {
     co_return true;
 }
 
+QCoro::Task<std::optional<QStringList>> RootsController::selectLemmas(std::optional<QStringList> initialConjugations) {
+    auto alive = keepAlive();
+    const std::optional<RootSearchResult> shown = root.peek();
+    if (!shown || shown->root.value_or(QString()).isEmpty()) co_return std::nullopt;
+    if (!lemmas.peek()) lemmas = shown->lemmas();
+    // Held in a local for the whole wait: the screen may register another opener meanwhile.
+    const LemmasSheetOpener opener = lemmasSheetOpener_;
+    if (!lemmas.peek() || !opener) co_return std::nullopt;
+    const QStringList selected =
+        initialConjugations.value_or(filters.peek() ? filters.peek()->conjugations : QStringList());
+    QCoro::Task<std::optional<QStringList>> sheet = opener(*lemmas.peek(), selected);
+    std::optional<QStringList> chosen = co_await std::move(sheet);
+    co_return chosen;
+}
+
+QCoro::Task<> RootsController::showAllLemmas(bool fetch) {
+    auto alive = keepAlive();
+    QCoro::Task<std::optional<QStringList>> asked = selectLemmas();
+    const std::optional<QStringList> chosen = co_await std::move(asked);
+    if (!chosen || isClosed()) co_return;
+    QCoro::Task<> applied = applyConjugations(*chosen, fetch);
+    co_await std::move(applied);
+}
+
+QCoro::Task<> RootsController::applyConjugations(QStringList conjugations, bool fetch) {
+    auto alive = keepAlive();
+    writeConjugations(filters, conjugations);
+    if (!fetch) co_return;
+    QCoro::Task<> reload = refetchAyahsForCurrentRoot();
+    co_await std::move(reload);
+}
+
 void RootsController::writeConjugations(platform::Rx<FilterParamsPtr>& filters, const QStringList& conjugations) {
     if (!filters.peek()) return;
     filters.update([&conjugations](FilterParamsPtr& f) {
@@ -195,6 +227,7 @@ QCoro::Task<> RootsController::getAyahsForRoot(QString rootText) {
     const int view = viewSerial_;
     const int serial = ++ayahsSerial_;
     ayahsBySurah = nullptr;
+    ayahsError = QString();
     const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
     const FeatureContainsModel model = FeatureContainsModel::fromScreen(
         current->featureCodes, partOfSpeechFor(*current), current->nounForms + current->verbForms);
@@ -209,6 +242,7 @@ QCoro::Task<> RootsController::getAyahsForAsmaHorof(QString text) {
     const int view = viewSerial_;
     const int serial = ++ayahsSerial_;
     ayahsBySurah = nullptr;
+    ayahsError = QString();
     const FilterParamsPtr current = filters.peek() ? filters.peek() : std::make_shared<FilterParams>();
     QCoro::Task<Result<QList<QuranAyah>>> load = search_->getAyahsForAsmaHorof(text, current);
     Result<QList<QuranAyah>> verses = co_await std::move(load);
@@ -223,10 +257,13 @@ QCoro::Task<> RootsController::applyAyahs(int view, int serial, Result<QList<Qur
     platform::RxList<QuranSurah>* surahs = co_await std::move(surahsTask);
     // The view was left or a newer load started: the list stays as it is.
     if (isClosed() || view != viewSerial_ || serial != ayahsSerial_) co_return;
+    // A failed load is not an empty list: the root page says why and offers a retry.
+    if (!verses) {
+        ayahsError = Message::fromFailure(verses.error()).toString();
+        co_return;
+    }
     auto groups = std::make_shared<SurahAyahGroups>();
-    // A failed load shows as an empty list.
-    const QList<QuranAyah> list = verses ? *verses : QList<QuranAyah>();
-    for (const QuranAyah& ayah : list) {
+    for (const QuranAyah& ayah : *verses) {
         QString name;
         if (surahs && ayah.surah >= 1 && ayah.surah <= surahs->peek().size()) name = surahs->peek().at(ayah.surah - 1).name;
         auto it = std::find_if(groups->begin(), groups->end(), [&name](const auto& g) { return g.first == name; });
@@ -246,6 +283,7 @@ void RootsController::clearSearch() {
     searchText = QString();
     root = std::nullopt;
     ayahsBySurah = nullptr;
+    ayahsError = QString();
     suggestionPreviewRootId = std::nullopt;
     filters = std::make_shared<FilterParams>();
     isIndexOpen = false;

@@ -1,20 +1,13 @@
 // RootsController against the shipped offline seed, the shipped Quran text and the fake service:
 // lookups, verse lists grouped by surah, late answers, the back history and the list context.
-#include "app/presentation/roots/controllers/roots.controller.h"
-
-#include "app/data/services/quran.service.h"
-#include "app/data/services/search.service.h"
-#include "app/infrastructure/analytics/analytics.service.h"
-#include "app/infrastructure/analytics/events.repository.h"
-#include "app/infrastructure/analytics/events.service.h"
-#include "platform/time/clock.h"
-#include "tests/app/data/roots/roots_fixture.h"
+#include "tests/app/presentation/roots/roots_controller_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
 using namespace app;
+using roots_testing::RootsControllerTest;
 using testing_support::FakeExchange;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
@@ -22,56 +15,6 @@ using testing_support::FakeService;
 using testing_support::runTask;
 
 namespace {
-
-class RootsControllerTest : public roots_testing::RootsTest {
-protected:
-    void SetUp() override {
-        RootsTest::SetUp();
-        if (IsSkipped()) return;
-        service.on("POST", "/v2/events", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 201); });
-        eventsRepository = std::make_unique<EventsRepository>(http.get());
-        events = std::make_unique<EventsService>(eventsRepository.get());
-        platform::Registry::instance().put(std::make_shared<AnalyticsService>(events.get()));
-        searchService = std::make_shared<SearchService>(roots.get(), quran.get(), &storage);
-        quranService = std::make_shared<QuranService>(quran.get());
-        controller = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
-        controller->onInit();
-    }
-    void TearDown() override {
-        if (controller) controller->onClose();
-        controller.reset();
-        platform::Registry::instance().remove<AnalyticsService>({}, true);
-        RootsTest::TearDown();
-    }
-
-    // The "root" property of every "root_searched" event sent so far.
-    QStringList rootSearched() const {
-        QStringList out;
-        for (const FakeRequest& r : service.requests("POST", "/v2/events")) {
-            const QJsonObject e = r.jsonObject();
-            if (e.value("eventName").toString() != "root_searched") continue;
-            out << e.value("properties").toObject().value("root").toString();
-        }
-        return out;
-    }
-    // Waits for n events, then a little longer to see that no further one comes.
-    QStringList rootSearchedSettled(int n) {
-        EXPECT_TRUE(FakeService::waitUntil([&] { return rootSearched().size() >= n; }));
-        FakeService::waitUntil([&] { return rootSearched().size() > n; }, 400);
-        return rootSearched();
-    }
-    // A root record answered for whatever root the service is asked about.
-    static FakeResponse rootAnswer(const FakeRequest& r) {
-        const QString text = QUrl::fromPercentEncoding(r.rawPath.split('/').value(3));
-        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", text}, {"occurrences_count", 1}});
-    }
-
-    std::unique_ptr<EventsRepository> eventsRepository;
-    std::unique_ptr<EventsService> events;
-    std::shared_ptr<SearchService> searchService;
-    std::shared_ptr<QuranService> quranService;
-    std::shared_ptr<RootsController> controller;
-};
 
 TEST_F(RootsControllerTest, KatabaIsFoundOfflineWithItsVersesGroupedBySurah) {
     runTask(controller->search("كتب", WordCategory::root));

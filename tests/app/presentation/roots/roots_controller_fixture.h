@@ -1,0 +1,83 @@
+#pragma once
+// The roots controller over the shipped offline seed, the shipped Quran text and the fake
+// service, with the analytics events it sends read back from the fake service.
+
+#include "app/presentation/roots/controllers/roots.controller.h"
+
+#include "app/data/services/quran.service.h"
+#include "app/data/services/search.service.h"
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/analytics/events.repository.h"
+#include "app/infrastructure/analytics/events.service.h"
+#include "platform/time/clock.h"
+#include "tests/app/data/roots/roots_fixture.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+namespace roots_testing {
+
+using namespace app;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
+using testing_support::FakeService;
+
+class RootsControllerTest : public roots_testing::RootsTest {
+protected:
+    void SetUp() override {
+        RootsTest::SetUp();
+        if (IsSkipped()) return;
+        service.on("POST", "/v2/events", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 201); });
+        eventsRepository = std::make_unique<EventsRepository>(http.get());
+        events = std::make_unique<EventsService>(eventsRepository.get());
+        platform::Registry::instance().put(std::make_shared<AnalyticsService>(events.get()));
+        searchService = std::make_shared<SearchService>(roots.get(), quran.get(), &storage);
+        quranService = std::make_shared<QuranService>(quran.get());
+        controller = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
+        controller->onInit();
+    }
+    void TearDown() override {
+        if (controller) controller->onClose();
+        controller.reset();
+        platform::Registry::instance().remove<AnalyticsService>({}, true);
+        RootsTest::TearDown();
+    }
+
+    // The properties of every event of that name sent so far.
+    QList<QJsonObject> eventsNamed(const QString& name) const {
+        QList<QJsonObject> out;
+        for (const FakeRequest& r : service.requests("POST", "/v2/events")) {
+            const QJsonObject e = r.jsonObject();
+            if (e.value("eventName").toString() == name) out << e.value("properties").toObject();
+        }
+        return out;
+    }
+    // The "root" property of every "root_searched" event sent so far.
+    QStringList rootSearched() const {
+        QStringList out;
+        for (const QJsonObject& p : eventsNamed("root_searched")) out << p.value("root").toString();
+        return out;
+    }
+    // Waits for n events, then a little longer to see that no further one comes.
+    QStringList rootSearchedSettled(int n) {
+        EXPECT_TRUE(FakeService::waitUntil([&] { return rootSearched().size() >= n; }));
+        FakeService::waitUntil([&] { return rootSearched().size() > n; }, 400);
+        return rootSearched();
+    }
+    // A root record answered for whatever root the service is asked about.
+    static FakeResponse rootAnswer(const FakeRequest& r) {
+        const QString text = QUrl::fromPercentEncoding(r.rawPath.split('/').value(3));
+        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", text}, {"occurrences_count", 1}});
+    }
+
+    std::unique_ptr<EventsRepository> eventsRepository;
+    std::unique_ptr<EventsService> events;
+    std::shared_ptr<SearchService> searchService;
+    std::shared_ptr<QuranService> quranService;
+    std::shared_ptr<RootsController> controller;
+};
+
+}  // namespace roots_testing
