@@ -176,6 +176,9 @@ QString ThemeData::styleSheet() const {
                "border-radius:4px;padding:4px 8px;font-size:10px;font-weight:700;}"
                "QPushButton[variant=\"text\"]:hover{background:%3;}")
                .arg(cssColor(s.primary), cssColor(s.outline), cssColor(withAlpha(s.primary, 0.08)));
+    // A quiet text button (a way out beside the main action).
+    css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"muted\"]{color:%1;font-size:13px;font-weight:600;}")
+               .arg(cssColor(s.onSurfaceVariant));
     // Text fields: 1-pixel outline with radius 4, primary when focused with radius 30.
     css += QStringLiteral(
                "QLineEdit{border:1px solid %1;border-radius:4px;padding:12px;background:transparent;color:%2;"

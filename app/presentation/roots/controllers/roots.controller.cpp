@@ -58,6 +58,8 @@ void RootsController::onInit() {
 
 void RootsController::onClose() {
     if (loginWorker_) QObject::disconnect(loginWorker_);
+    if (guestFlushWorker_) QObject::disconnect(guestFlushWorker_);
+    if (guestRetryWorker_) QObject::disconnect(guestRetryWorker_);
     if (homeReadyTimer_) platform::Clock::current().cancel(*homeReadyTimer_);
     homeReadyTimer_.reset();
     searchText = QString();

@@ -168,6 +168,22 @@ public:
     // The morphological part of speech sent with a verse load: "N", "V" or empty.
     static QString partOfSpeechFor(const FilterParams& filters);
 
+    // Learning levels of the shown root (Quranic roots with a server id only).
+    std::optional<double> currentProgressLevel() const;
+    // Rounded half away from zero when that gives 1, 2 or 3 (so familiar 0.5 shows as 1).
+    std::optional<int> normalizedProgressLevel() const;
+    bool hasLearningProgress() const;
+    // True when the level was saved and the answer carried an id and a level.
+    QCoro::Task<bool> saveLearningProgress(double level, bool silent = false);
+    // The "opened" level, once per view and root, and only while connected.
+    QCoro::Task<> recordRootOpened();
+    QCoro::Task<> loadSuggestionPreviewForCurrentRoot();
+    // Levels a guest chose, in the order chosen, one per root text.
+    using GuestLevel = std::pair<QString, double>;
+    const QList<GuestLevel>& pendingGuestProgress() const { return pendingGuestProgress_; }
+    // The guest sheet's sign-in action: arms the flush for the next sign-in and opens "/auth".
+    std::function<void()> goToSignInAndFlushGuestProgress();
+
     int viewSerial() const { return viewSerial_; }
 
 private:
@@ -184,6 +200,13 @@ private:
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
 
+    void promptGuestProgressSignIn(double level);
+    void armGuestFlush();
+    QCoro::Task<> flushGuestProgress();
+    // Whether the connectivity service reports a connection; none when it is not registered or
+    // cannot tell.
+    static QCoro::Task<std::optional<bool>> connectionState();
+
     std::shared_ptr<SearchService> search_;
     std::shared_ptr<QuranService> quran_;
     std::shared_ptr<ExtractService> extract_;
@@ -196,6 +219,10 @@ private:
     int ayahsSerial_ = 0;
     std::optional<quint64> homeReadyTimer_;
     LemmasSheetOpener lemmasSheetOpener_;
+    std::optional<std::pair<int, qint64>> lastOpenedRecord_;
+    QList<GuestLevel> pendingGuestProgress_;
+    QMetaObject::Connection guestFlushWorker_;
+    QMetaObject::Connection guestRetryWorker_;
     QMetaObject::Connection loginWorker_;
 };
 
