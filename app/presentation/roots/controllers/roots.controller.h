@@ -17,6 +17,7 @@
 #include "platform/registry/rx.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 
@@ -37,6 +38,7 @@ class QuranService;
 class ExtractService;
 class LearningService;
 class AuthService;
+class OfflineDefinitionsReader;
 
 // The verse list of an entry: surah name to its verses, shared so that a snapshot holds the
 // very map the view showed.
@@ -168,6 +170,29 @@ public:
     // The morphological part of speech sent with a verse load: "N", "V" or empty.
     static QString partOfSpeechFor(const FilterParams& filters);
 
+    // Definitions of the shown root ("tafsir" is a definition source). Online they come from the
+    // service; offline, or when it fails, from the sources downloaded to the device, with a
+    // notice saying what is missing.
+    static constexpr double kDefaultDefinitionFontSize = 18;
+    static constexpr double kMinDefinitionFontSize = 12;
+    static constexpr double kMaxDefinitionFontSize = 32;
+    static constexpr double kDefinitionFontStep = 2;
+    QCoro::Task<> fetchAllRootDefinitions(QString rootText);
+    QCoro::Task<> changeTafsir(QString slug, QString trigger = QStringLiteral("user"));
+    // Slug to source name over definitionSources (a later source with the same slug wins).
+    QMap<QString, QString> availableTafsirs() const;
+    std::optional<QString> defaultDefinitionSourceSlug() const;
+    void setDefinitionFontSize(double size);
+    void increaseDefinitionFontSize() { setDefinitionFontSize(definitionFontSize.peek() + kDefinitionFontStep); }
+    void decreaseDefinitionFontSize() { setDefinitionFontSize(definitionFontSize.peek() - kDefinitionFontStep); }
+    void resetDefinitionFontSize() { setDefinitionFontSize(kDefaultDefinitionFontSize); }
+    bool isSourceDownloaded(qint64 sourceId) const { return downloadedSourceIds.peek().contains(sourceId); }
+    // The download manager at its definitions section; one reload of the definitions on close.
+    QCoro::Task<> openDefinitionsDownloadManager();
+    QCoro::Task<> retryRootDefinitionsLoad();
+    // Opens the root index over the roots screen with one history entry to come back to.
+    void openIndex();
+
     // Learning levels of the shown root (Quranic roots with a server id only).
     std::optional<double> currentProgressLevel() const;
     // Rounded half away from zero when that gives 1, 2 or 3 (so familiar 0.5 shows as 1).
@@ -199,6 +224,22 @@ private:
                                                                       bool showsSearching = true);
     // The fetched verses grouped by surah name, in the order of their first verse.
     QCoro::Task<> applyAyahs(int view, int serial, Result<QList<QuranAyah>> verses);
+
+    // Definitions, offline side.
+    std::unique_ptr<OfflineDefinitionsReader> offlineDefinitionsReader() const;
+    QCoro::Task<bool> isOffline();
+    QCoro::Task<> loadOfflineAvailability(int view);
+    QCoro::Task<> fallBackToOfflineDefinitions(int view);
+    QCoro::Task<> populateAvailableSourcesFromCatalogOrOffline(int view);
+    void sortSourcesByOfflineAvailability();
+    QCoro::Task<> populateOfflineRootDefinitions(int view);
+    std::optional<QString> preferredOfflineSlug() const;
+    void setAvailableSourcesFromDefinitions(const QList<RootDefinitionModel>& list);
+    void cacheSourcesForOfflineUse(const QList<RootDefinitionModel>& list);
+    QString shownRootText() const;
+    // The definitions of a newly shown root; a failure of the device's store is logged, so that
+    // the search that asked still completes.
+    QCoro::Task<> loadDefinitionsOfShownRoot(QString rootText);
 
     void promptGuestProgressSignIn(double level);
     void armGuestFlush();

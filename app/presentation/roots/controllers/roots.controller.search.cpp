@@ -88,7 +88,7 @@ QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
         co_return;
     }
     const RootSearchResult& found = **answer;
-    beginView();
+    const int view = beginView();
     isIndexOpen = false;
     root = found;
     lemmas = found.lemmas();
@@ -97,6 +97,12 @@ QCoro::Task<> RootsController::searchRoot(QString query, bool withOverlay) {
     QCoro::Task<> verses = getAyahsForRoot(query);
     co_await std::move(verses);
     if (isClosed()) co_return;
+    if (view == viewSerial_) {
+        loadSuggestionPreviewForCurrentRoot();  // left to run
+        QCoro::Task<> definitionsLoad = loadDefinitionsOfShownRoot(query);
+        co_await std::move(definitionsLoad);
+        if (isClosed()) co_return;
+    }
     Track::rootSearched(query, std::nullopt, true, QStringLiteral("typed"));
 }
 
@@ -137,19 +143,25 @@ QCoro::Task<> RootsController::searchRootById(qint64 id) {
         Track::rootSearched(std::nullopt, id, false, source);
         co_return;
     }
-    beginView();
+    const int view = beginView();
     isIndexOpen = false;
     root = **answer;
     lemmas = (*answer)->lemmas();
     ayahsBySurah = nullptr;
     suggestionPreviewRootId = std::nullopt;
-    // A record without root text has no verse list to load.
+    // A record without root text has no verse list or definitions to load.
     const QString rootText = (*answer)->root.value_or(QString());
     if (!rootText.isEmpty()) {
         QCoro::Task<> verses = getAyahsForRoot(rootText);
         co_await std::move(verses);
         if (isClosed()) co_return;
+        if (view == viewSerial_) {
+            QCoro::Task<> definitionsLoad = loadDefinitionsOfShownRoot(rootText);
+            co_await std::move(definitionsLoad);
+            if (isClosed()) co_return;
+        }
     }
+    if (view == viewSerial_) loadSuggestionPreviewForCurrentRoot();  // left to run
     Track::rootSearched(std::nullopt, id, true, source);
 }
 

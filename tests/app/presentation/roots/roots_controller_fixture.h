@@ -9,6 +9,7 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
+#include "app/infrastructure/services/connectivity.service.h"
 #include "platform/time/clock.h"
 #include "tests/app/data/roots/roots_fixture.h"
 
@@ -25,6 +26,22 @@ using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
 
+// The machine's connection as a test sets it.
+class Monitor final : public ConnectivitySource {
+public:
+    QStringList kinds{QStringLiteral("none")};
+    QCoro::Task<QStringList> currentKinds() override {
+        QStringList out = kinds;  // a copy: returning the member itself would move it out
+        co_return out;
+    }
+    void set(QStringList k) {
+        kinds = std::move(k);
+        emit changed();
+    }
+};
+
+// Offline unless a test connects the monitor: lookups and verses come from the shipped seed and
+// definitions from the device.
 class RootsControllerTest : public roots_testing::RootsTest {
 protected:
     void SetUp() override {
@@ -34,6 +51,7 @@ protected:
         eventsRepository = std::make_unique<EventsRepository>(http.get());
         events = std::make_unique<EventsService>(eventsRepository.get());
         platform::Registry::instance().put(std::make_shared<AnalyticsService>(events.get()));
+        platform::Registry::instance().put(std::make_shared<ConnectivityService>(monitor));
         searchService = std::make_shared<SearchService>(roots.get(), quran.get(), &storage);
         quranService = std::make_shared<QuranService>(quran.get());
         controller = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
@@ -43,6 +61,7 @@ protected:
         if (controller) controller->onClose();
         controller.reset();
         platform::Registry::instance().remove<AnalyticsService>({}, true);
+        platform::Registry::instance().remove<ConnectivityService>({}, true);
         RootsTest::TearDown();
     }
 
@@ -73,6 +92,7 @@ protected:
         return FakeResponse::json(QJsonObject{{"id", 9}, {"root", text}, {"occurrences_count", 1}});
     }
 
+    std::shared_ptr<Monitor> monitor = std::make_shared<Monitor>();
     std::unique_ptr<EventsRepository> eventsRepository;
     std::unique_ptr<EventsService> events;
     std::shared_ptr<SearchService> searchService;

@@ -24,19 +24,6 @@ using testing_support::runTask;
 
 namespace {
 
-class Monitor final : public ConnectivitySource {
-public:
-    QStringList kinds{QStringLiteral("wifi")};
-    QCoro::Task<QStringList> currentKinds() override {
-        QStringList out = kinds;  // a copy: returning the member itself would move it out
-        co_return out;
-    }
-    void set(QStringList k) {
-        kinds = std::move(k);
-        emit changed();
-    }
-};
-
 class RootsLearningTest : public RootsControllerTest {
 protected:
     void SetUp() override {
@@ -50,8 +37,7 @@ protected:
         navtest::resultOf(nav->nav().offAll("/main"));
         nav->show();
         navtest::settle();
-        auto& registry = platform::Registry::instance();
-        registry.put(std::make_shared<ConnectivityService>(monitor));
+        monitor->set({"wifi"});
         learningHttp = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), &storage);
         learning = std::make_shared<LearningService>(std::make_shared<LearningRepository>(learningHttp));
         auth = std::make_shared<AuthService>(nullptr);
@@ -73,7 +59,6 @@ protected:
     void TearDown() override {
         if (controller) controller->onClose();
         controller.reset();
-        platform::Registry::instance().remove<ConnectivityService>({}, true);
         nav.reset();
         navtest::settle();
         RootsControllerTest::TearDown();
@@ -111,7 +96,6 @@ protected:
         navtest::settle();
     }
 
-    std::shared_ptr<Monitor> monitor = std::make_shared<Monitor>();
     std::unique_ptr<platform::NavRoot> nav;
     std::shared_ptr<HttpHelperImpl> learningHttp;
     std::shared_ptr<LearningService> learning;
