@@ -1,5 +1,6 @@
 #include "runner/engine_window.h"
 
+#include "plugins/first_frame.h"
 #include "plugins/native_plugins.h"
 
 namespace host {
@@ -22,7 +23,10 @@ bool EngineWindow::OnWindowCreated() {
     if (!view_controller_->engine() || !view_controller_->view()) return false;
     RegisterAllPlugins(view_controller_->engine());
     EmbedChildWindow(view_controller_->view());
-    view_controller_->engine()->setNextFrameCallback([this]() { Show(); });
+    view_controller_->engine()->setNextFrameCallback([this]() {
+        Show();
+        plugins::firstFrameShown();
+    });
     view_controller_->forceRedraw();
     return true;
 }

@@ -8,7 +8,6 @@
 #include <tavrel/build_settings.h>
 
 #include <QApplication>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -102,7 +101,7 @@ int RunHost(int argc, char** argv) {
     const QString title = QString::fromLatin1(kWindowTitle);
     // 1. The claim comes first, before anything slow: a second start during this one's start-up
     // then finds it instead of becoming a second instance.
-    std::unique_ptr<QLockFile> lock = tryClaimInstance(className, title);
+    std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));

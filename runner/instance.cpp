@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QDeadlineTimer>
@@ -14,6 +15,8 @@
 #include <QThread>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -67,18 +70,54 @@ QString instanceLockPath(const QString& className, const QString& title) {
     return QDir::temp().filePath(name + QStringLiteral(".lock"));
 }
 
-std::unique_ptr<QLockFile> tryClaimInstance(const QString& className, const QString& title) {
-    auto lock = std::make_unique<QLockFile>(instanceLockPath(className, title));
-    // A running holder never goes stale however long it runs; a dead one is found by its process id.
-    lock->setStaleLockTime(0);
-    lock->tryLock(0);
+// ---- InstanceLock
+
+InstanceLock::InstanceLock(QString path) : path_(std::move(path)) {}
+
+#if defined(_WIN32)
+InstanceLock::~InstanceLock() = default;
+
+bool InstanceLock::tryLock() {
+    if (!file_) {
+        file_ = std::make_unique<QLockFile>(path_);
+        // A running holder never goes stale however long it runs; a dead one is found by its id.
+        file_->setStaleLockTime(0);
+    }
+    return file_->isLocked() || file_->tryLock(0);
+}
+
+bool InstanceLock::isLocked() const { return file_ && file_->isLocked(); }
+#else
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) ::close(fd_);  // drops the lock; the file stays for the next start
+}
+
+bool InstanceLock::tryLock() {
+    if (fd_ >= 0) return true;
+    const QByteArray native = QFile::encodeName(path_);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool InstanceLock::isLocked() const { return fd_ >= 0; }
+#endif
+
+std::unique_ptr<InstanceLock> tryClaimInstance(const QString& className, const QString& title) {
+    auto lock = std::make_unique<InstanceLock>(instanceLockPath(className, title));
+    lock->tryLock();
     return lock;
 }
 
-InstanceClaim waitForInstance(std::unique_ptr<QLockFile> lock, const QString& className, const QString& title, int waitMs) {
+InstanceClaim waitForInstance(std::unique_ptr<InstanceLock> lock, const QString& className, const QString& title, int waitMs) {
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (lock->isLocked() || lock->tryLock(0)) return {std::move(lock), nullptr};
+        if (lock->isLocked() || lock->tryLock()) return {std::move(lock), nullptr};
         // The holder listens a moment after it takes the lock; until then nobody answers.
         if (auto running = RunningWindow::find(className, title)) return {nullptr, std::move(running)};
         if (deadline.hasExpired()) return {};

@@ -30,6 +30,16 @@ void flushFrame() {
     for (auto& fn : batch) fn();
 }
 
+struct FirstFrameGate {
+    bool held = false;
+    std::vector<QPointer<QTimer>> waiting;
+};
+
+FirstFrameGate& firstFrameGate() {
+    static FirstFrameGate gate;
+    return gate;
+}
+
 }  // namespace
 
 void endOfTurn(std::function<void()> fn) {
@@ -67,6 +77,27 @@ QCoro::Task<> yieldTurn() {
     auto timer = std::make_unique<QTimer>();
     timer->setSingleShot(true);
     timer->start(0);
+    co_await qCoro(timer.get(), &QTimer::timeout);
+}
+
+void holdUntilFirstFrame() { firstFrameGate().held = true; }
+
+void releaseFirstFrame() {
+    auto& gate = firstFrameGate();
+    gate.held = false;
+    auto waiting = std::move(gate.waiting);
+    gate.waiting.clear();
+    for (const QPointer<QTimer>& t : waiting)
+        if (t) t->start(0);
+}
+
+bool firstFrameHeld() { return firstFrameGate().held; }
+
+QCoro::Task<> afterFirstFrame() {
+    if (!firstFrameGate().held) co_return;
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    firstFrameGate().waiting.emplace_back(timer.get());
     co_await qCoro(timer.get(), &QTimer::timeout);
 }
 

@@ -23,4 +23,13 @@ QCoro::Task<> nextFrame();
 // co_await yieldTurn(); resumes in a later turn of the event loop.
 QCoro::Task<> yieldTurn();
 
+// Start-up: work the first frame does not need (requests, their TLS set-up) waits for it. The app
+// holds the gate while it builds its first screen and releases it once that is painted; where
+// nobody holds it (tests, tools) nothing waits.
+void holdUntilFirstFrame();
+void releaseFirstFrame();
+bool firstFrameHeld();
+// co_await afterFirstFrame(); resumes at once unless the gate is held.
+QCoro::Task<> afterFirstFrame();
+
 }  // namespace platform

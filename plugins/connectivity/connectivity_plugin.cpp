@@ -1,22 +1,25 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 
+#include "plugins/first_frame.h"
+
 #include <QNetworkInformation>
+#include <QPointer>
 
 namespace plugins {
 
 namespace {
 
+// The network-information back ends (and the libraries under them) load after the first frame;
+// until then the connection counts as "other", as it does where no back end exists.
 class SystemMonitor final : public ConnectivityMonitor {
 public:
     SystemMonitor() {
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-        if (auto* info = QNetworkInformation::instance()) {
-            connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityMonitor::changed);
-            connect(info, &QNetworkInformation::transportMediumChanged, this, &ConnectivityMonitor::changed);
-        }
+        deferUntilFirstFrame([guard = QPointer<SystemMonitor>(this)] {
+            if (guard) guard->loadBackend();
+        });
     }
     QStringList currentKinds() const override {
-        auto* info = QNetworkInformation::instance();
+        auto* info = loaded_ ? QNetworkInformation::instance() : nullptr;
         if (!info) return {QStringLiteral("other")};
         if (info->reachability() == QNetworkInformation::Reachability::Disconnected) return {QStringLiteral("none")};
         if (!info->supports(QNetworkInformation::Feature::TransportMedium)) return {QStringLiteral("other")};
@@ -28,6 +31,19 @@ public:
         default: return {QStringLiteral("other")};
         }
     }
+
+private:
+    void loadBackend() {
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+        loaded_ = true;
+        if (auto* info = QNetworkInformation::instance()) {
+            connect(info, &QNetworkInformation::reachabilityChanged, this, &ConnectivityMonitor::changed);
+            connect(info, &QNetworkInformation::transportMediumChanged, this, &ConnectivityMonitor::changed);
+        }
+        if (currentKinds() != QStringList{QStringLiteral("other")}) emit changed();
+    }
+
+    bool loaded_ = false;
 };
 
 class ConnectivityPlugin final : public engine::Plugin {

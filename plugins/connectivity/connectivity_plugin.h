@@ -25,7 +25,8 @@ signals:
     void changed();
 };
 
-// Over QNetworkInformation; "other" when the kind is unknown, and online when no backend exists.
+// Over QNetworkInformation, loaded after the first frame; "other" when the kind is unknown, and
+// online when no backend exists or before it has loaded.
 std::unique_ptr<ConnectivityMonitor> makeSystemConnectivityMonitor();
 
 void RegisterConnectivityPlugin(engine::PluginRegistrar* registrar);

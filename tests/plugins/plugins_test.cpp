@@ -4,6 +4,7 @@
 #include "plugins/cloud/cloud_plugins.h"
 #include "plugins/connectivity/connectivity_plugin.h"
 #include "plugins/deep_links/deep_links_plugin.h"
+#include "plugins/first_frame.h"
 #include "plugins/gallery_saver/gallery_saver_plugin.h"
 #include "plugins/geolocation/geolocation_plugin.h"
 #include "plugins/native_plugins.h"
@@ -130,8 +131,18 @@ TEST(Connectivity, ReportsKindsAndTheirChanges) {
     EXPECT_EQ(seen[1], (QStringList{"ethernet", "vpn"}));
 }
 
-TEST(Connectivity, TheSystemMonitorAlwaysNamesAKind) {
-    const QStringList kinds = makeSystemConnectivityMonitor()->currentKinds();
+TEST(Connectivity, TheSystemMonitorCountsAsOnlineUntilTheFirstFrameThenAlwaysNamesAKind) {
+    // The only test that shows the first frame: the deferral is once per process.
+    auto monitor = makeSystemConnectivityMonitor();
+    EXPECT_EQ(monitor->currentKinds(), QStringList{"other"});
+    QStringList order;
+    deferUntilFirstFrame([&] { order << "deferred"; });
+    order << "before";
+    firstFrameShown();
+    deferUntilFirstFrame([&] { order << "after"; });
+    EXPECT_EQ(order, (QStringList{"before", "deferred", "after"}));
+
+    const QStringList kinds = monitor->currentKinds();
     ASSERT_EQ(kinds.size(), 1);
     const QStringList known{"mobile", "wifi", "ethernet", "vpn", "bluetooth", "satellite", "other", "none"};
     EXPECT_TRUE(known.contains(kinds.first()));

@@ -198,3 +198,18 @@ TEST(InstanceName, LivesInThePrivateRuntimeFolderWhenTheSessionHasOne) {
     EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(runtime).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("tavrel-")));
 }
+
+TEST(InstanceLock, OneHolderAtATimeAndTheClaimEndsWithItsHolder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("claim.lock");
+    auto first = std::make_unique<host::InstanceLock>(path);
+    host::InstanceLock second(path);
+    EXPECT_TRUE(first->tryLock());
+    EXPECT_TRUE(first->tryLock()) << "a holder asking again keeps its claim";
+    EXPECT_FALSE(second.tryLock());
+    EXPECT_FALSE(second.isLocked());
+    first.reset();  // as when the holder's process ends, cleanly or not
+    EXPECT_TRUE(second.tryLock());
+    EXPECT_TRUE(second.isLocked());
+    EXPECT_EQ(QFileInfo(path).size(), 0) << "nothing is written into the lock";
+}

@@ -4,6 +4,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/async/frame.h"
 
 #include <QFutureInterface>
 #include <QJsonArray>
@@ -285,6 +286,10 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     AppLog::debug(tag + QStringLiteral(".headers"), http_log::maskedHeaders(headers));
     if (!download && !sensitive) AppLog::debug(tag + QStringLiteral(".body"), QString::fromUtf8(body.value_or(QByteArray())));
 
+    if (platform::firstFrameHeld()) {
+        QCoro::Task<> painted = platform::afterFirstFrame();
+        co_await painted;
+    }
     QNetworkRequest request(url);
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

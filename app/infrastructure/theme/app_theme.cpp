@@ -1,12 +1,10 @@
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/ui_fonts.h"
 
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/utils/asset_path.h"
 #include "platform/views/ticker.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFontDatabase>
 #include <QHash>
 #include <QSet>
 #include <QWidget>
@@ -286,19 +284,9 @@ ThemeData AppTheme::appThemeData(const ColorScheme& scheme, const AppColors& col
 int AppTheme::loadFonts() {
     static int loaded = -1;
     if (loaded >= 0) return loaded;
-    loaded = 0;
-    QDir dir(assetPath(QStringLiteral("assets/fonts/ui")));
-    const QStringList files = dir.entryList({"*.woff2", "*.woff", "*.ttf", "*.otf"}, QDir::Files, QDir::Name);
-    QSet<QString> families;
-    for (const QString& f : files) {
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(f));
-        if (id < 0) {
-            qWarning("Could not load the UI font %s", qPrintable(dir.filePath(f)));
-            continue;
-        }
-        ++loaded;
-        for (const QString& family : QFontDatabase::applicationFontFamilies(id)) families.insert(family);
-    }
+    const ui_fonts::Registered& registered = ui_fonts::await();
+    loaded = registered.count;
+    const QSet<QString>& families = registered.families;
     // Some packaged subsets carry a variant name as their family ("Montserrat Thin" for every
     // weight); map the family the theme asks for onto it.
     for (const QString& wanted : kUiFamilies) {

@@ -6,8 +6,10 @@
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
 
+#include <QFuture>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -106,8 +108,24 @@ void LensSplashOverlay::resetPlayedForTests() {
     playingRx().set(false);
 }
 
+namespace {
+
+QFuture<QImage>& calligraphyDecode() {
+    static QFuture<QImage> decode;
+    return decode;
+}
+
+}  // namespace
+
+void LensSplashOverlay::preloadCalligraphy() {
+    QFuture<QImage>& decode = calligraphyDecode();
+    if (decode.isValid()) return;
+    decode = QtConcurrent::run([path = assetPath(QString::fromLatin1(kCalligraphyAsset))] { return QImage(path); });
+}
+
 const QImage& LensSplashOverlay::calligraphy() {
-    static const QImage image(assetPath(QString::fromLatin1(kCalligraphyAsset)));
+    preloadCalligraphy();
+    static const QImage image = calligraphyDecode().result();
     return image;
 }
 
@@ -183,7 +201,7 @@ void LensSplashOverlay::showEvent(QShowEvent* event) {
 
 void LensSplashOverlay::start() {
     started_ = true;
-    calligraphy();  // warm the cache; a missing image only leaves its layer empty
+    preloadCalligraphy();  // a missing image only leaves its layer empty
     if (AppTheme::instance().reduceMotion.peek()) {
         setSeq(1);
         platform::Clock::current().singleShot(kReducedHoldMs, this, [this] {

@@ -69,4 +69,30 @@ TEST(Frame, CoroutinesAwaitTheNextFrameAndALaterTurn) {
     EXPECT_EQ(*log, (QStringList{"started", "after frame", "after turn"}));
 }
 
+
+QCoro::Task<> waitForFirstFrame(std::shared_ptr<QStringList> log, QString name) {
+    co_await platform::afterFirstFrame();
+    *log << name;
+}
+
+TEST(Frame, WorkHeldForTheFirstFrameRunsOnceItIsReleasedAndFreeWorkNeverWaits) {
+    auto log = std::make_shared<QStringList>();
+    waitForFirstFrame(log, "free");  // nobody holds the gate: resumes at once
+    EXPECT_EQ(*log, QStringList{"free"});
+
+    platform::holdUntilFirstFrame();
+    EXPECT_TRUE(platform::firstFrameHeld());
+    waitForFirstFrame(log, "a");
+    waitForFirstFrame(log, "b");
+    settle();
+    EXPECT_EQ(*log, QStringList{"free"});
+
+    platform::releaseFirstFrame();
+    EXPECT_FALSE(platform::firstFrameHeld());
+    settle();
+    EXPECT_EQ(*log, (QStringList{"free", "a", "b"}));
+    waitForFirstFrame(log, "late");
+    EXPECT_EQ(log->last(), QStringLiteral("late"));
+}
+
 }  // namespace
