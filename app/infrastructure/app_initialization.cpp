@@ -204,8 +204,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
         }));
     // 8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
     // 10. WordOccurrencesService: counts read once, and again whenever the installed content changes.
+    // Read in the background: no first screen shows them, and the pages built before they arrive
+    // follow `countsVersion`.
     auto occurrences = std::make_shared<WordOccurrencesService>();
-    co_await occurrences->load(offline->database());
+    [](std::shared_ptr<WordOccurrencesService> o, std::shared_ptr<OfflineDatabase> db) -> QCoro::Task<> {
+        co_await o->load(db->database());
+    }(occurrences, offline);
     r.put<WordOccurrencesService>(occurrences);
     QObject::connect(downloads, &OfflineDownloadService::changed, downloads,
                      [o = occurrences.get(), db = offline.get()] { o->load(db->database()); });

@@ -132,9 +132,27 @@ void checkIntegrity(Database& db) {
         throw OfflineError(QStringLiteral("offline database integrity check failed: ") + verdict.toString());
 }
 
-std::unique_ptr<Database> openAndMigrate(const QString& path) {
+// A file this app closed, unchanged since, skips the check at its next open: the check reads every
+// page, tens of milliseconds before the first screen. A crash, a copy or an edit from outside
+// leaves no matching mark, so such a file is checked.
+QString closedMarkPath(const QString& path) { return path + QStringLiteral(".closed"); }
+
+QByteArray fileStamp(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || QFileInfo::exists(path + QStringLiteral("-journal"))) return {};
+    return QByteArray::number(info.size()) + ':' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+bool closedCleanlyAsIs(const QString& path) {
+    QFile mark(closedMarkPath(path));
+    if (!mark.open(QIODevice::ReadOnly)) return false;
+    const QByteArray stamp = fileStamp(path);
+    return !stamp.isEmpty() && mark.read(64) == stamp;
+}
+
+std::unique_ptr<Database> openAndMigrate(const QString& path, bool checked = true) {
     auto db = Database::open(path, Database::Mode::ReadWriteCreate);
-    checkIntegrity(*db);
+    if (checked) checkIntegrity(*db);
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     migrateOfflineDatabase(*db);
     refreshOutdatedAsmaHorofSeed(*db);
@@ -167,8 +185,10 @@ void migrateOfflineDatabase(Database& db) {
 
 std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::optional<OfflineRecovery>* recovery) {
     if (!QFileInfo::exists(path)) copyBundledSeed(path);
+    const bool closedCleanly = closedCleanlyAsIs(path);
+    QFile::remove(closedMarkPath(path));  // open from now on: a crash must not find a mark
     try {
-        return openAndMigrate(path);
+        return openAndMigrate(path, !closedCleanly);
     } catch (...) {
         OfflineRecovery report;
         report.error = errorText(std::current_exception());
@@ -198,8 +218,20 @@ std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::opti
     }
 }
 
+void markOfflineDatabaseClosed(const QString& path) {
+    const QByteArray stamp = fileStamp(path);
+    if (stamp.isEmpty()) return;
+    QFile mark(closedMarkPath(path));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) mark.write(stamp);
+}
+
 OfflineDatabase::OfflineDatabase() = default;
-OfflineDatabase::~OfflineDatabase() = default;
+
+OfflineDatabase::~OfflineDatabase() {
+    if (!worker_) return;
+    worker_.reset();  // closes the file
+    markOfflineDatabaseClosed(path_);
+}
 
 QString OfflineDatabase::defaultPath() { return QDir(appSupportDirectory()).filePath(QStringLiteral("offline.db")); }
 

@@ -37,6 +37,10 @@ void migrateOfflineDatabase(platform::sql::Database& db);
 std::unique_ptr<platform::sql::Database> openOfflineDatabaseFile(const QString& path,
                                                                  std::optional<OfflineRecovery>* recovery = nullptr);
 
+// After the file at path was closed: its next open may skip the integrity check while it stays as
+// it is now.
+void markOfflineDatabaseClosed(const QString& path);
+
 class OfflineDatabase {
 public:
     OfflineDatabase();

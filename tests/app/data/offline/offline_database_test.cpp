@@ -5,6 +5,7 @@
 #include "offline_test_env.h"
 #include "tests/support/async.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,11 +282,15 @@ void writeFilledDatabase(const Env& env) {
     for (int i = 0; i < 400; ++i) db.execute(QStringLiteral("INSERT INTO filler VALUES (randomblob(1000))"));
 }
 
+// An edit from outside, a while after the app closed the file.
 void overwrite(const QString& path, qint64 from, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(from));
     ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -335,4 +340,39 @@ TEST(OfflineDatabase, DamagedPagesBehindAGoodHeaderAreSetAsideAndRecitationsRegi
         EXPECT_EQ(row->value(QStringLiteral("local_path")).toString(), QStringLiteral("offline/audio/qf_7/2.mp3"));
         EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM installed_assets WHERE kind = 'quranAudio'")), 1);
     }
+}
+
+TEST(OfflineDatabase, OnlyAFileClosedByTheAppAndUnchangedSinceSkipsTheCheckAtItsNextOpen) {
+    Env env;
+    writeFilledDatabase(env);
+    const QString mark = env.dbPath() + QStringLiteral(".closed");
+    EXPECT_TRUE(QFileInfo::exists(mark)) << "a clean close leaves its mark";
+    {
+        OfflineDatabase odb;
+        testing_support::runTask(odb.init());
+        EXPECT_FALSE(odb.recovery());
+        EXPECT_FALSE(QFileInfo::exists(mark)) << "no mark while the file is open";
+    }
+    ASSERT_TRUE(QFileInfo::exists(mark));
+
+    // A run that ended without closing (a crash): the mark is gone, so damage is found at the next
+    // open even when the file keeps its size and time.
+    (void)openOfflineDatabaseFile(env.dbPath());
+    ASSERT_FALSE(QFileInfo::exists(mark));
+    const QDateTime time = QFileInfo(env.dbPath()).lastModified();
+    const qint64 size = QFileInfo(env.dbPath()).size();
+    {
+        QFile f(env.dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(size / 2));
+        f.write(QByteArray(64 * 1024, '\x5a'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.recovery());
+    EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
+    EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
 }
