@@ -207,9 +207,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // Read in the background: no first screen shows them, and the pages built before they arrive
     // follow `countsVersion`.
     auto occurrences = std::make_shared<WordOccurrencesService>();
-    [](std::shared_ptr<WordOccurrencesService> o, std::shared_ptr<OfflineDatabase> db) -> QCoro::Task<> {
-        co_await o->load(db->database());
-    }(occurrences, offline);
+    // The database is not held here: it must close (and mark itself closed) at exit even while
+    // this read is still pending.
+    [](std::shared_ptr<WordOccurrencesService> o, platform::sql::DatabaseWorker* db) -> QCoro::Task<> {
+        co_await o->load(*db);
+    }(occurrences, &offline->database());
     r.put<WordOccurrencesService>(occurrences);
     QObject::connect(downloads, &OfflineDownloadService::changed, downloads,
                      [o = occurrences.get(), db = offline.get()] { o->load(db->database()); });

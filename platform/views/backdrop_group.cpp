@@ -21,13 +21,20 @@ void BackdropGroup::ensureCapture() {
     if (valid_ || !window_) return;
     const QSize full = window_->size();
     if (full.isEmpty()) return;
-    QImage img(full, QImage::Format_ARGB32_Premultiplied);
+    // Painted straight at the capture's size: a full-size render scaled down afterwards costs
+    // sixteen times the pixels for a picture the blur then flattens anyway.
+    const QSize small = (QSizeF(full) * kDownscale).toSize().expandedTo({1, 1});
+    QImage img(small, QImage::Format_ARGB32_Premultiplied);
     img.fill(window_->palette().color(QPalette::Window));
-    capturing_ = true;
-    window_->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    capturing_ = false;
-    capture_ = img.scaled((QSizeF(full) * kDownscale).toSize().expandedTo({1, 1}), Qt::IgnoreAspectRatio,
-                          Qt::SmoothTransformation);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(double(small.width()) / full.width(), double(small.height()) / full.height());
+        capturing_ = true;
+        window_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        capturing_ = false;
+    }
+    capture_ = std::move(img);
     blurred_.clear();
     valid_ = true;
     ++captures_;
