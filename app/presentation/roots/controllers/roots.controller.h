@@ -159,6 +159,19 @@ public:
     // Adds or removes one lemma form of the shown root (a noun lemma, else a verb form) and
     // starts a verse reload.
     void toggleMorphologicalForm(const QString& form);
+    // Filter edits work on a copy; only a changed copy replaces filters and reloads the verses.
+    using FilterEdit = std::shared_ptr<platform::Rx<FilterParamsPtr>>;
+    FilterEdit beginFilterEdit() const;
+    bool filterEditHasChanges(const FilterEdit& edit) const;
+    QCoro::Task<> commitFilterEdit(FilterEdit edit);
+    // The filters sheet lives with its own feature, which registers its opener here: it edits
+    // the copy for the shown record and completes when the sheet closes.
+    using FiltersSheetOpener = std::function<QCoro::Task<>(RootSearchResult, FilterEdit)>;
+    void setFiltersSheetOpener(FiltersSheetOpener opener) { filtersSheetOpener_ = std::move(opener); }
+    QCoro::Task<> showFilters();
+    // Writes the shown entry with its verses (and a root's lemmas, loaded first when missing)
+    // to a workbook; the path written, or none when nothing was written.
+    QCoro::Task<std::optional<QString>> extractRoot();
     // The root page's retry after a failed verse load.
     QCoro::Task<> retryAyahsLoad() { return refetchAyahsForCurrentRoot(); }
     // Position of the shown root in the list it was opened from; -1 when absent.
@@ -260,6 +273,7 @@ private:
     int ayahsSerial_ = 0;
     std::optional<quint64> homeReadyTimer_;
     LemmasSheetOpener lemmasSheetOpener_;
+    FiltersSheetOpener filtersSheetOpener_;
     std::optional<std::pair<int, qint64>> lastOpenedRecord_;
     QList<GuestLevel> pendingGuestProgress_;
     QMetaObject::Connection guestFlushWorker_;

@@ -2,8 +2,14 @@
 // the lemmas sheet through a stand-in opener, conjugations and form chips.
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 
+#include "app/data/services/extract.service.h"
+#include "tests/platform/navigation/nav_test_support.h"
+
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
 
 using namespace app;
 using roots_testing::RootsControllerTest;
@@ -145,6 +151,111 @@ TEST_F(RootsControllerTest, FormChipsToggleThePartOfSpeechAndReload) {
         EXPECT_EQ(f.partOfSpeech, s.partOfSpeech) << s.form.toStdString();
         EXPECT_FALSE(controller->ayahsBySurah.peek());  // reloading
         ASSERT_TRUE(FakeService::waitUntil([&] { return bool(controller->ayahsBySurah.peek()); }));
+    }
+}
+
+TEST_F(RootsControllerTest, FilterEditsAreCommittedOnlyWhenTheyChanged) {
+    runTask(controller->search("كتب", WordCategory::root));
+    const FilterParamsPtr applied = controller->filters.peek();
+    const AyahsBySurah shown = controller->ayahsBySurah.peek();
+    ASSERT_TRUE(shown);
+
+    // The sheet closes without a change: the same filters, no reload.
+    int opened = 0;
+    QStringList chosen;
+    controller->setFiltersSheetOpener([&](RootSearchResult record, RootsController::FilterEdit edit) -> QCoro::Task<> {
+        ++opened;
+        EXPECT_EQ(record.root, "كتب");
+        EXPECT_NE(edit->peek(), controller->filters.peek());  // a copy, not the applied object
+        if (!chosen.isEmpty()) RootsController::writeConjugations(*edit, chosen);
+        co_return;
+    });
+    runTask(controller->showFilters());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(controller->filters.peek(), applied);
+    EXPECT_EQ(controller->ayahsBySurah.peek(), shown);
+
+    // A change replaces the filters with a copy of their own and reloads the verses.
+    const RootSearchResult kataba = *controller->root.peek();
+    chosen = QStringList{"الكتاب"};
+    runTask(controller->showFilters());
+    EXPECT_NE(controller->filters.peek(), applied);
+    EXPECT_EQ(controller->filters.peek()->conjugations, chosen);
+    ASSERT_TRUE(controller->ayahsBySurah.peek());
+    EXPECT_NE(controller->ayahsBySurah.peek(), shown);
+
+    const RootsController::FilterEdit edit = controller->beginFilterEdit();
+    EXPECT_FALSE(controller->filterEditHasChanges(edit));
+    edit->peek()->conjugations.append("كتب");
+    EXPECT_TRUE(controller->filterEditHasChanges(edit));
+    runTask(controller->commitFilterEdit(edit));
+    edit->peek()->conjugations.clear();  // the sheet's copy shares nothing with the applied one
+    EXPECT_EQ(controller->filters.peek()->conjugations, (QStringList{"الكتاب", "كتب"}));
+
+    // Nothing shown: no sheet.
+    controller->clearSearch();
+    runTask(controller->showFilters());
+    EXPECT_EQ(opened, 2);
+}
+
+class RootsExportTest : public RootsControllerTest {
+protected:
+    void SetUp() override {
+        RootsControllerTest::SetUp();
+        if (IsSkipped()) return;
+        controller->onClose();
+        auto extract = std::make_shared<ExtractService>([this](const QString& m, qint64) { notices << m; },
+                                                        [this] { return std::optional<QString>(folder.path()); });
+        controller = std::make_shared<RootsController>(searchService, quranService, extract, nullptr, nullptr);
+        controller->onInit();
+        nav.nav().setAnimationsEnabled(false);
+        nav.nav().setRoutes({navtest::page("/main")});
+        navtest::resultOf(nav.nav().offAll("/main"));
+        navtest::settle();
+    }
+    QString snackText() {
+        navtest::settle();
+        QWidget* bar = nav.nav().currentSnackBar();
+        if (!bar) return {};
+        QStringList texts;
+        for (QLabel* l : bar->findChildren<QLabel*>()) texts << l->text();
+        return texts.join(' ');
+    }
+    QTemporaryDir folder;
+    QStringList notices;
+    platform::NavRoot nav;
+};
+
+TEST_F(RootsExportTest, ARootWithKnownLemmasIsWrittenWithoutAskingForThem) {
+    runTask(controller->search("كتب", WordCategory::root));
+    ASSERT_TRUE(controller->lemmas.peek());
+    const std::optional<QString> path = runTask(controller->extractRoot());
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(QFileInfo(*path).isFile());
+    EXPECT_EQ(QFileInfo(*path).dir().absolutePath(), QDir(folder.path()).absolutePath());
+    EXPECT_EQ(service.count("GET", "*"), 0);
+    EXPECT_EQ(notices.size(), 1);
+}
+
+TEST_F(RootsExportTest, LemmasComeFirstAndFailingLemmasWriteNoFile) {
+    service.on("GET", "/v2/root/*", [](const FakeRequest& r) {
+        if (r.rawPath.endsWith("/lemmas")) return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", "ثثث"}, {"occurrences_count", 1}});
+    });
+    service.setFallback([](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "down"}}, 500); });
+    const QList<std::pair<QString, WordCategory>> entries{{"ثثث", WordCategory::root}, {"الله", WordCategory::name}};
+    for (const auto& [text, category] : entries) {
+        SCOPED_TRACE(text.toStdString());
+        runTask(controller->search(text, category));
+        ASSERT_TRUE(controller->root.peek());
+        controller->lemmas = std::nullopt;
+        service.clearRequests();
+        EXPECT_FALSE(runTask(controller->extractRoot()));
+        EXPECT_EQ(service.count("GET", "*"), 1);  // the lemmas were asked for
+        EXPECT_EQ(snackText(), "حدث خطأ أثناء تحميل البيانات");
+        nav.nav().clearSnackBars();
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        EXPECT_TRUE(notices.isEmpty());
     }
 }
 
