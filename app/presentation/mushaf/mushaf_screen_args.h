@@ -1,24 +1,49 @@
 #pragma once
-// What opening the Quran reader asks of it, and the open reader's hook for taking new arguments
-// without a second reader being stacked.
+// What opening the Quran reader asks of it: where to go (a verse or a page), whether to flash
+// the verse, open the colouring sheet, and keep the reader's place; and the open reader's hook
+// for taking new arguments without a second reader being stacked.
 
 #include <QMetaType>
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace app {
 
+// A verse; the reader goes to the page that holds it.
+struct VerseTarget {
+    QString verseKey;
+    bool operator==(const VerseTarget&) const = default;
+};
+
+// A mushaf page (clamped to 1..604 by the reader).
+struct PageTarget {
+    int page = 1;
+    bool operator==(const PageTarget&) const = default;
+};
+
+using MushafTarget = std::variant<VerseTarget, PageTarget>;
+
+// "MushafTarget.verse(2:255)", "MushafTarget.page(50)".
+QString mushafTargetText(const MushafTarget& target);
+
 struct MushafScreenArgs {
-    // At most one of the two: a verse key wins over a page.
-    std::optional<QString> verseKey;
-    std::optional<int> page;
-    bool flash = false;  // flash the target verse
+    // None: stay at the last page read.
+    std::optional<MushafTarget> target;
+    bool flash = false;  // only a verse target flashes
     bool openColoringSheet = false;
     std::optional<int> coloringTab;
     bool keepsPlace = false;
 
-    bool hasTarget() const { return verseKey || page; }
+    std::optional<int> targetPage() const {
+        if (target && std::holds_alternative<PageTarget>(*target)) return std::get<PageTarget>(*target).page;
+        return std::nullopt;
+    }
+    std::optional<QString> targetVerse() const {
+        if (target && std::holds_alternative<VerseTarget>(*target)) return std::get<VerseTarget>(*target).verseKey;
+        return std::nullopt;
+    }
     bool operator==(const MushafScreenArgs&) const = default;
 };
 

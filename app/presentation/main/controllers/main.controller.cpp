@@ -84,8 +84,8 @@ void MainController::openDailyHarvest() {
 
 MushafScreenArgs MainController::mushafArgs(const MushafLaunch& launch) {
     MushafScreenArgs args;
-    if (!launch.verseKey.isEmpty()) args.verseKey = launch.verseKey;
-    else if (launch.page && *launch.page >= 1) args.page = launch.page;
+    if (!launch.verseKey.isEmpty()) args.target = VerseTarget{launch.verseKey};
+    else if (launch.page && *launch.page >= 1) args.target = PageTarget{*launch.page};
     args.flash = !launch.verseKey.isEmpty();
     args.openColoringSheet = launch.openColoringSheet;
     args.coloringTab = launch.coloringTab;

@@ -152,8 +152,8 @@ TEST(MainControllerArgs, TargetFlashAndPlaceFromTheLaunch) {
         l.page = k.page;
         l.keepsPlace = true;
         const MushafScreenArgs a = MainController::mushafArgs(l);
-        EXPECT_EQ(a.verseKey, k.wantVerse) << k.verse.toStdString();
-        EXPECT_EQ(a.page, k.wantPage) << k.page.value_or(-99);
+        EXPECT_EQ(a.targetVerse(), k.wantVerse) << k.verse.toStdString();
+        EXPECT_EQ(a.targetPage(), k.wantPage) << k.page.value_or(-99);
         EXPECT_EQ(a.flash, k.flash);
         EXPECT_TRUE(a.keepsPlace);
     }
@@ -166,7 +166,7 @@ TEST_F(MainControllerTest, PushMushafOpensOneReaderAndThenReusesIt) {
     settle();
     EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
     EXPECT_EQ(readerPushes, 1);
-    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().page, std::optional<int>(3));
+    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().targetPage(), std::optional<int>(3));
 
     // The reader registers its hook while open; a sheet lies over it.
     auto reader = std::make_shared<shelltest::RecordingReader>();
@@ -178,7 +178,7 @@ TEST_F(MainControllerTest, PushMushafOpensOneReaderAndThenReusesIt) {
     EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
     EXPECT_EQ(readerPushes, 1);
     ASSERT_EQ(reader->handled.size(), 1);
-    EXPECT_EQ(reader->handled[0].verseKey, std::optional<QString>("1:2"));
+    EXPECT_EQ(reader->handled[0].targetVerse(), std::optional<QString>("1:2"));
     EXPECT_TRUE(reader->handled[0].flash);
 }
 

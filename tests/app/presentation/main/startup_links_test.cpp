@@ -65,7 +65,7 @@ TEST_F(StartupLinksTest, TheCommandLineLinkAndASecondStartsLinkOpenTheirScreensO
     ASSERT_TRUE(links.isShellReady());
     EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
     EXPECT_EQ(readerPushes, 1);
-    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().page, std::optional<int>(50));
+    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().targetPage(), std::optional<int>(50));
     nav().pop();
     advance(50);
 
@@ -90,7 +90,7 @@ TEST_F(StartupLinksTest, TheCommandLineLinkAndASecondStartsLinkOpenTheirScreensO
     // Another link is never an echo.
     secondStart(QStringLiteral("tavrel://quran/3"));
     EXPECT_EQ(readerPushes, 2);
-    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().page, std::optional<int>(3));
+    EXPECT_EQ(nav().current().argument.value<MushafScreenArgs>().targetPage(), std::optional<int>(3));
 }
 
 TEST_F(StartupLinksTest, ASecondStartBeforeTheShellIsUpIsHeldLikeTheCommandLinesLink) {
