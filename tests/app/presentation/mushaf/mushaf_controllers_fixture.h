@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
+#include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/support/memory_storage.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ protected:
     }
     void TearDown() override {
         if (reader && !reader->isClosed()) reader->onClose();
+        // Settled pages load on workers; none may still be pending when the binary exits.
+        ManualFrames::drain();
     }
     app::MushafController& openReader(QVariant args = {}) {
         reader = std::make_shared<app::MushafController>(shipped->pages, quran.get(), std::move(args));
