@@ -1,0 +1,123 @@
+// roots_bench: times the roots controller over the shipped databases with the machine offline:
+// the search field's suggestions per keystroke while "قول" is typed, and a search for "قول"
+// from its submission to its verses on screen (and to the end of its definitions).
+//   roots_bench [--rounds N]
+// Prints median and worst of each keystroke and of the search.
+
+#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/data/services/search.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/database_provider.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/services/connectivity.service.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A machine without a connection: definitions come from the device.
+class Offline final : public app::ConnectivitySource {
+public:
+    QCoro::Task<QStringList> currentKinds() override {
+        QStringList none{QStringLiteral("none")};
+        co_return none;
+    }
+};
+
+void report(const char* name, const std::vector<double>& v) {
+    if (v.empty()) return;
+    std::printf("%-34s median %8.2f ms   worst %8.2f ms   (%zu runs)\n", name, bench::median(v),
+                *std::max_element(v.begin(), v.end()), v.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments().mid(1);
+    int rounds = 30;
+    for (int i = 0; i < args.size(); ++i)
+        if (args[i] == "--rounds" && i + 1 < args.size()) rounds = args[++i].toInt();
+
+    QTemporaryDir folder;
+    app::setAppSupportDirectoryOverride(folder.filePath("support"));
+    app::setOfflineAssetRootOverride(app::dataDir());
+    auto offline = std::make_shared<app::OfflineDatabase>();
+    QCoro::waitFor(offline->init());
+    app::DatabaseProviderImpl quranDb(folder.filePath("quran"), app::assetPath(app::DatabaseProviderImpl::kAssetKey));
+    QCoro::waitFor(quranDb.init());
+    if (quranDb.failure()) {
+        std::fprintf(stderr, "no Quran database: %s\n", qPrintable(*quranDb.failure()));
+        return 1;
+    }
+    auto& registry = platform::Registry::instance();
+    registry.put<app::OfflineDatabase>(offline);
+    registry.put(std::make_shared<app::ConnectivityService>(std::make_shared<Offline>()));
+    auto storage = app::StorageProviderImpl::open(QString::fromLatin1(app::kMainStorageName), folder.filePath("storage"));
+    // Nothing listens there: a request that slipped through would fail at once.
+    app::HttpHelperImpl http(app::BuildSettingsObject::local(9), storage.get());
+    app::RootsRepository roots(&http);
+    app::QuranRepository quran(&quranDb, storage.get());
+    auto search = std::make_shared<app::SearchService>(&roots, &quran, storage.get());
+    auto quranService = std::make_shared<app::QuranService>(&quran);
+    auto controller = std::make_shared<app::RootsController>(search, quranService, nullptr, nullptr, nullptr);
+    controller->onInit();
+
+    // Warm-up: statement caches and the surah list.
+    bench::run(controller->autoComplete(QString::fromUtf8("قو")));
+    QCoro::waitFor(controller->search(QString::fromUtf8("كتب"), app::WordCategory::root));
+    controller->clearSearch();
+
+    const QString word = QString::fromUtf8("قول");
+    std::vector<std::vector<double>> keystrokes(word.size());
+    for (int r = 0; r < rounds; ++r)
+        for (qsizetype n = 1; n <= word.size(); ++n)
+            keystrokes[n - 1].push_back(bench::msOf([&] { bench::run(controller->autoComplete(word.left(n))); }));
+    for (qsizetype n = 1; n <= word.size(); ++n) {
+        const QByteArray label = "autoComplete \"" + word.left(n).toUtf8() + "\"";
+        report(label.constData(), keystrokes[n - 1]);
+    }
+
+    std::vector<double> toVerses, toEnd;
+    QObject watch;
+    QElapsedTimer clock;
+    std::optional<double> versesAt;
+    platform::ever(controller->ayahsBySurah, &watch, [&] {
+        if (controller->ayahsBySurah.peek() && !versesAt) versesAt = double(clock.nsecsElapsed()) / 1e6;
+    });
+    for (int r = 0; r < rounds; ++r) {
+        controller->clearSearch();
+        versesAt.reset();
+        clock.start();
+        QCoro::waitFor(controller->search(word, app::WordCategory::root));
+        toEnd.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (versesAt) toVerses.push_back(*versesAt);
+    }
+    int verses = 0;
+    if (const app::AyahsBySurah groups = controller->ayahsBySurah.peek())
+        for (const auto& [name, list] : *groups) verses += int(list.size());
+    report("search \"قول\" to verses applied", toVerses);
+    report("search \"قول\" to definitions done", toEnd);
+    std::printf("verses of \"قول\": %d, definitions: %lld\n", verses, qlonglong(controller->definitions.peek().size()));
+
+    controller->onClose();
+    registry.remove<app::ConnectivityService>({}, true);
+    registry.remove<app::OfflineDatabase>({}, true);
+    return toVerses.size() == size_t(rounds) ? 0 : 1;
+}
