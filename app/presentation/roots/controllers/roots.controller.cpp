@@ -136,6 +136,10 @@ bool RootsController::goBackInRoots() {
         handler();
         return true;
     }
+    if (isIndexOpen.peek() && indexBackStep.peek()) {
+        const std::function<bool()> step = indexBackStep.peek();
+        if (step()) return true;
+    }
     if (viewHistory_.isEmpty()) return false;
     const RootsViewSnapshotPtr last = viewHistory_.takeLast();
     applyView(*last);

@@ -119,6 +119,9 @@ public:
     platform::Rx<bool> isIndexOpen{false};
     platform::Rx<double> homeScrollOffset{0.0};
     platform::Rx<std::function<void()>> backHandler;
+    // Set by the root index while it is shown: closes its deck overlay or its drill selection
+    // and answers true, or answers false when back should leave the index.
+    platform::Rx<std::function<bool()>> indexBackStep;
     platform::Rx<bool> allAyahsExpanded{false};
     platform::Rx<int> ayahsExpandToken{0};
     platform::Rx<bool> homeReadyFallback{false};

@@ -3,12 +3,10 @@
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 
 #include "app/data/services/extract.service.h"
-#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace app;
@@ -208,22 +206,11 @@ protected:
                                                         [this] { return std::optional<QString>(folder.path()); });
         controller = std::make_shared<RootsController>(searchService, quranService, extract, nullptr, nullptr);
         controller->onInit();
-        nav.nav().setAnimationsEnabled(false);
-        nav.nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(nav.nav().offAll("/main"));
-        navtest::settle();
-    }
-    QString snackText() {
-        navtest::settle();
-        QWidget* bar = nav.nav().currentSnackBar();
-        if (!bar) return {};
-        QStringList texts;
-        for (QLabel* l : bar->findChildren<QLabel*>()) texts << l->text();
-        return texts.join(' ');
+        nav = roots_testing::offscreenNav();
     }
     QTemporaryDir folder;
     QStringList notices;
-    platform::NavRoot nav;
+    std::unique_ptr<platform::NavRoot> nav;
 };
 
 TEST_F(RootsExportTest, ARootWithKnownLemmasIsWrittenWithoutAskingForThem) {
@@ -252,8 +239,7 @@ TEST_F(RootsExportTest, LemmasComeFirstAndFailingLemmasWriteNoFile) {
         service.clearRequests();
         EXPECT_FALSE(runTask(controller->extractRoot()));
         EXPECT_EQ(service.count("GET", "*"), 1);  // the lemmas were asked for
-        EXPECT_EQ(snackText(), "حدث خطأ أثناء تحميل البيانات");
-        nav.nav().clearSnackBars();
+        EXPECT_EQ(roots_testing::snackMessages(*nav), QStringList{"حدث خطأ أثناء تحميل البيانات"});
         EXPECT_TRUE(QDir(folder.path()).isEmpty());
         EXPECT_TRUE(notices.isEmpty());
     }

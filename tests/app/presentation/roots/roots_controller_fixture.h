@@ -12,8 +12,10 @@
 #include "app/infrastructure/services/connectivity.service.h"
 #include "platform/time/clock.h"
 #include "tests/app/data/roots/roots_fixture.h"
+#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QJsonObject>
+#include <QLabel>
 #include <QStringList>
 #include <QUrl>
 
@@ -25,6 +27,34 @@ using namespace app;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
+
+// A navigator offscreen on "/main" with these further routes, for the snack bars, sheets and
+// pages the controller opens.
+inline std::unique_ptr<platform::NavRoot> offscreenNav(const QStringList& routes = {}) {
+    auto root = std::make_unique<platform::NavRoot>();
+    root->resize(480, 800);
+    root->nav().setAnimationsEnabled(false);
+    QList<platform::Page> pages{navtest::page("/main")};
+    for (const QString& r : routes) pages << navtest::page(r);
+    root->nav().setRoutes(pages);
+    navtest::resultOf(root->nav().offAll("/main"));
+    root->show();
+    navtest::settle();
+    return root;
+}
+
+// The messages of the snack bars shown or waiting, each closed once read.
+inline QStringList snackMessages(platform::NavRoot& root) {
+    QStringList out;
+    navtest::settle();
+    while (QWidget* bar = root.nav().currentSnackBar()) {
+        for (QLabel* l : bar->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) out << l->text();
+        root.nav().closeSnackBar();
+        navtest::settle();
+    }
+    return out;
+}
 
 // The machine's connection as a test sets it.
 class Monitor final : public ConnectivitySource {

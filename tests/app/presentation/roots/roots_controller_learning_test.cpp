@@ -8,10 +8,8 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QJsonArray>
-#include <QLabel>
 #include <QPushButton>
 
 using namespace app;
@@ -30,13 +28,7 @@ protected:
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
         controller->onClose();
-        nav = std::make_unique<platform::NavRoot>();
-        nav->resize(480, 800);
-        nav->nav().setAnimationsEnabled(false);
-        nav->nav().setRoutes({navtest::page("/main"), navtest::page("/auth")});
-        navtest::resultOf(nav->nav().offAll("/main"));
-        nav->show();
-        navtest::settle();
+        nav = roots_testing::offscreenNav({"/auth"});
         monitor->set({"wifi"});
         learningHttp = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), &storage);
         learning = std::make_shared<LearningService>(std::make_shared<LearningRepository>(learningHttp));
@@ -75,18 +67,7 @@ protected:
         for (const FakeRequest& r : service.requests("POST", "/v2/progress")) out << r.jsonObject().value("level").toDouble();
         return out;
     }
-    // The messages of the snack bars shown or waiting, each closed once read.
-    QStringList snackMessages() {
-        QStringList out;
-        navtest::settle();
-        while (QWidget* bar = nav->nav().currentSnackBar()) {
-            for (QLabel* l : bar->findChildren<QLabel*>())
-                if (!l->text().isEmpty()) out << l->text();
-            nav->nav().closeSnackBar();
-            navtest::settle();
-        }
-        return out;
-    }
+    QStringList snackMessages() { return roots_testing::snackMessages(*nav); }
     // Presses a button of the open guest sheet.
     void press(const char* name) {
         navtest::settle();

@@ -8,7 +8,6 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/source_favorites.service.h"
-#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QJsonArray>
 
@@ -303,11 +302,8 @@ TEST_F(RootsTafsirTest, FontSizeStaysWithinItsBounds) {
 }
 
 TEST_F(RootsTafsirTest, TheDownloadManagerReloadsOnceOnCloseAndTheIndexOpensOnce) {
-    platform::NavRoot nav;
-    nav.nav().setAnimationsEnabled(false);
-    nav.nav().setRoutes({navtest::page("/main"), navtest::page("/download-manager/section")});
-    navtest::resultOf(nav.nav().offAll("/main"));
-    navtest::settle();
+    const std::unique_ptr<platform::NavRoot> root = roots_testing::offscreenNav({"/download-manager/section"});
+    platform::Nav& nav = root->nav();
 
     // Nothing shown: no reload.
     runTask(controller->retryRootDefinitionsLoad());
@@ -320,10 +316,10 @@ TEST_F(RootsTafsirTest, TheDownloadManagerReloadsOnceOnCloseAndTheIndexOpensOnce
     InstalledSources installed(*data->offline, {{9002, "معجم الجذر", "with", {{"كتب", "شرح كتب"}}}});
     QCoro::Task<> opening = controller->openDefinitionsDownloadManager();
     navtest::settle();
-    ASSERT_EQ(nav.nav().stack().back().name, "/download-manager/section");
-    EXPECT_EQ(nav.nav().stack().back().argument.value<DownloadSection>(), DownloadSection::definitions);
+    ASSERT_EQ(nav.stack().back().name, "/download-manager/section");
+    EXPECT_EQ(nav.stack().back().argument.value<DownloadSection>(), DownloadSection::definitions);
     EXPECT_EQ(service.count("GET", "/v3/root/search"), loads);
-    nav.nav().pop();
+    nav.pop();
     runTask(std::move(opening));
     EXPECT_EQ(service.count("GET", "/v3/root/search"), loads + 1);
     EXPECT_TRUE(controller->isSourceDownloaded(9002));

@@ -291,3 +291,26 @@ TEST(RootsControllerHome, StopsWaitingForMemberDataAfterTheFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RootsControllerTest, AnOpenIndexTakesTheBackStepWhileItHasOneOfItsOwn) {
+    runTask(controller->search("كتب", WordCategory::root));
+    controller->openIndex();
+    const qsizetype history = controller->viewHistory().size();
+    int selections = 1;  // a drill group is selected
+    controller->indexBackStep = std::function<bool()>([&selections] {
+        if (selections == 0) return false;
+        --selections;
+        return true;
+    });
+    EXPECT_TRUE(controller->goBackInRoots());  // clears the selection
+    EXPECT_TRUE(controller->isIndexOpen.peek());
+    EXPECT_EQ(controller->viewHistory().size(), history);
+    EXPECT_TRUE(controller->goBackInRoots());  // leaves the index
+    EXPECT_FALSE(controller->isIndexOpen.peek());
+    EXPECT_EQ(controller->root.peek()->root, "كتب");
+    EXPECT_EQ(controller->viewHistory().size(), history - 1);
+}
+
+}  // namespace
