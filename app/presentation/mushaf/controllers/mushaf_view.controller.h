@@ -4,6 +4,7 @@
 // page numbers are drawn (stored under the "mushaf_" keys); whether the chrome shows (one
 // opening of the reader) and whether the docked index panel is open (the rest of the run).
 
+#include "app/presentation/mushaf/layout/mushaf_reading.layout.h"  // MushafAxis
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"  // MushafPageNumberStyle
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -17,7 +18,6 @@ namespace app {
 class StorageProvider;
 
 enum class MushafViewMode { page, continuous, wordByWord };
-enum class MushafAxis { horizontal, vertical };
 enum class MushafChromeLayout { floating, flat };
 enum class MushafMenuButtonTarget { drawer, indexSheet };
 // What the system bars do: shown around the content, or hidden until an edge swipe.
