@@ -128,6 +128,9 @@ void RootsController::applyView(const RootsViewSnapshot& s) {
     isSearching = false;
     // Last: the screen switches between index and entry on this one.
     isIndexOpen = s.indexOpen;
+    // A view left while its verses were loading would wait for them for ever: load them again.
+    if (s.root && !s.root->root.value_or(QString()).isEmpty() && !s.ayahsBySurah && s.ayahsError.isEmpty())
+        refetchAyahsForCurrentRoot();  // left to run
 }
 
 bool RootsController::goBackInRoots() {

@@ -314,3 +314,29 @@ TEST_F(RootsControllerTest, AnOpenIndexTakesTheBackStepWhileItHasOneOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RootsControllerTest, BackToAViewLeftWhileItsVersesLoadedLoadsThemAgain) {
+    QList<FakeExchange*> held;
+    service.on("GET", "/v2/root/*", &RootsControllerTest::rootAnswer);
+    service.onDeferred("GET", "/v1/*", [&held](FakeExchange* e) { held << e; });
+    QCoro::Task<> first = controller->search("ثثث", WordCategory::root);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 1; }));
+    runTask(controller->search("كتب", WordCategory::root));  // left before its verses came
+    ASSERT_TRUE(controller->ayahsBySurah.peek());
+
+    ASSERT_TRUE(controller->goBackInRoots());
+    EXPECT_EQ(controller->root.peek()->root, "ثثث");
+    EXPECT_FALSE(controller->ayahsBySurah.peek());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 2; }));
+    const QJsonArray verses{QJsonObject{{"surah_id", 2}, {"ayah_number", 255}, {"word_index", 1}}};
+    held[0]->respond(FakeResponse::json(QJsonArray{}));  // the first load's late answer is dropped
+    held[1]->respond(FakeResponse::json(verses));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return bool(controller->ayahsBySurah.peek()); }));
+    ASSERT_EQ(controller->ayahsBySurah.peek()->size(), 1u);
+    EXPECT_EQ(controller->ayahsBySurah.peek()->front().first, "البقرة");
+    runTask(std::move(first));
+}
+
+}  // namespace
