@@ -77,9 +77,9 @@ QCoro::Task<> main(engine::AppHost& host) {
     platform::holdUntilFirstFrame();
     host.runApp(app.build());
     platform::afterNextFrame([] {
+        reportFirstFrameIfAsked();
         platform::releaseFirstFrame();
         _checkRequiredUpdate();
-        reportFirstFrameIfAsked();
         // A measuring run ends here: the back end's load would only blur its whole-process figures.
         if (!reportsFirstFrame()) AppInitialization::loadAudioBackEnd();
     });

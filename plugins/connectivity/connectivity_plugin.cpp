@@ -4,6 +4,7 @@
 
 #include <QNetworkInformation>
 #include <QPointer>
+#include <QTimer>
 
 namespace plugins {
 
@@ -14,8 +15,9 @@ namespace {
 class SystemMonitor final : public ConnectivityMonitor {
 public:
     SystemMonitor() {
+        // A turn after the frame: the app's own after-frame work goes first.
         deferUntilFirstFrame([guard = QPointer<SystemMonitor>(this)] {
-            if (guard) guard->loadBackend();
+            if (SystemMonitor* self = guard.data()) QTimer::singleShot(0, self, [self] { self->loadBackend(); });
         });
     }
     QStringList currentKinds() const override {

@@ -7,6 +7,7 @@
 #include "platform/views/curves.h"
 
 #include <QFuture>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -120,7 +121,12 @@ QFuture<QImage>& calligraphyDecode() {
 void LensSplashOverlay::preloadCalligraphy() {
     QFuture<QImage>& decode = calligraphyDecode();
     if (decode.isValid()) return;
-    decode = QtConcurrent::run([path = assetPath(QString::fromLatin1(kCalligraphyAsset))] { return QImage(path); });
+    decode = QtConcurrent::run([path = assetPath(QString::fromLatin1(kCalligraphyAsset))] {
+        // Named as PNG: left to guess, the reader loads every image-format plugin to ask each.
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.read();
+    });
 }
 
 const QImage& LensSplashOverlay::calligraphy() {
