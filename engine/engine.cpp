@@ -192,10 +192,15 @@ void View::drawFrame() {
         update();
         return;
     }
-    // Hidden: the frame is laid out, so the window shows at its final layout and paints it once
-    // as it shows. (Painting it off screen first cost a whole second paint of the first screen.)
+    // Hidden: the frame is drawn off screen, so the window can show with it already drawn.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout()) layout()->activate();
+    const QSize size = this->size().isEmpty() ? QSize(1, 1) : this->size();
+    const qreal ratio = devicePixelRatioF();
+    offscreen_ = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    offscreen_.setDevicePixelRatio(ratio);
+    offscreen_.fill(Qt::transparent);
+    render(&offscreen_);
     if (engine_) engine_->onFrameDrawn();
 }
 

@@ -130,6 +130,7 @@ public:
     // Asks for a frame; nothing is drawn before the app has handed its root view.
     void scheduleFrame();
     // The last frame drawn off screen.
+    const QImage& lastOffscreenFrame() const { return offscreen_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -141,6 +142,7 @@ private:
     QPointer<QWidget> root_;
     bool frameScheduled_ = false;
     bool paintPending_ = false;
+    QImage offscreen_;
 };
 
 // Creates the engine and its view for a project.
