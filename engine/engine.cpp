@@ -197,10 +197,12 @@ void View::drawFrame() {
     if (layout()) layout()->activate();
     const QSize size = this->size().isEmpty() ? QSize(1, 1) : this->size();
     const qreal ratio = devicePixelRatioF();
-    offscreen_ = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    offscreen_.setDevicePixelRatio(ratio);
-    offscreen_.fill(Qt::transparent);
-    render(&offscreen_);
+    // Only drawing it matters: the pixels are not kept (a full window of them, for nobody).
+    QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    render(&frame);
+    lastOffscreenFrameSize_ = size;
     if (engine_) engine_->onFrameDrawn();
 }
 

@@ -130,7 +130,7 @@ public:
     // Asks for a frame; nothing is drawn before the app has handed its root view.
     void scheduleFrame();
     // The last frame drawn off screen.
-    const QImage& lastOffscreenFrame() const { return offscreen_; }
+    QSize lastOffscreenFrameSize() const { return lastOffscreenFrameSize_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,7 +142,7 @@ private:
     QPointer<QWidget> root_;
     bool frameScheduled_ = false;
     bool paintPending_ = false;
-    QImage offscreen_;
+    QSize lastOffscreenFrameSize_;
 };
 
 // Creates the engine and its view for a project.

@@ -78,7 +78,7 @@ TEST(EngineCreation, RunsTheAppWithItsArgumentsAndReportsTheFirstFrame) {
     EXPECT_FALSE(shown);
     ASSERT_TRUE(spinUntil([&] { return shown; }));
     EXPECT_NE(controller.view()->root(), nullptr);
-    EXPECT_EQ(controller.view()->lastOffscreenFrame().size(), QSize(320, 200));
+    EXPECT_EQ(controller.view()->lastOffscreenFrameSize(), QSize(320, 200));
 
     MethodChannel app(controller.engine()->messenger(), "fixture/app");
     const MethodResult r = QCoro::waitFor(app.call("arguments"));
