@@ -7,6 +7,7 @@
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
+#include "app/presentation/roots/open_root_details.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ const QList<platform::Page>& appRoutes() {
         {QString::fromLatin1(Routes::kMain), [] { return new MainScreen; }, mainBinding(), std::nullopt},
         OnboardingScreen::page(),
         {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
+        rootDetailsPage(),
     };
     return routes;
 }

@@ -3,8 +3,11 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/shell_tab_scaffold.widget.h"
+#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/widgets/root_search_line.widget.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -42,14 +45,28 @@ void ComingTabPage::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 
 QWidget* PendingRootsTab::makePage() {
-    auto* page = new ComingTabPage(QString::fromUtf8("الجذور"),
-                                   QString::fromUtf8("صفحة البحث في الجذور لم تُضَف إلى التطبيق بعد."));
+    // Until the roots tab is built: its notice, and a search line that opens a root's own page.
+    auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shell.tab.roots"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    auto* notice = new ComingTabPage(QString::fromUtf8("الجذور"),
+                                     QString::fromUtf8("صفحة البحث في الجذور لم تُضَف إلى التطبيق بعد، لكن صفحة الجذر جاهزة."));
+    column->addWidget(notice, 1);
+    column->addWidget(new RootSearchLine, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     return new ShellTabScaffold(ShellTab::roots, page);
 }
 
-QCoro::Task<> PendingRootsTab::search(QString, WordCategory) { co_return; }
-QCoro::Task<> PendingRootsTab::searchRootById(qint64) { co_return; }
+// A root asked of the tab opens on its own page meanwhile; the opening runs on by itself.
+QCoro::Task<> PendingRootsTab::search(QString root, WordCategory category) {
+    openRootDetails(std::move(root), category);
+    co_return;
+}
+QCoro::Task<> PendingRootsTab::searchRootById(qint64 rootId) {
+    openRootDetailsById(rootId);
+    co_return;
+}
 QCoro::Task<> PendingRootsTab::showDailyHarvestSheet() { co_return; }
 
 QWidget* PendingToolsTab::makePage() {

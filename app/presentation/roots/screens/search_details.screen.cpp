@@ -1,0 +1,455 @@
+#include "app/presentation/roots/screens/search_details.screen.h"
+
+#include "app/data/services/settings.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/screens/search_details/capped_box.h"
+#include "app/presentation/roots/screens/search_details/details_style.h"
+#include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
+#include "app/presentation/roots/screens/search_details/root_name_header.widget.h"
+#include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
+#include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
+#include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
+#include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+// The single column
+constexpr int kSideInset = 24;
+constexpr double kColumnMax = 800;
+constexpr int kTabsTop = 20;
+constexpr double kMediumCap = 560;
+constexpr int kRootBottom = 78, kOtherBottom = 16;
+// The two panes
+constexpr int kPaneTop = 8;
+constexpr int kPaneGutter = 24;
+constexpr double kGutterLineOpacity = 0.6;
+constexpr int kIndexGap = 16;
+constexpr int kStreamEndGap = 16;  // under the last verse and the last index row, above the dock
+constexpr double kIndexHeader = 48;
+// The sticky tabs
+constexpr int kStickyTop = 8, kStickyBottom = 10;
+
+QScrollArea* makeScroller(const char* name) {
+    auto* s = new QScrollArea;
+    s->setObjectName(QString::fromLatin1(name));
+    s->setFrameShape(QFrame::NoFrame);
+    s->setWidgetResizable(true);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->viewport()->setAutoFillBackground(false);
+    return s;
+}
+
+QWidget* spacer(int height) {
+    auto* w = new QWidget;
+    w->setFixedHeight(height);
+    return w;
+}
+}  // namespace
+
+SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget* parent)
+    : QWidget(parent), inShell_(inShell), standalone_(standalone) {
+    setObjectName(QStringLiteral("searchDetailsScreen"));
+    setLayoutDirection(Qt::RightToLeft);
+    controller_ = platform::Registry::instance().findShared<RootsController>();
+    // The definition size and the stored reading size are one value.
+    if (auto* settings = platform::tryFind<SettingsService>()) {
+        controller_->definitionFontSize = settings->readingFontSize.peek();
+        platform::ever(controller_->definitionFontSize, this, [this] {
+            if (auto* s = platform::tryFind<SettingsService>()) s->saveReadingFontSize(controller_->definitionFontSize.peek());
+        });
+    }
+    build();
+    platform::ever(controller_->root, this, [this] {
+        onRootChanged();
+        refreshHeader();
+        refreshCapsule();
+    });
+    platform::ever(controller_->listContext, this, [this] { relayout(); });
+    platform::ever(controller_->ayahsBySurah, this, [this] { refreshTabsCount(); });
+    connect(mainScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        onReaderScrolled();
+        updateTabsStuck();
+    });
+    connect(ayahScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onReaderScrolled(); });
+    // The lemmas sheet is this page's; the controller opens it through this hook.
+    controller_->setLemmasSheetOpener([](Lemmas lemmas, QStringList initial) {
+        return showLemmasBottomSheet(std::move(lemmas), std::move(initial));
+    });
+    onThemeChanged(this);
+    onRootChanged();
+    refreshHeader();
+    refreshCapsule();
+}
+
+SearchDetailsScreen::~SearchDetailsScreen() {
+    if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
+}
+
+DetailsChrome SearchDetailsScreen::chrome() const { return DetailsChrome::of(this, inShell_); }
+
+int SearchDetailsScreen::bottomSpace() const {
+    const auto& r = controller_->root.peek();
+    const bool root = r && r->category == WordCategory::root;
+    return int((root ? kRootBottom : kOtherBottom) + chrome_.dockClearance + chrome_.safeBottom);
+}
+
+void SearchDetailsScreen::build() {
+    mainScroll_ = makeScroller("rootDetails.mainScroll");
+    mainScroll_->setParent(this);
+    auto* mainContent = new QWidget;
+    mainContent->setObjectName(QStringLiteral("rootDetails.mainContent"));
+    mainColumn_ = new QVBoxLayout(mainContent);
+    mainColumn_->setContentsMargins(0, 0, 0, 0);
+    mainColumn_->setSpacing(0);
+    topGapBox_ = spacer(0);
+    mainColumn_->addWidget(topGapBox_);
+
+    header_ = new RootNameHeader;
+    headerBox_ = new CappedBox(header_, kColumnMax, kSideInset);
+    mainColumn_->addWidget(headerBox_);
+
+    tabsBox_ = new QWidget;
+    tabsBox_->setObjectName(QStringLiteral("rootDetails.tabsBox"));
+    auto* tabsColumn = new QVBoxLayout(tabsBox_);
+    tabsColumn->setContentsMargins(0, kTabsTop, 0, 0);
+    tabs_ = new TabsRow(0, std::nullopt, [this](int i) { changeTab(i); });
+    auto* tabsCap = new CappedBox(tabs_, kColumnMax, kSideInset);
+    tabsCap->setObjectName(QStringLiteral("rootDetails.tabsCap"));
+    tabsColumn->addWidget(tabsCap);
+    mainColumn_->addWidget(tabsBox_);
+
+    // The meaning tab's body comes with its own part of the app; its slot is held here.
+    meaning_ = new WipBadgeWidget;
+    meaning_->setObjectName(QStringLiteral("rootDetails.meaning"));
+    meaningBox_ = new CappedBox(meaning_, kColumnMax, kSideInset);
+    meaningBox_->setContentsMargins(0, 12, 0, 0);
+    mainColumn_->addWidget(meaningBox_);
+
+    VerseStream::Options so;
+    so.standalone = standalone_;
+    so.onFocusSurah = [this](std::optional<QString> s) { focusSurah(std::move(s)); };
+    so.onShowAll = [this] {
+        [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+            QCoro::Task<> showing = c->showAllLemmas();
+            co_await std::move(showing);
+        }(controller_);
+    };
+    // The filters sheet, and in two panes the facets surface, come with their own parts of the
+    // app; the lemmas sheet narrows the verses meanwhile.
+    so.onFilter = so.onShowAll;
+    stream_ = new VerseStream(controller_.get(), so);
+    singleStreamBox_ = new CappedBox(stream_, kColumnMax, kSideInset);
+    singleStreamBox_->setObjectName(QStringLiteral("rootDetails.singleStream"));
+    mainColumn_->addWidget(singleStreamBox_);
+    mainBottom_ = spacer(0);
+    mainColumn_->addWidget(mainBottom_);
+    mainColumn_->addStretch(1);
+    mainScroll_->setWidget(mainContent);
+    mainContent->setAutoFillBackground(false);  // the page's pane surface shows through
+
+    ayahScroll_ = makeScroller("ayah-stream");
+    ayahScroll_->setParent(this);
+    auto* ayahContent = new QWidget;
+    auto* ayahColumn = new QVBoxLayout(ayahContent);
+    ayahColumn->setContentsMargins(0, 0, 0, 0);
+    ayahColumn->setSpacing(0);
+    paneStreamBox_ = new CappedBox(nullptr, 760, 0);
+    paneStreamBox_->setObjectName(QStringLiteral("rootDetails.paneStream"));
+    ayahColumn->addWidget(paneStreamBox_);
+    ayahBottom_ = spacer(0);
+    ayahColumn->addWidget(ayahBottom_);
+    ayahColumn->addStretch(1);
+    ayahScroll_->setWidget(ayahContent);
+    ayahContent->setAutoFillBackground(false);
+
+    toolbar_ = new AyahStreamToolbar(controller_.get(), true, [this](std::optional<QString> s) { focusSurah(std::move(s)); },
+                                     so.onFilter, this);
+    SurahIndexColumn::Options io;
+    io.onFocusSurah = [this](std::optional<QString> s) { focusSurah(std::move(s)); };
+    io.headerHeight = kIndexHeader;
+    index_ = new SurahIndexColumn(io, this);
+    platform::ever(controller_->ayahsBySurah, index_, [this] { refreshIndex(); });
+
+    sticky_ = new QWidget(this);
+    sticky_->setObjectName(QStringLiteral("rootDetails.sticky"));
+    sticky_->setAutoFillBackground(false);
+    sticky_->installEventFilter(this);
+    auto* stickyColumn = new QVBoxLayout(sticky_);
+    stickyColumn->setContentsMargins(kSideInset, kStickyTop, kSideInset, kStickyBottom);
+    stickyRow_ = new TabsRow(0, std::nullopt, [this](int i) {
+        const std::optional<double> line = stickLine();
+        changeTab(i, true, line.value_or(0));
+    });
+    stickyColumn->addWidget(stickyRow_, 0, Qt::AlignHCenter);
+    sticky_->hide();
+
+    capsule_ = new LevelCapsule(std::nullopt, [this](int level) { pickLevel(level); }, this);
+    connect(capsule_, &LevelCapsule::sizeChanged, this, [this] { QTimer::singleShot(0, this, [this] { placeCapsule(); }); });
+    capsule_->hide();
+}
+
+void SearchDetailsScreen::refreshHeader() {
+    const auto& r = controller_->root.peek();
+    QString text;
+    const bool root = !r || r->category == WordCategory::root;
+    if (r && r->root) text = root ? AppUtils::splitRootLetters(r->root->trimmed()) : r->root->trimmed();
+    header_->setText(text);
+}
+
+void SearchDetailsScreen::refreshCapsule() {
+    const auto& r = controller_->root.peek();
+    const bool root = r && r->category == WordCategory::root;
+    capsule_->setVisible(root);
+    if (root) capsule_->setLevel(capsuleLevel());
+    mainBottom_->setFixedHeight(bottomSpace());
+    ayahBottom_->setFixedHeight(int(chrome_.dockClearance + kStreamEndGap + chrome_.safeBottom));
+    placeCapsule();
+}
+
+void SearchDetailsScreen::refreshTabsCount() {
+    const std::optional<int> total = totalAyahs();
+    tabs_->setAyahCount(total);
+    stickyRow_->setAyahCount(total);
+}
+
+std::optional<int> SearchDetailsScreen::totalAyahs() {
+    const AyahsBySurah map = controller_->ayahsBySurah.peek();
+    const auto& r = controller_->root.peek();
+    const void* key[2] = {map.get(), r ? static_cast<const void*>(&*r) : nullptr};
+    if (key[0] == totalFor_[0] && key[1] == totalFor_[1] && totalFor_[0]) return total_;
+    totalFor_[0] = key[0];
+    totalFor_[1] = key[1];
+    if (r && r->uniqueAyahsCount) total_ = int(*r->uniqueAyahsCount);
+    else if (!map) total_.reset();
+    else {
+        int n = 0;
+        for (const auto& [name, verses] : *map) n += int(verses.size());
+        total_ = n;
+    }
+    return total_;
+}
+
+void SearchDetailsScreen::onRootChanged() {
+    const auto& r = controller_->root.peek();
+    if (!r) return;
+    const QString key = (r->id ? QString::number(*r->id) : QString()) + "|" + r->root.value_or(QString()).trimmed();
+    if (key != rootKey_) {
+        rootKey_ = key;
+        jumpTo(mainScroll_, 0);
+        jumpTo(ayahScroll_, 0);
+        tabOffsets_.clear();
+        activePane_ = 0;
+        if (tab_ != 0 || focusedSurah_) {
+            tab_ = 0;
+            focusedSurah_.reset();
+            stream_->setFocusedSurah(std::nullopt);
+            toolbar_->setFocusedSurah(std::nullopt);
+            tabs_->setSelected(0);
+            stickyRow_->setSelected(0);
+            updateTabVisibility();
+        }
+    }
+    refreshTabsCount();
+    const bool fromList = nextFromList_;
+    nextFromList_ = false;
+    if (r->category != WordCategory::root || !r->id || r->id == recordedRootId_) return;
+    recordedRootId_ = r->id;
+    if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
+    openRecordTimer_ = 0;
+    openRecordPending_ = false;
+    if (fromList) {
+        openRecordPending_ = true;
+        openRecordTimer_ = platform::Clock::current().singleShot(kOpenRecordDelayMs, this, [this] {
+            openRecordTimer_ = 0;
+            recordOpenNow();
+        });
+    } else {
+        recordRootOpened();
+    }
+}
+
+void SearchDetailsScreen::recordOpenNow() {
+    if (!openRecordPending_) return;
+    openRecordPending_ = false;
+    if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
+    openRecordTimer_ = 0;
+    recordRootOpened();
+}
+
+void SearchDetailsScreen::recordRootOpened() { ++openRecords_; }
+
+std::optional<int> SearchDetailsScreen::capsuleLevel() const {
+    const auto& r = controller_->root.peek();
+    if (!r || !r->progress || !r->progress->level) return std::nullopt;
+    const int level = int(std::lround(*r->progress->level));  // half away from zero
+    return level >= 1 && level <= 3 ? std::optional<int>(level) : std::nullopt;
+}
+
+void SearchDetailsScreen::pickLevel(int level) { Q_UNUSED(level); }
+
+void SearchDetailsScreen::onReaderScrolled() {
+    if (jumping_) return;
+    recordOpenNow();
+}
+
+void SearchDetailsScreen::focusSurah(std::optional<QString> surah) {
+    if (surah == focusedSurah_) return;
+    focusedSurah_ = std::move(surah);
+    stream_->setFocusedSurah(focusedSurah_);
+    toolbar_->setFocusedSurah(focusedSurah_);
+    refreshIndex();
+    // In two panes the narrowed stream starts at its top; the single column keeps its offset.
+    if (lastMode_ == RootDetailsMode::twoPane)
+        QTimer::singleShot(0, this, [this] { jumpTo(ayahScroll_, 0); });
+}
+
+void SearchDetailsScreen::refreshIndex() {
+    SurahIndexColumn::Options o;
+    o.entries = surahNavEntries(controller_->ayahsBySurah.peek());
+    o.focusedSurah = stream_->shownSurah();
+    o.onFocusSurah = [this](std::optional<QString> s) { focusSurah(std::move(s)); };
+    o.loading = !controller_->ayahsBySurah.peek();
+    o.headerHeight = kIndexHeader;
+    o.bottomInset = chrome_.dockClearance + kStreamEndGap + chrome_.safeBottom;
+    index_->update(o);
+}
+
+void SearchDetailsScreen::stepSurahFocus(int delta) {
+    const AyahsBySurah map = controller_->ayahsBySurah.peek();
+    if (!map || map->empty()) return;
+    int position = -1;
+    if (const std::optional<QString> shown = stream_->shownSurah())
+        for (int i = 0; i < int(map->size()); ++i)
+            if ((*map)[size_t(i)].first == *shown) position = i;
+    const int next = position + delta;
+    if (next < -1 || next >= int(map->size())) return;
+    focusSurah(next == -1 ? std::nullopt : std::optional<QString>((*map)[size_t(next)].first));
+}
+
+void SearchDetailsScreen::resizeEvent(QResizeEvent*) { relayout(); }
+
+void SearchDetailsScreen::relayout() {
+    const QMarginsF safe = WindowInsets::viewPadding().peek();
+    const double width = std::max(0.0, this->width() - safe.left() - safe.right());
+    // The list column comes with the list stepper; no list is offered until then.
+    const RootDetailsLayout next = RootDetailsLayout::resolve(false, false, width);
+    chrome_ = chrome();
+    carryPlaceAcross(next);
+    const bool modeChanged = !(next == layout_) || !stream_->parentWidget() || stream_->parentWidget() == this;
+    layout_ = next;
+    if (modeChanged) applyMode();
+    placeWidgets();
+    if (!layout_.isTwoPane() && layout_.roomy) scheduleTabsMeasure();
+}
+
+void SearchDetailsScreen::applyMode() {
+    const bool two = layout_.isTwoPane();
+    VerseStream::Options so = stream_->options();
+    so.twoPane = two;
+    so.roomy = layout_.roomy;
+    stream_->setOptions(so);
+    if (two) {
+        singleStreamBox_->setChild(nullptr);
+        paneStreamBox_->setChild(stream_);
+        const int endInset =
+            layout_.indexWidth > 0 ? int(std::max(0.0, layout_.ayahsWidth - layout_.indexWidth - kIndexGap - 760)) : 0;
+        paneStreamBox_->setMetrics(layout_.streamMaxWidth, 0, endInset);
+        headerBox_->setMetrics(layout_.meaningWidth, 0, 0);
+        meaningBox_->setMetrics(layout_.meaningWidth, 0, 0);
+        topGapBox_->setFixedHeight(kPaneTop);
+        toolbar_->setWithMenu(layout_.indexWidth <= 0);
+    } else {
+        paneStreamBox_->setChild(nullptr);
+        singleStreamBox_->setChild(stream_);
+        headerBox_->setMetrics(kColumnMax, kSideInset, 0);
+        meaningBox_->setMetrics(layout_.meaningMaxWidth, kSideInset, 0);
+        topGapBox_->setFixedHeight(int(chrome_.topGap));
+        // A medium window caps the tabs at 560.
+        if (auto* cap = tabsBox_->findChild<CappedBox*>(QStringLiteral("rootDetails.tabsCap")))
+            cap->setMetrics(layout_.roomy ? kMediumCap : kColumnMax, kSideInset, 0);
+    }
+    tabsBox_->setVisible(!two);
+    ayahScroll_->setVisible(two);
+    toolbar_->setVisible(two);
+    index_->setVisible(two && layout_.indexWidth > 0);
+    if (two) sticky_->hide();
+    updateTabVisibility();
+    refreshCapsule();
+}
+
+void SearchDetailsScreen::updateTabVisibility() {
+    const bool two = layout_.isTwoPane();
+    meaningBox_->setVisible(two || tab_ == 0);
+    singleStreamBox_->setVisible(!two && tab_ == 1);
+}
+
+void SearchDetailsScreen::placeWidgets() {
+    const QMarginsF safe = WindowInsets::viewPadding().peek();
+    const QRect r = rect().adjusted(int(safe.left()), 0, -int(safe.right()), 0);
+    if (!layout_.isTwoPane()) {
+        mainScroll_->setGeometry(r);
+    } else {
+        const int top = int(chrome_.topGap);
+        const QRect area = r.adjusted(kSideInset, top, -kSideInset, 0);
+        const int mw = int(layout_.meaningWidth);
+        mainScroll_->setGeometry(area.right() + 1 - mw, area.top(), mw, area.height());
+        const QRect region(area.left(), area.top(), area.width() - mw - kPaneGutter, area.height());
+        int streamRight = region.right() + 1;
+        if (layout_.indexWidth > 0) {
+            index_->setGeometry(streamRight - int(layout_.indexWidth), region.top(), int(layout_.indexWidth), region.height());
+            streamRight -= int(layout_.indexWidth) + kIndexGap;
+        }
+        const QRect stream(region.left(), region.top(), streamRight - region.left(), region.height());
+        toolbar_->setGeometry(stream.left(), stream.top(), stream.width(), AyahStreamToolbar::kHeight);
+        ayahScroll_->setGeometry(stream.adjusted(0, AyahStreamToolbar::kHeight, 0, 0));
+    }
+    sticky_->setGeometry(0, int(chrome_.topGap), width(), kStickyTop + TabsRow::kHeight + kStickyBottom);
+    stickyRow_->setFixedWidth(std::min(int(layout_.roomy ? kMediumCap : kColumnMax), width() - 2 * kSideInset));
+    placeCapsule();
+    update();
+}
+
+void SearchDetailsScreen::placeCapsule() {
+    if (!capsule_->isVisible()) return;
+    const QSize s = capsule_->sizeHint();
+    int centre = width() / 2;
+    if (layout_.isTwoPane()) centre = mainScroll_->geometry().center().x();
+    capsule_->setGeometry(centre - s.width() / 2, height() - int(chrome_.capsuleBottom) - s.height(), s.width(), s.height());
+    capsule_->raise();
+}
+
+void SearchDetailsScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.fillRect(rect(), details_style::paneSurface(t));
+    if (!layout_.isTwoPane()) return;
+    // The gutter between the panes: a thin centred line.
+    const QRect m = mainScroll_->geometry();
+    const int x = m.left() - kPaneGutter / 2;
+    p.fillRect(QRect(x, m.top(), 1, m.height()), details_style::withAlpha(t.colorScheme.outlineVariant, kGutterLineOpacity));
+}
+
+bool SearchDetailsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sticky_ && event->type() == QEvent::Paint) {
+        QPainter(sticky_).fillRect(sticky_->rect(), details_style::paneSurface(AppTheme::of(this)));
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace app

@@ -1,0 +1,156 @@
+#pragma once
+// One root's page, in the roots tab (inShell) and as the body of "/root-details" (standalone):
+// below 840 one scrolling column with the meaning and the verses as two tabs, from 840 the
+// meaning pane beside the ayah region with its surah index column. It shows the roots
+// controller's state, keeps the reader's place across tabs, layouts and roots, and records that
+// the learner opened the root. Placement of the tabs and the carrying of places live in
+// search_details.screen.place.cpp.
+
+#include "app/presentation/roots/screens/search_details/details_chrome.h"
+#include "app/presentation/roots/screens/search_details/root_details.layout.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace app {
+
+class RootsController;
+class RootSearchResult;
+class VerseStream;
+class AyahStreamToolbar;
+class SurahIndexColumn;
+class TabsRow;
+class LevelCapsule;
+class CappedBox;
+class RootNameHeader;
+
+class SearchDetailsScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kOpenRecordDelayMs = 8000;
+    SearchDetailsScreen(bool inShell, bool standalone, QWidget* parent = nullptr);
+    ~SearchDetailsScreen() override;
+
+    bool inShell() const { return inShell_; }
+    bool standalone() const { return standalone_; }
+    const RootDetailsLayout& currentLayout() const { return layout_; }
+    DetailsChrome chrome() const;
+    int tab() const { return tab_; }
+    int activePane() const { return activePane_; }
+    std::optional<QString> focusedSurah() const { return focusedSurah_; }
+    bool tabsStuck() const { return tabsStuck_; }
+    std::optional<double> stickLine() const;
+    bool openRecordPending() const { return openRecordPending_; }
+    // The next change of root comes from a debounced list step: its record waits.
+    void markNextFromList() { nextFromList_ = true; }
+    // How many times the opening was recorded by this screen.
+    int openRecords() const { return openRecords_; }
+
+    QScrollArea* mainScroll() const { return mainScroll_; }
+    QScrollArea* ayahScroll() const { return ayahScroll_; }
+    VerseStream* stream() const { return stream_; }
+    AyahStreamToolbar* toolbar() const { return toolbar_; }
+    SurahIndexColumn* surahIndex() const { return index_; }
+    TabsRow* tabsRow() const { return tabs_; }
+    TabsRow* stickyTabsRow() const { return stickyRow_; }
+    QWidget* stickyTabs() const { return sticky_; }
+    LevelCapsule* capsule() const { return capsule_; }
+    QWidget* meaningSlot() const { return meaning_; }
+    // Bottom room at the end of the scroll views.
+    int bottomSpace() const;
+
+    void changeTab(int index, bool stuck = false, double landAt = 0);
+    void focusSurah(std::optional<QString> surah);
+    void stepSurahFocus(int delta);
+    // The opening record that waits is made now (a scroll, a surface, a source pick).
+    void recordOpenNow();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void relayout();
+    void applyMode();
+    void placeWidgets();
+    void placeCapsule();
+    void refreshHeader();
+    void refreshCapsule();
+    void refreshTabsCount();
+    void refreshIndex();
+    void updateTabVisibility();
+    void onRootChanged();
+    void onReaderScrolled();
+    void recordRootOpened();
+    std::optional<int> capsuleLevel() const;
+    void pickLevel(int level);
+    // Placement and places (search_details.screen.place.cpp).
+    void scheduleTabsMeasure();
+    void measureTabs();
+    void updateTabsStuck();
+    void carryPlaceAcross(const RootDetailsLayout& layout);
+    double paneOffsetOf(int pane) const;
+    void restorePlace(double offset, std::optional<double> ayahs);
+    static double offsetOf(const QScrollArea* scroller);
+    void jumpTo(QScrollArea* scroller, double offset);
+    std::optional<int> totalAyahs();
+
+    bool inShell_, standalone_;
+    std::shared_ptr<RootsController> controller_;
+    RootDetailsLayout layout_;
+    std::optional<RootDetailsMode> lastMode_;
+    DetailsChrome chrome_;
+
+    int tab_ = 0;
+    QHash<int, double> tabOffsets_;
+    std::optional<double> tabsOffset_;
+    double tabsBottom_ = 0;
+    bool tabsMeasureQueued_ = false;
+    bool tabsStuck_ = false;
+    int activePane_ = 0;
+    std::optional<QString> rootKey_;
+    std::optional<qint64> recordedRootId_;
+    bool openRecordPending_ = false;
+    quint64 openRecordTimer_ = 0;
+    bool nextFromList_ = false;
+    bool jumping_ = false;
+    std::optional<QString> focusedSurah_;
+    int openRecords_ = 0;
+    // The total-ayahs cache with the objects it was computed for.
+    const void* totalFor_[2] = {nullptr, nullptr};
+    std::optional<int> total_;
+
+    QScrollArea* mainScroll_ = nullptr;
+    QScrollArea* ayahScroll_ = nullptr;
+    QVBoxLayout* mainColumn_ = nullptr;
+    QWidget* topGapBox_ = nullptr;
+    RootNameHeader* header_ = nullptr;
+    CappedBox* headerBox_ = nullptr;
+    QWidget* tabsBox_ = nullptr;
+    TabsRow* tabs_ = nullptr;
+    QWidget* meaning_ = nullptr;
+    CappedBox* meaningBox_ = nullptr;
+    CappedBox* singleStreamBox_ = nullptr;
+    CappedBox* paneStreamBox_ = nullptr;
+    QWidget* mainBottom_ = nullptr;
+    QWidget* ayahBottom_ = nullptr;
+    VerseStream* stream_ = nullptr;
+    AyahStreamToolbar* toolbar_ = nullptr;
+    SurahIndexColumn* index_ = nullptr;
+    QWidget* sticky_ = nullptr;
+    TabsRow* stickyRow_ = nullptr;
+    LevelCapsule* capsule_ = nullptr;
+};
+
+}  // namespace app

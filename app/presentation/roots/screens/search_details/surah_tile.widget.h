@@ -1,0 +1,95 @@
+#pragma once
+// One surah of a root's verse list as an expandable tile, and the column of its verse cards that
+// builds a card only when the tile is open and the card comes near the screen: a root with more
+// than a thousand verses opens and scrolls without building them all.
+
+#include "app/data/models/quran/quran_ayah.model.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAbstractScrollArea;
+
+namespace app {
+
+class AyahCard;
+
+class LazyAyahColumn : public QWidget {
+    Q_OBJECT
+public:
+    using CardFactory = std::function<AyahCard*(const QuranAyah&, QWidget* parent)>;
+    static constexpr int kSpacing = 4;
+    LazyAyahColumn(QList<QuranAyah> ayahs, CardFactory factory, QWidget* parent = nullptr);
+
+    int count() const { return int(slots_.size()); }
+    int builtCount() const;
+    AyahCard* card(int i) const;
+    // Builds the cards that lie within a screenful of the view (called on scrolls and layouts).
+    void realize();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    struct Slot {
+        QuranAyah ayah;
+        QPointer<AyahCard> card;
+        int height = 0;
+        bool measured = false;
+    };
+    int estimate(const QuranAyah& a, int width) const;
+    void remeasure(int width);
+    void place();
+    void watchScroller();
+    void scheduleRealize();
+
+    std::vector<Slot> slots_;
+    CardFactory factory_;
+    QPointer<QAbstractScrollArea> scroller_;
+    int width_ = 0;
+    bool realizeQueued_ = false;
+};
+
+class SurahTile : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeaderHeight = 48;
+    struct Options {
+        QString name;
+        QList<QuranAyah> ayahs;
+        bool repeats = false;
+        bool initiallyExpanded = false;
+        bool skeleton = false;  // a loading placeholder: a title and no verses
+        LazyAyahColumn::CardFactory factory;
+        std::function<void(bool)> onExpansionChanged;
+    };
+    explicit SurahTile(Options options, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    QString title() const;
+    LazyAyahColumn* column() const { return column_; }
+    QWidget* header() const { return header_; }
+    bool showsRepeatMark() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Options o_;
+    QWidget* header_;
+    LazyAyahColumn* column_ = nullptr;
+    bool expanded_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#pragma once
+// The root page under test: the roots controller over the shipped data registered as the shell
+// registers it, a navigator with a stand-in "/main" and the real "/root-details", and helpers
+// that show the page at a size and let its queued work run.
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/screens/search_details.screen.h"
+#include "platform/navigation/nav_root.h"
+#include "tests/app/presentation/roots/roots_controller_fixture.h"
+#include "tests/platform/navigation/nav_test_support.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <memory>
+
+namespace roots_testing {
+
+class RootPageTest : public RootsControllerTest {
+protected:
+    void SetUp() override {
+        RootsControllerTest::SetUp();
+        if (IsSkipped()) return;
+        auto& theme = app::AppTheme::instance();
+        theme.transitionMs = 0;
+        theme.reduceMotion = true;
+        theme.removeTransparency = false;
+        theme.mode = app::ThemeMode::light;
+        platform::Registry::instance().put<app::RootsController>(controller);
+        root = std::make_unique<platform::NavRoot>();
+        root->resize(390, 800);
+        nav().setAnimationsEnabled(false);
+        nav().setRoutes({{QStringLiteral("/main"), [] { return new QLabel(QStringLiteral("main")); }, nullptr, std::nullopt},
+                         app::rootDetailsPage()});
+        nav().offAll(QStringLiteral("/main"));
+        root->show();
+        navtest::settle();
+    }
+    void TearDown() override {
+        screen.reset();
+        if (root) root.reset();
+        navtest::settle();
+        platform::Registry::instance().remove<app::RootsController>({}, true);
+        app::AppTheme::instance().reduceMotion = false;
+        RootsControllerTest::TearDown();
+    }
+
+    platform::Nav& nav() { return root->nav(); }
+    QStringList routeNames() const {
+        QStringList names;
+        for (const auto& r : root->nav().stack()) names << r.name;
+        return names;
+    }
+    // A standalone page body shown on its own at the given size.
+    app::SearchDetailsScreen* showScreen(int width, int height = 800) {
+        screen = std::make_unique<app::SearchDetailsScreen>(false, true);
+        screen->resize(width, height);
+        screen->show();
+        settle();
+        return screen.get();
+    }
+    void resizeTo(int width, int height = 800) {
+        screen->resize(width, height);
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 6; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    std::unique_ptr<platform::NavRoot> root;
+    std::unique_ptr<app::SearchDetailsScreen> screen;
+};
+
+}  // namespace roots_testing

@@ -1,0 +1,198 @@
+// The root page's small controls: the tabs row and its arrow keys, the level capsule's folding on
+// the clock, the surah index column and menu, and the lemmas sheet on the shipped data.
+#include "tests/app/presentation/roots/root_page_fixture.h"
+
+#include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
+#include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
+#include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
+#include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace app;
+using roots_testing::RootPageTest;
+using testing_support::FakeService;
+using testing_support::runTask;
+
+namespace {
+
+class RootPageWidgets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTheme::instance().transitionMs = 0;
+        AppTheme::instance().reduceMotion = true;
+    }
+    void TearDown() override { AppTheme::instance().reduceMotion = false; }
+};
+
+TEST_F(RootPageWidgets, TheArrowKeysPickTheTabOnTheirSide) {
+    QList<int> picked;
+    TabsRow row(1, 12, [&](int i) { picked << i; });
+    row.resize(320, TabsRow::kHeight);
+    row.show();
+    // Right to left: the meaning tab is on the right.
+    EXPECT_GT(row.tab(0)->x(), row.tab(1)->x());
+    row.tab(1)->setFocus();
+    QTest::keyClick(row.tab(1), Qt::Key_Right);
+    EXPECT_EQ(picked, QList<int>{0});
+    row.setSelected(0);
+    QTest::keyClick(row.tab(0), Qt::Key_Right);  // nothing further right: focus stays
+    EXPECT_EQ(picked, QList<int>{0});
+    EXPECT_TRUE(row.tab(0)->hasFocus() || !QApplication::focusWidget());
+    QTest::keyClick(row.tab(0), Qt::Key_Left);
+    EXPECT_EQ(picked, (QList<int>{0, 1}));
+    // The selected tab still tells its owner.
+    QTest::mouseClick(row.tab(0), Qt::LeftButton);
+    EXPECT_EQ(picked, (QList<int>{0, 1, 0}));
+}
+
+TEST_F(RootPageWidgets, TheCapsuleFoldsAfterSixSecondsAndOnARating) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    std::optional<int> level;
+    LevelCapsule capsule(std::nullopt, [&](int l) { level = l; });
+    capsule.show();
+    EXPECT_EQ(capsule.foldedText(), "قيّم فهمك");
+    capsule.unfold();
+    ASSERT_EQ(capsule.segments().size(), 3);
+    for (DockSegment* seg : capsule.segments()) EXPECT_FALSE(seg->selected());
+    EXPECT_EQ(capsule.segments()[0]->label(), "قرأت الجذر");
+    clock.advance(5000);
+    capsule.unfold();  // unfolding again restarts the full six seconds
+    clock.advance(5000);
+    EXPECT_TRUE(capsule.isUnfolded());
+    clock.advance(1000);
+    EXPECT_FALSE(capsule.isUnfolded());
+
+    capsule.unfold();
+    QTest::mouseClick(capsule.segments()[1], Qt::LeftButton);
+    EXPECT_EQ(level, 2);
+    EXPECT_FALSE(capsule.isUnfolded());
+    capsule.setLevel(level);
+    EXPECT_EQ(capsule.foldedText(), "التقييم: فهم بسيط");
+    capsule.unfold();
+    capsule.setLevel(3);  // a new level while unfolded folds it
+    EXPECT_FALSE(capsule.isUnfolded());
+}
+
+TEST_F(RootPageWidgets, TheSurahIndexBarsRowsAndMenu) {
+    QList<SurahNavEntry> entries = {{12, "البقرة", true}, {6, "آل عمران", false}, {0, "النساء", false}};
+    EXPECT_DOUBLE_EQ(SurahIndexColumn::barFraction(entries, 0), 1.0);
+    EXPECT_DOUBLE_EQ(SurahIndexColumn::barFraction(entries, 1), 0.5);
+    EXPECT_DOUBLE_EQ(SurahIndexColumn::barFraction({}, 0), 0.0);
+    std::optional<QString> chosen = QString("x");
+    SurahIndexColumn::Options o;
+    o.entries = entries;
+    o.onFocusSurah = [&](std::optional<QString> s) { chosen = s; };
+    SurahIndexColumn column(o);
+    column.resize(208, 300);
+    column.show();
+    ASSERT_EQ(column.rowCount(), 4);
+    EXPECT_EQ(column.selectedRow(), 0);
+    EXPECT_EQ(column.row(1)->height(), SurahIndexColumn::kRowHeight);
+    QTest::mouseClick(column.row(2), Qt::LeftButton);
+    EXPECT_EQ(chosen, QString("آل عمران"));
+    QTest::mouseClick(column.row(0), Qt::LeftButton);
+    EXPECT_EQ(chosen, std::nullopt);
+    o.focusedSurah = QString("الفاتحة");  // not among the entries: no row selected
+    column.update(o);
+    EXPECT_EQ(column.selectedRow(), -1);
+
+    SurahIndexColumn::Options none;
+    SurahIndexColumn empty(none);
+    EXPECT_EQ(empty.rowCount(), 1);
+    EXPECT_EQ(empty.selectedRow(), 0);
+
+    SurahFocusMenu menu(entries, std::nullopt, [&](std::optional<QString> s) { chosen = s; });
+    EXPECT_EQ(menu.valueText(), "كل السور");
+    QMenu* m = menu.buildMenu();
+    ASSERT_EQ(m->actions().size(), 4);
+    EXPECT_TRUE(m->actions()[0]->isChecked());
+    EXPECT_EQ(m->actions()[0]->data().toString(), QString());
+    m->actions()[1]->trigger();
+    EXPECT_EQ(chosen, QString("البقرة"));
+    menu.choose(QString());
+    EXPECT_EQ(chosen, std::nullopt);
+}
+
+TEST_F(RootPageWidgets, TheIndexRevealsAFocusedRowBelowTheView) {
+    QList<SurahNavEntry> entries;
+    for (int i = 0; i < 40; ++i) entries.append({i + 1, QStringLiteral("سورة %1").arg(i), false});
+    SurahIndexColumn::Options o;
+    o.entries = entries;
+    SurahIndexColumn column(o);
+    column.resize(208, 48 + 42 * 5);
+    column.show();
+    navtest::settle();
+    QScrollBar* bar = column.scroller()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    o.focusedSurah = entries[20].name;  // row 21
+    column.update(o);
+    navtest::settle();
+    const int view = column.scroller()->viewport()->height();
+    EXPECT_EQ(bar->value(), 22 * SurahIndexColumn::kRowHeight - view);
+    o.focusedSurah = std::nullopt;
+    column.update(o);
+    navtest::settle();
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(LemmasFilter, AMatchingLemmaKeepsAllItsFormsAndFoldingIgnoresMarks) {
+    const LemmaConjugations map = {{"قَوْل", {"قَوْلُ", "أَقْوَالٌ"}}, {"قالَ", {"قَالَ", "يَقُولُونَ", "قِيلَ"}}};
+    const LemmaConjugations byLemma = filterLemmas(map, "قول");
+    ASSERT_EQ(byLemma.size(), 2u);
+    EXPECT_EQ(byLemma[0].second.size(), 2);       // the lemma matches: every form stays
+    EXPECT_EQ(byLemma[1].second, QStringList{"يَقُولُونَ"});  // only the matching form
+    EXPECT_EQ(filterLemmas(map, "قِيلَ"), filterLemmas(map, "قيل"));
+    EXPECT_TRUE(filterLemmas(map, "زز").empty());
+    EXPECT_EQ(lemmaCountText(3, 12), "3 / 12");
+    EXPECT_EQ(lemmaCountText(12, 12), "12");
+    EXPECT_EQ(lemmaDisplayText(QString::fromUtf8("مِن\u06E2\u06E6")), QString::fromUtf8("مِني"));
+}
+
+TEST_F(RootPageTest, TheLemmasSheetFindsTheSameFormsWithAndWithoutMarksAndReturnsItsSelection) {
+    showScreen(390);
+    runTask(controller->search("قول", WordCategory::root));
+    std::optional<std::optional<QStringList>> answer;
+    [](std::shared_ptr<RootsController> c, std::optional<std::optional<QStringList>>& out) -> QCoro::Task<> {
+        QCoro::Task<std::optional<QStringList>> asking = c->selectLemmas(QStringList{"old"});
+        out = co_await std::move(asking);
+    }(controller, answer);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return root->findChild<LemmasBottomSheet*>() != nullptr; }));
+    settle();
+    LemmasBottomSheet* sheet = root->findChild<LemmasBottomSheet*>();
+    LemmasBody* body = sheet->body();
+    ASSERT_FALSE(body->chips().isEmpty());
+    const auto formsShown = [&] {
+        QStringList forms;
+        for (AppChip* c : body->chips()) forms << c->property("form").toString();
+        return forms;
+    };
+    body->searchField()->setText(QString::fromUtf8("قَالَ"));
+    settle();
+    const QStringList marked = formsShown();
+    ASSERT_FALSE(marked.isEmpty());
+    body->searchField()->setText(QString::fromUtf8("قال"));
+    settle();
+    EXPECT_EQ(formsShown(), marked);
+    EXPECT_FALSE(body->showsNoResults());
+    const QString picked = marked.first();
+    QTest::mouseClick(body->chips().first(), Qt::LeftButton);
+    settle();
+    body->searchField()->setText(QString::fromUtf8("ززز"));
+    settle();
+    EXPECT_TRUE(body->showsNoResults());
+    EXPECT_TRUE(body->nounCountText().startsWith("0"));
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    // The old selection stays, in its order, with the new pick after it.
+    EXPECT_EQ(**answer, (QStringList{"old", picked}));
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// The root page on the shipped data: the verse stream's states and counts, the form chips, the
+// repetition marks, the failed load and its retry, the opening record on the clock, and the
+// reading place kept across tabs and the 840 threshold.
+#include "tests/app/presentation/roots/root_page_fixture.h"
+
+#include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
+#include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
+#include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
+#include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
+#include "app/presentation/shared/ayah_card.widget.h"
+#include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+using namespace app;
+using roots_testing::RootPageTest;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
+using testing_support::FakeService;
+using testing_support::runTask;
+
+namespace {
+
+SurahTile* tileNamed(VerseStream* s, const QString& name) {
+    for (SurahTile* t : s->tiles())
+        if (t->property("surah").toString() == name) return t;
+    return nullptr;
+}
+
+int builtCards(VerseStream* s) {
+    int n = 0;
+    for (SurahTile* t : s->tiles())
+        if (t->column()) n += t->column()->builtCount();
+    return n;
+}
+
+TEST(AyahCountLine, CountsSurahsAndWithFiltersRepetitionsAndDistinctVerses) {
+    const auto verse = [](QString key, int words) {
+        QuranAyah a;
+        a.verseKey = std::move(key);
+        for (int i = 1; i <= words; ++i) a.highlightedWords << i;
+        return a;
+    };
+    SurahAyahGroups map;
+    map.push_back({"البقرة", {verse("2:1", 2), verse("2:2", 1)}});
+    map.push_back({"آل عمران", {verse("3:1", 1)}});
+    map.push_back({"النساء", {verse("2:2", 1)}});  // a verse met in two lists counts once
+    FilterParams none;
+    EXPECT_EQ(ayahCountLine(map, none), QString::fromUtf8("ورد في ") + arabicSurahCount(3));
+    FilterParams one;
+    one.nounForms = {"قول"};
+    EXPECT_EQ(ayahCountLine(map, one), QString::fromUtf8("ورد في ") + arabicSurahCount(3) + " (" + arabicRepetitionCount(5) +
+                                           QString::fromUtf8(" في ") + arabicVerseCount(3) + ")");
+}
+
+TEST_F(RootPageTest, QawlReadsEightyFourSurahsWithAlBaqaraFirst) {
+    SearchDetailsScreen* s = showScreen(390);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    VerseStream* stream = s->stream();
+    stream->flush();
+    EXPECT_EQ(stream->state(), VerseStream::State::tiles);
+    EXPECT_EQ(stream->headingText(), "التصريفات");
+    EXPECT_EQ(stream->countLineText(), "ورد في 84 سورة");
+    ASSERT_EQ(stream->tiles().size(), 84);
+    EXPECT_EQ(stream->tiles().first()->property("surah").toString(), "البقرة");
+    EXPECT_TRUE(stream->tiles().first()->title().startsWith("البقرة ("));
+    EXPECT_FALSE(stream->formChips().isEmpty());
+    // Folded tiles build no verse card at all.
+    EXPECT_EQ(builtCards(stream), 0);
+    // A compact window: no surah menu, no sticky copy.
+    EXPECT_FALSE(stream->findChild<SurahFocusMenu*>());
+    EXPECT_FALSE(s->stickyTabs()->isVisible());
+    EXPECT_TRUE(s->capsule()->isVisible());
+    EXPECT_EQ(s->bottomSpace(), 78 + 84);
+}
+
+TEST_F(RootPageTest, AFormChipAddsTheRepetitionsAndVersesOfTheFilteredMap) {
+    SearchDetailsScreen* s = showScreen(700);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    VerseStream* stream = s->stream();
+    stream->flush();
+    ASSERT_FALSE(stream->formChips().isEmpty());
+    const AyahsBySurah before = controller->ayahsBySurah.peek();
+    QTest::mouseClick(stream->formChips().first(), Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        return controller->ayahsBySurah.peek() && controller->ayahsBySurah.peek() != before;
+    }));
+    settle();
+    stream->flush();
+    const AyahsBySurah after = controller->ayahsBySurah.peek();
+    QSet<QString> keys;
+    int repetitions = 0;
+    for (const auto& [name, verses] : *after)
+        for (const QuranAyah& a : verses) {
+            keys.insert(a.verseKey);
+            repetitions += int(a.highlightedWords.size());
+        }
+    EXPECT_EQ(stream->countLineText(), QString::fromUtf8("ورد في ") + arabicSurahCount(int(after->size())) + " (" +
+                                           arabicRepetitionCount(repetitions) + QString::fromUtf8(" في ") +
+                                           arabicVerseCount(int(keys.size())) + ")");
+    ASSERT_FALSE(stream->formChips().isEmpty());
+    EXPECT_TRUE(stream->formChips().first()->property("selected").toBool());
+    // A medium window offers the surah menu in the heading row.
+    EXPECT_TRUE(stream->findChild<SurahFocusMenu*>());
+}
+
+TEST_F(RootPageTest, RahimaMarksTheRepetitionOnAlFatiha) {
+    SearchDetailsScreen* s = showScreen(390);
+    runTask(controller->search("رحم", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    s->stream()->flush();
+    SurahTile* fatiha = tileNamed(s->stream(), "الفاتحة");
+    ASSERT_TRUE(fatiha);
+    EXPECT_TRUE(fatiha->showsRepeatMark());
+    fatiha->setExpanded(true);
+    settle();
+    ASSERT_TRUE(fatiha->column());
+    ASSERT_GT(fatiha->column()->builtCount(), 0);
+    bool emphasised = false;
+    for (int i = 0; i < fatiha->column()->count(); ++i)
+        if (AyahCard* c = fatiha->column()->card(i))
+            if (c->settings().ayah.highlightedWords.size() > 1) emphasised = emphasised || c->settings().showBorder;
+    EXPECT_TRUE(emphasised);
+    // Single mode: the cards offer no study entry.
+    EXPECT_FALSE(fatiha->column()->card(0)->studyButton());
+}
+
+TEST_F(RootPageTest, TheLoadingAndEmptyStatesFollowTheMap) {
+    SearchDetailsScreen* s = showScreen(390);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    controller->ayahsBySurah = AyahsBySurah();
+    settle();
+    s->stream()->flush();
+    EXPECT_EQ(s->stream()->state(), VerseStream::State::loading);
+    EXPECT_EQ(s->stream()->countLineText(), QString());
+    controller->ayahsBySurah = std::make_shared<const SurahAyahGroups>();
+    settle();
+    s->stream()->flush();
+    EXPECT_EQ(s->stream()->state(), VerseStream::State::empty);
+    EXPECT_EQ(s->stream()->messageText(), "لا توجد نتائج مطابقة للبحث");
+}
+
+TEST_F(RootPageTest, AFailedVerseLoadShowsTheErrorAndItsRetryLoadsTheVerses) {
+    service.on("GET", "/v2/root/*", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"id", 9}, {"root", "ثثث"}, {"occurrences_count", 1}});
+    });
+    bool failing = true;
+    service.on("GET", "/v1/*", [&failing](const FakeRequest&) {
+        if (failing) return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        return FakeResponse::json(QJsonArray{QJsonObject{{"surah_id", 2}, {"ayah_number", 255}, {"word_index", 1}}});
+    });
+    SearchDetailsScreen* s = showScreen(390);
+    runTask(controller->search("ثثث", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    s->stream()->flush();
+    ASSERT_EQ(s->stream()->state(), VerseStream::State::error);
+    EXPECT_FALSE(s->stream()->messageText().isEmpty());
+    ASSERT_TRUE(s->stream()->retryButton());
+    failing = false;
+    QTest::mouseClick(s->stream()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return controller->ayahsBySurah.peek() != nullptr; }));
+    settle();
+    s->stream()->flush();
+    EXPECT_EQ(s->stream()->state(), VerseStream::State::tiles);
+    ASSERT_EQ(s->stream()->tiles().size(), 1);
+    EXPECT_EQ(s->stream()->tiles().first()->property("surah").toString(), "البقرة");
+}
+
+TEST_F(RootPageTest, ADebouncedStepRecordsAfterEightSecondsAndARootPassedOverNothing) {
+    SearchDetailsScreen* s = showScreen(390);
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    runTask(controller->search("كتب", WordCategory::root));
+    EXPECT_EQ(s->openRecords(), 1);  // any other change of root records at once
+
+    s->markNextFromList();
+    runTask(controller->search("قول", WordCategory::root));
+    EXPECT_TRUE(s->openRecordPending());
+    clock.advance(7999);
+    settle();
+    EXPECT_EQ(s->openRecords(), 1);
+    clock.advance(1);
+    settle();
+    EXPECT_EQ(s->openRecords(), 2);
+
+    // Stepping on within 8 seconds leaves no record for the root passed over.
+    s->markNextFromList();
+    runTask(controller->search("رحم", WordCategory::root));
+    clock.advance(3000);
+    s->markNextFromList();
+    runTask(controller->search("علم", WordCategory::root));
+    clock.advance(7000);
+    settle();
+    EXPECT_EQ(s->openRecords(), 2);
+    EXPECT_TRUE(s->openRecordPending());
+    // The learner's own scroll records at once.
+    s->changeTab(1);
+    settle();
+    s->mainScroll()->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(s->openRecords(), 3);
+    EXPECT_FALSE(s->openRecordPending());
+    clock.advance(10000);
+    settle();
+    EXPECT_EQ(s->openRecords(), 3);
+}
+
+TEST_F(RootPageTest, WideningAndNarrowingOnTheVersesTabKeepsTheTabAndThePlace) {
+    SearchDetailsScreen* s = showScreen(700, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    controller->expandAllAyahsTiles();
+    settle();
+    s->stream()->flush();
+    settle();
+    QScrollBar* main = s->mainScroll()->verticalScrollBar();
+    ASSERT_GT(main->maximum(), 5000);
+    main->setValue(4000);
+    settle();
+    const int place = main->value();
+
+    resizeTo(1100, 800);
+    EXPECT_EQ(s->currentLayout().mode, RootDetailsMode::twoPane);
+    settle();
+    QScrollBar* ayahs = s->ayahScroll()->verticalScrollBar();
+    // The stream lies below the header and tabs in one column, at the top of its own pane here.
+    EXPECT_GT(ayahs->value(), 0);
+    EXPECT_LT(ayahs->value(), place);
+    EXPECT_EQ(s->mainScroll()->verticalScrollBar()->value(), 0);  // the meaning tab was never left
+
+    resizeTo(700, 800);
+    EXPECT_EQ(s->currentLayout().mode, RootDetailsMode::single);
+    EXPECT_EQ(s->tab(), 1);
+    EXPECT_TRUE(s->tabsRow()->tab(1)->isChecked());
+    EXPECT_NEAR(main->value(), place, 2);
+}
+
+TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
+    SearchDetailsScreen* s = showScreen(700, 700);
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    ASSERT_TRUE(s->stickLine());
+    QScrollBar* main = s->mainScroll()->verticalScrollBar();
+    s->changeTab(1);
+    settle();
+    main->setValue(int(*s->stickLine()) + 200);
+    settle();
+    EXPECT_TRUE(s->tabsStuck());
+    EXPECT_TRUE(s->stickyTabs()->isVisible());
+    EXPECT_EQ(s->tabsRow()->tab(0)->focusPolicy(), Qt::NoFocus);
+    // The meaning tab on the sticky copy first lands at the stick line (it was never shown there).
+    QTest::mouseClick(s->stickyTabsRow()->tab(0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(s->tab(), 0);
+    EXPECT_NEAR(main->value(), std::min(double(main->maximum()), 0.0 + *s->stickLine()) , 1) ;
+    main->setValue(0);
+    settle();
+    EXPECT_FALSE(s->tabsStuck());
+}
+
+TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {
+    SearchDetailsScreen* s = showScreen(700);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    s->focusSurah(QStringLiteral("البقرة"));
+    settle();
+    s->stream()->flush();
+    EXPECT_EQ(s->stream()->state(), VerseStream::State::narrowed);
+    EXPECT_FALSE(s->stream()->narrowedCards().isEmpty());
+    s->stepSurahFocus(-1);  // back from the first surah: all surahs
+    EXPECT_EQ(s->focusedSurah(), std::nullopt);
+    s->stepSurahFocus(-1);  // nothing before all surahs
+    EXPECT_EQ(s->focusedSurah(), std::nullopt);
+    s->stepSurahFocus(1);
+    EXPECT_EQ(s->focusedSurah(), QString("البقرة"));
+    runTask(controller->search("رحم", WordCategory::root));
+    settle();
+    EXPECT_EQ(s->tab(), 0);
+    EXPECT_EQ(s->focusedSurah(), std::nullopt);
+}
+
+TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    controller->expandAllAyahsTiles();
+    settle();
+    s->stream()->flush();
+    settle();
+    VerseStream* stream = s->stream();
+    int total = 0;
+    for (SurahTile* t : stream->tiles()) {
+        EXPECT_TRUE(t->isExpanded());
+        total += t->column()->count();
+    }
+    EXPECT_GT(total, 1000);
+    EXPECT_LT(builtCards(stream), 60);
+    QScrollBar* main = s->mainScroll()->verticalScrollBar();
+    for (int i = 0; i < 400 && main->value() < main->maximum(); ++i) {
+        main->setValue(main->maximum());
+        settle();
+    }
+    SurahTile* last = stream->tiles().last();
+    EXPECT_GT(last->column()->builtCount(), 0);
+    EXPECT_LT(builtCards(stream), total);  // the middle was passed over by the jump
+    // Collapse all re-creates every tile folded.
+    controller->collapseAllAyahsTiles();
+    settle();
+    stream->flush();
+    for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
+}
+
+}  // namespace
