@@ -1,9 +1,11 @@
 #include "app/presentation/roots/screens/search_details.screen.h"
 
+#include "app/data/services/learning.service.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
@@ -15,6 +17,8 @@
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -41,6 +45,9 @@ constexpr double kGutterLineOpacity = 0.6;
 constexpr int kIndexGap = 16;
 constexpr int kStreamEndGap = 16;  // under the last verse and the last index row, above the dock
 constexpr double kIndexHeader = 48;
+// The level capsule
+constexpr double kCapsuleAwayHeights = 3;
+constexpr int kCapsuleSlideMs = 250;
 // The sticky tabs
 constexpr int kStickyTop = 8, kStickyBottom = 10;
 
@@ -80,6 +87,10 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
         refreshCapsule();
     });
     platform::ever(controller_->listContext, this, [this] { relayout(); });
+    if (auto* main = platform::tryFind<MainController>())
+        platform::ever(main->navBarVisible, this, [this] { slideCapsule(); });
+    if (auto* learning = platform::tryFind<LearningService>())
+        platform::ever(learning->progress, this, [this] { refreshCapsule(); });
     platform::ever(controller_->ayahsBySurah, this, [this] { refreshTabsCount(); });
     connect(mainScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         onReaderScrolled();
@@ -149,9 +160,14 @@ void SearchDetailsScreen::build() {
             co_await std::move(showing);
         }(controller_);
     };
-    // The filters sheet, and in two panes the facets surface, come with their own parts of the
-    // app; the lemmas sheet narrows the verses meanwhile.
-    so.onFilter = so.onShowAll;
+    // In two panes this is the facets surface's place, which comes with its own part of the app;
+    // the filters sheet serves both layouts meanwhile.
+    so.onFilter = [this] {
+        [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+            QCoro::Task<> showing = c->showFilters();
+            co_await std::move(showing);
+        }(controller_);
+    };
     stream_ = new VerseStream(controller_.get(), so);
     singleStreamBox_ = new CappedBox(stream_, kColumnMax, kSideInset);
     singleStreamBox_->setObjectName(QStringLiteral("rootDetails.singleStream"));
@@ -198,6 +214,7 @@ void SearchDetailsScreen::build() {
     stickyColumn->addWidget(stickyRow_, 0, Qt::AlignHCenter);
     sticky_->hide();
 
+    capsuleSlide_ = new platform::TweenRunner(this);
     capsule_ = new LevelCapsule(std::nullopt, [this](int level) { pickLevel(level); }, this);
     connect(capsule_, &LevelCapsule::sizeChanged, this, [this] { QTimer::singleShot(0, this, [this] { placeCapsule(); }); });
     capsule_->hide();
@@ -291,16 +308,22 @@ void SearchDetailsScreen::recordOpenNow() {
     recordRootOpened();
 }
 
-void SearchDetailsScreen::recordRootOpened() { ++openRecords_; }
-
-std::optional<int> SearchDetailsScreen::capsuleLevel() const {
-    const auto& r = controller_->root.peek();
-    if (!r || !r->progress || !r->progress->level) return std::nullopt;
-    const int level = int(std::lround(*r->progress->level));  // half away from zero
-    return level >= 1 && level <= 3 ? std::optional<int>(level) : std::nullopt;
+void SearchDetailsScreen::recordRootOpened() {
+    ++openRecords_;
+    [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+        QCoro::Task<> recording = c->recordRootOpened();
+        co_await std::move(recording);
+    }(controller_);
 }
 
-void SearchDetailsScreen::pickLevel(int level) { Q_UNUSED(level); }
+std::optional<int> SearchDetailsScreen::capsuleLevel() const { return controller_->normalizedProgressLevel(); }
+
+void SearchDetailsScreen::pickLevel(int level) {
+    [](std::shared_ptr<RootsController> c, double level) -> QCoro::Task<> {
+        QCoro::Task<bool> saving = c->saveLearningProgress(level);
+        co_await std::move(saving);
+    }(controller_, level);
+}
 
 void SearchDetailsScreen::onReaderScrolled() {
     if (jumping_) return;
@@ -354,6 +377,7 @@ void SearchDetailsScreen::relayout() {
     layout_ = next;
     if (modeChanged) applyMode();
     placeWidgets();
+    slideCapsule();
     if (!layout_.isTwoPane() && layout_.roomy) scheduleTabsMeasure();
 }
 
@@ -429,8 +453,27 @@ void SearchDetailsScreen::placeCapsule() {
     const QSize s = capsule_->sizeHint();
     int centre = width() / 2;
     if (layout_.isTwoPane()) centre = mainScroll_->geometry().center().x();
-    capsule_->setGeometry(centre - s.width() / 2, height() - int(chrome_.capsuleBottom) - s.height(), s.width(), s.height());
+    // Slid away by three of its heights while the phone dock is hidden.
+    const int away = int(std::lround(capsuleAway_ * kCapsuleAwayHeights * s.height()));
+    capsule_->setGeometry(centre - s.width() / 2, height() - int(chrome_.capsuleBottom) - s.height() + away, s.width(),
+                          s.height());
     capsule_->raise();
+}
+
+void SearchDetailsScreen::slideCapsule() {
+    auto* main = platform::tryFind<MainController>();
+    const double target = chrome_.phoneDock && main && !main->navBarVisible.peek() ? 1 : 0;
+    if (target == capsuleAway_ && !capsuleSlide_->isRunning()) return;
+    if (AppTheme::instance().reduceMotion.peek()) {
+        capsuleSlide_->stop();
+        capsuleAway_ = target;
+        placeCapsule();
+        return;
+    }
+    capsuleSlide_->run(platform::Tween{capsuleAway_, target, kCapsuleSlideMs, platform::Curves::easeInOut}, [this](double v) {
+        capsuleAway_ = v;
+        placeCapsule();
+    });
 }
 
 void SearchDetailsScreen::paintEvent(QPaintEvent*) {

@@ -20,6 +20,9 @@
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+namespace platform {
+class TweenRunner;
+}
 
 namespace app {
 
@@ -85,6 +88,7 @@ private:
     void applyMode();
     void placeWidgets();
     void placeCapsule();
+    void slideCapsule();
     void refreshHeader();
     void refreshCapsule();
     void refreshTabsCount();
@@ -151,6 +155,8 @@ private:
     QWidget* sticky_ = nullptr;
     TabsRow* stickyRow_ = nullptr;
     LevelCapsule* capsule_ = nullptr;
+    platform::TweenRunner* capsuleSlide_ = nullptr;
+    double capsuleAway_ = 0;  // 1: slid out of view
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -190,6 +191,10 @@ void LazyAyahColumn::watchScroller() {
 
 void LazyAyahColumn::realize() {
     if (!isVisible() || width_ <= 0 || !factory_) return;
+    // Cards another column just built may have moved this one: take the layout's word for where
+    // it is now, not the place it had before they grew.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!isVisible() || width_ <= 0) return;
     watchScroller();
     QRect view;
     if (scroller_) {
