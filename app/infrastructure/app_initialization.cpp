@@ -4,6 +4,7 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
+#include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/mushaf.repository.h"
@@ -18,6 +19,7 @@
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
+#include "app/data/services/group.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/mushaf_audio.service.h"
@@ -256,7 +258,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 29. RootQuestionsRepository
     auto rootQuestionsRepository = std::make_shared<RootQuestionsRepository>(http.get());
     r.put<RootQuestionsRepository>(rootQuestionsRepository);
-    // 30. GroupRepository  31. PrayerRepository  32. NotificationPreferencesRepository
+    // 30. GroupRepository
+    auto groupRepository = std::make_shared<GroupRepository>(http.get());
+    r.put<GroupRepository>(groupRepository);
+    // 31. PrayerRepository  32. NotificationPreferencesRepository
     // 33. TopicRepository
     auto* topicRepository = r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
     // 34. ChallengesRepository
@@ -310,7 +315,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 60. AchievementsService  61. StarCelebrationService
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
-    // 63. GroupService  64. PrayerService  65. NotificationPreferencesService
+    // 63. GroupService
+    r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    // 64. PrayerService  65. NotificationPreferencesService
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
     auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),
                                                        std::make_shared<ShellDeepLinkNavigator>());

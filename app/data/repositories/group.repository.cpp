@@ -1,0 +1,59 @@
+#include "app/data/repositories/group.repository.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/json_values.h"
+
+#include <QJsonArray>
+
+namespace app {
+
+namespace {
+
+QString groupPath(qint64 id) { return path({QStringLiteral("v2"), QStringLiteral("groups"), QString::number(id)}); }
+
+}  // namespace
+
+QCoro::Task<QList<GroupModel>> GroupRepository::fetchGroups() {
+    HttpHelper* http = http_;
+    auto request = http->get(path({QStringLiteral("v2"), QStringLiteral("groups"), QStringLiteral("with-stats")}));
+    const QJsonValue body = co_await std::move(request);
+    if (!body.isArray()) throw TypeError(QStringLiteral("groups: expected a list, got ") + json::typeName(body));
+    QList<GroupModel> groups;
+    for (const QJsonValue& v : body.toArray()) {
+        if (!v.isObject()) throw TypeError(QStringLiteral("groups: expected objects, got ") + json::typeName(v));
+        groups.append(GroupModel::fromJson(v.toObject()));
+    }
+    co_return groups;
+}
+
+QCoro::Task<> GroupRepository::createGroup(GroupSheetEntities body) {
+    HttpHelper* http = http_;
+    HttpOptions options;
+    options.body = body.toJson();
+    auto request = http->post(path({QStringLiteral("v2"), QStringLiteral("groups")}), options);
+    co_await std::move(request);
+}
+
+QCoro::Task<> GroupRepository::updateGroup(qint64 id, GroupSheetEntities body) {
+    HttpHelper* http = http_;
+    const QJsonValue json = body.toJson();
+    auto request = http->patch(groupPath(id), json);
+    co_await std::move(request);
+}
+
+QCoro::Task<> GroupRepository::deleteGroup(qint64 id) {
+    HttpHelper* http = http_;
+    auto request = http->del(groupPath(id));
+    co_await std::move(request);
+}
+
+QCoro::Task<> GroupRepository::toggleRootGroup(qint64 id, QStringList roots) {
+    HttpHelper* http = http_;
+    const QJsonValue json = QJsonObject{{QStringLiteral("roots"), QJsonArray::fromStringList(roots)}};
+    auto request = http->patch(path({QStringLiteral("v2"), QStringLiteral("groups"), QString::number(id), QStringLiteral("roots")}),
+                               json);
+    co_await std::move(request);
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "app/data/services/group.service.h"
+
+#include "app/data/models/learning_progress.model.h"
+#include "app/data/repositories/group.repository.h"
+#include "app/data/repositories/learning.repository.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/safe_call.h"
+
+#include <cmath>
+
+namespace app {
+
+std::optional<GroupModel> GroupService::dynamicProgressGroup(const ProgressStatsModel& stats) {
+    const qint64 total = stats.occurrencesCount;
+    const double raw = double(total) / (stats.percentage / 100.0);
+    if (!std::isfinite(raw) || total > kMaxEstimate) return std::nullopt;
+    const double rounded = std::round(raw);  // halves away from zero
+    const qint64 estimate = rounded >= double(kMaxEstimate) ? kMaxEstimate : std::max<qint64>(qint64(rounded), total);
+    GroupModel g;
+    g.name = QStringLiteral("مجموع الكلمات");
+    g.description = QStringLiteral(
+        "تعكس هذه المجموعة مدى تقدمك في تعلّم كلمات القرآن الكريم. عند تعلّمك لجذر ما، فهذا يعني أنك "
+        "تعلّمت جميع الكلمات المشتقة من هذا الجذر.");
+    g.icon = QStringLiteral("book");
+    g.color = AppTheme::instance().target().appColors.primary;
+    g.type = QString::fromLatin1(GroupModel::kDynamicType);
+    g.typeId = 0;
+    g.isSystem = true;
+    g.rootList = QStringList();
+    g.rootsCount = std::clamp(estimate, total, kMaxEstimate);
+    g.userProgressCount = total;
+    return g;
+}
+
+QList<GroupModel> GroupService::withDynamicGroup(QList<GroupModel> groups, const GroupModel& dynamic) {
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups[i].isSystem.value_or(false)) {
+            groups.insert(i + 1, dynamic);
+            return groups;
+        }
+    }
+    groups.prepend(dynamic);
+    return groups;
+}
+
+QCoro::Task<QList<GroupModel>> GroupService::fetchWithDynamicGroup() {
+    auto listing = groups_->fetchGroups();
+    QList<GroupModel> groups = co_await std::move(listing);
+    if (!learning_) co_return groups;
+    std::optional<ProgressStatsModel> stats;
+    try {
+        auto statsTask = learning_->fetchProgressStats();
+        stats = co_await std::move(statsTask);
+    } catch (...) {
+        // Statistics never fail the list: without them there is no progress group.
+    }
+    if (!stats) co_return groups;
+    const std::optional<GroupModel> dynamic = dynamicProgressGroup(*stats);
+    if (!dynamic) co_return groups;
+    QList<GroupModel> out = withDynamicGroup(std::move(groups), *dynamic);
+    co_return out;
+}
+
+QCoro::Task<Result<QList<GroupModel>>> GroupService::fetchGroups() {
+    auto call = [this]() { return fetchWithDynamicGroup(); };
+    auto safe = AppUtils::safeCall(call);
+    Result<QList<GroupModel>> result = co_await std::move(safe);
+    co_return result;
+}
+
+QCoro::Task<Result<void>> GroupService::createGroup(GroupSheetEntities body) {
+    auto call = [this, body]() { return groups_->createGroup(body); };
+    auto safe = AppUtils::safeCall(call);
+    Result<void> result = co_await std::move(safe);
+    co_return result;
+}
+
+QCoro::Task<Result<void>> GroupService::updateGroup(GroupSheetEntities body, qint64 id) {
+    auto call = [this, body, id]() { return groups_->updateGroup(id, body); };
+    auto safe = AppUtils::safeCall(call);
+    Result<void> result = co_await std::move(safe);
+    co_return result;
+}
+
+QCoro::Task<Result<void>> GroupService::deleteGroup(qint64 id) {
+    auto call = [this, id]() { return groups_->deleteGroup(id); };
+    auto safe = AppUtils::safeCall(call);
+    Result<void> result = co_await std::move(safe);
+    co_return result;
+}
+
+QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList roots) {
+    auto call = [this, id, roots]() { return groups_->toggleRootGroup(id, roots); };
+    auto safe = AppUtils::safeCall(call);
+    Result<void> result = co_await std::move(safe);
+    co_return result;
+}
+
+}  // namespace app
