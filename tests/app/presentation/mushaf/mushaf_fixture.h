@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <QDir>
+
+#include <cstdlib>
 #include <memory>
 
 namespace mushaf_testing {
@@ -30,6 +33,9 @@ struct ShippedMushaf {
     static ShippedMushaf& instance() {
         static ShippedMushaf* shared = [] {
             auto* s = new ShippedMushaf;
+            // The shared copy lives until the process ends; its 20 MB folder must go with it.
+            static const QString folder = s->folder.path();
+            std::atexit([] { QDir(folder).removeRecursively(); });
             s->database = std::make_unique<app::DatabaseProviderImpl>(s->folder.path(),
                                                                         QStringLiteral(TAVREL_DATA_DIR) +
                                                                             "/assets/data/quran-v4.db");
