@@ -1,0 +1,185 @@
+// root_page_bench: times the root page over the shipped databases with the machine offline, for
+// "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
+// controller to the first painted surah tile of the stream, the frame that expands all tiles, and
+// the frames of scrolling the expanded stream to its end a wheel step at a time.
+//   root_page_bench [--rounds N] [--width W] [--step PX]
+// Prints median and 95th percentile of each.
+
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/data/services/search.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/database_provider.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/services/connectivity.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/screens/search_details.screen.h"
+#include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
+#include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
+#include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class Offline final : public app::ConnectivitySource {
+public:
+    QCoro::Task<QStringList> currentKinds() override {
+        QStringList none{QStringLiteral("none")};
+        co_return none;
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = size_t(std::ceil(p * double(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+void report(const char* name, const std::vector<double>& v) {
+    if (v.empty()) return;
+    std::printf("%-40s median %8.2f ms   p95 %8.2f ms   (%zu samples)\n", name, bench::median(v), percentile(v, 0.95),
+                v.size());
+}
+
+// Notes the first paint of any surah tile after it is armed.
+class FirstTilePaint : public QObject {
+public:
+    QElapsedTimer clock;
+    std::optional<double> at;
+    bool armed = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (armed && !at && e->type() == QEvent::Paint && qobject_cast<app::SurahTile*>(o))
+            at = double(clock.nsecsElapsed()) / 1e6;
+        return false;
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments().mid(1);
+    int rounds = 10, width = 1440, step = 120;
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rounds") rounds = args[++i].toInt();
+        else if (args[i] == "--width") width = args[++i].toInt();
+        else if (args[i] == "--step") step = args[++i].toInt();
+    }
+    app::AppTheme::loadFonts();
+    app::AppTheme::instance().transitionMs = 0;
+    app::AppTheme::instance().install();
+
+    QTemporaryDir folder;
+    app::setAppSupportDirectoryOverride(folder.filePath("support"));
+    app::setOfflineAssetRootOverride(app::dataDir());
+    auto offline = std::make_shared<app::OfflineDatabase>();
+    QCoro::waitFor(offline->init());
+    app::DatabaseProviderImpl quranDb(folder.filePath("quran"), app::assetPath(app::DatabaseProviderImpl::kAssetKey));
+    QCoro::waitFor(quranDb.init());
+    if (quranDb.failure()) {
+        std::fprintf(stderr, "no Quran database: %s\n", qPrintable(*quranDb.failure()));
+        return 1;
+    }
+    auto& registry = platform::Registry::instance();
+    registry.put<app::OfflineDatabase>(offline);
+    registry.put(std::make_shared<app::ConnectivityService>(std::make_shared<Offline>()));
+    auto storage = app::StorageProviderImpl::open(QString::fromLatin1(app::kMainStorageName), folder.filePath("storage"));
+    app::HttpHelperImpl http(app::BuildSettingsObject::local(9), storage.get());
+    app::RootsRepository roots(&http);
+    app::QuranRepository quran(&quranDb, storage.get());
+    auto search = std::make_shared<app::SearchService>(&roots, &quran, storage.get());
+    auto quranService = std::make_shared<app::QuranService>(&quran);
+    auto controller = std::make_shared<app::RootsController>(search, quranService, nullptr, nullptr, nullptr);
+    controller->onInit();
+    registry.put<app::RootsController>(controller);
+
+    app::SearchDetailsScreen screen(false, true);
+    screen.resize(width, 900);
+    screen.show();
+    settle();
+    FirstTilePaint first;
+    qapp.installEventFilter(&first);
+    QObject watch;
+    platform::ever(controller->ayahsBySurah, &watch, [&] {
+        if (!controller->ayahsBySurah.peek() || first.armed) return;
+        first.armed = true;
+        first.clock.start();
+    });
+    QCoro::waitFor(controller->search(QString::fromUtf8("كتب"), app::WordCategory::root));  // warm-up
+    settle();
+
+    const QString word = QString::fromUtf8("قول");
+    std::vector<double> toPaint, expandFrame, scrollFrames;
+    int cards = 0, verses = 0;
+    for (int r = 0; r < rounds; ++r) {
+        controller->collapseAllAyahsTiles();
+        controller->clearSearch();
+        settle();
+        first.armed = false;
+        first.at.reset();
+        QCoro::waitFor(controller->search(word, app::WordCategory::root));
+        for (int i = 0; i < 200 && !first.at; ++i) QCoreApplication::processEvents();
+        if (first.at) toPaint.push_back(*first.at);
+
+        QScrollArea* scroller = screen.currentLayout().isTwoPane() ? screen.ayahScroll() : screen.mainScroll();
+        if (!screen.currentLayout().isTwoPane()) screen.changeTab(1);
+        expandFrame.push_back(bench::msOf([&] {
+            controller->expandAllAyahsTiles();
+            settle();
+            screen.repaint();
+        }));
+        QScrollBar* bar = scroller->verticalScrollBar();
+        for (int frame = 0; frame < 20000 && bar->value() < bar->maximum(); ++frame) {
+            scrollFrames.push_back(bench::msOf([&] {
+                bar->setValue(bar->value() + step);
+                QCoreApplication::processEvents();
+                screen.repaint();
+            }));
+        }
+        cards = 0;
+        verses = 0;
+        for (app::SurahTile* t : screen.stream()->tiles())
+            if (t->column()) {
+                cards += t->column()->builtCount();
+                verses += t->column()->count();
+            }
+    }
+    std::printf("root \"قول\" at %d px: %d verses in %zu surahs, %d cards built by the end of the last round\n", width,
+                verses, screen.stream()->tiles().size(), cards);
+    report("search answer to first painted tile", toPaint);
+    report("expand all, one frame", expandFrame);
+    report("scroll frames to the end (step px)", scrollFrames);
+    std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step, scrollFrames.size() / std::max(1, rounds),
+                bench::rssKiB());
+
+    qapp.removeEventFilter(&first);
+    controller->onClose();
+    registry.remove<app::RootsController>({}, true);
+    registry.remove<app::ConnectivityService>({}, true);
+    registry.remove<app::OfflineDatabase>({}, true);
+    return toPaint.size() == size_t(rounds) ? 0 : 1;
+}
