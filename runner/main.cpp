@@ -1,4 +1,5 @@
 // The host program's entry point.
+#include "platform/memory/allocator.h"
 #include "runner/host_main.h"
 
 #if defined(_WIN32)
@@ -12,6 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 }
 #else
 int main(int argc, char** argv) {
+    platform::keepLargeBlocksOutOfTheHeap();
     return host::RunHost(argc, argv);
 }
 #endif

@@ -20,6 +20,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/memory/allocator.h"
 #include "tools/bench/bench.h"
 #include "tools/mushaf_bench/mode_turns.h"
 
@@ -64,6 +65,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keepLargeBlocksOutOfTheHeap();  // as the app does
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QStringList args = qapp.arguments().mid(1);
