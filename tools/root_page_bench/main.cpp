@@ -2,7 +2,7 @@
 // "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
 // controller to the first painted surah tile of the stream, the frame that expands all tiles, and
 // the frames of scrolling the expanded stream to its end a wheel step at a time.
-//   root_page_bench [--rounds N] [--width W] [--step PX]
+//   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass]
 // Prints median and 95th percentile of each.
 
 #include "app/data/offline/offline_database.h"
@@ -20,6 +20,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
+#include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "platform/registry/registry.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments().mid(1);
     int rounds = 10, width = 1440, step = 120;
+    // Without the level capsule: its glass renders the window behind it once more each frame.
+    const bool noGlass = args.contains(QStringLiteral("--no-glass"));
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--rounds") rounds = args[++i].toInt();
         else if (args[i] == "--width") width = args[++i].toInt();
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     settle();
 
     const QString word = QString::fromUtf8("قول");
-    std::vector<double> toPaint, expandFrame, scrollFrames;
+    std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames;
     int cards = 0, verses = 0;
     for (int r = 0; r < rounds; ++r) {
         controller->collapseAllAyahsTiles();
@@ -147,17 +150,22 @@ int main(int argc, char** argv) {
 
         QScrollArea* scroller = screen.currentLayout().isTwoPane() ? screen.ayahScroll() : screen.mainScroll();
         if (!screen.currentLayout().isTwoPane()) screen.changeTab(1);
+        if (noGlass) screen.capsule()->hide();
         expandFrame.push_back(bench::msOf([&] {
             controller->expandAllAyahsTiles();
             settle();
             screen.repaint();
         }));
         QScrollBar* bar = scroller->verticalScrollBar();
+        // A frame as the app draws it (the scrolled region and what must follow it) and, every
+        // tenth step, the whole window painted again as a worst case.
         for (int frame = 0; frame < 20000 && bar->value() < bar->maximum(); ++frame) {
-            scrollFrames.push_back(bench::msOf([&] {
+            const bool full = frame % 10 == 9;
+            (full ? fullFrames : scrollFrames).push_back(bench::msOf([&] {
                 bar->setValue(bar->value() + step);
-                QCoreApplication::processEvents();
-                screen.repaint();
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::sendPostedEvents(screen.window(), QEvent::UpdateRequest);
+                if (full) screen.repaint();
             }));
         }
         cards = 0;
@@ -172,8 +180,10 @@ int main(int argc, char** argv) {
                 verses, screen.stream()->tiles().size(), cards);
     report("search answer to first painted tile", toPaint);
     report("expand all, one frame", expandFrame);
-    report("scroll frames to the end (step px)", scrollFrames);
-    std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step, scrollFrames.size() / std::max(1, rounds),
+    report("scroll frames to the end", scrollFrames);
+    report("scroll frames, whole window repainted", fullFrames);
+    std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step,
+                (scrollFrames.size() + fullFrames.size()) / std::max(1, rounds),
                 bench::rssKiB());
 
     qapp.removeEventFilter(&first);

@@ -37,6 +37,7 @@ constexpr int kCardChrome = 20;
 constexpr double kLineHeight = 36;   // the Quran style: 18 with a line height of 2, until measured
 constexpr double kCharWidth = 7.2;   // an average letter of that style, spaces included
 constexpr int kTextSide = 2 * 12 + 2 * 4;
+constexpr int kKeepScreens = 2;  // beyond the screenful built ahead
 
 // The clickable header row: chevron, title and the repeat mark.
 class TileHeader : public QWidget {
@@ -138,7 +139,7 @@ void LazyAyahColumn::remeasure(int width) {
     width_ = width;
     for (Slot& s : slots_) {
         s.height = s.card ? s.card->heightForWidth(width) : estimate(s.ayah, width);
-        s.measured = bool(s.card);
+        s.measured = bool(s.card);  // a new width makes every other height a guess again
     }
 }
 
@@ -196,25 +197,35 @@ void LazyAyahColumn::realize() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!isVisible() || width_ <= 0) return;
     watchScroller();
-    QRect view;
+    QRect view, keep;
     if (scroller_) {
         QWidget* vp = scroller_->viewport();
         view = QRect(mapFrom(vp, QPoint(0, 0)), vp->size());
-        // A screenful ahead on either side, so that a fling never shows an empty slot.
+        // A screenful ahead on either side, so that a fling never shows an empty slot; cards
+        // further than three screens away are let go (their measured heights stay).
         view.adjust(0, -vp->height(), 0, vp->height());
+        keep = view.adjusted(0, -kKeepScreens * vp->height(), 0, kKeepScreens * vp->height());
     } else {
-        view = rect();
+        view = keep = rect();
     }
     bool grew = false;
     int y = 0;
     for (Slot& s : slots_) {
         const int top = y;
         y += s.height + kSpacing;
-        if (s.card || top + s.height < view.top()) continue;
-        if (top > view.bottom()) break;
+        const bool inView = top + s.height >= view.top() && top <= view.bottom();
+        if (s.card) {
+            if (top + s.height < keep.top() || top > keep.bottom()) {
+                s.card->hide();
+                s.card->deleteLater();
+                s.card = nullptr;
+            }
+            continue;
+        }
+        if (!inView) continue;
         s.card = factory_(s.ayah, this);
         const int h = s.card->heightForWidth(width_);
-        learn(s.ayah, width_, h);
+        if (!s.measured) learn(s.ayah, width_, h);
         if (h != s.height) {
             s.height = h;
             grew = true;
