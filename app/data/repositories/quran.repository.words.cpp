@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <array>
+#include <memory>
 
 namespace app {
 
@@ -196,6 +197,82 @@ struct MatchedForms {
     }
 };
 
+// The indexed passes, run on the database thread in one go: each pass depends on the last.
+QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query, bool justRoots) {
+    const WordQuery q(query, justRoots);
+    WordCollector words;
+
+    // Pass 1: the bases equal to a form of the query, through the table of distinct bases.
+    {
+        QVariantList args{word_search::kBase, q.H, q.F, q.Q, q.F};
+        args += q.typeArgs;
+        const QString sql =
+            QString::fromUtf8("SELECT * FROM word WHERE id IN (SELECT MIN(id) FROM word WHERE base IN "
+                              "(SELECT form FROM word_form WHERE kind = ? AND (form = ? OR form = ? OR form = ? OR folded = ?))"
+                              " AND base IS NOT NULL") +
+            q.typeFilter + QString::fromUtf8(" GROUP BY type, base) ORDER BY id ASC");
+        const auto rows = db.query(sql, args);
+        words.collect(rows);
+    }
+    // Pass 2: the folded simple form, on its index.
+    {
+        QVariantList args{q.F};
+        args += q.typeArgs;
+        args += words.exclusionArgs();
+        const QString sql = QString::fromUtf8("SELECT w.* FROM word_fold f JOIN word w ON w.id = f.id WHERE f.folded = ?") +
+                            q.typeFilter + words.exclusion() +
+                            QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(kSimpleLimit);
+        const auto rows = db.query(sql, args);
+        words.collect(rows);
+    }
+    // Passes 3 and 4: the first words of the window by a scan, the rest through the forms that match.
+    const std::array<LikePass, 2> likePasses{prefixPass(q), anywherePass(q)};
+    for (const LikePass& pass : likePasses) {
+        const QString filters = q.typeFilter + words.exclusion();
+        QVariantList filterArgs = q.typeArgs;
+        filterArgs += words.exclusionArgs();
+
+        QVariantList windowArgs{kDenseWindow, pass.simplePattern, pass.basePatterns[0], pass.basePatterns[1]};
+        windowArgs += filterArgs;
+        const QString windowSql =
+            QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id <= ? AND "
+                              "(f.folded LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\')") +
+            filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(pass.limit);
+        const auto windowRows = db.query(windowSql, windowArgs);
+        words.collect(windowRows);
+        const qsizetype wanted = pass.limit - windowRows.size();
+        if (wanted <= 0) continue;
+
+        const MatchedForms counted(pass, QString::fromUtf8("COALESCE(SUM(words), 0)"));
+        const QString countSql =
+            QString::fromUtf8("SELECT (%1) + (%2) AS n").arg(counted.simple, counted.base);
+        const auto countRows = db.query(countSql, counted.simpleArgs + counted.baseArgs);
+        const qint64 matching = countRows.isEmpty() ? kWordCount : countRows.first().value("n").toLongLong();
+        if (matching == 0) continue;
+
+        const MatchedForms forms(pass, QString::fromUtf8("form"));
+        QVariantList restArgs{kDenseWindow};
+        restArgs += forms.simpleArgs;
+        restArgs += forms.baseArgs;
+        restArgs += filterArgs;
+        QString restSql;
+        if (matching * matching > wanted * kWordCount) {
+            // Many words match: read them in id order until the limit is reached.
+            restSql = QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id > ? AND "
+                                        "(f.folded IN (%1) OR w.base IN (%2))")
+                          .arg(forms.simple, forms.base);
+        } else {
+            restSql = QString::fromUtf8("SELECT * FROM word w WHERE id > ? AND id IN (SELECT f.id FROM word_fold f WHERE "
+                                        "f.folded IN (%1) UNION SELECT b.id FROM word b WHERE b.base IN (%2))")
+                          .arg(forms.simple, forms.base);
+        }
+        restSql += filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(wanted);
+        const auto restRows = db.query(restSql, restArgs);
+        words.collect(restRows);
+    }
+    return words.result;
+}
+
 }  // namespace
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWords(QString query, bool justRoots) {
@@ -217,83 +294,11 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWords(QString query, bool j
 }
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByIndex(QString query, bool justRoots) {
-    const WordQuery q(query, justRoots);
-    WordCollector words;
-
-    // Pass 1: the bases equal to a form of the query, through the table of distinct bases.
-    {
-        QVariantList args{word_search::kBase, q.H, q.F, q.Q, q.F};
-        args += q.typeArgs;
-        const QString sql =
-            QString::fromUtf8("SELECT * FROM word WHERE id IN (SELECT MIN(id) FROM word WHERE base IN "
-                              "(SELECT form FROM word_form WHERE kind = ? AND (form = ? OR form = ? OR form = ? OR folded = ?))"
-                              " AND base IS NOT NULL") +
-            q.typeFilter + QString::fromUtf8(" GROUP BY type, base) ORDER BY id ASC");
-        auto task = database_->rawQuery(sql, args);
-        const auto rows = co_await std::move(task);
-        words.collect(rows);
-    }
-    // Pass 2: the folded simple form, on its index.
-    {
-        QVariantList args{q.F};
-        args += q.typeArgs;
-        args += words.exclusionArgs();
-        const QString sql = QString::fromUtf8("SELECT w.* FROM word_fold f JOIN word w ON w.id = f.id WHERE f.folded = ?") +
-                            q.typeFilter + words.exclusion() +
-                            QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(kSimpleLimit);
-        auto task = database_->rawQuery(sql, args);
-        const auto rows = co_await std::move(task);
-        words.collect(rows);
-    }
-    // Passes 3 and 4: the first words of the window by a scan, the rest through the forms that match.
-    const std::array<LikePass, 2> likePasses{prefixPass(q), anywherePass(q)};
-    for (const LikePass& pass : likePasses) {
-        const QString filters = q.typeFilter + words.exclusion();
-        QVariantList filterArgs = q.typeArgs;
-        filterArgs += words.exclusionArgs();
-
-        QVariantList windowArgs{kDenseWindow, pass.simplePattern, pass.basePatterns[0], pass.basePatterns[1]};
-        windowArgs += filterArgs;
-        const QString windowSql =
-            QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id <= ? AND "
-                              "(f.folded LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\')") +
-            filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(pass.limit);
-        auto windowTask = database_->rawQuery(windowSql, windowArgs);
-        const auto windowRows = co_await std::move(windowTask);
-        words.collect(windowRows);
-        const qsizetype wanted = pass.limit - windowRows.size();
-        if (wanted <= 0) continue;
-
-        const MatchedForms counted(pass, QString::fromUtf8("COALESCE(SUM(words), 0)"));
-        const QString countSql =
-            QString::fromUtf8("SELECT (%1) + (%2) AS n").arg(counted.simple, counted.base);
-        auto countTask = database_->rawQuery(countSql, counted.simpleArgs + counted.baseArgs);
-        const auto countRows = co_await std::move(countTask);
-        const qint64 matching = countRows.isEmpty() ? kWordCount : countRows.first().value("n").toLongLong();
-        if (matching == 0) continue;
-
-        const MatchedForms forms(pass, QString::fromUtf8("form"));
-        QVariantList restArgs{kDenseWindow};
-        restArgs += forms.simpleArgs;
-        restArgs += forms.baseArgs;
-        restArgs += filterArgs;
-        QString restSql;
-        if (matching * matching > wanted * kWordCount) {
-            // Many words match: read them in id order until the limit is reached.
-            restSql = QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id > ? AND "
-                                        "(f.folded IN (%1) OR w.base IN (%2))")
-                          .arg(forms.simple, forms.base);
-        } else {
-            restSql = QString::fromUtf8("SELECT * FROM word w WHERE id > ? AND id IN (SELECT f.id FROM word_fold f WHERE "
-                                        "f.folded IN (%1) UNION SELECT b.id FROM word b WHERE b.base IN (%2))")
-                          .arg(forms.simple, forms.base);
-        }
-        restSql += filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(wanted);
-        auto restTask = database_->rawQuery(restSql, restArgs);
-        const auto restRows = co_await std::move(restTask);
-        words.collect(restRows);
-    }
-    co_return words.result;
+    auto found = std::make_shared<QList<QuranWord>>();
+    auto job = [found, query, justRoots](platform::sql::Database& db) { *found = searchWordsOn(db, query, justRoots); };
+    auto task = database_->runOnDatabase(std::move(job));
+    co_await std::move(task);
+    co_return *found;
 }
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByScan(QString query, bool justRoots) {

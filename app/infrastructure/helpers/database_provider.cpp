@@ -154,4 +154,10 @@ QCoro::Task<QList<DbRow>> DatabaseProviderImpl::rawQuery(QString sql, QVariantLi
     co_return co_await std::move(task);
 }
 
+QCoro::Task<> DatabaseProviderImpl::runOnDatabase(std::function<void(platform::sql::Database&)> fn) {
+    co_await waitUntilSettled();
+    auto task = worker_->run(std::move(fn));
+    co_await std::move(task);
+}
+
 }  // namespace app

@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,9 @@ public:
     // DatabaseUnavailable when the database could not be prepared.
     virtual QCoro::Task<QList<DbRow>> getTableData(QString table, TableQuery query = {}) = 0;
     virtual QCoro::Task<QList<DbRow>> rawQuery(QString sql, QVariantList arguments = {}) = 0;
+    // Runs fn with the open database on the database's own thread: dependent queries in one trip
+    // there and back instead of one each. Throws as rawQuery does.
+    virtual QCoro::Task<> runOnDatabase(std::function<void(platform::sql::Database&)> fn) = 0;
 };
 
 // The copy or the open of the database failed; every query fails with this.
@@ -65,6 +69,7 @@ public:
 
     QCoro::Task<QList<DbRow>> getTableData(QString table, TableQuery query = {}) override;
     QCoro::Task<QList<DbRow>> rawQuery(QString sql, QVariantList arguments = {}) override;
+    QCoro::Task<> runOnDatabase(std::function<void(platform::sql::Database&)> fn) override;
 
     platform::Rx<bool> isReady = false;
     // The error of a failed copy or open, once it happened.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace app;
 
 namespace {
@@ -23,6 +25,10 @@ public:
     bool fail = false;
 
     QCoro::Task<QList<DbRow>> getTableData(QString, TableQuery) override { co_return QList<DbRow>{}; }
+    QCoro::Task<> runOnDatabase(std::function<void(platform::sql::Database&)>) override {
+        throw std::logic_error("the scripted database answers queries only");
+        co_return;
+    }
     QCoro::Task<QList<DbRow>> rawQuery(QString sql, QVariantList args) override {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (fail) throw std::runtime_error("database gone");
