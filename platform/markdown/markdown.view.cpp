@@ -18,6 +18,8 @@ QVariant SealedTextDocument::loadResource(int, const QUrl&) {
 
 MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent), doc_(new SealedTextDocument(this)) {
     setDocument(doc_);
+    // The app's style sheet styles this role without the text field's frame.
+    setProperty("role", QStringLiteral("markdown"));
     setReadOnly(true);
     // Selection only: without LinksAccessibleBy* a click on a link does nothing.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -183,8 +183,12 @@ QString ThemeData::styleSheet() const {
                "selection-background-color:%3;}"
                "QLineEdit:focus{border:1px solid %3;border-radius:30px;}"
                "QPlainTextEdit,QTextEdit{border:1px solid %1;border-radius:4px;padding:8px;background:transparent;}"
-               "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}")
-               .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary));
+               "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}"
+               // Read-only Markdown text sits in the page like a label.
+               "QTextEdit[role=\"markdown\"],QTextEdit[role=\"markdown\"]:focus{border:none;padding:0;"
+               "background:transparent;color:%2;selection-background-color:%3;}"
+               "QTextEdit[role=\"markdown\"][tone=\"outlineVariant\"]{color:%4;}")
+               .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary), cssColor(s.outlineVariant));
     // Cards and dividers.
     css += QStringLiteral(
                "QFrame[role=\"card\"]{background:%1;border-radius:4px;border:none;}"

@@ -141,13 +141,11 @@ AppUtils::OpenResult AppUtils::openUrl(const std::optional<QString>& link) {
             deep.setScheme(QStringLiteral("tavrel"));
             return toDeepLink(deep);
         }
-        launchExternal(url);
-        return OpenResult::external;
+        return launchExternal(url) ? OpenResult::external : OpenResult::unopened;
     }
     if (scheme == QStringLiteral("mailto")) {
         if (url.path().isEmpty()) return OpenResult::refused;
-        launchExternal(url);
-        return OpenResult::external;
+        return launchExternal(url) ? OpenResult::external : OpenResult::unopened;
     }
     return OpenResult::refused;
 }

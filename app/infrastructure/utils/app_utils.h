@@ -33,8 +33,9 @@ public:
 
     // Opens http, https and mailto links in the external handler; the app's own "tavrel" links
     // and the maker's site links under /roots, /quran and /map go to the deep-link handler; every
-    // other scheme, file paths and UNC paths are refused. Returns what it did.
-    enum class OpenResult { ignored, refused, deepLink, external };
+    // other scheme, file paths and UNC paths are refused. Returns what it did: unopened when the
+    // external handler did not take the link (no application for it).
+    enum class OpenResult { ignored, refused, deepLink, external, unopened };
     static OpenResult openUrl(const std::optional<QString>& link);
 
     // Replaceable for tests and for the deep-link service.

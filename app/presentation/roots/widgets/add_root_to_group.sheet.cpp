@@ -1,0 +1,303 @@
+#include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
+
+#include "app/data/services/group.service.h"
+#include "app/infrastructure/errors/message.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "platform/registry/registry.h"
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// A turning arc while the groups load.
+class LoadingArc : public QWidget {
+public:
+    LoadingArc() : ticker_(new platform::Ticker(this)) {
+        setObjectName(QStringLiteral("groupsSpinner"));
+        setFixedSize(32, 32);
+        connect(ticker_, &platform::Ticker::tick, this, [this](qint64) { update(); });
+        ticker_->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::of(this).colorScheme.primary, 3, Qt::SolidLine, Qt::RoundCap));
+        const int start = int(ticker_->elapsed() * 360 / 1000 % 360);
+        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -start * 16, 270 * 16);
+    }
+
+private:
+    platform::Ticker* ticker_;
+};
+
+// Group icons by key; a key outside the set (or none) shows the folder.
+QString groupIconName(const std::optional<QString>& key) {
+    static const QHash<QString, QString> known{{QStringLiteral("book"), QStringLiteral("book")},
+                                               {QStringLiteral("quran"), QStringLiteral("quran")},
+                                               {QStringLiteral("mosque"), QStringLiteral("mosque")},
+                                               {QStringLiteral("school"), QStringLiteral("school")},
+                                               {QStringLiteral("star"), QStringLiteral("medal")},
+                                               {QStringLiteral("trophy"), QStringLiteral("trophy")}};
+    if (!key) return QStringLiteral("folder");
+    return known.value(*key, QStringLiteral("folder"));
+}
+
+void syncGroupRootsLocally(qint64 id, const QStringList& roots) {
+    UserGroupsHolder::instance()->replaceGroupRoots(id, roots);
+    if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) lens->refreshUserGroups();
+}
+
+QCoro::Task<> openCreateGroupWithRoot(QString root) {
+    auto* sheet = platform::Registry::instance().tryFind<GroupSheetPort>();
+    if (!sheet) co_return;
+    auto shown = sheet->showNewCustomGroup(QStringList{root});
+    const bool saved = co_await std::move(shown);
+    if (!saved) co_return;
+    auto reload = UserGroupsHolder::instance()->fetchGroups();
+    co_await std::move(reload);
+    if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) {
+        auto refresh = lens->refreshUserGroups();
+        co_await std::move(refresh);
+    }
+    GetSnackbars::shortSnackbar(QStringLiteral("تم إنشاء المجموعة وإضافة الجذر بنجاح"));
+}
+
+}  // namespace
+
+bool canAddRootToGroup(const GroupModel& group) {
+    if (!group.id) return false;
+    if (group.type == QLatin1String(GroupModel::kDynamicType)) return false;
+    return !group.type || !group.typeId;
+}
+
+QCoro::Task<> addRootToExistingGroup(GroupModel group, QString root) {
+    if (group.rootsOrEmpty().contains(root)) {
+        GetSnackbars::shortSnackbar(QStringLiteral("الجذر موجود بالفعل في هذه المجموعة"));
+        co_return;
+    }
+    GroupService* service = platform::Registry::instance().tryFind<GroupService>();
+    if (!service || !group.id) co_return;
+    // The service's copy just before the change: the list sent replaces the stored one.
+    auto fresh = service->fetchGroups();
+    Result<QList<GroupModel>> latest = co_await std::move(fresh);
+    if (!latest) {
+        GetSnackbars::shortSnackbar(FailureMessage::userMessage(latest.error()));
+        co_return;
+    }
+    QStringList roots = group.rootsOrEmpty();
+    for (const GroupModel& g : *latest)
+        if (g.id == group.id) roots = g.rootsOrEmpty();
+    if (roots.contains(root)) {
+        syncGroupRootsLocally(*group.id, roots);
+        GetSnackbars::shortSnackbar(QStringLiteral("الجذر موجود بالفعل في هذه المجموعة"));
+        co_return;
+    }
+    roots.append(root);
+    auto send = service->toggleRootGroup(*group.id, roots);
+    Result<void> sent = co_await std::move(send);
+    if (!sent) {
+        GetSnackbars::shortSnackbar(FailureMessage::userMessage(sent.error()));
+        co_return;
+    }
+    syncGroupRootsLocally(*group.id, roots);
+    GetSnackbars::shortSnackbar(QStringLiteral("تمت إضافة الجذر إلى المجموعة بنجاح"));
+}
+
+QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
+    (void)review;  // the revision look comes with the revision theme
+    root = root.trimmed();
+    if (root.isEmpty()) co_return;
+    if (!AuthState::isLoggedIn().peek()) {
+        showAuthRequiredDialog(QStringLiteral("يجب تسجيل الدخول لإضافة الجذر إلى مجموعة"));
+        co_return;
+    }
+    UserGroupsHolder* holder = UserGroupsHolder::instance();
+    if (holder->groups.peek().isEmpty() && !holder->isLoadingGroups.peek()) {
+        auto load = holder->fetchGroups();
+        co_await std::move(load);
+    }
+    AppSheetOptions options;
+    options.presentation = AppSheetPresentation::autoChoice;
+    options.dialogMaxWidth = 480;
+    options.isScrollControlled = true;
+    options.surfaceBackground = true;
+    options.shapeRadius = 24;
+    const ThemeData& theme = AppTheme::instance().current();
+    options.barrierColor = withAlpha(theme.colorScheme.shadow.isValid() ? theme.colorScheme.shadow : QColor(Qt::black), 0.45);
+    std::function<QWidget*()> build = [root] { return new AddRootToGroupSheet(root); };
+    auto shown = showAppSheet(build, options);
+    co_await std::move(shown);
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+GroupPickRow::GroupPickRow(QString title, QString subtitle, QColor badge, QString iconName, bool subtitleOutline,
+                           QWidget* parent)
+    : QAbstractButton(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), icon_(std::move(iconName)),
+      badge_(badge), outline_(subtitleOutline) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(subtitle_.isEmpty() ? 52 : 60);
+    onThemeChanged(this);
+}
+
+void GroupPickRow::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    const ColorScheme& cs = t.colorScheme;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) p.setOpacity(0.6);
+    if (underMouse() && isEnabled()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(cs.onSurface, 0.05));
+        p.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double d = 40;
+    const QRectF badge(rtl ? width() - 8 - d : 8, (height() - d) / 2, d, d);
+    const bool plus = icon_ == QLatin1String("plus");
+    p.setPen(Qt::NoPen);
+    p.setBrush(plus ? cs.primaryContainer : withAlpha(badge_, 0.15));
+    p.drawEllipse(badge);
+    const QColor ink = plus ? cs.primary : badge_;
+    platform::SvgIcon::paint(p, appIconPath(icon_), ink, QRectF(badge.center() - QPointF(11, 11), QSizeF(22, 22)));
+    const double textStart = 8 + d + 12;
+    const QRectF text(rtl ? 8 : textStart, 0, width() - textStart - 8, height());
+    const Qt::Alignment lead = Qt::AlignLeading | Qt::AlignVCenter;
+    p.setFont(t.textTheme.bodyLarge.withWeight(600).font());
+    p.setPen(cs.onSurface);
+    if (subtitle_.isEmpty()) {
+        p.drawText(text, lead, title_);
+        return;
+    }
+    p.drawText(text.adjusted(0, 8, 0, -height() / 2.0), Qt::AlignLeading | Qt::AlignBottom, title_);
+    p.setFont(t.textTheme.bodySmall.font());
+    p.setPen(outline_ ? cs.outline : cs.onSurfaceVariant);
+    p.drawText(text.adjusted(0, height() / 2.0 + 2, 0, 0), Qt::AlignLeading | Qt::AlignTop, subtitle_);
+}
+
+// --- sheet -----------------------------------------------------------------------------------
+
+AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidget(parent), root_(std::move(root)) {
+    setObjectName(QStringLiteral("addRootToGroupSheet"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 8, 16, 16);
+    col->setSpacing(8);
+    grabber_ = new SheetGrabber(QMargins(0, 4, 0, 4));
+    col->addWidget(grabber_, 0, Qt::AlignHCenter);
+
+    auto* head = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* title = new InkText(QStringLiteral("اختر مجموعة لإضافة هذا الجذر إليها"),
+                              appTextTheme().titleMedium.withWeight(700), [](const ThemeData& t) { return t.colorScheme.onSurface; });
+    title->setWrap(true);
+    title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    title->setObjectName(QStringLiteral("sheetTitle"));
+    auto* sub = new InkText(QStringLiteral("أو أنشئ مجموعة جديدة به"), appTextTheme().bodySmall,
+                            [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
+    sub->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    titles->addWidget(title);
+    titles->addWidget(sub);
+    head->addLayout(titles, 1);
+    auto* close = new IconButton(QStringLiteral("x"), 20, 36);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    close->setToolTip(QStringLiteral("إغلاق"));
+    connect(close, &QAbstractButton::clicked, this, [this] { closeAppSheet(this); });
+    head->addWidget(close, 0, Qt::AlignTop);
+    col->addLayout(head);
+
+    list_ = new QVBoxLayout;
+    list_->setSpacing(4);
+    col->addLayout(list_);
+    col->addStretch(1);
+
+    UserGroupsHolder* holder = UserGroupsHolder::instance();
+    connect(&holder->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    connect(&holder->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    rebuildList();
+}
+
+void AddRootToGroupSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    grabber_->setVisible(AppSheetScope::of(this) == AppSheetPresentation::bottom);
+}
+
+bool AddRootToGroupSheet::showsSpinner() const { return spinner_ && !spinner_->isHidden(); }
+
+QList<GroupPickRow*> AddRootToGroupSheet::rows() const {
+    QList<GroupPickRow*> out;
+    for (const auto& r : rows_)
+        if (r) out.append(r.data());
+    return out;
+}
+
+void AddRootToGroupSheet::rebuildList() {
+    while (QLayoutItem* item = list_->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    rows_.clear();
+    spinner_ = nullptr;
+    UserGroupsHolder* holder = UserGroupsHolder::instance();
+    const QList<GroupModel> mine = holder->userGroups();
+    if (holder->isLoadingGroups.peek() && mine.isEmpty()) {
+        spinner_ = new LoadingArc;
+        list_->addWidget(spinner_, 0, Qt::AlignHCenter);
+        return;
+    }
+    for (const GroupModel& g : mine) {
+        if (!canAddRootToGroup(g)) continue;
+        const bool holds = g.rootsOrEmpty().contains(root_);
+        const QString second = holds ? QStringLiteral("الجذر موجود في المجموعة")
+                                     : QString::number(g.rootsOrEmpty().size()) + QStringLiteral(" جذر");
+        auto* row = new GroupPickRow(g.name.value_or(QStringLiteral("مجموعة")), second, g.color, groupIconName(g.icon), holds);
+        row->setObjectName(QStringLiteral("groupRow"));
+        row->setEnabled(!holds);
+        connect(row, &QAbstractButton::clicked, this, [this, g] { pick(g); });
+        rows_.append(row);
+        list_->addWidget(row);
+    }
+    auto* create = new GroupPickRow(QStringLiteral("إنشاء مجموعة جديدة بهذا الجذر"), QString(), QColor(),
+                                    QStringLiteral("plus"), false);
+    create->setObjectName(QStringLiteral("createGroupRow"));
+    connect(create, &QAbstractButton::clicked, this, [this] { createWithRoot(); });
+    create_ = create;
+    list_->addWidget(create);
+}
+
+void AddRootToGroupSheet::pick(const GroupModel& group) {
+    const QString root = root_;
+    closeAppSheet(this);
+    addRootToExistingGroup(group, root);
+}
+
+void AddRootToGroupSheet::createWithRoot() {
+    const QString root = root_;
+    closeAppSheet(this);
+    openCreateGroupWithRoot(root);
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+// Putting a root into one of the learner's own groups, or into a new group that starts with it:
+// the picker sheet (the groups that can take roots, those already holding it disabled, and an
+// entry for a new group), the add itself and the local sync that spares the screens a reload.
+
+#include "app/data/models/group.model.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class QVBoxLayout;
+
+namespace app {
+
+// Saved on the service, not the progress group, and not bound to a topic or index entry.
+bool canAddRootToGroup(const GroupModel& group);
+
+// The sign-in dialog for a guest; otherwise loads the groups when none are held and shows the
+// picker. Completes when the sheet closes.
+QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review = false);
+
+// Adds the root on the service and locally, and reports by snack bar. The roots sent are the
+// group's roots as the service gives them just before, plus the new one, so that roots added
+// on another device since the list was loaded are kept.
+QCoro::Task<> addRootToExistingGroup(GroupModel group, QString root);
+
+// One row of the picker: the group's badge, its name and a second line.
+class GroupPickRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    GroupPickRow(QString title, QString subtitle, QColor badge, QString iconName, bool subtitleOutline,
+                 QWidget* parent = nullptr);
+    QString title() const { return title_; }
+    QString subtitle() const { return subtitle_; }
+    QSize sizeHint() const override { return {320, 60}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString title_, subtitle_, icon_;
+    QColor badge_;
+    bool outline_;
+};
+
+class AddRootToGroupSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddRootToGroupSheet(QString root, QWidget* parent = nullptr);
+    QString root() const { return root_; }
+    bool showsSpinner() const;
+    QList<GroupPickRow*> rows() const;
+    GroupPickRow* createRow() const { return create_; }
+
+protected:
+    void showEvent(QShowEvent*) override;
+
+private:
+    void rebuildList();
+    void pick(const GroupModel& group);
+    void createWithRoot();
+
+    QString root_;
+    QWidget* grabber_ = nullptr;
+    QVBoxLayout* list_ = nullptr;
+    QWidget* spinner_ = nullptr;
+    QList<QPointer<GroupPickRow>> rows_;
+    QPointer<GroupPickRow> create_;
+};
+
+}  // namespace app

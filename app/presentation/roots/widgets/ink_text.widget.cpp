@@ -1,0 +1,120 @@
+#include "app/presentation/roots/widgets/ink_text.widget.h"
+
+#include "platform/views/blur.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace app {
+
+InkText::InkText(QString text, TextStyle style, ColorOf color, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), style_(std::move(style)), color_(std::move(color)) {
+    font_ = style_.font();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    onThemeChanged(this);
+}
+
+void InkText::setText(const QString& text) {
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void InkText::setWrap(bool wrap) {
+    wrap_ = wrap;
+    QSizePolicy p(QSizePolicy::Preferred, wrap ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    p.setHeightForWidth(wrap);
+    setSizePolicy(p);
+    updateGeometry();
+}
+
+void InkText::setLetterSpacing(double px) {
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, px);
+    updateGeometry();
+}
+
+void InkText::setGlow(ColorOf color, double sigma) {
+    glow_ = std::move(color);
+    glowSigma_ = sigma;
+    updateGeometry();
+    update();
+}
+
+QColor InkText::currentColor() const {
+    const ThemeData& t = AppTheme::of(this);
+    return color_ ? color_(t) : t.colorScheme.onSurface;
+}
+
+int InkText::glowPad() const { return glow_ ? int(std::ceil(glowSigma_ * 2)) : 0; }
+
+static double lineHeight(const TextStyle& style, const QFontMetricsF& fm) {
+    return style.height ? style.size * *style.height : fm.height();
+}
+
+QSize InkText::sizeHint() const {
+    const QFontMetricsF fm(font_);
+    const int pad = glowPad();
+    return {int(std::ceil(fm.horizontalAdvance(text_))) + 2 + 2 * pad, int(std::ceil(lineHeight(style_, fm))) + 2 * pad};
+}
+
+QSize InkText::minimumSizeHint() const {
+    if (shrink_ || wrap_) return {0, sizeHint().height()};
+    return sizeHint();
+}
+
+int InkText::heightForWidth(int w) const {
+    if (!wrap_) return sizeHint().height();
+    const QFontMetricsF fm(font_);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1, w), 100000), Qt::TextWordWrap | int(align_), text_);
+    const double lines = std::max(1.0, std::round(r.height() / fm.height()));
+    return int(std::ceil(lines * lineHeight(style_, fm)));
+}
+
+double InkText::fittedScale() const {
+    if (!shrink_) return 1;
+    const double natural = sizeHint().width();
+    return natural > width() && natural > 0 ? double(width()) / natural : 1.0;
+}
+
+void InkText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(opacity_);
+    p.setFont(font_);
+    const ThemeData& theme = AppTheme::of(this);
+    const int flags = int(align_) | (wrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    QRectF box = rect();
+    const double scale = fittedScale();
+    if (scale < 1) {
+        const QPointF c = box.center();
+        p.translate(c);
+        p.scale(scale, scale);
+        p.translate(-c);
+        const double w = box.width() / scale;
+        box = QRectF(c.x() - w / 2, box.top(), w, box.height());
+    }
+    const int pad = glowPad();
+    if (glow_ && pad > 0) {
+        const qreal dpr = devicePixelRatioF();
+        QImage img((box.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        {
+            QPainter g(&img);
+            g.setFont(font_);
+            g.setPen(glow_(theme));
+            g.drawText(QRectF(QPointF(0, 0), box.size()), flags, text_);
+        }
+        platform::blurImage(img, glowSigma_ * dpr);
+        p.drawImage(box.topLeft(), img);
+    }
+    p.setPen(color_ ? color_(theme) : theme.colorScheme.onSurface);
+    p.drawText(box.adjusted(pad, pad, -pad, -pad), flags, text_);
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+
+#include "app/data/services/group.service.h"
+#include "app/infrastructure/errors/message.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+QList<GroupModel> UserGroupsHolder::userGroups() const {
+    QList<GroupModel> out;
+    for (const GroupModel& g : groups.peek())
+        if (!g.isSystem.value_or(false) && g.type != QLatin1String(GroupModel::kDynamicType)) out.append(g);
+    return out;
+}
+
+QCoro::Task<> UserGroupsHolder::fetchGroups() {
+    GroupService* service = platform::Registry::instance().tryFind<GroupService>();
+    if (!service) co_return;
+    isLoadingGroups = true;
+    auto request = service->fetchGroups();
+    Result<QList<GroupModel>> result = co_await std::move(request);
+    isLoadingGroups = false;
+    if (result) {
+        groups = *result;
+    } else {
+        groups = QList<GroupModel>();
+        GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
+    }
+}
+
+bool UserGroupsHolder::replaceGroupRoots(qint64 id, const QStringList& roots) {
+    QList<GroupModel> list = groups.peek();
+    for (GroupModel& g : list) {
+        if (g.id == id) {
+            g = g.copyWith(roots, roots.size());
+            groups = list;
+            return true;
+        }
+    }
+    return false;
+}
+
+UserGroupsHolder* UserGroupsHolder::instance() {
+    auto& registry = platform::Registry::instance();
+    if (auto* found = registry.tryFind<UserGroupsHolder>()) return found;
+    return registry.put<UserGroupsHolder>(std::make_shared<UserGroupsHolder>());
+}
+
+}  // namespace app
