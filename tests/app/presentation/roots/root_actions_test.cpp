@@ -1,0 +1,262 @@
+// The root actions and adding a root to a group, against the fake service: the list and its
+// order, the report mail's link and its clipboard fallback, the relations action, the whole new
+// root list sent, the guest's sign-in sheet, a new group that starts with the root, and the
+// picker with and without groups.
+#include "app/data/repositories/group.repository.h"
+#include "app/data/repositories/learning.repository.h"
+#include "app/data/services/group.service.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "tests/app/presentation/roots/root_header_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QUrlQuery>
+
+using namespace app;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
+
+namespace {
+
+class FakeGroupSheet : public GroupSheetPort {
+public:
+    QCoro::Task<bool> showNewCustomGroup(QStringList initialRoots) override {
+        opened << initialRoots;
+        const bool saved = answer;
+        co_return saved;
+    }
+    QList<QStringList> opened;
+    bool answer = true;
+};
+
+QJsonObject groupJson(qint64 id, const QStringList& roots, const QString& name) {
+    return QJsonObject{{"id", id}, {"name", name}, {"roots", QJsonArray::fromStringList(roots)}, {"color", "#1F9E96"}};
+}
+
+class RootActionsTest : public roots_testing::RootHeaderTest {
+protected:
+    void SetUp() override {
+        RootHeaderTest::SetUp();
+        if (IsSkipped()) return;
+        auto repository = std::make_shared<GroupRepository>(http.get());
+        platform::Registry::instance().put<GroupService>(std::make_shared<GroupService>(repository, nullptr));
+        platform::Registry::instance().put<GroupSheetPort>(sheet);
+        AuthState::bind(&signedIn);
+        serveGroups({});
+    }
+    void TearDown() override {
+        AuthState::bind(nullptr);
+        launchRootReportMail() = {};
+        platform::Registry::instance().remove<GroupSheetPort>({}, true);
+        platform::Registry::instance().remove<GroupService>({}, true);
+        platform::Registry::instance().remove<UserGroupsHolder>({}, true);
+        RootHeaderTest::TearDown();
+    }
+    void serveGroups(const QJsonArray& list) {
+        service.on("GET", "/v2/groups/with-stats", [list](const FakeRequest&) { return FakeResponse::json(list); });
+    }
+    QStringList labels(const QList<RootFanAction>& actions) {
+        QStringList out;
+        for (const auto& a : actions) out << a.label;
+        return out;
+    }
+    QString sheetTexts() const {
+        QStringList out;
+        for (QWidget* w : nav->findChildren<QWidget*>())
+            if (w->isVisible() && !w->accessibleName().isEmpty()) out << w->accessibleName();
+        for (QLabel* l : nav->findChildren<QLabel*>())
+            if (l->isVisible()) out << l->text();
+        return out.join('\n');
+    }
+
+    platform::Rx<bool> signedIn{true};
+    std::shared_ptr<FakeGroupSheet> sheet = std::make_shared<FakeGroupSheet>();
+};
+
+}  // namespace
+
+TEST_F(RootActionsTest, SixActionsForARootFiveForANameInTheirOrder) {
+    QWidget context;
+    const auto root = rootFanActions(&context, entry("كتب"), [] { return QString(); }, [] {});
+    EXPECT_EQ(labels(root), QStringList({"الاضافة لمجموعة", "مشاركة", "استخراج", "الملاحظة", "الارتباطات", "إرسال بلاغ"}));
+    EXPECT_EQ(root[0].color, QColor(0xFF1F9E96));
+    EXPECT_EQ(root[4].color, QColor(0xFF7C5CD6));
+    EXPECT_EQ(root[5].color, QColor(0xFFD98E1F));
+    const auto name = rootFanActions(&context, entry("الله", WordCategory::name), [] { return QString(); });
+    EXPECT_EQ(labels(name), QStringList({"مشاركة", "الملاحظة", "الارتباطات", "إرسال بلاغ"}));
+    RootSearchResult blank = entry("كتب");
+    blank.root = QStringLiteral("  ");
+    EXPECT_EQ(rootFanActions(&context, blank, {}, [] {}).size(), 5);
+}
+
+TEST_F(RootActionsTest, RelationsSetTheCurrentRootOnlyForRootsAndOpenTheMaps) {
+    QWidget context;
+    search->currentRootText = std::optional<QString>(QStringLiteral("علم"));
+    auto name = rootFanActions(&context, entry("الله", WordCategory::name), {});
+    search->currentRootText = std::optional<QString>(QStringLiteral("علم"));
+    name[2].onTap();
+    navtest::settle();
+    EXPECT_EQ(search->currentRootText.peek(), std::optional<QString>(QStringLiteral("علم")));
+    EXPECT_EQ(nav->nav().currentName.peek(), QStringLiteral("/map"));
+    nav->nav().pop();
+    navtest::settle();
+    auto root = rootFanActions(&context, entry("كتب"), {});
+    root[4].onTap();
+    navtest::settle();
+    EXPECT_EQ(search->currentRootText.peek(), std::optional<QString>(QStringLiteral("كتب")));
+    EXPECT_EQ(nav->nav().currentName.peek(), QStringLiteral("/map"));
+}
+
+TEST_F(RootActionsTest, TheMailLinkDecodesBackAndWithoutAMailAppTheAddressIsCopied) {
+    const QString source = QStringLiteral("لسان & العرب? ثم\nسطر");
+    const QUrl link = rootReportMailLink(QStringLiteral("support@tavrel.example"), source, QStringLiteral(" كتب"));
+    EXPECT_EQ(link.scheme(), "mailto");
+    EXPECT_EQ(link.path(), "support@tavrel.example");
+    const QString raw = QString::fromLatin1(link.toEncoded());
+    EXPECT_TRUE(raw.contains("%20"));
+    EXPECT_FALSE(raw.contains('+'));
+    QString subject, body;
+    for (const QString& pair : link.query(QUrl::FullyEncoded).split('&')) {
+        const QString key = pair.section('=', 0, 0), value = pair.section('=', 1);
+        const QString decoded = QUrl::fromPercentEncoding(value.toLatin1());
+        if (key == "subject") subject = decoded;
+        if (key == "body") body = decoded;
+    }
+    EXPECT_EQ(subject, QStringLiteral("إرسال ملاحظة"));
+    EXPECT_EQ(body, QStringLiteral("السلام عليكم ورحمة الله وبركاته،\n\nأودّ إرسال ملاحظة عن:\n- الكتاب: ") + source +
+                        QStringLiteral("\n- الجذر:  كتب\n\nوصف الملاحظة:\n"));
+    EXPECT_EQ(rootReportMailBody(QString(), std::nullopt),
+              QStringLiteral("السلام عليكم ورحمة الله وبركاته،\n\nأودّ إرسال ملاحظة عن:\n- الكتاب: \n- الجذر: \n\nوصف الملاحظة:\n"));
+
+    QList<QUrl> tried;
+    launchRootReportMail() = [&tried](QUrl u) -> QCoro::Task<bool> {
+        tried << u;
+        co_return false;
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    testing_support::runTask(sendRootReport(source, QStringLiteral("كتب")));
+    ASSERT_EQ(tried.size(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), rootReportContactAddress());
+    const QStringList snacks = roots_testing::snackMessages(*nav);
+    ASSERT_FALSE(snacks.isEmpty());
+    EXPECT_EQ(snacks.first(), QStringLiteral("لا يوجد تطبيق بريد — تم نسخ العنوان ") + rootReportContactAddress());
+
+    // The platform's own answer: a launcher that takes nothing is not a success.
+    AppUtils::setExternalLauncher([](const QUrl&) { return false; });
+    EXPECT_EQ(AppUtils::openUrl(link.toString()), AppUtils::OpenResult::unopened);
+    AppUtils::setExternalLauncher([](const QUrl&) { return true; });
+    EXPECT_EQ(AppUtils::openUrl(link.toString()), AppUtils::OpenResult::external);
+    AppUtils::setExternalLauncher({});
+}
+
+TEST_F(RootActionsTest, AddingSendsTheRootsAsTheServiceHasThemPlusTheNewOne) {
+    // Another device added "علم" since this copy was loaded.
+    UserGroupsHolder::instance()->groups = QList<GroupModel>{GroupModel::fromJson(groupJson(7, {"رحم"}, "مجموعتي"))};
+    serveGroups({groupJson(7, {"رحم", "علم"}, "مجموعتي")});
+    service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
+    testing_support::runTask(addRootToExistingGroup(UserGroupsHolder::instance()->groups.peek().first(), "كتب"));
+    const auto sent = service.requests("PATCH", "/v2/groups/7/roots");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].jsonObject().value("roots").toArray(), QJsonArray({"رحم", "علم", "كتب"}));
+    const GroupModel after = UserGroupsHolder::instance()->groups.peek().first();
+    EXPECT_EQ(after.roots, QStringList({"رحم", "علم", "كتب"}));
+    EXPECT_EQ(after.rootsCount, 3);
+    EXPECT_EQ(roots_testing::snackMessages(*nav), QStringList({"تمت إضافة الجذر إلى المجموعة بنجاح"}));
+
+    testing_support::runTask(addRootToExistingGroup(after, "كتب"));
+    EXPECT_EQ(service.count("PATCH", "/v2/groups/7/roots"), 1);
+    EXPECT_EQ(roots_testing::snackMessages(*nav), QStringList({"الجذر موجود بالفعل في هذه المجموعة"}));
+
+    service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "refused"}}, 500);
+    });
+    GroupModel other = after.copyWith({"رحم"}, 1);
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
+    UserGroupsHolder::instance()->groups = QList<GroupModel>{other};
+    testing_support::runTask(addRootToExistingGroup(other, "قرأ"));
+    EXPECT_EQ(UserGroupsHolder::instance()->groups.peek().first().roots, QStringList({"رحم"}));
+}
+
+TEST_F(RootActionsTest, WhichGroupsCanTakeRoots) {
+    const struct {
+        std::optional<qint64> id;
+        std::optional<QString> type;
+        std::optional<qint64> typeId;
+        bool can;
+    } cases[] = {{1, std::nullopt, 3, true},          {1, QStringLiteral("surah"), std::nullopt, true},
+                 {1, QStringLiteral("surah"), 2, false}, {1, QStringLiteral("dynamic"), std::nullopt, false},
+                 {std::nullopt, std::nullopt, std::nullopt, false}};
+    for (const auto& c : cases) {
+        GroupModel g;
+        g.id = c.id;
+        g.type = c.type;
+        g.typeId = c.typeId;
+        EXPECT_EQ(canAddRootToGroup(g), c.can);
+    }
+}
+
+TEST_F(RootActionsTest, AGuestGetsTheSignInSheetNeverThePicker) {
+    signedIn = false;
+    openAddRootToGroup(QStringLiteral("كتب"));
+    navtest::settle();
+    EXPECT_TRUE(isAppSheetOpen());
+    EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
+    EXPECT_TRUE(sheetTexts().contains(QStringLiteral("سجّل الدخول لإنشاء المجموعات")));
+    EXPECT_EQ(service.count("GET", "/v2/groups/with-stats"), 0);
+}
+
+TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي"), groupJson(8, {"كتب", "علم"}, "كلمات الصلاة"),
+                 QJsonObject{{"id", 9}, {"name", "سورة البقرة"}, {"type", "surah"}, {"type_id", 2}, {"roots", QJsonArray{}}}});
+    showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+    navtest::settle();
+    auto* picker = nav->findChild<AddRootToGroupSheet*>();
+    ASSERT_TRUE(picker);
+    const auto rows = picker->rows();
+    ASSERT_EQ(rows.size(), 2);  // the surah group cannot take roots
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("1 جذر"));
+    EXPECT_TRUE(rows[0]->isEnabled());
+    EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("الجذر موجود في المجموعة"));
+    EXPECT_FALSE(rows[1]->isEnabled());
+    for (int width : {390, 1100}) {
+        for (bool dark : {false, true}) {
+            AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+            nav->resize(width, 760);
+            navtest::settle();
+            testing_support::saveShot(nav->grab().toImage(),
+                                      QStringLiteral("group_sheet_%1_%2.png").arg(width).arg(dark ? "dark" : "light"));
+        }
+    }
+    ASSERT_TRUE(picker->createRow());
+    picker->createRow()->click();
+    navtest::settle();
+    ASSERT_EQ(sheet->opened.size(), 1);
+    EXPECT_EQ(sheet->opened[0], QStringList({"كتب"}));
+    EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
+    EXPECT_TRUE(roots_testing::snackMessages(*nav).contains(QStringLiteral("تم إنشاء المجموعة وإضافة الجذر بنجاح")));
+}
+
+TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
+    UserGroupsHolder* holder = UserGroupsHolder::instance();
+    holder->isLoadingGroups = true;
+    showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+    navtest::settle();
+    auto* picker = nav->findChild<AddRootToGroupSheet*>();
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->showsSpinner());
+    holder->isLoadingGroups = false;
+    navtest::settle();
+    EXPECT_FALSE(picker->showsSpinner());
+    EXPECT_TRUE(picker->rows().isEmpty());
+    EXPECT_TRUE(picker->createRow());
+    for (bool dark : {false, true}) {
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        navtest::settle();
+        testing_support::saveShot(nav->grab().toImage(), QStringLiteral("group_sheet_empty_480_%1.png").arg(dark ? "dark" : "light"));
+    }
+}
