@@ -155,12 +155,15 @@ protected:
         fan_->close();  // the pivot and the scrim both close
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Escape && fan_) {
-            fan_->close();
-            return;
+    // Escape belongs to the fan while it holds the focus, before any shortcut of the page.
+    bool event(QEvent* e) override {
+        if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && fan_) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress || !fan_->isClosing()) fan_->close();
+            return true;
         }
-        QWidget::keyPressEvent(e);
+        return QWidget::event(e);
     }
 
 private:

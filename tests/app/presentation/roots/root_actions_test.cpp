@@ -94,19 +94,21 @@ TEST_F(RootActionsTest, SixActionsForARootFiveForANameInTheirOrder) {
     EXPECT_EQ(rootFanActions(&context, blank, {}, [] {}).size(), 5);
 }
 
-TEST_F(RootActionsTest, RelationsSetTheCurrentRootOnlyForRootsAndOpenTheMaps) {
+TEST_F(RootActionsTest, RelationsOfANameOpenTheMapsWithoutTouchingTheCurrentRoot) {
     QWidget context;
-    search->currentRootText = std::optional<QString>(QStringLiteral("علم"));
     auto name = rootFanActions(&context, entry("الله", WordCategory::name), {});
     search->currentRootText = std::optional<QString>(QStringLiteral("علم"));
     name[2].onTap();
     navtest::settle();
     EXPECT_EQ(search->currentRootText.peek(), std::optional<QString>(QStringLiteral("علم")));
     EXPECT_EQ(nav->nav().currentName.peek(), QStringLiteral("/map"));
-    nav->nav().pop();
-    navtest::settle();
+}
+
+TEST_F(RootActionsTest, RelationsOfARootSetItAsTheCurrentRootAndOpenTheMaps) {
+    QWidget context;
     auto root = rootFanActions(&context, entry("كتب"), {});
-    root[4].onTap();
+    search->currentRootText = std::optional<QString>(QStringLiteral("علم"));
+    root[3].onTap();  // no export without a handler
     navtest::settle();
     EXPECT_EQ(search->currentRootText.peek(), std::optional<QString>(QStringLiteral("كتب")));
     EXPECT_EQ(nav->nav().currentName.peek(), QStringLiteral("/map"));
@@ -148,9 +150,9 @@ TEST_F(RootActionsTest, TheMailLinkDecodesBackAndWithoutAMailAppTheAddressIsCopi
 
     // The platform's own answer: a launcher that takes nothing is not a success.
     AppUtils::setExternalLauncher([](const QUrl&) { return false; });
-    EXPECT_EQ(AppUtils::openUrl(link.toString()), AppUtils::OpenResult::unopened);
+    EXPECT_EQ(AppUtils::openUrl(link.toString(QUrl::FullyEncoded)), AppUtils::OpenResult::unopened);
     AppUtils::setExternalLauncher([](const QUrl&) { return true; });
-    EXPECT_EQ(AppUtils::openUrl(link.toString()), AppUtils::OpenResult::external);
+    EXPECT_EQ(AppUtils::openUrl(link.toString(QUrl::FullyEncoded)), AppUtils::OpenResult::external);
     AppUtils::setExternalLauncher({});
 }
 
@@ -214,6 +216,7 @@ TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
     serveGroups({groupJson(7, {"رحم"}, "مجموعتي"), groupJson(8, {"كتب", "علم"}, "كلمات الصلاة"),
                  QJsonObject{{"id", 9}, {"name", "سورة البقرة"}, {"type", "surah"}, {"type_id", 2}, {"roots", QJsonArray{}}}});
     showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+    testing_support::FakeService::waitUntil([this] { return nav->findChild<AddRootToGroupSheet*>() != nullptr; });
     navtest::settle();
     auto* picker = nav->findChild<AddRootToGroupSheet*>();
     ASSERT_TRUE(picker);
@@ -238,6 +241,7 @@ TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
     ASSERT_EQ(sheet->opened.size(), 1);
     EXPECT_EQ(sheet->opened[0], QStringList({"كتب"}));
     EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
+    testing_support::FakeService::waitUntil([this] { return nav->nav().isSnackBarOpen(); });
     EXPECT_TRUE(roots_testing::snackMessages(*nav).contains(QStringLiteral("تم إنشاء المجموعة وإضافة الجذر بنجاح")));
 }
 
