@@ -10,9 +10,9 @@
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
-#include "app/presentation/roots/screens/search_details/root_name_header.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
+#include "app/presentation/roots/widgets/root_header.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "platform/registry/registry.h"
@@ -130,7 +130,7 @@ void SearchDetailsScreen::build() {
     topGapBox_ = spacer(0);
     mainColumn_->addWidget(topGapBox_);
 
-    header_ = new RootNameHeader;
+    header_ = new RootDetailsHeader;
     headerBox_ = new CappedBox(header_, kColumnMax, kSideInset);
     mainColumn_->addWidget(headerBox_);
 
@@ -221,11 +221,7 @@ void SearchDetailsScreen::build() {
 }
 
 void SearchDetailsScreen::refreshHeader() {
-    const auto& r = controller_->root.peek();
-    QString text;
-    const bool root = !r || r->category == WordCategory::root;
-    if (r && r->root) text = root ? AppUtils::splitRootLetters(r->root->trimmed()) : r->root->trimmed();
-    header_->setText(text);
+    header_->setResult(controller_->root.peek());
 }
 
 void SearchDetailsScreen::refreshCapsule() {
@@ -394,6 +390,8 @@ void SearchDetailsScreen::applyMode() {
             layout_.indexWidth > 0 ? int(std::max(0.0, layout_.ayahsWidth - layout_.indexWidth - kIndexGap - 760)) : 0;
         paneStreamBox_->setMetrics(layout_.streamMaxWidth, 0, endInset);
         headerBox_->setMetrics(layout_.meaningWidth, 0, 0);
+        header_->setInPane(true);
+        header_->setStatsCapped(false);
         meaningBox_->setMetrics(layout_.meaningWidth, 0, 0);
         topGapBox_->setFixedHeight(kPaneTop);
         toolbar_->setWithMenu(layout_.indexWidth <= 0);
@@ -401,6 +399,8 @@ void SearchDetailsScreen::applyMode() {
         paneStreamBox_->setChild(nullptr);
         singleStreamBox_->setChild(stream_);
         headerBox_->setMetrics(kColumnMax, kSideInset, 0);
+        header_->setInPane(false);
+        header_->setStatsCapped(layout_.roomy);
         meaningBox_->setMetrics(layout_.meaningMaxWidth, kSideInset, 0);
         topGapBox_->setFixedHeight(int(chrome_.topGap));
         // A medium window caps the tabs at 560.

@@ -34,7 +34,7 @@ class SurahIndexColumn;
 class TabsRow;
 class LevelCapsule;
 class CappedBox;
-class RootNameHeader;
+class RootDetailsHeader;
 
 class SearchDetailsScreen : public QWidget {
     Q_OBJECT
@@ -139,7 +139,7 @@ private:
     QScrollArea* ayahScroll_ = nullptr;
     QVBoxLayout* mainColumn_ = nullptr;
     QWidget* topGapBox_ = nullptr;
-    RootNameHeader* header_ = nullptr;
+    RootDetailsHeader* header_ = nullptr;
     CappedBox* headerBox_ = nullptr;
     QWidget* tabsBox_ = nullptr;
     TabsRow* tabs_ = nullptr;

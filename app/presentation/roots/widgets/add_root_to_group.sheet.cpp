@@ -3,6 +3,7 @@
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -22,11 +23,6 @@
 namespace app {
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 // A turning arc while the groups load.
 class LoadingArc : public QWidget {

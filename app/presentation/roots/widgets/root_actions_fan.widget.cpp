@@ -1,6 +1,8 @@
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
@@ -30,11 +32,6 @@ constexpr double kRowStep = 86;
 constexpr double kLabelGap = 3;
 constexpr double kMinAnchorWidth = 80;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QColor over(const QColor& top, const QColor& base) {
     const double a = top.alphaF();
     return QColor::fromRgbF(float(top.redF() * a + base.redF() * (1 - a)), float(top.greenF() * a + base.greenF() * (1 - a)),
@@ -48,9 +45,7 @@ double interval(double v, double begin, double end, const platform::CubicBezier&
     return curve.transform((v - begin) / (end - begin));
 }
 
-QColor variantInk(const ThemeData& t) {
-    return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
-}
+QColor variantInk(const ThemeData& t) { return IconButton::variantInk(t); }
 
 }  // namespace
 
@@ -80,7 +75,7 @@ protected:
         const double v = fan_->value();
         const double e = platform::Curves::easeOut.transform(std::clamp(v, 0.0, 1.0));
         if (AppTheme::instance().removeTransparency.peek()) {
-            p.fillRect(rect(), alpha(cs.surface, 0.65 * e));
+            p.fillRect(rect(), withAlpha(cs.surface, 0.65 * e));
         } else {
             const double sigma = 3.5 * e;
             if (sigma > 0.05) {
@@ -89,7 +84,7 @@ protected:
                     if (!back.isNull()) p.drawImage(QRectF(rect()), back);
                 }
             }
-            p.fillRect(rect(), alpha(cs.surface, 0.14 * e));
+            p.fillRect(rect(), withAlpha(cs.surface, 0.14 * e));
         }
         paintPivot(p, t, v);
         for (int i = 0; i < fan_->actions().size(); ++i) paintStone(p, t, i);
@@ -99,7 +94,7 @@ protected:
         p.save();
         p.setOpacity(std::clamp(v, 0.0, 1.0));
         p.setPen(QPen(t.colorScheme.outline, 0.5));
-        p.setBrush(over(alpha(t.colorScheme.primary, 0.10), t.colorScheme.surface));
+        p.setBrush(over(withAlpha(t.colorScheme.primary, 0.10), t.colorScheme.surface));
         p.drawEllipse(c, kPivotSize / 2, kPivotSize / 2);
         p.translate(c);
         p.rotate(45);
@@ -120,8 +115,8 @@ protected:
         const QRectF circle(-kStoneSize / 2, -kStoneSize / 2, kStoneSize, kStoneSize);
         const QImage shadow = platform::shadowImage(circle.size(), kStoneSize / 2, QColor(0, 0, 0, 89), 4, 10);
         p.drawImage(circle.topLeft() + QPointF(-10, -10 + 3), shadow);
-        p.setPen(QPen(alpha(a.color, dark ? 0.5 : 0.35), 0.7));
-        p.setBrush(over(alpha(a.color, dark ? 0.20 : 0.13), t.colorScheme.surface));
+        p.setPen(QPen(withAlpha(a.color, dark ? 0.5 : 0.35), 0.7));
+        p.setBrush(over(withAlpha(a.color, dark ? 0.20 : 0.13), t.colorScheme.surface));
         p.drawEllipse(circle);
         const QPixmap& icon = fan_->iconOf(i);
         if (!icon.isNull()) {
@@ -135,7 +130,7 @@ protected:
         const double lh = 9.5 * 1.3 + 4;
         const QRectF chip(-lw / 2, kStoneSize / 2 + kLabelGap, lw, lh);
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(t.colorScheme.surface, 0.88));
+        p.setBrush(withAlpha(t.colorScheme.surface, 0.88));
         p.drawRoundedRect(chip, 6, 6);
         p.setPen(variantInk(t));
         p.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, a.label);
@@ -351,7 +346,7 @@ void RootActionsFan::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(t.colorScheme.primary, 0.08));
+    p.setBrush(withAlpha(t.colorScheme.primary, 0.08));
     p.drawEllipse(QRectF(rect()));
     const double turn = platform::Curves::easeOutBack.transform(std::clamp(value_, 0.0, 1.0)) * 45.0;
     p.translate(width() / 2.0, height() / 2.0);

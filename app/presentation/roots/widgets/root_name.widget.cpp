@@ -17,10 +17,6 @@ namespace {
 constexpr int kFanTwinWidth = 52;
 constexpr int kTrailingGap = 4;
 
-QColor variantInk(const ThemeData& t) {
-    return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
-}
-
 }  // namespace
 
 QString RootNameWidget::shownText(const std::optional<QString>& text, bool spacedLetters) {
@@ -80,7 +76,7 @@ QWidget* RootNameWidget::trailingSlot(bool interactive) {
     if (options_.fan && interactive) {
         row->addWidget(options_.fan);
     } else {
-        auto* button = new IconButton(QStringLiteral("circle-dashed-plus"), 22, 40, variantInk);
+        auto* button = new IconButton(QStringLiteral("circle-dashed-plus"), 22, 40, IconButton::variantInk);
         button->setToolTip(QStringLiteral("إضافة إلى مجموعة"));
         button->setAccessibleName(QStringLiteral("إضافة إلى مجموعة"));
         button->setEnabled(interactive);

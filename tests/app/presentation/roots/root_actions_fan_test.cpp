@@ -132,6 +132,7 @@ TEST_F(RootFanTest, OpenFanBlurredAndOpaqueInBothThemes) {
                 page->setParent(nav.get());
                 page->setGeometry(0, 0, width, 700);
                 page->show();
+                page->raise();
                 navtest::settle();
                 ASSERT_TRUE(header->fan());
                 header->fan()->open();

@@ -226,13 +226,26 @@ TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
     EXPECT_TRUE(rows[0]->isEnabled());
     EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("الجذر موجود في المجموعة"));
     EXPECT_FALSE(rows[1]->isEnabled());
+    // As a bottom sheet on a phone and as a dialog on a desk.
+    closeAppSheet(picker);
+    navtest::settle();
     for (int width : {390, 1100}) {
+        nav->resize(width, 760);
+        navtest::settle();
+        showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+        testing_support::FakeService::waitUntil([this] { return nav->findChild<AddRootToGroupSheet*>() != nullptr; });
         for (bool dark : {false, true}) {
             AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
-            nav->resize(width, 760);
             navtest::settle();
             testing_support::saveShot(nav->grab().toImage(),
                                       QStringLiteral("group_sheet_%1_%2.png").arg(width).arg(dark ? "dark" : "light"));
+        }
+        picker = nav->findChild<AddRootToGroupSheet*>();
+        ASSERT_TRUE(picker);
+        if (width == 390) {
+            closeAppSheet(picker);
+            navtest::settle();
+            testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
         }
     }
     ASSERT_TRUE(picker->createRow());
