@@ -125,14 +125,18 @@ TEST_F(RootFanTest, OpenFanBlurredAndOpaqueInBothThemes) {
                 AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
                 AppTheme::instance().removeTransparency = opaque;
                 nav->resize(width, 700);
-                auto* page = new roots_testing::Backdrop(new RootDetailsHeader);
-                auto* header = page->findChild<RootDetailsHeader*>();
-                header->setStatsCapped(width > 840);
-                header->setResult(entry("كتب"));
-                page->setParent(nav.get());
-                page->setGeometry(0, 0, width, 700);
-                page->show();
-                page->raise();
+                // The header on a page of its own, as the root page shows it.
+                RootDetailsHeader* header = nullptr;
+                const RootSearchResult kataba = entry("كتب");
+                const bool capped = width > 840;
+                nav->nav().addRoute(platform::Page{QStringLiteral("/rootHeader"), [&header, kataba, capped] {
+                                                       header = new RootDetailsHeader;
+                                                       header->setStatsCapped(capped);
+                                                       header->setResult(kataba);
+                                                       return new roots_testing::Backdrop(header);
+                                                   },
+                                                   nullptr, std::nullopt});
+                navtest::resultOf(nav->nav().push(QStringLiteral("/rootHeader")));
                 navtest::settle();
                 ASSERT_TRUE(header->fan());
                 header->fan()->open();
@@ -143,7 +147,7 @@ TEST_F(RootFanTest, OpenFanBlurredAndOpaqueInBothThemes) {
                                                                                           opaque ? "opaque" : "blurred"));
                 header->fan()->close();
                 advance(250);
-                delete page;
+                nav->nav().pop();
                 navtest::settle();
             }
         }

@@ -14,7 +14,10 @@
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
 
+#include "app/infrastructure/widgets/app_sheet.h"
+
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 using namespace app;
@@ -201,4 +204,30 @@ TEST_F(RootHeaderWidgetsTest, HeadersOfKatabaAndAllahLookRightInBothThemes) {
     AppTheme::instance().reduceMotion = true;
     card->toggle();
     shoot(&page, 390, false, QStringLiteral("notice_card_390_light.png"));
+}
+
+TEST_F(RootHeaderWidgetsTest, TheNoticeChipOpensTheNoticeWithItsTitleAndParagraph) {
+    for (int width : {390, 1100}) {
+        nav->resize(width, 760);
+        navtest::settle();
+        DivineAttributesNoticeChip chip(false);
+        ASSERT_TRUE(chip.isButton());
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        navtest::settle();
+        ASSERT_TRUE(isAppSheetOpen() || nav->nav().isBottomSheetOpen.peek());
+        QStringList texts;
+        for (QLabel* l : nav->findChildren<QLabel*>())
+            if (l->isVisible()) texts << l->text();
+        const QString all = texts.join('\n');
+        EXPECT_TRUE(all.contains(QString::fromUtf8(kDivineAttributesNoticeTitle)));
+        EXPECT_TRUE(all.contains(QStringLiteral("وكتب التفسير والعقيدة المعتمدة.")));
+        for (bool dark : {false, true}) {
+            AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+            navtest::settle();
+            testing_support::saveShot(nav->grab().toImage(),
+                                      QStringLiteral("notice_sheet_%1_%2.png").arg(width).arg(dark ? "dark" : "light"));
+        }
+        nav->nav().pop();
+        navtest::settle();
+    }
 }
