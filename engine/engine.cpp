@@ -201,7 +201,10 @@ void View::drawFrame() {
     QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::transparent);
+    // Surfaces that copy what lies behind them skip this frame: nobody sees it.
+    window()->setProperty("drawingHiddenFirstFrame", true);
     render(&frame);
+    window()->setProperty("drawingHiddenFirstFrame", false);
     lastOffscreenFrameSize_ = size;
     if (engine_) engine_->onFrameDrawn();
 }

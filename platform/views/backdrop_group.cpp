@@ -18,7 +18,8 @@ BackdropGroup* BackdropGroup::of(QWidget* w) {
 BackdropGroup::BackdropGroup(QWidget* window) : QObject(window), window_(window) {}
 
 void BackdropGroup::ensureCapture() {
-    if (valid_ || !window_) return;
+    // The host's first frame, drawn once before its window shows, is never seen: no backdrop.
+    if (valid_ || !window_ || window_->property("drawingHiddenFirstFrame").toBool()) return;
     const QSize full = window_->size();
     if (full.isEmpty()) return;
     // Painted straight at the capture's size: a full-size render scaled down afterwards costs
