@@ -15,6 +15,7 @@ namespace {
 // The page
 constexpr int kGap = 8;
 constexpr int kSideInset = 24;
+constexpr int kNoticeHeight = 120;  // the roots tab's notice above its search line
 }  // namespace
 
 ComingTabPage::ComingTabPage(QString title, QString message, QWidget* parent)
@@ -52,9 +53,11 @@ QWidget* PendingRootsTab::makePage() {
     column->setContentsMargins(kSideInset, 0, kSideInset, 0);
     auto* notice = new ComingTabPage(QString::fromUtf8("الجذور"),
                                      QString::fromUtf8("صفحة البحث في الجذور لم تُضَف إلى التطبيق بعد، لكن صفحة الجذر جاهزة."));
-    column->addWidget(notice, 1);
-    column->addWidget(new RootSearchLine, 0, Qt::AlignHCenter);
+    notice->setFixedHeight(kNoticeHeight);
     column->addStretch(1);
+    column->addWidget(notice);
+    column->addWidget(new RootSearchLine, 0, Qt::AlignHCenter);
+    column->addStretch(2);
     return new ShellTabScaffold(ShellTab::roots, page);
 }
 

@@ -34,6 +34,8 @@ RootSearchLine::RootSearchLine(QWidget* parent) : QWidget(parent) {
     connect(go, &QAbstractButton::clicked, this, [this] { submit(); });
 }
 
+QSize RootSearchLine::sizeHint() const { return {kMaxWidth, QWidget::sizeHint().height()}; }
+
 void RootSearchLine::submit() {
     const QString text = field_->text().trimmed();
     if (text.isEmpty()) return;

@@ -13,6 +13,7 @@ class RootSearchLine : public QWidget {
 public:
     explicit RootSearchLine(QWidget* parent = nullptr);
     QLineEdit* field() const { return field_; }
+    QSize sizeHint() const override;
     // Opens the typed root (nothing for blank text).
     void submit();
 

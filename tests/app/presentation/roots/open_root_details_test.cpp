@@ -2,7 +2,13 @@
 // popping it puts the roots controller back to the view it showed before.
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
+#include "app/presentation/main/controllers/shell_tabs.h"
 #include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/widgets/root_search_line.widget.h"
+#include "tests/support/shots.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 using namespace app;
 using roots_testing::RootPageTest;
@@ -80,6 +86,26 @@ TEST_F(RootPageTest, CloseAndShowRootPopsAndSearchesWithoutAPage) {
     ASSERT_TRUE(controller->root.peek());
     EXPECT_EQ(controller->root.peek()->root, "قول");
     EXPECT_EQ(controller->listContext.peek(), NoRootList);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RootPageTest, TheRootsTabStandInOpensATypedRootOnItsOwnPage) {
+    PendingRootsTab tab;
+    std::unique_ptr<QWidget> page(tab.makePage());
+    page->resize(390, 800);
+    page->show();
+    auto* line = page->findChild<RootSearchLine*>();
+    ASSERT_TRUE(line);
+    line->field()->setText(QStringLiteral("  قول "));
+    QTest::keyClick(line->field(), Qt::Key_Return);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return routeNames().size() == 2; }));
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/root-details"}));
+    ASSERT_TRUE(controller->root.peek());
+    EXPECT_EQ(controller->root.peek()->root, "قول");
+    testing_support::saveShot(page->grab(), "roots-tab-stand-in.png");
 }
 
 }  // namespace
