@@ -5,6 +5,8 @@
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
+#include "app/presentation/mushaf/mushaf.binding.h"
+#include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/roots/open_root_details.h"
@@ -27,6 +29,7 @@ const QList<platform::Page>& appRoutes() {
         OnboardingScreen::page(),
         {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
         rootDetailsPage(),
+        {QString::fromLatin1(Routes::kMushaf), [] { return new MushafScreen; }, mushafBinding(), std::nullopt},
     };
     return routes;
 }
