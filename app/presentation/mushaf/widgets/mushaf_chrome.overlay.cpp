@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
@@ -31,13 +32,6 @@ MushafThemePreset pagePreset(const QWidget* w) {
 constexpr int kSide = 16;
 
 }  // namespace
-
-QString mushafArabicNumber(int n) {
-    QString out = QString::number(n);
-    for (QChar& c : out)
-        if (c.isDigit()) c = QChar(0x0660 + c.digitValue());
-    return out;
-}
 
 MushafChromeBar::MushafChromeBar(bool atTop, QWidget* parent) : QWidget(parent), atTop_(atTop) {
     setObjectName(atTop ? QStringLiteral("mushaf.chrome.top") : QStringLiteral("mushaf.chrome.bottom"));
@@ -199,7 +193,7 @@ void MushafChromeOverlay::place() {
 QCoro::Task<> MushafChromeOverlay::refreshLabels(int page) {
     if (!pages_ || page == labelledPage_) co_return;
     labelledPage_ = page;
-    bottom_->setText(QStringLiteral("صفحة ") + mushafArabicNumber(page));
+    bottom_->setText(QStringLiteral("صفحة ") + AppUtils::toArabicNumbers(page));
     const std::shared_ptr<bool> alive = alive_;
     if (!pages_->cachedChapters()) {
         auto loading = pages_->chapters();
@@ -212,8 +206,8 @@ QCoro::Task<> MushafChromeOverlay::refreshLabels(int page) {
     const auto& chapters = pages_->cachedChapters();
     if (chapters && model->surah >= 1 && model->surah <= chapters->size())
         top_->setText(QStringLiteral("سورة ") + (*chapters)[model->surah - 1].name);
-    bottom_->setText(QStringLiteral("الجزء ") + mushafArabicNumber(model->juz) + QStringLiteral(" · صفحة ") +
-                     mushafArabicNumber(page));
+    bottom_->setText(QStringLiteral("الجزء ") + AppUtils::toArabicNumbers(model->juz) + QStringLiteral(" · صفحة ") +
+                     AppUtils::toArabicNumbers(page));
 }
 
 void MushafChromeOverlay::leave() {

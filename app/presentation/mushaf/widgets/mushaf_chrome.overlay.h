@@ -93,7 +93,4 @@ private:
     int labelledPage_ = 0;
 };
 
-// The Arabic-Indic form of a number ("٤٢").
-QString mushafArabicNumber(int n);
-
 }  // namespace app

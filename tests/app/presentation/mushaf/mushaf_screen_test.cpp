@@ -4,6 +4,7 @@
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
@@ -19,10 +20,13 @@
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
+#include "platform/navigation/nav_root.h"
 #include "tests/support/memory_storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +202,32 @@ TEST_F(MushafScreenTest, LooksFinishedInBothThemesAndWidths) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(MushafScreenTest, TheRouteOpensTheScreenAtItsArgumentsAndBackLeavesIt) {
+    const QList<platform::Page>& table = appRoutes();
+    const auto mushaf = std::find_if(table.begin(), table.end(),
+                                     [](const platform::Page& p) { return p.name == QLatin1String(Routes::kMushaf); });
+    ASSERT_NE(mushaf, table.end());
+    platform::NavRoot root;
+    root.nav().setAnimationsEnabled(false);
+    root.resize(800, 1000);
+    root.start({{QStringLiteral("/home"), [] { return new QWidget; }, nullptr, std::nullopt}, *mushaf},
+               QStringLiteral("/home"));
+    root.show();
+    auto pushing = root.nav().push(QString::fromLatin1(Routes::kMushaf),
+                                   QVariant::fromValue(MushafScreenArgs{.target = PageTarget{77}}));
+    run(64);
+    auto* opened = root.findChild<MushafScreen*>();
+    ASSERT_NE(opened, nullptr);
+    auto pagerAt = [&] {
+        auto* pager = opened->pageMode() ? opened->pageMode()->pager() : nullptr;
+        return pager ? pager->currentPage() + 1 : 0;
+    };
+    EXPECT_TRUE(waitFor([&] { return pagerAt() == 77; })) << pagerAt();
+    ASSERT_TRUE(opened->chrome()->backButton()->isVisibleTo(opened));
+    QTest::mouseClick(opened->chrome()->backButton(), Qt::LeftButton);
+    run(64);
+    EXPECT_EQ(root.nav().current().name, QStringLiteral("/home"));
+    EXPECT_FALSE(platform::Registry::instance().isRegistered<MushafController>());
 }
