@@ -5,17 +5,6 @@
 //   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass]
 // Prints median and 95th percentile of each.
 
-#include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_paths.h"
-#include "app/data/repositories/quran.repository.h"
-#include "app/data/repositories/roots.repository.h"
-#include "app/data/services/quran.service.h"
-#include "app/data/services/search.service.h"
-#include "app/infrastructure/helpers/build_settings_object.h"
-#include "app/infrastructure/helpers/database_provider.h"
-#include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/storage_provider.h"
-#include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -25,6 +14,7 @@
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/offline_roots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,14 +27,6 @@
 #include <vector>
 
 namespace {
-
-class Offline final : public app::ConnectivitySource {
-public:
-    QCoro::Task<QStringList> currentKinds() override {
-        QStringList none{QStringLiteral("none")};
-        co_return none;
-    }
-};
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -96,28 +78,10 @@ int main(int argc, char** argv) {
     app::AppTheme::instance().transitionMs = 0;
     app::AppTheme::instance().install();
 
-    QTemporaryDir folder;
-    app::setAppSupportDirectoryOverride(folder.filePath("support"));
-    app::setOfflineAssetRootOverride(app::dataDir());
-    auto offline = std::make_shared<app::OfflineDatabase>();
-    QCoro::waitFor(offline->init());
-    app::DatabaseProviderImpl quranDb(folder.filePath("quran"), app::assetPath(app::DatabaseProviderImpl::kAssetKey));
-    QCoro::waitFor(quranDb.init());
-    if (quranDb.failure()) {
-        std::fprintf(stderr, "no Quran database: %s\n", qPrintable(*quranDb.failure()));
-        return 1;
-    }
+    bench::OfflineRoots setup;
+    if (!setup.open()) return 1;
+    auto& controller = setup.controller;
     auto& registry = platform::Registry::instance();
-    registry.put<app::OfflineDatabase>(offline);
-    registry.put(std::make_shared<app::ConnectivityService>(std::make_shared<Offline>()));
-    auto storage = app::StorageProviderImpl::open(QString::fromLatin1(app::kMainStorageName), folder.filePath("storage"));
-    app::HttpHelperImpl http(app::BuildSettingsObject::local(9), storage.get());
-    app::RootsRepository roots(&http);
-    app::QuranRepository quran(&quranDb, storage.get());
-    auto search = std::make_shared<app::SearchService>(&roots, &quran, storage.get());
-    auto quranService = std::make_shared<app::QuranService>(&quran);
-    auto controller = std::make_shared<app::RootsController>(search, quranService, nullptr, nullptr, nullptr);
-    controller->onInit();
     registry.put<app::RootsController>(controller);
 
     app::SearchDetailsScreen screen(false, true);

@@ -4,22 +4,11 @@
 //   roots_bench [--rounds N]
 // Prints median and worst of each keystroke and of the search.
 
-#include "app/data/offline/offline.seeder.h"
-#include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_paths.h"
-#include "app/data/repositories/quran.repository.h"
-#include "app/data/repositories/roots.repository.h"
-#include "app/data/services/quran.service.h"
-#include "app/data/services/search.service.h"
-#include "app/infrastructure/helpers/build_settings_object.h"
-#include "app/infrastructure/helpers/database_provider.h"
-#include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/helpers/storage_provider.h"
-#include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/offline_roots.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A machine without a connection: definitions come from the device.
-class Offline final : public app::ConnectivitySource {
-public:
-    QCoro::Task<QStringList> currentKinds() override {
-        QStringList none{QStringLiteral("none")};
-        co_return none;
-    }
-};
 
 void report(const char* name, const std::vector<double>& v) {
     if (v.empty()) return;
@@ -55,29 +35,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < args.size(); ++i)
         if (args[i] == "--rounds" && i + 1 < args.size()) rounds = args[++i].toInt();
 
-    QTemporaryDir folder;
-    app::setAppSupportDirectoryOverride(folder.filePath("support"));
-    app::setOfflineAssetRootOverride(app::dataDir());
-    auto offline = std::make_shared<app::OfflineDatabase>();
-    QCoro::waitFor(offline->init());
-    app::DatabaseProviderImpl quranDb(folder.filePath("quran"), app::assetPath(app::DatabaseProviderImpl::kAssetKey));
-    QCoro::waitFor(quranDb.init());
-    if (quranDb.failure()) {
-        std::fprintf(stderr, "no Quran database: %s\n", qPrintable(*quranDb.failure()));
-        return 1;
-    }
+    bench::OfflineRoots setup;
+    if (!setup.open()) return 1;
+    auto& controller = setup.controller;
     auto& registry = platform::Registry::instance();
-    registry.put<app::OfflineDatabase>(offline);
-    registry.put(std::make_shared<app::ConnectivityService>(std::make_shared<Offline>()));
-    auto storage = app::StorageProviderImpl::open(QString::fromLatin1(app::kMainStorageName), folder.filePath("storage"));
-    // Nothing listens there: a request that slipped through would fail at once.
-    app::HttpHelperImpl http(app::BuildSettingsObject::local(9), storage.get());
-    app::RootsRepository roots(&http);
-    app::QuranRepository quran(&quranDb, storage.get());
-    auto search = std::make_shared<app::SearchService>(&roots, &quran, storage.get());
-    auto quranService = std::make_shared<app::QuranService>(&quran);
-    auto controller = std::make_shared<app::RootsController>(search, quranService, nullptr, nullptr, nullptr);
-    controller->onInit();
 
     // Warm-up: statement caches and the surah list.
     bench::run(controller->autoComplete(QString::fromUtf8("قو")));
