@@ -182,6 +182,9 @@ QString ThemeData::styleSheet() const {
                "QLineEdit{border:1px solid %1;border-radius:4px;padding:12px;background:transparent;color:%2;"
                "selection-background-color:%3;}"
                "QLineEdit:focus{border:1px solid %3;border-radius:30px;}"
+               // The reader sheets' fields draw their own box round a bare line edit.
+               "QLineEdit[role=\"glassField\"],QLineEdit[role=\"glassField\"]:focus{border:none;border-radius:0;"
+               "padding:0;background:transparent;}"
                "QPlainTextEdit,QTextEdit{border:1px solid %1;border-radius:4px;padding:8px;background:transparent;}"
                "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}"
                // Read-only Markdown text sits in the page like a label.
