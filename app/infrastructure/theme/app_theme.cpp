@@ -185,6 +185,8 @@ QString ThemeData::styleSheet() const {
                // The reader sheets' fields draw their own box round a bare line edit.
                "QLineEdit[role=\"glassField\"],QLineEdit[role=\"glassField\"]:focus{border:none;border-radius:0;"
                "padding:0;background:transparent;}"
+               // The input inside a search view: the view draws the frame.
+               "QLineEdit[role=\"bare\"],QLineEdit[role=\"bare\"]:focus{border:none;padding:4px;background:transparent;}"
                "QPlainTextEdit,QTextEdit{border:1px solid %1;border-radius:4px;padding:8px;background:transparent;}"
                "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}"
                // Read-only Markdown text sits in the page like a label.

@@ -4,7 +4,9 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/shell_tab_scaffold.widget.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/roots/widgets/root_search_line.widget.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/registry/registry.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -45,8 +47,42 @@ void ComingTabPage::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+constexpr int kSearchMaxWidth = 480;
+
+// The main search in its main form: suggestions from the roots controller, a choice opens the
+// root's page (whose search records it among the recent searches).
+SearchField* rootsSearchField(QWidget* page) {
+    auto* text = new SearchTextController(page);
+    SearchField::Options o;
+    o.controller = text;
+    o.isMain = true;
+    o.suggestions = [](QString query) -> QCoro::Task<QList<QuranWord>> {
+        if (auto* roots = platform::tryFind<RootsController>()) {
+            QCoro::Task<QList<QuranWord>> asking = roots->autoComplete(query);
+            QList<QuranWord> words = co_await std::move(asking);
+            co_return words;
+        }
+        co_return QList<QuranWord>();
+    };
+    o.onSelected = [text](QString root, WordCategory category) {
+        text->setText(root);
+        openRootDetails(std::move(root), category);
+    };
+    o.onClear = [text] { text->setText(QString()); };
+    auto* field = new SearchField(o);
+    field->setObjectName(QStringLiteral("shell.roots.search"));
+    field->setMaximumWidth(kSearchMaxWidth);
+    field->setMinimumWidth(kSearchMaxWidth / 2);
+    QObject::connect(text, &SearchTextController::textChanged, field,
+                     [field](const QString& t) { field->setShowClear(!t.isEmpty()); });
+    return field;
+}
+}  // namespace
+
 QWidget* PendingRootsTab::makePage() {
-    // Until the roots tab is built: its notice, and a search line that opens a root's own page.
+    // Until the roots tab is built: its notice, and the app's root search, whose choices open a
+    // root's own page.
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("shell.tab.roots"));
     auto* column = new QVBoxLayout(page);
@@ -56,7 +92,7 @@ QWidget* PendingRootsTab::makePage() {
     notice->setFixedHeight(kNoticeHeight);
     column->addStretch(1);
     column->addWidget(notice);
-    column->addWidget(new RootSearchLine, 0, Qt::AlignHCenter);
+    column->addWidget(rootsSearchField(page), 0, Qt::AlignHCenter);
     column->addStretch(2);
     return new ShellTabScaffold(ShellTab::roots, page);
 }

@@ -4,7 +4,8 @@
 
 #include "app/presentation/main/controllers/shell_tabs.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/roots/widgets/root_search_line.widget.h"
+#include "app/presentation/shared/search/search_field.widget.h"
+#include "app/presentation/shared/search/search_suggestions.widget.h"
 #include "tests/support/shots.h"
 
 #include <QLineEdit>
@@ -92,20 +93,32 @@ TEST_F(RootPageTest, CloseAndShowRootPopsAndSearchesWithoutAPage) {
 
 namespace {
 
-TEST_F(RootPageTest, TheRootsTabStandInOpensATypedRootOnItsOwnPage) {
+TEST_F(RootPageTest, TheRootsTabStandInOpensAChosenRootOnItsOwnPage) {
+    // The cards are built by the registered search service, as in the app.
+    platform::Registry::instance().put<SearchService>(searchService);
+    struct Unregister {
+        ~Unregister() { platform::Registry::instance().remove<SearchService>({}, true); }
+    } unregister;
     PendingRootsTab tab;
     std::unique_ptr<QWidget> page(tab.makePage());
     page->resize(390, 800);
     page->show();
-    auto* line = page->findChild<RootSearchLine*>();
-    ASSERT_TRUE(line);
-    line->field()->setText(QStringLiteral("  قول "));
-    QTest::keyClick(line->field(), Qt::Key_Return);
+    auto* field = page->findChild<SearchField*>();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isMain());
+    field->openView();
+    ASSERT_TRUE(field->view());
+    field->view()->input()->insert(QStringLiteral("قول"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        return field->view() && field->view()->content() == SearchSuggestionsView::Content::cards;
+    }));
+    testing_support::saveShot(page->grab(), "roots-tab-stand-in.png");
+    QTest::keyClick(field->view()->input(), Qt::Key_Down);
+    QTest::keyClick(field->view()->input(), Qt::Key_Return);
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return routeNames().size() == 2; }));
     EXPECT_EQ(routeNames(), (QStringList{"/main", "/root-details"}));
     ASSERT_TRUE(controller->root.peek());
     EXPECT_EQ(controller->root.peek()->root, "قول");
-    testing_support::saveShot(page->grab(), "roots-tab-stand-in.png");
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+#include "app/presentation/shared/search/root_search_card.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/shared/ayah_spans.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+// The card
+constexpr int kCardRadius = 12;
+constexpr int kCardPadding = 12;
+constexpr int kCardGap = 8;
+constexpr int kFormsGap = 8;
+// The verse
+constexpr double kAyahFontSize = 16;
+constexpr int kAyahMaxLines = 2;
+constexpr int kAyahMaxWidth = 460;
+// The grid
+constexpr int kGridGap = 12;
+}  // namespace
+
+QString categoryWord(WordCategory category) {
+    switch (category) {
+    case WordCategory::root: return QString::fromUtf8("جذر");
+    case WordCategory::name: return QString::fromUtf8("اسم");
+    case WordCategory::harf: return QString::fromUtf8("حرف");
+    }
+    return {};
+}
+
+// --- the verse preview
+
+AyahPreview::AyahPreview(QuranAyah ayah, double fontSize, int maxLines, int maxWidth, QWidget* parent)
+    : QWidget(parent), ayah_(std::move(ayah)), fontSize_(fontSize), maxLines_(maxLines), maxWidth_(maxWidth) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMaximumWidth(maxWidth_);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    onThemeChanged(this, [this] {
+        laidOutWidth_ = -1;
+        update();
+    });
+}
+
+AyahPreview::~AyahPreview() = default;
+
+void AyahPreview::layoutFor(int width) const {
+    width = std::clamp(width, 1, maxWidth_);
+    if (width == laidOutWidth_ && document_) return;
+    laidOutWidth_ = width;
+    if (!document_) document_ = std::make_unique<QTextDocument>();
+    const ThemeData& theme = AppTheme::of(this);
+    AyahSpansOptions options;
+    options.context = this;
+    options.boldHighlight = true;
+    options.highlightColor = theme.colorScheme.primary;
+    const int words = int(ayah_.uthmani.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    auto lines = [&](std::optional<int> maxWords) {
+        options.maxWords = maxWords;
+        fillAyahDocument(*document_, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute);
+        document_->setTextWidth(width);
+        int n = 0;
+        for (QTextBlock b = document_->begin(); b.isValid(); b = b.next()) n += b.layout() ? b.layout()->lineCount() : 0;
+        return n;
+    };
+    shownWords_ = words;
+    if (lines(std::nullopt) <= maxLines_) return;
+    // The most words that still fit, the ellipsis included.
+    int lo = 0, hi = words - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (lines(mid) <= maxLines_) lo = mid;
+        else hi = mid - 1;
+    }
+    shownWords_ = lo;
+    lines(lo);
+}
+
+int AyahPreview::heightForWidth(int width) const {
+    layoutFor(width);
+    return int(std::ceil(document_->size().height()));
+}
+
+QSize AyahPreview::sizeHint() const { return {maxWidth_, heightForWidth(maxWidth_)}; }
+QSize AyahPreview::minimumSizeHint() const { return {60, 0}; }
+
+void AyahPreview::resizeEvent(QResizeEvent*) { layoutFor(width()); }
+
+void AyahPreview::paintEvent(QPaintEvent*) {
+    layoutFor(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    document_->drawContents(&p, rect());
+}
+
+// --- one card
+
+RootSearchCardWidget::RootSearchCardWidget(RootSearchCard card, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), card_(std::move(card)), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("rootSearchCard"));
+    setLayoutDirection(Qt::RightToLeft);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const ThemeData& theme = AppTheme::of(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    column->setSpacing(kCardGap);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(kCardGap);
+    RootNameWidget::Options name;
+    name.text = card_.root;
+    name.style = theme.textTheme.titleMedium.withWeight(700);
+    name.textAlign = Qt::AlignRight | Qt::AlignVCenter;
+    name.spacedLetters = card_.category == WordCategory::root;
+    auto* nameWidget = new RootNameWidget(name);
+    nameWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    head->addWidget(nameWidget, 0, Qt::AlignBaseline);
+    auto* kind = new QLabel(categoryWord(card_.category));
+    kind->setFont(theme.textTheme.bodySmall.font());
+    setTextTone(kind, TextTone::onSurfaceVariant);
+    head->addWidget(kind, 0, Qt::AlignBottom);
+    head->addStretch(1);
+    column->addLayout(head);
+
+    if (!card_.forms.isEmpty()) {
+        auto* forms = new QWidget;
+        forms->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* flow = new FlowLayout(forms, kFormsGap, kFormsGap);
+        for (const QString& form : card_.forms) {
+            AppChip::Options chip;
+            chip.label = form;
+            chip.textColor = theme.colorScheme.primary;
+            chip.border = withAlpha(theme.colorScheme.primary, 0.5);
+            chip.color = withAlpha(theme.colorScheme.primary, 0.08);
+            flow->addWidget(new AppChip(chip));
+        }
+        column->addWidget(forms);
+    }
+    if (card_.ayah) column->addWidget(new AyahPreview(*card_.ayah, kAyahFontSize, kAyahMaxLines, kAyahMaxWidth), 0,
+                                      Qt::AlignLeading);
+    onThemeChanged(this);
+}
+
+QString RootSearchCardWidget::key() const { return card_.root + QLatin1Char(':') + wordCategoryName(card_.category); }
+
+void RootSearchCardWidget::setHighlighted(bool on) {
+    highlighted_ = on;
+    update();
+}
+
+int RootSearchCardWidget::heightForWidth(int width) const {
+    return layout() ? layout()->totalHeightForWidth(width) : 0;
+}
+
+void RootSearchCardWidget::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = theme.colorScheme.surface;
+    if (highlighted_ || underMouse()) fill = lerpColor(fill, theme.colorScheme.primary, highlighted_ ? 0.12 : 0.05);
+    p.setBrush(fill);
+    p.setPen(QPen(highlighted_ ? theme.colorScheme.primary : theme.colorScheme.outlineVariant, 1));
+    p.drawRoundedRect(box, kCardRadius, kCardRadius);
+}
+
+void RootSearchCardWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && onTap_) onTap_();
+}
+
+// --- the grid
+
+RootCardGrid::RootCardGrid(QList<RootSearchCardWidget*> cards, QWidget* parent) : QWidget(parent), cards_(std::move(cards)) {
+    setLayoutDirection(Qt::RightToLeft);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (RootSearchCardWidget* c : cards_) c->setParent(this);
+}
+
+int RootCardGrid::rows() const {
+    const int cols = columns();
+    return (int(cards_.size()) + cols - 1) / cols;
+}
+
+int RootCardGrid::arrange(int width, bool apply) const {
+    const int cols = columnsFor(width);
+    const int cell = (width - kGridGap * (cols - 1)) / cols;
+    int y = 0;
+    for (int start = 0; start < cards_.size(); start += cols) {
+        int rowH = 0;
+        for (int i = start; i < std::min<int>(start + cols, int(cards_.size())); ++i)
+            rowH = std::max(rowH, cards_[i]->heightForWidth(cell));
+        if (apply) {
+            for (int i = start; i < std::min<int>(start + cols, int(cards_.size())); ++i) {
+                const int column = i - start;
+                // Right to left: the first card of a row at the right.
+                const int x = width - (column + 1) * cell - column * kGridGap;
+                cards_[i]->setGeometry(x, y, cell, rowH);
+            }
+        }
+        y += rowH + kGridGap;
+    }
+    return std::max(0, y - kGridGap);
+}
+
+int RootCardGrid::heightForWidth(int width) const { return arrange(width, false); }
+QSize RootCardGrid::sizeHint() const { return {400, heightForWidth(400)}; }
+void RootCardGrid::resizeEvent(QResizeEvent*) { arrange(width(), true); }
+
+}  // namespace app

@@ -1,0 +1,229 @@
+#include "tests/app/presentation/shared/search/search_field_fixture.h"
+
+#include "app/presentation/shared/search/root_search_card.widget.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <QPushButton>
+
+namespace {
+
+using namespace search_testing;
+using Content = SearchSuggestionsView::Content;
+
+struct TypedCase {
+    const char* typed;
+    bool looksUp;
+};
+
+TEST_F(SearchFieldTest, UnderTwoCharactersShowsTheHintWithoutALookupAndTwoAskAsTyped) {
+    // Counted after trimming: a letter and a space is still one character.
+    const TypedCase cases[] = {{"ق", false}, {"ق ", false}, {" ق", false}, {"قو", true}, {"قو ل", true}, {" قو ", true}};
+    makeField({500, 700}, false);
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asked.clear();
+        text.setText(QString());
+        field->openView();
+        type(QString::fromUtf8(c.typed));
+        if (c.looksUp) {
+            ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !asked.isEmpty(); }));
+            EXPECT_EQ(asked.last(), QString::fromUtf8(c.typed));  // as typed, spaces included
+        } else {
+            EXPECT_TRUE(waitFor(Content::hint));
+            EXPECT_TRUE(asked.isEmpty());
+        }
+        field->closeView();
+        settle();
+    }
+}
+
+TEST_F(SearchFieldTest, RecentSearchesListNewestFirstAndRemoveOrClearAtOnce) {
+    searchService->saveRecentSearch(QStringLiteral("قول"), WordCategory::root);
+    searchService->saveRecentSearch(QStringLiteral("الله"), WordCategory::name);
+    makeField({500, 700}, false);
+    field->openView();
+    ASSERT_TRUE(waitFor(Content::recent));
+    ASSERT_EQ(view()->recents().size(), 2);
+    EXPECT_EQ(view()->recents()[0].query, "الله");
+    testing_support::saveShot(shot(), "recent-500-light.png");
+    // The cross of the first row; the text stays as it is.
+    type(QStringLiteral("ق"));
+    auto* remove = view()->findChild<QWidget*>(QStringLiteral("recent:الله"))->findChild<QAbstractButton*>();
+    ASSERT_TRUE(remove);
+    remove->click();
+    settle();
+    ASSERT_EQ(view()->recents().size(), 1);
+    EXPECT_EQ(view()->input()->text(), "ق");
+    // Removing the last one gives the hint.
+    view()->findChild<QWidget*>(QStringLiteral("recent:قول"))->findChild<QAbstractButton*>()->click();
+    settle();
+    EXPECT_EQ(view()->content(), Content::hint);
+    searchService->saveRecentSearch(QStringLiteral("قول"), WordCategory::root);
+    field->closeView();
+    field->openView();
+    ASSERT_TRUE(waitFor(Content::recent));
+    view()->findChild<QPushButton*>(QStringLiteral("searchSuggestions.clearAll"))->click();
+    settle();
+    EXPECT_EQ(view()->content(), Content::hint);
+    EXPECT_TRUE(searchService->getRecentSearches().isEmpty());
+}
+
+TEST_F(SearchFieldTest, OpeningSplitsOffThePrefixAndClosingGivesItBack) {
+    makeField({500, 700}, false);
+    text.setText(QStringLiteral("قول"));
+    field->openView();
+    EXPECT_EQ(text.text(), "");
+    field->closeView();
+    EXPECT_EQ(text.text(), "");
+    text.setText(QStringLiteral("  قول   علم  كتب "));
+    field->openView();
+    EXPECT_EQ(field->savedPrefix(), "قول");
+    EXPECT_EQ(view()->input()->text(), "علم كتب");
+    field->closeView();
+    EXPECT_EQ(text.text(), "قول علم كتب");
+}
+
+TEST_F(SearchFieldTest, AWordRowHandsItsBaseAndCategoryToTheOwner) {
+    makeField({500, 700}, false);
+    field->openView();
+    type(QStringLiteral("قال"));
+    ASSERT_TRUE(waitFor(Content::words));
+    ASSERT_FALSE(view()->entries().isEmpty());
+    testing_support::saveShot(shot(), "words-500-light.png");
+    // Arrows mark an entry, Enter chooses it.
+    QTest::keyClick(view()->input(), Qt::Key_Down);
+    EXPECT_EQ(view()->highlighted(), 0);
+    QTest::keyClick(view()->input(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_FALSE(field->isViewOpen());
+    EXPECT_FALSE(chosen[0].first.isEmpty());
+}
+
+TEST_F(SearchFieldTest, AnOlderTextsLateAnswerNeverReplacesANewerOne) {
+    makeField({500, 700}, false);
+    // The first text answers late; the second at once.
+    SearchField::Options o;
+    int calls = 0;
+    QList<QuranWord> slowWords, fastWords;
+    slowWords << QuranWord{};
+    slowWords[0].text = QStringLiteral("بطيء");
+    slowWords[0].base = QStringLiteral("بطأ");
+    fastWords << QuranWord{};
+    fastWords[0].text = QStringLiteral("سريع");
+    fastWords[0].base = QStringLiteral("سرع");
+    host.reset();
+    host = std::make_unique<QWidget>();
+    host->resize(500, 700);
+    auto* column = new QVBoxLayout(host.get());
+    o.controller = &text;
+    o.suggestions = [&](QString q) -> QCoro::Task<QList<QuranWord>> {
+        const int n = ++calls;
+        QList<QuranWord> out = n == 1 ? slowWords : fastWords;
+        if (n == 1) co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_return out;
+    };
+    field = new SearchField(o);
+    column->addWidget(field);
+    host->show();
+    field->openView();
+    text.setText(QStringLiteral("بط"));
+    text.setText(QStringLiteral("سر"));
+    ASSERT_TRUE(waitFor(Content::words));
+    EXPECT_EQ(view()->words()[0].text, "سريع");
+    // Let the late answer arrive: it is dropped.
+    testing_support::runTask(QCoro::sleepFor(std::chrono::milliseconds(250)));
+    settle();
+    EXPECT_EQ(view()->words()[0].text, "سريع");
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SearchFieldTest, TheMainFormShowsRootCardsAndAChoiceHandsRootAndCategory) {
+    for (const int width : {500, 1200}) {
+        SCOPED_TRACE(width);
+        chosen.clear();
+        makeField({width, 800}, true);
+        field->openView();
+        type(QStringLiteral("قول"));
+        ASSERT_TRUE(waitFor(Content::cards));
+        auto* grid = view()->findChild<RootCardGrid*>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->columns(), grid->width() >= 600 ? 2 : 1);
+        testing_support::saveShot(shot(), QStringLiteral("cards-%1-light.png").arg(width));
+        RootSearchCardWidget* first = grid->cards().first();
+        const RootSearchCard card = first->card();
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(10, 10));
+        settle();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0].first, card.root);
+        EXPECT_EQ(chosen[0].second, card.category);
+        EXPECT_FALSE(field->isViewOpen());
+    }
+}
+
+TEST_F(SearchFieldTest, FiveCardsOnAWideGridMakeThreeRows) {
+    QList<RootSearchCardWidget*> cards;
+    for (int i = 0; i < 5; ++i) cards << new RootSearchCardWidget({QStringLiteral("قول"), WordCategory::root, {}, {}}, {});
+    RootCardGrid grid(cards);
+    grid.show();
+    grid.resize(700, grid.heightForWidth(700));
+    settle();
+    EXPECT_EQ(grid.rows(), 3);
+    // The last card alone at the start (right) of its row.
+    EXPECT_GT(cards[4]->geometry().left(), 300);
+    grid.resize(500, grid.heightForWidth(500));
+    EXPECT_EQ(grid.rows(), 5);
+}
+
+TEST_F(SearchFieldTest, TheViewIsBoundedFrom600Wide) {
+    struct Case {
+        QSize window;
+        QRect bar;
+        QRect view;
+    };
+    const Case cases[] = {
+        {{500, 800}, {16, 16, 468, 40}, {0, 0, 500, 800}},          // the default size
+        {{1200, 800}, {16, 16, 1168, 40}, {464, 16, 720, 560}},      // at most 720 wide, 70% high
+        {{800, 1000}, {600, 16, 184, 40}, {424, 16, 360, 700}},      // at least 360 wide
+    };
+    for (const Case& c : cases) EXPECT_EQ(SearchField::viewGeometry(c.window, c.bar), c.view);
+}
+
+TEST_F(SearchFieldTest, EscapeClosesAndTheIndexShortcutIsOnlyInTheMainForm) {
+    makeField({1200, 800}, false);
+    EXPECT_FALSE(field->findChild<QWidget*>(QStringLiteral("searchField.index")));
+    field->openView();
+    QTest::keyClick(view()->input(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(field->isViewOpen());
+    makeField({1200, 800}, true);
+    EXPECT_TRUE(field->findChild<QWidget*>(QStringLiteral("searchField.index")));
+}
+
+TEST_F(SearchFieldTest, ShotsInBothThemesAtTwoWidths) {
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        settle();
+        const QString theme = mode == ThemeMode::light ? "light" : "dark";
+        for (const int width : {500, 1200}) {
+            searchService->clearRecentSearches();
+            searchService->saveRecentSearch(QStringLiteral("قول"), WordCategory::root);
+            searchService->saveRecentSearch(QStringLiteral("ب"), WordCategory::harf);
+            makeField({width, 800}, true);
+            field->openView();
+            ASSERT_TRUE(waitFor(Content::recent));
+            EXPECT_TRUE(testing_support::saveShot(shot(), QStringLiteral("popup-recent-%1-%2.png").arg(width).arg(theme)));
+            type(QStringLiteral("علم"));
+            ASSERT_TRUE(waitFor(Content::cards));
+            EXPECT_TRUE(testing_support::saveShot(shot(), QStringLiteral("popup-cards-%1-%2.png").arg(width).arg(theme)));
+            makeField({width, 800}, false);
+            field->openView();
+            type(QStringLiteral("علم"));
+            ASSERT_TRUE(waitFor(Content::words));
+            EXPECT_TRUE(testing_support::saveShot(shot(), QStringLiteral("popup-words-%1-%2.png").arg(width).arg(theme)));
+        }
+    }
+}
+
+}  // namespace
