@@ -7,6 +7,7 @@
 #include "app/presentation/mushaf/layout/mushaf_reading.layout.h"
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
+#include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -41,6 +42,7 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(shortcuts_);
 
     chrome_ = new MushafChromeOverlay(area_, this);
+    MushafPlayerPill::mountOver(chrome_);
     platform::observe(this, [this] { buildMode(view_->viewMode()); });
     platform::observe(this, [this] {
         const double scale = view_->continuousFontScale();
