@@ -42,6 +42,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
+#include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/infrastructure/security/secret_protector.h"
 #include "app/infrastructure/security/session_tokens.h"
@@ -272,6 +273,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto* auth = r.put<AuthService>(std::make_shared<AuthService>(authRepository));
     connectSessionAuthorityToRestClient(*http);
     AuthState::bind(&auth->isLoggedIn);  // the sign-in walls follow the session from here on
+    installAuthSheetOffer();             // leaving onboarding offers the sign-in sheet
     // 38. the challenges session watcher (the challenges service comes with the games)
     // 39. QuranService
     auto* quranService = r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));

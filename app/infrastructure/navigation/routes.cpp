@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
@@ -9,6 +10,7 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
+#include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "platform/registry/registry.h"
 
@@ -30,6 +32,8 @@ const QList<platform::Page>& appRoutes() {
         {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
         rootDetailsPage(),
         {QString::fromLatin1(Routes::kMushaf), [] { return new MushafScreen; }, mushafBinding(), std::nullopt},
+        authPage(),
+        profilePage(),
     };
     return routes;
 }

@@ -16,6 +16,7 @@ struct Routes {
     static constexpr const char kAbout[] = "/about";
     static constexpr const char kUpdateRequired[] = "/update-required";
     static constexpr const char kSettings[] = "/settings";
+    static constexpr const char kProfile[] = "/profile";
 
     // "/main" once onboarding was finished, else "/onboarding". Reads the registered
     // StorageProvider, so it runs after the registry is complete.

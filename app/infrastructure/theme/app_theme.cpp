@@ -177,6 +177,14 @@ QString ThemeData::styleSheet() const {
     // A quiet text button (a way out beside the main action).
     css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"muted\"]{color:%1;font-size:13px;font-weight:600;}")
                .arg(cssColor(s.onSurfaceVariant));
+    // A text button in reading size (a form's way to its other form), underlined when asked.
+    css += QStringLiteral(
+               "QPushButton[variant=\"link\"]{background:transparent;color:%1;border:none;min-height:40px;"
+               "border-radius:20px;padding:0 12px;font-size:14px;font-weight:600;}"
+               "QPushButton[variant=\"link\"]:hover{background:%2;}"
+               "QPushButton[variant=\"link\"]:disabled{background:transparent;color:%3;}"
+               "QPushButton[variant=\"link\"][underline=\"true\"]{text-decoration:underline;}")
+               .arg(cssColor(s.primary), cssColor(withAlpha(s.primary, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)));
     // Text fields: 1-pixel outline with radius 4, primary when focused with radius 30.
     css += QStringLiteral(
                "QLineEdit{border:1px solid %1;border-radius:4px;padding:12px;background:transparent;color:%2;"

@@ -1,0 +1,197 @@
+#include "app/presentation/auth/verify_email.screen.h"
+
+#include "app/data/models/user.model.h"
+#include "app/data/services/auth.service.h"
+#include "app/infrastructure/errors/message.h"
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/busy_button.widget.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+// The column.
+constexpr int kMaxWidth = 600;
+constexpr int kSidePadding = 24;
+constexpr int kAppBarHeight = 56;
+constexpr int kBackBox = 44;
+constexpr int kBackInset = 8;
+constexpr int kTopSpace = 32;
+constexpr int kIconSize = 72;
+constexpr int kGap = 16;
+constexpr int kSmallGap = 6;
+// The box.
+constexpr double kBoxRadius = 12;
+constexpr int kBoxPadding = 16;
+constexpr double kBoxLineHeight = 1.6;
+constexpr int kButtonHeight = 56;
+
+const QString _notActivatedText = QStringLiteral("تأكد من تفعيل حسابك عبر البريد الإلكتروني أولاً");
+const QString _pageName = QStringLiteral("/verify-email");
+
+// The instructions on the highest surface container.
+class InstructionBox : public QWidget {
+public:
+    InstructionBox(const QString& text) {
+        setObjectName("verifyInstructions");
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
+        const ThemeData& t = AppTheme::of(nullptr);
+        QLabel* label = textLabel(QString(), t.textTheme.bodyMedium, TextTone::onSurface, Qt::AlignCenter);
+        // Rich text measures line height against the font's own spacing.
+        const QFont f = label->font();
+        const double size = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96 / 72.0;
+        const double spacing = QFontMetricsF(f).lineSpacing();
+        const int percent = spacing > 0 ? int(std::lround(100 * kBoxLineHeight * size / spacing)) : 100;
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>").arg(std::max(percent, 100)).arg(text.toHtmlEscaped()));
+        l->addWidget(label);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface);
+        p.drawRoundedRect(QRectF(rect()), kBoxRadius, kBoxRadius);
+    }
+};
+
+}  // namespace
+
+VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* parent)
+    : QWidget(parent), email_(std::move(email)), password_(std::move(password)),
+      authService_(platform::Registry::instance().findShared<AuthService>()) {
+    setObjectName("verifyEmailScreen");
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    const ThemeData& t = AppTheme::of(nullptr);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The transparent app bar with the back arrow.
+    auto* bar = new QWidget;
+    bar->setFixedHeight(kAppBarHeight);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(kBackInset, 0, kBackInset, 0);
+    appBarBack_ = new IconButton(QStringLiteral("arrow-right"), 22, kBackBox);
+    appBarBack_->setObjectName("verifyBackArrow");
+    appBarBack_->setToolTip(QStringLiteral("رجوع"));
+    connect(appBarBack_, &IconButton::clicked, this, [this] { platform::nav().closeRouteOf(this); });
+    barRow->addWidget(appBarBack_);
+    barRow->addStretch(1);
+    outer->addWidget(bar);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    outer->addWidget(scroll, 1);
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(kSidePadding, 0, kSidePadding, kSidePadding);
+    col->setSpacing(0);
+    col->addSpacing(kTopSpace);
+    col->addWidget(new AppIcon(QStringLiteral("mail-check"), kIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }),
+                   0, Qt::AlignHCenter);
+    col->addSpacing(kGap);
+    col->addWidget(textLabel(QStringLiteral("تحقق من بريدك الإلكتروني"), t.textTheme.headlineSmall.withWeight(700),
+                             TextTone::onSurface, Qt::AlignCenter));
+    col->addSpacing(kGap);
+    col->addWidget(textLabel(QStringLiteral("أرسلنا رابط التحقق إلى:"), t.textTheme.bodyMedium, TextTone::onSurfaceVariant,
+                             Qt::AlignCenter));
+    col->addSpacing(kSmallGap);
+    QLabel* address = textLabel(email_, t.textTheme.bodyLarge.withWeight(600), TextTone::onSurface, Qt::AlignCenter);
+    address->setObjectName("verifyEmailAddress");
+    col->addWidget(address);
+    col->addSpacing(kGap + kSmallGap);
+    col->addWidget(new InstructionBox(QStringLiteral(
+        "افتح بريدك الإلكتروني وانقر على رابط التحقق، ثم عد إلى هنا واضغط على الزر أدناه للدخول إلى حسابك.")));
+    col->addSpacing(kGap + kSmallGap);
+    confirm_ = new BusyButton(QStringLiteral("لقد تحققت، تسجيل الدخول"));
+    confirm_->setObjectName("verifiedSignInButton");
+    confirm_->setFixedHeight(kButtonHeight);
+    connect(confirm_, &QPushButton::clicked, this, [this] { _login(); });
+    col->addWidget(confirm_);
+    col->addSpacing(kSmallGap);
+    auto* back = new QPushButton(QStringLiteral("رجوع"));
+    back->setObjectName("verifyBackButton");
+    back->setProperty("variant", "link");
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QPushButton::clicked, this, [this] {
+        if (!isBusy_) platform::nav().closeRouteOf(this);
+    });
+    back_ = back;
+    col->addWidget(back);
+    col->addStretch(1);
+    auto* page = new QWidget;
+    auto* pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(0, 0, 0, 0);
+    pageCol->addWidget(new WidthLimiter(column, kMaxWidth));
+    pageCol->addStretch(1);
+    scroll->setWidget(page);
+    onThemeChanged(this);
+}
+
+VerifyEmailScreen::~VerifyEmailScreen() {
+    password_.fill(QChar(u'\0'));
+    password_.clear();
+}
+
+void VerifyEmailScreen::setBusy(bool busy) {
+    isBusy_ = busy;
+    confirm_->setBusy(busy);
+    confirm_->setEnabled(!busy);
+    back_->setEnabled(!busy);
+}
+
+QCoro::Task<> VerifyEmailScreen::_login() {
+    if (isBusy_) co_return;
+    QPointer<VerifyEmailScreen> self(this);
+    auto service = authService_;
+    setBusy(true);
+    auto call = service->login(email_, password_);
+    const Result<User> result = co_await std::move(call);
+    // Left meanwhile: a success has signed the user in all the same.
+    if (!self) co_return;
+    setBusy(false);
+    if (!result) {
+        const Failure& f = result.error();
+        const bool notActivated = f.isServer() && f.statusCode() == 401;
+        GetSnackbars::shortSnackbar(notActivated ? _notActivatedText : FailureMessage::userMessage(f));
+        co_return;
+    }
+    // The forms, the "/auth" screen or the sheet underneath all go.
+    if (auto* nav = platform::Nav::tryInstance()) nav->offAll(QString::fromLatin1(Routes::kMain));
+}
+
+void pushVerifyEmailScreen(const QString& email, const QString& password) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    nav->pushPage(platform::Page{_pageName, [email, password] { return new VerifyEmailScreen(email, password); },
+                                 nullptr, std::nullopt});
+}
+
+}  // namespace app
