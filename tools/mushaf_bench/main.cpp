@@ -200,32 +200,38 @@ int main(int argc, char** argv) {
         }
         // Turns in one view: to a page never shown, back to one shown two turns ago, and to one
         // a neighbour view drew in idle time (as the pager's prefetch does).
+        // Views paint into one kept device-sized buffer, as into a window's backing store: a
+        // grab() would allocate and clear a new image per paint, which no turn in the app pays.
+        QImage buffer(qRound(viewSize.width() * viewDpr), qRound(viewSize.height() * viewDpr),
+                      QImage::Format_ARGB32_Premultiplied);
+        buffer.setDevicePixelRatio(viewDpr);
+        auto show = [&](QWidget& w) { w.render(&buffer); };
         std::vector<double> turnNew, turnRecent, turnPrefetched, repaint;
         app::MushafPageWidget view(100, &inputs, {});
         app::MushafPageWidget neighbour(100, &inputs, {});
         view.resize(viewSize);
         neighbour.resize(viewSize);
         ready(100);
-        view.grab();
+        show(view);
         for (int i = 0; i < std::min(samples, 20); ++i) {
             const int base = 120 + 6 * i;
             for (int p = base; p <= base + 2; ++p) ready(p);
             turnNew.push_back(msOf([&] {
                 view.setPage(base);
-                view.grab();
+                show(view);
             }));
-            repaint.push_back(msOf([&] { view.grab(); }));
+            repaint.push_back(msOf([&] { show(view); }));
             view.setPage(base + 1);
-            view.grab();
+            show(view);
             turnRecent.push_back(msOf([&] {
                 view.setPage(base);
-                view.grab();
+                show(view);
             }));
             neighbour.setPage(base + 2);
-            neighbour.grab();
+            show(neighbour);
             turnPrefetched.push_back(msOf([&] {
                 view.setPage(base + 2);
-                view.grab();
+                show(view);
             }));
         }
         // Turns in a view that records the pages a reader turns to next in idle time and shows
@@ -243,17 +249,17 @@ int main(int argc, char** argv) {
                 const int base = 300 + 4 * i;
                 for (int p = base; p <= base + 2; ++p) ready(p);
                 idle.setPage(base);
-                idle.grab();
+                show(idle);
                 // Idle time: the event loop runs until the next page has its raster.
                 QElapsedTimer waited;
                 waited.start();
                 while (!rasters.lookup(base + 1) && waited.elapsed() < 3000) qapp.processEvents(QEventLoop::AllEvents, 20);
                 turnIdle.push_back(msOf([&] {
                     idle.setPage(base + 1);
-                    idle.grab();
+                    show(idle);
                 }));
                 if (!idle.lastPaintUsedRaster()) std::printf("page %d: the turn found no raster\n", base + 1);
-                idleRepaint.push_back(msOf([&] { idle.grab(); }));
+                idleRepaint.push_back(msOf([&] { show(idle); }));
             }
             std::printf("idle rasters: %zu held, %.1f MiB (budget %.1f MiB)\n", rasters.size(),
                         rasters.heldBytes() / 1048576.0, rasters.maxBytes() / 1048576.0);
