@@ -16,7 +16,7 @@ namespace app {
 
 class MushafGlyphCache {
 public:
-    static constexpr qint64 kBudget = 24ll << 20;
+    static constexpr qint64 kBudget = 8ll << 20;
     // Qt's own limit (QT_MAX_CACHED_GLYPH_SIZE): glyphs below it keep Qt's cache.
     static constexpr double kQtCachedGlyphLimit = 64;
 

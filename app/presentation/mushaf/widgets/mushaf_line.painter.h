@@ -76,7 +76,7 @@ public:
     // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often. The
     // bitmaps are shared by every painter of the same shaped line, the most recent within a budget.
     void setCachesText(bool caches) { cachesText_ = caches; }
-    static constexpr qint64 kTextBitmapBudget = 48ll << 20;
+    static constexpr qint64 kTextBitmapBudget = 24ll << 20;
     static qint64 textBitmapBytes();
 
     const LineLayoutPtr& layout() const { return layout_; }
