@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,46 @@ void boxPassH(QImage& img, int r) {
     }
 }
 
+// Three box passes of this radius approximate a gaussian of sigma.
+int boxRadiusFor(double sigma) { return std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2))); }
+
+QImage roundedShadow(QSizeF shape, double radius, const QColor& color, double sigma, int pad) {
+    QImage img(QSize(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
+        p.fillPath(path, color);
+    }
+    blurImage(img, sigma);
+    return img;
+}
+
+// Repeats column (or row, when `rows`) `at` of img `extra` more times.
+QImage stretched(const QImage& img, int at, int extra, bool rows) {
+    if (extra <= 0) return img;
+    const int w = img.width(), h = img.height();
+    QImage out(rows ? w : w + extra, rows ? h + extra : h, img.format());
+    if (rows) {
+        for (int y = 0; y < out.height(); ++y) {
+            const int from = y <= at ? y : (y <= at + extra ? at : y - extra);
+            std::memcpy(out.scanLine(y), img.constScanLine(from), size_t(w) * 4);
+        }
+        return out;
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        auto* o = reinterpret_cast<quint32*>(out.scanLine(y));
+        std::copy(in, in + at, o);
+        std::fill(o + at, o + at + extra + 1, in[at]);
+        std::copy(in + at + 1, in + w, o + at + extra + 1);
+    }
+    return out;
+}
+
 QImage transposed(const QImage& img) {
     QImage t(img.height(), img.width(), img.format());
     for (int y = 0; y < img.height(); ++y) {
@@ -49,8 +91,7 @@ void blurImage(QImage& image, double sigma) {
     if (image.isNull() || sigma <= 0.3) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Three box passes of this width approximate a gaussian of sigma.
-    const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
+    const int r = boxRadiusFor(sigma);
     for (int i = 0; i < 3; ++i) boxPassH(image, r);
     QImage t = transposed(image);
     for (int i = 0; i < 3; ++i) boxPassH(t, r);
@@ -85,18 +126,15 @@ ColorMatrix saturationMatrix(double s) {
 }
 
 QImage shadowImage(QSizeF shape, double radius, const QColor& color, double sigma, int pad) {
-    QImage img(QSize(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad),
-               QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
-        p.fillPath(path, color);
-    }
-    blurImage(img, sigma);
-    return img;
+    // Away from its corners a blurred rounded rectangle is the same in every row and column, so
+    // a small one, its middle column and row repeated, gives the same pixels for much less work.
+    const int reach = sigma > 0.3 ? 3 * boxRadiusFor(sigma) + 2 : 2;
+    const int keep = pad + int(std::ceil(std::max(0.0, radius))) + reach;
+    const int w = int(std::ceil(shape.width())) + 2 * pad, h = int(std::ceil(shape.height())) + 2 * pad;
+    const int extraX = std::max(0, w - (2 * keep + 1)), extraY = std::max(0, h - (2 * keep + 1));
+    if (extraX == 0 && extraY == 0) return roundedShadow(shape, radius, color, sigma, pad);
+    const QImage small = roundedShadow(QSizeF(shape.width() - extraX, shape.height() - extraY), radius, color, sigma, pad);
+    return stretched(stretched(small, keep, extraX, false), keep, extraY, true);
 }
 
 }  // namespace platform

@@ -1,0 +1,52 @@
+#include "platform/views/blur.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The shadow drawn whole and blurred whole: what the cheaper build must match pixel for pixel.
+QImage wholeShadow(QSizeF shape, double radius, const QColor& color, double sigma, int pad) {
+    QImage img(QSize(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(pad, pad), shape), radius, radius);
+        p.fillPath(path, color);
+    }
+    platform::blurImage(img, sigma);
+    return img;
+}
+
+}  // namespace
+
+TEST(BlurTest, ShadowsOfLargeShapesMatchTheWholeBlur) {
+    struct Case {
+        QSizeF shape;
+        double radius;
+        double sigma;
+        int pad;
+    };
+    const Case cases[] = {
+        {{320.5, 900.25}, 24, 15, 30},  // a tall glass pane, fractional edges
+        {{1200, 64}, 32, 6, 12},        // a wide pill: only the columns repeat
+        {{48, 48}, 24, 4, 10},          // too small to repeat anything
+        {{400, 300}, 0, 2, 4},          // square corners
+        {{250, 250}, 999, 10, 20},      // a radius larger than the shape
+        {{600, 400}, 20, 0.2, 3},       // no blur at all
+    };
+    for (const Case& c : cases) {
+        const double radius = std::min(c.radius, c.shape.height() / 2);
+        const QColor color(0, 0, 0, 90);
+        const QImage fast = platform::shadowImage(c.shape, radius, color, c.sigma, c.pad);
+        const QImage whole = wholeShadow(c.shape, radius, color, c.sigma, c.pad);
+        ASSERT_EQ(fast.size(), whole.size()) << c.shape.width() << "x" << c.shape.height();
+        EXPECT_TRUE(fast == whole) << c.shape.width() << "x" << c.shape.height() << " r " << c.radius << " sigma "
+                                   << c.sigma;
+    }
+}
