@@ -2,6 +2,8 @@
 
 #include "platform/views/css_color.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -158,6 +160,23 @@ void WheelPicker::setColors(QColor text, QColor selectedText, QColor band) {
 
 QSize WheelPicker::sizeHint() const { return {120, itemHeight_ * visible_}; }
 
+void WheelPicker::setTextAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+void WheelPicker::setShrinkToFit(int minPixelSize, int sideInset) {
+    shrinkMin_ = std::max(0, minPixelSize);
+    sideInset_ = std::max(0, sideInset);
+    update();
+}
+
+void WheelPicker::setScrolling(bool scrolling) {
+    if (scrolling_ == scrolling) return;
+    scrolling_ = scrolling;
+    if (scrolling) emit scrollStarted();
+    else emit scrollEnded();
+}
+
 void WheelPicker::setPosition(double p) {
     position_ = std::clamp(p, 0.0, double(std::max(0, int(items_.size()) - 1)));
     update();
@@ -176,9 +195,16 @@ void WheelPicker::setSelectedIndex(int i, bool animate) {
         runner_.stop();
         setPosition(i);
         commit();
+        if (!dragging_) setScrolling(false);
         return;
     }
-    runner_.run(Tween{position_, double(i), 200, Curves::easeOutCubic}, [this](double v) { setPosition(v); }, commit);
+    setScrolling(true);
+    runner_.run(Tween{position_, double(i), 200, Curves::easeOutCubic}, [this](double v) { setPosition(v); },
+                [this, commit] {
+                    commit();
+                    // A commit may rebuild or move the wheel; it still ends its scroll.
+                    if (!dragging_) setScrolling(false);
+                });
 }
 
 void WheelPicker::snap() { setSelectedIndex(int(std::lround(position_)), true); }
@@ -197,7 +223,18 @@ void WheelPicker::paintEvent(QPaintEvent*) {
         QColor c = std::abs(d) < 0.5 ? selectedText_ : text_;
         c.setAlphaF(float(c.alphaF() * (0.35 + 0.65 * fade)));
         p.setPen(c);
-        p.drawText(QRectF(0, y - itemHeight_ / 2.0, width(), itemHeight_), Qt::AlignCenter, items_[i]);
+        const QRectF line(sideInset_, y - itemHeight_ / 2.0, width() - 2 * sideInset_, itemHeight_);
+        if (shrinkMin_ > 0) {
+            QFont f = font();
+            const double base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+            double size = base;
+            while (size > shrinkMin_ && QFontMetricsF(f).horizontalAdvance(items_[i]) > line.width()) {
+                size = std::max<double>(shrinkMin_, size - 1);
+                f.setPixelSize(int(size));
+            }
+            p.setFont(f);
+        }
+        p.drawText(line, alignment_ | Qt::AlignVCenter, items_[i]);
     }
 }
 
@@ -210,6 +247,7 @@ void WheelPicker::wheelEvent(QWheelEvent* e) {
 void WheelPicker::mousePressEvent(QMouseEvent* e) {
     runner_.stop();
     dragging_ = true;
+    setScrolling(true);
     dragStartY_ = e->position().y();
     dragStartPos_ = position_;
 }
@@ -222,13 +260,12 @@ void WheelPicker::mouseMoveEvent(QMouseEvent* e) {
 void WheelPicker::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_) return;
     dragging_ = false;
-    if (std::abs(e->position().y() - dragStartY_) < 3) {
-        // A tap on an item picks it.
-        const double d = (e->position().y() - height() / 2.0) / itemHeight_;
-        setSelectedIndex(int(std::lround(position_ + d)), true);
-        return;
-    }
-    snap();
+    const int target = std::abs(e->position().y() - dragStartY_) < 3
+                           // A tap on an item picks it.
+                           ? int(std::lround(position_ + (e->position().y() - height() / 2.0) / itemHeight_))
+                           : int(std::lround(position_));
+    if (items_.isEmpty()) return setScrolling(false);
+    setSelectedIndex(target, true);
 }
 
 void WheelPicker::keyPressEvent(QKeyEvent* e) {

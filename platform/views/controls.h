@@ -91,9 +91,17 @@ public:
     double position() const { return position_; }
     QSize sizeHint() const override;
     void setColors(QColor text, QColor selectedText, QColor band);
+    // The item texts' alignment and, when minPixelSize > 0, how far a long text may shrink to
+    // fit its line (inset from both sides); off by default.
+    void setTextAlignment(Qt::Alignment alignment);
+    void setShrinkToFit(int minPixelSize, int sideInset = 8);
+    // From the start of a drag, wheel or key scroll until the wheel has settled on an item.
+    bool isScrolling() const { return scrolling_; }
 
 signals:
     void selectedIndexChanged(int index);
+    void scrollStarted();
+    void scrollEnded();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -106,7 +114,11 @@ protected:
 private:
     void snap();
     void setPosition(double p);
+    void setScrolling(bool scrolling);
     QStringList items_;
+    bool scrolling_ = false;
+    Qt::Alignment alignment_ = Qt::AlignCenter;
+    int shrinkMin_ = 0, sideInset_ = 0;
     int itemHeight_ = 40, visible_ = 5;
     int selected_ = 0;
     double position_ = 0;

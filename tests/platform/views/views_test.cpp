@@ -132,6 +132,31 @@ TEST_F(ViewsClockTest, WheelPickerSnapsToTheNearestItem) {
     EXPECT_EQ(w.selectedIndex(), 5);
 }
 
+TEST_F(ViewsClockTest, WheelPickerReportsItsScrollFromTheFirstMoveUntilItSettles) {
+    WheelPicker w({"١", "٢", "٣", "٤", "٥", "٦"});
+    w.resize(120, 200);
+    w.show();
+    QList<bool> reports;
+    QObject::connect(&w, &WheelPicker::scrollStarted, [&] { reports.append(true); });
+    QObject::connect(&w, &WheelPicker::scrollEnded, [&] { reports.append(false); });
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(60, 100));
+    EXPECT_TRUE(w.isScrolling());
+    QTest::mouseMove(&w, QPoint(60, 20));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_TRUE(w.isScrolling());  // still settling on its item
+    run(300);
+    EXPECT_FALSE(w.isScrolling());
+    EXPECT_EQ(reports, (QList<bool>{true, false}));
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_Up);
+    EXPECT_TRUE(w.isScrolling());
+    run(300);
+    EXPECT_FALSE(w.isScrolling());
+    EXPECT_EQ(reports.size(), 4);
+    w.setSelectedIndex(0);  // a jump without animation reports nothing
+    EXPECT_EQ(reports.size(), 4);
+}
+
 TEST_F(ViewsClockTest, ToggleAnimatesItsThumb) {
     ToggleSwitch hidden;
     hidden.setChecked(true);
