@@ -4,6 +4,7 @@
 #include "app/data/services/extract.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/presentation/shared/filters/filters.helper.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -34,10 +35,12 @@ void RootsController::registerIn(platform::Registry& registry) {
     registry.lazyPut<RootsController>(
         [] {
             auto& reg = platform::Registry::instance();
-            return std::make_shared<RootsController>(reg.findShared<SearchService>(), reg.findShared<QuranService>(),
-                                                     registeredOrNull<ExtractService>(reg),
-                                                     registeredOrNull<LearningService>(reg),
-                                                     registeredOrNull<AuthService>(reg));
+            auto made = std::make_shared<RootsController>(reg.findShared<SearchService>(), reg.findShared<QuranService>(),
+                                                          registeredOrNull<ExtractService>(reg),
+                                                          registeredOrNull<LearningService>(reg),
+                                                          registeredOrNull<AuthService>(reg));
+            made->setFiltersSheetOpener(showFiltersSheet);
+            return made;
         },
         {}, true);
 }
