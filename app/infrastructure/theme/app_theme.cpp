@@ -174,6 +174,14 @@ QString ThemeData::styleSheet() const {
                "border-radius:4px;padding:4px 8px;font-size:10px;font-weight:700;}"
                "QPushButton[variant=\"text\"]:hover{background:%3;}")
                .arg(cssColor(s.primary), cssColor(s.outline), cssColor(withAlpha(s.primary, 0.08)));
+    // A green pill for actions that find something (the advanced search's button).
+    css += QStringLiteral(
+               "QPushButton[variant=\"success\"]{background:%1;color:#ffffff;border-radius:28px;}"
+               "QPushButton[variant=\"success\"]:hover{background:%2;}"
+               "QPushButton[variant=\"success\"]:disabled{background:%3;color:%4;}")
+               .arg(cssColor(appColors.success.isValid() ? appColors.success : QColor(0xFF3CB44B)),
+                    cssColor((appColors.success.isValid() ? appColors.success : QColor(0xFF3CB44B)).lighter(110)),
+                    cssColor(withAlpha(s.onSurface, 0.12)), cssColor(withAlpha(s.onSurface, 0.38)));
     // A quiet text button (a way out beside the main action).
     css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"muted\"]{color:%1;font-size:13px;font-weight:600;}")
                .arg(cssColor(s.onSurfaceVariant));
@@ -200,7 +208,9 @@ QString ThemeData::styleSheet() const {
                // Read-only Markdown text sits in the page like a label.
                "QTextEdit[role=\"markdown\"],QTextEdit[role=\"markdown\"]:focus{border:none;padding:0;"
                "background:transparent;color:%2;selection-background-color:%3;}"
-               "QTextEdit[role=\"markdown\"][tone=\"outlineVariant\"]{color:%4;}")
+               "QTextEdit[role=\"markdown\"][tone=\"outlineVariant\"]{color:%4;}"
+               // Text on an accent-coloured card (the back of the root flip card).
+               "QTextEdit[role=\"markdown\"][tone=\"onAccent\"]{color:#ffffff;selection-background-color:#66ffffff;}")
                .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary), cssColor(s.outlineVariant));
     // Cards and dividers.
     css += QStringLiteral(
