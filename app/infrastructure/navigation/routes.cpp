@@ -2,6 +2,8 @@
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/advanced_search/advanced_search.screen.h"
+#include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/main/main.binding.h"
@@ -34,6 +36,8 @@ const QList<platform::Page>& appRoutes() {
         {QString::fromLatin1(Routes::kMushaf), [] { return new MushafScreen; }, mushafBinding(), std::nullopt},
         authPage(),
         profilePage(),
+        {QStringLiteral("/advanced-search"), [] { return new AdvancedSearchScreen; }, advancedSearchControllerBinding(),
+         std::nullopt},
     };
     return routes;
 }

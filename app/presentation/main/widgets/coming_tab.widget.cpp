@@ -6,9 +6,11 @@
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace app {
@@ -93,6 +95,13 @@ QWidget* PendingRootsTab::makePage() {
     column->addStretch(1);
     column->addWidget(notice);
     column->addWidget(rootsSearchField(page), 0, Qt::AlignHCenter);
+    auto* advanced = new QPushButton(QString::fromUtf8("البحث المتقدم"));
+    advanced->setObjectName(QStringLiteral("shell.roots.advancedSearch"));
+    advanced->setProperty("variant", "text");
+    QObject::connect(advanced, &QPushButton::clicked, page, [] {
+        if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/advanced-search"));
+    });
+    column->addWidget(advanced, 0, Qt::AlignHCenter);
     column->addStretch(2);
     return new ShellTabScaffold(ShellTab::roots, page);
 }
