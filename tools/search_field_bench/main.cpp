@@ -1,0 +1,138 @@
+// search_field_bench: times the main search field over the shipped databases with the machine
+// offline, per keystroke, from the key reaching the view's input to the suggestion view painted
+// with its root cards, while texts of four letters are typed one letter at a time.
+//   search_field_bench [--rounds N] [--width W]
+// Prints median and 95th percentile for the keystrokes that make a text of 2, 3 and 4 letters.
+
+#include "app/data/services/quran.service.h"
+#include "app/data/services/search.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/shared/search/search_field.widget.h"
+#include "app/presentation/shared/search/search_suggestions.widget.h"
+#include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
+#include "tools/bench/offline_roots.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Four letters each: the keystrokes that make 2, 3 and 4 letters are timed.
+constexpr const char* kTexts[] = {"يقول", "رحمن", "علما", "كتاب", "سماء", "ارضا", "صلاة", "نفسه"};
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = size_t(std::ceil(p * double(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+void typeKey(QWidget* target, QChar ch) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments().mid(1);
+    int rounds = 5, width = 1200;
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rounds") rounds = args[++i].toInt();
+        else if (args[i] == "--width") width = args[++i].toInt();
+    }
+    app::AppTheme::loadFonts();
+    app::AppTheme::instance().transitionMs = 0;
+    app::AppTheme::instance().install();
+
+    bench::OfflineRoots setup;
+    if (!setup.open()) return 1;
+    auto& registry = platform::Registry::instance();
+    auto search = std::make_shared<app::SearchService>(setup.roots.get(), setup.quran.get(), setup.storage.get());
+    auto quran = std::make_shared<app::QuranService>(setup.quran.get());
+    registry.put(search);
+    registry.put(quran);
+    bench::run(quran->surahs());
+
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(width, 900);
+    auto* column = new QVBoxLayout(&window);
+    app::SearchTextController text;
+    app::SearchField::Options o;
+    o.controller = &text;
+    o.isMain = true;
+    o.suggestions = [search](QString q) -> QCoro::Task<QList<app::QuranWord>> {
+        QCoro::Task<app::Result<QList<app::QuranWord>>> asking = search->autoComplete(q);
+        const app::Result<QList<app::QuranWord>> words = co_await std::move(asking);
+        co_return words ? *words : QList<app::QuranWord>();
+    };
+    o.onSelected = [](QString, app::WordCategory) {};
+    auto* field = new app::SearchField(o);
+    column->addWidget(field);
+    column->addStretch(1);
+    window.show();
+    settle();
+
+    std::map<int, std::vector<double>> perLength;
+    int cards = 0;
+    for (int r = 0; r < rounds + 1; ++r) {
+        for (const char* t : kTexts) {
+            const QString word = QString::fromUtf8(t);
+            text.setText(QString());
+            field->openView();
+            settle();
+            app::SearchSuggestionsView* view = field->view();
+            if (!view) return 2;
+            view->input()->setFocus();
+            int shownCount = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(view, &app::SearchSuggestionsView::contentShown, view, [&shownCount] { ++shownCount; });
+            for (int i = 0; i < word.size(); ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                const int before = shownCount;
+                typeKey(view->input(), word.at(i));
+                const int len = i + 1;
+                bool shown = len < app::SearchSuggestionsView::kMinQueryLength;
+                for (int spin = 0; !shown && spin < 200000; ++spin) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    shown = shownCount > before && (view->content() == app::SearchSuggestionsView::Content::cards ||
+                                                               view->content() == app::SearchSuggestionsView::Content::noResults);
+                }
+                view->repaint();
+                const double ms = double(clock.nsecsElapsed()) / 1e6;
+                // The first round warms the caches and is not counted.
+                if (r > 0 && len >= 2) perLength[len].push_back(ms);
+                if (len == 4) cards += int(view->cards().size());
+            }
+            QObject::disconnect(counting);
+            field->closeView();
+            settle();
+        }
+    }
+    std::printf("search field keystroke to painted root cards, %d wide, %d rounds of %zu texts\n", width, rounds,
+                std::size(kTexts));
+    for (const auto& [len, v] : perLength)
+        std::printf("%d letters: median %8.2f ms   p95 %8.2f ms   (%zu keystrokes)\n", len, bench::median(v), percentile(v, 0.95),
+                    v.size());
+    std::printf("cards shown for four letters: %d\n", cards);
+    return 0;
+}
