@@ -246,7 +246,11 @@ AdvancedSearchInputs::AdvancedSearchInputs(AdvancedSearchController* controller,
     rowsColumn_ = new QVBoxLayout;
     rowsColumn_->setSpacing(kGap);
     col->addLayout(rowsColumn_);
-    add_ = new QPushButton(QIcon(appIconPath(QStringLiteral("plus"))), QStringLiteral("إضافة جذر آخر"));
+    add_ = new QPushButton(QStringLiteral("إضافة جذر آخر"));
+    onThemeChanged(add_, [this] {
+        add_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("plus")), AppTheme::of(add_).colorScheme.primary, {16, 16}));
+    });
+    add_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("plus")), AppTheme::of(this).colorScheme.primary, {16, 16}));
     add_->setObjectName(QStringLiteral("advancedSearch.addRoot"));
     add_->setProperty("variant", "text");
     connect(add_, &QPushButton::clicked, this, [this] { c_->addRoot(); });

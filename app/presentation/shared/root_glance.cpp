@@ -129,9 +129,9 @@ void RootGlance::clearBody() {
 void RootGlance::load() {
     const int serial = ++serial_;
     auto& reg = platform::Registry::instance();
-    if (!reg.isRegistered<RootPoolService>() || !reg.isRegistered<OfflineDatabase>()) return show({});
+    if (!reg.isRegistered<RootPoolService>() || !reg.isRegistered<OfflineDatabase>()) return present({});
     RootPoolService* pool = reg.find<RootPoolService>();
-    if (warmFlag && pool->isLoaded()) return show(read(*pool, o_.root));
+    if (warmFlag && pool->isLoaded()) return present(read(*pool, o_.root));
     clearBody();
     state_ = State::loading;
     body_ = new QWidget(this);
@@ -164,10 +164,10 @@ QCoro::Task<> RootGlance::warm(QString root, int serial) {
         warmFlag = false;
     }
     if (!self || serial != serial_) co_return;
-    show(read(*pool, root));
+    present(read(*pool, root));
 }
 
-void RootGlance::show(const RootGlanceData& data) {
+void RootGlance::present(const RootGlanceData& data) {
     clearBody();
     meaning_ = data.meaning.value_or(QString()).trimmed();
     const qint64 count = data.occurrences.value_or(0);

@@ -48,7 +48,7 @@ public:
 private:
     void load();
     QCoro::Task<> warm(QString root, int serial);
-    void show(const RootGlanceData& data);
+    void present(const RootGlanceData& data);
     void clearBody();
 
     Options o_;

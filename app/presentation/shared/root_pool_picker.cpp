@@ -11,6 +11,7 @@
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -442,7 +443,14 @@ QWidget* RootPoolPickerSheet::buildSearchField() {
         search_ = new QLineEdit;
         search_->setObjectName(QStringLiteral("picker.search"));
         search_->setPlaceholderText(QStringLiteral("ابحث عن موضوع"));
-        search_->addAction(QIcon(appIconPath(QStringLiteral("search"))), QLineEdit::LeadingPosition);
+        QAction* magnifier = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+        QLineEdit* field = search_;
+        auto tint = [field, magnifier] {
+            magnifier->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("search")),
+                                                       AppTheme::of(field).colorScheme.onSurfaceVariant, {18, 18}));
+        };
+        tint();
+        onThemeChanged(search_, tint);
         search_->setText(query_);
         connect(search_, &QLineEdit::textChanged, this, [this](const QString& t) { setQuery(t); });
     }

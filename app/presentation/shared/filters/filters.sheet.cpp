@@ -513,7 +513,12 @@ QWidget* FiltersBody::buildAdvanceFilter() {
         auto* pick = new QPushButton(QStringLiteral("اختيار التصريفات"));
         pick->setObjectName(QStringLiteral("filters.pickConjugations"));
         pick->setProperty("variant", "outlined");
-        pick->setIcon(QIcon(appIconPath(QStringLiteral("text-search"))));
+        auto tint = [pick] {
+            pick->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("text-search")), AppTheme::of(pick).colorScheme.primary,
+                                                  {18, 18}));
+        };
+        tint();
+        onThemeChanged(pick, tint);
         connect(pick, &QPushButton::clicked, this, [this] {
             if (o_.onPickConjugations) o_.onPickConjugations();
             else pickConjugationsInSheet();

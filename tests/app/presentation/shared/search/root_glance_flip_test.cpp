@@ -210,6 +210,9 @@ TEST_F(RootFlipCardTest, EscapeDuringTheGrowthShrinksBackWithoutTurning) {
     runFrames(clock, 160);
     const double grownTo = card->growValue();
     ASSERT_GT(grownTo, 0.0);
+    // The card holds the keyboard while it is open.
+    root->activateWindow();
+    card->setFocus();
     QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_TRUE(card->isDismissing());
     runFrames(clock, 400);
