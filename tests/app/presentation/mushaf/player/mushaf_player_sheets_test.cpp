@@ -392,3 +392,14 @@ TEST_F(SheetsTest, TheDownloadButtonLeadsToTheReciterWithoutChoosingIt) {
     EXPECT_EQ(argument.value("name").toString(), row.name);
     EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::qf(7));
 }
+
+TEST_F(SheetsTest, WithoutTheDownloadManagerTheDownloadButtonSaysSo) {
+    registerReader(1);
+    nav().setRoutes({platform::Page{QStringLiteral("/main"), [] { return static_cast<QWidget*>(new QLabel); }}});
+    auto* sheet = openReciters();
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->downloadButtonFor(ReciterRef::mp3quran()), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(top(), QStringLiteral("/main"));
+    EXPECT_EQ(snackText(), QStringLiteral("تنزيل السور غير متاح في هذا الإصدار"));
+}

@@ -11,6 +11,7 @@
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/presentation/mushaf/player/mushaf_reciter.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
+#include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
@@ -19,8 +20,6 @@
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTest>
 
 using namespace app;
@@ -92,11 +91,7 @@ protected:
                 root->resize(size);
                 frames(400);
                 const QString name = QStringLiteral("%1-%2-%3.png").arg(what).arg(size.width()).arg(dark ? "dark" : "light");
-                // On a real display, what the window server shows; offscreen, the widgets' own picture.
-                const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb")
-                                         ? root->screen()->grabWindow(root->winId())
-                                         : root->grab();
-                EXPECT_TRUE(testing_support::saveShot(shot, name)) << name.toStdString();
+                EXPECT_TRUE(testing_support::saveShot(root->grab(), name)) << name.toStdString();
             }
         }
         AppTheme::instance().mode = ThemeMode::light;
@@ -143,4 +138,33 @@ TEST_F(PlayerShots, ThePillPlayingAndBothSheets) {
     shootAll(QStringLiteral("player-reciters"));
     root->nav().pop();
     frames(100);
+}
+
+TEST_F(PlayerShots, ThePillStandsAboveTheBottomBandAndGoesWithTheChrome) {
+    MushafPlayerPill* p = pill();
+    ASSERT_TRUE(p);
+    QWidget* area = p->parentWidget();
+    ASSERT_TRUE(area);
+    EXPECT_EQ(p->geometry().bottom() + 1, area->height() - MushafPlayerPill::kBottom);
+    EXPECT_LE(p->width(), MushafPlayerPill::kMaxWidth);
+    EXPECT_NEAR(p->geometry().center().x(), area->width() / 2.0, 1.0);
+
+    auto* view = platform::find<MushafViewController>();
+    view->chromeVisible = false;
+    frames(MushafChromeOverlay::kSlideMs + 100);
+    EXPECT_FALSE(p->isVisible()) << "hidden with the chrome, it takes no pointer";
+    view->chromeVisible = true;
+    frames(MushafChromeOverlay::kSlideMs + 100);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->geometry().bottom() + 1, area->height() - MushafPlayerPill::kBottom);
+    // A page mode built afresh (another view mode) lies under the pill, not over it.
+    view->setViewMode(MushafViewMode::continuous);
+    frames(300);
+    const QWidgetList order = [&] {
+        QWidgetList list;
+        for (QObject* o : area->children())
+            if (auto* w = qobject_cast<QWidget*>(o)) list << w;
+        return list;
+    }();
+    EXPECT_GT(order.indexOf(p), order.indexOf(area->findChild<QWidget*>(QStringLiteral("mushaf.mode"))));
 }
