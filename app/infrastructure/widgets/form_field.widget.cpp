@@ -25,6 +25,7 @@ constexpr int kPaddingStart = 14;
 constexpr int kPaddingEnd = 6;
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 10;
+constexpr int kEditInset = 4;
 constexpr double kFilledTint = 0.06;
 constexpr double kReadOnlyOpacity = 0.55;
 // The error line.
@@ -54,6 +55,9 @@ FormField::FormField(Options options, QWidget* parent) : QWidget(parent), option
     }
     edit_ = new QLineEdit;
     edit_->setProperty("role", "bare");
+    // Taller than its text: Arabic marks above the letters (the hamza) reach above the Latin
+    // face's ascent and would be cut at the edit's edge.
+    edit_->setFixedHeight(kBoxHeight - 2 * kEditInset);
     edit_->setPlaceholderText(options_.hint);
     edit_->setReadOnly(options_.readOnly);
     edit_->setFocusPolicy(options_.readOnly ? Qt::NoFocus : Qt::StrongFocus);

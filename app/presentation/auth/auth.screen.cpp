@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/auth/controllers/auth.controller.h"
 #include "app/presentation/auth/widgets/auth_art.h"
 #include "app/presentation/auth/widgets/auth_forms.widget.h"
@@ -281,7 +282,10 @@ QWidget* AuthScreen::formColumn() {
     platform::observe(later, [later, c = controller_] { later->setEnabled(!c->isBusy()); });
     col->addWidget(later);
     col->addSpacing(int(GetSizes::bottomPadding()) + kBottomSpace);
-    return new WidthLimiter(column, kFormMaxWidth);
+    // Capped by the layout, so that messages appearing under the fields make the column grow.
+    auto* capped = new QWidget;
+    capped->setLayout(cappedColumn(column, kFormMaxWidth));
+    return capped;
 }
 
 QWidget* AuthScreen::build(QWidget* parent, double width) {

@@ -149,7 +149,8 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     auto* page = new QWidget;
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, 0, 0, 0);
-    pageCol->addWidget(new WidthLimiter(column, kMaxWidth));
+    // Capped by the layout, so that messages appearing under the fields make the column grow.
+    pageCol->addLayout(cappedColumn(column, kMaxWidth));
     pageCol->addStretch(1);
     scroll->setWidget(page);
     onThemeChanged(this);

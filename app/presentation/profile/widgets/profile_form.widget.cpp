@@ -283,7 +283,8 @@ ProfileForm::ProfileForm(ProfileController* c, QWidget* parent) : QWidget(parent
     auto* page = new QWidget;
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
-    pageCol->addWidget(new WidthLimiter(column, kMaxWidth));
+    // Capped by the layout, so that messages appearing under the fields make the column grow.
+    pageCol->addLayout(cappedColumn(column, kMaxWidth));
     pageCol->addStretch(1);
     scroll->setWidget(page);
 }
