@@ -20,6 +20,11 @@
 #include "app/data/services/extract.service.h"
 #include "app/data/services/search.service.h"
 #include "app/data/services/group.service.h"
+#include "app/data/repositories/note.repository.h"
+#include "app/data/repositories/notification_preferences.repository.h"
+#include "app/data/services/note.service.h"
+#include "app/data/services/notification_preferences.service.h"
+#include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/mushaf_audio.service.h"
@@ -182,6 +187,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     connectSessionTokensToRestClient(*http, sessionTokens);
     r.put<HttpHelper>(std::static_pointer_cast<HttpHelper>(http));
     // 4. ConnectivityService: starts listening at registration.
+    // Sharing text (the About screen, the share cards) through the share plugin.
+    r.put<ShareService>(std::make_shared<ChannelShareService>(messenger));
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
     // A missing or damaged asset is a broken installation, found before anything is shown; a
@@ -245,6 +252,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
     // 23. NoteRepository
+    auto noteRepository = std::make_shared<NoteRepository>(http.get());
+    r.put<NoteRepository>(noteRepository);
     // 24. QuranAudioRepository: the "qf" source works only in a build with client credentials.
     auto* quranAudio = r.put<QuranAudioRepository>(
         std::make_shared<QuranAudioRepository>(http.get(), RecitationServiceSettings::fromBuild()));
@@ -263,6 +272,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto groupRepository = std::make_shared<GroupRepository>(http.get());
     r.put<GroupRepository>(groupRepository);
     // 31. PrayerRepository  32. NotificationPreferencesRepository
+    auto notificationPreferencesRepository = std::make_shared<NotificationPreferencesRepository>(http.get());
+    r.put<NotificationPreferencesRepository>(notificationPreferencesRepository);
     // 33. TopicRepository
     auto* topicRepository = r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
     // 34. ChallengesRepository
@@ -302,6 +313,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     settingsService->packageVersion = [] { return std::optional<QString>(QString::fromLatin1(tavrel::build::kAppVersion)); };
     r.put<SettingsService>(settingsService);
     // 53. NoteService
+    r.put<NoteService>(std::make_shared<NoteService>(noteRepository, quranService));
     // 54. QuranAudioService
     r.put<QuranAudioService>(std::make_shared<QuranAudioService>());
     // 55. LearningService: follows the signed-in flag from here on.
@@ -320,6 +332,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 63. GroupService
     r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
     // 64. PrayerService  65. NotificationPreferencesService
+    r.put<NotificationPreferencesService>(std::make_shared<NotificationPreferencesService>(notificationPreferencesRepository));
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
     auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),
                                                        std::make_shared<ShellDeepLinkNavigator>());

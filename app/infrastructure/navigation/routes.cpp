@@ -14,6 +14,7 @@
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/settings/settings.binding.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -38,6 +39,10 @@ const QList<platform::Page>& appRoutes() {
         profilePage(),
         {QStringLiteral("/advanced-search"), [] { return new AdvancedSearchScreen; }, advancedSearchControllerBinding(),
          std::nullopt},
+        settingsPage(),
+        aboutPage(),
+        notesPage(),
+        notificationPreferencesPage(),
     };
     return routes;
 }

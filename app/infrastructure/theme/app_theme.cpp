@@ -257,6 +257,19 @@ QString ThemeData::styleSheet() const {
                "QFrame[role=\"skeletonRow\"]{background:%1;border:1px solid %2;border-radius:16px;}"
                "QFrame[role=\"dialog\"]{background:%1;border-radius:28px;}")
                .arg(cssColor(s.surface), cssColor(withAlpha(s.outline, s.outline.alphaF() * 0.5)));
+    // The 40-high buttons of forms and sheets, the success accent of Quran notes, the danger pill
+    // of confirmations and the delete text button.
+    css += QStringLiteral(
+               "QPushButton[size=\"compact\"]{min-height:40px;max-height:40px;border-radius:20px;}"
+               "QPushButton[accent=\"success\"]{background:%1;color:white;}"
+               "QPushButton[accent=\"success\"]:disabled{background:%2;color:%3;}"
+               "QPushButton[variant=\"dangerPill\"]{background:%4;color:%5;border:1px solid %5;border-radius:15px;"
+               "min-height:30px;max-height:30px;padding:0 18px;}"
+               "QPushButton[variant=\"text\"][tone=\"danger\"]{color:%6;font-size:13px;font-weight:600;}"
+               "QPushButton[variant=\"text\"][tone=\"plain\"]{font-size:13px;font-weight:600;}")
+               .arg(cssColor(appColors.success), cssColor(withAlpha(s.onSurface, 0.12)),
+                    cssColor(withAlpha(s.onSurface, 0.38)), cssColor(withAlpha(QColor(0xFFE53935), 0.3)),
+                    cssColor(QColor(0xFFE53935)), cssColor(s.error));
     css += QStringLiteral("QToolTip{background:%1;color:%2;border:none;padding:4px 8px;border-radius:4px;}")
                .arg(cssColor(s.onSurfaceVariant), cssColor(s.surface));
     return css;

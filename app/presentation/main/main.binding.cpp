@@ -7,6 +7,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
+#include "app/presentation/notes/notes.binding.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"
 
@@ -43,6 +44,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
             {}, true);
         // The roots dictionary's one controller, made again when asked for after removal.
         RootsController::registerIn(r);
+        // The user's notes, read by the reader, the root pages and the notes screen.
+        registerNotesController(r);
     });
 }
 

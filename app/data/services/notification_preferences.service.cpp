@@ -1,0 +1,33 @@
+#include "app/data/services/notification_preferences.service.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/utils/safe_call.h"
+#include "platform/async/bounded.h"
+
+namespace app {
+
+NotificationPreferencesService::NotificationPreferencesService(std::shared_ptr<NotificationPreferencesRepository> repository)
+    : repository_(std::move(repository)) {}
+
+QCoro::Task<QList<NotificationPreference>> NotificationPreferencesService::bounded(QCoro::Task<QList<NotificationPreference>> call) {
+    auto waiting = platform::boundedValue(std::move(call), kTimeLimitMs);
+    std::optional<QList<NotificationPreference>> answer = co_await std::move(waiting);
+    if (!answer) throw ServerException(QStringLiteral("timeout"), ServerException::kServerUnreachable);
+    co_return *answer;
+}
+
+QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::fetch() {
+    auto call = [this]() { return bounded(repository_->fetch()); };
+    auto safe = AppUtils::safeCall(call);
+    Result<QList<NotificationPreference>> result = co_await std::move(safe);
+    co_return result;
+}
+
+QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::update(NotificationPreferenceChanges changes) {
+    auto call = [this, changes]() { return bounded(repository_->update(changes)); };
+    auto safe = AppUtils::safeCall(call);
+    Result<QList<NotificationPreference>> result = co_await std::move(safe);
+    co_return result;
+}
+
+}  // namespace app

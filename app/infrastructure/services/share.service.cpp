@@ -1,0 +1,40 @@
+#include "app/infrastructure/services/share.service.h"
+
+#include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "engine/channels.h"
+#include "platform/registry/registry.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVariantMap>
+
+namespace app {
+
+QCoro::Task<QString> ChannelShareService::shareText(QString text) {
+    engine::MethodChannel channel(*messenger_, QString::fromLatin1(kChannel));
+    const QVariantMap args{{QStringLiteral("text"), text}};
+    auto call = channel.call(QStringLiteral("shareText"), args);
+    const engine::MethodResult result = co_await std::move(call);
+    if (!result.isSuccess()) {
+        AppLog::debug(QStringLiteral("ShareService"), QStringLiteral("share failed"), result.errorInfo().message);
+        co_return QString();
+    }
+    co_return result.value().toMap().value(QStringLiteral("method")).toString();
+}
+
+QCoro::Task<> shareTextWithNotice(QString text) {
+    QString method;
+    if (auto* share = platform::tryFind<ShareService>()) {
+        auto sharing = share->shareText(text);
+        method = co_await std::move(sharing);
+    } else if (QGuiApplication::clipboard()) {
+        // No share service (a test or an embedding without plugins): the clipboard is the share.
+        QGuiApplication::clipboard()->setText(text);
+        method = QStringLiteral("clipboard");
+    }
+    if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QStringLiteral("تم نسخ النص، يمكنك لصقه للمشاركة"));
+    else if (method.isEmpty()) GetSnackbars::shortSnackbar(QStringLiteral("تعذرت المشاركة"));
+}
+
+}  // namespace app

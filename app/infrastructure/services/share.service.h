@@ -1,0 +1,37 @@
+#pragma once
+// Sharing text through the share plugin's channel. On this platform the plugin puts the text on
+// the clipboard, so the user is told it was copied.
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace engine {
+class BinaryMessenger;
+}
+
+namespace app {
+
+class ShareService {
+public:
+    virtual ~ShareService() = default;
+    // How the text was handed on: "clipboard", another method the platform names, or empty when
+    // it could not be shared.
+    virtual QCoro::Task<QString> shareText(QString text) = 0;
+};
+
+class ChannelShareService final : public ShareService {
+public:
+    explicit ChannelShareService(engine::BinaryMessenger& messenger) : messenger_(&messenger) {}
+    QCoro::Task<QString> shareText(QString text) override;
+
+    static constexpr const char kChannel[] = "tavrel/share";
+
+private:
+    engine::BinaryMessenger* messenger_;
+};
+
+// Shares with the registered service and tells the user the outcome in a short snack bar.
+QCoro::Task<> shareTextWithNotice(QString text);
+
+}  // namespace app

@@ -1,0 +1,410 @@
+#include "app/presentation/about/about.screen.h"
+
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/simple_app_bar.widget.h"
+#include "app/presentation/about/controllers/about.controller.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+#include "platform/views/svg_icon.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <tavrel/build_settings.h>
+
+namespace app {
+
+namespace {
+
+// The page.
+constexpr double kMaxWidth = 600;
+constexpr int kPagePadding = 16;
+constexpr int kSectionGap = 16;
+// The header card.
+constexpr double kHeaderRadius = 20;
+constexpr int kHeaderPadding = 18;
+constexpr int kLogoCircle = 64;
+constexpr int kLogoSize = 40;
+constexpr double kChipRadius = 12;
+// The cards.
+constexpr double kCardRadius = 16;
+constexpr int kCardPadding = 16;
+constexpr int kFeatureTile = 40;
+constexpr int kFeatureIcon = 22;
+constexpr double kFeatureTileRadius = 12;
+// The links.
+constexpr int kLinkIcon = 22;
+constexpr int kLinkHeight = 56;
+// The social buttons.
+constexpr int kSocialTile = 48;
+constexpr int kSocialIcon = 22;
+constexpr double kSocialRadius = 14;
+constexpr int kSocialGap = 12;
+
+QColor brand(const ThemeData& t) { return t.appColors.primary; }
+
+QString siteAddress(const char* host) { return QStringLiteral("https://") + QString::fromLatin1(host); }
+
+// A painted box: filled with the surface, or with the brand gradient for the header.
+class Card : public QFrame {
+public:
+    explicit Card(bool header = false) : header_(header) { onThemeChanged(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (header_) {
+            QLinearGradient g(rect().topLeft(), rect().bottomRight());
+            g.setColorAt(0, brand(t).lighter(115));
+            g.setColorAt(1, brand(t).darker(135));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawRoundedRect(QRectF(rect()), kHeaderRadius, kHeaderRadius);
+            return;
+        }
+        p.setPen(QPen(t.appColors.hairline, 1));
+        p.setBrush(t.colorScheme.surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    }
+
+private:
+    bool header_;
+};
+
+class LogoCircle : public QWidget {
+public:
+    LogoCircle() {
+        setFixedSize(kLogoCircle, kLogoCircle);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, t.isDark() ? 40 : 235));
+        p.drawEllipse(QRectF(rect()));
+        const QPixmap logo =
+            platform::SvgIcon::pixmap(assetPath(QStringLiteral("assets/images/logo_colored") + t.darkExt() + ".svg"), QColor(),
+                                      QSize(kLogoSize, kLogoSize));
+        p.drawPixmap(QPointF((width() - kLogoSize) / 2.0, (height() - kLogoSize) / 2.0), logo);
+    }
+};
+
+class VersionChip : public QLabel {
+public:
+    VersionChip() {
+        setObjectName(QStringLiteral("aboutVersionChip"));
+        setAlignment(Qt::AlignCenter);
+        setContentsMargins(12, 4, 12, 4);
+        QFont f = font();
+        f.setPixelSize(12);
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 56));
+        p.drawRoundedRect(QRectF(rect()), kChipRadius, kChipRadius);
+        p.end();
+        QLabel::paintEvent(e);
+    }
+};
+
+class Tile : public QWidget {
+public:
+    using ColorOf = std::function<QColor(const ThemeData&)>;
+    Tile(const QString& icon, int size, int iconSize, double radius, ColorOf fill, ColorOf border, ColorOf tint)
+        : radius_(radius), fill_(std::move(fill)), border_(std::move(border)) {
+        setFixedSize(size, size);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new AppIcon(icon, iconSize, std::move(tint)), 0, Qt::AlignCenter);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(border_ ? QPen(border_(t), 1) : Qt::NoPen);
+        p.setBrush(fill_(t));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    }
+
+private:
+    double radius_;
+    ColorOf fill_, border_;
+};
+
+class Clickable : public QWidget {
+public:
+    explicit Clickable(std::function<void()> tap) : tap_(std::move(tap)) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && tap_) tap_();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor hover = AppTheme::of(this).colorScheme.onSurface;
+        hover.setAlphaF(0.05);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    std::function<void()> tap_;
+};
+
+QWidget* featureTile(const QString& icon, const QString& title, const QString& text) {
+    auto* row = new QWidget;
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 6, 0, 6);
+    l->setSpacing(14);
+    l->addWidget(new Tile(
+                     icon, kFeatureTile, kFeatureIcon, kFeatureTileRadius,
+                     [](const ThemeData& t) { return t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.appColors.primarySurface; },
+                     {}, [](const ThemeData& t) { return t.colorScheme.primary; }),
+                 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(2);
+    col->addWidget(textLabel(title, appTextTheme().titleSmall.withWeight(700), TextTone::onSurface));
+    col->addWidget(textLabel(text, appTextTheme().bodySmall.withHeight(1.5), TextTone::onSurfaceVariant));
+    l->addLayout(col, 1);
+    return row;
+}
+
+QWidget* linkRow(const QString& icon, const QString& title, const QString& subtitle, std::function<void()> tap, const QString& name) {
+    auto* row = new Clickable(std::move(tap));
+    row->setObjectName(name);
+    row->setMinimumHeight(kLinkHeight);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(12, 6, 12, 6);
+    l->setSpacing(16);
+    l->addWidget(new AppIcon(icon, kLinkIcon, [](const ThemeData& t) { return brand(t); }));
+    auto* col = new QVBoxLayout;
+    col->setSpacing(0);
+    col->addWidget(textLabel(title, appTextTheme().bodyLarge, TextTone::onSurface));
+    auto* sub = textLabel(subtitle, appTextTheme().bodySmall, TextTone::onSurfaceVariant);
+    sub->setObjectName(QStringLiteral("linkSubtitle"));
+    col->addWidget(sub);
+    l->addLayout(col, 1);
+    return row;
+}
+
+void open(const QString& link) { AppUtils::openUrl(link); }
+
+}  // namespace
+
+AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("aboutScreen"));
+    controller_ = platform::find<AboutController>();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new SimpleAppBar(QStringLiteral("عن التطبيق")));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll, 1);
+    auto* column = new QWidget;
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding * 2);
+    col->setSpacing(kSectionGap);
+
+    // 1. The header card.
+    auto* header = new Card(true);
+    header->setObjectName(QStringLiteral("aboutHeader"));
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
+    hl->setSpacing(14);
+    hl->addWidget(new LogoCircle);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(4);
+    auto* name = new QLabel(QStringLiteral("تطبيق Tavrel"));
+    name->setFont(appTextTheme().titleLarge.withWeight(700).font());
+    name->setStyleSheet(QStringLiteral("color: white;"));
+    auto* tagline = new QLabel(QStringLiteral("تعلم معاني كلمات القرآن من خلال جذورها"));
+    tagline->setWordWrap(true);
+    tagline->setFont(appTextTheme().bodyMedium.font());
+    tagline->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 0.8);"));
+    names->addWidget(name);
+    names->addWidget(tagline);
+    hl->addLayout(names, 1);
+    chip_ = new VersionChip;
+    chip_->setStyleSheet(QStringLiteral("color: white;"));
+    hl->addWidget(chip_, 0, Qt::AlignTop);
+    platform::observe(chip_, [this] {
+        const QString v = controller_->appVersion.get();
+        chip_->setText(v.isEmpty() ? QStringLiteral("...") : v);
+    });
+    col->addWidget(header);
+
+    // 2. What the app does.
+    auto* what = new Card;
+    auto* wl = cardColumn(what, QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding), 8);
+    wl->addWidget(textLabel(QStringLiteral("ماذا يفعل التطبيق"), appTextTheme().titleMedium.withWeight(700), TextTone::onSurface));
+    const QStringList lines{
+        QStringLiteral("Tavrel هو تطبيق بحثٍ وتدبّرٍ في القرآن الكريم يفتح أمامك باب التفكر انطلاقاً من الجذر."),
+        QStringLiteral("من خلال تصميمٍ بصريّ حديث وواجهةٍ سهلة الاستخدام، يساعدك التطبيق على الانتقال من القراءة العابرة إلى الفهم والتفكّر."),
+        QString(),
+        QStringLiteral("يتيح لك التطبيق:"),
+        QStringLiteral(" • تصفّح جميع الجذور القرآنية مع إحصاءات الورود في السور والآيات."),
+        QStringLiteral(" • قراءة الشروحات اللغوية والمعنوية الموثوقة من مصادر كـ لسان العرب والقاموس المحيط ومعجم معاني كلمات القرآن."),
+        QStringLiteral(" • الاطّلاع على المرادفات والأضداد والفروق الدلالية بين الكلمات المتقاربة."),
+        QStringLiteral(" • عرض الآيات التي ورد فيها الجذر، مع نصوصها الكاملة وسياقها الدلالي."),
+        QStringLiteral(" • استخدام خرائط تفاعلية ومخططات بصرية تربط المعاني ببعضها، وتكشف لك شبكة المفاهيم القرآنية."),
+        QStringLiteral(" • الانتقال بسهولة من الكلمة في المصحف إلى صفحة الجذر لفهم معناها الأصلي."),
+    };
+    auto* description = textLabel(lines.join(QLatin1Char('\n')), appTextTheme().bodyMedium.withHeight(1.6), TextTone::onSurfaceVariant);
+    description->setObjectName(QStringLiteral("aboutDescription"));
+    wl->addWidget(description);
+    col->addWidget(what);
+
+    // 3. The features.
+    auto* features = new Card;
+    auto* fl = cardColumn(features, QMargins(kCardPadding, 10, kCardPadding, 10), 4);
+    fl->addWidget(featureTile(QStringLiteral("brain-circuit"), QStringLiteral("استخدام أحدث التقنيات"),
+                              QStringLiteral("تحليل النص القرآني اعتمادًا على أحدث تقنيات الذكاء الاصطناعي ومعالجة اللغة العربية لفهم الروابط الدقيقة بين الجذور والمعاني")));
+    fl->addWidget(featureTile(QStringLiteral("chart-pie"), QStringLiteral("تحليل بصري وخرائط دلالية"),
+                              QStringLiteral("تصوّرات وخرائط تفاعلية توضّح العلاقات بين الكلمات، والجذور، والموضوعات القرآنية")));
+    fl->addWidget(featureTile(QStringLiteral("chart-bar-big"), QStringLiteral("عمق إحصائي ومعجمي"),
+                              QStringLiteral("قاعدة بيانات قرآنية تتضمّن آلاف الجذور، مع تتبّع تكرارها، وتصريفاتها، واستخدامها في السياقات المختلفة")));
+    col->addWidget(features);
+
+    // 4. The divider and 5. the section title.
+    auto* divider = new QFrame;
+    divider->setProperty("role", "divider");
+    col->addWidget(divider);
+    auto* linksTitle = new QLabel(QStringLiteral("الروابط"));
+    linksTitle->setObjectName(QStringLiteral("aboutLinksTitle"));
+    linksTitle->setFont(appTextTheme().titleSmall.withWeight(700).font());
+    const auto tintTitle = [linksTitle] {
+        linksTitle->setStyleSheet(QStringLiteral("color: %1;").arg(brand(AppTheme::of(linksTitle)).name(QColor::HexArgb)));
+    };
+    tintTitle();
+    onThemeChanged(linksTitle, tintTitle);
+    col->addWidget(linksTitle);
+
+    // 6. The links.
+    auto* links = new QWidget;
+    auto* ll = new QVBoxLayout(links);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(0);
+    const QString email = QString::fromLatin1(tavrel::build::kContactEmail);
+    ll->addWidget(linkRow(QStringLiteral("share-2"), QStringLiteral("مشاركة التطبيق"), QStringLiteral("ساهم في نشر علم تدبر القرآن"),
+                          [] { shareTavrelApp(); }, QStringLiteral("linkShare")));
+    ll->addWidget(linkRow(QStringLiteral("link"), QStringLiteral("زيارة الموقع"), QString::fromLatin1(tavrel::build::kMakerSite),
+                          [] { open(siteAddress(tavrel::build::kMakerSite)); }, QStringLiteral("linkSite")));
+    ll->addWidget(linkRow(QStringLiteral("mail"), QStringLiteral("تواصل معنا"), email,
+                          [email] { open(QStringLiteral("mailto:") + email); }, QStringLiteral("linkMail")));
+    ll->addWidget(linkRow(QStringLiteral("building-2"), QStringLiteral("منتج من شركة Pellun Lab LLC"),
+                          QString::fromLatin1(tavrel::build::kPublisherSite),
+                          [] { open(siteAddress(tavrel::build::kPublisherSite)); }, QStringLiteral("linkPublisher")));
+    ll->addWidget(linkRow(QStringLiteral("smartphone"), QStringLiteral(" المطور"), QStringLiteral("Morvane Solutions"),
+                          [] { open(QString::fromLatin1(tavrel::build::kBuilderSite)); }, QStringLiteral("linkBuilder")));
+    col->addWidget(links);
+
+    // 7. The social buttons. The icon package has no brand marks: each tile carries the
+    // brand's colour, a neighbouring outline icon and the brand's name as its tooltip.
+    struct Social {
+        const char* name;
+        const char* icon;
+        QRgb color;
+        QString link;
+    };
+    const QList<Social> socials{
+        {"X", "at-sign", 0xFF000000, QString::fromLatin1(tavrel::build::kXProfile)},
+        {"Instagram", "camera", 0xFFE4405F, QString::fromLatin1(tavrel::build::kInstagramProfile)},
+        {"Facebook", "thumbs-up", 0xFF1877F2, QString::fromLatin1(tavrel::build::kFacebookPage)},
+        {"YouTube", "circle-play", 0xFFFF0000, QString::fromLatin1(tavrel::build::kYoutubeChannel)},
+        {"LinkedIn", "briefcase-business", 0xFF0A66C2, QString::fromLatin1(tavrel::build::kLinkedinPage)},
+        {"Telegram", "send", 0xFF229ED9, QString::fromLatin1(tavrel::build::kTelegramChannel)},
+        {"WhatsApp", "message-circle", 0xFF25D366, QString()},
+    };
+    auto* socialRow = new QWidget;
+    socialRow->setObjectName(QStringLiteral("aboutSocial"));
+    auto* sl = new QHBoxLayout(socialRow);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(kSocialGap);
+    sl->addStretch(1);
+    for (const Social& s : socials) {
+        const QColor c(s.color);
+        // X is black: in the dark theme its ink would vanish, so it takes the text colour there.
+        const bool black = s.color == 0xFF000000;
+        auto* tile = new Tile(
+            QString::fromLatin1(s.icon), kSocialTile, kSocialIcon, kSocialRadius,
+            [c, black](const ThemeData& t) {
+                QColor f = black && t.isDark() ? t.colorScheme.onSurface : c;
+                f.setAlphaF(0.1);
+                return f;
+            },
+            [c, black](const ThemeData& t) {
+                QColor b = black && t.isDark() ? t.colorScheme.onSurface : c;
+                b.setAlphaF(0.4);
+                return b;
+            },
+            [c, black](const ThemeData& t) { return black && t.isDark() ? t.colorScheme.onSurface : c; });
+        tile->setObjectName(QStringLiteral("social") + QString::fromLatin1(s.name));
+        tile->setToolTip(QString::fromLatin1(s.name));
+        tile->setCursor(Qt::PointingHandCursor);
+        auto* button = new Clickable([link = s.link] {
+            // WhatsApp has no address of the maker's: it passes the invitation on instead.
+            if (link.isEmpty()) shareTavrelApp();
+            else open(link);
+        });
+        button->setObjectName(tile->objectName() + QStringLiteral("Button"));
+        auto* bl = new QVBoxLayout(button);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->addWidget(tile);
+        sl->addWidget(button);
+    }
+    sl->addStretch(1);
+    col->addWidget(socialRow);
+
+    // 8. The footer, its year from the clock.
+    const int year = platform::Clock::current().now().toLocalTime().date().year();
+    auto* footer = textLabel(QStringLiteral("© %1 Tavrel — جميع الحقوق محفوظة").arg(year), appTextTheme().bodySmall,
+                             TextTone::onSurfaceVariant, Qt::AlignCenter);
+    footer->setObjectName(QStringLiteral("aboutFooter"));
+    col->addWidget(footer);
+    col->addStretch(1);
+
+    auto* page = new QWidget;
+    auto* pl = new QVBoxLayout(page);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(new WidthLimiter(column, kMaxWidth));
+    scroll->setWidget(page);
+}
+
+}  // namespace app
