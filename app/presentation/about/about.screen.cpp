@@ -8,10 +8,12 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
+#include "app/presentation/roots/widgets/flow.layout.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -215,7 +217,8 @@ QWidget* linkRow(const QString& icon, const QString& title, const QString& subti
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     col->addWidget(textLabel(title, appTextTheme().bodyLarge, TextTone::onSurface));
-    auto* sub = textLabel(subtitle, appTextTheme().bodySmall, TextTone::onSurfaceVariant);
+    // Host names and addresses are Latin text: they keep to the start side all the same.
+    auto* sub = textLabel(subtitle, appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignRight | Qt::AlignAbsolute);
     sub->setObjectName(QStringLiteral("linkSubtitle"));
     col->addWidget(sub);
     l->addLayout(col, 1);
@@ -223,6 +226,23 @@ QWidget* linkRow(const QString& icon, const QString& title, const QString& subti
 }
 
 void open(const QString& link) { AppUtils::openUrl(link); }
+
+// Keeps a wrapped label as tall as its text at the width it was given: inside the width-capped
+// column the layout asks its height for another width than the one it ends with.
+class FitHeight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* label = static_cast<QLabel*>(watched);
+            const int h = label->heightForWidth(label->width());
+            if (h > 0 && label->minimumHeight() != h) label->setMinimumHeight(h);
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -286,8 +306,18 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
         QStringLiteral(" • استخدام خرائط تفاعلية ومخططات بصرية تربط المعاني ببعضها، وتكشف لك شبكة المفاهيم القرآنية."),
         QStringLiteral(" • الانتقال بسهولة من الكلمة في المصحف إلى صفحة الجذر لفهم معناها الأصلي."),
     };
-    auto* description = textLabel(lines.join(QLatin1Char('\n')), appTextTheme().bodyMedium.withHeight(1.6), TextTone::onSurfaceVariant);
+    // One label per line: a wrapped label with a line height misjudges its own height here.
+    auto* description = new QWidget;
     description->setObjectName(QStringLiteral("aboutDescription"));
+    auto* dl = new QVBoxLayout(description);
+    dl->setContentsMargins(0, 0, 0, 0);
+    dl->setSpacing(4);
+    for (const QString& line : lines) {
+        if (line.isEmpty()) dl->addSpacing(8);
+        // A right-to-left mark first: a line that opens with the Latin name is still an Arabic
+        // paragraph, its full stop at its end.
+        else dl->addWidget(textLabel(QChar(0x200F) + line, appTextTheme().bodyMedium, TextTone::onSurfaceVariant));
+    }
     wl->addWidget(description);
     col->addWidget(what);
 
@@ -354,10 +384,9 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     };
     auto* socialRow = new QWidget;
     socialRow->setObjectName(QStringLiteral("aboutSocial"));
-    auto* sl = new QHBoxLayout(socialRow);
+    // A centred row that wraps on narrow windows.
+    auto* sl = new FlowLayout(socialRow, kSocialGap, kSocialGap, Qt::AlignHCenter);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(kSocialGap);
-    sl->addStretch(1);
     for (const Social& s : socials) {
         const QColor c(s.color);
         // X is black: in the dark theme its ink would vanish, so it takes the text colour there.
@@ -389,7 +418,6 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
         bl->addWidget(tile);
         sl->addWidget(button);
     }
-    sl->addStretch(1);
     col->addWidget(socialRow);
 
     // 8. The footer, its year from the clock.
@@ -400,10 +428,12 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(footer);
     col->addStretch(1);
 
+    // A layout (not a width limiter) caps the column, so that its wrapped texts get the height
+    // they need at the width they end with.
     auto* page = new QWidget;
     auto* pl = new QVBoxLayout(page);
     pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(new WidthLimiter(column, kMaxWidth));
+    pl->addLayout(cappedColumn(column, int(kMaxWidth)));
     scroll->setWidget(page);
 }
 

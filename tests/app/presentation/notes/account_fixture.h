@@ -86,6 +86,8 @@ struct AccountWorld {
     std::unique_ptr<platform::NavRoot> root;
 
     AccountWorld() {
+        // A change of theme mode applies at once, without the blend.
+        app::AppTheme::instance().transitionMs = 0;
         auto& r = platform::Registry::instance();
         notesServer.install(session.service);
         session.service.on("POST", "/v2/events", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 201); });
