@@ -7,6 +7,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/shared/search/root_search_card.widget.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
 #include "platform/registry/registry.h"
@@ -134,5 +135,36 @@ int main(int argc, char** argv) {
         std::printf("%d letters: median %8.2f ms   p95 %8.2f ms   (%zu keystrokes)\n", len, bench::median(v), percentile(v, 0.95),
                     v.size());
     std::printf("cards shown for four letters: %d\n", cards);
+    // Where a keystroke's time goes: the word search, the cards' data, the rest is the view.
+    std::map<int, std::vector<double>> searchMs, cardsMs;
+    for (int r = 0; r < rounds; ++r)
+        for (const char* t : kTexts) {
+            const QString word = QString::fromUtf8(t);
+            for (int len = 2; len <= word.size(); ++len) {
+                QList<app::QuranWord> found;
+                searchMs[len].push_back(bench::msOf([&] {
+                    const app::Result<QList<app::QuranWord>> words = bench::run(search->autoComplete(word.left(len)));
+                    if (words) found = *words;
+                }));
+                cardsMs[len].push_back(bench::msOf([&] { bench::run(search->buildRootCards(found)); }));
+            }
+        }
+    // The cards' widgets alone: made, laid out in the grid and painted.
+    std::vector<double> gridMs;
+    const app::Result<QList<app::QuranWord>> sample = bench::run(search->autoComplete(QString::fromUtf8("قول")));
+    const QList<app::RootSearchCard> sampleCards = sample ? bench::run(search->buildRootCards(*sample)) : QList<app::RootSearchCard>();
+    for (int r = 0; r < rounds; ++r)
+        gridMs.push_back(bench::msOf([&] {
+            QList<app::RootSearchCardWidget*> widgets;
+            for (const app::RootSearchCard& c : sampleCards) widgets << new app::RootSearchCardWidget(c, {});
+            app::RootCardGrid grid(widgets);
+            grid.setLayoutDirection(Qt::RightToLeft);
+            grid.resize(width - 48, grid.heightForWidth(width - 48));
+            grid.grab();
+        }));
+    std::printf("%lld cards made, laid out and painted: median %8.2f ms\n", qint64(sampleCards.size()), bench::median(gridMs));
+    for (const auto& [len, v] : searchMs)
+        std::printf("%d letters: word search median %8.2f ms, card data median %8.2f ms\n", len, bench::median(v),
+                    bench::median(cardsMs[len]));
     return 0;
 }

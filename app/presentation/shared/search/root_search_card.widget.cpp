@@ -56,6 +56,7 @@ AyahPreview::AyahPreview(QuranAyah ayah, double fontSize, int maxLines, int maxW
     setAttribute(Qt::WA_TransparentForMouseEvents);
     onThemeChanged(this, [this] {
         laidOutWidth_ = -1;
+        fits_.clear();
         update();
     });
 }
@@ -81,8 +82,16 @@ void AyahPreview::layoutFor(int width) const {
         for (QTextBlock b = document_->begin(); b.isValid(); b = b.next()) n += b.layout() ? b.layout()->lineCount() : 0;
         return n;
     };
+    if (const auto known = fits_.constFind(width); known != fits_.constEnd()) {
+        shownWords_ = known->first;
+        lines(shownWords_ == words ? std::nullopt : std::optional<int>(shownWords_));
+        return;
+    }
     shownWords_ = words;
-    if (lines(std::nullopt) <= maxLines_) return;
+    if (lines(std::nullopt) <= maxLines_) {
+        fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
+        return;
+    }
     // The most words that still fit, the ellipsis included.
     int lo = 0, hi = words - 1;
     while (lo < hi) {
@@ -92,10 +101,13 @@ void AyahPreview::layoutFor(int width) const {
     }
     shownWords_ = lo;
     lines(lo);
+    fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
 }
 
 int AyahPreview::heightForWidth(int width) const {
-    layoutFor(width);
+    const int w = std::clamp(width, 1, maxWidth_);
+    if (const auto known = fits_.constFind(w); known != fits_.constEnd()) return known->second;
+    layoutFor(w);
     return int(std::ceil(document_->size().height()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/data/models/roots/root_search_card.model.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -39,6 +40,8 @@ private:
     mutable int laidOutWidth_ = -1;
     mutable int shownWords_ = 0;
     mutable std::unique_ptr<QTextDocument> document_;
+    // Width → (words shown, height): layouts ask for many widths, and each fit is a search.
+    mutable QHash<int, std::pair<int, int>> fits_;
 };
 
 class RootSearchCardWidget : public QWidget {
