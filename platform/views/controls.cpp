@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -177,6 +178,41 @@ void WheelPicker::setScrolling(bool scrolling) {
     else emit scrollEnded();
 }
 
+void WheelPicker::setItems(QStringList items) {
+    items_ = std::move(items);
+    const int last = std::max(0, int(items_.size()) - 1);
+    if (runner_.isRunning() && target_ > last) runner_.stop();
+    selected_ = std::clamp(selected_, 0, last);
+    target_ = std::clamp(target_, 0, last);
+    setPosition(runner_.isRunning() ? position_ : selected_);
+}
+
+void WheelPicker::setDiameterRatio(double ratio, double perspective) {
+    diameterRatio_ = std::max(0.0, ratio);
+    perspective_ = std::max(0.0, perspective);
+    update();
+}
+
+void WheelPicker::setOffCenterOpacity(std::optional<double> opacity) {
+    offCenterOpacity_ = opacity;
+    update();
+}
+
+void WheelPicker::setItemPainter(ItemPainter painter) {
+    itemPainter_ = std::move(painter);
+    update();
+}
+
+std::optional<double> WheelPicker::itemCenterY(int i) const {
+    const double mid = height() / 2.0;
+    const double d = i - position_;
+    if (diameterRatio_ <= 0) return mid + d * itemHeight_;
+    const double radius = height() * diameterRatio_ / 2;
+    const double angle = d * itemHeight_ / radius;
+    if (std::abs(angle) >= M_PI / 2) return std::nullopt;
+    return mid + radius * std::sin(angle);
+}
+
 void WheelPicker::setPosition(double p) {
     position_ = std::clamp(p, 0.0, double(std::max(0, int(items_.size()) - 1)));
     update();
@@ -185,6 +221,7 @@ void WheelPicker::setPosition(double p) {
 void WheelPicker::setSelectedIndex(int i, bool animate) {
     if (items_.isEmpty()) return;
     i = std::clamp(i, 0, int(items_.size()) - 1);
+    target_ = i;
     auto commit = [this, i] {
         if (selected_ != i) {
             selected_ = i;
@@ -214,33 +251,55 @@ void WheelPicker::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const double mid = height() / 2.0;
     p.fillRect(QRectF(0, mid - itemHeight_ / 2.0, width(), itemHeight_), band_);
-    const int first = std::max(0, int(std::floor(position_ - visible_ / 2.0)) - 1);
-    const int last = std::min(int(items_.size()) - 1, int(std::ceil(position_ + visible_ / 2.0)) + 1);
+    const double reach = std::max(visible_ / 2.0, height() / 2.0 / itemHeight_);
+    const int first = std::max(0, int(std::floor(position_ - reach)) - 1);
+    const int last = std::min(int(items_.size()) - 1, int(std::ceil(position_ + reach)) + 1);
+    const double radius = height() * diameterRatio_ / 2;
     for (int i = first; i <= last; ++i) {
         const double d = i - position_;
-        const double y = mid + d * itemHeight_;
-        const double fade = std::max(0.0, 1.0 - std::abs(d) / (visible_ / 2.0 + 0.5));
-        QColor c = std::abs(d) < 0.5 ? selectedText_ : text_;
-        c.setAlphaF(float(c.alphaF() * (0.35 + 0.65 * fade)));
-        p.setPen(c);
-        const QRectF line(sideInset_, y - itemHeight_ / 2.0, width() - 2 * sideInset_, itemHeight_);
-        if (shrinkMin_ > 0) {
-            QFont f = font();
-            const double base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
-            double size = base;
-            while (size > shrinkMin_ && QFontMetricsF(f).horizontalAdvance(items_[i]) > line.width()) {
-                size = std::max<double>(shrinkMin_, size - 1);
-                f.setPixelSize(int(size));
-            }
-            p.setFont(f);
+        const std::optional<double> y = itemCenterY(i);
+        if (!y) continue;
+        // On the drum an item is squeezed by the cosine of its turn and shrinks with its depth.
+        double squeeze = 1, depth = 1;
+        if (diameterRatio_ > 0) {
+            const double angle = d * itemHeight_ / radius;
+            squeeze = std::cos(angle);
+            depth = 1 / (1 + perspective_ * radius * (1 - squeeze));
         }
-        p.drawText(line, alignment_ | Qt::AlignVCenter, items_[i]);
+        const bool middle = std::abs(d) < 0.5;
+        const double fade = std::max(0.0, 1.0 - std::abs(d) / (visible_ / 2.0 + 0.5));
+        p.save();
+        p.translate(width() / 2.0, *y);
+        p.scale(depth, squeeze * depth);
+        const QRectF box(-width() / 2.0, -itemHeight_ / 2.0, width(), itemHeight_);
+        if (!middle) p.setOpacity(offCenterOpacity_ ? *offCenterOpacity_ : 1.0);
+        if (itemPainter_) {
+            itemPainter_(p, box, i, middle);
+        } else {
+            QColor c = middle ? selectedText_ : text_;
+            if (!offCenterOpacity_) c.setAlphaF(float(c.alphaF() * (0.35 + 0.65 * fade)));
+            p.setPen(c);
+            const QRectF line = box.adjusted(sideInset_, 0, -sideInset_, 0);
+            if (shrinkMin_ > 0) {
+                QFont f = font();
+                const double base = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+                double size = base;
+                while (size > shrinkMin_ && QFontMetricsF(f).horizontalAdvance(items_[i]) > line.width()) {
+                    size = std::max<double>(shrinkMin_, size - 1);
+                    f.setPixelSize(int(size));
+                }
+                p.setFont(f);
+            }
+            p.drawText(line, alignment_ | Qt::AlignVCenter, items_[i]);
+        }
+        p.restore();
     }
 }
 
 void WheelPicker::wheelEvent(QWheelEvent* e) {
     const int steps = e->angleDelta().y() / 120;
-    if (steps) setSelectedIndex(selected_ - steps, true);
+    // From where the wheel is heading, so that quick notches add up.
+    if (steps) setSelectedIndex(target_ - steps, true);
     e->accept();
 }
 
@@ -260,18 +319,23 @@ void WheelPicker::mouseMoveEvent(QMouseEvent* e) {
 void WheelPicker::mouseReleaseEvent(QMouseEvent* e) {
     if (!dragging_) return;
     dragging_ = false;
-    const int target = std::abs(e->position().y() - dragStartY_) < 3
-                           // A tap on an item picks it.
-                           ? int(std::lround(position_ + (e->position().y() - height() / 2.0) / itemHeight_))
-                           : int(std::lround(position_));
+    // A tap on an item picks it (read off the drum when the items lie on one).
+    double d = (e->position().y() - height() / 2.0) / itemHeight_;
+    if (diameterRatio_ > 0) {
+        const double radius = height() * diameterRatio_ / 2;
+        const double sine = std::clamp((e->position().y() - height() / 2.0) / radius, -1.0, 1.0);
+        d = std::asin(sine) * radius / itemHeight_;
+    }
+    const int target = std::abs(e->position().y() - dragStartY_) < 3 ? int(std::lround(position_ + d))
+                                                                     : int(std::lround(position_));
     if (items_.isEmpty()) return setScrolling(false);
     setSelectedIndex(target, true);
 }
 
 void WheelPicker::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Up: setSelectedIndex(selected_ - 1, true); break;
-    case Qt::Key_Down: setSelectedIndex(selected_ + 1, true); break;
+    case Qt::Key_Up: setSelectedIndex(target_ - 1, true); break;
+    case Qt::Key_Down: setSelectedIndex(target_ + 1, true); break;
     case Qt::Key_Home: setSelectedIndex(0, true); break;
     case Qt::Key_End: setSelectedIndex(int(items_.size()) - 1, true); break;
     default: QWidget::keyPressEvent(e); return;

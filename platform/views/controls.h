@@ -1,6 +1,6 @@
 #pragma once
 // Small ready-made controls: an animated toggle switch, a styled dropdown, text that shrinks to
-// fit, and a wheel picker that snaps to an item.
+// fit, and a wheel picker that snaps to an item (flat rows, or items laid on a turning drum).
 
 #include "platform/views/ticker.h"
 
@@ -9,6 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -98,6 +101,24 @@ public:
     // From the start of a drag, wheel or key scroll until the wheel has settled on an item.
     bool isScrolling() const { return scrolling_; }
 
+    // New items; the selection and the position are kept within them, without a signal (the
+    // owner picks the selection it wants next).
+    void setItems(QStringList items);
+    int count() const { return int(items_.size()); }
+    // Lays the items on a drum whose diameter is ratio x the wheel's height, drawn smaller with
+    // their depth by the perspective; 0 keeps flat rows.
+    void setDiameterRatio(double ratio, double perspective = 0);
+    // The opacity of every item off the middle; none fades them with their distance.
+    void setOffCenterOpacity(std::optional<double> opacity);
+    // Paints an item in place of the plain text: its upright box (the drum's squeeze is already
+    // applied to the painter), its index and whether it lies in the middle (the selected item at rest).
+    using ItemPainter = std::function<void(QPainter& p, const QRectF& box, int index, bool selected)>;
+    void setItemPainter(ItemPainter painter);
+    // The index the wheel is moving to (the selected one once it rests).
+    int targetIndex() const { return target_; }
+    // Where the middle of item i is drawn now, in the wheel's coordinates (none when off the drum).
+    std::optional<double> itemCenterY(int i) const;
+
 signals:
     void selectedIndexChanged(int index);
     void scrollStarted();
@@ -121,6 +142,10 @@ private:
     int shrinkMin_ = 0, sideInset_ = 0;
     int itemHeight_ = 40, visible_ = 5;
     int selected_ = 0;
+    int target_ = 0;
+    double diameterRatio_ = 0, perspective_ = 0;
+    std::optional<double> offCenterOpacity_;
+    ItemPainter itemPainter_;
     double position_ = 0;
     bool dragging_ = false;
     double dragStartY_ = 0, dragStartPos_ = 0;

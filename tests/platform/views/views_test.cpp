@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace platform;
@@ -155,6 +156,73 @@ TEST_F(ViewsClockTest, WheelPickerReportsItsScrollFromTheFirstMoveUntilItSettles
     EXPECT_EQ(reports.size(), 4);
     w.setSelectedIndex(0);  // a jump without animation reports nothing
     EXPECT_EQ(reports.size(), 4);
+}
+
+TEST_F(ViewsClockTest, WheelPickerKeepsItsSelectionWithinNewItems) {
+    WheelPicker w({"1", "2", "3", "4", "5", "6", "7"});
+    w.resize(120, 200);
+    w.show();
+    w.setSelectedIndex(6);
+    QSignalSpy changed(&w, &WheelPicker::selectedIndexChanged);
+    const struct {
+        int count;
+        int selected;
+    } cases[] = {{3, 2}, {5, 2}, {1, 0}, {0, 0}, {4, 0}};
+    for (const auto& c : cases) {
+        QStringList items;
+        for (int i = 1; i <= c.count; ++i) items << QString::number(i);
+        w.setItems(items);
+        EXPECT_EQ(w.count(), c.count);
+        EXPECT_EQ(w.selectedIndex(), c.selected) << c.count;
+        EXPECT_DOUBLE_EQ(w.position(), c.selected) << c.count;
+    }
+    EXPECT_EQ(changed.count(), 0);  // the owner chooses what comes next
+    w.setSelectedIndex(99);
+    EXPECT_EQ(w.selectedIndex(), 3);
+    w.setSelectedIndex(-5);
+    EXPECT_EQ(w.selectedIndex(), 0);
+    WheelPicker empty({});
+    empty.setSelectedIndex(2);
+    empty.setFocus();
+    QTest::keyClick(&empty, Qt::Key_End);
+    EXPECT_EQ(empty.selectedIndex(), 0);
+}
+
+TEST_F(ViewsClockTest, WheelPickerNotchesAddUpAndTheDrumBendsItsRows) {
+    QStringList items;
+    for (int i = 1; i <= 30; ++i) items << QString::number(i);
+    WheelPicker w(items);
+    w.setItemHeight(45);
+    w.resize(100, 225);
+    w.show();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent down(QPointF(50, 100), w.mapToGlobal(QPointF(50, 100)), {}, {0, -120}, Qt::NoButton, {},
+                         Qt::ScrollUpdate, false);
+        QApplication::sendEvent(&w, &down);
+        run(40);
+    }
+    EXPECT_EQ(w.targetIndex(), 3);
+    run(300);
+    EXPECT_EQ(w.selectedIndex(), 3);
+    // Flat rows one item apart; on a drum of twice the height they close up away from the middle.
+    EXPECT_DOUBLE_EQ(*w.itemCenterY(4) - *w.itemCenterY(3), 45);
+    w.setDiameterRatio(2, 0.005);
+    const double near = *w.itemCenterY(4) - *w.itemCenterY(3);
+    const double far = *w.itemCenterY(5) - *w.itemCenterY(4);
+    EXPECT_LT(near, 45);
+    EXPECT_LT(far, near);
+    EXPECT_DOUBLE_EQ(*w.itemCenterY(3), 112.5);
+    EXPECT_FALSE(w.itemCenterY(20).has_value());  // behind the drum
+    QList<std::pair<int, bool>> painted;
+    w.setItemPainter([&](QPainter&, const QRectF&, int index, bool selected) { painted.append({index, selected}); });
+    w.grab();
+    EXPECT_TRUE(painted.contains(std::make_pair(3, true)));
+    EXPECT_TRUE(painted.contains(std::make_pair(2, false)));
+    EXPECT_TRUE(painted.contains(std::make_pair(4, false)));
+    // A tap on the item below the middle picks it, read off the drum.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(50, int(*w.itemCenterY(4))));
+    run(300);
+    EXPECT_EQ(w.selectedIndex(), 4);
 }
 
 TEST_F(ViewsClockTest, ToggleAnimatesItsThumb) {
