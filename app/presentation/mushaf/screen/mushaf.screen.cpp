@@ -8,6 +8,9 @@
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
+#include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
+#include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
+#include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -43,6 +46,7 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
 
     chrome_ = new MushafChromeOverlay(area_, this);
     MushafPlayerPill::mountOver(chrome_);
+    if (auto* search = platform::tryFind<MushafSearchController>()) new MushafSearchOverlay(area_, search);
     platform::observe(this, [this] { buildMode(view_->viewMode()); });
     platform::observe(this, [this] {
         const double scale = view_->continuousFontScale();
@@ -69,7 +73,13 @@ void MushafScreen::buildMode(MushafViewMode mode) {
         continuous_ = new ContinuousModeView(reader_, selection_->overlayInputs(), view_->continuousFontScale.peek(), area_);
         mode_ = continuous_;
     } else {
-        pageMode_ = new PageModeView(reader_, selection_->overlayInputs(), area_);
+        PageModeView::Options options;
+        options.search = platform::tryFind<MushafSearchController>();
+        options.onLabelTap = [] {
+            auto showing = MushafNavigationSheet::present();
+            Q_UNUSED(showing);
+        };
+        pageMode_ = new PageModeView(reader_, selection_->overlayInputs(), options, area_);
         mode_ = pageMode_;
     }
     mode_->setObjectName(QStringLiteral("mushaf.mode"));

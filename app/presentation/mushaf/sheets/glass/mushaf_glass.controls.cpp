@@ -56,7 +56,7 @@ MushafSearchField::MushafSearchField(MushafGlassSpec spec, QString hint, std::fu
     edit_->setProperty("role", "glassField");
     edit_->setPlaceholderText(hint);
     edit_->setLayoutDirection(Qt::RightToLeft);
-    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);  // the start edge in either direction
     edit_->setFrame(false);
     edit_->installEventFilter(this);
     if (onChanged) connect(edit_, &QLineEdit::textEdited, this, [onChanged](const QString& t) { onChanged(t); });
