@@ -39,6 +39,7 @@
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/slider.service.h"
+#include "app/data/services/tafsir_books_catalog.service.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
@@ -298,7 +299,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, quranService,
                                                                    r.find<MushafPageService>(), storage.get(),
                                                                    recitationPlayerFactory()));
-    // 44. AgentsService  45. MapService  46. TafsirBooksCatalogService
+    // 44. AgentsService  45. MapService  46. TafsirBooksCatalogService: the Quran service lists and
+    // extends it from here on.
+    auto* tafsirBooks = r.put<TafsirBooksCatalogService>(std::make_shared<TafsirBooksCatalogService>(http.get(), storage.get()));
+    quranService->setTafsirCatalog(tafsirBooks->link());
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService
     r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), storage.get()));
     r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), storage.get()));
