@@ -23,6 +23,10 @@ set(TAVREL_FACEBOOK_PAGE "https://social.example/facebook/tavrel" CACHE STRING "
 set(TAVREL_YOUTUBE_CHANNEL "https://social.example/youtube/tavrel" CACHE STRING "The maker's YouTube channel address")
 set(TAVREL_LINKEDIN_PAGE "https://social.example/linkedin/tavrel" CACHE STRING "The maker's LinkedIn company page address")
 set(TAVREL_TELEGRAM_CHANNEL "https://social.example/telegram/tavrel" CACHE STRING "The maker's Telegram channel address")
+# The author's surname of the default concise tafsir: with the article, without it, in Latin.
+set(TAVREL_WAJIZ_AUTHOR_AR "الزحيلي" CACHE STRING "Default tafsir author's surname (Arabic, with the article)")
+set(TAVREL_WAJIZ_AUTHOR_AR_BARE "زحيلي" CACHE STRING "Default tafsir author's surname (Arabic, without the article)")
+set(TAVREL_WAJIZ_AUTHOR_LATIN "zuhaili" CACHE STRING "Default tafsir author's surname (Latin, lower case)")
 set(TAVREL_GOOGLE_CLIENT_ID "" CACHE STRING "Google desktop OAuth client id")
 set(TAVREL_GOOGLE_CLIENT_SECRET "" CACHE STRING "Google desktop OAuth client secret")
 set(TAVREL_APP_ID "com.tavrel.quran" CACHE STRING "The maker's reverse-domain app identifier")

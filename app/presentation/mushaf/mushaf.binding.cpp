@@ -4,6 +4,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/ayah_actions/ayah_actions.host.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"
@@ -43,6 +44,7 @@ std::shared_ptr<platform::Binding> mushafBinding() {
         r.lazyPut<MushafViewController>(
             [] { return std::make_shared<MushafViewController>(platform::find<StorageProvider>()); });
         r.lazyPut<MushafSelectionController>([] { return std::make_shared<MushafSelectionController>(); });
+        r.lazyPut<MushafAyahActionsHost>([] { return std::make_shared<AyahActionsHost>(); });
         r.lazyPut<MushafController>([] {
             return std::make_shared<MushafController>(platform::find<MushafPageService>(), platform::find<QuranService>(),
                                                       currentArguments());
