@@ -4,6 +4,7 @@
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -174,8 +175,6 @@ void AyahActionsBottomSheet::build() {
     notesObserver_ = new QObject(this);
     if (auto* notes = platform::tryFind<MushafNotesLink>())
         platform::ever(notes->notesList(), notesObserver_, [this] { rebuildHeader(); });
-    if (auto* notes = platform::tryFind<RootNotesLink>())
-        platform::ever(notes->notesList(), notesObserver_, [this] { rebuildHeader(); });
     rebuildHeader();
     rebuildBody();
 }
@@ -206,9 +205,9 @@ bool AyahActionsBottomSheet::hasAyahNote() const {
 }
 
 bool AyahActionsBottomSheet::hasRootNote() const {
-    auto* notes = platform::tryFind<RootNotesLink>();
+    auto* notes = platform::tryFind<RootNotesPort>();
     const auto root = currentRoot();
-    return notes && root && !root->trimmed().isEmpty() && notes->hasRootNote(root->trimmed());
+    return notes && root && !root->trimmed().isEmpty() && notes->hasNoteForRoot(root->trimmed());
 }
 
 QList<HeaderAction*> AyahActionsBottomSheet::headerActions() const {
@@ -243,7 +242,7 @@ QWidget* AyahActionsBottomSheet::headerActionsRow() {
             tap = [self] {
                 if (!self) return;
                 const QString root = self->currentRoot().value_or(QString()).trimmed();
-                if (auto* notes = platform::tryFind<RootNotesLink>(); notes && !root.isEmpty()) notes->handleRootNoteTap(root);
+                if (auto* notes = platform::tryFind<RootNotesPort>(); notes && !root.isEmpty()) notes->handleNoteTap(root, false);
             };
         } else {
             tap = [self] {

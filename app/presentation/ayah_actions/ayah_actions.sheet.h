@@ -23,16 +23,6 @@ namespace app {
 class MushafSheetShell;
 class RootQuickPreviewBody;
 
-// The notes of roots, as the sheet's root note action needs them (the notes controller).
-class RootNotesLink {
-public:
-    virtual ~RootNotesLink() = default;
-    virtual const platform::RxBase& notesList() const = 0;
-    virtual bool hasRootNote(const QString& root) const = 0;
-    // Opens the add or edit dialog of the root's note over the sheet.
-    virtual void handleRootNoteTap(const QString& root) = 0;
-};
-
 class AyahActionsBottomSheet : public QWidget {
     Q_OBJECT
 public:
