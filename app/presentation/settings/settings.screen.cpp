@@ -15,6 +15,7 @@
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
 #include "app/presentation/notification_preferences/notification_preferences.screen.h"
+#include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/settings/widgets/appearance_pickers.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -434,10 +435,7 @@ SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent)
     };
     QWidget* content = nullptr;
     switch (destination) {
-        case SettingsDestination::profile:
-            content = elsewhere(QStringLiteral("اسمك وبريدك ورقم هاتفك في ملفك الشخصي."), QStringLiteral("فتح الملف الشخصي"),
-                                QStringLiteral("/profile"));
-            break;
+        case SettingsDestination::profile: content = new ProfilePane; break;
         case SettingsDestination::groups:
             content = elsewhere(QStringLiteral("مجموعات الجذور التي أنشأتها."), QStringLiteral("فتح مجموعاتي"),
                                 QStringLiteral("/user-groups"));

@@ -167,6 +167,7 @@ TEST_F(SettingsTest, SignedInWideStartsOnTheProfileAndSignOutAsksFirst) {
     world.signIn();
     SettingsScreen* s = open({1200, 800});
     EXPECT_EQ(texts(s, "detailTitle"), QStringList{QStringLiteral("ملفي الشخصي")});
+    EXPECT_TRUE(s->findChild<QWidget*>("profilePane")) << "the profile form itself, beside the list";
     EXPECT_EQ(texts(s, "settingsUserName"), QStringList{QStringLiteral("أحمد Saleh")});
     QTest::mouseClick(s->findChild<QWidget*>("rowNotifications"), Qt::LeftButton, {}, QPoint(30, 20));
     navtest::settle();
