@@ -40,6 +40,7 @@ bool RootListContext::operator==(const RootListContext& other) const {
 
 TopicGroupList::TopicGroupList(RootTopicRoot topic, QList<RootModel> rows) {
     kind_ = Kind::topic;
+    title_ = topic.topic;
     topic_ = std::move(topic);
     rows_ = std::make_shared<const QList<RootModel>>(std::move(rows));
     category_ = WordCategory::root;

@@ -10,6 +10,8 @@
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
+#include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 #include "app/presentation/roots/widgets/root_header.widget.h"
@@ -50,6 +52,11 @@ constexpr double kCapsuleAwayHeights = 3;
 constexpr int kCapsuleSlideMs = 250;
 // The sticky tabs
 constexpr int kStickyTop = 8, kStickyBottom = 10;
+// The meaning tab and the list pieces
+constexpr int kMeaningBleed = 24;
+constexpr double kStepperCap = 560;
+constexpr int kPinnedBarHeight = 60;
+constexpr int kListGutter = 24;
 
 QScrollArea* makeScroller(const char* name) {
     auto* s = new QScrollArea;
@@ -85,8 +92,15 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
         onRootChanged();
         refreshHeader();
         refreshCapsule();
+        refreshPinnedBar();
+        refreshStepper();
+        refreshListColumn();
     });
-    platform::ever(controller_->listContext, this, [this] { relayout(); });
+    platform::ever(controller_->listContext, this, [this] {
+        relayout();
+        refreshStepper();
+        refreshListColumn();
+    });
     if (auto* main = platform::tryFind<MainController>())
         platform::ever(main->navBarVisible, this, [this] { slideCapsule(); });
     if (auto* learning = platform::tryFind<LearningService>())
@@ -95,6 +109,7 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
     connect(mainScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         onReaderScrolled();
         updateTabsStuck();
+        placePinnedBar();
     });
     connect(ayahScroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onReaderScrolled(); });
     // The lemmas sheet is this page's; the controller opens it through this hook.
@@ -103,12 +118,17 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
     });
     onThemeChanged(this);
     onRootChanged();
+    if (!meaningBody_) rebuildMeaning();
     refreshHeader();
     refreshCapsule();
+    refreshPinnedBar();
+    refreshStepper();
+    refreshListColumn();
 }
 
 SearchDetailsScreen::~SearchDetailsScreen() {
     if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
+    if (listRowTimer_) platform::Clock::current().cancel(listRowTimer_);
 }
 
 DetailsChrome SearchDetailsScreen::chrome() const { return DetailsChrome::of(this, inShell_); }
@@ -130,9 +150,18 @@ void SearchDetailsScreen::build() {
     topGapBox_ = spacer(0);
     mainColumn_->addWidget(topGapBox_);
 
+    stepperBox_ = new CappedBox(nullptr, kStepperCap, kSideInset);
+    stepperBox_->setObjectName(QStringLiteral("rootDetails.stepperBox"));
+    stepperBox_->hide();
+    mainColumn_->addWidget(stepperBox_);
+
     header_ = new RootDetailsHeader;
     headerBox_ = new CappedBox(header_, kColumnMax, kSideInset);
     mainColumn_->addWidget(headerBox_);
+    pinnedSlot_ = spacer(kPinnedBarHeight);
+    pinnedSlot_->setObjectName(QStringLiteral("rootDetails.pinnedSlot"));
+    pinnedSlot_->hide();
+    mainColumn_->addWidget(pinnedSlot_);
 
     tabsBox_ = new QWidget;
     tabsBox_->setObjectName(QStringLiteral("rootDetails.tabsBox"));
@@ -144,11 +173,9 @@ void SearchDetailsScreen::build() {
     tabsColumn->addWidget(tabsCap);
     mainColumn_->addWidget(tabsBox_);
 
-    // The meaning tab's body comes with its own part of the app; its slot is held here.
-    meaning_ = new WipBadgeWidget;
-    meaning_->setObjectName(QStringLiteral("rootDetails.meaning"));
-    meaningBox_ = new CappedBox(meaning_, kColumnMax, kSideInset);
-    meaningBox_->setContentsMargins(0, 12, 0, 0);
+    // The meaning body is made per root and per mode (rebuildMeaning).
+    meaningBox_ = new CappedBox(nullptr, kColumnMax + 2 * kMeaningBleed, 0);
+    meaningBox_->setObjectName(QStringLiteral("rootDetails.meaningBox"));
     mainColumn_->addWidget(meaningBox_);
 
     VerseStream::Options so;
@@ -267,6 +294,9 @@ void SearchDetailsScreen::onRootChanged() {
         jumpTo(ayahScroll_, 0);
         tabOffsets_.clear();
         activePane_ = 0;
+        pendingListRow_.reset();
+        pickedSource_.reset();
+        rebuildMeaning();
         if (tab_ != 0 || focusedSurah_) {
             tab_ = 0;
             focusedSurah_.reset();
@@ -365,13 +395,18 @@ void SearchDetailsScreen::resizeEvent(QResizeEvent*) { relayout(); }
 void SearchDetailsScreen::relayout() {
     const QMarginsF safe = WindowInsets::viewPadding().peek();
     const double width = std::max(0.0, this->width() - safe.left() - safe.right());
-    // The list column comes with the list stepper; no list is offered until then.
-    const RootDetailsLayout next = RootDetailsLayout::resolve(false, false, width);
+    const RootDetailsLayout next = RootDetailsLayout::resolve(hasList(), listHidden_, width);
     chrome_ = chrome();
     carryPlaceAcross(next);
     const bool modeChanged = !(next == layout_) || !stream_->parentWidget() || stream_->parentWidget() == this;
+    const bool listChanged = next.listWidth != layout_.listWidth || next.roomy != layout_.roomy;
     layout_ = next;
     if (modeChanged) applyMode();
+    if (modeChanged || listChanged) {
+        refreshStepper();
+        refreshListColumn();
+    }
+    if (meaningBody_) meaningBody_->setOpenTopic(openTopicAction());
     placeWidgets();
     slideCapsule();
     if (!layout_.isTwoPane() && layout_.roomy) scheduleTabsMeasure();
@@ -393,6 +428,7 @@ void SearchDetailsScreen::applyMode() {
         header_->setInPane(true);
         header_->setStatsCapped(false);
         meaningBox_->setMetrics(layout_.meaningWidth, 0, 0);
+        stepperBox_->setMetrics(layout_.meaningWidth, 0, 0);
         topGapBox_->setFixedHeight(kPaneTop);
         toolbar_->setWithMenu(layout_.indexWidth <= 0);
     } else {
@@ -401,7 +437,9 @@ void SearchDetailsScreen::applyMode() {
         headerBox_->setMetrics(kColumnMax, kSideInset, 0);
         header_->setInPane(false);
         header_->setStatsCapped(layout_.roomy);
-        meaningBox_->setMetrics(layout_.meaningMaxWidth, kSideInset, 0);
+        // The body keeps its text margins itself: its topic chips run through them.
+        meaningBox_->setMetrics(layout_.meaningMaxWidth + 2 * kMeaningBleed, 0, 0);
+        stepperBox_->setMetrics(kStepperCap, kSideInset, 0);
         topGapBox_->setFixedHeight(int(chrome_.topGap));
         // A medium window caps the tabs at 560.
         if (auto* cap = tabsBox_->findChild<CappedBox*>(QStringLiteral("rootDetails.tabsCap")))
@@ -414,6 +452,8 @@ void SearchDetailsScreen::applyMode() {
     if (two) sticky_->hide();
     updateTabVisibility();
     refreshCapsule();
+    if (!meaningBody_ || meaningBody_->twoPane() != two) rebuildMeaning();
+    refreshPinnedBar();
 }
 
 void SearchDetailsScreen::updateTabVisibility() {
@@ -427,9 +467,18 @@ void SearchDetailsScreen::placeWidgets() {
     const QRect r = rect().adjusted(int(safe.left()), 0, -int(safe.right()), 0);
     if (!layout_.isTwoPane()) {
         mainScroll_->setGeometry(r);
+        if (listColumn_) listColumn_->hide();
     } else {
         const int top = int(chrome_.topGap);
-        const QRect area = r.adjusted(kSideInset, top, -kSideInset, 0);
+        QRect area = r.adjusted(kSideInset, top, -kSideInset, 0);
+        if (listColumn_) {
+            const int lw = int(layout_.listWidth);
+            listColumn_->setVisible(lw > 0);
+            if (lw > 0) {
+                listColumn_->setGeometry(area.right() + 1 - lw, area.top(), lw, area.height());
+                area.setRight(area.right() - lw - kListGutter);
+            }
+        }
         const int mw = int(layout_.meaningWidth);
         mainScroll_->setGeometry(area.right() + 1 - mw, area.top(), mw, area.height());
         const QRect region(area.left(), area.top(), area.width() - mw - kPaneGutter, area.height());
@@ -445,6 +494,7 @@ void SearchDetailsScreen::placeWidgets() {
     sticky_->setGeometry(0, int(chrome_.topGap), width(), kStickyTop + TabsRow::kHeight + kStickyBottom);
     stickyRow_->setFixedWidth(std::min(int(layout_.roomy ? kMediumCap : kColumnMax), width() - 2 * kSideInset));
     placeCapsule();
+    placePinnedBar();
     update();
 }
 
@@ -488,6 +538,9 @@ void SearchDetailsScreen::paintEvent(QPaintEvent*) {
 }
 
 bool SearchDetailsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (pinnedBar_ && (watched == mainScroll_->widget() || watched == mainScroll_->viewport()) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QTimer::singleShot(0, this, [this] { placePinnedBar(); });
     if (watched == sticky_ && event->type() == QEvent::Paint) {
         QPainter(sticky_).fillRect(sticky_->rect(), details_style::paneSurface(AppTheme::of(this)));
         return false;

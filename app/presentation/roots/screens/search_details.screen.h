@@ -4,20 +4,27 @@
 // meaning pane beside the ayah region with its surah index column. It shows the roots
 // controller's state, keeps the reader's place across tabs, layouts and roots, and records that
 // the learner opened the root. Placement of the tabs and the carrying of places live in
-// search_details.screen.place.cpp.
+// search_details.screen.place.cpp, the meaning tab's body and pinned reference bar in
+// search_details.screen.meaning.cpp, and the list stepper, the list column and the topic column in
+// search_details.screen.list.cpp.
 
 #include "app/presentation/roots/screens/search_details/details_chrome.h"
 #include "app/presentation/roots/screens/search_details/root_details.layout.h"
+#include "app/data/models/offline/root_search_result.model.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
+class QShortcut;
 class QScrollArea;
 class QVBoxLayout;
 namespace platform {
@@ -35,11 +42,16 @@ class TabsRow;
 class LevelCapsule;
 class CappedBox;
 class RootDetailsHeader;
+class MeaningTabBody;
+class ReferenceRow;
+class RootGroupList;
+class RootGroupStepper;
 
 class SearchDetailsScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 kOpenRecordDelayMs = 8000;
+    static constexpr qint64 kListStepDebounceMs = 250;
     SearchDetailsScreen(bool inShell, bool standalone, QWidget* parent = nullptr);
     ~SearchDetailsScreen() override;
 
@@ -67,7 +79,17 @@ public:
     TabsRow* stickyTabsRow() const { return stickyRow_; }
     QWidget* stickyTabs() const { return sticky_; }
     LevelCapsule* capsule() const { return capsule_; }
-    QWidget* meaningSlot() const { return meaning_; }
+    QWidget* meaningSlot() const;
+    MeaningTabBody* meaningBody() const { return meaningBody_; }
+    // The two-pane meaning pane's reference bar, pinned under the header once scrolled to.
+    QWidget* pinnedReferenceBar() const { return pinnedBar_; }
+    ReferenceRow* pinnedReferenceRow() const { return pinnedRow_; }
+    std::optional<QString> pickedSource() const { return pickedSource_; }
+    RootGroupStepper* stepper() const { return stepper_; }
+    RootGroupList* listColumn() const { return listColumn_; }
+    bool listHidden() const { return listHidden_; }
+    std::optional<int> pendingListRow() const { return pendingListRow_; }
+    std::optional<RootTopicRoot> pendingTopic() const { return pendingTopic_; }
     // Bottom room at the end of the scroll views.
     int bottomSpace() const;
 
@@ -76,11 +98,23 @@ public:
     void stepSurahFocus(int delta);
     // The opening record that waits is made now (a scroll, a surface, a source pick).
     void recordOpenNow();
+    // The meaning tab's source pick; none stands for the primary definition.
+    void pickDefinition(std::optional<QString> slug);
+    // List stepping: the keyboard layer's and the stepper's step (Alt+↑, Alt+↓).
+    void stepList(int delta);
+    int listRow() const;
+    void requestListRow(int row, bool debounce);
+    // Loads a topic's roots into the list column (wide layouts only).
+    QCoro::Task<> openTopicColumn(QWidget* context, RootTopicRoot topic);
+    // The list column's Enter: the focus moves to the meaning pane.
+    void focusMeaningPane();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
     void build();
@@ -109,6 +143,15 @@ private:
     static double offsetOf(const QScrollArea* scroller);
     void jumpTo(QScrollArea* scroller, double offset);
     std::optional<int> totalAyahs();
+    // The meaning body and the pinned bar (search_details.screen.meaning.cpp).
+    void rebuildMeaning();
+    void refreshPinnedBar();
+    void placePinnedBar();
+    // The list pieces (search_details.screen.list.cpp).
+    bool hasList() const;
+    void refreshStepper();
+    void refreshListColumn();
+    std::function<void(QWidget*, const RootTopicRoot&)> openTopicAction();
 
     bool inShell_, standalone_;
     std::shared_ptr<RootsController> controller_;
@@ -143,7 +186,19 @@ private:
     CappedBox* headerBox_ = nullptr;
     QWidget* tabsBox_ = nullptr;
     TabsRow* tabs_ = nullptr;
-    QWidget* meaning_ = nullptr;
+    MeaningTabBody* meaningBody_ = nullptr;
+    CappedBox* stepperBox_ = nullptr;
+    RootGroupStepper* stepper_ = nullptr;
+    QWidget* pinnedSlot_ = nullptr;
+    QWidget* pinnedBar_ = nullptr;
+    ReferenceRow* pinnedRow_ = nullptr;
+    RootGroupList* listColumn_ = nullptr;
+    std::optional<QString> pickedSource_;
+    bool listHidden_ = false;
+    std::optional<RootTopicRoot> pendingTopic_;
+    std::optional<int> pendingListRow_;
+    quint64 listRowTimer_ = 0;
+    QList<QShortcut*> listShortcuts_;
     CappedBox* meaningBox_ = nullptr;
     CappedBox* singleStreamBox_ = nullptr;
     CappedBox* paneStreamBox_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/presentation/roots/widgets/loading_arc.widget.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -23,29 +24,6 @@
 namespace app {
 
 namespace {
-
-// A turning arc while the groups load.
-class LoadingArc : public QWidget {
-public:
-    LoadingArc() : ticker_(new platform::Ticker(this)) {
-        setObjectName(QStringLiteral("groupsSpinner"));
-        setFixedSize(32, 32);
-        connect(ticker_, &platform::Ticker::tick, this, [this](qint64) { update(); });
-        ticker_->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::of(this).colorScheme.primary, 3, Qt::SolidLine, Qt::RoundCap));
-        const int start = int(ticker_->elapsed() * 360 / 1000 % 360);
-        p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), -start * 16, 270 * 16);
-    }
-
-private:
-    platform::Ticker* ticker_;
-};
 
 // Group icons by key; a key outside the set (or none) shows the folder.
 QString groupIconName(const std::optional<QString>& key) {
@@ -260,7 +238,7 @@ void AddRootToGroupSheet::rebuildList() {
     UserGroupsHolder* holder = UserGroupsHolder::instance();
     const QList<GroupModel> mine = holder->userGroups();
     if (holder->isLoadingGroups.peek() && mine.isEmpty()) {
-        spinner_ = new LoadingArc;
+        spinner_ = new LoadingArc(QStringLiteral("groupsSpinner"));
         list_->addWidget(spinner_, 0, Qt::AlignHCenter);
         return;
     }

@@ -254,18 +254,24 @@ TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
     settle();
     ASSERT_TRUE(s->stickLine());
     QScrollBar* main = s->mainScroll()->verticalScrollBar();
-    s->changeTab(1);
-    settle();
-    main->setValue(int(*s->stickLine()) + 200);
+    // Past the stick line on the meaning tab, whose definition is long enough to scroll.
+    const int meaningPlace = std::min(main->maximum(), int(*s->stickLine()) + 200);
+    ASSERT_GT(meaningPlace, int(*s->stickLine()));
+    main->setValue(meaningPlace);
     settle();
     EXPECT_TRUE(s->tabsStuck());
     EXPECT_TRUE(s->stickyTabs()->isVisible());
     EXPECT_EQ(s->tabsRow()->tab(0)->focusPolicy(), Qt::NoFocus);
-    // The meaning tab on the sticky copy first lands at the stick line (it was never shown there).
-    QTest::mouseClick(s->stickyTabsRow()->tab(0), Qt::LeftButton);
+    // The verses tab on the sticky copy first lands at the stick line (it was never shown there).
+    QTest::mouseClick(s->stickyTabsRow()->tab(1), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(s->tab(), 1);
+    EXPECT_NEAR(main->value(), std::min(double(main->maximum()), 0.0 + *s->stickLine()), 1);
+    // Back on the meaning tab (as the sticky copy does) the page returns to the meaning's place.
+    s->changeTab(0, true, *s->stickLine());
     settle();
     EXPECT_EQ(s->tab(), 0);
-    EXPECT_NEAR(main->value(), std::min(double(main->maximum()), 0.0 + *s->stickLine()) , 1) ;
+    EXPECT_NEAR(main->value(), meaningPlace, 1);
     main->setValue(0);
     settle();
     EXPECT_FALSE(s->tabsStuck());

@@ -1,0 +1,82 @@
+#pragma once
+// The sheets that list a group of roots over the root page: the list the root was opened from,
+// and the roots of one of its topics (loaded from the offline database, with a learn action).
+// Picking a row closes the sheet and opens that root, walking the same list from then on.
+
+#include "app/data/models/offline/root_search_result.model.h"
+#include "app/data/models/offline/topic.model.h"
+#include "app/presentation/roots/widgets/root_group_list.widget.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace app {
+
+class RootsController;
+
+class GroupListSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kInitial = 0.45, kMin = 0.3, kMax = 0.9;
+    static constexpr int kPanelWidth = 360;
+    static constexpr int kItemExtent = 44;
+    struct Options {
+        QString title;
+        QList<RootModel> rows;
+        std::function<void(const RootModel&)> onOpen;
+        std::optional<QString> currentRoot;
+        bool loading = false;
+        bool unavailable = false;
+        std::function<void()> onLearn;
+    };
+    explicit GroupListSheet(Options options, QWidget* parent = nullptr);
+    void setOptions(Options options);
+    RootGroupList* list() const { return list_; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void build();
+    RootGroupList::Options listOptions() const;
+    Options o_;
+    bool built_ = false;
+    bool bottom_ = true;
+    RootGroupList* list_ = nullptr;
+};
+
+// The list context's sheet: nothing for a root opened from no list. A pick opens that row.
+void showListContextSheet(RootsController* controller);
+
+// The roots of a topic in a sheet, loaded when it opens; returns at once.
+void showTopicRootsBottomSheet(RootTopicRoot topic);
+
+// The learning journey over the roots of a list, titled with its name; none when the journey
+// cannot be opened in this build.
+std::function<void()> learnRootsAction(QString title, QList<RootModel> roots);
+
+// The sheet's content for one topic: the group list, filled once its load answers.
+class TopicRootsSheet : public GroupListSheet {
+    Q_OBJECT
+public:
+    explicit TopicRootsSheet(RootTopicRoot topic, QWidget* parent = nullptr);
+    const RootTopicRoot& topic() const { return topic_; }
+    bool loaded() const { return loaded_; }
+    // Closes the sheet and opens the root with this topic's roots as its list.
+    void openRoot(const RootModel& row);
+
+private:
+    QCoro::Task<> load();
+    RootTopicRoot topic_;
+    QList<RootModel> roots_;
+    bool loaded_ = false;
+};
+
+}  // namespace app
