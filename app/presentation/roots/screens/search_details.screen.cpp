@@ -11,6 +11,7 @@
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
+#include "app/presentation/roots/screens/search_details/quiet_load.widget.h"
 #include "app/presentation/roots/widgets/root_group_list.widget.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
@@ -245,6 +246,10 @@ void SearchDetailsScreen::build() {
     capsule_ = new LevelCapsule(std::nullopt, [this](int level) { pickLevel(level); }, this);
     connect(capsule_, &LevelCapsule::sizeChanged, this, [this] { QTimer::singleShot(0, this, [this] { placeCapsule(); }); });
     capsule_->hide();
+
+    // Over the content (never the capsule) while a list step searches without the overlay.
+    quiet_ = new QuietLoadVeil(this);
+    platform::ever(controller_->isSearching, quiet_, [this] { quiet_->setLoading(controller_->isSearching.peek()); });
 }
 
 void SearchDetailsScreen::refreshHeader() {
@@ -491,6 +496,12 @@ void SearchDetailsScreen::placeWidgets() {
         toolbar_->setGeometry(stream.left(), stream.top(), stream.width(), AyahStreamToolbar::kHeight);
         ayahScroll_->setGeometry(stream.adjusted(0, AyahStreamToolbar::kHeight, 0, 0));
     }
+    // The veil covers the scroll view, or both panes.
+    QRect veiled = mainScroll_->geometry();
+    if (layout_.isTwoPane()) veiled = veiled.united(ayahScroll_->geometry()).united(toolbar_->geometry());
+    if (layout_.isTwoPane() && layout_.indexWidth > 0) veiled = veiled.united(index_->geometry());
+    quiet_->setGeometry(veiled);
+    quiet_->setEnabledForLayout(layout_.roomy);
     sticky_->setGeometry(0, int(chrome_.topGap), width(), kStickyTop + TabsRow::kHeight + kStickyBottom);
     stickyRow_->setFixedWidth(std::min(int(layout_.roomy ? kMediumCap : kColumnMax), width() - 2 * kSideInset));
     placeCapsule();
@@ -507,6 +518,7 @@ void SearchDetailsScreen::placeCapsule() {
     const int away = int(std::lround(capsuleAway_ * kCapsuleAwayHeights * s.height()));
     capsule_->setGeometry(centre - s.width() / 2, height() - int(chrome_.capsuleBottom) - s.height() + away, s.width(),
                           s.height());
+    if (quiet_) quiet_->raise();
     capsule_->raise();
 }
 

@@ -46,6 +46,7 @@ class MeaningTabBody;
 class ReferenceRow;
 class RootGroupList;
 class RootGroupStepper;
+class QuietLoadVeil;
 
 class SearchDetailsScreen : public QWidget {
     Q_OBJECT
@@ -87,6 +88,7 @@ public:
     std::optional<QString> pickedSource() const { return pickedSource_; }
     RootGroupStepper* stepper() const { return stepper_; }
     RootGroupList* listColumn() const { return listColumn_; }
+    QuietLoadVeil* quietLoad() const { return quiet_; }
     bool listHidden() const { return listHidden_; }
     std::optional<int> pendingListRow() const { return pendingListRow_; }
     std::optional<RootTopicRoot> pendingTopic() const { return pendingTopic_; }
@@ -193,6 +195,7 @@ private:
     QWidget* pinnedBar_ = nullptr;
     ReferenceRow* pinnedRow_ = nullptr;
     RootGroupList* listColumn_ = nullptr;
+    QuietLoadVeil* quiet_ = nullptr;
     std::optional<QString> pickedSource_;
     bool listHidden_ = false;
     std::optional<RootTopicRoot> pendingTopic_;

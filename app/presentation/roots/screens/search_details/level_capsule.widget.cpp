@@ -189,7 +189,7 @@ QList<DockSegment*> LevelCapsule::segments() const {
 
 QWidget* LevelCapsule::pill() const { return unfolded_ ? static_cast<QWidget*>(unfoldedPill_) : folded_; }
 
-QSize LevelCapsule::sizeHint() const {
+QSize LevelCapsule::targetSize() const {
     QWidget* p = pill();
     if (!p) return {};
     QSize s = p->sizeHint();
@@ -197,7 +197,18 @@ QSize LevelCapsule::sizeHint() const {
     return s;
 }
 
+QSize LevelCapsule::sizeHint() const { return drawn_ ? drawn_->toSize() : targetSize(); }
+
 void LevelCapsule::rebuild() {
+    // The size drawn so far is where the change of form starts.
+    std::optional<QSizeF> before = drawn_;
+    if (!before) {
+        if (QWidget* old = folded_ ? static_cast<QWidget*>(folded_) : unfoldedPill_) {
+            QSize s = old->sizeHint();
+            s.setWidth(std::max(s.width(), old->minimumWidth()));
+            before = QSizeF(s);
+        }
+    }
     if (folded_) folded_->deleteLater();
     if (unfoldedPill_) unfoldedPill_->deleteLater();
     folded_ = nullptr;
@@ -234,6 +245,26 @@ void LevelCapsule::rebuild() {
         unfoldedPill_->setObjectName(QStringLiteral("capsule.unfolded"));
         unfoldedPill_->setFixedWidth(kUnfoldedWidth + unfoldedPill_->shadowMargins().left() + unfoldedPill_->shadowMargins().right());
         layout()->addWidget(unfoldedPill_);
+    }
+    const QSizeF target = targetSize();
+    if (!before || *before == target || AppTheme::instance().reduceMotion.peek()) {
+        resize_.stop();
+        drawn_.reset();
+    } else {
+        from_ = *before;
+        drawn_ = *before;
+        resize_.run(platform::Tween{0, 1, kResizeMs, platform::Curves::easeOutCubic},
+                    [this, target](double t) {
+                        drawn_ = QSizeF(from_->width() + (target.width() - from_->width()) * t,
+                                        from_->height() + (target.height() - from_->height()) * t);
+                        updateGeometry();
+                        emit sizeChanged();
+                    },
+                    [this] {
+                        drawn_.reset();
+                        updateGeometry();
+                        emit sizeChanged();
+                    });
     }
     updateGeometry();
     emit sizeChanged();

@@ -3,6 +3,8 @@
 // one-line glass pill that unfolds into three rating segments and folds again after a rating or
 // six seconds.
 
+#include "platform/views/ticker.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -45,6 +47,7 @@ class LevelCapsule : public QWidget {
 public:
     static constexpr qint64 kFoldAfterMs = 6000;
     static constexpr int kUnfoldedWidth = 300;
+    static constexpr int kResizeMs = 240;
     LevelCapsule(std::optional<int> level, std::function<void(int)> onPick, QWidget* parent = nullptr);
     ~LevelCapsule() override;
 
@@ -57,6 +60,9 @@ public:
     QList<DockSegment*> segments() const;
     QWidget* pill() const;
     QSize sizeHint() const override;
+    // The size of the form shown, which the drawn size moves to.
+    QSize targetSize() const;
+    bool isResizing() const { return resize_.isRunning(); }
 
 signals:
     void sizeChanged();
@@ -70,6 +76,10 @@ private:
     quint64 timer_ = 0;
     GlassPill* folded_ = nullptr;
     GlassPill* unfoldedPill_ = nullptr;
+    // The drawn size while it moves between the two forms.
+    platform::TweenRunner resize_{this};
+    std::optional<QSizeF> from_;
+    std::optional<QSizeF> drawn_;
 };
 
 }  // namespace app
