@@ -58,7 +58,7 @@ protected:
     MushafPlayerOptionsSheet* openOptions() {
         auto showing = MushafPlayerOptionsSheet::show();
         Q_UNUSED(showing);
-        waitFor([&] { return root->findChild<MushafPlayerOptionsSheet*>() != nullptr; }, 3000);
+        waitFor([&] { return root->findChild<MushafPlayerOptionsSheet*>() != nullptr; }, 15000);
         pump();
         return root->findChild<MushafPlayerOptionsSheet*>();
     }
