@@ -40,7 +40,7 @@ private:
     double phase_ = 0;
 };
 
-// Pieces of paper thrown up from a point that fall under gravity and fade; it covers its
+// Elements of paper thrown up from a point that fall under gravity and fade; it covers its
 // parent, ignores the pointer and hides itself when done.
 class ConfettiBurst : public QWidget {
     Q_OBJECT
@@ -54,7 +54,7 @@ public:
     explicit ConfettiBurst(QWidget* parent);
     void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
     void setSeed(quint32 seed) { random_.seed(seed); }
-    // Throws count pieces from origin (in this widget's coordinates).
+    // Throws count elements from origin (in this widget's coordinates).
     void fire(QPointF origin, int count = 80, int durationMs = 2200);
     bool isRunning() const { return ticker_.isActive(); }
     const std::vector<Particle>& particles() const { return particles_; }

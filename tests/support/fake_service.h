@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 with an ephemeral port, for tests of code that talks to a
 // web service. Handlers are registered per method and path; every request is recorded (method,
-// raw path, query, headers, body). Replies can be whole, streamed in pieces, or held open and
+// raw path, query, headers, body). Replies can be whole, streamed in chunks, or held open and
 // answered later by the test (server-sent events, time-outs).
 //
 //   testing_support::FakeService service;
@@ -53,7 +53,7 @@ struct FakeResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // Streamed: the head is sent without a length and the body follows in these pieces, then the
+    // Streamed: the head is sent without a length and the body follows in these chunks, then the
     // connection closes (unless keepOpen, in which case the test goes on through the exchange).
     std::vector<QByteArray> chunks;
     bool streamed = false;
@@ -63,7 +63,7 @@ struct FakeResponse {
     static FakeResponse text(const QByteArray& body, int status = 200,
                              const QByteArray& contentType = "text/plain; charset=utf-8");
     static FakeResponse empty(int status = 204);
-    // A text/event-stream reply sent in pieces; keepOpen leaves the stream open afterwards.
+    // A text/event-stream reply sent in chunks; keepOpen leaves the stream open afterwards.
     static FakeResponse stream(std::vector<QByteArray> chunks, bool keepOpen = false, int status = 200,
                                const QByteArray& contentType = "text/event-stream");
     FakeResponse& withHeader(const QByteArray& name, const QByteArray& value) {
@@ -81,7 +81,7 @@ public:
     const FakeRequest& request() const { return request_; }
     // The whole reply at once.
     void respond(const FakeResponse& response);
-    // A streamed reply: the head now, pieces later, then finish() closes the connection.
+    // A streamed reply: the head now, chunks later, then finish() closes the connection.
     void writeHead(int status, const QList<QPair<QByteArray, QByteArray>>& headers = {});
     void write(const QByteArray& chunk);
     void finish();

@@ -26,7 +26,7 @@ constexpr qint64 kWordCount = 83668;
 constexpr int kSimpleLimit = 3;
 constexpr int kPrefixLimit = 5;
 constexpr int kAnywhereLimit = 50;
-// The FTS5 trigram index needs three characters in a row; shorter queries use the piece table.
+// The FTS5 trigram index needs three characters in a row; shorter queries use the element table.
 constexpr qsizetype kTrigram = 3;
 
 QString likeAnywhere(const QString& text) {
@@ -118,9 +118,9 @@ bool trigramUsable(const QString& text) {
     return true;
 }
 
-// Whether the piece table holds the text as it is: one or two characters, and no ASCII letter
+// Whether the element table holds the text as it is: one or two characters, and no ASCII letter
 // (LIKE would also match its other case).
-bool piecesUsable(const QString& text) {
+bool gramsUsable(const QString& text) {
     if (text.isEmpty() || text.size() >= kTrigram || hasAsciiLetter(text)) return false;
     for (QChar c : text) {
         if (c.isSurrogate()) return false;
@@ -165,7 +165,7 @@ LikePass anywherePass(const WordQuery& q) {
             " AND id IN (SELECT rowid FROM word_form_trigram WHERE form LIKE ? "
             "UNION SELECT rowid FROM word_form_trigram WHERE form LIKE ?)");
         pass.baseNarrowingArgs = {plainF, plainH};
-    } else if (piecesUsable(q.F)) {
+    } else if (gramsUsable(q.F)) {
         pass.simpleNarrowing = QString::fromUtf8(" AND id IN (SELECT form_id FROM word_form_gram WHERE gram = ?)");
         pass.simpleNarrowingArgs = {q.F};
         pass.baseNarrowing = QString::fromUtf8(" AND id IN (SELECT form_id FROM word_form_gram WHERE gram IN (?, ?))");

@@ -7,7 +7,7 @@
 //   word_form (id, kind, form, ...)  each distinct folded simple form (kind 0) and base (kind 1),
 //                                    with its own fold and how many words carry it
 //   word_form_trigram                an FTS5 trigram index over word_form.form
-//   word_form_gram (gram, form_id)   every one- and two-character piece of each form, for the
+//   word_form_gram (gram, form_id)   every one- and two-character element of each form, for the
 //                                    queries too short for trigrams
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The offline catalogue of Quranic roots that games and practice draw from: each root's
 // canonical spelling, occurrence count, three- and four-letter lists (most frequent first),
 // meanings, clue words, the one surah a root may be confined to, server ids, and the Arabic roots
-// that do not occur in the Quran. Each piece loads once on demand (one shared load per piece) and
+// that do not occur in the Quran. Each element loads once on demand (one shared load per element) and
 // every later lookup is a map access by root key.
 
 #include "app/infrastructure/utils/single_flight.h"

@@ -219,7 +219,7 @@ void SseConnection::consume() {
     if (closed_ || !reply_) return;
     QByteArray bytes = reply_->readAll();
     if (bytes.isEmpty()) return;
-    // A sequence cut between two pieces waits for the rest; a real U+FFFD is text like any other.
+    // A sequence cut between two chunks waits for the rest; a real U+FFFD is text like any other.
     bytes.prepend(std::exchange(pendingBytes_, QByteArray()));
     const Utf8Scan scan = scanUtf8(bytes);
     handleText(QString::fromUtf8(bytes.constData(), scan.complete));

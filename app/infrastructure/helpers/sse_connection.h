@@ -109,7 +109,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> ownNetwork_;
     QPointer<QNetworkReply> reply_;
-    QByteArray pendingBytes_;  // the start of a UTF-8 sequence cut by the end of a piece
+    QByteArray pendingBytes_;  // the start of a UTF-8 sequence cut by the end of a chunk
     qint64 bytesSeen_ = 0;     // body bytes decoded so far, for the error's offset
     QString partial_;      // text after the last line break
     bool afterCR_ = false;  // the last character seen was "\r"

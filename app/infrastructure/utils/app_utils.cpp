@@ -192,9 +192,9 @@ QList<TextSpan> AppUtils::buildFormattedDefinitionSpans(const QString& text, con
 QString AppUtils::spansToHtml(const QList<TextSpan>& spans) {
     QString html;
     for (const TextSpan& s : spans) {
-        QString piece = s.text.toHtmlEscaped();
-        piece.replace('\n', QStringLiteral("<br/>"));
-        html += QStringLiteral("<span style=\"%1\">%2</span>").arg(s.style.css(), piece);
+        QString element = s.text.toHtmlEscaped();
+        element.replace('\n', QStringLiteral("<br/>"));
+        html += QStringLiteral("<span style=\"%1\">%2</span>").arg(s.style.css(), element);
     }
     return html;
 }

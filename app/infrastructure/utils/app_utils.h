@@ -14,7 +14,7 @@
 
 namespace app {
 
-// One styled piece of a formatted text.
+// One styled element of a formatted text.
 struct TextSpan {
     QString text;
     TextStyle style;
@@ -44,12 +44,12 @@ public:
     static void setDeepLinkHandler(std::function<void(const QUrl&)> handler);  // empty: hand to the OS
 
     static QString processText(const QString& text);
-    // Bold (**…**) and Quran quotations (﴿…﴾) as styled pieces; quotations take the theme's
+    // Bold (**…**) and Quran quotations (﴿…﴾) as styled elements; quotations take the theme's
     // AppColors primary (or the colour given).
     static QList<TextSpan> buildFormattedDefinitionSpans(const QString& text, const TextStyle& style);
     static QList<TextSpan> buildFormattedDefinitionSpans(const QString& text, const TextStyle& style,
                                                          const QColor& quoteColor);
-    // Rich text for a QLabel from styled pieces.
+    // Rich text for a QLabel from styled elements.
     static QString spansToHtml(const QList<TextSpan>& spans);
 };
 

@@ -645,9 +645,9 @@ void AdvancedSearchScreen::relayout() {
     const AdvancedSearchLayout layout = AdvancedSearchLayout::of(width());
     twoPane_ = layout.isTwoPane();
     built_ = true;
-    // Take the lasting pieces out before the old arrangement goes.
-    for (QWidget* piece : {static_cast<QWidget*>(inputs_), static_cast<QWidget*>(results_), chipsBox_, countRow_, searchBox_})
-        piece->setParent(nullptr);
+    // Take the lasting elements out before the old arrangement goes.
+    for (QWidget* element : {static_cast<QWidget*>(inputs_), static_cast<QWidget*>(results_), chipsBox_, countRow_, searchBox_})
+        element->setParent(nullptr);
     delete area_->layout();
     for (QWidget* w : area_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         w->hide();

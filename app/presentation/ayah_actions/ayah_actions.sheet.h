@@ -57,7 +57,7 @@ public:
     void goToWord(int index);
     void selectWord(const QuranWord& word);
 
-    // The pieces, for tests and screenshots.
+    // The elements, for tests and screenshots.
     QuickViewTabs* tabs() const { return tabs_; }
     QList<HeaderAction*> headerActions() const;
     QWidget* body() const;

@@ -269,7 +269,7 @@ void TafsirBookTile::paintEvent(QPaintEvent*) {
 
 TafsirBookTypeTab::TafsirBookTypeTab(MushafGlassSpec spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,
                                      QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), group_(std::move(group)), args_(std::move(args)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), group_(std::move(group)), args_(std::move(args)) {
     setObjectName(QStringLiteral("tafsirBookTypeTab"));
     favorites_ = readFavorites();
     column_ = new QVBoxLayout(this);

@@ -104,7 +104,7 @@ private:
 };
 
 // The picker's body for one type: notice, favourites, then every category.
-class TafsirBookTypeTab : public QWidget, public MushafGlassPiece {
+class TafsirBookTypeTab : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     TafsirBookTypeTab(MushafGlassSpec spec, TafsirBookTypeGroup group, TafsirBookPickerArgs args,

@@ -47,7 +47,7 @@ struct AyahCardRoutes {
     static AyahCardRoutes& instance();
 };
 
-// The verse itself: the pieces of buildAyahSpans laid out right to left, wrapping with the width.
+// The verse itself: the elements of buildAyahSpans laid out right to left, wrapping with the width.
 class AyahTextView : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,5 @@
 #pragma once
-// One verse as a run of styled pieces: its Uthmani words between ornate brackets, with its
+// One verse as a run of styled elements: its Uthmani words between ornate brackets, with its
 // number in Arabic-Indic digits and the chosen words highlighted. Every screen that shows a
 // verse outside the mushaf builds it here.
 
@@ -54,7 +54,7 @@ QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const Aya
 // Registers the verse, number and ornament fonts once (their files carry longer family names).
 void ensureAyahFontsLoaded();
 
-// Lays the pieces out right to left in a document of the given width and alignment.
+// Lays the elements out right to left in a document of the given width and alignment.
 void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt::Alignment alignment,
                       bool shadowPass = false);
 

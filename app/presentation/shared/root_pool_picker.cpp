@@ -35,7 +35,7 @@ constexpr double kSheetHeightShare = 0.85;
 constexpr int kSheetRadius = 28;
 constexpr int kInset = 16;
 constexpr int kGap = 8;
-// The pieces
+// The elements
 constexpr int kIconBox = 40;
 constexpr int kIndexIconBox = 34;
 constexpr int kIndexColumnWidth = 280;

@@ -98,7 +98,7 @@ QWidget* sampleScreen() {
     return w;
 }
 
-// The shell's pieces read the shell's controller; one for these cases, over recording tabs.
+// The shell's elements read the shell's controller; one for these cases, over recording tabs.
 MainController* shellController() {
     static MainController* controller = new MainController(std::make_shared<shelltest::RecordingRootsTab>(),
                                                            std::make_shared<shelltest::RecordingToolsTab>());

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the navigator tests: a root on the offscreen platform, a screen that names
+// Shared elements of the navigator tests: a root on the offscreen platform, a screen that names
 // itself, and a way to collect a route's result.
 
 #include "platform/navigation/nav.h"

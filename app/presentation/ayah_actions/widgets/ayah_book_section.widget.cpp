@@ -93,10 +93,10 @@ private:
 };
 
 // Zoom out, a thin divider, zoom in.
-class ZoomControls : public QWidget, public MushafGlassPiece {
+class ZoomControls : public QWidget, public MushafGlassElement {
 public:
     ZoomControls(MushafGlassSpec spec, std::function<void()> smaller, std::function<void()> larger)
-        : QWidget(), MushafGlassPiece(spec) {
+        : QWidget(), MushafGlassElement(spec) {
         setObjectName(QStringLiteral("zoomControls"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(2, 2, 2, 2);
@@ -178,7 +178,7 @@ void BookTextButton::paintEvent(QPaintEvent*) {
 
 AyahBookContent::AyahBookContent(MushafGlassSpec spec, std::optional<TafsirModel> entry, double fontSize,
                                  QString emptyText, std::function<void()> openInReader, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(spec) {
+    : QWidget(parent), MushafGlassElement(spec) {
     setObjectName(QStringLiteral("ayahBookContent"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);

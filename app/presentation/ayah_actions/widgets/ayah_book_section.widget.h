@@ -50,7 +50,7 @@ private:
 };
 
 // The chosen entry's text at the given size, or the hint that says why there is none.
-class AyahBookContent : public QWidget, public MushafGlassPiece {
+class AyahBookContent : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     AyahBookContent(MushafGlassSpec spec, std::optional<TafsirModel> entry, double fontSize, QString emptyText,

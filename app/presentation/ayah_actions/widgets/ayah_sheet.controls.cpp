@@ -30,7 +30,7 @@ int indexOf(QuickViewTab tab) { return int(tab); }
 
 QuickViewTabs::QuickViewTabs(MushafGlassSpec spec, QuickViewTab selected, bool rootEnabled,
                              std::function<void(QuickViewTab)> onTap, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), selected_(selected), rootEnabled_(rootEnabled),
+    : QWidget(parent), MushafGlassElement(std::move(spec)), selected_(selected), rootEnabled_(rootEnabled),
       onTap_(std::move(onTap)), runner_(this) {
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -263,7 +263,7 @@ void GlassPlayCard::paintEvent(QPaintEvent*) {
 // --- Spinner ----------------------------------------------------------------------------------
 
 GlassSpinner::GlassSpinner(MushafGlassSpec spec, int boxHeight, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), ticker_(new platform::Ticker(this)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), ticker_(new platform::Ticker(this)) {
     setObjectName(QStringLiteral("glassSpinner"));
     setFixedHeight(boxHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

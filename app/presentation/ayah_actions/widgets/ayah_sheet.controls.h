@@ -1,5 +1,5 @@
 #pragma once
-// The small controls of the verse study sheet, drawn from the glass spec: the quick-view tab
+// The small controls of the verse study sheet, drawn from the glass look: the quick-view tab
 // strip, the round header actions, the previous and next word buttons, the accent "more details"
 // button, the play card that floats over the sheet's list, and the spinner of loading states.
 
@@ -15,7 +15,7 @@ namespace app {
 
 enum class QuickViewTab { root, ayah, i3rab };
 
-class QuickViewTabs : public QWidget, public MushafGlassPiece {
+class QuickViewTabs : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kHeight = 40;
@@ -140,7 +140,7 @@ private:
 };
 
 // A turning arc of stroke 2 in the accent, centred in its box.
-class GlassSpinner : public QWidget, public MushafGlassPiece {
+class GlassSpinner : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kSize = 22;

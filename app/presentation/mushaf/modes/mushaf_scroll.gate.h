@@ -1,5 +1,5 @@
 #pragma once
-// Three small pieces between the reader's scrolling views and the rest of the reader: the scroll
+// Three small elements between the reader's scrolling views and the rest of the reader: the scroll
 // gate that says whether a reading view is idle, scrolling or dragged fast (so costly work waits),
 // the mouse-wheel page turner of the horizontal pagers, and the downward pull that opens search.
 

@@ -175,9 +175,9 @@ private:
 };
 
 // Below a bound's row: empty, or the two wheels of the open bound; its height follows.
-class WheelArea : public QWidget, public MushafGlassPiece {
+class WheelArea : public QWidget, public MushafGlassElement {
 public:
-    explicit WheelArea(MushafGlassSpec spec) : MushafGlassPiece(std::move(spec)) {
+    explicit WheelArea(MushafGlassSpec spec) : MushafGlassElement(std::move(spec)) {
         grow_ = new platform::TweenRunner(this);
         setFixedHeight(0);
     }
@@ -317,10 +317,10 @@ private:
 };
 
 // A rounded box: minus, the value, plus.
-class Stepper : public QWidget, public MushafGlassPiece {
+class Stepper : public QWidget, public MushafGlassElement {
 public:
     Stepper(MushafGlassSpec spec, const QString& name, int max, std::function<void(int)> onChanged)
-        : MushafGlassPiece(spec), max_(max), onChanged_(std::move(onChanged)) {
+        : MushafGlassElement(spec), max_(max), onChanged_(std::move(onChanged)) {
         setObjectName(name);
         setFixedHeight(kStepperHeight);
         setLayoutDirection(Qt::LeftToRight);  // minus, value, plus read as digits do

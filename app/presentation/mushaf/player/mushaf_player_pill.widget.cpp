@@ -636,7 +636,7 @@ void MushafPlayerPill::refresh() {
     }
     // The live parts of the end slot follow the speed and the reciter's name.
     if (QWidget* content = end_->content()) {
-        // The pieces have no meta-object of their own: found by name, then by type.
+        // The elements have no meta-object of their own: found by name, then by type.
         if (auto* speed = dynamic_cast<SpeedChip*>(content->findChild<QAbstractButton*>(QStringLiteral("mushaf.player.speed"))))
             speed->setLabel(mushafSpeedLabel(audio_->speed.peek()));
         if (auto* reciter =

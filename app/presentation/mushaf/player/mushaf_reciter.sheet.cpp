@@ -130,9 +130,9 @@ private:
 };
 
 // "لا يوجد قارئ بهذا الاسم" under a search-warning icon.
-class NoMatches : public QWidget, public MushafGlassPiece {
+class NoMatches : public QWidget, public MushafGlassElement {
 public:
-    explicit NoMatches(MushafGlassSpec spec) : MushafGlassPiece(spec) {
+    explicit NoMatches(MushafGlassSpec spec) : MushafGlassElement(spec) {
         setObjectName(QStringLiteral("mushaf.reciter.none"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, kNoMatchesTop + kNoMatchesIcon + 10, 0, 0);

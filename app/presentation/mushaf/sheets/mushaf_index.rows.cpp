@@ -2,7 +2,7 @@
 
 #include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -7,7 +7,7 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -67,7 +67,7 @@ QWidget* menuButton(const MushafGlassSpec& spec, std::function<void()> onTap) {
 // --- List ---------------------------------------------------------------------------------------
 
 MushafIndexList::MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), topPad_(topPad), bottomPad_(bottomPad) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), topPad_(topPad), bottomPad_(bottomPad) {
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -121,7 +121,7 @@ void MushafIndexList::animateTo(int offset, int durationMs) {
 
 MushafIndexSurahsTab::MushafIndexSurahsTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked,
                                            QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(spec), onJump_(std::move(onJump)), docked_(docked) {
+    : QWidget(parent), MushafGlassElement(spec), onJump_(std::move(onJump)), docked_(docked) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -226,7 +226,7 @@ void MushafIndexSurahsTab::keepInView(int row) {
 // --- Juz tab ----------------------------------------------------------------------------------
 
 MushafIndexJuzTab::MushafIndexJuzTab(MushafGlassSpec spec, std::function<void(int)> onJump, bool docked, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(spec) {
+    : QWidget(parent), MushafGlassElement(spec) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     list_ = new MushafIndexList(spec, kTopPad, footPad(this));

@@ -27,7 +27,7 @@ class MushafSheetShell;
 class MushafSheetTitle;
 
 // Rows in one scrolling column on a glass backing; the tabs of the index use one each.
-class MushafIndexList : public QWidget, public MushafGlassPiece {
+class MushafIndexList : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent = nullptr);
@@ -51,7 +51,7 @@ private:
     platform::TweenRunner runner_;
 };
 
-class MushafIndexSurahsTab : public QWidget, public MushafGlassPiece {
+class MushafIndexSurahsTab : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kKeepInViewMs = 250;
@@ -86,7 +86,7 @@ private:
     std::optional<int> keptRow_;
 };
 
-class MushafIndexJuzTab : public QWidget, public MushafGlassPiece {
+class MushafIndexJuzTab : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kTopPad = 10;

@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -51,7 +51,7 @@ QStringList numbers(int count) {
 
 MushafNavigationWheel::MushafNavigationWheel(MushafGlassSpec spec, MushafWheelController* wheel, int count,
                                              QStringList names, std::function<void(int)> onChanged, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), wheel_(wheel), names_(!names.isEmpty()) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), wheel_(wheel), names_(!names.isEmpty()) {
     picker_ = new platform::WheelPicker(names_ ? names : numbers(count), this);
     picker_->setItemHeight(kItemExtent);
     picker_->setDiameterRatio(kDiameterRatio, kPerspective);
@@ -102,7 +102,7 @@ void MushafNavigationWheel::resizeEvent(QResizeEvent*) { picker_->setGeometry(re
 // --- Selection band ---------------------------------------------------------------------------
 
 MushafSelectionBand::MushafSelectionBand(MushafGlassSpec spec, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -26,7 +26,7 @@ class MushafSheetShell;
 class MushafWheelController;
 
 // One wheel of the sheet over its controller's position.
-class MushafNavigationWheel : public QWidget, public MushafGlassPiece {
+class MushafNavigationWheel : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kItemExtent = 45;
@@ -61,7 +61,7 @@ private:
 };
 
 // The band behind the wheels that frames the selected item of each.
-class MushafSelectionBand : public QWidget, public MushafGlassPiece {
+class MushafSelectionBand : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kHeight = 45;

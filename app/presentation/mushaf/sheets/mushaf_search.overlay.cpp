@@ -35,7 +35,7 @@ int motionMs(int ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms;
 }  // namespace
 
 MushafSearchOverlay::MushafSearchOverlay(QWidget* area, MushafSearchController* search)
-    : QWidget(area), MushafGlassPiece(MushafGlassSpec::of(area)), area_(area), search_(search) {
+    : QWidget(area), MushafGlassElement(MushafGlassSpec::of(area)), area_(area), search_(search) {
     setObjectName(QStringLiteral("mushaf.searchOverlay"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::NoFocus);

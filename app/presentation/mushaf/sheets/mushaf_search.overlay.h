@@ -46,7 +46,7 @@ private:
     QuranSurah surah_;
 };
 
-class MushafSearchGroup : public QWidget, public MushafGlassPiece {
+class MushafSearchGroup : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     MushafSearchGroup(MushafGlassSpec spec, QString name, QList<QuranAyah> verses, bool open,
@@ -77,7 +77,7 @@ private:
 };
 
 // Everything under the scrim: title, query and options, the advanced entry and the results.
-class MushafSearchPanel : public QWidget, public MushafGlassPiece {
+class MushafSearchPanel : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 600;
@@ -118,7 +118,7 @@ private:
     bool resultsShown_ = true;
 };
 
-class MushafSearchOverlay : public QWidget, public MushafGlassPiece {
+class MushafSearchOverlay : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kHiddenBelow = 0.001;
@@ -133,7 +133,7 @@ public:
     // The progress drawn now (follows the controller's, animated after a jump).
     double shownProgress() const { return shown_; }
     QColor scrimColor() const;
-    // Resolves the look again for this place and hands it to every piece.
+    // Resolves the look again for this place and hands it to every element.
     void refreshSpec();
 
 protected:

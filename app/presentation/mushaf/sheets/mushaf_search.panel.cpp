@@ -4,7 +4,7 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -85,9 +85,9 @@ void paintResultCard(QPainter& p, const QRectF& r, const MushafGlassSpec& s) {
 }
 
 // The panel's title at the start edge, on one line.
-class TitleText : public QWidget, public MushafGlassPiece {
+class TitleText : public QWidget, public MushafGlassElement {
 public:
-    TitleText(MushafGlassSpec spec, QString text) : MushafGlassPiece(std::move(spec)), text_(std::move(text)) {
+    TitleText(MushafGlassSpec spec, QString text) : MushafGlassElement(std::move(spec)), text_(std::move(text)) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(kTitleButton);
     }
@@ -225,9 +225,9 @@ private:
 };
 
 // Centred: the search icon over one line, or two when the query found nothing.
-class EmptyState : public QWidget, public MushafGlassPiece {
+class EmptyState : public QWidget, public MushafGlassElement {
 public:
-    EmptyState(MushafGlassSpec spec, QStringList lines) : QWidget(), MushafGlassPiece(std::move(spec)), lines_(std::move(lines)) {
+    EmptyState(MushafGlassSpec spec, QStringList lines) : QWidget(), MushafGlassElement(std::move(spec)), lines_(std::move(lines)) {
         setObjectName(QStringLiteral("search.empty"));
         setMinimumHeight(160);
     }
@@ -319,7 +319,7 @@ void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
 MushafSearchGroup::MushafSearchGroup(MushafGlassSpec spec, QString name, QList<QuranAyah> verses, bool open,
                                      std::function<void(const QuranAyah&)> onOpen, std::function<void(bool)> onToggled,
                                      QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(spec), name_(std::move(name)), verses_(std::move(verses)),
+    : QWidget(parent), MushafGlassElement(spec), name_(std::move(name)), verses_(std::move(verses)),
       onOpen_(std::move(onOpen)), onToggled_(std::move(onToggled)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, kGroupGap);
@@ -377,7 +377,7 @@ void MushafSearchGroup::paintEvent(QPaintEvent*) {
 // --- Panel ------------------------------------------------------------------------------------
 
 MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchController* search, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(spec), search_(search) {
+    : QWidget(parent), MushafGlassElement(spec), search_(search) {
     setObjectName(QStringLiteral("search.panel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -463,7 +463,7 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
     results_->viewport()->setAutoFillBackground(false);
     column->addWidget(results_, 1);
 
-    // Each piece follows its own observable; the results are rebuilt once per turn of changes.
+    // Each element follows its own observable; the results are rebuilt once per turn of changes.
     platform::ever(search_->searchModeIndex, this, [this] { modes_->setSelected(search_->searchModeIndex.peek()); });
     platform::ever(search_->consecutiveWords, this, [this] { consecutive_->setSelected(search_->consecutiveWords.peek()); });
     platform::ever(search_->queryText, this, [this] {

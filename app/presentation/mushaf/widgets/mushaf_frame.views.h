@@ -1,5 +1,5 @@
 #pragma once
-// The frame pieces as views: the surah header band, the divider between pages and the
+// The frame elements as views: the surah header band, the divider between pages and the
 // placeholder of a page that is not ready.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"

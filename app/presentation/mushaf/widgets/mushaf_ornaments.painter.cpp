@@ -12,7 +12,7 @@ namespace {
 
 using R = MushafSvgRole;
 
-// Ornate band: 425.632 x 59.458, centre line y 29.729. Right-side pieces are drawn as is, the
+// Ornate band: 425.632 x 59.458, centre line y 29.729. Right-side elements are drawn as is, the
 // left side mirrored about the vertical centre line.
 constexpr double kOW = 425.632;
 constexpr double kOH = 59.458;
@@ -106,7 +106,7 @@ QPainterPath _p6() {
     p.cubicTo(364, kOC + 11, 358, kOC + 9, 355, kOC + 13);
     return p;
 }
-// Outer-end pieces, drawn for the right end.
+// Outer-end elements, drawn for the right end.
 QPainterPath _p7() { return polygon({{386, kOC - 1.4}, {416, kOC - 0.6}, {416, kOC + 0.6}, {386, kOC + 1.4}}); }
 QPainterPath _p8() {
     QPainterPath p;

@@ -53,7 +53,7 @@ constexpr double kCapsuleAwayHeights = 3;
 constexpr int kCapsuleSlideMs = 250;
 // The sticky tabs
 constexpr int kStickyTop = 8, kStickyBottom = 10;
-// The meaning tab and the list pieces
+// The meaning tab and the list elements
 constexpr int kMeaningBleed = 24;
 constexpr double kStepperCap = 560;
 constexpr int kPinnedBarHeight = 60;

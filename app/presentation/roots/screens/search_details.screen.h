@@ -149,7 +149,7 @@ private:
     void rebuildMeaning();
     void refreshPinnedBar();
     void placePinnedBar();
-    // The list pieces (search_details.screen.list.cpp).
+    // The list elements (search_details.screen.list.cpp).
     bool hasList() const;
     void refreshStepper();
     void refreshListColumn();

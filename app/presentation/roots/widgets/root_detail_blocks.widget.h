@@ -1,5 +1,5 @@
 #pragma once
-// The text pieces of a root's details: a section title, a Markdown block ("لا يوجد" when
+// The text elements of a root's details: a section title, a Markdown block ("لا يوجد" when
 // blank) and the translucent floating card of the roots home board.
 
 #include <QColor>

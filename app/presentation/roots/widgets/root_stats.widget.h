@@ -1,6 +1,6 @@
 #pragma once
 // A root's counts (occurrences, verses, forms, noun and verb lemmas) as tiles or as cards: the
-// list itself (rootHeaderStats, also used by the share card) and the pieces that lay it out.
+// list itself (rootHeaderStats, also used by the share card) and the elements that lay it out.
 
 #include "app/data/models/offline/root_search_result.model.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The small pieces of the filters editor: a segmented toggle of a few texts (none selected is
+// The small elements of the filters editor: a segmented toggle of a few texts (none selected is
 // allowed), and a two-button confirmation dialog that answers yes, no, or nothing when dismissed.
 
 #include <QStringList>

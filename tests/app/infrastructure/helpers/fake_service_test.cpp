@@ -54,7 +54,7 @@ TEST(FakeServiceTest, ArabicPathsMatchTheirEncodedForm) {
     reply->deleteLater();
 }
 
-TEST(FakeServiceTest, DeferredExchangesStreamInPieces) {
+TEST(FakeServiceTest, DeferredExchangesStreamInChunks) {
     FakeService service;
     QPointer<FakeExchange> held;
     service.onDeferred("GET", "/stream", [&](FakeExchange* e) { held = e; });

@@ -39,7 +39,7 @@ protected:
         c.listen([&out](const SseMessage& m) { out.messages << m; }, [&out](const QString& e) { out.errors << e; },
                  [&out] { ++out.done; });
     }
-    // Streams the body in the given pieces and collects everything until the stream ends.
+    // Streams the body in the given chunks and collects everything until the stream ends.
     Collected streamed(std::vector<QByteArray> chunks) {
         service.on("GET", "/events", [chunks](const FakeRequest&) { return FakeResponse::stream(chunks); });
         auto c = open("/events");
@@ -70,8 +70,8 @@ TEST_F(SseTest, LinesBecomeMessagesByTheFormatsRules) {
         {"other fields ignored, later event name wins", {"id: 7\nretry: 10\nevent: a\nevent: b\ndata\n\n"},
          {{"b", ""}}},
         {"CRLF and CR line ends", {"data: a\r\n\r\ndata: b\r\rdata: c\n\n"}, {{"", "a"}, {"", "b"}, {"", "c"}}},
-        {"CRLF split across pieces", {"data: a\r", "\n\r", "\n"}, {{"", "a"}}},
-        {"UTF-8 split across pieces", {"data: \xd9", "\x83\xd8\xaa\xd8\xa8\n\n"}, {{"", QString::fromUtf8("كتب")}}},
+        {"CRLF split across chunks", {"data: a\r", "\n\r", "\n"}, {{"", "a"}}},
+        {"UTF-8 split across chunks", {"data: \xd9", "\x83\xd8\xaa\xd8\xa8\n\n"}, {{"", QString::fromUtf8("كتب")}}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -15,7 +15,7 @@
 
 namespace roots_testing {
 
-// The page's background behind a piece, so that both themes show as on the page.
+// The page's background behind an element, so that both themes show as on the page.
 class Backdrop : public QWidget {
 public:
     explicit Backdrop(QWidget* child) {

@@ -165,7 +165,7 @@ TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
     const QImage image = host.grab().toImage();
     testing_support::saveShot(image, "ayah_card_2_255.png");
 
-    // Highlighted pieces are the primary colour; that colour appears on screen.
+    // Highlighted elements are the primary colour; that colour appears on screen.
     const QColor primary = app::AppTheme::of(card).colorScheme.primary;
     int primaryPixels = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -21,7 +21,7 @@ QString words(int n) {
     return list.join(' ');
 }
 
-// The word pieces: everything between the opening bracket and the number, without the sign.
+// The word elements: everything between the opening bracket and the number, without the sign.
 QList<app::AyahSpan> wordSpans(const QList<app::AyahSpan>& spans) {
     QList<app::AyahSpan> out;
     for (qsizetype i = 1; i + 2 < spans.size(); ++i) out << spans[i];
@@ -30,7 +30,7 @@ QList<app::AyahSpan> wordSpans(const QList<app::AyahSpan>& spans) {
 
 const QString kNbsp = QStringLiteral("\u00A0");
 
-TEST(AyahSpans, PiecesInOrderWithThemeColours) {
+TEST(AyahSpans, ElementsInOrderWithThemeColours) {
     const auto& theme = app::AppTheme::instance().current();
     const auto spans = app::buildAyahSpans(verse(1, 2, "ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ", {2}), 20);
     ASSERT_EQ(spans.size(), 7);

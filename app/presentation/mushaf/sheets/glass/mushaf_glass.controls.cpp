@@ -49,7 +49,7 @@ constexpr int kTypeArrow = 16;
 
 MushafSearchField::MushafSearchField(MushafGlassSpec spec, QString hint, std::function<void(const QString&)> onChanged,
                                      std::function<void()> onClear, bool showClear, Look look, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), look_(std::move(look)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), look_(std::move(look)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(look_.height);
     edit_ = new QLineEdit(this);
@@ -126,7 +126,7 @@ void MushafSearchField::paintEvent(QPaintEvent*) {
 
 MushafSegmented::MushafSegmented(MushafGlassSpec spec, Segments segments, QVariant selected,
                                  std::function<void(const QVariant&)> onSelect, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), segments_(std::move(segments)),
+    : QWidget(parent), MushafGlassElement(std::move(spec)), segments_(std::move(segments)),
       selected_(std::move(selected)), onSelect_(std::move(onSelect)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);

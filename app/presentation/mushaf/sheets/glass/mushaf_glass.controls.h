@@ -22,7 +22,7 @@ class ToggleSwitch;
 
 namespace app {
 
-class MushafSearchField : public QWidget, public MushafGlassPiece {
+class MushafSearchField : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     // The looks of the two fields that use it: the kit's own, and the reader search's query.
@@ -65,7 +65,7 @@ private:
     GlassIconButton* clear_;
 };
 
-class MushafSegmented : public QWidget, public MushafGlassPiece {
+class MushafSegmented : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kHeight = 40;

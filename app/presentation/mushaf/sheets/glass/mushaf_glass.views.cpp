@@ -20,7 +20,7 @@ bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 
 // --- Grabber ----------------------------------------------------------------------------------
 
-MushafGrabber::MushafGrabber(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassPiece(std::move(spec)) {
+MushafGrabber::MushafGrabber(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(kBar.height()));
 }
@@ -35,7 +35,7 @@ void MushafGrabber::paintEvent(QPaintEvent*) {
 // --- Card -------------------------------------------------------------------------------------
 
 MushafGlassCard::MushafGlassCard(MushafGlassSpec spec, QWidget* content, QMargins padding, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), content_(content) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), content_(content) {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(kShadowRoom + padding);
     l->setSpacing(0);
@@ -59,7 +59,7 @@ void MushafGlassCard::paintEvent(QPaintEvent*) {
 
 MushafSheetTitle::MushafSheetTitle(MushafGlassSpec spec, QString title, QWidget* leading, QWidget* trailing,
                                    QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), title_(std::move(title)), leading_(leading), trailing_(trailing) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), title_(std::move(title)), leading_(leading), trailing_(trailing) {
     for (QWidget* w : {leading, trailing})
         if (w) w->setParent(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -111,7 +111,7 @@ void MushafSheetTitle::paintEvent(QPaintEvent*) {
 // --- Section title ----------------------------------------------------------------------------
 
 MushafSectionTitle::MushafSectionTitle(MushafGlassSpec spec, QString icon, QString title, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), icon_(std::move(icon)), title_(std::move(title)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), icon_(std::move(icon)), title_(std::move(title)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -138,7 +138,7 @@ void MushafSectionTitle::paintEvent(QPaintEvent*) {
 // --- Mini label -------------------------------------------------------------------------------
 
 MushafMiniLabel::MushafMiniLabel(MushafGlassSpec spec, QString text, QString icon, Qt::Alignment align, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), text_(std::move(text)), icon_(std::move(icon)), align_(align) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), text_(std::move(text)), icon_(std::move(icon)), align_(align) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -171,7 +171,7 @@ void MushafMiniLabel::paintEvent(QPaintEvent*) {
 
 // --- Hairline ---------------------------------------------------------------------------------
 
-MushafHairline::MushafHairline(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassPiece(std::move(spec)) {
+MushafHairline::MushafHairline(MushafGlassSpec spec, QWidget* parent) : QWidget(parent), MushafGlassElement(std::move(spec)) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -184,7 +184,7 @@ void MushafHairline::paintEvent(QPaintEvent*) {
 // --- Value badge ------------------------------------------------------------------------------
 
 MushafValueBadge::MushafValueBadge(MushafGlassSpec spec, QString text, QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), text_(std::move(text)) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), text_(std::move(text)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -213,7 +213,7 @@ void MushafValueBadge::paintEvent(QPaintEvent*) {
 // --- Round buttons ----------------------------------------------------------------------------
 
 MushafGlassButton::MushafGlassButton(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), MushafGlassPiece(std::move(spec)) {
+    : QAbstractButton(parent), MushafGlassElement(std::move(spec)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });

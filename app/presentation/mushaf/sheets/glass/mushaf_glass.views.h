@@ -1,9 +1,9 @@
 #pragma once
-// The glass kit's static pieces: the grabber, the card, the sheet title with its start and end
+// The glass kit's static elements: the grabber, the card, the sheet title with its start and end
 // controls, the section title, the mini label, the hairline, the value badge and the round icon
-// button. Each draws only from its spec.
+// button. Each draws only from its glass look.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.piece.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 
 #include <QAbstractButton>
 #include <QMargins>
@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace app {
 
-class MushafGrabber : public QWidget, public MushafGlassPiece {
+class MushafGrabber : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr QSizeF kBar{40, 4};
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class MushafGlassCard : public QWidget, public MushafGlassPiece {
+class MushafGlassCard : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kRadius = 20;
@@ -48,7 +48,7 @@ private:
     QPointer<QWidget> content_;
 };
 
-class MushafSheetTitle : public QWidget, public MushafGlassPiece {
+class MushafSheetTitle : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kLetterSpacing = -0.2;
@@ -72,7 +72,7 @@ private:
     QPointer<QWidget> leading_, trailing_;
 };
 
-class MushafSectionTitle : public QWidget, public MushafGlassPiece {
+class MushafSectionTitle : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kStartInset = 4;
@@ -90,7 +90,7 @@ private:
     QString icon_, title_;
 };
 
-class MushafMiniLabel : public QWidget, public MushafGlassPiece {
+class MushafMiniLabel : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr int kIcon = 14;
@@ -109,7 +109,7 @@ private:
     Qt::Alignment align_;
 };
 
-class MushafHairline : public QWidget, public MushafGlassPiece {
+class MushafHairline : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     explicit MushafHairline(MushafGlassSpec spec, QWidget* parent = nullptr);
@@ -118,7 +118,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-class MushafValueBadge : public QWidget, public MushafGlassPiece {
+class MushafValueBadge : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kFillAlpha = 0.14;
@@ -138,7 +138,7 @@ private:
 };
 
 // Shared by the round buttons of the kit: a hover and press wash over a painted face.
-class MushafGlassButton : public QAbstractButton, public MushafGlassPiece {
+class MushafGlassButton : public QAbstractButton, public MushafGlassElement {
     Q_OBJECT
 public:
     MushafGlassButton(MushafGlassSpec spec, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -155,7 +155,7 @@ class GlassIconButton : public MushafGlassButton {
 public:
     static constexpr int kSize = 32;
     static constexpr int kDefaultIcon = 16;
-    // The icon's colour: muted text unless given (read from the spec at paint time).
+    // The icon's colour: muted text unless given (read from the glass look at paint time).
     using InkOf = std::function<QColor(const MushafGlassSpec&)>;
     GlassIconButton(MushafGlassSpec spec, QString icon, std::function<void()> onTap, QString tooltip,
                     int iconSize = kDefaultIcon, InkOf ink = {}, QWidget* parent = nullptr);

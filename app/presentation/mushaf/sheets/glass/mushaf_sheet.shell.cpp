@@ -11,7 +11,7 @@ namespace app {
 
 MushafSheetShell::MushafSheetShell(MushafGlassSpec spec, QWidget* content, MushafCorners corners, bool floating,
                                    QWidget* parent)
-    : QWidget(parent), MushafGlassPiece(std::move(spec)), content_(content), corners_(corners), floating_(floating) {
+    : QWidget(parent), MushafGlassElement(std::move(spec)), content_(content), corners_(corners), floating_(floating) {
     setAttribute(Qt::WA_TranslucentBackground);
     setObjectName(QStringLiteral("mushafSheetShell"));
     layout_ = new QVBoxLayout(this);

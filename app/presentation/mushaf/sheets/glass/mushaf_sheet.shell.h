@@ -3,9 +3,9 @@
 // unless solid, a sheen over its top; a floating sheet blurs what lies behind it, a docked one
 // lies on an opaque backing so the page never shows through. The shell resolves the look again
 // when the theme mode, the transparency flag or the page theme changes and hands it to every kit
-// piece inside; the sheet theme (accent as primary) surrounds its content.
+// element inside; the sheet theme (accent as primary) surrounds its content.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.piece.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace app {
 
-class MushafSheetShell : public QWidget, public MushafGlassPiece {
+class MushafSheetShell : public QWidget, public MushafGlassElement {
     Q_OBJECT
 public:
     static constexpr double kBlurSigma = 24;
@@ -30,7 +30,7 @@ public:
     bool floating() const { return floating_; }
     // Whether a backdrop blur is painted (floating and not solid).
     bool blursBackdrop() const { return floating_ && !spec().solid; }
-    // Resolves the look for this place now and hands it to every piece inside.
+    // Resolves the look for this place now and hands it to every element inside.
     void refreshSpec();
 
     bool hasHeightForWidth() const override;

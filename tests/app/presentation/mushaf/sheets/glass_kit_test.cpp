@@ -1,5 +1,5 @@
 // The glass sheet kit: the resolved look for each variant and the page-theme overrides, the
-// sheet theme cache, the digits-only formatter, and the pieces offscreen (callbacks, the
+// sheet theme cache, the digits-only formatter, and the elements offscreen (callbacks, the
 // segmented control's marking, the switch row's taps, the clear button, the shell's backing),
 // with grabs of a sample sheet in both themes.
 #include "app/infrastructure/theme/app_theme.h"
@@ -222,7 +222,7 @@ TEST_F(GlassKitTest, ADockedShellHidesWhatLiesBehind) {
     EXPECT_FALSE(shell->blursBackdrop());
 }
 
-TEST_F(GlassKitTest, TheShellHandsANewLookToItsPieces) {
+TEST_F(GlassKitTest, TheShellHandsANewLookToItsElements) {
     auto* column = new QWidget;
     auto* l = new QVBoxLayout(column);
     auto* pill = new MushafChoicePill(light(), "متتالية", true, {});

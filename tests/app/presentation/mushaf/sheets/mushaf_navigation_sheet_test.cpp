@@ -5,7 +5,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 

@@ -18,7 +18,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/views/controls.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"

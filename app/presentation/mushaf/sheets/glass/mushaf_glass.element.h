@@ -1,6 +1,6 @@
 #pragma once
-// What every piece of the glass sheet kit shares: the spec it draws with (handed down again by
-// its sheet shell when the look changes), and the painting verbs the pieces repeat (rounded
+// What every element of the glass sheet kit shares: the glass look it draws with (handed down again by
+// its sheet shell when the look changes), and the painting verbs the elements repeat (rounded
 // boxes with per-corner radii, soft shadows, vertical fills, one line of styled text, icons).
 
 #include "app/infrastructure/theme/color_math.h"
@@ -15,17 +15,17 @@ class QWidget;
 
 namespace app {
 
-class MushafGlassPiece {
+class MushafGlassElement {
 public:
-    explicit MushafGlassPiece(MushafGlassSpec spec) : spec_(std::move(spec)) {}
-    virtual ~MushafGlassPiece() = default;
+    explicit MushafGlassElement(MushafGlassSpec spec) : spec_(std::move(spec)) {}
+    virtual ~MushafGlassElement() = default;
     const MushafGlassSpec& spec() const { return spec_; }
-    // A new look: stored, then the piece refreshes what it cannot read at paint time.
+    // A new look: stored, then the element refreshes what it cannot read at paint time.
     void setSpec(const MushafGlassSpec& spec);
 
-    // Every piece under root takes the spec (root included when it is a piece).
+    // Every element under root takes the glass look (root included when it is an element).
     static void applySpecBelow(QWidget* root, const MushafGlassSpec& spec);
-    // The spec of the nearest piece at or above w, else a fresh one for that place.
+    // The glass look of the nearest element at or above w, else a fresh one for that place.
     static MushafGlassSpec nearestSpec(const QWidget* w);
 
 protected:

@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 
 #include "platform/navigation/nav.h"
 

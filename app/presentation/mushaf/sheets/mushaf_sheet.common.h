@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the reader's own sheets share beside the glass kit: an icon button without a round
+// Elements the reader's own sheets share beside the glass kit: an icon button without a round
 // face, the wide accent button that confirms a sheet, the juz names, how a sheet reaches the
 // reader's drawer, and the presentation a sheet will get for the window it opens in.
 

@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.piece.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/blur.h"
@@ -14,23 +14,23 @@
 
 namespace app {
 
-void MushafGlassPiece::setSpec(const MushafGlassSpec& spec) {
+void MushafGlassElement::setSpec(const MushafGlassSpec& spec) {
     if (spec == spec_) return;
     spec_ = spec;
     specChanged();
     if (auto* w = dynamic_cast<QWidget*>(this)) w->update();
 }
 
-void MushafGlassPiece::applySpecBelow(QWidget* root, const MushafGlassSpec& spec) {
+void MushafGlassElement::applySpecBelow(QWidget* root, const MushafGlassSpec& spec) {
     if (!root) return;
-    if (auto* piece = dynamic_cast<MushafGlassPiece*>(root)) piece->setSpec(spec);
+    if (auto* element = dynamic_cast<MushafGlassElement*>(root)) element->setSpec(spec);
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (auto* piece = dynamic_cast<MushafGlassPiece*>(w)) piece->setSpec(spec);
+        if (auto* element = dynamic_cast<MushafGlassElement*>(w)) element->setSpec(spec);
 }
 
-MushafGlassSpec MushafGlassPiece::nearestSpec(const QWidget* w) {
+MushafGlassSpec MushafGlassElement::nearestSpec(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
-        if (auto* piece = dynamic_cast<const MushafGlassPiece*>(p)) return piece->spec();
+        if (auto* element = dynamic_cast<const MushafGlassElement*>(p)) return element->spec();
     return MushafGlassSpec::of(w);
 }
 
