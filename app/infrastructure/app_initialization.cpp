@@ -68,6 +68,7 @@
 #include "platform/audio/media_session.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/mpv_library.h"
+#include "platform/power/wake_lock.h"
 #include "platform/registry/registry.h"
 
 #include <tavrel/build_settings.h>
@@ -293,6 +294,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto* mushafColors = r.put<MushafColorConfigService>(std::make_shared<MushafColorConfigService>(storage.get()));
     mushafColors->onCapReached = [](const QString& message) { GetSnackbars::shortSnackbar(message); };
     auto* mushafFonts = r.put<MushafFontService>(std::make_shared<MushafFontService>());
+    // The reader keeps the screen awake through it while it is open.
+    r.put<platform::WakeLock>(std::make_shared<platform::WakeLock>());
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();
     // 43. MushafAudioService: its player is made on the first play.

@@ -70,6 +70,44 @@ public:
     QCoro::Task<> removeIndexGroupColor(QString key);
     // Custom themes.
     QCoro::Task<> deleteCustomTheme(QString id);
+
+    // Page themes (mushaf_color_config.service.themes.cpp). Every write ends in a forced reload.
+    // Selects a preset or custom theme under the key of its own brightness; an unknown id
+    // selects the default of the appearance in force.
+    QCoro::Task<> setPreset(QString id);
+    // Stored after the others (a used id gets a fresh one); selected when it is of the
+    // appearance in force. Returns the theme as stored.
+    QCoro::Task<MushafCustomTheme> createCustomTheme(MushafCustomTheme theme);
+    // Replaces the stored theme with the same id, in place; nothing for an unknown id.
+    QCoro::Task<> updateCustomTheme(MushafCustomTheme theme);
+    // An unsaved copy of a preset under a fresh id, named `name` or after the preset.
+    static MushafCustomTheme draftFromPreset(const MushafThemePreset& preset, std::optional<QString> name = {});
+    QList<MushafCustomTheme> customThemesFor(MushafBrightness brightness) const;
+    // A built-in preset, else a stored custom theme's preset, with that id.
+    std::optional<MushafThemePreset> presetById(const QString& id) const;
+    // Reloads when nothing is loaded yet or the brightness differs from the last load's.
+    QCoro::Task<> refreshForBrightness(MushafBrightness brightness);
+    // The dark flag of the last load (the appearance the page theme was chosen for).
+    bool loadedDark() const { return isDark_; }
+    // Re-reads the stored group roots, names, kinds and ids (and the flags when any is stored).
+    QCoro::Task<> reloadIndexGroupsFromStorage();
+
+    // The two page overrides: read, and cleared (nothing in the app sets them).
+    std::optional<MushafSurahHeaderStyle> headerStyleOverride() const { return pageTheme_.headerStyleOverride; }
+    QCoro::Task<> setHeaderStyleOverride();
+    std::optional<QColor> ayahEndingsOverride() const;
+    QCoro::Task<> setAyahEndingsOverride();
+
+    // Word-colouring switches and colours, read from the store at every call.
+    bool showOccurrenceNumbers() const;
+    QCoro::Task<> setShowOccurrenceNumbers(bool value);
+    bool colorFunctionalWords() const;
+    QCoro::Task<> setColorFunctionalWords(bool value);
+    bool showDigitsForFunctional() const;
+    QCoro::Task<> setShowDigitsForFunctional(bool value);
+    QColor functionalWordsColor() const;
+    QCoro::Task<> setFunctionalWordsColor(QColor color);
+    QCoro::Task<> setDigitColor(QColor color);
     // Occurrence colouring.
     QCoro::Task<> addCustomOccurrence(QString key, int seed);
     QCoro::Task<> updateOccurrenceColor(QString key, QColor color);
@@ -82,6 +120,8 @@ public:
 
 private:
     MushafThemePreset readPreset(bool dark);
+    void writeCustomThemes(const QList<MushafCustomTheme>& themes);
+    void repointSelection(const QString& id, std::initializer_list<MushafBrightness> brightnesses);
     void refreshConfigMaps();
     int totalEnabled() const;
     bool rejectIfAtColoringCap();

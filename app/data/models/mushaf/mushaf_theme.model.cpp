@@ -3,6 +3,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHashFunctions>
+#include <QUuid>
 
 #include <cmath>
 
@@ -179,5 +181,41 @@ MushafCustomTheme MushafCustomTheme::copyWith(const std::map<MushafThemeColorSlo
     if (nameAr) t.preset.nameAr = *nameAr;
     return t;
 }
+
+QString newMushafCustomThemeId() {
+    return QStringLiteral("custom:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isMushafCustomThemeId(const QString& id) { return id.startsWith(QStringLiteral("custom:")); }
+
+MushafCustomTheme MushafCustomTheme::from(const MushafThemePreset& preset, const QString& id, const QString& name) {
+    MushafCustomTheme t{preset};
+    t.preset.id = id;
+    t.preset.nameAr = name;
+    return t;
+}
+
+MushafCustomTheme MushafCustomTheme::withNewId() const { return from(preset, newMushafCustomThemeId(), preset.nameAr); }
+
+namespace {
+size_t hashColor(const QColor& c, size_t seed) { return qHashMulti(seed, c.rgba(), int(c.spec())); }
+}  // namespace
+
+size_t qHash(const MushafThemePreset& p, size_t seed) {
+    size_t h = qHashMulti(seed, p.id, p.nameAr, int(p.brightness));
+    for (const QColor& c : p.colors) h = hashColor(c, h);
+    return qHashMulti(h, int(p.headerStyle));
+}
+
+size_t qHash(const MushafCustomTheme& theme, size_t seed) { return qHash(theme.preset, seed); }
+
+size_t qHash(const MushafPageTheme& theme, size_t seed) {
+    size_t h = qHash(theme.preset, seed);
+    h = qHashMulti(h, theme.ayahEndingsOverride.has_value());
+    if (theme.ayahEndingsOverride) h = hashColor(*theme.ayahEndingsOverride, h);
+    return qHashMulti(h, theme.headerStyleOverride ? int(*theme.headerStyleOverride) : -1);
+}
+
+size_t qHash(const MushafDigitStyle& style, size_t seed) { return hashColor(style.color, qHashMulti(seed, true)); }
 
 }  // namespace app

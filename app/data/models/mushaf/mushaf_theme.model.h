@@ -64,9 +64,18 @@ const MushafThemePreset& mushafDefaultPreset(MushafBrightness brightness);
 const MushafThemePreset& mushafPresetById(const QString& id, MushafBrightness brightness);
 bool isMushafPresetId(const QString& id, MushafBrightness brightness);
 
+// Custom theme ids: "custom:" and a random version-4 UUID; no built-in id starts that way.
+QString newMushafCustomThemeId();
+bool isMushafCustomThemeId(const QString& id);
+
 class MushafCustomTheme {
 public:
     MushafThemePreset preset;
+
+    // The preset's brightness, header style and colours under the given id and name.
+    static MushafCustomTheme from(const MushafThemePreset& preset, const QString& id, const QString& name);
+    // The same theme under a fresh custom id.
+    MushafCustomTheme withNewId() const;
 
     static std::optional<MushafCustomTheme> tryFromJson(const QJsonValue& value);
     QJsonObject toJson() const;
@@ -100,5 +109,10 @@ struct MushafDigitStyle {
     QColor color = QColor::fromRgba(0xFF3CB44B);
     bool operator==(const MushafDigitStyle& other) const { return color == other.color; }
 };
+
+size_t qHash(const MushafThemePreset& preset, size_t seed = 0);
+size_t qHash(const MushafCustomTheme& theme, size_t seed = 0);
+size_t qHash(const MushafPageTheme& theme, size_t seed = 0);
+size_t qHash(const MushafDigitStyle& style, size_t seed = 0);
 
 }  // namespace app
