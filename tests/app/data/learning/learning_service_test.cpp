@@ -272,7 +272,9 @@ TEST(LearningService, DifferenceGroupsDuosAndBadges) {
     f.serveHistory(0, nullptr);
 
     runTask(f.service->ensureDifferenceGroupsLoaded());
-    EXPECT_EQ(types, (QStringList{"DIFF", "TAKLEB", "FASEL", "TANAWU_FA", "TANAWU_AIN"}));
+    // The five lists load at once, so they may reach the service in any order.
+    types.sort();
+    EXPECT_EQ(types, (QStringList{"DIFF", "FASEL", "TAKLEB", "TANAWU_AIN", "TANAWU_FA"}));
     EXPECT_EQ(f.service->readyGroupBadgeIds(), (QStringList{"meanings", "swaps"}));
     EXPECT_FALSE(f.service->groupBadgesReady());
     EXPECT_EQ(f.service->differenceMetaOf(DifferenceType::diff)->total, 2);

@@ -13,6 +13,7 @@
 #include "tests/support/memory_storage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -66,14 +67,17 @@ protected:
         view.host = reader.get();
         reader->attachView(&view);
     }
-    // Lets work on the database's worker come back, until done() holds (or a bound passes).
-    static bool settle(const std::function<bool()>& done = [] { return false; }) {
-        for (int i = 0; i < 400; ++i) {
+    // Lets work on the database's worker come back: for a moment, or until done() holds. That
+    // bound is wall time, as a loaded machine's worker can take seconds to answer.
+    static bool settle(const std::function<bool()>& done = {}) {
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; done ? wall.elapsed() < 20000 : i < 400; ++i) {
             QCoreApplication::processEvents();
-            if (done()) return true;
+            if (done && done()) return true;
             QThread::msleep(1);
         }
-        return done();
+        return done && done();
     }
     std::optional<QString> storedLastPage() const { return storage.getString(QStringLiteral("last_page")); }
 

@@ -8,10 +8,12 @@
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace mushaf_testing {
@@ -63,6 +65,17 @@ struct ManualFrames {
             clock.advance(16);
         }
         QCoreApplication::processEvents();
+    }
+    // Runs frames until done() holds. The bound is wall time, not a count of frames: on a loaded
+    // machine the database's worker can take seconds to answer.
+    bool waitFor(const std::function<bool()>& done, int boundMs = 20000) {
+        QElapsedTimer wall;
+        wall.start();
+        while (!done() && wall.elapsed() < boundMs) {
+            run(16);
+            QThread::msleep(1);
+        }
+        return done();
     }
     // Lets the loads still on workers come back, so that no awaited future is left pending when
     // the application ends (Qt 6.4 deadlocks destroying one at exit).

@@ -48,13 +48,6 @@ struct ReaderOnPageMode : ::testing::Test, mushaf_testing::ManualFrames {
         run(64);
         return view;
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 300 && !done(); ++i) {
-            run(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
 };
 
 }  // namespace

@@ -79,13 +79,6 @@ struct MushafScreenTest : ::testing::Test, mushaf_testing::ManualFrames {
         screen->show();
         run(64);
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            run(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
     // The page the pager shows (single pages: one pager item a page).
     int shownPage() const {
         auto* pager = screen->pageMode() ? screen->pageMode()->pager() : nullptr;

@@ -69,14 +69,6 @@ protected:
         Q_UNUSED(jump);
         run(32);
     }
-    // Lets work on the database's worker come back, until done() holds (or a bound passes).
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
-            run(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
 
     ShippedMushaf* shipped = nullptr;
     testing_support::MemoryStorageProvider storage;

@@ -80,13 +80,6 @@ struct SheetsShotsTest : ::testing::Test, mushaf_testing::ManualFrames {
         shipped->colors->load(true, false);
         drain();
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 600 && !done(); ++i) {
-            run(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
     // The reader on its route at a page, with the index docked at its start when asked.
     void openReader(QSize size, ThemeMode mode, bool docked, int page = 3) {
         AppTheme::instance().mode = mode;
