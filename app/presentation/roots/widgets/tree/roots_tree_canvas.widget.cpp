@@ -1,0 +1,645 @@
+#include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/views/curves.h"
+
+#include <QMap>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// Leaf colours by level, light then dark.
+constexpr QRgb kLevelLight[3] = {0xFF4363D8, 0xFFC9A227, 0xFF3CB44B};
+constexpr QRgb kLevelDark[3] = {0xFF7FA0FF, 0xFFE3BE55, 0xFF5FD177};
+constexpr QRgb kInkLight = 0xFF1F4A2C, kInkDark = 0xFFB9CDB3;
+constexpr QRgb kShadeDeep = 0xFF10241B;
+// Ground shadow.
+constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, kShadowOpacity = 0.07;
+// Branches.
+constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
+// Leaves.
+constexpr double kRevealRamp = 0.06, kGrowIn = 0.16, kCullMargin = 20;
+constexpr double kTwigOpacity = 0.34, kTwigWidth = 1.3;
+constexpr double kBudOutline = 0.55, kBudFill = 0.14, kBudStroke = 1.5;
+constexpr double kLeafOpacity = 0.95, kLightenBy = 0.38, kDeepenBy = 0.34;
+constexpr double kBladeLength = 2.55;
+constexpr double kHighlightScale = 1.3, kHighlightOutline = 1.8, kHighlightOutlineOpacity = 0.9;
+constexpr double kRingWidth = 2.2, kRingRadius = 1.7, kRingGap = 5, kRingLift = 1.27;
+// Labels.
+constexpr double kLabelSize = 12.5, kLabelHeight = 1.1;
+constexpr int kLabelWeight = 700;
+constexpr double kLabelBackingDark = 0.78, kLabelBackingLight = 0.9;
+constexpr double kLabelCullMargin = 28, kLabelGap = 5, kLabelRadius = 8, kLabelPadX = 6, kLabelPadY = 5;
+constexpr double kLabelOutline = 1.4;
+// Hover.
+constexpr double kHoverRing = 1.4, kHoverOpacity = 0.75, kHoverRadius = 1.9, kHoverGap = 4;
+// Leaves converge to one size between these zooms.
+constexpr double kPullFrom = 1.6, kPullSpan = 2.4;
+// Wheel and pinch.
+constexpr double kWheelStep = 1.2;
+
+QColor mixed(QColor a, QColor b, double t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF()));
+}
+
+QColor withOpacity(QColor c, double o) {
+    c.setAlphaF(float(std::clamp(o, 0.0, 1.0) * c.alphaF()));
+    return c;
+}
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+void drawBlade(QPainter& p, const TreeLeaf& leaf, double size, const QPen& pen, const QBrush& brush) {
+    const QPointF d = leaf.position - leaf.anchor;
+    const double angle = d.x() * d.x() + d.y() * d.y() >= 0.01 ? std::atan2(d.y(), d.x()) : double(leaf.hash % 628) / 100;
+    const double turn = angle + M_PI / 2 + (double(int((leaf.hash / 128) % 100) - 50) / 100) * 0.5;
+    p.save();
+    p.translate(leaf.position);
+    p.rotate(qRadiansToDegrees(turn));
+    p.scale(size * kBladeLength, size * kBladeLength);
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawPath(kUnitBlade());
+    p.restore();
+}
+
+// The first share l of a quadratic curve (de Casteljau).
+QPainterPath partialCurve(const TreeBranch& b, double l) {
+    const QPointF c1 = b.start + (b.control - b.start) * l;
+    const QPointF c2 = b.control + (b.end - b.control) * l;
+    QPainterPath path(b.start);
+    path.quadTo(c1, c1 + (c2 - c1) * l);
+    return path;
+}
+
+}  // namespace
+
+QColor treeLevelColor(int leafLevel, bool dark) {
+    const int i = std::clamp(leafLevel, 0, 2);
+    return QColor::fromRgba(dark ? kLevelDark[i] : kLevelLight[i]);
+}
+
+QString treeLevelLabel(int leafLevel) {
+    switch (leafLevel) {
+        case 2: return QStringLiteral("فهمت جيدًا");
+        case 1: return QStringLiteral("فهم بسيط");
+        default: return QStringLiteral("قراءة");
+    }
+}
+
+QColor treeInkColor(bool dark) { return QColor::fromRgba(dark ? kInkDark : kInkLight); }
+
+QTransform TreeCamera::clamp(const QTransform& t, QSizeF view) {
+    const double s = std::clamp(scaleOf(t), kMinScale, kMaxScale);
+    const double w = view.width(), h = view.height();
+    const double x = std::clamp(t.dx(), std::min(0.0, w * (1 - s)), 0.0);
+    const double y = std::clamp(t.dy(), std::min(0.0, h * (1 - s)), 0.0);
+    return QTransform(s, 0, 0, s, x, y);
+}
+
+// Everything the tree layer's pixels depend on.
+struct RootsTreeCanvas::FrameKey {
+    double growth, detail, zoom;
+    TreeFit fit;
+    std::optional<QRectF> visible;
+    const TreeModel* model;
+    double labelFade;
+    std::optional<QString> highlighted, hidden;
+    QColor ink, backing, text;
+    bool dark;
+    QTransform camera;
+    QSize size;
+    qreal dpr;
+    bool operator==(const FrameKey& o) const {
+        return growth == o.growth && detail == o.detail && zoom == o.zoom && fit == o.fit && visible == o.visible &&
+               model == o.model && labelFade == o.labelFade && highlighted == o.highlighted && hidden == o.hidden &&
+               ink == o.ink && backing == o.backing && text == o.text && dark == o.dark && camera == o.camera &&
+               size == o.size && dpr == o.dpr;
+    }
+};
+
+RootsTreeCanvas::RootsTreeCanvas(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    onThemeChanged(this);
+    connect(&hoveredRoot, &platform::RxBase::changed, this, [this] {
+        setCursor(hoveredRoot.peek() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    });
+}
+
+RootsTreeCanvas::~RootsTreeCanvas() = default;
+
+void RootsTreeCanvas::setRoots(QList<TreeRoot> roots) {
+    if (roots == roots_) return;
+    roots_ = std::move(roots);
+    modelDirty_ = true;
+    ensureModel();
+    update();
+}
+
+void RootsTreeCanvas::setBuds(QStringList buds) {
+    if (buds == buds_) return;
+    buds_ = std::move(buds);
+    modelDirty_ = true;
+    ensureModel();
+    update();
+}
+
+void RootsTreeCanvas::setGrowth(double growth) {
+    if (growth == growth_) return;
+    growth_ = growth;
+    update();
+}
+
+void RootsTreeCanvas::setDetail(double detail) {
+    if (detail == detail_) return;
+    detail_ = detail;
+    update();
+}
+
+void RootsTreeCanvas::setZoom(double zoom) {
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    update();
+}
+
+void RootsTreeCanvas::setVisibleRect(std::optional<QRectF> rect) {
+    if (rect == visible_) return;
+    visible_ = rect;
+    update();
+}
+
+void RootsTreeCanvas::setHighlightedRoot(std::optional<QString> root) {
+    if (root == highlighted_) return;
+    highlighted_ = std::move(root);
+    update();
+}
+
+void RootsTreeCanvas::setHiddenRoot(std::optional<QString> root) {
+    if (root == hidden_) return;
+    hidden_ = std::move(root);
+    update();
+}
+
+void RootsTreeCanvas::setInteractive(bool on) {
+    interactive_ = on;
+    setMouseTracking(on);
+    if (!on) hoveredRoot.set(std::nullopt);
+    update();
+}
+
+void RootsTreeCanvas::setOnLayout(LayoutReport report) {
+    onLayout_ = std::move(report);
+    lastReportedFit_.reset();
+    ensureModel();
+}
+
+void RootsTreeCanvas::setCamera(const QTransform& camera) {
+    if (camera == camera_) return;
+    camera_ = camera;
+    update();
+}
+
+std::shared_ptr<const TreeModel> RootsTreeCanvas::model() {
+    ensureModel();
+    return model_;
+}
+
+void RootsTreeCanvas::ensureModel() {
+    const TreeFit fit = this->fit();
+    if (modelDirty_) {
+        // Roots hash by text and level, so a changed level is a new signature as well.
+        inputSignature_ = qHashMulti(0, qHashRange(roots_.begin(), roots_.end()), qHashRange(buds_.begin(), buds_.end()));
+        modelDirty_ = false;
+    }
+    if (!model_ || fit.design != modelDesign_ || inputSignature_ != modelSignature_) {
+        model_ = TreeModel::build(fit.design, roots_, buds_);
+        ++modelBuilds_;
+        modelDesign_ = fit.design;
+        modelSignature_ = inputSignature_;
+        lastReportedFit_.reset();
+        frameKey_.reset();
+    }
+    scheduleLayoutReport();
+}
+
+void RootsTreeCanvas::scheduleLayoutReport() {
+    if (!onLayout_ || !model_) return;
+    const TreeFit fit = this->fit();
+    if (lastReportedFit_ && *lastReportedFit_ == fit) return;
+    lastReportedFit_ = fit;
+    QHash<QString, QPointF> points;
+    for (const TreeLeaf& leaf : model_->leaves) points.insert(leaf.root, leaf.position * fit.scale + fit.offset);
+    // After the frame, never while the view is being laid out or painted.
+    QTimer::singleShot(0, this, [this, points] {
+        if (onLayout_) onLayout_(points);
+    });
+}
+
+double RootsTreeCanvas::labelFade() const { return clamp01((zoom_ - kLabelsFrom) / kLabelsSpan); }
+
+double RootsTreeCanvas::leafRadius(double base, double mean, double zoom) {
+    const double pull = clamp01((zoom - kPullFrom) / kPullSpan);
+    const double z = zoom == 1 ? 1 : std::pow(zoom, 0.6);
+    return (base + (mean - base) * pull) / z;
+}
+
+QPointF RootsTreeCanvas::toCanvas(QPointF widgetPoint) const { return camera_.inverted().map(widgetPoint); }
+
+std::optional<TreeLeaf> RootsTreeCanvas::leafAt(QPointF point) {
+    ensureModel();
+    if (!model_) return std::nullopt;
+    const TreeFit fit = this->fit();
+    const QPointF q = fit.toDesign(point);
+    const double tol = std::max(kMinTolerance, kTapTolerancePx / (zoom_ * fit.scale));
+    std::optional<TreeLeaf> best;
+    double bestD = 0;
+    model_->leavesNear(q, tol, [&](const TreeLeaf& leaf) {
+        if (leaf.reveal > detail_) return true;
+        const QPointF d = leaf.position - q;
+        const double d2 = d.x() * d.x() + d.y() * d.y();
+        if (best && !(d2 < bestD)) return true;
+        const double reach = leaf.radius + tol;
+        if (d2 <= reach * reach) {
+            best = leaf;
+            bestD = d2;
+        }
+        return true;
+    });
+    return best;
+}
+
+const QStaticText& RootsTreeCanvas::labelFor(const QString& root) {
+    auto it = labels_.find(root);
+    if (it != labels_.end()) return *it;
+    QStaticText text(root);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    text.setTextOption(option);
+    text.setTextFormat(Qt::PlainText);
+    QFont font = AppTheme::of(this).font();
+    font.setPixelSize(int(std::round(kLabelSize)));
+    font.setWeight(QFont::Weight(kLabelWeight));
+    text.prepare(QTransform(), font);
+    return *labels_.insert(root, text);
+}
+
+void RootsTreeCanvas::paintEvent(QPaintEvent*) {
+    ensureModel();
+    const ThemeData& theme = AppTheme::of(this);
+    const bool dark = theme.isDark();
+    if (labelsDark_ != dark) {
+        labels_.clear();
+        labelsDark_ = dark;
+    }
+    const TreeFit fit = this->fit();
+    const qreal dpr = devicePixelRatioF();
+    FrameKey key{growth_,
+                 detail_,
+                 zoom_,
+                 fit,
+                 visible_,
+                 model_.get(),
+                 labelFade(),
+                 highlighted_,
+                 hidden_,
+                 treeInkColor(dark),
+                 theme.colorScheme.surface,
+                 theme.colorScheme.onSurface,
+                 dark,
+                 camera_,
+                 size(),
+                 dpr};
+    if (!frameKey_ || !(*frameKey_ == key)) {
+        frame_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        frame_.setDevicePixelRatio(dpr);
+        frame_.fill(Qt::transparent);
+        // The raster engine hands large span batches to the global thread pool and waits for
+        // them; a thousand leaves make that a thousand hand-offs per frame. Painted from a pool
+        // thread, each batch is blended in place. The UI thread waits, so nothing changes meanwhile.
+        auto paintBody = [this, &fit] {
+            QPainter fp(&frame_);
+            fp.setRenderHint(QPainter::Antialiasing);
+            fp.setTransform(camera_);
+            paintTree(fp, fit);
+        };
+        QSemaphore done;
+        if (QThreadPool::globalInstance()->tryStart([&] {
+                paintBody();
+                done.release();
+            }))
+            done.acquire();
+        else
+            paintBody();
+        // Labels are laid out and drawn here, with the fonts of the UI thread.
+        if (labelFade() > 0) {
+            QPainter fp(&frame_);
+            fp.setRenderHint(QPainter::Antialiasing);
+            fp.setTransform(camera_);
+            std::optional<QRectF> V;
+            if (visible_) V = fit.toDesignRect(*visible_);
+            paintLabels(fp, fit, V);
+        }
+        frameKey_ = std::make_unique<FrameKey>(key);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, frame_);
+    if (interactive_ && onLeafTap_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(camera_);
+        paintHover(p, fit);
+    }
+}
+
+void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
+    if (!model_) return;
+    const bool dark = AppTheme::of(this).isDark();
+    const QColor ink = treeInkColor(dark);
+    const double g = growth_, z = zoom_;
+    std::optional<QRectF> V;
+    if (visible_) V = fit.toDesignRect(*visible_);
+
+    p.save();
+    p.translate(fit.offset);
+    p.scale(fit.scale, fit.scale);
+
+    // Ground shadow.
+    const double t = platform::Curves::easeOut.transform(clamp01(g / kShadowGrowth));
+    if (t > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(ink, kShadowOpacity * t));
+        p.drawEllipse(QPointF(fit.design.width() / 2, model_->groundY), kShadowWidth * t / 2, kShadowHeight / 2);
+    }
+
+    // Branches.
+    p.setBrush(Qt::NoBrush);
+    for (const TreeBranch& b : model_->branches) {
+        const double l = clamp01((g - b.growStart) / (b.growEnd - b.growStart));
+        if (l <= 0) continue;
+        if (V && !b.bounds().intersects(*V)) continue;
+        QPen pen(withOpacity(ink, std::clamp(kBranchOpacity - kBranchOpacityStep * b.depth, kBranchOpacityMin, kBranchOpacity)));
+        pen.setWidthF(b.thickness / z);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        if (l >= 1) p.drawPath(b.fullPath());
+        else p.drawPath(partialCurve(b, platform::Curves::easeOutCubic.transform(l)));
+    }
+
+    // Leaves.
+    const double twig = clamp01((z - kTwigsFrom) / kTwigsSpan);
+    const QColor white(255, 255, 255);
+    const QColor deep = QColor::fromRgba(kShadeDeep);
+    const double mean = model_->meanLeafRadius;
+    QMap<int, QList<QLineF>> twigs;
+    auto flushTwigs = [&] {
+        for (auto it = twigs.cbegin(); it != twigs.cend(); ++it) {
+            QColor c = ink;
+            c.setAlpha(std::clamp(it.key(), 0, 255) * c.alpha() / 255);
+            QPen pen(c);
+            pen.setWidthF(kTwigWidth / z);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLines(it.value());
+        }
+        twigs.clear();
+    };
+    const TreeLeaf* highlightedLeaf = nullptr;
+    double highlightedSize = 0;
+    struct Shown {
+        const TreeLeaf* leaf;
+        double k, h, u;
+    };
+    QList<Shown> shown;
+    shown.reserve(model_->leaves.size());
+    for (const TreeLeaf& leaf : model_->leaves) {
+        if (hidden_ && leaf.root == *hidden_) continue;
+        const double h = clamp01((detail_ - leaf.reveal) / kRevealRamp);
+        if (h <= 0) continue;
+        double k = clamp01((g - leaf.growthDelay) / kGrowIn);
+        if (k <= 0) continue;
+        const double u = leafRadius(leaf.radius, mean, z);
+        if (V && !V->adjusted(-(u + kCullMargin), -(u + kCullMargin), u + kCullMargin, u + kCullMargin).contains(leaf.position))
+            continue;
+        if (k < 1) k = platform::Curves::easeOutCubic.transform(k);
+        if (twig > 0) {
+            // Twigs of one opacity go in one stroke (most share it once grown and revealed), all
+            // under the blades.
+            const int alpha = int(std::round(twig * kTwigOpacity * k * h * 255));
+            twigs[alpha].append(QLineF(leaf.anchor, leaf.position));
+        }
+        shown.append({&leaf, k, h, u * k});
+    }
+    flushTwigs();
+    for (const Shown& s : shown) {
+        const TreeLeaf& leaf = *s.leaf;
+        const double k = s.k, h = s.h, u = s.u;
+        const QColor base = treeLevelColor(leaf.level, dark);
+        if (leaf.bud) {
+            QPen outline(withOpacity(treeLevelColor(0, dark), kBudOutline * k));
+            outline.setWidthF(kBudStroke / z / std::max(u * kBladeLength, 0.001));
+            drawBlade(p, leaf, u, outline, Qt::NoBrush);
+            drawBlade(p, leaf, u, Qt::NoPen, withOpacity(treeLevelColor(0, dark), kBudFill * k));
+        } else {
+            const double w = double((leaf.hash / 16) % 100) / 100;
+            const QColor tone = w >= 0.5 ? mixed(base, white, (w - 0.5) * kLightenBy) : mixed(base, deep, (0.5 - w) * kDeepenBy);
+            drawBlade(p, leaf, u * (0.4 + 0.6 * h), Qt::NoPen, withOpacity(tone, k * kLeafOpacity * h));
+        }
+        if (highlighted_ && leaf.root == *highlighted_) {
+            highlightedLeaf = &leaf;
+            highlightedSize = u;
+        }
+    }
+    // The highlighted leaf on top of every other.
+    if (highlightedLeaf) {
+        const TreeLeaf& leaf = *highlightedLeaf;
+        const QColor base = treeLevelColor(leaf.level, dark);
+        const double hu = kHighlightScale * highlightedSize;
+        drawBlade(p, leaf, hu, Qt::NoPen, base);
+        QPen outline(withOpacity(white, kHighlightOutlineOpacity));
+        outline.setWidthF(kHighlightOutline / z / std::max(hu * kBladeLength, 0.001));
+        drawBlade(p, leaf, hu, outline, Qt::NoBrush);
+        QPointF centre = leaf.position;
+        const QPointF d = leaf.position - leaf.anchor;
+        const double len = std::hypot(d.x(), d.y());
+        if (len >= 0.1) centre += d / len * (hu * kRingLift);
+        QPen ring(base);
+        ring.setWidthF(kRingWidth / z);
+        p.setPen(ring);
+        p.setBrush(Qt::NoBrush);
+        const double radius = hu * kRingRadius + kRingGap / z;
+        p.drawEllipse(centre, radius, radius);
+    }
+    p.restore();
+}
+
+void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V) {
+    const double fade = labelFade();
+    auto draw = [&](QPainter& lp) {
+        for (const TreeLeaf& leaf : model_->leaves) {
+            if (hidden_ && leaf.root == *hidden_) continue;
+            if (leaf.reveal > detail_) continue;
+            if (V && !V->adjusted(-kLabelCullMargin, -kLabelCullMargin, kLabelCullMargin, kLabelCullMargin).contains(leaf.position))
+                continue;
+            paintLabel(lp, leaf, fit, highlighted_ && leaf.root == *highlighted_);
+        }
+    };
+    if (fade >= 1) {
+        draw(p);
+        return;
+    }
+    // One layer at the fade's opacity, so that a backing never shows the text under it.
+    const qreal dpr = p.device()->devicePixelRatioF();
+    QImage layer((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.setTransform(p.transform());
+        draw(lp);
+    }
+    p.save();
+    p.resetTransform();
+    p.setOpacity(fade);
+    p.drawImage(QPointF(0, 0), layer);
+    p.restore();
+}
+
+void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted) {
+    const ThemeData& theme = AppTheme::of(this);
+    const bool dark = theme.isDark();
+    const QStaticText& text = labelFor(leaf.root);
+    const QSizeF ts = text.size();
+    const double z = zoom_;
+    // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
+    // cached glyphs at every zoom.
+    const QPointF at = p.transform().map(leaf.position * fit.scale + fit.offset);
+    p.save();
+    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
+    const double R = leafRadius(leaf.radius, model_->meanLeafRadius, z) * z * fit.scale + kLabelGap;
+    const QRectF box(-ts.width() / 2 - kLabelPadX, R, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
+    p.setPen(highlighted ? QPen(treeLevelColor(leaf.level, dark), kLabelOutline) : QPen(Qt::NoPen));
+    p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
+    p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
+    p.setPen(theme.colorScheme.onSurface);
+    p.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(R + kLabelPadY / 2)), text);
+    p.restore();
+}
+
+void RootsTreeCanvas::paintHover(QPainter& p, const TreeFit& fit) {
+    const std::optional<QString>& hovered = hoveredRoot.peek();
+    if (!hovered || labelFade() >= 1 || !model_) return;
+    const TreeLeaf* leaf = nullptr;
+    for (const TreeLeaf& l : model_->leaves)
+        if (l.root == *hovered) {
+            leaf = &l;
+            break;
+        }
+    if (!leaf || (hidden_ && leaf->root == *hidden_) || leaf->reveal > detail_) return;
+    const bool dark = AppTheme::of(this).isDark();
+    const double zs = zoom_ * fit.scale;
+    p.save();
+    p.translate(fit.offset);
+    p.scale(fit.scale, fit.scale);
+    QPen ring(withOpacity(treeLevelColor(leaf->level, dark), kHoverOpacity));
+    ring.setWidthF(kHoverRing / zs);
+    p.setPen(ring);
+    p.setBrush(Qt::NoBrush);
+    const double radius = leafRadius(leaf->radius, model_->meanLeafRadius, zoom_) * kHoverRadius + kHoverGap / zs;
+    p.drawEllipse(leaf->position, radius, radius);
+    p.restore();
+    paintLabel(p, *leaf, fit, false);
+}
+
+void RootsTreeCanvas::resizeEvent(QResizeEvent*) {
+    ensureModel();
+    update();
+}
+
+void RootsTreeCanvas::requestCamera(const QTransform& t) {
+    if (onCameraRequest_) onCameraRequest_(TreeCamera::clamp(t, QSizeF(size())));
+}
+
+void RootsTreeCanvas::zoomAround(QPointF widgetPoint, double factor) {
+    const double s = TreeCamera::scaleOf(camera_);
+    const double next = std::clamp(s * factor, TreeCamera::kMinScale, TreeCamera::kMaxScale);
+    if (std::abs(next - s) < 1e-9) return;
+    const QPointF treePoint = (widgetPoint - QPointF(camera_.dx(), camera_.dy())) / s;
+    const QPointF t = widgetPoint - treePoint * next;
+    requestCamera(QTransform(next, 0, 0, next, t.x(), t.y()));
+}
+
+void RootsTreeCanvas::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+    pressAt_ = e->position();
+    pressCamera_ = camera_;
+    dragging_ = false;
+}
+
+void RootsTreeCanvas::mouseMoveEvent(QMouseEvent* e) {
+    if (pressAt_ && (e->buttons() & Qt::LeftButton)) {
+        const QPointF delta = e->position() - *pressAt_;
+        if (!dragging_ && std::hypot(delta.x(), delta.y()) >= kTapSlopPx && onCameraRequest_) dragging_ = true;
+        if (dragging_) {
+            QTransform t = pressCamera_;
+            t = QTransform(t.m11(), 0, 0, t.m22(), t.dx() + delta.x(), t.dy() + delta.y());
+            requestCamera(t);
+            return;
+        }
+    }
+    if (interactive_ && onLeafTap_) {
+        const std::optional<TreeLeaf> leaf = leafAt(toCanvas(e->position()));
+        hoveredRoot.set(leaf ? std::optional<QString>(leaf->root) : std::nullopt);
+    }
+}
+
+void RootsTreeCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+    const bool wasDrag = dragging_;
+    pressAt_.reset();
+    dragging_ = false;
+    if (wasDrag || !onLeafTap_) return;
+    if (const std::optional<TreeLeaf> leaf = leafAt(toCanvas(e->position()))) onLeafTap_(leaf->root);
+}
+
+void RootsTreeCanvas::leaveEvent(QEvent*) { hoveredRoot.set(std::nullopt); }
+
+void RootsTreeCanvas::wheelEvent(QWheelEvent* e) {
+    if (!onCameraRequest_) return QWidget::wheelEvent(e);
+    const bool zoomKey = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!e->pixelDelta().isNull() && !zoomKey) {
+        // A touchpad's two-finger scroll pans.
+        requestCamera(QTransform(camera_.m11(), 0, 0, camera_.m22(), camera_.dx() + e->pixelDelta().x(),
+                                 camera_.dy() + e->pixelDelta().y()));
+    } else {
+        const double notches = e->angleDelta().y() / 120.0;
+        if (notches != 0) zoomAround(e->position(), std::pow(kWheelStep, notches));
+    }
+    e->accept();
+}
+
+bool RootsTreeCanvas::event(QEvent* e) {
+    if (e->type() == QEvent::NativeGesture && onCameraRequest_) {
+        auto* g = static_cast<QNativeGestureEvent*>(e);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            zoomAround(mapFromGlobal(g->globalPosition()), 1 + g->value());
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+}  // namespace app

@@ -1,0 +1,195 @@
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
+#include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
+#include "platform/time/clock.h"
+#include "tests/app/presentation/roots/tree/tree_fixture.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+using namespace app;
+using tree_testing::sampleRoots;
+using tree_testing::settle;
+
+namespace {
+
+// One leaf alone on a 500 × 400 canvas (fit scale 1, design = the canvas).
+struct OneLeaf {
+    RootsTreeCanvas canvas;
+    TreeLeaf leaf;
+    explicit OneLeaf(double zoom = 1) {
+        canvas.resize(500, 400);
+        canvas.setRoots({{QStringLiteral("كتب"), 4}});
+        canvas.setZoom(zoom);
+        canvas.setOnLeafTap([](const QString&) {});
+        leaf = canvas.model()->leaves.first();
+    }
+    // A point at a distance from the leaf, straight below it.
+    std::optional<TreeLeaf> at(double distance) { return canvas.leafAt(leaf.position + QPointF(0, distance)); }
+};
+
+}  // namespace
+
+TEST(RootsTreeCanvas, HitsAtTheToleranceEdges) {
+    OneLeaf one;
+    ASSERT_EQ(one.canvas.fit().scale, 1);
+    // At zoom 1 and scale 1 the tolerance is 22 design units on top of the leaf's radius.
+    EXPECT_TRUE(one.at(one.leaf.radius + 22 - 1e-6));
+    EXPECT_FALSE(one.at(one.leaf.radius + 22 + 0.01));
+    // At zoom 4 it is the floor of 10 (22 / 4 is less).
+    OneLeaf zoomed(4);
+    EXPECT_TRUE(zoomed.at(zoomed.leaf.radius + 10 - 1e-6));
+    EXPECT_FALSE(zoomed.at(zoomed.leaf.radius + 10 + 0.01));
+}
+
+TEST(RootsTreeCanvas, HiddenByDetailIsNeverHitButTheCardsLeafIs) {
+    RootsTreeCanvas canvas;
+    canvas.resize(500, 400);
+    canvas.setRoots(sampleRoots(40));
+    canvas.setOnLeafTap([](const QString&) {});
+    const auto model = canvas.model();
+    const TreeLeaf* high = nullptr;
+    for (const TreeLeaf& l : model->leaves)
+        if (l.reveal > 0.5) high = &l;
+    ASSERT_TRUE(high);
+    canvas.setDetail(0.5);
+    const auto found = canvas.leafAt(high->position);
+    EXPECT_TRUE(!found || found->root != high->root);
+    canvas.setDetail(1);
+    canvas.setHiddenRoot(high->root);
+    ASSERT_TRUE(canvas.leafAt(high->position));
+    EXPECT_EQ(canvas.leafAt(high->position)->root, high->root);
+}
+
+TEST(RootsTreeCanvas, ModelIsRebuiltOnlyForANewDesignSizeOrSignature) {
+    RootsTreeCanvas canvas;
+    canvas.resize(700, 400);
+    canvas.setRoots(sampleRoots(30));
+    canvas.model();
+    const int builds = canvas.modelBuilds();
+    // 702 × 400 maps to the same 600-wide design.
+    canvas.resize(702, 401);
+    canvas.model();
+    EXPECT_EQ(canvas.modelBuilds(), builds);
+    QList<TreeRoot> changed = sampleRoots(30);
+    changed[3].level = changed[3].level == 4 ? 1 : 4;
+    canvas.setRoots(changed);
+    canvas.model();
+    EXPECT_EQ(canvas.modelBuilds(), builds + 1);
+    canvas.resize(700, 700);
+    canvas.model();
+    EXPECT_EQ(canvas.modelBuilds(), builds + 2);
+}
+
+TEST(RootsTreeCanvas, LayoutIsReportedAfterTheFrameOncePerFit) {
+    RootsTreeCanvas canvas;
+    canvas.resize(900, 500);
+    canvas.setRoots(sampleRoots(20));
+    canvas.show();
+    int reports = 0;
+    QHash<QString, QPointF> last;
+    canvas.setOnLayout([&](const QHash<QString, QPointF>& points) {
+        ++reports;
+        last = points;
+    });
+    EXPECT_EQ(reports, 0);  // never during the build itself
+    settle();
+    ASSERT_EQ(reports, 1);
+    const TreeFit fit = canvas.fit();
+    const TreeLeaf leaf = canvas.model()->leaves.first();
+    EXPECT_EQ(last.value(leaf.root), leaf.position * fit.scale + fit.offset);
+    canvas.update();
+    canvas.setHiddenRoot(leaf.root);  // the hidden leaf stays in the report
+    settle();
+    EXPECT_EQ(reports, 1);
+    canvas.resize(1200, 500);
+    settle();
+    EXPECT_EQ(reports, 2);
+    EXPECT_TRUE(last.contains(leaf.root));
+}
+
+TEST(RootsTreeCanvas, HoverShowsTheHandOverALeaf) {
+    RootsTreeCanvas canvas;
+    canvas.resize(500, 400);
+    canvas.setRoots({{QStringLiteral("رحم"), 2}});
+    canvas.setInteractive(true);
+    QStringList taps;
+    canvas.setOnLeafTap([&](const QString& r) { taps << r; });
+    canvas.show();
+    settle();
+    const QPoint on = canvas.model()->leaves.first().position.toPoint();
+    QTest::mouseMove(&canvas, on);
+    EXPECT_EQ(canvas.hoveredRoot.peek(), std::optional<QString>(QStringLiteral("رحم")));
+    EXPECT_EQ(canvas.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&canvas, QPoint(2, 2));
+    EXPECT_EQ(canvas.hoveredRoot.peek(), std::nullopt);
+    EXPECT_EQ(canvas.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, on);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(taps, QStringList{QStringLiteral("رحم")});
+}
+
+TEST(RootsTreeCanvas, LeafSizeConvergesWithZoom) {
+    EXPECT_DOUBLE_EQ(RootsTreeCanvas::leafRadius(3, 5, 1), 3);
+    EXPECT_DOUBLE_EQ(RootsTreeCanvas::leafRadius(3, 5, 1.6), 3 / std::pow(1.6, 0.6));
+    EXPECT_DOUBLE_EQ(RootsTreeCanvas::leafRadius(3, 5, 4), 5 / std::pow(4, 0.6));
+    EXPECT_DOUBLE_EQ(RootsTreeCanvas::leafRadius(7, 5, 10), 5 / std::pow(10, 0.6));
+}
+
+TEST(RootsTree, GrowsOnceOnTheClockAndAtOnceUnderReducedMotion) {
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    {
+        RootsTree tree(sampleRoots(50), 220);
+        tree.resize(390, 220);
+        tree.show();
+        EXPECT_EQ(tree.growth(), 0);
+        clock.advance(RootsTree::kGrowMs / 2);
+        EXPECT_GT(tree.growth(), 0.4);
+        EXPECT_LT(tree.growth(), 0.6);
+        clock.advance(RootsTree::kGrowMs);
+        EXPECT_EQ(tree.growth(), 1);
+        EXPECT_FALSE(tree.isGrowing());
+        tree.hide();
+        tree.show();  // a grown tree does not grow again
+        EXPECT_EQ(tree.growth(), 1);
+        EXPECT_DOUBLE_EQ(tree.canvas()->detail(), 1);  // 50 roots: all shown
+    }
+    AppTheme::instance().reduceMotion = true;
+    {
+        RootsTree tree(sampleRoots(400), 220);
+        tree.resize(390, 220);
+        tree.show();
+        EXPECT_EQ(tree.growth(), 1);
+        EXPECT_DOUBLE_EQ(tree.canvas()->detail(), 197.0 / 400);
+    }
+    AppTheme::instance().reduceMotion = false;
+}
+
+TEST(RootsTree, GrowthFramesPaintTimes) {
+    if (qEnvironmentVariableIsEmpty("TAVREL_BENCH")) GTEST_SKIP() << "set TAVREL_BENCH to measure";
+    platform::VirtualClock clock;
+    platform::ScopedClock installed(clock);
+    RootsTree tree(sampleRoots(1642), 240);
+    tree.resize(1280, 240);
+    tree.show();
+    settle();
+    std::vector<double> ms;
+    QImage target(tree.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int f = 0; f < 110; ++f) {
+        clock.advance(16);
+        const auto t0 = std::chrono::steady_clock::now();
+        target.fill(Qt::transparent);
+        tree.canvas()->render(&target);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    EXPECT_EQ(tree.growth(), 1);
+    std::sort(ms.begin(), ms.end());
+    std::printf("home tree growth frames (1642 roots, 1280 wide): median %.2f ms, worst %.2f ms\n", ms[ms.size() / 2], ms.back());
+}

@@ -1,0 +1,296 @@
+#include "app/data/repositories/learning.repository.h"
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/roots/screens/roots_tree.screen.h"
+#include "app/presentation/roots/widgets/tree/leaf_card.widget.h"
+#include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
+#include "app/presentation/roots/widgets/tree/tree_controls.widget.h"
+#include "platform/time/clock.h"
+#include "platform/views/curves.h"
+#include "tests/app/data/learning/learning_fixture.h"
+#include "tests/app/presentation/roots/tree/tree_fixture.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace app;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
+using testing_support::FakeService;
+using tree_testing::sampleRoots;
+using tree_testing::settle;
+
+namespace {
+
+struct TreeScreen {
+    platform::VirtualClock clock;
+    platform::ScopedClock installed{clock};
+    RootsTreeScreen screen;
+    explicit TreeScreen(int roots = 400, QSize size = QSize(760, 680), QStringList buds = {})
+        : screen(sampleRoots(roots), buds) {
+        screen.resize(size);
+        screen.show();
+        settle();
+    }
+    void frames(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 16) {
+            clock.advance(16);
+            settle(1);
+        }
+        settle();
+    }
+};
+
+}  // namespace
+
+TEST(RootsTreeScreen, ACameraMoveIsGeometricInScale) {
+    TreeScreen f;
+    ASSERT_FALSE(f.screen.leafPositions().isEmpty());
+    f.screen.flyTo(f.screen.leafPositions().value(QStringLiteral("قول")));
+    ASSERT_TRUE(f.screen.isCameraMoving());
+    double before = 0, after = 0;
+    for (qint64 t = 16; t <= RootsTreeScreen::kCameraMs + 16; t += 16) {
+        f.clock.advance(16);
+        const double v = std::min(1.0, double(t) / RootsTreeScreen::kCameraMs);
+        EXPECT_NEAR(f.screen.zoom(), std::pow(6.0, platform::Curves::easeInOutCubic.transform(v)), 1e-4) << t;
+        if (t == 304) before = f.screen.zoom();
+        if (t == 320) after = f.screen.zoom();
+    }
+    // Half the time lies between these two frames: the zoom passes 6^0.5 ≈ 2.45 there.
+    EXPECT_LT(before, std::sqrt(6.0));
+    EXPECT_GT(after, std::sqrt(6.0));
+    EXPECT_FALSE(f.screen.isCameraMoving());
+    EXPECT_NEAR(f.screen.zoom(), 6, 1e-9);
+    // The end state is kept inside the tree's edges.
+    const QTransform c = f.screen.camera();
+    const QSizeF view = f.screen.canvas()->size();
+    EXPECT_LE(c.dx(), 0);
+    EXPECT_GE(c.dx(), view.width() * (1 - 6) - 1e-9);
+}
+
+TEST(RootsTreeScreen, ZoomControlsAndKeys) {
+    TreeScreen f;
+    EXPECT_FALSE(f.screen.zoomOutButton()->isEnabled());
+    EXPECT_TRUE(f.screen.zoomInButton()->isEnabled());
+    EXPECT_FALSE(f.screen.resetButton()->isVisible());
+    EXPECT_EQ(f.screen.footer()->hint(), QStringLiteral("قرّب بزرّي + و − لترى بقيّة جذورك"));
+
+    QTest::keyClick(&f.screen, Qt::Key_Equal, Qt::ControlModifier);
+    f.frames(700);
+    EXPECT_NEAR(f.screen.zoom(), 1.5, 1e-9);
+    EXPECT_TRUE(f.screen.resetButton()->isVisible());
+    EXPECT_TRUE(f.screen.zoomOutButton()->isEnabled());
+    const int n = 400;
+    EXPECT_EQ(f.screen.footer()->hint(), QStringLiteral("ظاهر ") + QString::number(int(std::round(f.screen.detail() * n))) +
+                                             QStringLiteral(" من 400 — انقر ورقةً لتعرف جذرها"));
+
+    QTest::keyClick(&f.screen, Qt::Key_Plus, Qt::MetaModifier | Qt::KeypadModifier);
+    f.frames(700);
+    EXPECT_NEAR(f.screen.zoom(), 2.25, 1e-9);
+    QTest::keyClick(&f.screen, Qt::Key_Minus, Qt::ControlModifier);
+    f.frames(700);
+    EXPECT_NEAR(f.screen.zoom(), 1.5, 1e-9);
+    QTest::keyClick(&f.screen, Qt::Key_0, Qt::ControlModifier);
+    f.frames(700);
+    EXPECT_NEAR(f.screen.zoom(), 1, 1e-9);
+    // Zoom in stops at 10 and its button goes dim.
+    for (int i = 0; i < 8; ++i) {
+        f.screen.zoomBy(RootsTreeScreen::kZoomStep);
+        f.frames(700);
+    }
+    EXPECT_NEAR(f.screen.zoom(), 10, 1e-9);
+    EXPECT_FALSE(f.screen.zoomInButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(f.screen.detail(), 1);
+}
+
+TEST(RootsTreeScreen, DetailRisesWithZoomToEveryLeafAtFive) {
+    EXPECT_DOUBLE_EQ(RootsTreeScreen::detailAt(400, 1), 197.0 / 400);
+    EXPECT_DOUBLE_EQ(RootsTreeScreen::detailAt(400, 5), 1);
+    EXPECT_DOUBLE_EQ(RootsTreeScreen::detailAt(0, 1), 1);
+    EXPECT_GT(RootsTreeScreen::detailAt(400, 2), 197.0 / 400);
+}
+
+TEST(RootsTreeScreen, CardPlacementBelowAndAboveSixHundred) {
+    struct Case {
+        std::optional<QPointF> anchor;
+        QSizeF size;
+        std::optional<LeafCardSlot> slot;
+    };
+    const Case cases[] = {
+        {QPointF(100, 100), QSizeF(599, 800), std::nullopt},                     // narrow: spans the width
+        {std::nullopt, QSizeF(1000, 800), std::nullopt},                         // no anchor
+        {QPointF(500, 100), QSizeF(1000, 800), LeafCardSlot{false, 290, 420}},   // leaf high: card below
+        {QPointF(500, 441), QSizeF(1000, 800), LeafCardSlot{true, 290, 420}},    // leaf in the lower 45 %
+        {QPointF(10, 700), QSizeF(1000, 800), LeafCardSlot{true, 16, 420}},      // kept 16 from the edge
+        {QPointF(990, 100), QSizeF(1000, 800), LeafCardSlot{false, 564, 420}},
+        {QPointF(300, 100), QSizeF(600, 800), LeafCardSlot{false, 90, 420}},
+        {QPointF(300, 100), QSizeF(0, 0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LeafCardSlot> slot = leafCardAnchor(c.anchor, c.size);
+        ASSERT_EQ(bool(slot), bool(c.slot)) << c.size.width();
+        if (!slot) continue;
+        EXPECT_EQ(slot->atTop, c.slot->atTop) << c.anchor->x() << "," << c.anchor->y();
+        EXPECT_DOUBLE_EQ(slot->left, c.slot->left) << c.anchor->x() << "," << c.anchor->y();
+        EXPECT_DOUBLE_EQ(slot->width, c.slot->width) << c.anchor->x() << "," << c.anchor->y();
+    }
+}
+
+TEST(RootsTreeScreen, SearchNormalisation) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("قَوْل"), QStringLiteral("قول")},
+        {QStringLiteral(" قـــول "), QStringLiteral("قول")},
+        {QStringLiteral("ق و ل\t"), QStringLiteral("قول")},
+        {QStringLiteral("كَتَبـً"), QStringLiteral("كتب")},
+        {QStringLiteral("  "), QString()},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(normalizeTreeQuery(in), out) << in.toStdString();
+    EXPECT_EQ(cleanTreeMeaning(QStringLiteral("  **القول** _الكلام_ ")), std::optional<QString>(QStringLiteral("القول الكلام")));
+    EXPECT_EQ(cleanTreeMeaning(QStringLiteral(" ## ~ ` ")), std::nullopt);
+}
+
+TEST(RootsTreeScreen, SearchFliesThereHoldsTheLeafThenOpensItsCard) {
+    TreeScreen f;
+    f.screen.enterSearch();
+    EXPECT_TRUE(f.screen.isSearchMode());
+    EXPECT_EQ(f.screen.searchField()->placeholderText(), QStringLiteral("ابحث عن جذر في شجرتك"));
+    f.screen.runSearch(QStringLiteral("غغغغ"));
+    EXPECT_TRUE(f.screen.isNoMatch());
+    EXPECT_EQ(f.screen.searchField()->placeholderText(), QStringLiteral("ليس في شجرتك بعد"));
+    QTest::keyClicks(f.screen.searchField(), QStringLiteral("x"));
+    EXPECT_FALSE(f.screen.isNoMatch());  // any edit clears it
+
+    f.screen.runSearch(QStringLiteral("قَوْلـ"));
+    EXPECT_FALSE(f.screen.isSearchMode());
+    EXPECT_EQ(f.screen.pendingSearchTarget(), std::optional<QString>(QStringLiteral("قول")));
+    EXPECT_EQ(f.screen.canvas()->highlightedRoot(), std::optional<QString>(QStringLiteral("قول")));
+    settle();
+    EXPECT_TRUE(f.screen.isCameraMoving());
+    f.frames(RootsTreeScreen::kCameraMs + 32);
+    EXPECT_NEAR(f.screen.zoom(), 6, 1e-9);
+    f.clock.advance(RootsTreeScreen::kSearchHoldMs - 100);
+    EXPECT_FALSE(f.screen.selectedRoot());  // still highlighted
+    f.clock.advance(200);
+    settle();
+    EXPECT_EQ(f.screen.selectedRoot(), std::optional<QString>(QStringLiteral("قول")));
+    EXPECT_EQ(f.screen.pendingSearchTarget(), std::nullopt);
+    EXPECT_EQ(f.screen.canvas()->hiddenRoot(), std::optional<QString>(QStringLiteral("قول")));
+    EXPECT_TRUE(f.screen.card()->isVisible());
+    EXPECT_EQ(f.screen.card()->chipText(), QStringLiteral("قراءة"));  // level 1
+
+    // A part of a root finds the first leaf that holds it.
+    f.screen.closeCard();
+    f.frames(800);
+    f.screen.runSearch(QStringLiteral("تب"));
+    EXPECT_EQ(f.screen.pendingSearchTarget(), std::optional<QString>(QStringLiteral("كتب")));
+}
+
+TEST(RootsTreeScreen, EscapeClosesTheCardThenTheSearch) {
+    TreeScreen f;
+    f.screen.onLeafTap(QStringLiteral("كتب"));
+    EXPECT_EQ(f.screen.selectedRoot(), std::optional<QString>(QStringLiteral("كتب")));
+    EXPECT_FALSE(f.screen.zoomInButton()->isVisible());  // no zoom controls over a card
+    f.screen.enterSearch();
+    QTest::keyClick(f.screen.searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(f.screen.selectedRoot());
+    EXPECT_TRUE(f.screen.isSearchMode());
+    QTest::keyClick(f.screen.searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(f.screen.isSearchMode());
+    EXPECT_TRUE(f.screen.searchField()->text().isEmpty());
+}
+
+TEST(RootsTreeScreen, ALeafFliesToTheCardAndBack) {
+    TreeScreen f;
+    const QString root = QStringLiteral("رحم");
+    f.screen.onLeafTap(root);
+    EXPECT_EQ(f.screen.flightRoot(), std::optional<QString>(root));
+    EXPECT_FALSE(f.screen.card()->collarVisible());  // the leaf is still on its way
+    settle();
+    ASSERT_TRUE(f.screen.flyingLeaf());
+    EXPECT_TRUE(f.screen.flyingLeaf()->isVisible());
+    f.frames(RootsTreeScreen::kFlightMs + 32);
+    EXPECT_EQ(f.screen.flightRoot(), std::nullopt);
+    EXPECT_TRUE(f.screen.card()->collarVisible());
+    EXPECT_EQ(f.screen.cardBoundRoot(), std::optional<QString>(root));
+    // Tapping the leaf's place again closes the card: hit testing still finds the hidden leaf.
+    f.screen.onLeafTap(root);
+    EXPECT_FALSE(f.screen.selectedRoot());
+    EXPECT_TRUE(f.screen.isFlightBack());
+    EXPECT_EQ(f.screen.cardBoundRoot(), std::optional<QString>(root));  // hidden until it lands
+    f.frames(RootsTreeScreen::kFlightMs + 32);
+    EXPECT_EQ(f.screen.cardBoundRoot(), std::nullopt);
+}
+
+TEST(RootsTreeScreen, ReducedMotionOpensCardsWithoutFlights) {
+    AppTheme::instance().reduceMotion = true;
+    {
+        TreeScreen f;
+        f.screen.onLeafTap(QStringLiteral("كتب"));
+        EXPECT_EQ(f.screen.flightRoot(), std::nullopt);
+        EXPECT_TRUE(f.screen.card()->collarVisible());
+        EXPECT_EQ(f.screen.card()->entrance(), 1);
+        f.screen.closeCard();
+        EXPECT_EQ(f.screen.cardBoundRoot(), std::nullopt);  // the leaf is back at once
+        f.screen.zoomBy(2);
+        EXPECT_NEAR(f.screen.zoom(), 2, 1e-9);  // no camera move either
+    }
+    AppTheme::instance().reduceMotion = false;
+}
+
+TEST(RootsTreeScreen, CardsOfRootsAndBuds) {
+    TreeScreen f(400, QSize(760, 680), {QStringLiteral("سمع"), QStringLiteral("كتب")});
+    EXPECT_EQ(f.screen.buds(), QStringList{QStringLiteral("سمع")});  // a learned root is no bud
+    EXPECT_TRUE(f.screen.footer()->hasBudEntry());
+    f.screen.onLeafTap(QStringLiteral("سمع"));
+    LeafCard* card = f.screen.card();
+    EXPECT_EQ(card->chipText(), QStringLiteral("مقترح لك"));
+    EXPECT_EQ(card->mainActionText(), QStringLiteral("ابدأ تعلّمه"));
+    EXPECT_FALSE(card->hasReviewAction());
+    settle();
+    // No search service here: the lookup finds nothing and the card says so.
+    EXPECT_EQ(card->meaningText(), QStringLiteral("لم تتعلم هذا الجذر بعد"));
+    f.screen.onLeafTap(QStringLiteral("علم"));  // level 0
+    settle();
+    EXPECT_EQ(card->chipText(), QStringLiteral("قراءة"));
+    EXPECT_EQ(card->mainActionText(), QStringLiteral("افتح التفاصيل"));
+    EXPECT_TRUE(card->hasReviewAction());
+    EXPECT_EQ(card->meaningText(), QStringLiteral("افتح التفاصيل لقراءة شرح الجذر"));
+    f.screen.onLeafTap(QStringLiteral("كتب"));  // level 2
+    EXPECT_EQ(card->chipText(), QStringLiteral("فهم بسيط"));
+    EXPECT_EQ(card->accent(), treeLevelColor(1, AppTheme::of(card).isDark()));
+}
+
+TEST(RootsTreeScreen, BudsComeFromTheSuggestions) {
+    learning_testing::LearningSession session;
+    session.signIn(7);
+    platform::Registry::instance().put(
+        std::make_shared<LearningService>(std::make_shared<LearningRepository>(session.rest())));
+    QJsonArray first{"سمع", "بصر", "قول", "نصر", "صبر", "شكر"};  // "قول" is learned
+    QJsonArray second{"صبر", "ذكر", "فكر", "عقل", "نور", "هدي", "خلق"};
+    session.service.on("GET", "/v2/suggestion", [&](const FakeRequest&) {
+        return FakeResponse::json(QJsonArray{QJsonObject{{"name", "a"}, {"unlearned_roots", first}},
+                                             QJsonObject{{"name", "b"}, {"unlearned_roots", second}}});
+    });
+    {
+        RootsTreeScreen screen(sampleRoots(50), {});
+        screen.resize(700, 600);
+        screen.show();
+        ASSERT_TRUE(FakeService::waitUntil([&] { return screen.buds().size() == 10; }));
+        EXPECT_EQ(screen.buds(), QStringList({"سمع", "بصر", "نصر", "صبر", "شكر", "ذكر", "فكر", "عقل", "نور", "هدي"}));
+    }
+    EXPECT_EQ(session.service.requests("GET", "/v2/suggestion").size(), 1);
+    {
+        // Suggestions already held are not asked for again.
+        RootsTreeScreen screen(sampleRoots(50), {QStringLiteral("حمد")});
+        settle();
+        EXPECT_EQ(screen.buds().first(), QStringLiteral("حمد"));
+        EXPECT_EQ(screen.buds().size(), 10);
+    }
+    EXPECT_EQ(session.service.requests("GET", "/v2/suggestion").size(), 1);
+    platform::Registry::instance().remove<LearningService>({}, true);
+}
