@@ -376,6 +376,23 @@ bool Nav::pop(QVariant result) {
     return true;
 }
 
+bool Nav::maybePop(QVariant result) {
+    if (destroying_ || stack_.size() <= 1) return false;
+    const auto guard = popGuards_.constFind(stack_.back()->route.id);
+    if (guard != popGuards_.constEnd() && *guard) {
+        const std::function<bool()> mayPop = *guard;  // the guard may clear itself
+        if (!mayPop()) return false;
+    }
+    return pop(std::move(result));
+}
+
+void Nav::setPopGuard(quint64 routeId, std::function<bool()> mayPop) {
+    if (mayPop) popGuards_.insert(routeId, std::move(mayPop));
+    else popGuards_.remove(routeId);
+}
+
+void Nav::clearPopGuard(quint64 routeId) { popGuards_.remove(routeId); }
+
 void Nav::popUntil(const std::function<bool(const Route&)>& predicate) {
     while (!destroying_ && stack_.size() > 1 && !(predicate && predicate(stack_.back()->route))) {
         finishTransitions();

@@ -178,6 +178,11 @@ public:
     // Closes the top route with a result. The last route is never popped: returns false.
     bool pop(QVariant result = {});
     bool canPop() const { return stack_.size() > 1; }
+    // A back step of the user (Escape, a back button): the top route's guard is asked first, and
+    // a guard that answers false keeps the route (it closes something of its own instead).
+    bool maybePop(QVariant result = {});
+    void setPopGuard(quint64 routeId, std::function<bool()> mayPop);
+    void clearPopGuard(quint64 routeId);
     // Pops until the predicate holds for the top route (or one route is left).
     void popUntil(const std::function<bool(const Route&)>& predicate);
     void popUntil(const QString& name);
@@ -293,6 +298,7 @@ private:
     QHash<QString, Page> pages_;
     std::vector<std::unique_ptr<Entry>> stack_;
     std::vector<std::unique_ptr<Leaving>> leaving_;
+    QHash<quint64, std::function<bool()>> popGuards_;
     QList<NavObserver*> observers_;
     QList<QPair<QPointer<QWidget>, bool>> overlays_;
     bool destroying_ = false;

@@ -44,7 +44,7 @@ bool AppEscape::eventFilter(QObject* o, QEvent* e) {
         e->accept();  // take the key before any shortcut does
         return true;
     }
-    platform::Nav::instance().pop();
+    platform::Nav::instance().maybePop();
     return true;
 }
 

@@ -93,7 +93,8 @@ RootDetailsPage::RootDetailsPage(QWidget* parent) : QWidget(parent) {
     back->setObjectName(QStringLiteral("rootDetails.back"));
     back->setToolTip(QString::fromUtf8("رجوع"));
     connect(back, &QAbstractButton::clicked, this, [] {
-        if (auto* nav = platform::Nav::tryInstance()) nav->pop();
+        // A back step: an open study surface closes first.
+        if (auto* nav = platform::Nav::tryInstance()) nav->maybePop();
     });
     row->addWidget(back);
     title_ = textLabel(QString(), AppTheme::of(this).textTheme.titleLarge, TextTone::onSurface, Qt::AlignCenter, false);

@@ -47,7 +47,15 @@ RootsController::FilterEdit RootsController::beginFilterEdit() const {
 bool RootsController::filterEditHasChanges(const FilterEdit& edit) const {
     if (!edit || !edit->peek()) return false;
     const FilterParamsPtr current = filters.peek();
-    return !current || !(*edit->peek() == *current);
+    if (!current) return true;
+    // "all" narrows nothing, as an empty part of speech: a conjugation picked and dropped again
+    // (which writes "all") is no change to apply.
+    const auto normalized = [](const FilterParams& f) {
+        FilterParams n = f;
+        if (n.partOfSpeech == QLatin1String("all")) n.partOfSpeech.clear();
+        return n;
+    };
+    return !(normalized(*edit->peek()) == normalized(*current));
 }
 
 QCoro::Task<> RootsController::commitFilterEdit(FilterEdit edit) {

@@ -18,11 +18,13 @@
 #include "app/presentation/roots/widgets/root_header.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
+#include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -89,6 +91,9 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
         });
     }
     build();
+    shortcuts_ = new DetailsShortcuts(this, {});
+    paneScroll_ = new platform::TweenRunner(this);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followActivePane(now); });
     platform::ever(controller_->root, this, [this] {
         onRootChanged();
         refreshHeader();
@@ -101,6 +106,7 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
         relayout();
         refreshStepper();
         refreshListColumn();
+        refreshShortcuts();
     });
     if (auto* main = platform::tryFind<MainController>())
         platform::ever(main->navBarVisible, this, [this] { slideCapsule(); });
@@ -128,6 +134,13 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
 }
 
 SearchDetailsScreen::~SearchDetailsScreen() {
+    // No stale back handler or pop guard stays behind, and nothing reaches a screen going away.
+    disconnect(focusWatch_);
+    if (shortcuts_) shortcuts_->setActions({});
+    surface_.reset();
+    publishSurfaceCloser();
+    if (popGuardRoute_)
+        if (auto* nav = platform::Nav::tryInstance()) nav->clearPopGuard(popGuardRoute_);
     if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
     if (listRowTimer_) platform::Clock::current().cancel(listRowTimer_);
 }
@@ -183,19 +196,21 @@ void SearchDetailsScreen::build() {
     so.standalone = standalone_;
     so.onFocusSurah = [this](std::optional<QString> s) { focusSurah(std::move(s)); };
     so.onShowAll = [this] {
+        if (layout_.isTwoPane()) return openStudySurface(RootDetailsSurface::facets, RootFacetsSegment::conjugations);
         [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
             QCoro::Task<> showing = c->showAllLemmas();
             co_await std::move(showing);
         }(controller_);
     };
-    // In two panes this is the facets surface's place, which comes with its own part of the app;
-    // the filters sheet serves both layouts meanwhile.
+    // In two panes the facets surface, in one column the filters sheet and the lemmas sheet.
     so.onFilter = [this] {
+        if (layout_.isTwoPane()) return openStudySurface(RootDetailsSurface::facets, RootFacetsSegment::classification);
         [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
             QCoro::Task<> showing = c->showFilters();
             co_await std::move(showing);
         }(controller_);
     };
+    so.onStudy = [this](const QuranAyah& ayah) { openAyahSurface(ayah); };
     stream_ = new VerseStream(controller_.get(), so);
     singleStreamBox_ = new CappedBox(stream_, kColumnMax, kSideInset);
     singleStreamBox_->setObjectName(QStringLiteral("rootDetails.singleStream"));
@@ -259,7 +274,9 @@ void SearchDetailsScreen::refreshHeader() {
 void SearchDetailsScreen::refreshCapsule() {
     const auto& r = controller_->root.peek();
     const bool root = r && r->category == WordCategory::root;
-    capsule_->setVisible(root);
+    // Over the meaning pane only while no surface covers it.
+    const bool covered = layout_.isTwoPane() && surfaceView_ && surface_ != RootDetailsSurface::compare;
+    capsule_->setVisible(root && !covered);
     if (root) capsule_->setLevel(capsuleLevel());
     mainBottom_->setFixedHeight(bottomSpace());
     ayahBottom_->setFixedHeight(int(chrome_.dockClearance + kStreamEndGap + chrome_.safeBottom));
@@ -295,6 +312,7 @@ void SearchDetailsScreen::onRootChanged() {
     const QString key = (r->id ? QString::number(*r->id) : QString()) + "|" + r->root.value_or(QString()).trimmed();
     if (key != rootKey_) {
         rootKey_ = key;
+        clearSurfacesForNewRoot();
         jumpTo(mainScroll_, 0);
         jumpTo(ayahScroll_, 0);
         tabOffsets_.clear();
@@ -406,6 +424,7 @@ void SearchDetailsScreen::relayout() {
     const bool modeChanged = !(next == layout_) || !stream_->parentWidget() || stream_->parentWidget() == this;
     const bool listChanged = next.listWidth != layout_.listWidth || next.roomy != layout_.roomy;
     layout_ = next;
+    if (!layout_.isTwoPane()) dropSurfaceForLayout();
     if (modeChanged) applyMode();
     if (modeChanged || listChanged) {
         refreshStepper();
@@ -413,6 +432,8 @@ void SearchDetailsScreen::relayout() {
     }
     if (meaningBody_) meaningBody_->setOpenTopic(openTopicAction());
     placeWidgets();
+    refreshSurface();
+    refreshShortcuts();
     slideCapsule();
     if (!layout_.isTwoPane() && layout_.roomy) scheduleTabsMeasure();
 }
@@ -502,6 +523,7 @@ void SearchDetailsScreen::placeWidgets() {
     if (layout_.isTwoPane() && layout_.indexWidth > 0) veiled = veiled.united(index_->geometry());
     quiet_->setGeometry(veiled);
     quiet_->setEnabledForLayout(layout_.roomy);
+    coverPanes();
     sticky_->setGeometry(0, int(chrome_.topGap), width(), kStickyTop + TabsRow::kHeight + kStickyBottom);
     stickyRow_->setFixedWidth(std::min(int(layout_.roomy ? kMediumCap : kColumnMax), width() - 2 * kSideInset));
     placeCapsule();

@@ -5,10 +5,14 @@
 // controller's state, keeps the reader's place across tabs, layouts and roots, and records that
 // the learner opened the root. Placement of the tabs and the carrying of places live in
 // search_details.screen.place.cpp, the meaning tab's body and pinned reference bar in
-// search_details.screen.meaning.cpp, and the list stepper, the list column and the topic column in
-// search_details.screen.list.cpp.
+// search_details.screen.meaning.cpp, the list stepper, the list column and the topic column in
+// search_details.screen.list.cpp, and the study surfaces with the keyboard layer in
+// search_details.screen.surfaces.cpp.
 
+#include "app/data/models/quran/quran_ayah.model.h"
 #include "app/presentation/roots/screens/search_details/details_chrome.h"
+#include "app/presentation/roots/screens/search_details/details_shortcuts.widget.h"
+#include "app/presentation/roots/screens/search_details/root_details_surface.h"
 #include "app/presentation/roots/screens/search_details/root_details.layout.h"
 #include "app/data/models/offline/root_search_result.model.h"
 
@@ -24,7 +28,6 @@
 #include <optional>
 
 class QLabel;
-class QShortcut;
 class QScrollArea;
 class QVBoxLayout;
 namespace platform {
@@ -47,6 +50,9 @@ class ReferenceRow;
 class RootGroupList;
 class RootGroupStepper;
 class QuietLoadVeil;
+class RootAyahSurface;
+class RootCompareSurface;
+class RootFacetsSurface;
 
 class SearchDetailsScreen : public QWidget {
     Q_OBJECT
@@ -111,6 +117,25 @@ public:
     // The list column's Enter: the focus moves to the meaning pane.
     void focusMeaningPane();
 
+    // Study surfaces (two panes only): open or switch, the verse surface for one verse, close.
+    void openStudySurface(RootDetailsSurface surface, std::optional<RootFacetsSegment> segment = std::nullopt);
+    void openAyahSurface(const QuranAyah& ayah);
+    void closeStudySurface();
+    std::optional<RootDetailsSurface> surface() const { return surface_; }
+    RootFacetsSegment facetsSegment() const { return facetsSegment_; }
+    std::optional<QString> compareSource() const { return compareSource_; }
+    std::optional<QuranAyah> surfaceAyah() const { return surfaceAyah_; }
+    QWidget* surfaceView() const { return surfaceView_; }
+    RootAyahSurface* ayahSurface() const;
+    RootFacetsSurface* facetsSurface() const;
+    RootCompareSurface* compareSurface() const;
+    // The keyboard layer's actions.
+    DetailsShortcuts* shortcuts() const { return shortcuts_; }
+    void zoomDefinition(int step);
+    void scrollActivePane(DetailsScroll request);
+    // Closes an open surface and answers true; false when none is open.
+    bool escapeSurface();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
@@ -154,6 +179,16 @@ private:
     void refreshStepper();
     void refreshListColumn();
     std::function<void(QWidget*, const RootTopicRoot&)> openTopicAction();
+    // The study surfaces and the keyboard layer (search_details.screen.surfaces.cpp).
+    void publishSurfaceCloser(bool deferred = false);
+    void refreshSurface();
+    void coverPanes();
+    void dropSurfaceForLayout();
+    void clearSurfacesForNewRoot();
+    void refreshShortcuts();
+    void followActivePane(QWidget* target);
+    void installPopGuard();
+    int surfaceInset() const;
 
     bool inShell_, standalone_;
     std::shared_ptr<RootsController> controller_;
@@ -201,7 +236,19 @@ private:
     std::optional<RootTopicRoot> pendingTopic_;
     std::optional<int> pendingListRow_;
     quint64 listRowTimer_ = 0;
-    QList<QShortcut*> listShortcuts_;
+    std::optional<RootDetailsSurface> surface_;
+    RootFacetsSegment facetsSegment_ = RootFacetsSegment::classification;
+    std::optional<QString> compareSource_;
+    std::optional<QuranAyah> surfaceAyah_;
+    std::optional<double> surfaceReturnOffset_;
+    QPointer<QWidget> surfaceReturnFocus_;
+    QPointer<QWidget> surfaceView_;
+    bool closerPublished_ = false;
+    quint64 popGuardRoute_ = 0;
+    DetailsShortcuts* shortcuts_ = nullptr;
+    QMetaObject::Connection focusWatch_;
+    platform::TweenRunner* paneScroll_ = nullptr;
+    std::optional<double> paneScrollTarget_;
     CappedBox* meaningBox_ = nullptr;
     CappedBox* singleStreamBox_ = nullptr;
     CappedBox* paneStreamBox_ = nullptr;

@@ -13,7 +13,6 @@
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -182,28 +181,6 @@ QCoro::Task<> SearchDetailsScreen::openTopicColumn(QWidget* context, RootTopicRo
 void SearchDetailsScreen::focusMeaningPane() {
     activePane_ = 0;
     mainScroll_->setFocus(Qt::OtherFocusReason);
-}
-
-void SearchDetailsScreen::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (listShortcuts_.isEmpty()) {
-        // Alt+↑ and Alt+↓ step through the list, never while a text is being edited.
-        for (const auto& [key, delta] : {std::pair{Qt::Key_Up, -1}, std::pair{Qt::Key_Down, 1}}) {
-            auto* s = new QShortcut(QKeySequence(Qt::AltModifier | key), this);
-            s->setContext(Qt::WindowShortcut);
-            connect(s, &QShortcut::activated, this, [this, delta] {
-                if (isEditingText() || !controller_->listContext.peek().isNotEmpty()) return;
-                stepList(delta);
-            });
-            listShortcuts_ << s;
-        }
-    }
-    for (QShortcut* s : listShortcuts_) s->setEnabled(true);
-}
-
-void SearchDetailsScreen::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    for (QShortcut* s : listShortcuts_) s->setEnabled(false);
 }
 
 }  // namespace app

@@ -58,6 +58,8 @@ void SearchDetailsScreen::pickDefinition(std::optional<QString> slug) {
     pickedSource_ = std::move(slug);
     if (meaningBody_) meaningBody_->setPicked(pickedSource_);
     if (pinnedRow_) pinnedRow_->setPicked(pickedSource_);
+    // The comparison leaves out the source the meaning pane shows.
+    if (surface_ == RootDetailsSurface::compare) refreshSurface();
 }
 
 void SearchDetailsScreen::refreshPinnedBar() {
@@ -72,9 +74,9 @@ void SearchDetailsScreen::refreshPinnedBar() {
         pinnedBar_ = new PinnedPaneBar(mainScroll_->viewport());
         auto* row = new QHBoxLayout(pinnedBar_);
         row->setContentsMargins(0, 0, 0, 0);
-        // No compare action: the compare surface is not part of this page yet.
         pinnedRow_ = new ReferenceRow(controller_.get(), pickedSource_,
-                                      [this](std::optional<QString> slug) { pickDefinition(std::move(slug)); }, true);
+                                      [this](std::optional<QString> slug) { pickDefinition(std::move(slug)); }, true,
+                                      [this] { openStudySurface(RootDetailsSurface::compare); });
         row->addWidget(pinnedRow_, 0, Qt::AlignVCenter);
         mainScroll_->widget()->installEventFilter(this);
         mainScroll_->viewport()->installEventFilter(this);

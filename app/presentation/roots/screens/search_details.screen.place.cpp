@@ -64,7 +64,9 @@ void SearchDetailsScreen::changeTab(int index, bool stuck, double landAt) {
 }
 
 double SearchDetailsScreen::paneOffsetOf(int pane) const {
-    // No study surface covers a pane yet, so each pane's place is its scroller's.
+    // A covered pane's place is the one it had when the surface opened.
+    const bool covered = surface_ && ((pane == 1) == (*surface_ == RootDetailsSurface::compare));
+    if (covered) return surfaceReturnOffset_.value_or(0);
     return offsetOf(pane == 1 ? ayahScroll_ : mainScroll_);
 }
 
