@@ -140,4 +140,34 @@ TEST_F(NavStack, CurrentNameIsObservable) {
     EXPECT_EQ(seen, (QStringList{"/a", "/main"}));
 }
 
+TEST_F(NavStack, ABackStepAsksTheTopRoutesGuardWhileAPlainPopDoesNot) {
+    resultOf(nav().push("/a"));
+    int asked = 0;
+    bool allow = false;
+    nav().setPopGuard(nav().current().id, [&] {
+        ++asked;
+        return allow;
+    });
+    EXPECT_FALSE(nav().maybePop());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(nav().current().name, "/a");
+    allow = true;
+    EXPECT_TRUE(nav().maybePop());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(nav().current().name, "/main");
+    // Without a guard a back step is a pop; the last route stays.
+    EXPECT_FALSE(nav().maybePop());
+    resultOf(nav().push("/b"));
+    const quint64 b = nav().current().id;
+    nav().setPopGuard(b, [] { return false; });
+    nav().clearPopGuard(b);
+    EXPECT_TRUE(nav().maybePop());
+    EXPECT_EQ(names(), QStringList{"/main"});
+    // A pop of the app's own (not a back step) is never held.
+    resultOf(nav().push("/c"));
+    nav().setPopGuard(nav().current().id, [] { return false; });
+    EXPECT_TRUE(nav().pop());
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
 }  // namespace

@@ -139,8 +139,7 @@ SearchDetailsScreen::~SearchDetailsScreen() {
     if (shortcuts_) shortcuts_->setActions({});
     surface_.reset();
     publishSurfaceCloser();
-    if (popGuardRoute_)
-        if (auto* nav = platform::Nav::tryInstance()) nav->clearPopGuard(popGuardRoute_);
+    if (popGuardRoute_ && popGuardNav_) popGuardNav_->clearPopGuard(popGuardRoute_);
     if (openRecordTimer_) platform::Clock::current().cancel(openRecordTimer_);
     if (listRowTimer_) platform::Clock::current().cancel(listRowTimer_);
 }

@@ -32,6 +32,7 @@ class QScrollArea;
 class QVBoxLayout;
 namespace platform {
 class TweenRunner;
+class Nav;
 }
 
 namespace app {
@@ -245,6 +246,7 @@ private:
     QPointer<QWidget> surfaceView_;
     bool closerPublished_ = false;
     quint64 popGuardRoute_ = 0;
+    QPointer<platform::Nav> popGuardNav_;
     DetailsShortcuts* shortcuts_ = nullptr;
     QMetaObject::Connection focusWatch_;
     platform::TweenRunner* paneScroll_ = nullptr;

@@ -290,6 +290,7 @@ void SearchDetailsScreen::installPopGuard() {
     const platform::Route route = nav->routeOf(this);
     if (!route.isValid()) return;
     popGuardRoute_ = route.id;
+    popGuardNav_ = nav;
     // The page leaves only while no surface is open; a blocked back step closes the surface.
     QPointer<SearchDetailsScreen> self(this);
     nav->setPopGuard(route.id, [self] {
