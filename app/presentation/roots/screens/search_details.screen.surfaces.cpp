@@ -196,6 +196,10 @@ void SearchDetailsScreen::refreshSurface() {
     }
     if (surfaceView_ && surfaceView_ != keep) {
         QWidget* old = surfaceView_;
+        // A surface that goes with the focus leaves it to the page's own node, never to
+        // whichever control comes next (Space would press it).
+        QWidget* focused = QApplication::focusWidget();
+        if (shortcuts_ && focused && old->isAncestorOf(focused)) shortcuts_->setFocus(Qt::OtherFocusReason);
         old->hide();
         old->deleteLater();
     }

@@ -126,6 +126,19 @@ TEST_F(SurfacesTest, FacetsThenAVerseThenCloseGiveTheMeaningPaneItsPlaceAndFocus
     EXPECT_TRUE(s->capsule()->isVisible());
 }
 
+TEST_F(SurfacesTest, ClosingWithTheFocusInsideLeavesItToThePageNotToTheNextControl) {
+    SearchDetailsScreen* s = widePage();
+    QApplication::setActiveWindow(s);
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    s->openStudySurface(RootDetailsSurface::compare);
+    settle();
+    waitFor([&] { return s->compareSurface()->frame()->hasFocus(); });
+    QTest::mouseClick(s->compareSurface()->frame()->closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(s->surface());
+    EXPECT_TRUE(s->shortcuts()->hasFocus());
+}
+
 TEST_F(SurfacesTest, OneColumnClosesTheSurfaceAndWideningShowsNone) {
     SearchDetailsScreen* s = widePage();
     s->openStudySurface(RootDetailsSurface::compare);
