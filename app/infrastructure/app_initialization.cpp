@@ -48,6 +48,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
+#include "app/infrastructure/navigation/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/infrastructure/security/secret_protector.h"
@@ -345,6 +346,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
                                                        std::make_shared<ShellDeepLinkNavigator>());
     co_await deepLinks->init();
     r.put<DeepLinkService>(deepLinks);
+    // The verse card's "open in reader" and "share".
+    wireAyahCardRoutes(messenger);
     // 67. PushNotificationsService  68. PrayerNotificationService
     // 69-74. the graph providers  75. OfflineDataSyncService
     co_return;

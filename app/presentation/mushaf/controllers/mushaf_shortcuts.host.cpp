@@ -125,6 +125,19 @@ bool MushafShortcuts::dismiss() {
     return false;
 }
 
+bool MushafShortcuts::event(QEvent* event) {
+    // Escape is also the navigator's shortcut for sheets; while the reader has something to
+    // dismiss, the key is the reader's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && plain(*key) && canDismiss()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void MushafShortcuts::keyPressEvent(QKeyEvent* event) {
     if (isFindShortcut(*event)) {
         invoke(MushafSearchIntent{});

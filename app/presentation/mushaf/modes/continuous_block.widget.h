@@ -41,6 +41,7 @@ public:
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
     std::optional<MushafWordHit> hitTest(QPointF point) const;
+    int page() const { return content_.page; }
     // The wrapped lines (word indexes of runs), for tests.
     const std::vector<QList<int>>& lines() const { return lines_; }
     MushafPageOverlayState* overlayState() const { return overlay_.get(); }

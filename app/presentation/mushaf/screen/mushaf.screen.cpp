@@ -1,50 +1,107 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 
+#include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_gesture.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
 #include "app/presentation/mushaf/layout/mushaf_reading.layout.h"
-#include "app/presentation/mushaf/modes/continuous_mode.view.h"
-#include "app/presentation/mushaf/modes/page_mode.view.h"
+#include "app/presentation/mushaf/modes/continuous_block.widget.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
+#include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
+#include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
+#include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
+#include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace app {
+
+namespace {
+
+void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+
+QPointer<MushafScreen>& mountedScreen() {
+    static QPointer<MushafScreen> screen;
+    return screen;
+}
+
+}  // namespace
+
+MushafScreen::IndexPanelBuilder& MushafScreen::indexPanelBuilder() {
+    static IndexPanelBuilder builder;
+    return builder;
+}
+
+MushafScreen* MushafScreen::mounted() { return mountedScreen(); }
 
 MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mushaf.screen"));
     setLayoutDirection(Qt::RightToLeft);
+    mountedScreen() = this;
     reader_ = platform::find<MushafController>();
     view_ = platform::find<MushafViewController>();
     selection_ = platform::find<MushafSelectionController>();
+    search_ = platform::tryFind<MushafSearchController>();
+    // Found so that the recited verse and word are marked while the reader is open.
+    platform::tryFind<MushafAudioHighlightController>();
+    // The word's quick view, where the binding registers it, opens the word actions; the stand-in
+    // serves only readers built without it.
+    if (!platform::tryFind<MushafAyahActionsHost>()) {
+        actionsHost_ = std::make_shared<MushafReaderActionsHost>();
+        platform::Registry::instance().put<MushafAyahActionsHost>(actionsHost_);
+    }
+    workspaceScope_ = new MushafWorkspaceScope(this);
 
-    area_ = new QWidget;
+    workspace_ = new QWidget;
+    workspace_->setObjectName(QStringLiteral("mushaf-workspace"));
+    workspace_->installEventFilter(this);
+    area_ = new QWidget(workspace_);
     area_->setObjectName(QStringLiteral("mushaf-page-area"));
     area_->installEventFilter(this);
-    MushafShortcutsScaffold scaffold;
-    scaffold.routeIsCurrent = [] {
+    readingScope_ = new MushafReadingLayoutScope(area_);
+
+    scaffold_ = new MushafScaffold(workspace_, [] { return new MushafDrawer; });
+    MushafShortcutsScaffold keys;
+    keys.routeIsCurrent = [] {
         auto* nav = platform::Nav::tryInstance();
         return !nav || nav->current().name == QLatin1String(Routes::kMushaf);
     };
-    shortcuts_ = new MushafShortcuts(area_, std::move(scaffold), this);
+    QPointer<MushafScaffold> scaffold(scaffold_);
+    keys.drawerOpen = [scaffold] { return scaffold && scaffold->isDrawerOpen(); };
+    keys.closeDrawer = [scaffold] {
+        if (scaffold) scaffold->closeDrawer();
+    };
+    shortcuts_ = new MushafShortcuts(scaffold_, std::move(keys), this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(shortcuts_);
 
-    chrome_ = new MushafChromeOverlay(area_, this);
+    chrome_ = new MushafChromeOverlay(area_, [this] {
+        if (search_) search_->open();
+    }, this);
     MushafPlayerPill::mountOver(chrome_);
     if (auto* search = platform::tryFind<MushafSearchController>()) new MushafSearchOverlay(area_, search);
     platform::observe(this, [this] { buildMode(view_->viewMode()); });
@@ -57,14 +114,90 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
         view_->twoPageLandscape();
         layoutArea();
     });
-    // Taps reach the pager and the lists under the page before this screen sees them.
+    platform::observe(this, [this] {
+        if (search_) search_->isOpen();
+        view_->indexPanelOpen();
+        selection_->studyPane();
+        relayout();
+    });
+    // Taps, word presses and the back button reach the pages before this screen sees them.
     qApp->installEventFilter(this);
 }
 
-MushafScreen::~MushafScreen() { qApp->removeEventFilter(this); }
+MushafScreen::~MushafScreen() {
+    qApp->removeEventFilter(this);
+    auto& r = platform::Registry::instance();
+    if (actionsHost_ && r.findShared<MushafAyahActionsHost>() == actionsHost_) r.remove<MushafAyahActionsHost>(QString(), true);
+}
+
+void MushafScreen::relayout() {
+    const auto entry = selection_->studyPane.peek();
+    const MushafWorkspaceLayout layout =
+        MushafWorkspaceLayout::resolve(view_->indexPanelOpen.peek(), entry.has_value(), QSizeF(workspace_->size()));
+    selection_->studyPaneAvailable = layout.canDockStudyPane;
+    if (entry && !layout.canDockStudyPane) {
+        // The window became narrow or portrait: the pane closes, the next actions open as a sheet.
+        QPointer<MushafSelectionController> selection(selection_);
+        const MushafStudyPaneEntry shown = *entry;
+        platform::afterNextFrame(this, [selection, shown] {
+            if (selection) selection->closeStudyPane(shown);
+        });
+    }
+    syncIndexColumn(layout.showIndexPanel);
+    syncStudyColumn(entry, layout.showStudyPane);
+    workspaceScope_->layout = layout;
+    placeColumns();
+}
+
+void MushafScreen::syncIndexColumn(bool show) {
+    if (!show) {
+        delete indexColumn_.data();
+        return;
+    }
+    if (indexColumn_) return;
+    QPointer<MushafViewController> view(view_);
+    auto close = [view] {
+        if (view) view->setIndexPanelOpen(false);
+    };
+    QWidget* content = indexPanelBuilder() ? indexPanelBuilder()(close) : new MushafIndexPanel(close);
+    indexColumn_ = new MushafPanel(content, workspace_);
+    indexColumn_->setObjectName(QStringLiteral("mushaf-index-panel"));
+    indexColumn_->show();
+}
+
+void MushafScreen::syncStudyColumn(const std::optional<MushafStudyPaneEntry>& entry, bool show) {
+    if (!show || !entry || !entry->sheet) {
+        delete studyColumn_.data();
+        studySeq_ = -1;
+        return;
+    }
+    // A new entry always starts a fresh sheet.
+    if (studyColumn_ && studySeq_ == entry->seq) return;
+    delete studyColumn_.data();
+    auto* pane = new MushafAyahActionsView(entry->sheet, true);
+    AppSheetScope::set(pane, AppSheetPresentation::endPanel);
+    studyColumn_ = new MushafPanel(pane, workspace_);
+    studyColumn_->setObjectName(QStringLiteral("mushaf-study-pane"));
+    studySeq_ = entry->seq;
+    studyColumn_->show();
+}
+
+void MushafScreen::placeColumns() {
+    const int w = workspace_->width();
+    const int h = workspace_->height();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int indexW = indexColumn_ ? int(MushafWorkspaceLayout::kIndexPanelWidth) : 0;
+    const int studyW = studyColumn_ ? int(MushafWorkspaceLayout::kStudyPaneWidth) : 0;
+    const int areaW = std::max(0, w - indexW - studyW);
+    // In reading order: the index first (the right in right to left), the study pane last.
+    const auto at = [&](int start, int width) { return rtl ? w - start - width : start; };
+    if (indexColumn_) indexColumn_->setGeometry(at(0, indexW), 0, indexW, h);
+    area_->setGeometry(at(indexW, areaW), 0, areaW, h);
+    if (studyColumn_) studyColumn_->setGeometry(at(indexW + areaW, studyW), 0, studyW, h);
+}
 
 void MushafScreen::buildMode(MushafViewMode mode) {
-    // Word by word has no view of its own yet: pages stand in for it.
+    // Word by word has no view of its own: pages stand in for it.
     if (mode == MushafViewMode::wordByWord) mode = MushafViewMode::page;
     if (builtMode_ == mode && mode_) return;
     builtMode_ = mode;
@@ -83,23 +216,107 @@ void MushafScreen::buildMode(MushafViewMode mode) {
         mode_ = pageMode_;
     }
     mode_->setObjectName(QStringLiteral("mushaf.mode"));
+    mode_->lower();
     layoutArea();
     mode_->show();
-    if (chrome_) chrome_->place();
 }
 
 void MushafScreen::layoutArea() {
     if (!mode_) return;
     mode_->setGeometry(area_->rect());
-    if (pageMode_ && !area_->size().isEmpty())
-        pageMode_->setReadingLayout(
-            resolveMushafReadingLayout(view_->axis.peek(), view_->twoPageLandscape.peek(), QSizeF(area_->size())));
+    if (!area_->size().isEmpty()) {
+        const MushafReadingLayout layout = resolveMushafReadingLayout(
+            view_->axis.peek(), view_->twoPageLandscape.peek(), QSizeF(area_->size()), mushafVerticalFurniture());
+        readingScope_->layout = layout;
+        if (pageMode_) pageMode_->setReadingLayout(layout);
+    }
     if (chrome_) chrome_->place();
+    for (const auto& overlay : overlays_)
+        if (overlay) {
+            overlay->setGeometry(area_->rect());
+            overlay->raise();
+        }
+}
+
+void MushafScreen::addPageOverlay(QWidget* overlay) {
+    overlay->setParent(area_);
+    overlays_.append(overlay);
+    overlay->setGeometry(area_->rect());
+    overlay->show();
+    overlay->raise();
+    if (chrome_ && overlays_.size() == 1) chrome_->setCeiling(overlay);
+}
+
+bool MushafScreen::handleBack() {
+    if (search_ && search_->isOpen.peek()) {
+        search_->close();
+        return true;
+    }
+    if (const auto entry = selection_->studyPane.peek()) {
+        selection_->closeStudyPane(entry);
+        return true;
+    }
+    return false;
+}
+
+void MushafScreen::requestLeave() {
+    if (auto* screen = mounted(); screen && screen->handleBack()) return;
+    if (auto* nav = platform::Nav::tryInstance()) nav->pop();
+}
+
+void MushafScreen::attachGestures(QWidget* w) {
+    if (w->property("mushafGestures").toBool()) return;
+    MushafGestureHost::Actions actions;
+    QPointer<MushafSelectionController> selection(selection_);
+    QPointer<MushafViewController> view(view_);
+    actions.onPress = [selection](const std::optional<MushafWordHit>& hit) {
+        if (selection) selection->setPressed(hit);
+    };
+    actions.onTap = [view] {
+        if (view) view->toggleChrome();
+    };
+    if (auto* page = qobject_cast<MushafPageWidget*>(w)) {
+        QPointer<MushafPageWidget> p(page);
+        actions.hitTest = [p](QPointF at) { return p ? p->hitTestWord(at) : std::nullopt; };
+        actions.onWord = [p, selection](const MushafWordHit& hit) {
+            if (p && selection) detach(selection->openActions(hit.run, p->page()));
+        };
+    } else if (auto* block = qobject_cast<ContinuousBlock*>(w)) {
+        QPointer<ContinuousBlock> b(block);
+        actions.hitTest = [b](QPointF at) { return b ? b->hitTest(at) : std::nullopt; };
+        actions.onWord = [b, selection](const MushafWordHit& hit) {
+            if (b && selection) detach(selection->openActions(hit.run, b->page()));
+        };
+    } else {
+        return;
+    }
+    w->setProperty("mushafGestures", true);
+    new MushafGestureHost(w, std::move(actions));
+}
+
+QCoro::Task<> MushafScreen::openWordFromKeyboard() {
+    auto* pages = platform::tryFind<MushafPageService>();
+    if (!pages) co_return;
+    const int page = reader_->currentPage().peek();
+    QPointer<MushafScreen> self(this);
+    auto fetching = pages->getPage(page);
+    const PageRenderModelPtr model = co_await fetching;
+    if (!self || !model) co_return;
+    for (const auto& line : model->lines)
+        for (const auto& run : line.runs)
+            if (run.type != WordType::end && !run.wordKey.isEmpty()) {
+                auto opening = selection_->openActions(run, page);
+                co_await std::move(opening);
+                co_return;
+            }
 }
 
 bool MushafScreen::onPage(QObject* receiver) const {
     auto* w = qobject_cast<QWidget*>(receiver);
     if (!w || !mode_ || qobject_cast<QAbstractButton*>(w)) return false;
+    // A page or text block answers its own taps through its gesture host.
+    for (QWidget* at = w; at && at != mode_; at = at->parentWidget())
+        if (at->property("mushafGestures").toBool()) return false;
     return w == mode_ || mode_->isAncestorOf(w);
 }
 
@@ -108,7 +325,19 @@ bool MushafScreen::eventFilter(QObject* watched, QEvent* event) {
         layoutArea();
         return false;
     }
+    if (watched == workspace_ && event->type() == QEvent::Resize) {
+        relayout();
+        return false;
+    }
     switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Polish: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && mode_ && mode_->isAncestorOf(w) &&
+                (qobject_cast<MushafPageWidget*>(w) || qobject_cast<ContinuousBlock*>(w)))
+                attachGestures(w);
+            break;
+        }
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && onPage(watched)) pressAt_ = mouse->globalPosition();
@@ -121,10 +350,34 @@ bool MushafScreen::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (mouse->button() == Qt::BackButton && w && isAncestorOf(w)) {
+                requestLeave();
+                return true;
+            }
             if (!pressAt_ || mouse->button() != Qt::LeftButton) break;
             const bool tap = QLineF(*pressAt_, mouse->globalPosition()).length() <= kTapSlop;
             pressAt_.reset();
             if (tap && onPage(watched)) view_->toggleChrome();
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched != shortcuts_) break;
+            if (key->key() == Qt::Key_Back) {
+                requestLeave();
+                return true;
+            }
+            // The keyboard's way to a word: the actions of the current page's first word, from
+            // which the sheet steps through the page's words.
+            const bool menuKey = key->key() == Qt::Key_Menu ||
+                                 (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) ||
+                                 ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                                  key->modifiers() == Qt::NoModifier);
+            if (menuKey && shortcuts_->canNavigate()) {
+                detach(openWordFromKeyboard());
+                return true;
+            }
             break;
         }
         default: break;

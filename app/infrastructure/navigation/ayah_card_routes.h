@@ -1,0 +1,14 @@
+#pragma once
+// Start-up wiring of where a verse card leads: "open in reader" opens the reader at the verse,
+// "share" hands the verse's text to the host's share channel (on this desktop: the clipboard,
+// with a short confirmation).
+
+namespace engine {
+class BinaryMessenger;
+}
+
+namespace app {
+
+void wireAyahCardRoutes(engine::BinaryMessenger& messenger);
+
+}  // namespace app

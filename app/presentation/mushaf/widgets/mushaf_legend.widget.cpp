@@ -1,0 +1,201 @@
+#include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
+
+#include "app/data/services/mushaf_color_config.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.piece.h"
+#include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
+#include "platform/registry/registry.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+namespace app {
+
+namespace {
+
+// The edit button's muted outline and icon.
+constexpr quint32 kEditLight = 0x522F4857;
+constexpr quint32 kEditDark = 0xA6FFFFFF;
+constexpr int kPencil = 14;
+
+QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+class EditButton : public QAbstractButton {
+public:
+    explicit EditButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("mushaf.legend.edit"));
+        setToolTip(QStringLiteral("خيارات تلوين الكلمات"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(MushafOccurrenceLegend::kEditBox, MushafOccurrenceLegend::kEditBox);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor muted = argb(AppTheme::of(this).isDark() ? kEditDark : kEditLight);
+        if (underMouse() || isDown()) {
+            QColor wash = muted;
+            wash.setAlphaF(0.12);
+            p.setPen(Qt::NoPen);
+            p.setBrush(wash);
+            p.drawEllipse(QRectF(rect()));
+        }
+        p.setPen(QPen(muted, 1));
+        p.setBrush(Qt::NoBrush);
+        const double r = MushafOccurrenceLegend::kEditRadius;
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
+        const QRectF icon((width() - kPencil) / 2.0, (height() - kPencil) / 2.0, kPencil, kPencil);
+        glass_paint::drawIcon(p, QStringLiteral("pencil"), muted, icon);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+};
+
+class Divider : public QWidget {
+public:
+    Divider() {
+        setObjectName(QStringLiteral("mushaf.legend.divider"));
+        setFixedSize(MushafOccurrenceLegend::kDividerBox, MushafOccurrenceLegend::kDividerHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor c = AppTheme::of(this).colorScheme.onSurfaceVariant;
+        c.setAlphaF(0.35);
+        p.setPen(QPen(c, 1));
+        p.drawLine(QPointF(width() / 2.0, 2), QPointF(width() / 2.0, height() - 2));
+    }
+};
+
+}  // namespace
+
+MushafLegendChip::MushafLegendChip(Kind kind, QColor color, QString label, QWidget* parent)
+    : QAbstractButton(parent), kind_(kind), color_(std::move(color)), label_(std::move(label)) {
+    setObjectName(QStringLiteral("mushaf.legend.chip"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+    if (kind_ != Kind::label) setToolTip(label_);
+}
+
+double MushafLegendChip::labelSize() const {
+    QFont f = font();
+    // Shrinks in steps of 1 until the label fits the chip.
+    for (double size = kLabelSize; size > kMinLabelSize; size -= 1) {
+        f.setPixelSize(int(size));
+        if (QFontMetricsF(f).horizontalAdvance(label_) <= kBox - 2) return size;
+    }
+    return kMinLabelSize;
+}
+
+void MushafLegendChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(kMargin, kMargin, kBox, kBox);
+    QColor fill = color_;
+    fill.setAlphaF(kFillAlpha);
+    p.setPen(QPen(color_, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    const QRectF mark(box.center().x() - kMark / 2, box.center().y() - kMark / 2, kMark, kMark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    switch (kind_) {
+        case Kind::label: {
+            QFont f = font();
+            f.setPixelSize(int(labelSize()));
+            f.setWeight(QFont::DemiBold);
+            p.setFont(f);
+            QColor ink = color_;
+            ink.setAlphaF(kLabelAlpha);
+            p.setPen(ink);
+            p.setLayoutDirection(Qt::LeftToRight);
+            p.drawText(box, Qt::AlignCenter, label_);
+            break;
+        }
+        case Kind::triangle: {
+            QPainterPath tri;
+            tri.moveTo(mark.center().x(), mark.top());
+            tri.lineTo(mark.right(), mark.bottom());
+            tri.lineTo(mark.left(), mark.bottom());
+            tri.closeSubpath();
+            p.drawPath(tri);
+            break;
+        }
+        case Kind::dot: p.drawEllipse(mark); break;
+    }
+}
+
+MushafOccurrenceLegend::MushafOccurrenceLegend(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("mushaf.legend"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    setLayoutDirection(Qt::RightToLeft);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    if (auto* config = platform::tryFind<MushafColorConfigService>())
+        platform::ever(config->configVersion, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void MushafOccurrenceLegend::rebuild() {
+    delete takeWidget();
+    row_ = new QWidget;
+    row_->setAutoFillBackground(false);
+    auto* l = new QHBoxLayout(row_);
+    l->setContentsMargins(kSide, kVertical, kSide, kVertical);
+    l->setSpacing(0);
+    MushafLegendSnapshot legend;
+    if (auto* config = platform::tryFind<MushafColorConfigService>()) legend = config->legend();
+    const auto add = [&](MushafLegendChip::Kind kind, const QList<MushafLegendEntry>& entries, int tab) {
+        for (const auto& e : entries) {
+            auto* chip = new MushafLegendChip(kind, e.color, e.label);
+            connect(chip, &QAbstractButton::clicked, this, [tab] { openColoringSheet(tab); });
+            l->addWidget(chip);
+        }
+    };
+    if (!legend.hasAny()) {
+        auto* edit = new EditButton;
+        connect(edit, &QAbstractButton::clicked, this, [] { openColoringSheet(); });
+        l->addWidget(edit);
+    } else {
+        add(MushafLegendChip::Kind::label, legend.occurrences, 0);
+        if (!legend.occurrences.isEmpty() && (!legend.roots.isEmpty() || !legend.groups.isEmpty()))
+            l->addWidget(new Divider);
+        add(MushafLegendChip::Kind::triangle, legend.roots, 1);
+        if (!legend.roots.isEmpty() && !legend.groups.isEmpty()) l->addWidget(new Divider);
+        add(MushafLegendChip::Kind::dot, legend.groups, 2);
+    }
+    setWidget(row_);
+    setFixedHeight(row_->sizeHint().height());
+    updateGeometry();
+}
+
+QList<MushafLegendChip*> MushafOccurrenceLegend::chips() const {
+    return row_ ? row_->findChildren<MushafLegendChip*>() : QList<MushafLegendChip*>{};
+}
+int MushafOccurrenceLegend::dividerCount() const {
+    int n = 0;
+    if (row_)
+        for (auto* w : row_->findChildren<QWidget*>())
+            if (w->objectName() == QLatin1String("mushaf.legend.divider")) ++n;
+    return n;
+}
+QAbstractButton* MushafOccurrenceLegend::editButton() const {
+    return row_ ? row_->findChild<QAbstractButton*>(QStringLiteral("mushaf.legend.edit")) : nullptr;
+}
+
+QSize MushafOccurrenceLegend::sizeHint() const {
+    const QSize row = row_ ? row_->sizeHint() : QSize();
+    return {std::min(row.width(), kMaxWidth), row.height()};
+}
+
+}  // namespace app

@@ -1,0 +1,455 @@
+// The reader on its route over the shipped mushaf, as the window makes it: the docked columns by
+// width, the back steps, the drawer and its entries, the chrome's rows and menu button, the
+// minimap's scrub and callout, the legend, the khatma sheet, and choosing a word by mouse and by
+// keyboard; and the screenshots of the finished reader in both themes and widths.
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/mushaf_screen_args.h"
+#include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
+#include "app/presentation/mushaf/screen/mushaf.screen.h"
+#include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
+#include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
+#include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
+#include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
+#include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
+#include "platform/navigation/nav_root.h"
+#include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
+#include "tests/support/memory_storage.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+struct ReaderWorkspaceTest : ::testing::Test, mushaf_testing::ManualFrames {
+    mushaf_testing::ShippedMushaf* shipped = nullptr;
+    std::shared_ptr<testing_support::MemoryStorageProvider> storage =
+        std::make_shared<testing_support::MemoryStorageProvider>();
+    std::unique_ptr<QuranRepository> repository;
+    std::unique_ptr<platform::NavRoot> root;
+    MushafScreen* screen = nullptr;
+    std::optional<QCoro::Task<QVariant>> pushing;
+
+    void SetUp() override {
+        shipped = &mushaf_testing::ShippedMushaf::instance();
+        repository = std::make_unique<QuranRepository>(shipped->database.get(), storage.get());
+        auto& r = platform::Registry::instance();
+        r.put(std::make_shared<QuranService>(repository.get()));
+        r.put<StorageProvider>(storage);
+        MushafViewController::resetIndexPanelChoiceForTests();
+        AppTheme::instance().reduceMotion = false;
+    }
+    void TearDown() override {
+        if (root) {
+            root->nav().popUntil(QStringLiteral("/home"));
+            run(64);
+        }
+        pushing.reset();
+        root.reset();
+        screen = nullptr;
+        auto& r = platform::Registry::instance();
+        r.remove<StorageProvider>(QString(), true);
+        r.remove<QuranService>(QString(), true);
+        AppTheme::instance().mode = ThemeMode::light;
+        AppTheme::instance().reduceMotion = false;
+        shipped->colors->load(true, false);
+        drain();
+    }
+    void open(MushafScreenArgs args, QSize size) {
+        const QList<platform::Page>& table = appRoutes();
+        const auto mushaf = std::find_if(table.begin(), table.end(),
+                                         [](const platform::Page& p) { return p.name == QLatin1String(Routes::kMushaf); });
+        ASSERT_NE(mushaf, table.end());
+        root = std::make_unique<platform::NavRoot>();
+        root->nav().setAnimationsEnabled(false);
+        root->resize(size);
+        root->start({{QStringLiteral("/home"), [] { return new QWidget; }, nullptr, std::nullopt}, *mushaf},
+                    QStringLiteral("/home"));
+        root->show();
+        pushing = root->nav().push(QString::fromLatin1(Routes::kMushaf), QVariant::fromValue(args));
+        run(64);
+        screen = root->findChild<MushafScreen*>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(waitFor([&] { return reader().view() != nullptr && shownPage() > 0; }));
+        run(200);
+    }
+    void resize(QSize size) {
+        root->resize(size);
+        run(64);
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            run(16);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+    int shownPage() const {
+        auto* pager = screen && screen->pageMode() ? screen->pageMode()->pager() : nullptr;
+        return pager ? pager->currentPage() + 1 : 0;
+    }
+    MushafController& reader() { return *platform::find<MushafController>(); }
+    MushafViewController& view() { return *platform::find<MushafViewController>(); }
+    MushafSelectionController& selection() { return *platform::find<MushafSelectionController>(); }
+    MushafSearchController& search() { return *platform::find<MushafSearchController>(); }
+    QWidget* column(const char* name) const { return screen->findChild<QWidget*>(QString::fromLatin1(name)); }
+    std::shared_ptr<MushafAyahActions> someActions() {
+        auto sheet = std::make_shared<MushafAyahActions>();
+        sheet->tag = QStringLiteral("ayah_root_2:2");
+        sheet->verseKey = QStringLiteral("2:2");
+        sheet->displayText = QStringLiteral("ذَٰلِكَ ٱلْكِتَٰبُ");
+        return sheet;
+    }
+    void press(QWidget* w, QPointF at, QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    // A point on a word of the page now shown.
+    std::optional<std::pair<MushafPageWidget*, QPointF>> wordOnPage(int page) {
+        for (auto* w : screen->findChildren<MushafPageWidget*>()) {
+            if (w->page() != page || !w->isVisible()) continue;
+            for (int y = w->height() / 4; y < w->height() * 3 / 4; y += 7)
+                for (int x = w->width() / 4; x < w->width() * 3 / 4; x += 7)
+                    if (w->hitTestWord(QPointF(x, y))) return std::make_pair(w, QPointF(x, y));
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReaderWorkspaceTest, TheDockedColumnsFollowTheWindowWidth) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    EXPECT_FALSE(column("mushaf-index-panel"));
+    EXPECT_EQ(screen->pageArea()->width(), 800);
+    EXPECT_FALSE(screen->workspace().isWide);
+
+    resize({1400, 900});
+    ASSERT_TRUE(column("mushaf-index-panel"));
+    EXPECT_EQ(column("mushaf-index-panel")->width(), 320);
+    EXPECT_EQ(screen->pageArea()->width(), 1080);
+    // Right to left: the index stands at the right edge.
+    EXPECT_EQ(column("mushaf-index-panel")->geometry().right(), 1399);
+    EXPECT_EQ(screen->readingLayout().size, QSizeF(1080, 900));
+
+    // A study pane opens at the end; both fit at 1400.
+    selection().studyPane = MushafStudyPaneEntry{1, QStringLiteral("t"), someActions()};
+    run(32);
+    ASSERT_TRUE(column("mushaf-study-pane"));
+    EXPECT_EQ(column("mushaf-study-pane")->width(), 400);
+    EXPECT_EQ(column("mushaf-study-pane")->geometry().left(), 0);
+    EXPECT_EQ(screen->pageArea()->width(), 680);
+    EXPECT_TRUE(selection().studyPaneAvailable);
+
+    // At 1100 the pane wins; the index gives way.
+    resize({1100, 900});
+    EXPECT_FALSE(column("mushaf-index-panel"));
+    EXPECT_TRUE(column("mushaf-study-pane"));
+
+    // Portrait: the pane closes after the frame, and the next actions go to a sheet.
+    resize({900, 1000});
+    run(64);
+    EXPECT_FALSE(selection().studyPane.peek());
+    EXPECT_FALSE(column("mushaf-study-pane"));
+    EXPECT_FALSE(selection().studyPaneAvailable);
+
+    // Folding the index away from its panel is remembered for the run.
+    resize({1400, 900});
+    ASSERT_TRUE(column("mushaf-index-panel"));
+    view().setIndexPanelOpen(false);
+    run(32);
+    EXPECT_FALSE(column("mushaf-index-panel"));
+    EXPECT_EQ(screen->pageArea()->width(), 1400);
+}
+
+TEST_F(ReaderWorkspaceTest, BackClosesTheSearchThenThePaneThenLeaves) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {1400, 900});
+    selection().studyPane = MushafStudyPaneEntry{1, QStringLiteral("t"), someActions()};
+    search().open();
+    run(32);
+    EXPECT_TRUE(screen->handleBack());
+    EXPECT_FALSE(search().isOpen.peek());
+    EXPECT_TRUE(selection().studyPane.peek());
+    EXPECT_TRUE(screen->handleBack());
+    EXPECT_FALSE(selection().studyPane.peek());
+    EXPECT_FALSE(screen->handleBack());
+    MushafScreen::requestLeave();
+    run(64);
+    EXPECT_EQ(root->nav().current().name, QStringLiteral("/home"));
+}
+
+TEST_F(ReaderWorkspaceTest, TheDrawerOpensFromTheMenuWithItsEntriesAndEscapeClosesIt) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    auto* chrome = screen->chrome();
+    ASSERT_TRUE(chrome->menuButton());
+    EXPECT_EQ(chrome->menuButton()->toolTip(), QStringLiteral("القائمة"));
+    QTest::mouseClick(chrome->menuButton(), Qt::LeftButton);
+    run(400);
+    ASSERT_TRUE(screen->scaffold()->isDrawerOpen());
+    auto* drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    EXPECT_EQ(drawer->width(), int(0.86 * 800 > 400 ? 400 : 0.86 * 800));
+    // Right to left: it stands against the right edge.
+    EXPECT_EQ(drawer->geometry().right(), 799);
+    EXPECT_EQ(drawer->entryTitles(),
+              (QStringList{"البحث عن آية", "الانتقال إلى سورة أو جزء", "ختمتك وعلامتك", "خيارات العرض",
+                           "خيارات تلوين الكلمات", "القارئ", "خيارات الاستماع"}));
+    QTest::keyClick(screen->shortcuts(), Qt::Key_Escape);
+    run(400);
+    EXPECT_FALSE(screen->scaffold()->isDrawerOpen());
+    EXPECT_FALSE(screen->scaffold()->drawer());
+    // The reader keeps the keyboard: the arrow turns the page at once.
+    QTest::keyClick(screen->shortcuts(), Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() == 6; }));
+
+    // The first entry opens the verse search, closing the drawer first.
+    openMushafDrawer();
+    run(400);
+    drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    QTest::mouseClick(drawer->entries().first(), Qt::LeftButton);
+    run(400);
+    EXPECT_FALSE(screen->scaffold()->isDrawerOpen());
+    EXPECT_TRUE(search().isOpen.peek());
+}
+
+TEST_F(ReaderWorkspaceTest, OnAWideWindowTheDrawerAndTheMenuButtonToggleTheDockedIndex) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {1400, 900});
+    ASSERT_TRUE(column("mushaf-index-panel"));
+    openMushafDrawer();
+    run(400);
+    auto* drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+    ASSERT_TRUE(drawer);
+    ASSERT_EQ(drawer->entries().size(), 8);
+    EXPECT_EQ(drawer->entryTitles()[2], QStringLiteral("إخفاء فهرس السور والأجزاء"));
+    QTest::mouseClick(drawer->entries()[2], Qt::LeftButton);
+    run(400);
+    EXPECT_FALSE(column("mushaf-index-panel"));
+    EXPECT_FALSE(screen->scaffold()->isDrawerOpen());
+
+    view().setMenuButtonTarget(MushafMenuButtonTarget::indexSheet);
+    run(32);
+    auto* menu = screen->chrome()->menuButton();
+    EXPECT_EQ(menu->toolTip(), QStringLiteral("إظهار الفهرس"));
+    QTest::mouseClick(menu, Qt::LeftButton);
+    run(32);
+    EXPECT_TRUE(column("mushaf-index-panel"));
+    EXPECT_EQ(menu->toolTip(), QStringLiteral("إخفاء الفهرس"));
+}
+
+TEST_F(ReaderWorkspaceTest, TheChromeRowsSlideAwayAndTheFlatLayoutDrawsBands) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    auto* chrome = screen->chrome();
+    ASSERT_TRUE(chrome->searchButton());
+    QTest::mouseClick(chrome->searchButton(), Qt::LeftButton);
+    EXPECT_TRUE(search().isOpen.peek());
+    search().close();
+    EXPECT_EQ(chrome->bottomRow()->geometry().bottom() - 14, 1000 - 16 - 1);
+    view().toggleChrome();
+    run(MushafChromeOverlay::kSlideMs + 100);
+    EXPECT_FALSE(chrome->topRow()->isVisible());
+    EXPECT_FALSE(chrome->bottomRow()->isVisible());
+    view().toggleChrome();
+    run(MushafChromeOverlay::kSlideMs + 100);
+    EXPECT_TRUE(chrome->bottomRow()->isVisible());
+
+    view().setChromeLayout(MushafChromeLayout::flat);
+    run(32);
+    chrome = screen->chrome();
+    EXPECT_TRUE(chrome->topBar()->flat());
+    EXPECT_EQ(chrome->topBar()->height(), 48 + 10);
+    EXPECT_EQ(chrome->bottomBar()->height(), 16 + 56 + 8);
+    EXPECT_TRUE(chrome->topBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(chrome->bottomRow()->geometry().bottom(), 1000 - 16 - 1);
+    // Transparency removed: the band is the page colour, opaque, at its middle.
+    AppTheme::instance().removeTransparency = true;
+    run(32);
+    const QImage band = screen->chrome()->bottomBar()->grab().toImage();
+    EXPECT_EQ(band.pixelColor(band.width() / 2, band.height() - 3).alpha(), 255);
+    AppTheme::instance().removeTransparency = false;
+}
+
+TEST_F(ReaderWorkspaceTest, ScrubbingTheMinimapShowsTheCalloutAndMovesThePage) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    auto* bar = screen->chrome()->minimap();
+    auto* callout = screen->chrome()->callout();
+    ASSERT_TRUE(bar && callout);
+    auto& minimap = *platform::find<MushafMinimapController>();
+    const QPointF mid(bar->width() / 2.0, bar->height() / 2.0);
+    press(bar, mid, QEvent::MouseButtonPress, Qt::LeftButton);
+    run(MushafMinimapBar::kLongPressMs + 50);
+    ASSERT_EQ(minimap.mode.peek(), MinimapMode::scrubbing);
+    // The side buttons fold away while the strip is in use.
+    run(300);
+    EXPECT_EQ(screen->chrome()->startSide()->width(), 0);
+    // Towards the left end: the end of the mushaf.
+    press(bar, QPointF(40, mid.y()), QEvent::MouseMove, Qt::LeftButton);
+    run(200);
+    const int scrubbed = minimap.previewPage.peek();
+    EXPECT_GT(scrubbed, 560);
+    EXPECT_EQ(callout->shown(), 1.0);
+    EXPECT_TRUE(callout->text().endsWith(AppUtils::toArabicNumbers(scrubbed))) << callout->text().toStdString();
+    EXPECT_FALSE(callout->text().startsWith(QStringLiteral("صفحة")));
+    EXPECT_TRUE(callout->testAttribute(Qt::WA_TransparentForMouseEvents));
+    press(bar, QPointF(40, mid.y()), QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() == scrubbed; }));
+    run(300);
+    EXPECT_EQ(minimap.mode.peek(), MinimapMode::idle);
+    EXPECT_EQ(callout->shown(), 0.0);
+    EXPECT_GT(screen->chrome()->startSide()->width(), 0);
+
+    // A tap on the strip steps to the tile there: right of the centre is the page before.
+    const int before = reader().currentPage().peek();
+    const double pitch = bar->metrics().pitch.average();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(int(mid.x() + pitch * 2), int(mid.y())));
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() < before; }));
+}
+
+TEST_F(ReaderWorkspaceTest, ADragSettlesWithTheStripAndAnOutsideTurnEasesIt) {
+    AppTheme::instance().reduceMotion = true;
+    open({.target = PageTarget{100}, .keepsPlace = true}, {800, 1000});
+    auto* bar = screen->chrome()->minimap();
+    auto& minimap = *platform::find<MushafMinimapController>();
+    EXPECT_EQ(bar->drawnOffset(), minimap.offset.peek());
+    QTest::keyClick(screen->shortcuts(), Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() == 101; }));
+    run(64);
+    // Reduced motion: the strip is on the new item at once.
+    EXPECT_EQ(bar->drawnOffset(), minimap.offset.peek());
+    EXPECT_EQ(minimap.offset.peek(), 100.0);
+}
+
+TEST_F(ReaderWorkspaceTest, TheLegendOffersItsEditButtonWithoutColourings) {
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    auto* legend = screen->chrome()->legend();
+    ASSERT_TRUE(legend);
+    EXPECT_TRUE(legend->chips().isEmpty());
+    ASSERT_TRUE(legend->editButton());
+    QTest::mouseClick(legend->editButton(), Qt::LeftButton);
+    run(64);
+    EXPECT_TRUE(isAppSheetOpen());
+}
+
+TEST_F(ReaderWorkspaceTest, TheKhatmaSheetShowsTheBookmarkAndMovesTheReader) {
+    repository->saveKhatmaaBookmarkPage(302);
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    platform::find<QuranService>()->khatmaaBookmarkPage() = 302;
+    KhatmaaSheet::show();
+    run(900);
+    auto* sheet = root->findChild<KhatmaaSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->subtitleText(), QStringLiteral("علامتك عند صفحة 302 · الجزء السادس عشر"));
+    EXPECT_EQ(sheet->primaryAction()->title(), QStringLiteral("تابع من علامة الختمة"));
+    EXPECT_EQ(sheet->journey()->entrance(), 1.0);
+    EXPECT_EQ(sheet->rows().size(), 2);
+}
+
+TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {
+    open({.target = PageTarget{3}, .keepsPlace = true}, {800, 1000});
+    run(300);
+    auto word = wordOnPage(3);
+    ASSERT_TRUE(word);
+    auto [page, at] = *word;
+    // A press tints the word at once.
+    press(page, at, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_TRUE(selection().pressedWord().has_value());
+    press(page, at, QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_FALSE(selection().pressedWord().has_value());
+    run(64);
+    view().chromeVisible = true;
+    // A right click opens the word's actions as a sheet on a narrow window.
+    QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, at.toPoint());
+    EXPECT_TRUE(waitFor([&] { return root->findChild<MushafAyahActionsView*>() != nullptr; }));
+    const auto* actions = root->findChild<MushafAyahActionsView*>();
+    EXPECT_TRUE(actions->actions().verseKey.startsWith(QStringLiteral("2:")));
+    EXPECT_TRUE(selection().selectedVerse().peek().has_value());
+    root->nav().pop();
+    run(300);
+
+    // Wide and landscape: the keyboard opens the current page's first word in the study pane.
+    resize({1400, 900});
+    screen->shortcuts()->setFocus();
+    QTest::keyClick(screen->shortcuts(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return column("mushaf-study-pane") != nullptr; }));
+    ASSERT_TRUE(selection().studyPane.peek());
+    EXPECT_EQ(selection().studyPane.peek()->sheet->verseKey.section(':', 0, 0), QStringLiteral("2"));
+    QTest::keyClick(screen->shortcuts(), Qt::Key_Escape);
+    run(64);
+    EXPECT_FALSE(column("mushaf-study-pane"));
+}
+
+TEST_F(ReaderWorkspaceTest, ScreenshotsOfTheReaderInBothThemesAndWidths) {
+    const QString keep = qEnvironmentVariable("TAVREL_SHOTS_DIR");
+    QTemporaryDir dir;
+    const QString out = keep.isEmpty() ? dir.path() : keep;
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        for (const QSize size : {QSize(800, 1000), QSize(1600, 1000)}) {
+            AppTheme::instance().mode = mode;
+            shipped->colors->load(true, mode == ThemeMode::dark);
+            MushafViewController::resetIndexPanelChoiceForTests();
+            open({.target = PageTarget{3}, .keepsPlace = true}, size);
+            run(800);
+            const QString tag = QStringLiteral("%1-%2").arg(size.width()).arg(mode == ThemeMode::dark ? "dark" : "light");
+            const auto shoot = [&](const QString& what) {
+                const QImage shot = root->grab().toImage();
+                EXPECT_TRUE(shot.save(out + QStringLiteral("/reader-") + what + QLatin1Char('-') + tag + ".png"));
+                return shot;
+            };
+            const QImage pageShot = shoot(size.width() > 1000 ? QStringLiteral("spread") : QStringLiteral("page"));
+            EXPECT_EQ(pageShot.pixelColor(size.width() / 2, size.height() / 2).lightness() < 128, mode == ThemeMode::dark);
+            // Scrubbing the strip.
+            auto* bar = screen->chrome()->minimap();
+            const QPointF mid(bar->width() / 2.0, bar->height() / 2.0);
+            press(bar, mid, QEvent::MouseButtonPress, Qt::LeftButton);
+            run(MushafMinimapBar::kLongPressMs + 50);
+            press(bar, QPointF(bar->width() * 0.3, mid.y()), QEvent::MouseMove, Qt::LeftButton);
+            run(400);
+            shoot(QStringLiteral("scrub"));
+            platform::find<MushafMinimapController>()->cancel();
+            press(bar, QPointF(bar->width() * 0.3, mid.y()), QEvent::MouseButtonRelease, Qt::NoButton);
+            run(400);
+            // The drawer.
+            openMushafDrawer();
+            run(400);
+            shoot(QStringLiteral("drawer"));
+            screen->scaffold()->closeDrawer();
+            run(400);
+            // The khatma sheet.
+            platform::find<QuranService>()->khatmaaBookmarkPage() = 302;
+            KhatmaaSheet::show();
+            run(1000);
+            shoot(QStringLiteral("khatma"));
+            root->nav().pop();
+            run(400);
+            TearDown();
+            SetUp();
+        }
+    }
+}
