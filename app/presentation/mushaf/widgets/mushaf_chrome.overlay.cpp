@@ -215,11 +215,14 @@ MushafChromeOverlay::MushafChromeOverlay(QWidget* area, std::function<void()> se
     bottomBand_ = new MushafChromeBar(false, area);
 
     if (view_) {
-        platform::observe(this, [this] {
-            flat_ = view_->chromeLayout() == MushafChromeLayout::flat;
-            AppTheme::instance().removeTransparency();
+        // The rows are made afresh only when the look changes, never on what building them reads.
+        const auto rebuild = [this] {
+            flat_ = view_->chromeLayout.peek() == MushafChromeLayout::flat;
             buildRows();
-        });
+        };
+        platform::ever(view_->chromeLayout, this, rebuild);
+        platform::ever(AppTheme::instance().removeTransparency, this, rebuild);
+        rebuild();
         platform::ever(view_->chromeVisible, this, [this] { follow(view_->chromeVisible.peek()); });
         shown_ = view_->chromeVisible.peek() ? 1.0 : 0.0;
     } else {

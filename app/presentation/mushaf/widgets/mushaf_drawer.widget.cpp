@@ -124,6 +124,8 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // The scroll area fills what it holds; the frosted shell must show through.
+    content->setAutoFillBackground(false);
     auto* shell = new MushafSheetShell(s, scroll, MushafCorners{}, true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -360,6 +360,7 @@ void KhatmaaSheet::rebuild() {
     scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false);
     const QWidget* w = window();
     const int screenH = w ? w->height() : 800;
     scroll->setMaximumHeight(int(kMaxHeightShare * screenH));

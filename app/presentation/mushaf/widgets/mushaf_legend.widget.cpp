@@ -175,6 +175,7 @@ void MushafOccurrenceLegend::rebuild() {
         add(MushafLegendChip::Kind::dot, legend.groups, 2);
     }
     setWidget(row_);
+    row_->setAutoFillBackground(false);
     setFixedHeight(row_->sizeHint().height());
     updateGeometry();
 }

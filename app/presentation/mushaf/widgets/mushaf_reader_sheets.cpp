@@ -175,6 +175,7 @@ QWidget* indexBody(const MushafGlassSpec& s, std::function<void(int)> onSelect) 
     }
     l->addStretch();
     scroll->setWidget(list);
+    list->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -123,9 +123,12 @@ void MushafScrubCallout::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(inner.left(), inner.top(), numW, inner.height()), Qt::AlignCenter, number);
     p.setFont(calloutFont(this, 700));
     p.setPen(cs.onSurface);
-    const QRectF nameRect(inner.left() + numW, inner.top(), std::max(0.0, inner.width() - numW), inner.height());
+    // The two spaces are kept as a gap: a trailing space counts for nothing when text is aligned.
+    const double gap = QFontMetricsF(p.font()).horizontalAdvance(QStringLiteral("  "));
+    const QRectF nameRect(inner.left() + numW + gap, inner.top(), std::max(0.0, inner.width() - numW - gap),
+                          inner.height());
     p.drawText(nameRect, Qt::AlignRight | Qt::AlignVCenter,
-               QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, nameRect.width()));
+               QFontMetricsF(p.font()).elidedText(name.trimmed(), Qt::ElideRight, nameRect.width()));
 }
 
 }  // namespace app

@@ -346,13 +346,25 @@ TEST_F(ReaderWorkspaceTest, ADragSettlesWithTheStripAndAnOutsideTurnEasesIt) {
     EXPECT_EQ(minimap.offset.peek(), 100.0);
 }
 
-TEST_F(ReaderWorkspaceTest, TheLegendOffersItsEditButtonWithoutColourings) {
+TEST_F(ReaderWorkspaceTest, TheLegendShowsOneChipPerColouringOrItsEditButton) {
     open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
     auto* legend = screen->chrome()->legend();
     ASSERT_TRUE(legend);
-    EXPECT_TRUE(legend->chips().isEmpty());
-    ASSERT_TRUE(legend->editButton());
-    QTest::mouseClick(legend->editButton(), Qt::LeftButton);
+    const MushafLegendSnapshot& colours = shipped->colors->legend();
+    const auto chips = legend->chips();
+    ASSERT_EQ(chips.size(), colours.occurrences.size() + colours.roots.size() + colours.groups.size());
+    EXPECT_EQ(legend->editButton() != nullptr, !colours.hasAny());
+    for (int i = 0; i < colours.occurrences.size(); ++i) {
+        EXPECT_EQ(chips[i]->kind(), MushafLegendChip::Kind::label);
+        EXPECT_EQ(chips[i]->label(), colours.occurrences[i].label);
+        EXPECT_GE(chips[i]->labelSize(), MushafLegendChip::kMinLabelSize);
+    }
+    const int dividers = (!colours.occurrences.isEmpty() && (!colours.roots.isEmpty() || !colours.groups.isEmpty())) +
+                         (!colours.roots.isEmpty() && !colours.groups.isEmpty());
+    EXPECT_EQ(legend->dividerCount(), dividers);
+    EXPECT_LE(legend->sizeHint().width(), MushafOccurrenceLegend::kMaxWidth);
+    QTest::mouseClick(colours.hasAny() ? static_cast<QAbstractButton*>(chips.first()) : legend->editButton(),
+                      Qt::LeftButton);
     run(64);
     EXPECT_TRUE(isAppSheetOpen());
 }

@@ -147,8 +147,10 @@ TEST(MushafMinimapMeasuresTest, StripMetricsScrubFractionsAndTheCallout) {
     EXPECT_EQ(MushafStripMetrics::of(false, -1), MushafStripMetrics::of(false, 48));
     EXPECT_FALSE(single == paired);
 
-    EXPECT_EQ(MushafMinimapBar::scrubFractionAt(26, 400), 0);
-    EXPECT_EQ(MushafMinimapBar::scrubFractionAt(374, 400), 1);
+    // The right end (page 1) is 0, the left end 1.
+    EXPECT_EQ(MushafMinimapBar::scrubFractionAt(374, 400), 0);
+    EXPECT_EQ(MushafMinimapBar::scrubFractionAt(26, 400), 1);
+    EXPECT_EQ(MushafMinimapBar::scrubFractionAt(200, 400), 0.5);
     EXPECT_EQ(MushafMinimapBar::scrubFractionAt(10, 52), 0);
     EXPECT_EQ(MushafMinimapBar::bubbleLeft(1, 400), 348);
     EXPECT_EQ(MushafMinimapBar::bubbleLeft(604, 400), 0);
