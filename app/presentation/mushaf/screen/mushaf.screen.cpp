@@ -15,6 +15,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.parts.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
@@ -84,6 +85,8 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     readingScope_ = new MushafReadingLayoutScope(area_);
 
     scaffold_ = new MushafScaffold(workspace_, [] { return new MushafDrawer; });
+    // The index's menu button opens this reader's drawer.
+    setMushafDrawerOpener([] { openMushafDrawer(); });
     MushafShortcutsScaffold keys;
     keys.routeIsCurrent = [] {
         auto* nav = platform::Nav::tryInstance();
