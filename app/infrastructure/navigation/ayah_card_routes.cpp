@@ -2,7 +2,8 @@
 
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "engine/channels.h"
 #include "platform/registry/registry.h"
@@ -14,6 +15,19 @@ namespace {
 constexpr const char kShareChannel[] = "tavrel/share";
 
 }  // namespace
+
+QString mushafVerseShareText(const QuranAyah& verse) {
+    QString surah = verse.surahName.value_or(QString());
+    if (surah.isEmpty())
+        if (auto* pages = platform::tryFind<MushafPageService>();
+            pages && pages->cachedChapters() && verse.surah >= 1 && verse.surah <= pages->cachedChapters()->size())
+            surah = (*pages->cachedChapters())[verse.surah - 1].name;
+    const QString text = verse.uthmani.isEmpty() ? verse.text : verse.uthmani;
+    const QString place = surah.isEmpty() ? verse.verseKey
+                                          : QStringLiteral("سورة ") + surah + QStringLiteral(" ") +
+                                                AppUtils::toArabicNumbers(verse.ayah);
+    return QStringLiteral("﴿") + text + QStringLiteral("﴾\n") + place;
+}
 
 void wireAyahCardRoutes(engine::BinaryMessenger& messenger) {
     auto& routes = AyahCardRoutes::instance();

@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_gesture.host.h"
@@ -17,7 +18,6 @@
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
-#include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -68,12 +68,6 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     search_ = platform::tryFind<MushafSearchController>();
     // Found so that the recited verse and word are marked while the reader is open.
     platform::tryFind<MushafAudioHighlightController>();
-    // The word's quick view, where the binding registers it, opens the word actions; the stand-in
-    // serves only readers built without it.
-    if (!platform::tryFind<MushafAyahActionsHost>()) {
-        actionsHost_ = std::make_shared<MushafReaderActionsHost>();
-        platform::Registry::instance().put<MushafAyahActionsHost>(actionsHost_);
-    }
     workspaceScope_ = new MushafWorkspaceScope(this);
 
     workspace_ = new QWidget;
@@ -129,8 +123,6 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
 
 MushafScreen::~MushafScreen() {
     qApp->removeEventFilter(this);
-    auto& r = platform::Registry::instance();
-    if (actionsHost_ && r.findShared<MushafAyahActionsHost>() == actionsHost_) r.remove<MushafAyahActionsHost>(QString(), true);
 }
 
 void MushafScreen::relayout() {
@@ -177,7 +169,7 @@ void MushafScreen::syncStudyColumn(const std::optional<MushafStudyPaneEntry>& en
     // A new entry always starts a fresh sheet.
     if (studyColumn_ && studySeq_ == entry->seq) return;
     delete studyColumn_.data();
-    auto* pane = new MushafAyahActionsView(entry->sheet, true);
+    auto* pane = new AyahActionsBottomSheet(entry->sheet);
     AppSheetScope::set(pane, AppSheetPresentation::endPanel);
     studyColumn_ = new MushafPanel(pane, workspace_);
     studyColumn_->setObjectName(QStringLiteral("mushaf-study-pane"));

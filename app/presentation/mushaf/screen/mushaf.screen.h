@@ -29,7 +29,6 @@ class MushafSearchController;
 class MushafSelectionController;
 class MushafChromeOverlay;
 class MushafScaffold;
-class MushafReaderActionsHost;
 
 class MushafScreen : public QWidget {
     Q_OBJECT
@@ -83,7 +82,6 @@ private:
     MushafViewController* view_ = nullptr;
     MushafSelectionController* selection_ = nullptr;
     MushafSearchController* search_ = nullptr;
-    std::shared_ptr<MushafReaderActionsHost> actionsHost_;
     MushafWorkspaceScope* workspaceScope_ = nullptr;
     MushafReadingLayoutScope* readingScope_ = nullptr;
     MushafShortcuts* shortcuts_ = nullptr;

@@ -19,7 +19,7 @@
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
-#include "app/presentation/mushaf/screen/mushaf_ayah_actions.host.h"
+#include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
@@ -398,8 +398,8 @@ TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {
     view().chromeVisible = true;
     // A right click opens the word's actions as a sheet on a narrow window.
     QTest::mouseClick(page, Qt::RightButton, Qt::NoModifier, at.toPoint());
-    EXPECT_TRUE(waitFor([&] { return root->findChild<MushafAyahActionsView*>() != nullptr; }));
-    const auto* actions = root->findChild<MushafAyahActionsView*>();
+    EXPECT_TRUE(waitFor([&] { return root->findChild<AyahActionsBottomSheet*>() != nullptr; }));
+    const auto* actions = root->findChild<AyahActionsBottomSheet*>();
     EXPECT_TRUE(actions->actions().verseKey.startsWith(QStringLiteral("2:")));
     EXPECT_TRUE(selection().selectedVerse().peek().has_value());
     root->nav().pop();
