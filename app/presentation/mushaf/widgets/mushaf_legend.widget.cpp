@@ -141,8 +141,12 @@ MushafOccurrenceLegend::MushafOccurrenceLegend(QWidget* parent) : QScrollArea(pa
     setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     setLayoutDirection(Qt::RightToLeft);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    if (auto* config = platform::tryFind<MushafColorConfigService>())
+    if (auto* config = platform::tryFind<MushafColorConfigService>()) {
+        // A first load changes the colourings without a new version, so it must come before
+        // the chips are read.
+        if (!config->loaded()) config->load(false);
         platform::ever(config->configVersion, this, [this] { rebuild(); });
+    }
     rebuild();
 }
 

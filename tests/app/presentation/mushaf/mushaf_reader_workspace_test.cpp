@@ -103,13 +103,6 @@ struct ReaderWorkspaceTest : ::testing::Test, mushaf_testing::ManualFrames {
         root->resize(size);
         run(64);
     }
-    bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            run(16);
-            QThread::msleep(1);
-        }
-        return done();
-    }
     int shownPage() const {
         auto* pager = screen && screen->pageMode() ? screen->pageMode()->pager() : nullptr;
         return pager ? pager->currentPage() + 1 : 0;

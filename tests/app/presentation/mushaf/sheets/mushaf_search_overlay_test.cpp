@@ -134,10 +134,13 @@ TEST_F(SearchOverlayTest, AResultTapClosesTheSearchAndMovesTheReader) {
     auto* card = qobject_cast<AyahCard*>(groups[0]->cards().value(0));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->settings().ayah.verseKey, QStringLiteral("74:51"));
+    // The card goes with the closing search: read its page first.
+    const int versePage = card->settings().ayah.page;
+    EXPECT_EQ(versePage, 577);
     card->settings().onTap();
     run(32);
     EXPECT_FALSE(search->isOpen.peek());
-    EXPECT_TRUE(waitFor([&] { return reader->currentPage().peek() == card->settings().ayah.page; }));
+    EXPECT_TRUE(waitFor([&] { return reader->currentPage().peek() == versePage; }));
 
     search->open();
     type(QString::fromUtf8("مريم"));
