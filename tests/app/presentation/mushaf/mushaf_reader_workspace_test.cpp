@@ -358,8 +358,7 @@ TEST_F(ReaderWorkspaceTest, TheLegendShowsOneChipPerColouringOrItsEditButton) {
     EXPECT_LE(legend->sizeHint().width(), MushafOccurrenceLegend::kMaxWidth);
     QTest::mouseClick(colours.hasAny() ? static_cast<QAbstractButton*>(chips.first()) : legend->editButton(),
                       Qt::LeftButton);
-    run(64);
-    EXPECT_TRUE(isAppSheetOpen());
+    EXPECT_TRUE(waitFor([] { return isAppSheetOpen(); }));
 }
 
 TEST_F(ReaderWorkspaceTest, TheKhatmaSheetShowsTheBookmarkAndMovesTheReader) {
