@@ -6,6 +6,7 @@
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
+#include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
@@ -43,6 +44,7 @@ const QList<platform::Page>& appRoutes() {
         aboutPage(),
         notesPage(),
         notificationPreferencesPage(),
+        learningJourneyPage(),
     };
     return routes;
 }

@@ -1,5 +1,7 @@
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 
+#include "app/presentation/revision/revision_theme.h"
+
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -152,12 +154,13 @@ GuestSignInPrompt::GuestSignInPrompt(QString title, QString message, QList<Guest
 }
 
 QCoro::Task<std::optional<bool>> showGuestProgressSignInSheet(std::function<void()> onSignIn, QString title,
-                                                              QString message) {
+                                                              QString message, bool review) {
     auto signIn = std::make_shared<std::function<void()>>(std::move(onSignIn));
     auto chose = std::make_shared<bool>(false);
-    auto builder = [title, message, signIn, chose]() -> QWidget* {
+    auto builder = [title, message, signIn, chose, review]() -> QWidget* {
         auto* body = new QWidget;
         body->setObjectName("guestProgressSheet");
+        RevisionTheme::apply(body, review);
         auto* col = new QVBoxLayout(body);
         col->setContentsMargins(kSheetPadding, 0, kSheetPadding, 0);
         col->setSpacing(0);

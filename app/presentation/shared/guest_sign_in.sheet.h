@@ -35,9 +35,11 @@ inline constexpr const char kGuestProgressMessage[] =
     "أنت تتصفح كزائر، ولا يتم حفظ تقدمك. سجّل الدخول للاحتفاظ بما تعلمته ومتابعة إحصائياتك وفتح جميع ميزات التطبيق.";
 
 // Completes when the sheet closes: true when the guest chose to sign in (onSignIn then runs once,
-// after the sheet is gone), false for "go on as a guest", none when dismissed otherwise.
+// after the sheet is gone), false for "go on as a guest", none when dismissed otherwise. With
+// review, the sheet wears the revision look.
 QCoro::Task<std::optional<bool>> showGuestProgressSignInSheet(std::function<void()> onSignIn,
                                                               QString title = QString::fromUtf8(kGuestProgressTitle),
-                                                              QString message = QString::fromUtf8(kGuestProgressMessage));
+                                                              QString message = QString::fromUtf8(kGuestProgressMessage),
+                                                              bool review = false);
 
 }  // namespace app

@@ -1,0 +1,161 @@
+#include "app/presentation/learning_journey/learning_journey_launcher.h"
+
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/learning_journey/learning_progress_filter.h"
+#include "app/presentation/learning_journey/widgets/learning_journey_scope_sheet.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+namespace app {
+
+namespace {
+
+constexpr qint64 kReplaceOverlayMs = 500;
+const QString kComposedTitle = QStringLiteral("تكوين مجموعة");
+
+QString route() { return QString::fromLatin1(kLearningJourneyRoute); }
+
+QVariantList oneChunkPerRoot(const QStringList& roots) {
+    QVariantList chunks;
+    for (const QString& r : roots) chunks << QVariant(QVariantList{r});
+    return chunks;
+}
+
+// The scope keys of the map, or none when the journey is not to open.
+QCoro::Task<std::optional<QVariantMap>> resolveScopeArgs(QStringList roots, QString title) {
+    ProgressList progress;
+    if (auto* learning = platform::tryFind<LearningService>()) {
+        if (!learning->progress.peek()) {
+            QCoro::Task<Result<QList<ProgressLevel>>> fetch = learning->fetchProgress();
+            co_await std::move(fetch);
+        }
+        progress = learning->progress.peek();
+    }
+    LearningJourneyScopeSelection selection = LearningJourneyScopeSelection::newOnly();
+    if (groupHasLearnedRoots(roots, progress)) {
+        QCoro::Task<std::optional<LearningJourneyScopeSelection>> sheet =
+            showLearningJourneyScopeSheet(progress, roots, false, title);
+        const std::optional<LearningJourneyScopeSelection> chosen = co_await std::move(sheet);
+        if (!chosen) co_return std::nullopt;
+        selection = *chosen;
+    }
+    if (rootsForLearningJourneySelection(roots, progress, selection).isEmpty()) {
+        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور مطابقة لهذا الاختيار"));
+        co_return std::nullopt;
+    }
+    QVariantMap scope{{QStringLiteral("rootsScope"), learningJourneyScopeName(selection.scope())}};
+    if (selection.hasCustomStatuses()) scope.insert(QStringLiteral("rootsStatusFilters"), selection.statusNames());
+    std::optional<QVariantMap> out = scope;
+    co_return out;
+}
+
+QVariantMap singleJourneyMap(const QString& title, const QStringList& roots, const QVariantMap& extra) {
+    QVariantMap m{{QStringLiteral("title"), title},
+                  {QStringLiteral("chunks"), oneChunkPerRoot(roots)},
+                  {QStringLiteral("type"), QStringLiteral("single")}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) m.insert(it.key(), it.value());
+    return m;
+}
+
+// Closes the journey that asked, shows the overlay for a moment, then opens the new journey on
+// top (a second "/learning-journey" on the stack is allowed).
+QCoro::Task<> replaceAfterPause(QVariantMap arguments) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) co_return;
+    nav->pop();
+    QPointer<QWidget> overlay = GetSnackbars::showLoadingOverlay();
+    QCoro::Task<> pause = platform::Clock::current().delay(kReplaceOverlayMs);
+    co_await std::move(pause);
+    delete overlay.data();
+    if (auto* still = platform::Nav::tryInstance()) still->push(route(), arguments);
+}
+
+}  // namespace
+
+QStringList rootsForLearningJourneySelection(const QStringList& roots, const ProgressList& progress,
+                                             const LearningJourneyScopeSelection& selection) {
+    switch (selection.scope()) {
+    case LearningJourneyScope::all:
+    case LearningJourneyScope::groupsOnly: return roots;
+    case LearningJourneyScope::newOnly: return filterRootsNewOnly(roots, progress);
+    case LearningJourneyScope::custom: return filterRootsByStatuses(roots, progress, selection.statuses());
+    }
+    return roots;
+}
+
+bool learningJourneyAvailable() {
+    auto* nav = platform::Nav::tryInstance();
+    return nav && nav->hasRoute(route());
+}
+
+QStringList rootNamesFromModels(const QList<RootModel>& models) {
+    QStringList out;
+    for (const RootModel& m : models) {
+        const QString text = m.root.value_or(QString()).trimmed();
+        if (!text.isEmpty()) out << text;
+    }
+    return out;
+}
+
+QCoro::Task<> openLearningJourneyWithRootsAsync(QString title, QStringList roots, std::function<QCoro::Task<>()> onReturn,
+                                                bool replaceRoute) {
+    if (roots.isEmpty()) {
+        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور للتعلم"));
+        co_return;
+    }
+    QCoro::Task<std::optional<QVariantMap>> resolving = resolveScopeArgs(roots, title);
+    const std::optional<QVariantMap> scope = co_await std::move(resolving);
+    auto* nav = platform::Nav::tryInstance();
+    if (!scope || !nav) co_return;
+    const QVariantMap arguments = singleJourneyMap(title, roots, *scope);
+    QCoro::Task<QVariant> opened = replaceRoute ? nav->replace(route(), arguments) : nav->push(route(), arguments);
+    if (!onReturn) co_return;  // the route stays open; its task is dropped unawaited
+    co_await std::move(opened);
+    QCoro::Task<> after = onReturn();
+    co_await std::move(after);
+}
+
+QCoro::Task<> openLearningJourneyWithRootModelsAsync(QString title, QList<RootModel> models) {
+    const QStringList roots = rootNamesFromModels(models);
+    QCoro::Task<> open = openLearningJourneyWithRootsAsync(title, roots);
+    co_await std::move(open);
+}
+
+QCoro::Task<> openLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {
+    if (roots.isEmpty()) {
+        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور للتعلم"));
+        co_return;
+    }
+    QCoro::Task<std::optional<QVariantMap>> resolving = resolveScopeArgs(roots, kComposedTitle);
+    std::optional<QVariantMap> scope = co_await std::move(resolving);
+    auto* nav = platform::Nav::tryInstance();
+    if (!scope || !nav) co_return;
+    scope->insert(QStringLiteral("topicGroupCompose"), options.toJson().toVariantMap());
+    nav->push(route(), singleJourneyMap(kComposedTitle, roots, *scope));
+}
+
+QCoro::Task<> replaceLearningJourneyForComposedTopicGroup(QStringList roots, TopicGroupComposeOptions options) {
+    if (roots.isEmpty()) {
+        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد جذور للتعلم"));
+        co_return;
+    }
+    QCoro::Task<std::optional<QVariantMap>> resolving = resolveScopeArgs(roots, kComposedTitle);
+    std::optional<QVariantMap> scope = co_await std::move(resolving);
+    if (!scope) co_return;
+    scope->insert(QStringLiteral("topicGroupCompose"), options.toJson().toVariantMap());
+    QCoro::Task<> replacing = replaceAfterPause(singleJourneyMap(kComposedTitle, roots, *scope));
+    co_await std::move(replacing);
+}
+
+QCoro::Task<> replaceLearningJourneyForSuggestion(ProgressSuggestedGroup group) {
+    const QStringList roots = group.unlearnedRoots;
+    QCoro::Task<> replacing = replaceAfterPause(singleJourneyMap(group.name, roots, {}));
+    co_await std::move(replacing);
+}
+
+}  // namespace app

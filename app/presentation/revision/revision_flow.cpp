@@ -1,0 +1,92 @@
+#include "app/presentation/revision/revision_flow.h"
+
+#include "app/data/services/revision.service.h"
+#include "app/data/services/revision_outbox.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/revision/revision_session_args.h"
+#include "app/presentation/revision/revision_theme.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <optional>
+
+namespace app {
+
+namespace {
+
+constexpr qint64 kEarlyOfferMs = 4000;
+const QString kJourneyRoute = QStringLiteral("/learning-journey");
+
+QCoro::Task<> runRound(int goal, bool ahead);
+
+void offerEarlyRound(std::optional<qint64> nextDueInDays, int goal) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    platform::SnackBar bar;
+    bar.message = revisionNothingDueLine(nextDueInDays);
+    bar.durationMs = kEarlyOfferMs;
+    bar.maxWidth = 0;
+    bar.actionLabel = QStringLiteral("راجع مبكرًا");
+    bar.foreground = QColor(Qt::white);
+    bar.action = [goal] { runRound(goal, true); };
+    nav->showSnackBar(bar);
+}
+
+QCoro::Task<std::optional<RevisionBatch>> fetchRevisionBatch(bool ahead, int goal) {
+    auto* revision = platform::tryFind<RevisionService>();
+    if (!revision) co_return std::nullopt;
+    std::function<QCoro::Task<Result<RevisionBatch>>()> work = [revision, ahead, goal]() -> QCoro::Task<Result<RevisionBatch>> {
+        if (auto* outbox = platform::tryFind<RevisionOutboxService>()) {
+            QCoro::Task<> flush = outbox->flush();
+            co_await std::move(flush);
+        }
+        QCoro::Task<Result<RevisionBatch>> next = revision->fetchNextRoots(ahead, goal);
+        Result<RevisionBatch> batch = co_await std::move(next);
+        co_return batch;
+    };
+    QCoro::Task<Result<RevisionBatch>> loading =
+        GetSnackbars::loading<Result<RevisionBatch>>(work, RevisionTheme::accentForCurrentBrightness());
+    const Result<RevisionBatch> batch = co_await std::move(loading);
+    if (!batch) {
+        GetSnackbars::shortSnackbar(batch.error().userMessage());
+        co_return std::nullopt;
+    }
+    if (batch->rootsCount == 0) {
+        offerEarlyRound(batch->nextDueInDays, goal);
+        co_return std::nullopt;
+    }
+    std::optional<RevisionBatch> out = *batch;
+    co_return out;
+}
+
+QCoro::Task<> runRound(int goal, bool ahead) {
+    QCoro::Task<std::optional<RevisionBatch>> fetch = fetchRevisionBatch(ahead, goal);
+    const std::optional<RevisionBatch> batch = co_await std::move(fetch);
+    auto* nav = platform::Nav::tryInstance();
+    if (!batch || !nav) co_return;
+    // A journey left registered by another route would keep its old arguments.
+    if (platform::Registry::instance().isRegistered<LearningJourneyController>() && nav->currentPage().name != kJourneyRoute)
+        platform::Registry::instance().remove<LearningJourneyController>({}, true);
+    QCoro::Task<QVariant> opened = nav->push(kJourneyRoute, buildRevisionJourneyArguments(*batch));
+    co_await std::move(opened);
+}
+
+}  // namespace
+
+int storedDailyRootsGoal() {
+    auto* storage = platform::tryFind<StorageProvider>();
+    const std::optional<qint64> stored = storage ? storage->getInt(QString::fromLatin1(kDailyRootsGoalKey)) : std::nullopt;
+    return stored ? int(*stored) : kDefaultDailyRootsGoal;
+}
+
+QCoro::Task<> startRevisionSession(bool askGoal) {
+    // The goal sheet comes with the learning plans; until then the stored goal (10 when none)
+    // is taken as it is, asked for or not.
+    Q_UNUSED(askGoal);
+    QCoro::Task<> round = runRound(storedDailyRootsGoal(), false);
+    co_await std::move(round);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// The way into a revision round: the daily roots goal decides how many roots it takes, queued
+// revision events are sent first so that the schedule is current, the due roots are fetched and
+// opened as a learning journey in revision mode; when nothing is due an early round is offered.
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+inline constexpr const char kDailyRootsGoalKey[] = "daily_roots_goal";
+inline constexpr int kDefaultDailyRootsGoal = 10;
+
+// The stored daily roots goal, 10 when none is stored.
+int storedDailyRootsGoal();
+
+// Runs one round of at most the goal's roots; completes when the journey closes or the flow
+// stops early (a failure, nothing due).
+QCoro::Task<> startRevisionSession(bool askGoal = false);
+
+}  // namespace app
