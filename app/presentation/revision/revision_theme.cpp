@@ -49,8 +49,9 @@ void apply(QWidget* widget, bool review) {
     if (!widget || !review) return;
     auto set = [w = QPointer<QWidget>(widget)] {
         if (!w) return;
-        const QWidget* around = w->parentWidget();
-        const ThemeData& theme = forBrightness(AppTheme::of(around).colorScheme.brightness);
+        // The brightness the app is going to: during a switch's blend the current colours are
+        // still those of the old one.
+        const ThemeData& theme = forBrightness(AppTheme::instance().target().colorScheme.brightness);
         AppTheme::setLocalTheme(w, theme);
         // Standard widgets take their looks from the style sheet, which the local theme does not
         // reach: the subtree gets the variant's own sheet and palette.

@@ -207,6 +207,7 @@ TEST_F(LauncherTest, ScreenshotsOfTheScopeAndGuestSheets) {
     }
     for (const bool dark : {false, true}) {
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark; }));
         navtest::settle();
         for (const int width : {390, 1280}) {
             for (const bool withRoots : {true, false}) {
