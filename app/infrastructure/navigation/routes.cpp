@@ -14,6 +14,7 @@
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/profile/profile.screen.h"
+#include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/settings/settings.binding.h"
 #include "platform/registry/registry.h"
@@ -35,6 +36,7 @@ const QList<platform::Page>& appRoutes() {
         OnboardingScreen::page(),
         {QString::fromLatin1(Routes::kUpdateRequired), [] { return new UpdateRequiredScreen; }, nullptr, std::nullopt},
         rootDetailsPage(),
+        rootIndexPage(),
         {QString::fromLatin1(Routes::kMushaf), [] { return new MushafScreen; }, mushafBinding(), std::nullopt},
         authPage(),
         profilePage(),

@@ -1,6 +1,7 @@
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/layout/keyboard_mode.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "platform/async/frame.h"
@@ -58,6 +59,7 @@ KeyboardCursorList::KeyboardCursorList(QScrollArea* area, Config config, QWidget
     if (!config_.semanticsLabel.isEmpty()) setAccessibleName(config_.semanticsLabel);
     if (!config_.semanticsHint.isEmpty()) setAccessibleDescription(config_.semanticsHint);
     ring_ = new Ring(this);
+    KeyboardMode::instance();
     if (config_.cursor) platform::ever(*config_.cursor, this, [this] { rebuild(); });
 }
 
@@ -127,7 +129,9 @@ void KeyboardCursorList::keyPressEvent(QKeyEvent* e) {
 
 void KeyboardCursorList::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
-    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) setShowHighlight(true);
+    // Focus that arrives by keyboard (Tab, or a hop from a neighbouring list) shows the cursor.
+    const bool byKeys = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    if (byKeys || KeyboardMode::active()) setShowHighlight(true);
 }
 
 void KeyboardCursorList::focusOutEvent(QFocusEvent* e) {

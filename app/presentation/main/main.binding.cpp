@@ -1,6 +1,7 @@
 #include "app/presentation/main/main.binding.h"
 
 #include "app/data/repositories/topic.repository.h"
+#include "app/data/services/root_index.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
 #include "app/data/services/slider.service.h"
@@ -8,6 +9,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "app/presentation/notes/notes.binding.h"
+#include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"
 
@@ -44,6 +46,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
             {}, true);
         // The roots dictionary's one controller, made again when asked for after removal.
         RootsController::registerIn(r);
+        // The root index, shared by the roots tab and its own page; made again after removal.
+        if (r.isRegistered<RootIndexService>()) RootIndexController::registerIn(r);
         // The user's notes, read by the reader, the root pages and the notes screen.
         registerNotesController(r);
     });

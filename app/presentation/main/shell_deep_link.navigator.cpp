@@ -2,7 +2,9 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/root_index/open_root_index.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -52,6 +54,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
             launch.openColoringSheet = quran->colouringTab.has_value();
             launch.coloringTab = quran->colouringTab;
             main->pushMushaf(QStringLiteral("deep_link"), launch);
+            co_return;
+        }
+        if (auto* index = dynamic_cast<const RootIndexLink*>(t)) {
+            auto opening = openRootIndexPage(index->name, index->type, index->topic);
+            const bool opened = co_await std::move(opening);
+            if (!opened) GetSnackbars::shortSnackbar(QStringLiteral("لا يوجد فهرس بهذا الاسم"));
             co_return;
         }
         if (dynamic_cast<const HarvestLink*>(t)) {
