@@ -8,13 +8,14 @@
 #include <QColor>
 #include <QMap>
 #include <QPointer>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QLineEdit;
+
 
 namespace app {
 

@@ -1,25 +1,338 @@
 #include "app/presentation/root_index/root_index.screen.h"
 
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/layout/shell_insets.h"
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/widgets/global_search_results.h"
+#include "app/presentation/root_index/widgets/index_deck.h"
+#include "app/presentation/root_index/widgets/index_desk_pane.h"
+#include "app/presentation/root_index/widgets/index_groups_list.h"
+#include "app/presentation/root_index/widgets/index_lens.h"
+#include "app/presentation/root_index/widgets/index_rows.widget.h"
+#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index_table_column.h"
+#include "app/presentation/root_index/widgets/index_toolbar.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "platform/async/frame.h"
+#include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/rebuild_box.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QPainter>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace app {
 
+namespace {
+// The composition
+constexpr int kToolbarHeight = 56, kOverlayGap = 4;
+constexpr int kSearchSideRoom = 16;
+constexpr double kSearchMaxWidth = 600;
+// Collapsing the deck on scroll
+constexpr double kTopZone = 30, kStep = 5, kEndZone = 60;
+
+const QString kSearchHint = QStringLiteral("ابحث عن جذر في كل الفهارس");
+const QString kToolbarHint = QStringLiteral("ابحث عن جذر في كل الفهارس (Ctrl+F)");
+
+QWidget* progressIndicator() {
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->addStretch(1);
+    auto* bar = new QProgressBar(box);
+    bar->setObjectName(QStringLiteral("index_loading"));
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(160, 4);
+    l->addWidget(bar, 0, Qt::AlignCenter);
+    l->addStretch(1);
+    return box;
+}
+}  // namespace
+
+RootIndexScreen::RootIndexScreen(bool standalone, QWidget* parent) : QWidget(parent), standalone_(standalone) {
+    setObjectName(QStringLiteral("root_index_screen"));
+    setLayoutDirection(Qt::RightToLeft);
+    controller_ = platform::Registry::instance().findShared<RootIndexController>();
+    shortcuts_ = new IndexShortcuts(controller_, nullptr, nullptr, this);
+    IndexCursorScope::install(shortcuts_, &columns_);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    // The arrangement follows the width it is given; no column may hold the screen wider.
+    l->setSizeConstraint(QLayout::SetNoConstraint);
+    shortcuts_->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    l->addWidget(shortcuts_);
+    overlay_ = new IndexDeckOverlay(controller_, standalone_, this);
+    overlay_->hide();
+    onThemeChanged(this);
+    layout_ = IndexLayout::resolve(width() > 0 ? width() : 1280);
+    rebuildFrame();
+    // In the roots tab, Back closes the deck, then an open group, before it leaves the index.
+    if (!standalone_) {
+        if (auto* roots = platform::Registry::instance().tryFind<RootsController>()) {
+            std::weak_ptr<RootIndexController> weak = controller_;
+            roots->indexBackStep = std::function<bool()>([weak] {
+                auto c = weak.lock();
+                if (!c) return false;
+                if (c->deckOpen.peek()) {
+                    c->deckOpen = false;
+                    return true;
+                }
+                if (c->backClosesDrillGroup && c->openDrillGroupKey.peek()) {
+                    c->openDrillGroupKey = std::nullopt;
+                    return true;
+                }
+                return false;
+            });
+        }
+    }
+}
+
+RootIndexScreen::~RootIndexScreen() {
+    if (!standalone_) {
+        if (auto* roots = platform::Registry::instance().tryFind<RootsController>()) roots->indexBackStep = std::function<bool()>();
+    }
+}
+
+int RootIndexScreen::topGap() const {
+    if (standalone_) return kStandaloneGap;
+    const auto shell = ShellInsets::maybeOf(this);
+    return int(shell ? shell->top : 48) + kTabGapExtra;
+}
+
+bool RootIndexScreen::globalInStart() const {
+    const bool active = !controller_->searchQuery.peek().isEmpty() && !controller_->alphabetOnly.peek();
+    return active && layout_.arrangement != IndexArrangement::single;
+}
+
+std::optional<bool> RootIndexScreen::collapseFor(double p, double m, double d) {
+    if (p < 0 || p > m) return std::nullopt;
+    if (p <= kTopZone) return false;
+    if (d > kStep) return true;
+    if (d < -kStep && p < m - kEndZone) return false;
+    return std::nullopt;
+}
+
+void RootIndexScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const IndexLayout next = IndexLayout::resolve(width());
+    const bool arrangementChanged = next.arrangement != layout_.arrangement;
+    const bool widthsChanged = !(next == layout_);
+    layout_ = next;
+    if (arrangementChanged || (widthsChanged && layout_.arrangement != IndexArrangement::single)) rebuildFrame();
+    overlay_->setGeometry(rect());
+    overlay_->setLayoutValues(layout_, int(WindowInsets::viewPadding().peek().top()) + topGap() + kToolbarHeight + kOverlayGap);
+    overlay_->raise();
+}
+
+void RootIndexScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::of(this).scaffoldBackground);
+}
+
+void RootIndexScreen::rebuildFrame() {
+    const bool hadFocus = search_ && search_->field()->hasFocus();
+    if (frame_) {
+        shortcuts_->layout()->removeWidget(frame_);
+        frame_->hide();
+        frame_->deleteLater();
+    }
+    frame_ = new QWidget;
+    frame_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Each arrangement has its own field; the text lives in the controller.
+    search_ = indexSearchField(controller_, layout_.arrangement == IndexArrangement::single ? kSearchHint : kToolbarHint);
+    shortcuts_->setSearchField(search_->field());
+    auto* col = new QVBoxLayout(frame_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addSpacing(topGap());
+    const bool single = layout_.arrangement == IndexArrangement::single;
+    if (single) {
+        auto* searchRow = new QWidget(frame_);
+        auto* sr = new QHBoxLayout(searchRow);
+        sr->setContentsMargins(kSearchSideRoom, 0, kSearchSideRoom, 8);
+        sr->addWidget(new WidthLimiter(search_, kSearchMaxWidth));
+        searchRow->setFixedHeight(search_->height() + 8);
+        col->addWidget(searchRow);
+        // The deck card, hidden while a list below has been scrolled down.
+        auto* card = new IndexDeckCard(controller_, false);
+        auto* deck = new WidthLimiter(card, kSearchMaxWidth, frame_);
+        deck->setContentsMargins(kSearchSideRoom, 0, kSearchSideRoom, 0);
+        deck->setFixedHeight(IndexDeckCard::kFullHeight);
+        deck->setVisible(!controller_->deckCollapsed.peek());
+        platform::ever(controller_->deckCollapsed, deck, [deck, this] { deck->setVisible(!controller_->deckCollapsed.peek()); });
+        col->addWidget(deck);
+        col->addWidget(new platform::RebuildBox([this] {
+            controller_->searchQuery.get();
+            controller_->searchScope.get();
+            controller_->alphabetOnly.get();
+            return backToResultsChip(controller_);
+        }, frame_));
+    } else {
+        col->addWidget(new IndexToolbar(controller_, layout_, search_, frame_));
+    }
+    auto* body = new platform::RebuildBox([this] { return buildBody(); }, frame_);
+    body->setObjectName(QStringLiteral("index_body"));
+    if (single) {
+        connect(body, &platform::RebuildBox::rebuilt, this, [this, body] { followScrolling(body); });
+        followScrolling(body);
+    }
+    col->addWidget(body, 1);
+    auto* l = static_cast<QVBoxLayout*>(shortcuts_->layout());
+    l->addWidget(frame_);
+    shortcuts_->setDesk(layout_.arrangement == IndexArrangement::desk);
+    if (hadFocus) search_->field()->setFocus(Qt::OtherFocusReason);
+    overlay_->raise();
+}
+
+void RootIndexScreen::followScrolling(QWidget* body) {
+    for (IndexRows* rows : body->findChildren<IndexRows*>()) {
+        if (rows->property("followedByScreen").toBool()) continue;
+        rows->setProperty("followedByScreen", true);
+        connect(rows, &IndexRows::scrolled, this, [this](int p, int m, int d) {
+            if (const auto collapse = collapseFor(p, m, d)) controller_->deckCollapsed = *collapse;
+        });
+    }
+}
+
+QWidget* RootIndexScreen::buildBody() {
+    // What the body shows follows these values; reading them subscribes the box.
+    const bool active = !controller_->searchQuery.get().isEmpty() && !controller_->alphabetOnly.get();
+    const SearchScope scope = controller_->searchScope.get();
+    const SortMode mode = controller_->sortMode.get();
+    const bool loading = controller_->topicIndexDataLoading.get();
+    const bool failed = controller_->topicIndexDataFailed.get();
+    const bool loaded = controller_->topicIndexDataLoaded.get();
+    const bool hasData = controller_->topicIndexData.get().has_value();
+    const bool groupsLoaded = controller_->userGroupsLoaded.get();
+    const bool single = layout_.arrangement == IndexArrangement::single;
+    // Remembered before the rebuild replaces the panels, so that the keyboard stays in its column.
+    std::optional<IndexCursorColumn> focused;
+    for (IndexCursorColumn c : {IndexCursorColumn::start, IndexCursorColumn::middle, IndexCursorColumn::end}) {
+        QWidget* n = columns_.nodeAt(c);
+        if (n && n->hasFocus()) focused = c;
+    }
+    if (focused) {
+        QPointer<RootIndexScreen> self(this);
+        const IndexCursorColumn column = *focused;
+        platform::afterNextFrame(this, [self, column] {
+            if (!self) return;
+            if (QWidget* n = self->columns_.nodeAt(column)) n->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    reportBackRule(single || (active && !single));
+    if (active && single && scope == SearchScope::global) return new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::middle);
+    if (mode == SortMode::topic) {
+        if (loading) return progressIndicator();
+        if (failed && !hasData) return topicIndexLoadError([c = controller_] { c->retryTopicIndexData(); });
+        if (!loaded || !hasData) return progressIndicator();
+        return buildDrill();
+    }
+    if (mode == SortMode::userGroup) return groupsLoaded ? buildDrill() : progressIndicator();
+    return new QWidget;
+}
+
+QWidget* RootIndexScreen::buildDrill() {
+    // The drill state follows the lens, the search, the open group and type, the order and levels.
+    controller_->openDrillGroupKey.get();
+    controller_->openDrillTypeId.get();
+    controller_->sectionOrderReversed.get();
+    controller_->topicSections.get();
+    controller_->filteredTopicSections.get();
+    controller_->userGroups.get();
+    controller_->filteredUserGroups.get();
+    controller_->pinnedRoot.get();
+    controller_->sortColumn.get();
+    controller_->sortDirection.get();
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) learning->progress.get();
+    const DrillResolution drill = controller_->resolveDrill();
+    const bool inStart = globalInStart();
+    if (!drill.type && !inStart) return indexNoGroupsView(controller_, drill.searching);
+    if (layout_.arrangement == IndexArrangement::single) return drillView(drill);
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    QWidget* start = nullptr;
+    if (inStart) start = new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::start);
+    else if (drill.type) start = new IndexGroupsColumn(controller_, drill, layout_, standalone_);
+    else start = new QWidget;
+    start->setFixedWidth(int(layout_.groupsWidth));
+    start->setProperty("regionKey", QStringLiteral("index_groups_region"));
+    h->addWidget(start);
+    h->addWidget(indexDivider());
+    QWidget* middle = nullptr;
+    if (inStart) {
+        middle = new QWidget;
+        middle->setObjectName(QStringLiteral("index_filtered_drill_region"));
+        auto* mc = new QVBoxLayout(middle);
+        mc->setContentsMargins(0, 0, 0, 0);
+        mc->addWidget(showAllMatchesChip(controller_));
+        mc->addWidget(drill.type ? drillView(drill) : indexNoGroupsView(controller_, drill.searching), 1);
+    } else if (!drill.type) {
+        middle = new QWidget;
+    } else if (!drill.openGroup) {
+        middle = new IndexTablePlaceholder(controller_, *drill.type, currentLensColor(*controller_));
+    } else {
+        middle = new IndexTableColumn(controller_, *drill.openGroup, drill.siblings, drill.searching, standalone_, layout_, false);
+    }
+    middle->setProperty("regionKey", QStringLiteral("index_middle_region"));
+    if (layout_.arrangement == IndexArrangement::desk) {
+        middle->setFixedWidth(int(layout_.tableWidth));
+        h->addWidget(middle);
+        h->addWidget(indexDivider());
+        auto* desk = new IndexDeskPane(controller_, drill.openGroup, layout_, standalone_);
+        desk->setProperty("regionKey", QStringLiteral("index_desk_region"));
+        h->addWidget(desk, 1);
+    } else {
+        h->addWidget(middle, 1);
+    }
+    return row;
+}
+
+QWidget* RootIndexScreen::drillView(const DrillResolution& drill) {
+    // One level at a time: the groups of the chosen type, or the open group's table.
+    if (drill.openGroup)
+        return new IndexTableColumn(controller_, *drill.openGroup, drill.siblings, drill.searching, standalone_, layout_, true);
+    auto* column = new IndexGroupsColumn(controller_, drill, layout_, standalone_, true);
+    column->setObjectName(QStringLiteral("index_drill_groups"));
+    return column;
+}
+
+void RootIndexScreen::reportBackRule(bool value) {
+    if (standalone_ || controller_->backClosesDrillGroup == value) return;
+    QPointer<RootIndexScreen> self(this);
+    platform::afterNextFrame(this, [self, value] {
+        if (self) self->controller_->backClosesDrillGroup = value;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+
 RootIndexPage::RootIndexPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screen:/root-index-page"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(this);
-    layout->addWidget(title);
-    layout->addStretch(1);
-    if (auto* c = platform::Registry::instance().tryFind<RootIndexController>()) {
-        platform::ever(c->selection, title, [title, c] { title->setText(c->selection.peek().displayTitle()); });
-        title->setText(c->selection.peek().displayTitle());
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    if (!platform::Registry::instance().isRegistered<RootIndexController>()) return;
+    l->addWidget(new SimpleAppBar(QString(), [this] { back(); }, this));
+    screen_ = new RootIndexScreen(true, this);
+    l->addWidget(screen_, 1);
+}
+
+void RootIndexPage::back() {
+    auto* controller = platform::Registry::instance().tryFind<RootIndexController>();
+    if (controller && controller->deckOpen.peek()) {
+        controller->deckOpen = false;
+        return;
     }
+    if (auto* nav = platform::Nav::tryInstance()) nav->pop();
 }
 
 }  // namespace app

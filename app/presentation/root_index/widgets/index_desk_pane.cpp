@@ -1,0 +1,483 @@
+#include "app/presentation/root_index/widgets/index_desk_pane.h"
+
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/learning_journey/open_learning_journey.h"
+#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/root_index/index_insets.h"
+#include "app/presentation/root_index/open_root_from_index.h"
+#include "app/presentation/root_index/widgets/index_groups_list.h"
+#include "app/presentation/root_index/widgets/index_lens.h"
+#include "app/presentation/root_index/widgets/index_level_dot.h"
+#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/roots/widgets/root_detail_blocks.widget.h"
+#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "platform/async/frame.h"
+#include "platform/registry/registry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+// The pane
+constexpr int kContentPadding = 16;
+constexpr double kFocusOpacity = 0.35, kFocusWidth = 1.5;
+constexpr int kArrowStep = 50;
+constexpr double kPageShare = 0.8;
+// The strip
+constexpr int kStripHeight = 56;
+constexpr double kWideStripFrom = 420;
+constexpr double kStripName = 22;
+// The body
+constexpr double kNameSize = 34, kNameSpacing = 3;
+constexpr double kBlockFont = 15;
+// The index card
+constexpr int kCardTile = 54, kCardIcon = 26;
+constexpr double kCardTileFill = 0.11;
+// Compare
+constexpr int kCompareGap = 10;
+// The group card
+constexpr int kLevelBarHeight = 10;
+constexpr QRgb kTrackLight = 0x2E000000, kTrackDark = 0x14FFFFFF;
+
+QString trimmedRoot(const RootModel& r) { return r.root.value_or(QString()).trimmed(); }
+}  // namespace
+
+IndexDeskPane::IndexDeskPane(std::shared_ptr<RootIndexController> controller, std::optional<DrillGroup> group,
+                             IndexLayout layout, bool standalone, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)), group_(std::move(group)), layout_(layout), standalone_(standalone) {
+    setObjectName(QStringLiteral("index desk cursor"));
+    setFocusPolicy(Qt::ClickFocus);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
+             &controller_->deskRoot, &controller_->deskEntry, &controller_->deskLoading, &controller_->deskError,
+             &controller_->compareEntries})
+        platform::ever(*rx, this, [this] { rebuild(); });
+    rebuild();
+    onThemeChanged(this);
+    QPointer<IndexDeskPane> self(this);
+    platform::afterNextFrame(this, [self] {
+        if (!self) return;
+        self->columns_ = IndexCursorScope::maybeOf(self);
+        if (self->columns_) self->columns_->registerNode(IndexCursorColumn::end, self);
+        self->controller_->loadCompareEntries(self->group_);
+    });
+}
+
+IndexDeskPane::~IndexDeskPane() {
+    if (columns_) columns_->unregisterNode(IndexCursorColumn::end, this);
+}
+
+QWidget* IndexDeskPane::scrolled(QWidget* content) {
+    area_ = new QScrollArea;
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setFocusPolicy(Qt::NoFocus);
+    area_->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    const int bottom = int(IndexInsets::of(this, standalone_).listBottom);
+    row->setContentsMargins(kContentPadding, kContentPadding, kContentPadding, bottom);
+    content->setMaximumWidth(int(kMaxContentWidth));
+    row->addWidget(content);
+    area_->setWidget(holder);
+    holder->setAutoFillBackground(false);  // the screen paints the background
+    return area_;
+}
+
+void IndexDeskPane::rebuild() {
+    if (body_) {
+        layout()->removeWidget(body_);
+        body_->hide();
+        body_->deleteLater();
+    }
+    area_ = nullptr;
+    const auto& desk = controller_->deskRoot.peek();
+    const QList<RootModel> distinct = group_ ? controller_->deskCompareRoots(*group_) : QList<RootModel>();
+    if (desk) {
+        kind_ = QStringLiteral("root");
+        body_ = rootDesk(*desk);
+    } else if (!group_) {
+        kind_ = QStringLiteral("index");
+        body_ = scrolled(indexCard());
+    } else if (!distinct.isEmpty() && distinct.size() <= RootIndexController::kMaxCompareRoots) {
+        kind_ = QStringLiteral("compare");
+        const double width = std::min(kMaxContentWidth, double(layout_.deskWidth) - 2 * kContentPadding);
+        body_ = scrolled(new IndexCompareStack(controller_, group_->title, distinct, group_->category, width,
+                                               [this](const RootModel& r) { select(r); }));
+    } else {
+        kind_ = QStringLiteral("group");
+        body_ = scrolled(new IndexGroupCard(controller_, *group_, distinct,
+                                            group_->learnable ? std::function<void()>([this] { learn(); }) : nullptr));
+    }
+    body_->setObjectName(QStringLiteral("desk_") + kind_);
+    layout()->addWidget(body_);
+}
+
+QWidget* IndexDeskPane::rootDesk(const DeskRoot& desk) {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The strip.
+    auto* strip = new QWidget(box);
+    strip->setFixedHeight(kStripHeight);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(kContentPadding, 0, 8, 0);
+    const bool wide = layout_.deskWidth >= kWideStripFrom;
+    const QColor lens = currentLensColor(*controller_);
+    RootNameWidget::Options name;
+    name.text = desk.root;
+    name.spacedLetters = desk.category == WordCategory::root;
+    name.textAlign = Qt::AlignVCenter | Qt::AlignLeading;
+    name.style = appTextTheme().titleLarge.withSize(kStripName).withWeight(800);
+    name.color = [lens](const ThemeData&) { return lens; };
+    row->addWidget(new RootNameWidget(name));
+    const auto& entry = controller_->deskEntry.peek();
+    if (!controller_->deskLoading.peek() && entry && entry->occurrencesCount.value_or(0) > 0)
+        row->addWidget(tintedLabel(QStringLiteral("%1 ورودًا").arg(*entry->occurrencesCount), 12, 600,
+                                   [](const ThemeData& t) { return t.appColors.textMuted; }));
+    const int rung = indexLevelRung(controller_->progressLevelOf(desk.root));
+    row->addWidget(new IndexTooltip(indexRungName(rung), true, new IndexLevelDot(controller_->progressLevelOf(desk.root))));
+    if (wide) row->addWidget(tintedLabel(indexRungName(rung), 12, 500, [](const ThemeData& t) { return t.appColors.textMuted; }));
+    row->addStretch(1);
+    auto* open = new QPushButton(wide ? QStringLiteral("افتح صفحة الجذر") : QString());
+    open->setObjectName(QStringLiteral("desk_open"));
+    open->setIcon(QIcon(appIconPath(QStringLiteral("external-link"))));
+    open->setAccessibleName(QStringLiteral("افتح صفحة الجذر"));
+    open->setToolTip(QStringLiteral("افتح صفحة الجذر"));
+    open->setProperty("variant", "tonal");
+    open->setCursor(Qt::PointingHandCursor);
+    connect(open, &QPushButton::clicked, this, [this] { openFullPage(); });
+    row->addWidget(open);
+    auto* close = new IconButton(QStringLiteral("x"), 20, 36);
+    close->setObjectName(QStringLiteral("desk_close"));
+    close->setAccessibleName(QStringLiteral("أغلق الجذر"));
+    close->setToolTip(QStringLiteral("أغلق"));
+    connect(close, &QAbstractButton::clicked, this, [this] { controller_->clearDeskRoot(); });
+    row->addWidget(close);
+    col->addWidget(strip);
+    // The reading area.
+    QWidget* area = nullptr;
+    if (controller_->deskLoading.peek() || (!controller_->deskError.peek() && !entry)) {
+        auto* skeleton = new QWidget;
+        auto* s = new QVBoxLayout(skeleton);
+        s->setSpacing(12);
+        s->addWidget(new SkeletonBone(160, 34, 10), 0, Qt::AlignHCenter);
+        for (int i = 0; i < 3; ++i) s->addWidget(new SkeletonBone(std::nullopt, 14, 6));
+        s->addStretch(1);
+        area = scrolled(new SkeletonPulse(skeleton, 0.45, 1.0, 950));
+        kind_ = QStringLiteral("root");
+    } else if (const auto& error = controller_->deskError.peek()) {
+        area = scrolled(indexMessage(QStringLiteral("circle-alert"), QStringLiteral("تعذّر تحميل الجذر"), *error,
+                                     QStringLiteral("أعد المحاولة"), [this] { controller_->retryDeskRoot(); }));
+    } else {
+        area = scrolled(rootBody(desk, *entry));
+    }
+    col->addWidget(area, 1);
+    return box;
+}
+
+QWidget* IndexDeskPane::rootBody(const DeskRoot& desk, const RootSearchResult& entry) {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setSpacing(14);
+    RootNameWidget::Options name;
+    name.text = entry.root.value_or(desk.root);
+    name.style = appTextTheme().displaySmall.withSize(kNameSize).withWeight(800);
+    name.balanced = true;
+    if (desk.category == WordCategory::root) {
+        name.showAddToGroup = true;
+        name.spacedLetters = true;
+        name.letterSpacing = kNameSpacing;
+    }
+    col->addWidget(new RootNameWidget(name));
+    if (!entry.semanticMeanings.isEmpty()) {
+        auto* chips = new QWidget;
+        auto* row = new QHBoxLayout(chips);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        for (const QString& m : entry.semanticMeanings) {
+            AppChip::Options o;
+            o.label = m;
+            row->addWidget(new AppChip(o));
+        }
+        row->addStretch(1);
+        col->addWidget(chips);
+    }
+    col->addWidget(new RootDetailStatsRow(entry));
+    col->addWidget(new RootDetailSectionHeader(QStringLiteral("المعنى المحوري")));
+    col->addWidget(new RootDetailInfoBlock(entry.lisan, kBlockFont));
+    const QString difference = entry.semanticDifference.value_or(QString()).trimmed();
+    if (!difference.isEmpty()) {
+        col->addWidget(new RootDetailSectionHeader(QStringLiteral("الفرق الدلالي")));
+        col->addWidget(new RootDetailInfoBlock(difference, kBlockFont));
+        col->addWidget(new WipBadgeWidget());
+    }
+    // The other roots of the open group, when the read root is one of them.
+    if (group_) {
+        const QList<RootModel> distinct = controller_->deskCompareRoots(*group_);
+        const bool inGroup = std::any_of(distinct.begin(), distinct.end(), [&](const RootModel& r) { return trimmedRoot(r) == desk.root; });
+        if (inGroup && distinct.size() > 1) {
+            col->addWidget(tintedLabel(QStringLiteral("في «") + group_->title + QStringLiteral("»"), 13, 700,
+                                       [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }));
+            auto* wrap = new QWidget;
+            auto* grid = new QGridLayout(wrap);
+            grid->setContentsMargins(0, 0, 0, 0);
+            int n = 0;
+            for (const RootModel& r : distinct) {
+                if (trimmedRoot(r) == desk.root) continue;
+                AppChip::Options o;
+                o.label = trimmedRoot(r);
+                o.onTap = [this, r] { select(r); };
+                grid->addWidget(new AppChip(o), n / 6, n % 6);
+                ++n;
+            }
+            col->addWidget(wrap);
+        }
+    }
+    col->addStretch(1);
+    return box;
+}
+
+QWidget* IndexDeskPane::indexCard() {
+    const QColor lens = currentLensColor(*controller_);
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setSpacing(10);
+    col->addStretch(1);
+    auto* tile = new IndexBox([lens](const ThemeData&) { return withAlpha(lens, kCardTileFill); }, 18);
+    tile->setFixedSize(kCardTile, kCardTile);
+    auto* tl = new QVBoxLayout(tile);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->addWidget(new AppIcon(QStringLiteral("book-open"), kCardIcon, [lens](const ThemeData&) { return lens; }), 0, Qt::AlignCenter);
+    col->addWidget(tile, 0, Qt::AlignHCenter);
+    auto* title = tintedLabel(controller_->selection.peek().displayTitle(), 18, 800, [](const ThemeData& t) { return t.colorScheme.onSurface; });
+    title->setAlignment(Qt::AlignCenter);
+    col->addWidget(title);
+    for (const IndexLens& lensCard : buildIndexLenses(*controller_)) {
+        if (lensCard.selected && lensCard.description) {
+            auto* d = tintedLabel(*lensCard.description, 13, 400, [](const ThemeData& t) { return t.appColors.textMuted; });
+            d->setAlignment(Qt::AlignCenter);
+            d->setWordWrap(true);
+            col->addWidget(d);
+        }
+    }
+    for (const QString& line : {QStringLiteral("اختر مجموعة من القائمة"), QStringLiteral("أو اضغط Alt+↓")}) {
+        auto* l = tintedLabel(line, 13, 500, [](const ThemeData& t) { return t.appColors.textMuted; });
+        l->setAlignment(Qt::AlignCenter);
+        col->addWidget(l);
+    }
+    col->addStretch(1);
+    return box;
+}
+
+void IndexDeskPane::select(const RootModel& root) {
+    const QString text = root.root.value_or(QString());
+    if (text.trimmed().isEmpty()) return;
+    controller_->selectDeskRoot(text, group_ ? group_->category : WordCategory::root);
+}
+
+void IndexDeskPane::openFullPage() {
+    const auto desk = controller_->deskRoot.peek();
+    if (!desk) return;
+    openRootFromIndex(desk->root, desk->category, standalone_);
+    if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>())
+        analytics->capture(QStringLiteral("root_selected_from_index"),
+                           QVariantMap{{"root", desk->root}, {"index_type", "desk"}, {"layout", indexArrangementName(layout_.arrangement)}});
+}
+
+void IndexDeskPane::learn() {
+    if (!group_) return;
+    QList<RootModel> roots;
+    for (const RootModel& r : group_->roots) {
+        if (!trimmedRoot(r).isEmpty()) roots << RootModel{trimmedRoot(r), r.form, r.count};
+    }
+    if (!roots.isEmpty()) openLearningJourneyWithRootModelsAsync(group_->title, roots);
+}
+
+void IndexDeskPane::scrollBy(int delta) {
+    if (!area_) return;
+    QScrollBar* bar = area_->verticalScrollBar();
+    bar->setValue(std::clamp(bar->value() + delta, bar->minimum(), bar->maximum()));
+}
+
+void IndexDeskPane::keyPressEvent(QKeyEvent* e) {
+    if (!acceptsBareShortcut(e->modifiers() & ~Qt::KeypadModifier)) return QWidget::keyPressEvent(e);
+    const int page = area_ ? int(area_->viewport()->height() * kPageShare) : kArrowStep;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (e->key()) {
+    case Qt::Key_Down: scrollBy(kArrowStep); break;
+    case Qt::Key_Up: scrollBy(-kArrowStep); break;
+    case Qt::Key_PageDown: scrollBy(page); break;
+    case Qt::Key_PageUp: scrollBy(-page); break;
+    case Qt::Key_Home:
+        if (area_) area_->verticalScrollBar()->setValue(0);
+        break;
+    case Qt::Key_End:
+        if (area_) area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: openFullPage(); break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (columns_) columns_->hop(IndexCursorColumn::end, (e->key() == Qt::Key_Left) == rtl);
+        break;
+    default: return QWidget::keyPressEvent(e);
+    }
+    e->accept();
+}
+
+void IndexDeskPane::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void IndexDeskPane::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+void IndexDeskPane::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setPen(QPen(withAlpha(AppTheme::of(this).colorScheme.primary, kFocusOpacity), kFocusWidth));
+    p.drawRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+IndexCompareStack::IndexCompareStack(std::shared_ptr<RootIndexController> controller, QString title, QList<RootModel> roots,
+                                     WordCategory, double width, std::function<void(const RootModel&)> onSelect,
+                                     QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("compare_stack"));
+    columns_ = width >= kTwoColumnsFrom ? 2 : 1;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(tintedLabel(title, 17, 800, [c = currentLensColor(*controller)](const ThemeData&) { return c; }));
+    auto* gridBox = new QWidget(this);
+    auto* grid = new QGridLayout(gridBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kCompareGap);
+    const auto entries = controller->compareEntries.peek();
+    for (int i = 0; i < roots.size(); ++i) {
+        const RootModel root = roots[i];
+        const QString text = trimmedRoot(root);
+        auto* card = new IndexBox([](const ThemeData& t) { return t.appColors.surfaceSoft; }, 16, gridBox,
+                                  [](const ThemeData& t) { return t.appColors.hairline; });
+        card->setObjectName(QStringLiteral("compare_card"));
+        card->setFixedHeight(kCardHeight);
+        card->setCursor(Qt::PointingHandCursor);
+        auto* c = new QVBoxLayout(card);
+        c->setContentsMargins(14, 12, 14, 12);
+        c->addWidget(tintedLabel(RootNameWidget::shownText(text, true), 20, 800, [](const ThemeData& t) { return t.colorScheme.onSurface; }));
+        const auto it = entries.constFind(text);
+        if (it != entries.cend()) {
+            if (!it->semanticMeanings.isEmpty())
+                c->addWidget(tintedLabel(it->semanticMeanings.join(QStringLiteral(" · ")), 12, 600,
+                                         [](const ThemeData& t) { return t.colorScheme.primary; }));
+            auto* lisan = tintedLabel(it->lisan.value_or(QString()).trimmed().left(220), 12.5, 400,
+                                      [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
+            lisan->setWordWrap(true);
+            c->addWidget(lisan, 1);
+        } else {
+            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
+            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
+            c->addStretch(1);
+        }
+        auto* open = new QPushButton(QStringLiteral("اقرأ"), card);
+        open->setProperty("variant", "tonal");
+        QObject::connect(open, &QPushButton::clicked, card, [onSelect, root] { onSelect(root); });
+        c->addWidget(open, 0, Qt::AlignLeading);
+        grid->addWidget(card, i / columns_, i % columns_);
+    }
+    col->addWidget(gridBox);
+    col->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+class LevelBar : public QWidget {
+public:
+    LevelBar(std::array<int, 4> counts, QWidget* parent) : QWidget(parent), counts_(counts) {
+        setFixedHeight(kLevelBarHeight);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int total = counts_[0] + counts_[1] + counts_[2] + counts_[3];
+        if (total == 0) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = AppTheme::of(this).isDark();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        double x = 0;
+        for (int rung = 0; rung < 4; ++rung) {
+            if (!counts_[size_t(rung)]) continue;
+            const double w = width() * counts_[size_t(rung)] / double(total);
+            const QColor c = indexRungColor(rung).value_or(QColor::fromRgba(dark ? kTrackDark : kTrackLight));
+            p.fillRect(rtl ? QRectF(width() - x - w, 0, w, height()) : QRectF(x, 0, w, height()), c);
+            x += w;
+        }
+    }
+
+private:
+    std::array<int, 4> counts_;
+};
+}  // namespace
+
+IndexGroupCard::IndexGroupCard(std::shared_ptr<RootIndexController> controller, const DrillGroup& group,
+                               const QList<RootModel>& roots, std::function<void()> onLearn, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("group_card"));
+    for (const RootModel& r : roots) ++counts_[size_t(indexLevelRung(controller->progressOf(r)))];
+    auto* col = new QVBoxLayout(this);
+    col->setSpacing(12);
+    const QColor lens = currentLensColor(*controller);
+    col->addWidget(tintedLabel(group.title, 20, 800, [lens](const ThemeData&) { return lens; }));
+    col->addWidget(tintedLabel(arabicRootCount(int(roots.size())), 13, 600, [](const ThemeData& t) { return t.appColors.textMuted; }));
+    col->addWidget(new LevelBar(counts_, this));
+    auto* legend = new QWidget(this);
+    auto* lr = new QHBoxLayout(legend);
+    lr->setContentsMargins(0, 0, 0, 0);
+    for (int rung = 0; rung < 4; ++rung) {
+        lr->addWidget(new IndexLevelDot(double(rung)));
+        auto* l = tintedLabel(indexRungName(rung) + QStringLiteral(" %1").arg(counts_[size_t(rung)]), 12, 500,
+                              [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
+        l->setObjectName(QStringLiteral("rung_count_%1").arg(rung));
+        lr->addWidget(l);
+        lr->addSpacing(8);
+    }
+    lr->addStretch(1);
+    col->addWidget(legend);
+    col->addWidget(tintedLabel(QStringLiteral("اختر جذرًا لقراءته هنا"), 13, 400, [](const ThemeData& t) { return t.appColors.textMuted; }));
+    if (onLearn) {
+        auto* learn = new QPushButton(QStringLiteral("تعلّم"), this);
+        learn->setObjectName(QStringLiteral("group_learn"));
+        learn->setProperty("variant", "success");
+        learn->setCursor(Qt::PointingHandCursor);
+        connect(learn, &QPushButton::clicked, this, [onLearn] { onLearn(); });
+        col->addWidget(learn, 0, Qt::AlignLeading);
+    }
+    col->addStretch(1);
+}
+
+}  // namespace app

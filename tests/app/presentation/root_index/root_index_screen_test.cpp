@@ -1,0 +1,337 @@
+// The root index screen offscreen over a fake catalogue: the arrangements and their regions, the
+// table, the desk, the compare stack, the results of a search, the deck, the group card's counts,
+// and screenshots of each state in both themes at four widths.
+#include "tests/app/presentation/root_index/root_index_fixture.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/root_index/root_index.screen.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/root_index/widgets/global_search_results.h"
+#include "app/presentation/root_index/widgets/index_deck.h"
+#include "app/presentation/root_index/widgets/index_desk_pane.h"
+#include "app/presentation/root_index/widgets/index_groups_list.h"
+#include "app/presentation/root_index/widgets/index_rows.widget.h"
+#include "app/presentation/root_index/widgets/index_table_column.h"
+#include "app/presentation/root_index/widgets/index_toolbar.h"
+#include "platform/async/frame.h"
+#include "tests/support/shots.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace root_index_testing;
+using testing_support::saveShot;
+
+namespace {
+
+void frames(int n = 3) {
+    for (int i = 0; i < n; ++i) {
+        bool done = false;
+        platform::afterNextFrame([&] { done = true; });
+        FakeService::waitUntil([&] { return done; }, 2000);
+    }
+    QApplication::processEvents();
+}
+
+template <typename T>
+T* find(QWidget* root, const QString& name = {}) {
+    const auto all = root->findChildren<T*>(name);
+    for (T* w : all) {
+        if (w->isVisibleTo(root)) return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class RootIndexScreenTest : public RootIndexControllerTest {
+protected:
+    void SetUp() override {
+        RootIndexControllerTest::SetUp();
+        if (IsSkipped()) return;
+        serveCatalogue({catalogueEntry(4, "الفهرس الأبجدي"), catalogueEntry(5, "موضوعات القرآن"), catalogueEntry(6, "فهرس الأجزاء")});
+        serveIndex(4, flatIndex(4, {topic(1, "حرف ب", {{"بحر", 41}, {"بصر", 148}, {"بعد", 230}}),
+                                    topic(2, "حرف ك", {{"كتب", 319}, {"كرم", 47}, {"كفر", 525}, {"كلم", 75}, {"كون", 1390},
+                                                       {"كسب", 67}, {"كذب", 282}}),
+                                    topic(3, "حرف ع", {{"علم", 854}, {"عمل", 360}})}));
+        serveIndex(5, typedIndex(5, {{"العبادات", QJsonArray{topic(1, "الصلاة", {{"صلو", 99}, {"ركع", 13}}),
+                                                              topic(2, "الصوم", {{"صوم", 14}})}},
+                                     {"الأخلاق", QJsonArray{topic(3, "الصبر", {{"صبر", 103}, {"كتب", 319}})}}}));
+        serveIndex(6, flatIndex(6, {topic(1, "الجزء 12", {{"يسف", 27}}), topic(2, "الجزء 3", {{"بقر", 9}})}));
+        start();
+        platform::Registry::instance().lazyPut<RootIndexController>([this] { return controller; }, {}, true);
+        platform::Registry::instance().put<LearningService>(learning);
+        const auto level = [](const char* root, double l) {
+            ProgressLevel p;
+            p.root = QString::fromUtf8(root);
+            p.level = l;
+            return p;
+        };
+        learning->progress = QList<ProgressLevel>{level("كتب", 3), level("كرم", 0.5), level("كفر", 2), level("كون", 4)};
+    }
+    void TearDown() override {
+        screen.reset();
+        platform::Registry::instance().remove<LearningService>({}, true);
+        platform::Registry::instance().remove<RootIndexController>({}, true);
+        RootIndexControllerTest::TearDown();
+    }
+    RootIndexScreen* show(int width, int height = 820) {
+        screen = std::make_unique<RootIndexScreen>(true);
+        screen->resize(width, height);
+        screen->show();
+        frames();
+        return screen.get();
+    }
+    void shot(const QString& name) {
+        frames(2);
+        saveShot(screen->grab(), name + QStringLiteral(".png"));
+    }
+    void openGroup(const QString& key) {
+        controller->openDrillGroupKey = key;
+        frames();
+    }
+
+    std::unique_ptr<RootIndexScreen> screen;
+};
+
+TEST_F(RootIndexScreenTest, TheArrangementFollowsTheWidthAndTheTableKeepsItsWidthInTheDesk) {
+    show(1280);
+    EXPECT_EQ(screen->indexLayout().arrangement, IndexArrangement::desk);
+    ASSERT_TRUE(find<IndexToolbar>(screen.get()));
+    EXPECT_EQ(find<IndexToolbar>(screen.get())->deckBox()->width(), int(screen->indexLayout().groupsWidth));
+    EXPECT_TRUE(find<IndexTablePlaceholder>(screen.get()));
+    EXPECT_TRUE(find<IndexDeskPane>(screen.get()));
+    openGroup("topic_2");
+    auto* table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->width(), int(screen->indexLayout().tableWidth));
+    EXPECT_EQ(table->sortedRows().size(), 7);
+
+    screen->resize(900, 820);
+    frames();
+    EXPECT_EQ(screen->indexLayout().arrangement, IndexArrangement::split);
+    EXPECT_FALSE(find<IndexDeskPane>(screen.get()));
+    screen->resize(600, 820);
+    frames();
+    EXPECT_EQ(screen->indexLayout().arrangement, IndexArrangement::single);
+    EXPECT_FALSE(find<IndexToolbar>(screen.get()));
+    EXPECT_TRUE(find<IndexDeckCard>(screen.get(), "deck_card"));
+}
+
+TEST_F(RootIndexScreenTest, ADeskRowReadsItsRootAndSmallGroupsCompareSideBySide) {
+    show(1600);
+    openGroup("topic_1");
+    auto* desk = find<IndexDeskPane>(screen.get());
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->bodyKind(), "compare");
+    auto* table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table);
+    QWidget* canvas = table->rows()->area()->widget();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(canvas->width() / 2, int(IndexTableColumn::kRowHeight * 1.5)));
+    EXPECT_EQ(controller->deskRoot.peek()->root, table->sortedRows()[1].root.value());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return controller->deskEntry.peek().has_value(); }, 5000));
+    frames();
+    EXPECT_EQ(find<IndexDeskPane>(screen.get())->bodyKind(), "root");
+
+    openGroup("topic_2");  // seven roots: the group card
+    controller->clearDeskRoot();
+    frames();
+    EXPECT_EQ(find<IndexDeskPane>(screen.get())->bodyKind(), "group");
+}
+
+TEST_F(RootIndexScreenTest, CompareTakesTwoColumnsFrom720AndTheGroupCardCountsFamiliarAsReading) {
+    const QList<RootModel> roots{{"كتب", {}, 1}, {"كرم", {}, 1}, {"كفر", {}, 1}, {"كون", {}, 1}, {"كسب", {}, 1}};
+    EXPECT_EQ(IndexCompareStack(controller, "t", roots, WordCategory::root, 719, {}).columns(), 1);
+    EXPECT_EQ(IndexCompareStack(controller, "t", roots, WordCategory::root, 720, {}).columns(), 2);
+    DrillGroup g;
+    g.title = "ك";
+    g.roots = roots;
+    const IndexGroupCard card(controller, g, roots, {});
+    EXPECT_EQ(card.counts(), (std::array<int, 4>{1, 1, 1, 2}));  // كسب none; كرم 0.5; كفر 2; كتب 3 and كون 4
+    const IndexGroupCard empty(controller, g, {}, {});
+    EXPECT_EQ(empty.counts(), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(RootIndexScreenTest, ASearchPutsTheResultsInTheStartColumnOrTheWholeBodyWhenNarrow) {
+    show(1280);
+    controller->setSearchQuery("كتب");
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->globalSearching.peek() && !controller->globalHits.peek().isEmpty(); }, 8000));
+    frames();
+    auto* results = find<GlobalSearchResultsView>(screen.get());
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->width(), int(screen->indexLayout().groupsWidth));
+    EXPECT_EQ(results->statusText(), "وجدنا جذرًا واحدًا في الفهارس");
+    shot("results_1280");
+    screen->resize(600, 820);
+    frames();
+    results = find<GlobalSearchResultsView>(screen.get());
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->width(), screen->width());
+}
+
+TEST_F(RootIndexScreenTest, CollapsingTheDeckFollowsTheScrollSteps) {
+    const QList<std::tuple<double, double, double, std::optional<bool>>> cases{
+        {-4, 500, -4, std::nullopt}, {504, 500, 6, std::nullopt}, {20, 500, 9, false},  {100, 500, 6, true},
+        {100, 500, 5, std::nullopt}, {100, 500, -6, false},      {460, 500, -6, std::nullopt},
+    };
+    for (const auto& [p, m, d, want] : cases) EXPECT_EQ(RootIndexScreen::collapseFor(p, m, d), want) << p << " " << d;
+}
+
+TEST_F(RootIndexScreenTest, TheGroupsListKeepsPartsInQuranOrderAndLocationsCollapseAboveThree) {
+    runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[2])));
+    show(1280);
+    auto* column = find<IndexGroupsColumn>(screen.get());
+    ASSERT_TRUE(column);
+    const auto drill = controller->resolveDrill();
+    ASSERT_TRUE(drill.type);
+    EXPECT_EQ(drill.type->groups[0].title, "الجزء 3");
+    EXPECT_EQ(drill.type->groups[1].title, "الجزء 12");
+
+    QList<GlobalHitLocation> places;
+    for (int i : {5, 1, 4, 2}) places << GlobalHitLocation{TopicIndexModel{4, "الفهرس الأبجدي", {}}, 0, "الفهرس الأبجدي", QStringLiteral("الجزء %1").arg(i), {}, WordCategory::root};
+    places << GlobalHitLocation{std::nullopt, 3, "مجموعات المستخدم", "g", 1, WordCategory::root};
+    places << GlobalHitLocation{TopicIndexModel{5, "موضوعات", {}}, 1, "موضوعات", "الصبر", {}, WordCategory::root};
+    const QList<LocationRow> rows = globalLocationRows(places);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].location.indexName, "موضوعات");  // topical ones and the user's groups before structural
+    EXPECT_EQ(rows[1].location.indexName, "مجموعات المستخدم");
+    EXPECT_EQ(rows[2].count, 4);
+    EXPECT_EQ(rows[2].location.groupTitle, "الجزء 1");
+    EXPECT_EQ(cleanIndexForm(QStringLiteral("كُتُبۢ\u06E6")), QStringLiteral("كُتُب\u064A"));
+}
+
+TEST_F(RootIndexScreenTest, TheSearchFieldShowsItsClearButtonOnlyWithText) {
+    int cleared = 0;
+    RootSearchField field("hint", {}, [&] { ++cleared; });
+    field.show();
+    EXPECT_FALSE(field.showsClear());
+    field.field()->setText("ك");
+    EXPECT_TRUE(field.showsClear());
+    QTest::mouseClick(field.findChild<QWidget*>("search_clear"), Qt::LeftButton);
+    EXPECT_TRUE(field.field()->text().isEmpty());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(field.showsClear());
+}
+
+TEST_F(RootIndexScreenTest, TheDeckOpensAsAGridWhenWideAndAColumnWhenNarrowAndBackClosesItFirst) {
+    show(1280);
+    controller->deckOpen = true;
+    frames();
+    EXPECT_TRUE(screen->overlay()->isOpen());
+    EXPECT_EQ(screen->overlay()->tiles().size(), 4);  // three indexes and the user's groups
+    shot("deck_1280");
+    controller->deckOpen = false;
+    frames();
+    EXPECT_FALSE(screen->overlay()->isOpen());
+
+    RootIndexPage page;
+    page.resize(600, 820);
+    page.show();
+    frames();
+    controller->deckOpen = true;
+    frames();
+    page.back();
+    EXPECT_FALSE(controller->deckOpen.peek());
+    saveShot(page.grab(), "page_600.png");
+}
+
+TEST_F(RootIndexScreenTest, ScreenshotsOfEachStateInBothThemes) {
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        const QString theme = mode == ThemeMode::dark ? "dark" : "light";
+        for (int width : {600, 900, 1280, 1600}) {
+            show(width);
+            const QString w = QString::number(width);
+            shot("placeholder_" + w + "_" + theme);
+            openGroup("topic_2");
+            shot("group_" + w + "_" + theme);
+            if (width >= 1000) {
+                controller->selectDeskRoot("كتب", WordCategory::root);
+                FakeService::waitUntil([&] { return controller->deskEntry.peek().has_value(); }, 5000);
+                shot("desk_" + w + "_" + theme);
+                controller->clearDeskRoot();
+                openGroup("topic_1");
+                FakeService::waitUntil([&] { return controller->compareEntries.peek().size() == 3; }, 5000);
+                shot("compare_" + w + "_" + theme);
+            }
+            controller->openDrillGroupKey = std::nullopt;
+            controller->deckOpen = true;
+            shot("deck_" + w + "_" + theme);
+            controller->deckOpen = false;
+            controller->setSearchQuery("كتب");
+            FakeService::waitUntil([&] { return controller->globalSearching.peek(); }, 2000);
+            shot("searching_" + w + "_" + theme);
+            FakeService::waitUntil([&] { return !controller->globalSearching.peek() && !controller->globalHits.peek().isEmpty(); }, 8000);
+            shot("results_" + w + "_" + theme);
+            controller->setSearchQuery("ززز");
+            FakeService::waitUntil([&] { return controller->globalScanned.peek() == 0 || controller->globalSearching.peek(); }, 2000);
+            FakeService::waitUntil([&] { return !controller->globalSearching.peek() && controller->globalScanned.peek() > 0; }, 8000);
+            shot("empty_" + w + "_" + theme);
+            controller->clearSearch();
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+}
+
+TEST_F(RootIndexScreenTest, AKeyboardWalkFindsARootReadsItAndOpensItsPage) {
+    auto roots = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
+    platform::Registry::instance().lazyPut<RootsController>([roots] { return roots; }, {}, true);
+    show(1280);
+    QApplication::setActiveWindow(screen.get());
+    screen->shortcuts()->node()->setFocus();
+    frames();
+    const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key(key), mods);
+        frames();
+    };
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(screen->searchField()->field()->hasFocus());
+    screen->searchField()->field()->insert(QStringLiteral("كتب"));  // typed (the test keyboard sends only ASCII)
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->globalHits.peek().isEmpty() && !controller->globalSearching.peek(); }, 8000));
+    frames();
+    shot("walk_1_typed");
+    // Down from the field is the field's; the results take focus through the column hop.
+    auto* results = find<GlobalSearchResultsView>(screen.get());
+    ASSERT_TRUE(results);
+    results->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_EQ(controller->deskRoot.peek()->root, "كتب");  // resting on a hit reads it into the desk
+    ASSERT_TRUE(FakeService::waitUntil([&] { return controller->deskEntry.peek().has_value(); }, 5000));
+    shot("walk_2_desk");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return roots->root.peek().has_value(); }, 5000));
+    EXPECT_EQ(roots->root.peek()->root, "كتب");
+    // Escape: the search field clears first when it holds focus, then the desk.
+    screen->searchField()->field()->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(controller->searchQuery.peek().isEmpty());
+    frames();
+    shot("walk_3_cleared");
+    screen->shortcuts()->node()->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(controller->deskRoot.peek());
+    // Alt+Down opens groups in turn; the table takes the middle column and Left hops to the desk.
+    press(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(controller->openDrillGroupKey.peek(), "topic_1");
+    press(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(controller->openDrillGroupKey.peek(), "topic_2");
+    frames();
+    QWidget* table = screen->columns().nodeAt(IndexCursorColumn::middle);
+    ASSERT_TRUE(table);
+    table->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    shot("walk_4_table");
+    press(Qt::Key_Left);
+    EXPECT_TRUE(screen->columns().nodeAt(IndexCursorColumn::end)->hasFocus());
+    press(Qt::Key_Right);
+    EXPECT_TRUE(screen->columns().nodeAt(IndexCursorColumn::middle)->hasFocus());
+    press(Qt::Key_Right);
+    EXPECT_TRUE(screen->columns().nodeAt(IndexCursorColumn::start)->hasFocus());
+    shot("walk_5_groups");
+    platform::Registry::instance().remove<RootsController>({}, true);
+}
