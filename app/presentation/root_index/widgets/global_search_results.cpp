@@ -3,6 +3,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -79,6 +80,22 @@ protected:
 private:
     QColor lens_;
     int state_ = 0;  // 0 faint, 1 current, 2 cursor
+};
+
+// The tappable head of a card.
+class Tappable : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) {
+            // The card may be rebuilt by what the tap starts: run it after this event.
+            auto tap = onTap;
+            QMetaObject::invokeMethod(this, [tap] { tap(); }, Qt::QueuedConnection);
+        }
+    }
 };
 
 // A tappable row of a place.
@@ -242,8 +259,8 @@ void GlobalSearchResultsView::rebuild() {
     } else {
         for (int i = 0; i < hits.size(); ++i) {
             QWidget* card = hitCard(hits[i], i);
-            if (layout_.arrangement == IndexArrangement::single) card->setMaximumWidth(int(kSingleMaxWidth));
-            col->addWidget(card, 0, layout_.arrangement == IndexArrangement::single ? Qt::AlignHCenter : Qt::Alignment());
+            if (layout_.arrangement == IndexArrangement::single) col->addWidget(new WidthLimiter(card, kSingleMaxWidth));
+            else col->addWidget(card);
             cardWidgets_ << card;
         }
         cards_ = int(hits.size());
@@ -268,10 +285,7 @@ QWidget* GlobalSearchResultsView::hitCard(const GlobalRootHit& hit, int index) {
     col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     col->setSpacing(4);
     const WordCategory category = hit.locations.isEmpty() ? WordCategory::root : hit.locations.first().category;
-    auto* header = new QPushButton(card);
-    header->setFlat(true);
-    header->setCursor(Qt::PointingHandCursor);
-    header->setFocusPolicy(Qt::NoFocus);
+    auto* header = new Tappable(card);
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(0, 0, 0, 0);
     auto* name = tintedLabel(category == WordCategory::root ? text.split(QString(), Qt::SkipEmptyParts).join(QLatin1Char(' ')) : text,
@@ -291,10 +305,10 @@ QWidget* GlobalSearchResultsView::hitCard(const GlobalRootHit& hit, int index) {
         hl->addWidget(pill);
     }
     header->setMinimumHeight(36);
-    connect(header, &QPushButton::clicked, this, [this, hit, index] {
+    header->onTap = [this, hit, index] {
         cursor_ = index;
         openHit(hit);
-    });
+    };
     col->addWidget(header);
     auto* line = new IndexBox([](const ThemeData& t) { return t.appColors.hairline; }, 0, card);
     line->setFixedHeight(1);

@@ -151,6 +151,7 @@ void IndexGroupsList::openGroup(int i, bool) {
 }
 
 void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool cursor) {
+    p.setLayoutDirection(layoutDirection());  // Arabic counts read right to left, digits included
     const ThemeData& t = AppTheme::of(this);
     const DrillGroup& g = groups_[i];
     const QColor lens = currentLensColor(*controller_);

@@ -293,6 +293,7 @@ QWidget* IndexTableColumn::buildHeader() {
 }
 
 void IndexTableColumn::paintRow(QPainter& p, const QRectF& full, int i, bool cursor) {
+    p.setLayoutDirection(layoutDirection());  // Arabic cells read right to left, digits included
     const ThemeData& t = AppTheme::of(this);
     const RootModel& root = sorted_[i];
     const QColor lens = currentLensColor(*controller_);

@@ -48,9 +48,14 @@ RootSearchField::RootSearchField(QString hint, std::function<void(const QString&
     clear_->setToolTip(QStringLiteral("مسح"));
     const auto tint = [this] {
         clear_->setIcon(QIcon(appIconPath(QStringLiteral("x"))));
-        QFont f = AppTheme::of(this).font();
+        const ThemeData& t = AppTheme::of(this);
+        QFont f = t.font();
         f.setPixelSize(15);
         field_->setFont(f);
+        QPalette pal = field_->palette();
+        pal.setColor(QPalette::Text, t.colorScheme.onSurface);
+        pal.setColor(QPalette::PlaceholderText, t.appColors.textMuted);
+        field_->setPalette(pal);
     };
     tint();
     onThemeChanged(this, tint);
