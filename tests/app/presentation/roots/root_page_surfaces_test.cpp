@@ -139,6 +139,27 @@ TEST_F(SurfacesTest, ClosingWithTheFocusInsideLeavesItToThePageNotToTheNextContr
     EXPECT_TRUE(s->shortcuts()->hasFocus());
 }
 
+TEST_F(SurfacesTest, APressInAPaneMakesItTheOneThePageKeysScroll) {
+    SearchDetailsScreen* s = widePage();
+    QApplication::setActiveWindow(s);
+    QScrollBar* meaning = s->mainScroll()->verticalScrollBar();
+    QScrollBar* ayahs = s->ayahScroll()->verticalScrollBar();
+    ASSERT_GT(ayahs->maximum(), 0);
+    QTest::mouseClick(s->ayahScroll()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(s->activePane(), 1);
+    s->scrollActivePane(DetailsScroll::pageDown);
+    EXPECT_EQ(ayahs->value(), std::min(ayahs->maximum(), int(std::lround(0.9 * s->ayahScroll()->viewport()->height()))));
+    EXPECT_EQ(meaning->value(), 0);
+    s->scrollActivePane(DetailsScroll::bottom);
+    EXPECT_EQ(ayahs->value(), ayahs->maximum());
+    QTest::mouseClick(s->mainScroll()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(s->activePane(), 0);
+    s->scrollActivePane(DetailsScroll::bottom);
+    EXPECT_EQ(meaning->value(), meaning->maximum());
+    s->scrollActivePane(DetailsScroll::top);
+    EXPECT_EQ(meaning->value(), 0);
+}
+
 TEST_F(SurfacesTest, OneColumnClosesTheSurfaceAndWideningShowsNone) {
     SearchDetailsScreen* s = widePage();
     s->openStudySurface(RootDetailsSurface::compare);
