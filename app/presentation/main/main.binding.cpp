@@ -11,6 +11,7 @@
 #include "app/presentation/notes/notes.binding.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/screens/roots.screen.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -19,7 +20,7 @@ std::shared_ptr<platform::Binding> mainBinding() {
     return platform::makeBinding([] {
         auto& r = platform::Registry::instance();
         // A feature that brings its tab registers it first; these fill in while none has.
-        r.lazyPut<ShellRootsTab>([] { return std::make_shared<PendingRootsTab>(); }, {}, true);
+        r.lazyPut<ShellRootsTab>([] { return std::make_shared<RootsShellTab>(); }, {}, true);
         r.lazyPut<ShellToolsTab>([] { return std::make_shared<PendingToolsTab>(); }, {}, true);
         r.lazyPut<MainController>(
             [] {

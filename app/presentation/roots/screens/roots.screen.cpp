@@ -1,0 +1,344 @@
+#include "app/presentation/roots/screens/roots.screen.h"
+
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/floating_app_bar.widget.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+#include "app/presentation/roots/screens/empty_search.screen.h"
+#include "app/presentation/roots/screens/search_details.screen.h"
+#include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
+#include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The back control.
+constexpr int kBackMin = 40, kBackPadStart = 8, kBackPadEnd = 14, kBackIcon = 20;
+constexpr double kBackText = 14;
+// The logo.
+constexpr int kLogoHeight = 44, kLogoWidth = 110;
+// The home look of the bar.
+constexpr QRgb kHomeFadeLight = 0xFFEAF3FF, kHomeFadeDark = 0xFF1B2430;
+constexpr double kPillTop = 0.85, kPillTopDark = 0.14, kPillRest = 0.4, kPillRestDark = 0.06, kPillRange = 100;
+constexpr double kHomeFadeExtra = 40, kRootFadeExtra = 80;
+constexpr double kRowLimitRoot = 1280, kRowLimit = 712;
+constexpr int kDrawerTop = 16;
+
+// The roots controller, or none where it is not registered or its services are missing (a
+// shell started without the dictionary's services).
+std::shared_ptr<RootsController> controller() {
+    auto& r = platform::Registry::instance();
+    if (!r.isRegistered<RootsController>()) return nullptr;
+    try {
+        return r.findShared<RootsController>();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+QColor secondaryInk(const ThemeData& t) {
+    return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
+}
+
+class Logo : public QWidget {
+public:
+    explicit Logo(QWidget* parent) : QWidget(parent) {
+        setFixedSize(kLogoWidth, kLogoHeight);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QSvgRenderer svg(assetPath(QStringLiteral("assets/images/tavrel_logo") + t.darkExt() + ".svg"));
+        if (!svg.isValid()) return;
+        QPainter p(this);
+        const QSizeF s = svg.defaultSize();
+        const double h = kLogoHeight, w = s.height() > 0 ? s.width() * h / s.height() : h;
+        svg.render(&p, QRectF((width() - w) / 2, 0, w, h));
+    }
+};
+
+}  // namespace
+
+RootsBackControl::RootsBackControl(std::optional<QString> label, QWidget* parent) : QWidget(parent), label_(std::move(label)) {
+    setCursor(Qt::PointingHandCursor);
+    if (label_) setToolTip(QStringLiteral("الرجوع إلى ") + *label_);
+    setAccessibleName(label_ ? QStringLiteral("الرجوع إلى ") + *label_ : QStringLiteral("رجوع"));
+    setFixedSize(sizeHint());
+    onThemeChanged(this);
+}
+
+QSize RootsBackControl::sizeHint() const {
+    if (!label_) return {kBackIcon + 8, kBackMin};
+    QFont f = AppTheme::of(this).font();
+    f.setPixelSize(int(kBackText));
+    f.setWeight(QFont::Bold);
+    const int w = kBackPadStart + kBackIcon + 6 + int(std::ceil(QFontMetricsF(f).horizontalAdvance(*label_))) + kBackPadEnd;
+    return {std::clamp(w, kBackMin, kMaxWidth), kBackMin};
+}
+
+void RootsBackControl::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = secondaryInk(t);
+    if (underMouse()) {
+        QColor wash = ink;
+        wash.setAlphaF(0.08f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(wash);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+    // The back arrow points right in a right-to-left layout.
+    const int x = label_ ? width() - kBackPadStart - kBackIcon : (width() - kBackIcon) / 2;
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("arrow-right")), ink, QRectF(x, (height() - kBackIcon) / 2.0, kBackIcon, kBackIcon));
+    if (!label_) return;
+    QFont f = t.font();
+    f.setPixelSize(int(kBackText));
+    f.setWeight(QFont::Bold);
+    p.setFont(f);
+    p.setPen(ink);
+    const QRectF text(kBackPadEnd, 0, x - 6 - kBackPadEnd, height());
+    p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(f).elidedText(*label_, Qt::ElideRight, text.width()));
+}
+
+void RootsBackControl::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
+    if (auto* main = platform::tryFind<MainController>()) main->handleBackPress();
+    else if (auto c = controller(); c && !c->goBackInRoots()) c->clearSearch();
+}
+
+RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("screen:roots"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* content = new QWidget;
+    stack_ = new QStackedWidget(content);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(stack_);
+    indexSlot_ = new QWidget(stack_);
+    home_ = new EmptySearchScreen(stack_);
+    details_ = new SearchDetailsScreen(true, false, stack_);
+    stack_->addWidget(indexSlot_);
+    stack_->addWidget(home_);
+    stack_->addWidget(details_);
+
+    // The drawer: the roots destinations and the drawer's footer.
+    const DrawerFooter::ColorOf accent = [](const ThemeData& theme) { return theme.colorScheme.primary; };
+    auto* column = new QWidget;
+    auto* list = new QVBoxLayout(column);
+    list->setContentsMargins(0, kDrawerTop, 0, 0);
+    list->setSpacing(0);
+    for (const ShellDestination& d : rootsShellDestinations([this] {
+             if (drawer_) drawer_->close();
+         }))
+        list->addWidget(DrawerFooter::tile(d, accent));
+    list->addStretch();
+    list->addWidget(new DrawerFooter(accent, QStringLiteral("roots-drawer")));
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(column);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
+    auto* frame = new GlassDrawerShell([](const ColorScheme& s) { return s.primary; }, scroll);
+    drawer_ = new FluidDrawerHost(frame, content, [](bool open) {
+        if (auto* main = platform::tryFind<MainController>()) main->navBarVisible = !open;
+    }, this);
+    drawer_->setLayoutDirection(Qt::RightToLeft);
+
+    search_ = new SearchTextController(this);
+    if (auto c = controller()) {
+        auto later = [this] {
+            if (pending_) return;
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                refresh();
+            });
+        };
+        connect(&c->isIndexOpen, &platform::RxBase::changed, this, later);
+        connect(&c->root, &platform::RxBase::changed, this, later);
+        connect(&c->backHandler, &platform::RxBase::changed, this, later);
+        connect(&c->homeScrollOffset, &platform::RxBase::changed, this, later);
+        connect(&c->searchText, &platform::RxBase::changed, this, [this, c] { search_->setText(c->searchText.peek()); });
+    }
+    refresh();
+}
+
+RootsScreen::~RootsScreen() = default;
+
+FloatingAppBar* RootsScreen::bar() const { return bar_.data(); }
+
+int RootsScreen::currentPane() const { return stack_->currentIndex(); }
+
+bool RootsScreen::hasRail() const { return WindowClasses::isWide(WindowClasses::ofWindow(this)); }
+
+std::optional<QString> RootsScreen::backLabel() {
+    auto c = controller();
+    if (!c) return std::nullopt;
+    const bool indexSteps = c->indexBackStep.peek() != nullptr;
+    const std::optional<QString> stays = rootsBackStaysOn(c->isIndexOpen.peek(), c->root.peek(), bool(c->backHandler.peek()), indexSteps);
+    return rootsBackDestination(c->viewHistory(), stays);
+}
+
+void RootsScreen::refresh() {
+    auto c = controller();
+    const bool indexOpen = c && c->isIndexOpen.peek();
+    const bool rootShown = c && c->root.peek().has_value();
+    stack_->setCurrentIndex(indexOpen ? 0 : rootShown ? 2 : 1);
+    rebuildBar();
+}
+
+void RootsScreen::rebuildBar() {
+    auto c = controller();
+    const bool indexOpen = c && c->isIndexOpen.peek();
+    const bool rootShown = c && c->root.peek().has_value();
+    const bool onHome = !indexOpen && !rootShown;
+    const bool rail = hasRail();
+    const ThemeData& t = AppTheme::of(this);
+    if (bar_) bar_->deleteLater();
+    FloatingAppBarOptions o;
+    o.hasRail = rail;
+    if (!onHome) {
+        back_ = new RootsBackControl(rail ? backLabel() : std::nullopt);
+        o.leading = back_;
+    } else {
+        back_ = nullptr;
+    }
+    if (c && c->viewHistory().size() >= 2) {
+        auto* home = new IconButton(QStringLiteral("house"), 22, 40);
+        home->setToolTip(QStringLiteral("الصفحة الرئيسية"));
+        connect(home, &QAbstractButton::clicked, this, [] {
+            if (auto cc = controller()) cc->clearSearch();
+        });
+        homeButton_ = home;
+        o.secondLeading = home;
+    } else {
+        homeButton_ = nullptr;
+    }
+    o.title = new Logo(nullptr);
+    if (!indexOpen) {
+        SearchField::Options so;
+        so.controller = search_;
+        so.isMain = true;
+        so.showClear = rootShown;
+        so.onSelected = [](QString text, WordCategory category) {
+            if (auto cc = controller()) {
+                QCoro::Task<> searching = cc->search(text, category);
+                Q_UNUSED(searching);
+            }
+        };
+        so.suggestions = [](QString text) -> QCoro::Task<QList<QuranWord>> {
+            auto cc = controller();
+            if (!cc) co_return QList<QuranWord>{};
+            QCoro::Task<QList<QuranWord>> asking = cc->autoComplete(text);
+            QList<QuranWord> words = co_await std::move(asking);
+            co_return words;
+        };
+        so.onClear = [this] { search_->setText(QString()); };
+        o.searchField = new SearchField(so);
+    }
+    o.menuEntries = {FloatingAppBarPopupMenuButton{QStringLiteral("chat"), QStringLiteral("المحادثة"), [] {
+                         if (auto* nav = platform::Nav::tryInstance()) {
+                             QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/chat"));
+                             Q_UNUSED(pushed);
+                         }
+                     }}};
+    if (onHome) {
+        // The home look: an opaque fade and pills that thin out as the home scrolls.
+        o.fadeColor = QColor::fromRgba(t.isDark() ? kHomeFadeDark : kHomeFadeLight);
+        o.borderColor = QColor(Qt::white);
+        const double k = std::clamp((c ? c->homeScrollOffset.peek() : 0) / kPillRange, 0.0, 1.0);
+        o.searchFillOpacity = t.isDark() ? kPillTopDark + (kPillRestDark - kPillTopDark) * k : kPillTop + (kPillRest - kPillTop) * k;
+        if (!rail) o.extraFadeHeight = kHomeFadeExtra;
+    } else if (rootShown && !rail) {
+        o.extraFadeHeight = kRootFadeExtra;
+    }
+    o.rowWidthLimit = rail && rootShown ? kRowLimitRoot : kRowLimit;
+    bar_ = new FloatingAppBar(o, this);
+    bar_->show();
+    bar_->raise();
+    bar_->place();
+    drawer_->setDrawerEnabled(!rail);
+}
+
+void RootsScreen::resizeEvent(QResizeEvent*) {
+    drawer_->setGeometry(rect());
+    const bool rail = hasRail();
+    if (int(rail) != railState_) {
+        railState_ = int(rail);
+        rebuildBar();
+    }
+    if (bar_) bar_->place();
+}
+
+QWidget* RootsShellTab::makePage() {
+    if (!controller()) return PendingRootsTab().makePage();
+    return new RootsScreen;
+}
+bool RootsShellTab::isIndexOpen() const {
+    auto c = controller();
+    return c && c->isIndexOpen.peek();
+}
+void RootsShellTab::setIndexOpen(bool open) {
+    if (auto c = controller()) c->isIndexOpen = open;
+}
+bool RootsShellTab::hasRootResult() const {
+    auto c = controller();
+    return c && c->root.peek().has_value();
+}
+bool RootsShellTab::canGoBackInRoots() const {
+    auto c = controller();
+    return c && c->canGoBackInRoots();
+}
+bool RootsShellTab::goBackInRoots() {
+    auto c = controller();
+    return c && c->goBackInRoots();
+}
+void RootsShellTab::openIndex() {
+    if (auto c = controller()) c->openIndex();
+}
+void RootsShellTab::clearSearch() {
+    if (auto c = controller()) c->clearSearch();
+}
+QCoro::Task<> RootsShellTab::search(QString root, WordCategory category) {
+    auto c = controller();
+    if (!c) co_return;
+    QCoro::Task<> searching = c->search(root, category);
+    co_await std::move(searching);
+}
+QCoro::Task<> RootsShellTab::searchRootById(qint64 rootId) {
+    auto c = controller();
+    if (!c) co_return;
+    QCoro::Task<> searching = c->searchRootById(rootId);
+    co_await std::move(searching);
+}
+QCoro::Task<> RootsShellTab::showDailyHarvestSheet() {
+    QCoro::Task<> showing = app::showDailyHarvestSheet();
+    co_await std::move(showing);
+}
+
+}  // namespace app

@@ -1,0 +1,124 @@
+#include "app/presentation/roots/widgets/home/roots_home.logic.h"
+
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/presentation/roots/controllers/roots.controller.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace app {
+
+QList<TreeRoot> homeTreeRoots(const std::optional<QList<ProgressLevel>>& progress) {
+    QList<TreeRoot> out;
+    if (!progress) return out;
+    for (const ProgressLevel& p : *progress) {
+        const QString text = p.root.value_or(QString()).trimmed();
+        if (text.isEmpty()) continue;
+        int level = 0;
+        if (p.level) level = *p.level == 0.5 ? 2 : int(*p.level);
+        out.append({text, level});
+    }
+    return out;
+}
+
+QStringList homeTreeBuds(const std::optional<QList<ProgressLevel>>& progress, int limit) {
+    QStringList out;
+    if (!progress) return out;
+    for (const ProgressLevel& p : *progress)
+        for (const QString& r : p.progressNextRoots) {
+            if (out.size() == limit) return out;
+            if (!out.contains(r)) out << r;
+        }
+    return out;
+}
+
+std::optional<QString> rootsViewName(const std::optional<RootSearchResult>& result) {
+    if (!result) return std::nullopt;
+    const QString text = result->root.value_or(QString()).trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    if (result->category == WordCategory::root) return AppUtils::splitRootLetters(text);
+    return text;
+}
+
+std::optional<QString> rootsBackStaysOn(bool indexOpen, const std::optional<RootSearchResult>& shown, bool hasBackHandler,
+                                        bool indexStepsWithin) {
+    if (!indexOpen) {
+        if (shown && hasBackHandler) return rootsViewName(shown);
+        return std::nullopt;
+    }
+    if (indexStepsWithin) return QStringLiteral("الفهارس");
+    return std::nullopt;
+}
+
+QString rootsBackDestination(const QList<std::shared_ptr<const RootsViewSnapshot>>& history,
+                             const std::optional<QString>& staysOn) {
+    if (staysOn) return *staysOn;
+    if (history.isEmpty()) return QStringLiteral("الرئيسية");
+    const RootsViewSnapshot& last = *history.last();
+    if (last.indexOpen) return QStringLiteral("الفهارس");
+    return rootsViewName(last.root).value_or(QStringLiteral("الرئيسية"));
+}
+
+bool homeDataReady(bool grace, bool restoring, bool signedIn, bool progressPresent, bool badgesReady) {
+    if (grace) return true;
+    if (restoring) return false;
+    if (!signedIn) return true;
+    if (progressPresent) return badgesReady;
+    return false;
+}
+
+HomeMembershipLevel membershipLevelForStars(std::optional<int> stars) {
+    if (!stars) return HomeMembershipLevel::member;
+    if (*stars >= 40) return HomeMembershipLevel::diamond;
+    if (*stars >= 20) return HomeMembershipLevel::gold;
+    if (*stars >= 5) return HomeMembershipLevel::silver;
+    return HomeMembershipLevel::member;
+}
+
+QString membershipStarsKey(std::optional<qint64> userId) {
+    return QStringLiteral("membership_stars_") + (userId ? QString::number(*userId) : QStringLiteral("anon"));
+}
+
+QList<ProgressLevel> harvestTodayEntries(const std::optional<QList<ProgressLevel>>& progress, const QDateTime& now) {
+    QList<ProgressLevel> out;
+    if (!progress) return out;
+    const QDate today = now.toLocalTime().date();
+    for (const ProgressLevel& p : *progress) {
+        if (!isLearnedProgressLevel(p.level)) continue;
+        if (p.root.value_or(QString()).trimmed().isEmpty()) continue;
+        if (!p.updatedAt || p.updatedAt->toLocalTime().date() != today) continue;
+        out.append(p);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ProgressLevel& a, const ProgressLevel& b) { return *a.updatedAt < *b.updatedAt; });
+    return out;
+}
+
+QString harvestCountPhrase(int n) {
+    if (n == 1) return QStringLiteral("تعلّمت اليوم جذرًا واحدًا");
+    if (n == 2) return QStringLiteral("تعلّمت اليوم جذرين");
+    if (n >= 3 && n <= 10) return QStringLiteral("تعلّمت اليوم ") + QString::number(n) + QStringLiteral(" جذور");
+    return QStringLiteral("تعلّمت اليوم ") + QString::number(n) + QStringLiteral(" جذرًا");
+}
+
+QString harvestRemainingPhrase(int n) {
+    if (n == 1) return QStringLiteral("بقي جذر واحد");
+    if (n == 2) return QStringLiteral("بقي جذران");
+    // Eleven and more take the singular accusative, as Arabic counts them.
+    if (n >= 11) return QStringLiteral("بقي ") + QString::number(n) + QStringLiteral(" جذرًا");
+    return QStringLiteral("بقيت ") + QString::number(n) + QStringLiteral(" جذور");
+}
+
+QString progressWordLabel(int n) {
+    if (n == 0 || (n >= 3 && n <= 10)) return QStringLiteral("كلمات تعلّمتها");
+    return QStringLiteral("كلمة تعلّمتها");
+}
+
+QString progressDayLabel(int d) {
+    if (d == 1) return QStringLiteral("يوم متتالٍ");
+    if (d == 2) return QStringLiteral("يومان متتاليان");
+    if (d >= 11) return QStringLiteral("يومًا متتاليًا");
+    return QStringLiteral("أيام متتالية");
+}
+
+}  // namespace app
