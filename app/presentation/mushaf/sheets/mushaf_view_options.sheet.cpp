@@ -200,6 +200,7 @@ void MushafViewOptionsSheet::build() {
     };
     const auto labelled = [&](const QString& label, const QString& icon, QWidget* control, const QString& hint) {
         QWidget* box = vbox(kRowGap);
+        box->layout()->setContentsMargins(0, kRowGap, 0, kRowGap);
         add(box, new MushafMiniLabel(spec, label, icon, Qt::AlignLeading | Qt::AlignVCenter));
         add(box, control);
         if (!hint.isEmpty()) add(box, new HintText(spec, hint));
