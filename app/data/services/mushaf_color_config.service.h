@@ -115,6 +115,8 @@ public:
     QCoro::Task<> removeCustomOccurrence(QString key);
 
     static const std::array<quint32, 8>& coloringPalette();
+    // The app theme's brightness that loads without a given one read; replaceable in tests.
+    std::function<bool()>& brightnessSource() { return isDarkFn_; }
     // Shown when switching one more colouring on would pass the cap; replaceable in tests.
     std::function<void(const QString&)> onCapReached;
 

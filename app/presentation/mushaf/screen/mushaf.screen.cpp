@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 
+#include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -18,6 +19,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
+#include "app/presentation/mushaf/screen/mushaf_lifecycle.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -69,6 +71,8 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
     // Found so that the recited verse and word are marked while the reader is open.
     platform::tryFind<MushafAudioHighlightController>();
     workspaceScope_ = new MushafWorkspaceScope(this);
+    // Awake screen, the tour and the page theme's brightness for as long as the reader is open.
+    new MushafLifecycle(this, view_, platform::tryFind<MushafColorConfigService>());
 
     workspace_ = new QWidget;
     workspace_->setObjectName(QStringLiteral("mushaf-workspace"));

@@ -10,6 +10,7 @@
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
@@ -56,63 +57,6 @@ QWidget* cardOf(const MushafGlassSpec& s, const QList<QWidget*>& rows) {
         l->addWidget(rows[i]);
     }
     return new MushafGlassCard(s, box, QMargins(12, 2, 12, 2));
-}
-
-// A labelled segmented control whose choice marks itself, then goes to `pick`.
-QWidget* choiceRow(const MushafGlassSpec& s, const QString& label, MushafSegmented::Segments segments, int selected,
-                   std::function<void(int)> pick) {
-    auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    l->addWidget(new MushafMiniLabel(s, label, {}, Qt::AlignLeading | Qt::AlignVCenter));
-    auto self = std::make_shared<QPointer<MushafSegmented>>();
-    auto* control = new MushafSegmented(s, std::move(segments), selected, [self, pick](const QVariant& v) {
-        if (*self) (*self)->setSelected(v);
-        pick(v.toInt());
-    });
-    *self = control;
-    l->addWidget(control);
-    return box;
-}
-
-QWidget* viewOptionsBody(const MushafGlassSpec& s) {
-    auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(kRowGap);
-    auto* view = platform::tryFind<MushafViewController>();
-    if (!view) return box;
-    l->addWidget(choiceRow(s, QStringLiteral("طريقة العرض"), {{0, QStringLiteral("صفحات")}, {1, QStringLiteral("متصل")}},
-                           view->viewMode.peek() == MushafViewMode::continuous ? 1 : 0, [view](int v) {
-                               view->setViewMode(v ? MushafViewMode::continuous : MushafViewMode::page);
-                           }));
-    l->addWidget(choiceRow(s, QStringLiteral("اتجاه التقليب"), {{0, QStringLiteral("أفقي")}, {1, QStringLiteral("عمودي")}},
-                           view->axis.peek() == MushafAxis::vertical ? 1 : 0,
-                           [view](int v) { view->setAxis(v ? MushafAxis::vertical : MushafAxis::horizontal); }));
-    auto twoPageRow = std::make_shared<QPointer<MushafSwitchRow>>();
-    auto* twoPage = new MushafSwitchRow(s, QStringLiteral("صفحتان في الوضع الأفقي"), {}, view->twoPageLandscape.peek(),
-                                        [view, twoPageRow](bool v) {
-                                            view->setTwoPageLandscape(v);
-                                            if (*twoPageRow) (*twoPageRow)->setValue(v);
-                                        });
-    *twoPageRow = twoPage;
-    l->addWidget(cardOf(s, {twoPage}));
-    l->addWidget(choiceRow(s, QStringLiteral("شكل أدوات التحكم"), {{0, QStringLiteral("عائم")}, {1, QStringLiteral("شريط")}},
-                           view->chromeLayout.peek() == MushafChromeLayout::flat ? 1 : 0, [view](int v) {
-                               view->setChromeLayout(v ? MushafChromeLayout::flat : MushafChromeLayout::floating);
-                           }));
-    l->addWidget(choiceRow(s, QStringLiteral("زر القائمة يفتح"),
-                           {{0, QStringLiteral("القائمة الجانبية")}, {1, QStringLiteral("فهرس السور")}},
-                           view->menuButtonTarget.peek() == MushafMenuButtonTarget::indexSheet ? 1 : 0, [view](int v) {
-                               view->setMenuButtonTarget(v ? MushafMenuButtonTarget::indexSheet
-                                                           : MushafMenuButtonTarget::drawer);
-                           }));
-    l->addWidget(choiceRow(s, QStringLiteral("رقم الصفحة"), {{0, QStringLiteral("نص")}, {1, QStringLiteral("زخرفة")}},
-                           view->pageNumberStyle.peek() == MushafPageNumberStyle::ornament ? 1 : 0, [view](int v) {
-                               view->setPageNumberStyle(v ? MushafPageNumberStyle::ornament : MushafPageNumberStyle::text);
-                           }));
-    return box;
 }
 
 QWidget* navigationBody(const MushafGlassSpec& s) {
@@ -258,8 +202,7 @@ void openMushafIndexSheet(std::function<void(int page)> onSelect) {
 
 void openMushafViewOptionsSheet() {
     if (auto& open = MushafReaderSheets::instance().viewOptions) return open();
-    detach(showMushafGlassSheet(QStringLiteral("خيارات العرض"),
-                                [] { return viewOptionsBody(MushafGlassSpec::of(nullptr)); }));
+    detach(MushafViewOptionsSheet::show());
 }
 
 void openColoringSheet(std::optional<int> initialTab) {

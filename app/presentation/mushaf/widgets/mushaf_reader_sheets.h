@@ -1,7 +1,7 @@
 #pragma once
 // The sheets the reader's controls open, behind one table so that the drawer, the chrome, the
-// khatma sheet and the legend call them the same way. The view options sheet is built here;
-// the rest start as small glass sheets that do the essential thing (go to a page, pick a surah)
+// khatma sheet and the legend call them the same way. The view options open the full view
+// options sheet; the rest start as small glass sheets that do the essential thing (go to a page, pick a surah)
 // until their own screens replace the entries at start-up.
 
 #include <QCoro/QCoroTask>

@@ -138,14 +138,14 @@ void MushafColorSlotRow::paintEvent(QPaintEvent*) {
     p.drawPath(sw);
     const TextStyle codeStyle = s.subtitleStyle().withSize(kCodeSize).withWeight(700);
     const double codeW = glass_paint::lineWidth(code(), codeStyle) + 2;
+    // The code always reads left to right, next to the swatch.
     const QRectF codeRect(rtl ? kSwatch + kGap : width() - kSwatch - kGap - codeW, 0, codeW, h);
-    p.setFont(glass_paint::fontOf(codeStyle));
-    p.setPen(*codeStyle.color);
-    p.drawText(codeRect, Qt::AlignVCenter | Qt::AlignLeft, this->code());
+    glass_paint::drawLine(p, codeRect, code(), codeStyle, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
+                          Qt::LeftToRight);
     const double labelW = width() - kSwatch - 2 * kGap - codeW;
     const QRectF labelRect(rtl ? width() - labelW : 0, 0, labelW, h);
-    glass_paint::drawLine(p, labelRect, mushafThemeSlotLabel(slot_), s.rowTitleStyle(),
-                          Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+    glass_paint::drawLine(p, labelRect, mushafThemeSlotLabel(slot_), s.rowTitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
+                          layoutDirection());
 }
 
 // ----- the name field ------------------------------------------------------------------------
@@ -158,7 +158,7 @@ MushafGlassTextField::MushafGlassTextField(MushafGlassSpec spec, QString text, Q
     edit_->setFrame(false);
     edit_->setMaxLength(kMaxLength);
     edit_->setLayoutDirection(Qt::RightToLeft);
-    edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     edit_->setPlaceholderText(hint);
     edit_->setText(text);
     edit_->installEventFilter(this);

@@ -346,6 +346,33 @@ void MushafThemePresetsRow::rebuild() {
     scroll_->horizontalScrollBar()->setValue(scrolled);
 }
 
+void MushafThemePresetsRow::reveal(QWidget* card) {
+    // By hand: a right-to-left scroll area counts its bar from the right edge.
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    const bool rtl = scroll_->layoutDirection() == Qt::RightToLeft;
+    const int shown = scroll_->viewport()->width();
+    int offset = rtl ? bar->maximum() - bar->value() : bar->value();
+    const int left = card->x() - kGap, right = card->x() + card->width() + kGap;
+    if (left < offset) offset = left;
+    else if (right > offset + shown) offset = right - shown;
+    bar->setValue(rtl ? bar->maximum() - offset : offset);
+}
+
+void MushafThemePresetsRow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (revealed_) return;
+    revealed_ = true;
+    // On opening, the theme in force is in view even when it is one of the last.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (strip_ && strip_->layout()) strip_->layout()->activate();
+            for (const auto& card : cards_)
+                if (card && card->selected()) reveal(card);
+        },
+        Qt::QueuedConnection);
+}
+
 QCoro::Task<> MushafThemePresetsRow::startNewTheme(MushafBrightness brightness) {
     auto opening = MushafThemeEditorSheet::showForNew(mushafDefaultPreset(brightness), QString::fromUtf8("سمتي"));
     co_await std::move(opening);

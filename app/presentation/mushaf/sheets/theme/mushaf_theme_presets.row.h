@@ -104,9 +104,13 @@ public:
     static QCoro::Task<> openActions(MushafThemePreset preset);
     static QCoro::Task<> startNewTheme(MushafBrightness brightness);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void sync();
     void rebuild();
+    void reveal(QWidget* card);
 
     MushafColorConfigService* colors_;
     QScrollArea* scroll_;
@@ -115,6 +119,7 @@ private:
     MushafNewThemeCard* newCard_ = nullptr;
     QList<QPointer<MushafPresetCard>> cards_;
     QList<MushafThemePreset> shown_;
+    bool revealed_ = false;
 };
 
 // The actions of one theme: "تعديل" (the user's own), "نسخ وتعديل", "حذف" (the user's own).

@@ -9,6 +9,8 @@
 #include "tests/support/async.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace app;
@@ -168,4 +170,19 @@ TEST_F(PresetsRowTest, ALongNameEndsInAnEllipsis) {
     const QString name = card(mine.preset.id)->shownName();
     EXPECT_NE(name, mine.preset.nameAr);
     EXPECT_TRUE(name.endsWith(QChar(0x2026)));
+}
+
+TEST_F(PresetsRowTest, TheThemeInForceIsScrolledIntoViewWhenTheRowOpens) {
+    const auto mine = testing_support::runTask(colors->createCustomTheme(customOf("sepia", "سمتي")));
+    row_ = std::make_unique<MushafThemePresetsRow>(MushafGlassSpec::of(nullptr), colors);
+    row_->resize(300, row_->sizeHint().height());
+    row_->show();
+    run(32);
+    MushafPresetCard* selectedCard = card(mine.preset.id);
+    ASSERT_NE(selectedCard, nullptr);
+    const QRect inView = QRect(selectedCard->mapTo(row().scrollArea()->viewport(), QPoint()), selectedCard->size());
+    EXPECT_TRUE(row().scrollArea()->viewport()->rect().contains(inView))
+        << inView.x() << "," << inView.width() << " in " << row().scrollArea()->viewport()->width() << " bar "
+        << row().scrollArea()->horizontalScrollBar()->value() << "/" << row().scrollArea()->horizontalScrollBar()->maximum()
+        << " card x " << selectedCard->x();
 }

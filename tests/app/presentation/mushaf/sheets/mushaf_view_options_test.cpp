@@ -1,0 +1,281 @@
+// The view options sheet over the shipped mushaf: what the reading-mode card shows in page and
+// continuous mode, the font slider that moves the reader at every step and stores once per
+// drag, the appearance control that moves the page themes to the new brightness (and does
+// nothing when unchanged), the colouring switches and colours, the tour and the reset that
+// leaves the appearance, the themes and the colouring alone, in a bottom sheet and an end panel.
+#include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
+
+#include "app/data/repositories/settings.repository.h"
+#include "app/data/services/settings.service.h"
+#include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/screen/mushaf_tutorial.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/sheets/mushaf_scale.slider.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets.row.h"
+#include "platform/registry/registry.h"
+#include "tests/app/presentation/mushaf/sheets/mushaf_themes_fixture.h"
+#include "tests/support/async.h"
+
+#include <QHash>
+#include <QTest>
+
+using namespace app;
+using namespace mushaf_testing;
+
+namespace {
+
+// A store that counts its writes per key.
+class CountingStorage final : public StorageProvider {
+public:
+    std::optional<QString> getString(const QString& key) const override {
+        auto it = values.constFind(key);
+        return it == values.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    void setString(const QString& key, const QString& value) override {
+        values.insert(key, value);
+        ++writes[key];
+    }
+    std::optional<qint64> getInt(const QString& key) const override {
+        bool ok = false;
+        const auto t = getString(key);
+        const qint64 v = t ? t->toLongLong(&ok) : 0;
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    }
+    void setInt(const QString& key, qint64 value) override { setString(key, QString::number(value)); }
+    std::optional<bool> getBool(const QString& key) const override {
+        const auto t = getString(key);
+        if (t == QStringLiteral("true")) return true;
+        if (t == QStringLiteral("false")) return false;
+        return std::nullopt;
+    }
+    void setBool(const QString& key, bool value) override { setString(key, value ? "true" : "false"); }
+    void remove(const QString& key) override { values.remove(key); }
+    bool contains(const QString& key) const override { return values.contains(key); }
+
+    QHash<QString, QString> values;
+    QHash<QString, int> writes;
+};
+
+class ViewOptionsSheetTest : public ThemesTest {
+protected:
+    void SetUp() override {
+        ThemesTest::SetUp();
+        auto& r = platform::Registry::instance();
+        viewStorage = std::make_shared<CountingStorage>();
+        view = r.put<MushafViewController>(std::make_shared<MushafViewController>(viewStorage.get()));
+        view->onInit();
+        settings = r.put<SettingsService>(
+            std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(viewStorage)));
+        settings->saveThemeMode(ThemeMode::light);
+        MushafTutorial::runner() = [this](QWidget*, bool all) { tours << all; };
+    }
+    void TearDown() override {
+        sheet_.reset();
+        MushafTutorial::runner() = nullptr;
+        auto& r = platform::Registry::instance();
+        r.remove<MushafViewController>({}, true);
+        r.remove<SettingsService>({}, true);
+        AppTheme::instance().platformDark = false;
+        ThemesTest::TearDown();
+    }
+    MushafViewOptionsSheet& sheet(bool bottom = true) {
+        if (!sheet_) {
+            sheet_ = std::make_unique<MushafViewOptionsSheet>(bottom);
+            sheet_->resize(520, 1800);
+            sheet_->show();
+            run(16);
+        }
+        return *sheet_;
+    }
+    bool visible(QWidget* w) { return w && w->isVisibleTo(sheet_.get()); }
+    QStringList presetIds() {
+        QStringList out;
+        for (auto* c : sheet().presetsRow()->cards()) out << c->preset().id;
+        return out;
+    }
+    void selectSegment(MushafSegmented* control, int index) {
+        QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(index).center().toPoint());
+        run(200);
+    }
+
+    std::shared_ptr<CountingStorage> viewStorage;
+    MushafViewController* view = nullptr;
+    SettingsService* settings = nullptr;
+    QList<bool> tours;
+    std::unique_ptr<MushafViewOptionsSheet> sheet_;
+};
+
+}  // namespace
+
+TEST(ViewOptionsScale, TwoDecimalsWithOneTrailingZeroDropped) {
+    const std::pair<double, const char*> cases[] = {{1, "1.0"}, {1.5, "1.5"}, {3, "3.0"}, {1.25, "1.25"}, {2, "2.0"}, {0.5, "0.5"}};
+    for (const auto& [scale, text] : cases) EXPECT_EQ(MushafViewOptionsSheet::formatScale(scale), text) << scale;
+}
+
+TEST_F(ViewOptionsSheetTest, PageModeShowsTheDirectionTheHintAndTheTwoPageSwitch) {
+    sheet();
+    EXPECT_TRUE(visible(sheet().axisControl()));
+    EXPECT_TRUE(visible(sheet().quickSearchHint()));
+    EXPECT_TRUE(visible(sheet().twoPageSwitch()));
+    EXPECT_TRUE(visible(sheet().fontNote()));
+    EXPECT_FALSE(visible(sheet().fontSlider()));
+    selectSegment(sheet().axisControl(), 1);
+    EXPECT_EQ(view->axis.peek(), MushafAxis::vertical);
+    EXPECT_EQ(viewStorage->values.value("mushaf_axis"), "vertical");
+    EXPECT_FALSE(visible(sheet().quickSearchHint()));
+    EXPECT_TRUE(visible(sheet().axisControl()));
+}
+
+TEST_F(ViewOptionsSheetTest, ContinuousModeShowsOnlyTheModeTheSizeRowAndTheSlider) {
+    view->setContinuousFontScale(2.0);
+    sheet();
+    selectSegment(sheet().modeControl(), 1);
+    EXPECT_EQ(view->viewMode.peek(), MushafViewMode::continuous);
+    EXPECT_TRUE(visible(sheet().fontRow()));
+    EXPECT_TRUE(visible(sheet().fontSlider()));
+    EXPECT_FALSE(visible(sheet().axisControl()));
+    EXPECT_FALSE(visible(sheet().twoPageSwitch()));
+    EXPECT_FALSE(visible(sheet().fontNote()));
+    EXPECT_EQ(sheet().fontBadge()->text(), "2.0");
+}
+
+TEST_F(ViewOptionsSheetTest, DraggingTheSliderMovesTheReaderAtEveryStepAndStoresOnce) {
+    view->setViewMode(MushafViewMode::continuous);
+    MushafScaleSlider* slider = sheet().fontSlider();
+    ASSERT_TRUE(visible(slider));
+    QList<double> seen;
+    platform::ever(view->continuousFontScale, slider, [&] { seen << view->continuousFontScale.peek(); });
+    const int before = viewStorage->writes.value("mushaf_continuous_font_scale");
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->positionOf(1.0).toPoint());
+    for (double v : {1.5, 2.0, 2.5}) {
+        QMouseEvent move(QEvent::MouseMove, slider->positionOf(v), slider->mapToGlobal(slider->positionOf(v)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        EXPECT_EQ(viewStorage->writes.value("mushaf_continuous_font_scale"), before) << v;
+    }
+    EXPECT_EQ(seen, (QList<double>{1.5, 2.0, 2.5}));
+    EXPECT_EQ(sheet().fontBadge()->text(), "2.5");
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->positionOf(2.5).toPoint());
+    EXPECT_EQ(viewStorage->writes.value("mushaf_continuous_font_scale"), before + 1);
+    EXPECT_EQ(viewStorage->values.value("mushaf_continuous_font_scale").toDouble(), 2.5);
+}
+
+TEST_F(ViewOptionsSheetTest, TheSystemAppearanceOnADarkPlatformShowsTheDarkThemes) {
+    AppTheme::instance().platformDark = true;
+    EXPECT_EQ(presetIds().first(), "mint");
+    selectSegment(sheet().appearanceControl(), 2);
+    EXPECT_EQ(settings->themeMode.peek(), ThemeMode::system);
+    EXPECT_TRUE(colors->loadedDark());
+    EXPECT_EQ(presetIds(), (QStringList{"darkMint", "darkBlue", "darkSepia", "darkPink", "darkLavender", "black"}));
+}
+
+TEST_F(ViewOptionsSheetTest, TheAppearanceInForceStoresAndReloadsNothing) {
+    sheet();
+    const int version = colors->generation();
+    const int writes = viewStorage->writes.value("theme_mode") + viewStorage->writes.size();
+    testing_support::runTask(MushafViewOptionsSheet::setAppThemeMode(ThemeMode::light));
+    EXPECT_EQ(colors->generation(), version);
+    EXPECT_EQ(viewStorage->writes.value("theme_mode") + viewStorage->writes.size(), writes);
+}
+
+TEST_F(ViewOptionsSheetTest, TheColouringSwitchesAndColoursGoThroughTheConfiguration) {
+    sheet();
+    QTest::mouseClick(sheet().occurrenceSwitch(), Qt::LeftButton);
+    run(16);
+    EXPECT_TRUE(colors->showOccurrenceNumbers());
+    EXPECT_TRUE(sheet().occurrenceSwitch()->value());
+    QTest::mouseClick(sheet().functionalSwitch(), Qt::LeftButton, {}, QPoint(sheet().functionalSwitch()->width() / 2, 10));
+    run(16);
+    EXPECT_TRUE(colors->colorFunctionalWords());
+    // The dot opens the picker and does not toggle its row.
+    picks = {QColor::fromRgba(0xFF00AA88)};
+    QTest::mouseClick(sheet().functionalDot(), Qt::LeftButton);
+    run(16);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].second, "لون الألفاظ");
+    EXPECT_TRUE(colors->colorFunctionalWords());
+    EXPECT_EQ(colors->functionalWordsColor(), QColor::fromRgba(0xFF00AA88));
+    EXPECT_EQ(sheet().functionalDot()->color(), QColor::fromRgba(0xFF00AA88));
+    // A dismissed picker writes nothing.
+    const int version = colors->generation();
+    QTest::mouseClick(sheet().digitDot(), Qt::LeftButton);
+    run(16);
+    EXPECT_EQ(asked.last().second, "لون رقم التكرار");
+    EXPECT_EQ(colors->generation(), version);
+}
+
+TEST_F(ViewOptionsSheetTest, TheResetRestoresTheReaderAndKeepsTheThemeAndColouring) {
+    testing_support::runTask(colors->setPreset("pink"));
+    testing_support::runTask(colors->setShowOccurrenceNumbers(true));
+    shipped->storage.setString("mushaf_header_style", "doubleRule");
+    shipped->storage.setInt("ayah_endings_color", 0xFF112233);
+    colors->load(true, false);
+    view->setViewMode(MushafViewMode::continuous);
+    view->setAxis(MushafAxis::vertical);
+    view->setTwoPageLandscape(false);
+    view->setContinuousFontScale(2.5);
+    view->setChromeLayout(MushafChromeLayout::flat);
+    view->setMenuButtonTarget(MushafMenuButtonTarget::indexSheet);
+    view->setPageNumberStyle(MushafPageNumberStyle::ornament);
+    settings->saveThemeMode(ThemeMode::dark);
+    sheet();
+    nav().clearSnackBars();
+    QTest::mouseClick(sheet().resetRow(), Qt::LeftButton);
+    run(48);
+    EXPECT_EQ(view->viewMode.peek(), MushafViewMode::page);
+    EXPECT_EQ(view->axis.peek(), MushafAxis::horizontal);
+    EXPECT_TRUE(view->twoPageLandscape.peek());
+    EXPECT_EQ(view->continuousFontScale.peek(), 1.0);
+    EXPECT_EQ(viewStorage->values.value("mushaf_continuous_font_scale").toDouble(), 1.0);
+    EXPECT_EQ(view->chromeLayout.peek(), MushafChromeLayout::floating);
+    EXPECT_EQ(view->menuButtonTarget.peek(), MushafMenuButtonTarget::drawer);
+    EXPECT_EQ(view->pageNumberStyle.peek(), MushafPageNumberStyle::text);
+    EXPECT_FALSE(colors->pageTheme().headerStyleOverride);
+    EXPECT_FALSE(colors->pageTheme().ayahEndingsOverride);
+    EXPECT_EQ(stored("mushaf_theme_light"), "pink");
+    EXPECT_TRUE(colors->showOccurrenceNumbers());
+    EXPECT_EQ(settings->themeMode.peek(), ThemeMode::dark);
+    EXPECT_EQ(snack(), "تمت إعادة تعيين خيارات العرض");
+    EXPECT_EQ(sheet().modeControl()->selected().toInt(), int(MushafViewMode::page));
+}
+
+TEST_F(ViewOptionsSheetTest, TheTourRowClosesTheSheetAndReplaysTheTourLater) {
+    auto opening = MushafViewOptionsSheet::show();
+    Q_UNUSED(opening);
+    run(48);
+    auto* shownSheet = shown<MushafViewOptionsSheet>();
+    ASSERT_NE(shownSheet, nullptr);
+    QTest::mouseClick(shownSheet->tourRow(), Qt::LeftButton);
+    run(48);
+    EXPECT_EQ(shown<MushafViewOptionsSheet>(), nullptr);
+    EXPECT_TRUE(tours.isEmpty());
+    run(MushafViewOptionsSheet::kTourDelayMs);
+    EXPECT_EQ(tours, QList<bool>{true});
+}
+
+TEST_F(ViewOptionsSheetTest, ABottomSheetHasTheGrabberAndAnEndPanelTheCloseButton) {
+    auto opening = MushafViewOptionsSheet::show();
+    Q_UNUSED(opening);
+    run(48);
+    auto* bottom = shown<MushafViewOptionsSheet>();
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_TRUE(bottom->inBottomSheet());
+    EXPECT_NE(bottom->grabber(), nullptr);
+    EXPECT_EQ(bottom->closeButton(), nullptr);
+    nav().pop();
+    run(48);
+    root->resize(1000, 1000);
+    run(16);
+    auto reopening = MushafViewOptionsSheet::show();
+    Q_UNUSED(reopening);
+    run(48);
+    auto* panel = shown<MushafViewOptionsSheet>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->inBottomSheet());
+    EXPECT_EQ(panel->grabber(), nullptr);
+    ASSERT_NE(panel->closeButton(), nullptr);
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    run(48);
+    EXPECT_EQ(shown<MushafViewOptionsSheet>(), nullptr);
+}
