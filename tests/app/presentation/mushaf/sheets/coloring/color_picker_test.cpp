@@ -2,6 +2,8 @@
 // search, seeding from greys, the preview's code and labels, the sliders, and what the sheet
 // answers on "اختيار", "إلغاء" and a dismissal.
 #include "app/presentation/mushaf/sheets/coloring/color_picker.oklch.h"
+#include "app/infrastructure/navigation/mushaf_coloring_routes.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
 #include "tests/app/presentation/mushaf/sheets/coloring/coloring_fixture.h"
 
 #include <array>
@@ -214,6 +216,39 @@ TEST_F(ColorPickerSheetTest, ChooseAnswersTheColourCancelAndDismissNothing) {
     nav().pop();
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(picked);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace coloring_testing;
+
+class ColorPickerWiringTest : public ColoringTest {
+protected:
+    void TearDown() override {
+        mushafColorPicker() = {};
+        ColoringTest::TearDown();
+    }
+};
+
+TEST_F(ColorPickerWiringTest, TheThemeEditorPicksWithTheSameSheet) {
+    wireMushafColoringSheets();
+    std::optional<QColor> chosen;
+    bool done = false;
+    auto run = [](std::optional<QColor>* out, bool* flag) -> QCoro::Task<> {
+        auto picking = pickMushafColor(QColor(Qt::red), QStringLiteral("الخلفية"));
+        *out = co_await std::move(picking);
+        *flag = true;
+    };
+    run(&chosen, &done);
+    settle(6);
+    auto* sheet = named<GlobalColorPickerSheet>(QStringLiteral("colorPicker"));
+    ASSERT_TRUE(sheet);
+    sheet->select(oklch::defaultPalette()[3]);
+    sheet->chooseButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(chosen, std::optional<QColor>(oklch::defaultPalette()[3]));
 }
 
 }  // namespace
