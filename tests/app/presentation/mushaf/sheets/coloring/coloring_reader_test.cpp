@@ -175,7 +175,7 @@ protected:
         return done();
     }
     platform::Nav& nav() { return nav_->nav(); }
-    void openReader(QSize size, ThemeMode mode) {
+    void openReader(QSize size, ThemeMode mode, MushafScreenArgs args = {.target = PageTarget{1}, .keepsPlace = true}) {
         AppTheme::instance().mode = mode;
         shipped->colors->load(true, mode == ThemeMode::dark);
         nav_ = std::make_unique<platform::NavRoot>();
@@ -188,7 +188,7 @@ protected:
                               },
                               mushafBinding(), std::nullopt};
         nav_->start({reader}, QStringLiteral("/mushaf"),
-                    QVariant::fromValue(MushafScreenArgs{.target = PageTarget{1}, .keepsPlace = true}));
+                    QVariant::fromValue(args));
         nav_->show();
         ASSERT_TRUE(waitFor([&] { return pageView() && pageView()->boundModel(); }));
         settle(20);
@@ -392,6 +392,16 @@ TEST_F(ColoringReaderTest, ColouringARootAndACountRepaintsThePage) {
     EXPECT_TRUE(sheet->occurrencesTab()->rows()[0]->enabledFlag());
     EXPECT_FALSE(sheet->occurrencesTab()->rows()[1]->enabledFlag());
     EXPECT_TRUE(shipped->colors->legend().roots.isEmpty());
+}
+
+TEST_F(ColoringReaderTest, TheReadersArgumentsCanAskForTheSheet) {
+    openReader({800, 1000}, ThemeMode::light,
+               {.target = PageTarget{1}, .openColoringSheet = true, .coloringTab = 2, .keepsPlace = true});
+    RootsColoringSheet* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = nav_->findChild<RootsColoringSheet*>()) != nullptr; }));
+    settle(4);
+    EXPECT_EQ(sheet->tabIndex(), 2);
+    EXPECT_TRUE(sheet->groupsTab()->emptyTab());
 }
 
 TEST_F(ColoringReaderTest, BenchSwitchToRepaintedPage) {
