@@ -281,7 +281,8 @@ GlassNumberField::GlassNumberField(MushafGlassSpec spec, QString label, bool aut
     edit_->setPlaceholderText(QString::fromUtf8(kNumberHint));
     edit_->setInputMethodHints(Qt::ImhDigitsOnly);
     edit_->setLayoutDirection(Qt::RightToLeft);
-    edit_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Digits carry no direction of their own: set them at the start edge of the right-to-left form.
+    edit_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::textChanged, this, [this] { reformat(); });
     row->addWidget(edit_);
