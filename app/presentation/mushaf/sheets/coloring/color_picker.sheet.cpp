@@ -189,7 +189,9 @@ int ColorPaletteGrid::heightForWidth(int w) const {
 QRectF ColorPaletteGrid::cellRect(int index) const {
     const double cell = cellSize(width());
     const int row = index / kPerRow, col = index % kPerRow;
-    return QRectF(col * (cell + kGap), row * (cell + kGap), cell, cell);
+    // Rows run from the start edge, as the rest of the sheet reads.
+    const double x = col * (cell + kGap);
+    return QRectF(layoutDirection() == Qt::RightToLeft ? width() - x - cell : x, row * (cell + kGap), cell, cell);
 }
 
 void ColorPaletteGrid::paintEvent(QPaintEvent*) {

@@ -93,7 +93,7 @@ public:
     const QList<QColor>& colors() const { return colors_; }
     int rowCount() const { return int((colors_.size() + kPerRow - 1) / kPerRow); }
     bool isMarked(int index) const;
-    // Where cell index is drawn (index = row x 10 + column, columns from the left).
+    // Where cell index is drawn (index = row x 10 + column, columns from the start edge).
     QRectF cellRect(int index) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
