@@ -52,6 +52,7 @@
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/infrastructure/security/secret_protector.h"
+#include "app/infrastructure/navigation/mushaf_coloring_routes.h"
 #include "app/infrastructure/security/session_tokens.h"
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
@@ -294,6 +295,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService
     auto* mushafColors = r.put<MushafColorConfigService>(std::make_shared<MushafColorConfigService>(storage.get()));
     mushafColors->onCapReached = [](const QString& message) { GetSnackbars::shortSnackbar(message); };
+    wireMushafColoringSheets();
     auto* mushafFonts = r.put<MushafFontService>(std::make_shared<MushafFontService>());
     // The reader keeps the screen awake through it while it is open.
     r.put<platform::WakeLock>(std::make_shared<platform::WakeLock>());

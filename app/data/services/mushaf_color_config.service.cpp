@@ -384,8 +384,11 @@ QCoro::Task<> MushafColorConfigService::toggleRootEnabled(QString root) {
 QCoro::Task<> MushafColorConfigService::addCustomOccurrence(QString key, int seed) {
     co_await ensureLoaded();
     if (findIn(occurrenceEnabled_, key)) co_return;
-    // At the cap a new number or range is kept, switched off, like a new root or group.
-    putIn(occurrenceEnabled_, key, totalEnabled() < 10);
+    // At the cap a new number or range is kept switched off, like a new root or group, and the
+    // user is told why it is off.
+    const bool enable = totalEnabled() < 10;
+    if (!enable) rejectIfAtColoringCap();
+    putIn(occurrenceEnabled_, key, enable);
     if (!findIn(occurrenceColors_, key)) {
         const int i = ((seed % 8) + 8) % 8;
         putIn(occurrenceColors_, key, QColor::fromRgba(coloringPalette()[i]));

@@ -114,6 +114,16 @@ public:
     QCoro::Task<> toggleColorOccurences(QString key);
     QCoro::Task<> removeCustomOccurrence(QString key);
 
+    // The colouring maps as the colouring sheet lists them, in stored order.
+    const OrderedMap<bool>& occurrenceEnabled() const { return occurrenceEnabled_; }
+    const OrderedMap<QColor>& occurrenceColors() const { return occurrenceColors_; }
+    const OrderedMap<QColor>& rootColors() const { return rootColors_; }
+    const OrderedMap<bool>& rootEnabled() const { return rootEnabled_; }
+    const OrderedMap<QColor>& groupColors() const { return groupColors_; }
+    const OrderedMap<QStringList>& groupRoots() const { return groupRoots_; }
+    const OrderedMap<QString>& groupNames() const { return groupNames_; }
+    const OrderedMap<bool>& groupEnabled() const { return groupEnabled_; }
+
     static const std::array<quint32, 8>& coloringPalette();
     // The app theme's brightness that loads without a given one read; replaceable in tests.
     std::function<bool()>& brightnessSource() { return isDarkFn_; }

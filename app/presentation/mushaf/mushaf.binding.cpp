@@ -12,11 +12,14 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 #include "platform/registry/registry.h"
 
 namespace app {
 
 namespace {
+
+void detachColoring(QCoro::Task<> task) { Q_UNUSED(task); }
 
 // The open reader as the shell's launcher sees it. A separate object: registering the reader
 // controller itself under a second key would run its hooks twice.
@@ -46,8 +49,11 @@ std::shared_ptr<platform::Binding> mushafBinding() {
         r.lazyPut<MushafSelectionController>([] { return std::make_shared<MushafSelectionController>(); });
         r.lazyPut<MushafAyahActionsHost>([] { return std::make_shared<AyahActionsHost>(); });
         r.lazyPut<MushafController>([] {
-            return std::make_shared<MushafController>(platform::find<MushafPageService>(), platform::find<QuranService>(),
-                                                      currentArguments());
+            auto reader = std::make_shared<MushafController>(platform::find<MushafPageService>(),
+                                                             platform::find<QuranService>(), currentArguments());
+            // Route arguments that ask for the word colouring open its sheet.
+            reader->coloringSheetOpener = [](std::optional<int> tab) { detachColoring(openRootsColoringSheet(tab)); };
+            return reader;
         });
         r.lazyPut<MushafArgsHandler>([] {
             return std::make_shared<ReaderArgsForwarder>(platform::Registry::instance().findShared<MushafController>());

@@ -1,0 +1,10 @@
+#pragma once
+// Start-up wiring of the mushaf's colour choices: every place that picks a colour for the
+// mushaf (the theme editor among them) opens the one colour picker sheet, and the reader's
+// colouring entry points (its legend and chrome) open the word colouring sheet.
+
+namespace app {
+
+void wireMushafColoringSheets();
+
+}  // namespace app
