@@ -43,7 +43,7 @@ int RoundPointsTracking::bumpStreak(int base) {
 
 void RoundPointsTracking::breakStreak() { streak = 0; }
 
-int RoundPointsTracking::buyHint(int index) {
+std::optional<int> RoundPointsTracking::buyHint(int index) {
     const int cost = GameEconomy::hintCost(index);
     chargePoints(cost);
     playGameSound(GameSound::hint);

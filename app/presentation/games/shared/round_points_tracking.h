@@ -7,6 +7,8 @@
 
 #include "platform/registry/rx.h"
 
+#include <optional>
+
 namespace app {
 
 class RoundPointsTracking {
@@ -32,8 +34,8 @@ public:
     // One more correct answer in a row; returns the award, which the host then gives.
     virtual int bumpStreak(int base = 10);
     virtual void breakStreak();
-    // The hint is always granted; returns its cost.
-    virtual int buyHint(int index);
+    // The hint is always granted here (a team layer may refuse it); returns its cost.
+    virtual std::optional<int> buyHint(int index);
     // Score minus overdraft; negative once charges outran the score.
     virtual int roundNet() const;
 };

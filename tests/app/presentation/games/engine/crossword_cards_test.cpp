@@ -78,7 +78,9 @@ TEST(CrosswordEngineRules, NumberingAndDerivedCells) {
     EXPECT_EQ(two.entries[1].number, 2);
     for (const CrosswordEntry& e : two.entries) {
         EXPECT_EQ(e.clue, e.word == "كتب" ? QStringLiteral("كتاب") : e.word);  // a root without a clue word clues itself
-        if (e.direction == EntryDirection::across) EXPECT_EQ(e.cells(5), (QList<int>{11, 12, 13}));  // the middle row
+        if (e.direction == EntryDirection::across) {
+            EXPECT_EQ(e.cells(5), (QList<int>{11, 12, 13}));  // the middle row
+        }
     }
 }
 
@@ -104,7 +106,9 @@ TEST(CrosswordEngineShippedPool, EntriesCrossConsistently) {
                 EXPECT_FALSE(words.contains(e.word));
                 words << e.word;
                 EXPECT_GE(e.start, lastStart);
-                if (e.start != lastStart) EXPECT_EQ(e.number, lastNumber + 1);
+                if (e.start != lastStart) {
+                    EXPECT_EQ(e.number, lastNumber + 1);
+                }
                 lastStart = e.start;
                 lastNumber = e.number;
                 EXPECT_EQ(e.clue, pool.clueWords.value(e.word));
@@ -112,10 +116,14 @@ TEST(CrosswordEngineShippedPool, EntriesCrossConsistently) {
                 for (int i = 0; i < cells.size(); ++i) {
                     ASSERT_LT(cells[i], round.cells.size());
                     EXPECT_EQ(round.cells[cells[i]], QString(e.word.at(i)));
-                    if (written.contains(cells[i])) EXPECT_EQ(written[cells[i]], QString(e.word.at(i)));
+                    if (written.contains(cells[i])) {
+                        EXPECT_EQ(written[cells[i]], QString(e.word.at(i)));
+                    }
                     written[cells[i]] = QString(e.word.at(i));
                 }
-                if (e.direction == EntryDirection::across) EXPECT_LE(e.start % round.size + e.word.size(), round.size);
+                if (e.direction == EntryDirection::across) {
+                    EXPECT_LE(e.start % round.size + e.word.size(), round.size);
+                }
                 else EXPECT_LE(e.start / round.size + e.word.size(), round.size);
             }
             EXPECT_EQ(written.size(), round.playableCells().size());
@@ -151,7 +159,9 @@ TEST(CardsEngineRules, DealsLaysAndStuckHands) {
         }
     WeightedRootSampler empty({});
     CardsEngine bare(RootSet{}, empty, random);
-    for (const LetterCard& c : bare.deal(CardsConfig::of(GameDifficulty::hard)).hand) EXPECT_EQ(c.letter, QStringLiteral("ا"));
+    for (const LetterCard& c : bare.deal(CardsConfig::of(GameDifficulty::hard)).hand) {
+        EXPECT_EQ(c.letter, QStringLiteral("ا"));
+    }
 }
 
 TEST(MemoryEngineRules, BoardsHintsAndGeometry) {
@@ -183,7 +193,9 @@ TEST(MemoryEngineRules, BoardsHintsAndGeometry) {
     for (int i = 0; i < 2000; ++i) many << QStringLiteral("r%1").arg(i);
     MemoryEngine ranked(many, {}, random);
     for (int i = 0; i < 20; ++i)
-        for (const MemoryCard& c : ranked.generate(MemoryConfig::of(GameDifficulty::medium)).cards) EXPECT_LT(c.root.mid(1).toInt(), 900);
+        for (const MemoryCard& c : ranked.generate(MemoryConfig::of(GameDifficulty::medium)).cards) {
+            EXPECT_LT(c.root.mid(1).toInt(), 900);
+        }
 
     struct Case {
         int cards;

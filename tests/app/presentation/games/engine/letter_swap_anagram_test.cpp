@@ -132,8 +132,12 @@ TEST(SwapEngineRules, PadsAndHints) {
     const SwapFamily small = *SwapFamily::fromGroup(group(1, {"كتب", "ثتب", "رتب"}, 59), 0);
     const QStringList pad16 = SwapEngine::buildPad(small, 16, random);
     EXPECT_EQ(pad16.size(), 16);
-    for (const QString& l : small.answerLetters()) EXPECT_TRUE(pad16.contains(l));
-    for (int i = 1; i < pad16.size(); ++i) EXPECT_LT(SwapEngine::alphabetIndex(pad16[i - 1]), SwapEngine::alphabetIndex(pad16[i]));
+    for (const QString& l : small.answerLetters()) {
+        EXPECT_TRUE(pad16.contains(l));
+    }
+    for (int i = 1; i < pad16.size(); ++i) {
+        EXPECT_LT(SwapEngine::alphabetIndex(pad16[i - 1]), SwapEngine::alphabetIndex(pad16[i]));
+    }
     const QStringList pad28 = SwapEngine::buildPad(small, 28, random);
     EXPECT_EQ(pad28, SwapEngine::baseAlphabet());
     const QStringList pad30 = SwapEngine::buildPad(small, 30, random);
@@ -151,7 +155,9 @@ TEST(SwapEngineRules, PadsAndHints) {
     hint = SwapEngine::hint({}, RootSet({"كتب", "ثتب"}), random, wide);
     EXPECT_EQ(hint.remaining, 2);
     EXPECT_EQ(hint.eliminated.size(), 5);
-    for (const QString& l : hint.eliminated) EXPECT_FALSE(four.answerSet.contains(four.wordFor(l)));
+    for (const QString& l : hint.eliminated) {
+        EXPECT_FALSE(four.answerSet.contains(four.wordFor(l)));
+    }
     EXPECT_EQ(SwapEngine::evaluate(four, RootSet({"كتب"}), "ك"), SwapTapResult::alreadyFound);
     EXPECT_EQ(SwapEngine::evaluate(four, RootSet({"كتب"}), "ن"), SwapTapResult::accepted);
     EXPECT_EQ(SwapEngine::evaluate(four, RootSet({"كتب"}), "م"), SwapTapResult::notARoot);
@@ -204,5 +210,7 @@ TEST(AnagramEngineShippedPool, SeededPermutationGroupsDealPlayableRounds) {
     // The seed has no one-letter-difference groups: the swap game finds no family and says so.
     const QList<SwapFamily> families = SwapEngine::familiesFrom(swaps);
     SwapEngine swapEngine(families, random);
-    if (families.isEmpty()) EXPECT_THROW(swapEngine.generate(SwapConfig::of(GameDifficulty::easy)), GameStateError);
+    if (families.isEmpty()) {
+        EXPECT_THROW(swapEngine.generate(SwapConfig::of(GameDifficulty::easy)), GameStateError);
+    }
 }

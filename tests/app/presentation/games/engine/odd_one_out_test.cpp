@@ -58,7 +58,9 @@ TEST(OddOneOutRules, SingledOutValues) {
         {{"a", "a", "b"}, 2}, {{"a", "b", "a", "b"}, std::nullopt}, {{"a", "a", "a"}, std::nullopt}, {{"a", "b"}, std::nullopt},
         {{"b", "a", "a", "a"}, 0}, {{"a", "b", "c"}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(OddOneOutEngine::singledOut(c.values), c.out) << c.values.join(',').toStdString();
+    for (const Case& c : cases) {
+        EXPECT_EQ(OddOneOutEngine::singledOut(c.values), c.out) << c.values.join(',').toStdString();
+    }
 }
 
 TEST(OddOneOutRules, BoardSoundness) {

@@ -73,7 +73,9 @@ TEST(QuranicSortShippedPool, NoQuranicRootIsLabelledOtherwise) {
             EXPECT_EQ(round.cards.size(), 7);
             for (const QuranicCard& c : round.cards) {
                 EXPECT_EQ(c.inQuran, pool.rootSet.contains(c.root)) << c.root.toStdString();
-                if (c.inQuran && config.tierSize == 300) EXPECT_TRUE(tier300.contains(c.root));
+                if (c.inQuran && config.tierSize == 300) {
+                    EXPECT_TRUE(tier300.contains(c.root));
+                }
             }
         }
     }
@@ -130,18 +132,28 @@ TEST(GuessRootRules, DecksModesAndTurns) {
     QHash<QString, int> counts;
     for (int i = 0; i < 40; ++i) {
         ++counts[deck[i].root];
-        if (i == 11 || i == 23 || i == 35) EXPECT_EQ(counts.size(), 12);  // each pass is whole before the next
+        if (i == 11 || i == 23 || i == 35) {
+            EXPECT_EQ(counts.size(), 12);  // each pass is whole before the next
+        }
     }
-    for (int n : counts) EXPECT_TRUE(n == 3 || n == 4);
-    for (const GuessRootCard& c : deck) EXPECT_EQ(c.meaning, c.root == "r0" ? QStringLiteral("m0") : QString());
+    for (int n : counts) {
+        EXPECT_TRUE(n == 3 || n == 4);
+    }
+    for (const GuessRootCard& c : deck) {
+        EXPECT_EQ(c.meaning, c.root == "r0" ? QStringLiteral("m0") : QString());
+    }
     EXPECT_EQ(deck[0].toString(), QStringLiteral("GuessRootCard(") + deck[0].root + QStringLiteral(", explain)"));
     EXPECT_TRUE(engine.buildDeck(GuessRootSettings({.deck = GuessRootDeck::learned})).isEmpty());
 
     for (int rep = 0; rep < 30; ++rep) {
         const QList<GuessRootMode> modes = engine.modeSequence(GuessRootMode::random, 7);
         ASSERT_EQ(modes.size(), 7);
-        for (int i = 1; i < 7; ++i) EXPECT_NE(modes[i], modes[i - 1]);
-        for (GuessRootMode m : {GuessRootMode::explain, GuessRootMode::act, GuessRootMode::draw}) EXPECT_GE(modes.count(m), 2);
+        for (int i = 1; i < 7; ++i) {
+            EXPECT_NE(modes[i], modes[i - 1]);
+        }
+        for (GuessRootMode m : {GuessRootMode::explain, GuessRootMode::act, GuessRootMode::draw}) {
+            EXPECT_GE(modes.count(m), 2);
+        }
     }
     const QList<GuessRootCard> ten = deck.mid(0, 10);
     EXPECT_EQ(GuessRootEngine::cardsForTurn(ten, 4, 2), ten.mid(8, 2));

@@ -39,7 +39,9 @@ TEST(WeightedRootSamplerCases, SamplesByTier) {
             const QStringList s = sampler.sample(c.count, random, c.tier);
             ASSERT_EQ(s.size(), c.expectedSize) << c.listSize << "/" << c.count;
             EXPECT_EQ(QSet<QString>(s.cbegin(), s.cend()).size(), s.size());
-            for (const QString& r : s) EXPECT_LT(r.mid(1).toInt(), c.drawnFrom);
+            for (const QString& r : s) {
+                EXPECT_LT(r.mid(1).toInt(), c.drawnFrom);
+            }
         }
     }
     // Both orders of a two-root list come out, and a list of 150 with a tier of 400 reaches its end.
@@ -100,7 +102,9 @@ TEST(MeaningQuestionCases, ShortfallsGiveNone) {
         {{"a", "b", "c"}, "a"},                  // only the same meaning or none
         {{"a", "d", "f", "g"}, "a"},             // two other distinct meanings (f and g share one)
     };
-    for (const Case& c : none) EXPECT_FALSE(buildMeaningQuestion(c.roots, meanings, random, c.root)) << c.root.toStdString();
+    for (const Case& c : none) {
+        EXPECT_FALSE(buildMeaningQuestion(c.roots, meanings, random, c.root)) << c.root.toStdString();
+    }
 }
 
 TEST(MeaningQuestionCases, FourDistinctOptionsWithTheAnswerAtItsIndex) {

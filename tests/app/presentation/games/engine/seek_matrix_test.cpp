@@ -45,7 +45,9 @@ TEST(SeekEngineRules, MeasuresAndJudging) {
         {{0, 2, 1}, SeekSubmitResult::notAPath},  {{0, 1}, SeekSubmitResult::notAPath},     {{0, 1, 9}, SeekSubmitResult::notAPath},
         {{3, 4, 5}, SeekSubmitResult::wrongRoot},
     };
-    for (const Case& c : cases) EXPECT_EQ(SeekEngine::evaluate(dead, c.path, target, 3), c.result);
+    for (const Case& c : cases) {
+        EXPECT_EQ(SeekEngine::evaluate(dead, c.path, target, 3), c.result);
+    }
 }
 
 TEST(SeekEngineRules, ATargetTooLongForTheBoardGetsTheFallback) {
@@ -77,7 +79,9 @@ TEST(SeekEngineShippedPool, BoardsSpellTheirTargetAndCountPathsTruly) {
             const QStringList targets = engine.dealTargets(config);
             ASSERT_EQ(targets.size(), config.targetCount);
             if (config.tierSize)
-                for (const QString& t : targets) EXPECT_LT(sampler.ranked().indexOf(t), *config.tierSize);
+                for (const QString& t : targets) {
+                    EXPECT_LT(sampler.ranked().indexOf(t), *config.tierSize);
+                }
             for (const QString& target : targets) {
                 const SeekBoard board = engine.buildBoard(target, config);
                 ASSERT_EQ(board.cells.size(), config.boardSize * config.boardSize);
