@@ -1,0 +1,30 @@
+#pragma once
+// The player's balance of game points for this run: the running total and the net of the last
+// settled round. Nothing is stored; the account's total comes back from the server through
+// adoptAccountTotal.
+
+#include "platform/registry/rx.h"
+
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+class GamePointsService : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    platform::Rx<int> totalPoints{0};
+    platform::Rx<int> lastRoundPoints{0};
+
+    static GamePointsService& to();
+
+    // The net becomes the last round's points and is added to the total (a negative net lowers
+    // it); returns the new total.
+    QCoro::Task<int> settleRound(int net);
+    void adoptAccountTotal(int total) { totalPoints = total; }
+};
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#include "app/presentation/games/games_registry.h"
+
+#include "app/infrastructure/widgets/app_icon.h"
+
+namespace app {
+
+namespace {
+
+GameInfo entry(const char* id, const QString& title, QRgb color, QRgb deep, const char* icon) {
+    GameInfo g;
+    g.id = QString::fromLatin1(id);
+    g.title = title;
+    g.color = QColor::fromRgba(color);
+    g.deepColor = QColor::fromRgba(deep);
+    g.iconName = QString::fromLatin1(icon);
+    g.image = QStringLiteral("assets/images/games/") + g.id + QStringLiteral(".png");
+    return g;
+}
+
+QList<GameInfo>& games() {
+    static QList<GameInfo> list = {
+        entry("crossword", QStringLiteral("الكلمات المتقاطعة"), 0xFFE8B23F, 0xFFA97A15, "hash"),
+        entry("word_wheel", QStringLiteral("دائرة الجذور"), 0xFF7B6FC4, 0xFF55489C, "infinity"),
+        entry("root_grid", QStringLiteral("شبكة الجذور"), 0xFF33C79E, 0xFF1E8F73, "share-2"),
+        entry("letter_matrix", QStringLiteral("مصفوفة الحروف"), 0xFF4079B5, 0xFF2C5684, "layout-grid"),
+        entry("root_builder", QStringLiteral("ركّب الجذور"), 0xFFA06AE8, 0xFF6E3BB0, "layout-template"),
+        entry("letter_cards", QStringLiteral("بطاقات الحروف"), 0xFFE8913F, 0xFFB0651F, "copy"),
+        entry("anagram", QStringLiteral("لعبة التقليب"), 0xFFE85D7A, 0xFFC13E5B, "refresh-cw"),
+        entry("letter_swap", QStringLiteral("الحرف المتغيّر"), 0xFF4A9FD8, 0xFF2C6FA8, "arrow-left-right"),
+        entry("root_seek", QStringLiteral("جد الجذر"), 0xFF7CBF3F, 0xFF4E8C24, "search"),
+        entry("memory_pairs", QStringLiteral("لعبة الذاكرة"), 0xFFB265D8, 0xFF8B3FB8, "columns-2"),
+        entry("odd_one_out", QStringLiteral("العنصر المختلف"), 0xFFE09A33, 0xFFB86E12, "funnel"),
+        entry("guess_root", QStringLiteral("أحزر الجذر"), 0xFFF2603F, 0xFFB33520, "messages-square"),
+        entry("quranic_sort", QStringLiteral("ورد في القرآن؟"), 0xFF3FA9A5, 0xFF1F7A78, "route"),
+    };
+    return list;
+}
+
+}  // namespace
+
+QWidget* GameInfo::icon(QColor colour, int size) const {
+    return new AppIcon(iconName, size, [colour](const ThemeData&) { return colour; });
+}
+
+const QList<GameInfo>& kTavrelGames() { return games(); }
+
+const GameInfo* findGame(const QString& id) {
+    for (const GameInfo& g : games())
+        if (g.id == id) return &g;
+    return nullptr;
+}
+
+void setGameScreenBuilder(const QString& id, std::function<QWidget*()> builder) {
+    for (GameInfo& g : games())
+        if (g.id == id) g.builder = std::move(builder);
+}
+
+}  // namespace app

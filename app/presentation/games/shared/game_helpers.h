@@ -1,0 +1,35 @@
+#pragma once
+// The small helpers every game shares: settling a round's points (and posting the round's
+// revision events once they are queued), the required-roots clamp, the pool's spelling of a root,
+// opening a root from a game, the unaffordable-hint text, feedback that does nothing while its
+// service is missing, and game numbers in Western digits.
+
+#include "app/infrastructure/services/game_haptics.service.h"
+#include "app/infrastructure/services/game_sound.service.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+// How long the end of a round lets pending revision emits finish before the outbox posts.
+inline constexpr qint64 kPendingEmitWaitMs = 3000;
+
+// Settles the net with GamePointsService (0 without it) and starts, without awaiting, the
+// outbox flush that first waits for the round's pending revision emits.
+QCoro::Task<int> settleRoundPoints(int net);
+// Keeps the emit among the pending ones until it ends, however it ends.
+void trackRevisionEmit(QCoro::Task<> emit);
+int pendingRevisionEmitCount();
+
+// 0 when nothing is available, else required clamped to [1, available].
+int requiredRootsFor(int required, int available);
+QString canonicalGameRoot(const QString& root);
+QCoro::Task<> openRootDetailFromGame(QString root);
+QString hintUnaffordableMessage(int cost);
+void playGameSound(GameSound sound);
+void playGameHaptic(GameHaptic haptic);
+QString gameNumber(qint64 n);
+
+}  // namespace app

@@ -1,0 +1,357 @@
+#include "app/presentation/games/shared/round_hud.h"
+
+#include "app/data/services/game_points.service.h"
+#include "app/presentation/games/shared/game_economy.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/meaning_question_host.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// Colours that carry meaning
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+const QColor kDisabled = QColor::fromRgba(0x66FFFFFF);
+const QColor kInk = QColor::fromRgba(0xFF0C0B1A);
+// The score pill
+constexpr int kPillHeight = 52;
+constexpr int kPillMaxWidth = 132;
+constexpr int kPillRadius = 16;
+// The timer
+constexpr int kRingStroke = 5;
+constexpr int kSecondsSize = 21;
+constexpr int kStopBadge = 26;
+// The hint button
+constexpr int kHintHeight = 52;
+// The row
+constexpr int kRowHeight = 74;
+constexpr int kRowSide = 16;
+// The turn bar
+constexpr int kBarHeight = 46;
+constexpr int kChipHeight = 38;
+constexpr int kChipGap = 6;
+constexpr int kLastAnswerWidth = 92;
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(std::round(size)));
+    f.setWeight(weight);
+    return f;
+}
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+int balanceTotal() {
+    auto& registry = platform::Registry::instance();
+    return registry.isRegistered<GamePointsService>() ? registry.find<GamePointsService>()->totalPoints.peek() : 0;
+}
+
+}  // namespace
+
+QString endRoundMessage(int score, int secondsLeft) {
+    const int bonus = GameEconomy::earlyEndBonus(secondsLeft, score);
+    if (bonus < 1) return QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية");
+    return QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +") + gameNumber(bonus) + QStringLiteral(" نقطة");
+}
+
+QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsLeft) {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav) co_return false;
+    const QString message = endRoundMessage(score, secondsLeft);
+    auto builder = [palette, message]() -> QWidget* {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("endRoundDialog"));
+        box->setStyleSheet(QStringLiteral("QWidget#endRoundDialog { background: #201D3A; border-radius: 22px; border: 1px solid rgba(255,255,255,31); }"));
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(20, 20, 20, 14);
+        auto* title = new QLabel(QStringLiteral("إنهاء الجولة؟"));
+        title->setFont(cairo(18, QFont::Black));
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("color: white;"));
+        auto* text = new QLabel(message);
+        text->setFont(cairo(13.5, QFont::Normal));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178);"));
+        auto* row = new QHBoxLayout;
+        auto* keep = new QPushButton(QStringLiteral("متابعة اللعب"));
+        auto* end = new QPushButton(QStringLiteral("إنهاء"));
+        keep->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,178); border: 1px solid rgba(255,255,255,60); border-radius: 14px; padding: 10px; background: transparent; }"));
+        end->setStyleSheet(QStringLiteral("QPushButton { color: #0C0B1A; font-weight: 900; border-radius: 14px; padding: 10px; background: %1; }").arg(palette.accent.name()));
+        QObject::connect(keep, &QPushButton::clicked, box, [box] { platform::Nav::instance().closeRouteOf(box, false); });
+        QObject::connect(end, &QPushButton::clicked, box, [box] { platform::Nav::instance().closeRouteOf(box, true); });
+        row->addWidget(keep, 1);
+        row->addSpacing(10);
+        row->addWidget(end, 1);
+        v->addWidget(title);
+        v->addWidget(text);
+        v->addLayout(row);
+        return box;
+    };
+    auto asking = nav->showDialog(builder);
+    const QVariant answer = co_await std::move(asking);
+    co_return answer.toBool();
+}
+
+HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+    setFixedHeight(kPillHeight);
+    setMaximumWidth(kPillMaxWidth);
+}
+
+QSize HudScorePill::sizeHint() const { return {kPillMaxWidth, kPillHeight}; }
+
+void HudScorePill::setScore(int score, int streak) {
+    if (!first_ && score > score_) playGameSound(GameSound::correct);
+    first_ = false;
+    score_ = score;
+    streak_ = streak;
+    setAccessibleName(gameNumber(score));
+    update();
+}
+
+void HudScorePill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, alpha(palette_.accent, 0.3));
+    g.setColorAt(1, alpha(palette_.shade, 0.3));
+    p.setBrush(g);
+    p.setPen(QPen(alpha(palette_.accent, 0.45), 1));
+    p.drawRoundedRect(r, kPillRadius, kPillRadius);
+    p.setFont(cairo(18, QFont::Black));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(r.left(), r.top() + 4, r.width(), 26), Qt::AlignCenter, QStringLiteral("★ ") + gameNumber(score_));
+    p.setFont(cairo(11, QFont::ExtraBold));
+    p.setPen(kGold);
+    p.drawText(QRectF(r.left(), r.top() + 28, r.width(), 18), Qt::AlignCenter, QStringLiteral("الرصيد ") + gameNumber(balanceTotal()));
+    if (streak_ >= 2) {
+        const QString badge = QStringLiteral("تتابع ×") + gameNumber(streak_);
+        p.setFont(cairo(11, QFont::Black));
+        const int w = p.fontMetrics().horizontalAdvance(badge) + 14;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF b(rtl ? 0 : width() - w, 0, w, 18);
+        QLinearGradient bg(b.topLeft(), b.topRight());
+        bg.setColorAt(0, QColor::fromRgba(0xFFFF9F45));
+        bg.setColorAt(1, kGold);
+        p.setBrush(bg);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(b, 9, 9);
+        p.setPen(Qt::white);
+        p.drawText(b, Qt::AlignCenter, badge);
+    }
+}
+
+RoundTimer::RoundTimer(ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    setFixedSize(kSize, kSize);
+}
+
+void RoundTimer::setTime(int secondsLeft, int totalSeconds, int score) {
+    const bool wentDown = secondsLeft < left_;
+    left_ = secondsLeft;
+    total_ = totalSeconds;
+    score_ = score;
+    if (total_ >= 1 && wentDown && left_ >= 1 && left_ <= 10) playGameSound(GameSound::tick);
+    if (endEarly_)
+        setAccessibleName(QStringLiteral("إنهاء الجولة الآن، وكسب ") + gameNumber(GameEconomy::earlyEndBonus(left_, score_)) +
+                          QStringLiteral(" نقطة من الوقت المتبقي"));
+    update();
+}
+
+void RoundTimer::setEndEarly(std::function<void()> action) {
+    endEarly_ = std::move(action);
+    disconnect(this, &QAbstractButton::clicked, nullptr, nullptr);
+    if (endEarly_) {
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (endEarly_ && total_ >= 1) endEarly_();
+        });
+    }
+    setTime(left_, total_, score_);
+}
+
+void RoundTimer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, kSize, kSize);
+    if (total_ < 1) {
+        p.setBrush(QColor(255, 255, 255, 20));
+        p.setPen(QPen(alpha(palette_.accent, 0.45), 1));
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+        p.setFont(cairo(28, QFont::Black));
+        p.setPen(palette_.accent);
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("∞"));
+        return;
+    }
+    const QColor ring = isRed() ? kRed : palette_.accent;
+    p.translate(box.center());
+    p.scale(ringScale(), ringScale());
+    p.translate(-box.center());
+    const double radius = kSize / 2.0 - 3 - kRingStroke / 2.0;
+    const QRectF circle(box.center().x() - radius, box.center().y() - radius, 2 * radius, 2 * radius);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 26), kRingStroke));
+    p.drawEllipse(circle);
+    const double fraction = std::clamp(double(left_) / std::max(1, total_), 0.0, 1.0);
+    if (fraction > 0) {
+        p.setPen(QPen(ring, kRingStroke, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(circle, 90 * 16, int(fraction * 360 * 16));
+    }
+    p.setFont(cairo(kSecondsSize, QFont::Black));
+    p.setPen(ring);
+    p.drawText(box, Qt::AlignCenter, gameNumber(left_));
+    if (endEarly_) {
+        p.resetTransform();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF badge(rtl ? 0 : kSize - kStopBadge, kSize - kStopBadge, kStopBadge, kStopBadge);
+        p.setBrush(palette_.accent);
+        p.setPen(QPen(kInk, 2.5));
+        p.drawEllipse(badge.adjusted(1, 1, -1, -1));
+        p.setBrush(kInk);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(badge.center().x() - 5, badge.center().y() - 5, 10, 10), 2, 2);
+    }
+}
+
+HintButton::HintButton(ArcadePalette palette, std::function<void()> tap, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    setFixedHeight(kHintHeight);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this, tap] {
+        if (isEnabled() && tap) tap();
+    });
+    setState(0, true);
+}
+
+int HintButton::cost() const { return GameEconomy::hintCost(taken_); }
+
+void HintButton::setState(int hintsTaken, bool enabledNow) {
+    taken_ = hintsTaken;
+    setEnabled(enabledNow);
+    setAccessibleName(QStringLiteral("مساعدة بخصم ") + gameNumber(cost()) + QStringLiteral(" نقطة"));
+    update();
+}
+
+QSize HintButton::sizeHint() const { return {112, kHintHeight}; }
+
+void HintButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = isEnabled() ? palette_.accent : kDisabled;
+    p.setBrush(QColor(255, 255, 255, 20));
+    p.setPen(QPen(alpha(colour, 0.45), 1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    p.setPen(colour);
+    p.setFont(cairo(13, QFont::Black));
+    p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
+    p.setPen(isEnabled() ? kGold : kDisabled);
+    p.setFont(cairo(10.5, QFont::Bold));
+    p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QStringLiteral(" نقطة"));
+}
+
+GameHudRow::GameHudRow(QWidget* leading, QWidget* centre, QWidget* pill, QWidget* parent)
+    : QWidget(parent), leading_(leading), centre_(centre), pill_(pill) {
+    setFixedHeight(kRowHeight);
+    for (QWidget* w : {leading_, centre_, pill_})
+        if (w) w->setParent(this);
+}
+
+void GameHudRow::resizeEvent(QResizeEvent*) {
+    const int side = std::max(0, (width() - kRowHeight) / 2);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto place = [&](QWidget* w, bool atStart) {
+        if (!w) return;
+        const QSize hint = w->sizeHint();
+        const int wWidth = std::min(hint.width(), std::max(0, side - kRowSide));
+        const int y = (height() - hint.height()) / 2;
+        const bool left = atStart != rtl;
+        w->setGeometry(left ? kRowSide : width() - kRowSide - wWidth, y, wWidth, hint.height());
+    };
+    place(leading_, true);
+    place(pill_, false);
+    if (centre_) {
+        const QSize hint = centre_->sizeHint();
+        centre_->setGeometry((width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
+    }
+}
+
+PlayerTurnBar::PlayerTurnBar(QWidget* parent) : QWidget(parent) { setFixedHeight(kBarHeight); }
+
+void PlayerTurnBar::setTeams(int turn, QList<int> balances, QList<int> streaks, std::optional<TurnVerdict> verdict) {
+    turn_ = turn;
+    balances_ = std::move(balances);
+    streaks_ = std::move(streaks);
+    verdict_ = std::move(verdict);
+    update();
+}
+
+void PlayerTurnBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int n = int(std::min<qsizetype>(4, balances_.size()));
+    if (n == 0) return;
+    const bool compact = n > 2;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int answerSlot = n == 2 ? kLastAnswerWidth + kChipGap : 0;
+    const double chipWidth = (width() - answerSlot - (n - 1) * kChipGap) / double(n);
+    for (int i = 0; i < n; ++i) {
+        const GamePlayerIdentity& id = GamePlayerIdentity::all()[i];
+        const bool active = i == turn_ % n;
+        const double x0 = i * (chipWidth + kChipGap);
+        const QRectF chip(rtl ? width() - x0 - chipWidth : x0, 0, chipWidth, kChipHeight);
+        if (active) {
+            QLinearGradient g(chip.topLeft(), chip.topRight());
+            g.setColorAt(0, id.color);
+            g.setColorAt(1, id.deepColor);
+            p.setBrush(g);
+        } else {
+            p.setBrush(alpha(id.color, 0.1));
+        }
+        const bool carries = verdict_ && verdict_->player == i;
+        const QColor border = carries ? (verdict_->solved ? kGreen : kRed) : active ? alpha(Qt::white, 0.4) : alpha(id.color, 0.4);
+        p.setPen(QPen(border, carries ? 2 : 1));
+        p.drawRoundedRect(chip.adjusted(1, 1, -1, -1), kChipHeight / 2.0, kChipHeight / 2.0);
+        QString label = compact ? QString() : id.name + QStringLiteral("  ");
+        label += gameNumber(balances_.at(i));
+        const int streak = streaks_.value(i);
+        if (streak > 1) label += QStringLiteral("  ×") + gameNumber(streak);
+        if (carries) label = (verdict_->solved ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + label;
+        p.setFont(cairo(13, QFont::Black));
+        p.setPen(active ? QColor(Qt::white) : id.color);
+        p.drawText(chip, Qt::AlignCenter, p.fontMetrics().elidedText(label, Qt::ElideRight, int(chip.width()) - 12));
+    }
+    if (n == 2) {
+        const QRectF slot(rtl ? 0 : width() - kLastAnswerWidth, 0, kLastAnswerWidth, kChipHeight);
+        p.setFont(cairo(12, QFont::Black));
+        if (verdict_) {
+            p.setPen(verdict_->solved ? kGreen : kRed);
+            p.drawText(slot, Qt::AlignCenter, lastAnswerLabel(*verdict_));
+        } else {
+            p.setPen(QColor(255, 255, 255, 90));
+            p.drawText(slot, Qt::AlignCenter, QStringLiteral("⇄"));
+        }
+    }
+    const QColor line = GamePlayerIdentity::all()[turn_ % n].color;
+    QLinearGradient fade(0, 0, width(), 0);
+    fade.setColorAt(0, alpha(line, 0));
+    fade.setColorAt(0.5, line);
+    fade.setColorAt(1, alpha(line, 0));
+    p.fillRect(QRectF(0, kBarHeight - 3, width(), 3), fade);
+}
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#include "app/presentation/games/widgets/game_card.h"
+
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/game_helpers.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// The card
+const QColor kCardFill = QColor(0x1B, 0x19, 0x36);
+constexpr double kPressedScale = 0.95;
+constexpr double kAccentBarShare = 0.48;
+constexpr int kAccentBarHeight = 4;
+// The texts
+constexpr int kTitleSize = 15;
+constexpr int kStripSize = 12;
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+
+QFont cairo(int size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(size);
+    f.setWeight(weight);
+    return f;
+}
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+}  // namespace
+
+GameCard::GameCard(const GameInfo& game, std::optional<qint64> bestScore, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), game_(game), best_(bestScore), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(game_.title);
+    art_ = QPixmap(assetPath(game_.image));
+}
+
+QString GameCard::scoreStripText(std::optional<qint64> best) {
+    if (best && *best > 0) return QStringLiteral("أفضل نتيجة: ") + gameNumber(*best);
+    return QStringLiteral("العب الآن!");
+}
+
+double GameCard::radiusFor(QSizeF size) {
+    const double a = std::max(0.0, std::min(size.width() - 20, size.height() - 70));
+    return 0.19 * a + 10;
+}
+
+void GameCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double scale = pressed_ ? kPressedScale : 1.0;
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(scale, scale);
+    p.translate(-width() / 2.0, -height() / 2.0);
+    const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
+    const double radius = std::min(radiusFor(card.size()), card.height() / 2);
+    p.setBrush(kCardFill);
+    p.setPen(QPen(alpha(game_.color, hasFocus() ? 0.9 : 0.45), hasFocus() ? 2 : 1));
+    p.drawRoundedRect(card, radius, radius);
+
+    const QRectF artBox(card.left() + 14, card.top() + 14, card.width() - 28, card.height() - 84);
+    if (!art_.isNull()) {
+        const QPixmap fitted = art_.scaled(artBox.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap(QPointF(artBox.center().x() - fitted.width() / 2.0, artBox.center().y() - fitted.height() / 2.0), fitted);
+    } else {
+        // Without its art the game shows its outline icon, large, in its colour.
+        QSvgRenderer svg(appIconPath(game_.iconName));
+        const double side = std::min(artBox.width(), artBox.height()) * 0.6;
+        const int px = int(side);
+        QImage icon(QSize{px, px}, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        {
+            QPainter ip(&icon);
+            svg.render(&ip);
+            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ip.fillRect(icon.rect(), game_.color);
+        }
+        p.drawImage(QPointF(artBox.center().x() - side / 2, artBox.center().y() - side / 2), icon);
+    }
+    p.setFont(cairo(kTitleSize, QFont::Black));
+    p.setPen(Qt::white);
+    const QRectF titleBox(card.left() + 10, card.bottom() - 66, card.width() - 20, 24);
+    p.drawText(titleBox, Qt::AlignCenter, p.fontMetrics().elidedText(game_.title, Qt::ElideRight, int(titleBox.width())));
+    p.setFont(cairo(kStripSize, QFont::Bold));
+    const bool hasBest = best_ && *best_ > 0;
+    p.setPen(hasBest ? kGold : alpha(Qt::white, 0.7));
+    p.drawText(QRectF(card.left() + 10, card.bottom() - 40, card.width() - 20, 20), Qt::AlignCenter,
+               scoreStripText(best_));
+    QLinearGradient bar(0, 0, card.width() * kAccentBarShare, 0);
+    bar.setColorAt(0, game_.color);
+    bar.setColorAt(1, game_.deepColor);
+    const double barWidth = card.width() * kAccentBarShare;
+    p.setPen(Qt::NoPen);
+    p.setBrush(bar);
+    p.drawRoundedRect(QRectF(card.center().x() - barWidth / 2, card.bottom() - kAccentBarHeight - 6, barWidth, kAccentBarHeight), 2, 2);
+}
+
+void GameCard::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    update();
+    e->accept();
+}
+
+void GameCard::mouseReleaseEvent(QMouseEvent* e) {
+    const bool inside = rect().contains(e->position().toPoint());
+    pressed_ = false;
+    update();
+    if (inside && onTap_) onTap_();
+}
+
+void GameCard::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace app

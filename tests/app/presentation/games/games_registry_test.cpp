@@ -1,0 +1,32 @@
+// The games registry: thirteen games in their order, ids that key everything, and art paths.
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/games_registry.h"
+#include "app/presentation/games/setup/game_setup_spec.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+TEST(GamesRegistry, ThirteenGamesInOrderWithTheirArtAndIcons) {
+    const QList<GameInfo>& games = kTavrelGames();
+    ASSERT_EQ(games.size(), 13);
+    EXPECT_EQ(games.first().id, QStringLiteral("crossword"));
+    EXPECT_EQ(games.last().id, QStringLiteral("quranic_sort"));
+    QSet<QString> ids;
+    for (const GameInfo& g : games) {
+        EXPECT_FALSE(ids.contains(g.id));
+        ids << g.id;
+        EXPECT_EQ(g.image, QStringLiteral("assets/images/games/") + g.id + QStringLiteral(".png"));
+        EXPECT_EQ(g.status, GameStatus::available);
+        EXPECT_TRUE(QFileInfo::exists(appIconPath(g.iconName))) << g.iconName.toStdString();
+        if (g.id != QStringLiteral("guess_root")) {
+            ASSERT_TRUE(GameSetupSpec::of(g.id)) << g.id.toStdString();
+            EXPECT_EQ(GameSetupSpec::of(g.id)->title, g.title);
+        }
+    }
+    EXPECT_EQ(findGame("letter_matrix")->title, QStringLiteral("مصفوفة الحروف"));
+    EXPECT_EQ(findGame("letter_matrix")->color, QColor::fromRgba(0xFF4079B5));
+    EXPECT_FALSE(findGame("chess"));
+}

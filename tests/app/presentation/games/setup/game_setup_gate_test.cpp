@@ -1,0 +1,127 @@
+// The set-up page and its gate, offscreen as a new player meets them: the first visit's
+// defaults, choices, Enter to start, a fresh round per start, the set-up button back, and the
+// choice kept for the next visit.
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "platform/registry/registry.h"
+#include "tests/support/memory_storage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+class SetupGateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Registry::instance().reset();
+        storage = std::make_shared<testing_support::MemoryStorageProvider>();
+        platform::Registry::instance().put<StorageProvider>(storage);
+    }
+    void TearDown() override { platform::Registry::instance().reset(); }
+    std::shared_ptr<testing_support::MemoryStorageProvider> storage;
+};
+
+// A stand-in round: shows what it was started with and carries the set-up button.
+QWidget* roundFor(const GameSetupResult& r, QList<GameSetupResult>& started, const ArcadePalette& palette) {
+    started << r;
+    auto* round = new QWidget;
+    auto* v = new QVBoxLayout(round);
+    v->addWidget(new QLabel(QStringLiteral("round %1").arg(started.size())));
+    auto* button = new GameSetupButton(palette);
+    button->setObjectName("setupButton");
+    v->addWidget(button);
+    return round;
+}
+
+}  // namespace
+
+TEST_F(SetupGateTest, ANewPlayerSetsUpStartsAndComesBack) {
+    const GameSetupSpec& spec = *GameSetupSpec::of("letter_matrix");
+    QList<GameSetupResult> started;
+    GameSetupGate gate(spec, [&](const GameSetupResult& r) { return roundFor(r, started, spec.palette); });
+    gate.resize(800, 1000);
+    gate.show();
+    QApplication::setActiveWindow(&gate);
+    QTest::qWait(20);
+    GameSetupScreen* screen = gate.setupScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->chip("difficulty", "easy")->isChecked());
+    EXPECT_TRUE(screen->chip("players", "1")->isChecked());
+    EXPECT_TRUE(screen->chip("matrix_mode", "rows")->isChecked());
+    EXPECT_FALSE(screen->meaningSwitch()->isChecked());
+
+    QTest::mouseClick(screen->chip("difficulty", "medium"), Qt::LeftButton);
+    QTest::mouseClick(screen->chip("matrix_mode", "square"), Qt::LeftButton);
+    QTest::mouseClick(screen->chip("players", "3"), Qt::LeftButton);
+    QTest::mouseClick(screen->meaningSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(screen->chip("players", "3")->isChecked());
+    EXPECT_FALSE(screen->chip("players", "1")->isChecked());
+    EXPECT_TRUE(storage->values.isEmpty());  // nothing is stored before the start
+
+    // Enter starts.
+    screen->scaffold()->keyboardScope()->setFocus();
+    QTest::keyClick(screen->scaffold()->keyboardScope(), Qt::Key_Return);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_TRUE(gate.isRunning());
+    EXPECT_EQ(started[0].difficulty, GameDifficulty::medium);
+    EXPECT_EQ(started[0].playerCount, 3);
+    EXPECT_TRUE(started[0].askMeaning);
+    EXPECT_EQ(started[0].choice("matrix_mode", "rows"), QStringLiteral("square"));
+    EXPECT_EQ(storage->values.value("games_setup_letter_matrix_opt_matrix_mode"), QStringLiteral("square"));
+
+    // The set-up button goes back to the page with the started choice; starting again unchanged
+    // still builds a new round.
+    QTest::qWait(5);
+    auto* setupButton = gate.round()->findChild<GameSetupButton*>("setupButton");
+    ASSERT_TRUE(setupButton);
+    QTest::mouseClick(setupButton->button(), Qt::LeftButton);
+    EXPECT_FALSE(gate.isRunning());
+    ASSERT_TRUE(gate.setupScreen());
+    EXPECT_TRUE(gate.setupScreen()->chip("players", "3")->isChecked());
+    QTest::mouseClick(gate.setupScreen()->startButton(), Qt::LeftButton);
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(started[1], started[0]);
+    EXPECT_EQ(gate.runCounter(), 2);
+
+    // Changes left by going back are not stored; the next visit shows the last started choice.
+    gate.openSetup();
+    QTest::mouseClick(gate.setupScreen()->chip("players", "1"), Qt::LeftButton);
+    GameSetupGate again(spec, [&](const GameSetupResult& r) { return roundFor(r, started, spec.palette); });
+    EXPECT_TRUE(again.setupScreen()->chip("players", "3")->isChecked());
+}
+
+TEST_F(SetupGateTest, TheAnagramPageHasNoDifficultyCard) {
+    const GameSetupSpec& spec = *GameSetupSpec::of("anagram");
+    GameSetupGate gate(spec, [](const GameSetupResult&) { return new QWidget; });
+    EXPECT_FALSE(gate.setupScreen()->chip("difficulty", "easy"));
+    EXPECT_TRUE(gate.setupScreen()->chip("players", "2"));
+}
+
+TEST_F(SetupGateTest, SetUpPagesAsShown) {
+    // Pictures of the pages to look at, written to a temporary folder.
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TAVREL_KEEP_SHOTS"));
+    for (const char* id : {"letter_matrix", "anagram"}) {
+        GameSetupGate gate(*GameSetupSpec::of(id), [](const GameSetupResult&) { return new QWidget; });
+        gate.setLayoutDirection(Qt::RightToLeft);
+        if (QString(id) == "anagram") QTest::mouseClick(gate.setupScreen()->chip("players", "3"), Qt::LeftButton);
+        gate.resize(800, 1000);
+        gate.show();
+        QTest::qWait(30);
+        const QImage shot = gate.grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(dir.filePath(QStringLiteral("setup_%1.png").arg(id)));
+    }
+    if (!dir.autoRemove()) std::printf("shots in %s\n", qPrintable(dir.path()));
+}

@@ -1,0 +1,190 @@
+// The games' key reading and the keyboard scope: the table of keys, digits by physical key under
+// a layout that types other characters, dispatch order, and no key while text is edited.
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace app;
+
+namespace {
+
+QKeyEvent press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}, bool repeat = false,
+                quint32 scanCode = 0) {
+    return QKeyEvent(QEvent::KeyPress, key, mods, scanCode, 0, 0, text, repeat);
+}
+
+QKeyEvent release(int key) { return QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier); }
+
+#if defined(Q_OS_WIN)
+constexpr quint32 kTopRowOne = 0x02;
+#elif defined(Q_OS_MACOS)
+constexpr quint32 kTopRowOne = 0x12;
+#else
+constexpr quint32 kTopRowOne = 10;
+#endif
+
+}  // namespace
+
+TEST(GameKeysTable, Digits) {
+    const std::vector<std::pair<QString, std::optional<int>>> typed = {
+        {"3", 3}, {"0", std::nullopt}, {"٣", 3}, {"٠", std::nullopt}, {"۷", 7}, {"۰", std::nullopt}, {"a", std::nullopt}, {"12", std::nullopt},
+    };
+    for (const auto& [text, digit] : typed) {
+        EXPECT_EQ(GameKeys::digitOf(press(0, Qt::NoModifier, text)), digit) << text.toStdString();
+    }
+    // The top-row key 1 under an Arabic layout types "ذ" or "١"; the physical key still gives 1.
+    EXPECT_EQ(GameKeys::digitOf(press(0x630, Qt::NoModifier, QStringLiteral("ذ"), false, kTopRowOne)), 1);
+    EXPECT_EQ(GameKeys::digitOf(press(Qt::Key_3, Qt::ControlModifier, "3")), std::nullopt);
+    EXPECT_EQ(GameKeys::digitOf(press(Qt::Key_3, Qt::NoModifier, "3", true)), std::nullopt);  // repeats do not count
+    EXPECT_EQ(GameKeys::digitOfPhysicalKey(kTopRowOne + 8), 9);
+    EXPECT_EQ(GameKeys::digitOfPhysicalKey(kTopRowOne + 9), std::nullopt);  // Digit 0 is not in the table
+}
+
+TEST(GameKeysTable, StepsTabsAndNamedKeys) {
+    using Step = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Right), Qt::RightToLeft), Step({-1, 0}));
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Right), Qt::LeftToRight), Step({1, 0}));
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Left), Qt::RightToLeft), Step({1, 0}));
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Up, Qt::NoModifier, {}, true), Qt::RightToLeft), Step({0, -1}));
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Down), Qt::RightToLeft), Step({0, 1}));
+    EXPECT_EQ(GameKeys::stepOf(press(Qt::Key_Down, Qt::ControlModifier), Qt::RightToLeft), std::nullopt);
+    EXPECT_EQ(GameKeys::stepOf(release(Qt::Key_Down), Qt::RightToLeft), std::nullopt);
+    EXPECT_EQ(GameKeys::tabStepOf(press(Qt::Key_Tab)), 1);
+    EXPECT_EQ(GameKeys::tabStepOf(press(Qt::Key_Backtab, Qt::ShiftModifier)), -1);
+    EXPECT_EQ(GameKeys::tabStepOf(press(Qt::Key_Tab, Qt::ControlModifier)), std::nullopt);
+
+    struct Case {
+        const char* name;
+        std::function<bool()> check;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"enter", [] { return GameKeys::isEnter(press(Qt::Key_Return)); }, true},
+        {"numpad enter", [] { return GameKeys::isEnter(press(Qt::Key_Enter, Qt::KeypadModifier)); }, true},
+        {"held enter", [] { return GameKeys::isActivate(press(Qt::Key_Return, Qt::NoModifier, {}, true)); }, false},
+        {"space", [] { return GameKeys::isActivate(press(Qt::Key_Space, Qt::NoModifier, " ")); }, true},
+        {"held space", [] { return GameKeys::isSpace(press(Qt::Key_Space, Qt::NoModifier, " ", true)); }, false},
+        {"backspace", [] { return GameKeys::isBackspace(press(Qt::Key_Backspace)); }, true},
+        {"held backspace", [] { return GameKeys::isBackspace(press(Qt::Key_Backspace, Qt::NoModifier, {}, true)); }, true},
+        {"alt backspace", [] { return GameKeys::isBackspace(press(Qt::Key_Backspace, Qt::AltModifier)); }, false},
+        {"escape", [] { return GameKeys::isEscape(press(Qt::Key_Escape)); }, true},
+        {"ctrl z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::ControlModifier)); }, true},
+        {"meta z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::MetaModifier)); }, true},
+        {"ctrl shift z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)); }, false},
+        {"ctrl alt z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier)); }, false},
+        {"z", [] { return GameKeys::isUndo(press(Qt::Key_Z)); }, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.check(), c.expected) << c.name;
+}
+
+TEST(GameKeysTable, LettersAndTiles) {
+    const std::vector<std::pair<QString, bool>> letters = {
+        {"ب", true}, {"ء", true}, {"ة", true}, {"ى", true}, {"ٱ", true}, {"ـ", false}, {"لا", false}, {"پ", false}, {"َ", false}, {"a", false},
+    };
+    for (const auto& [text, isLetter] : letters) {
+        EXPECT_EQ(CrosswordKeys::isLetter(text), isLetter) << text.toStdString();
+    }
+    EXPECT_EQ(CrosswordKeys::fold("إ"), QStringLiteral("ا"));
+    EXPECT_EQ(CrosswordKeys::fold("ؤ"), QStringLiteral("ؤ"));
+    EXPECT_EQ(GameKeys::pickLetter({"ا", "ب", "أ"}, "ا", {0}), 2);
+    EXPECT_EQ(GameKeys::pickLetter({"ا", "ب", "أ"}, "أ"), 0);
+    EXPECT_EQ(GameKeys::pickLetter({"ا", "ب"}, "ت"), std::nullopt);
+    EXPECT_EQ(GameKeys::arabicLetterOf(press(0, Qt::NoModifier, "أ")), QStringLiteral("أ"));
+    EXPECT_EQ(GameKeys::arabicLetterOf(press(0, Qt::ControlModifier, "ب")), std::nullopt);
+}
+
+TEST(GameKeyboard, DispatchOrderAndEscape) {
+    QWidget window;
+    auto* scope = new GameKeyboardScope(&window);
+    auto* content = new QWidget;
+    scope->setContent(content);
+    QStringList calls;
+    auto* game = new GameKeyListener(content, [&](const QKeyEvent& e) {
+        calls << "game";
+        return GameKeys::digitOf(e) ? GameKeyResult::handled : GameKeyResult::ignored;
+    });
+    auto* overlayHost = new QWidget(content);
+    auto* overlay = new GameKeyListener(overlayHost, [&](const QKeyEvent& e) {
+        calls << "overlay";
+        return GameKeys::digitOf(e) == 1 ? GameKeyResult::handled : GameKeyResult::ignored;
+    }, 100);
+    EXPECT_EQ(scope->listenerCount(), 2);
+    int escapes = 0;
+    scope->onEscape = [&] { ++escapes; };
+    window.show();
+    scope->setFocus();
+
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_1, Qt::NoModifier, "1")), GameKeyResult::handled);
+    EXPECT_EQ(calls, (QStringList{"overlay"}));
+    calls.clear();
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_2, Qt::NoModifier, "2")), GameKeyResult::handled);
+    EXPECT_EQ(calls, (QStringList{"overlay", "game"}));
+    overlay->enabled = false;
+    calls.clear();
+    scope->dispatch(press(Qt::Key_1, Qt::NoModifier, "1"));
+    EXPECT_EQ(calls, (QStringList{"game"}));
+    // Equal priorities: the newest first.
+    auto* late = new GameKeyListener(overlayHost, [&](const QKeyEvent&) {
+        calls << "late";
+        return GameKeyResult::ignored;
+    });
+    calls.clear();
+    scope->dispatch(press(Qt::Key_1, Qt::NoModifier, "1"));
+    EXPECT_EQ(calls, (QStringList{"late", "game"}));
+    EXPECT_GT(late->registrationNumber(), game->registrationNumber());
+
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape)), GameKeyResult::handled);
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape, Qt::NoModifier, {}, true)), GameKeyResult::ignored);  // a held Escape
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(scope->dispatch(release(Qt::Key_1)), GameKeyResult::ignored);
+    delete late;
+    EXPECT_EQ(scope->listenerCount(), 2);
+}
+
+TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus) {
+    QWidget window;
+    auto* scope = new GameKeyboardScope(&window);
+    auto* content = new QWidget;
+    auto* field = new QLineEdit(content);
+    auto* button = new QPushButton(QStringLiteral("زر"), content);
+    button->move(0, 40);
+    scope->setContent(content);
+    int digits = 0, escapes = 0;
+    new GameKeyListener(content, [&](const QKeyEvent& e) {
+        if (!GameKeys::digitOf(e)) return GameKeyResult::ignored;
+        ++digits;
+        return GameKeyResult::handled;
+    });
+    scope->onEscape = [&] { ++escapes; };
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_1, Qt::NoModifier, "1")), GameKeyResult::ignored);
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape)), GameKeyResult::ignored);
+    QTest::keyClick(field, Qt::Key_1, Qt::NoModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("1"));
+    EXPECT_EQ(digits, 0);
+
+    button->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_1, Qt::NoModifier, "1")), GameKeyResult::ignored);
+    EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape)), GameKeyResult::handled);
+    EXPECT_EQ(escapes, 1);
+    // A click inside the page gives the keyboard back to the game.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_TRUE(scope->hasFocus());
+    QTest::keyClick(scope, Qt::Key_2, Qt::NoModifier, 0);
+    EXPECT_EQ(digits, 1);
+}

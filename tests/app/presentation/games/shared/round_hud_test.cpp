@@ -1,0 +1,150 @@
+// The round HUD: the end-round message, the timer's red beat and ticks, the score pill's sound,
+// the hint button, and the test round as shown at two window sizes with teams and a meaning card.
+#include "app/infrastructure/services/game_sound.service.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/meaning_question_host.h"
+#include "app/presentation/games/shared/meaning_question_round.h"
+#include "app/presentation/games/shared/multi_team_round.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "platform/registry/registry.h"
+#include "tests/support/memory_storage.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
+
+class ShotRound : public MeaningQuestionRound, public MultiTeamRound {
+public:
+    platform::Rx<int> points{0};
+    platform::Rx<int>& score() override { return points; }
+    void onMeaningQuestionClosed() override {}
+};
+
+}  // namespace
+
+TEST(RoundHud, EndRoundMessages) {
+    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +4 نقطة"));
+    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +10 نقطة"));
+    EXPECT_EQ(endRoundMessage(25, 2), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
+    EXPECT_EQ(endRoundMessage(0, 30), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
+}
+
+TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    auto* sound = registry.put(std::make_shared<GameSoundService>(std::make_shared<testing_support::MemoryStorageProvider>()));
+    RoundTimer timer(kPalette);
+    timer.setTime(12, 60, 0);
+    const int start = sound->playedCount();
+    timer.setTime(11, 60, 0);
+    EXPECT_FALSE(timer.isRed());
+    EXPECT_EQ(timer.ringScale(), 1.0);
+    timer.setTime(10, 60, 0);
+    EXPECT_TRUE(timer.isRed());
+    EXPECT_EQ(timer.ringScale(), 1.0);
+    timer.setTime(9, 60, 0);
+    EXPECT_EQ(timer.ringScale(), 1.12);
+    EXPECT_EQ(sound->playedCount(), start + 2);  // at 10 and 9, not at 11
+    timer.setTime(9, 60, 0);                      // not down: no tick
+    timer.setTime(0, 60, 0);                      // 0: no tick
+    EXPECT_EQ(sound->playedCount(), start + 2);
+    timer.setTime(5, 0, 0);
+    timer.setTime(4, 0, 0);  // no limit: no tick
+    EXPECT_EQ(sound->playedCount(), start + 2);
+    int ended = 0;
+    RoundTimer early(kPalette);
+    early.setTime(30, 60, 25);
+    early.setEndEarly([&] { ++ended; });
+    EXPECT_EQ(early.accessibleName(), QStringLiteral("إنهاء الجولة الآن، وكسب 10 نقطة من الوقت المتبقي"));
+    early.click();
+    EXPECT_EQ(ended, 1);
+
+    HudScorePill pill(kPalette);
+    pill.setScore(10, 1);
+    const int before = sound->playedCount();
+    pill.setScore(25, 2);
+    EXPECT_TRUE(pill.showsStreak());
+    pill.setScore(20, 0);
+    EXPECT_FALSE(pill.showsStreak());
+    EXPECT_EQ(sound->playedCount(), before + 1);  // only the rise
+
+    int hints = 0;
+    HintButton hint(kPalette, [&] { ++hints; });
+    hint.setState(2, true);
+    EXPECT_EQ(hint.cost(), 10);
+    EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقطة"));
+    hint.click();
+    hint.setState(3, false);
+    hint.click();
+    EXPECT_EQ(hints, 1);
+    registry.reset();
+}
+
+TEST(RoundHud, TheTestRoundAsShown) {
+    platform::Registry::instance().reset();
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TAVREL_KEEP_SHOTS"));
+    const QMap<QString, QString> meanings = {{"كتب", "جمع شيء إلى شيء"}, {"علم", "أثر بالشيء يتميز به عن غيره"},
+                                             {"رحم", "الرقة والعطف والرأفة"}, {"ملك", "قوة في الشيء وصحة"}, {"قول", "الكلام"}};
+    struct Shot {
+        QSize size;
+        int teams;
+        bool question;
+    };
+    for (const Shot& shot : {Shot{{800, 1000}, 2, false}, Shot{{1400, 900}, 3, true}, Shot{{800, 1000}, 3, true}, Shot{{1400, 900}, 1, false}}) {
+        ShotRound round;
+        round.configurePlayers(shot.teams);
+        round.resetRoundPoints();
+        round.resetPlayers();
+        round.meaningEnabled = true;
+        round.bindMeanings(meanings, meanings.keys());
+        round.awardPoints(round.bumpStreak());
+        round.awardPoints(round.bumpStreak());
+        round.markTurnResult(true, 15, "كتب");
+
+        auto* body = new QWidget;
+        auto* v = new QVBoxLayout(body);
+        auto* hint = new HintButton(kPalette, [] {});
+        auto* timer = new RoundTimer(kPalette);
+        timer->setTime(8, 120, round.points.peek());
+        timer->setEndEarly([] {});
+        auto* pill = new HudScorePill(kPalette);
+        pill->setScore(round.hudScore(), round.streak.peek());
+        v->addWidget(new GameHudRow(hint, timer, pill));
+        auto* stage = new QWidget;
+        auto* sv = new QVBoxLayout(stage);
+        if (round.isDuel()) {
+            auto* bar = new PlayerTurnBar;
+            bar->setTeams(round.turn.peek(), round.balances.peek(), round.parkedStreaks.peek(), round.lastVerdict.peek());
+            sv->addWidget(bar);
+        }
+        auto* board = new QLabel(QStringLiteral("ك  ت  ب\nع  ل  م\nر  ح  م"));
+        board->setAlignment(Qt::AlignCenter);
+        board->setStyleSheet(QStringLiteral("color: white; font-size: 40px;"));
+        sv->addWidget(board, 1);
+        auto* host = new MeaningQuestionHost(stage, kPalette, [&](int i) { round.answerMeaningQuestion(i); });
+        v->addWidget(host, 1);
+        GameScaffold page(QStringLiteral("شبكة الجذور"), kPalette, body);
+        page.setLayoutDirection(Qt::RightToLeft);
+        if (shot.question) {
+            ASSERT_TRUE(round.offerMeaningQuestion("علم"));
+            host->show(round.meaningQuestion.peek(), round.meaningChoice.peek(), round.turnName(), round.turnColor());
+        }
+        page.resize(shot.size);
+        page.show();
+        QTest::qWait(30);
+        EXPECT_EQ(host->isOpen(), shot.question);
+        EXPECT_TRUE(timer->isRed());
+        page.grab().save(dir.filePath(QStringLiteral("round_%1x%2_%3teams.png").arg(shot.size.width()).arg(shot.size.height()).arg(shot.teams)));
+    }
+    if (!dir.autoRemove()) std::printf("shots in %s\n", qPrintable(dir.path()));
+}
