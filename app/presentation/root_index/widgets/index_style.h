@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of look the root index panels share: a label tinted from the theme at its place,
+// The bits of look the root index panels share: a label tinted from the theme at its place,
 // the faint divider between columns, a themed font of a size and weight, and a centred message.
 
 #include "app/infrastructure/theme/app_theme.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The small pieces of the tree screen: the round zoom buttons, the footer with the level legend
+// The small controls of the tree screen: the round zoom buttons, the footer with the level legend
 // and its hint line, and the leaf that flies between the tree and the leaf card.
 
 #include "platform/views/ticker.h"
