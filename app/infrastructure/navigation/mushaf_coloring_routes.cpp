@@ -3,13 +3,7 @@
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
-
-// The reader's table of sheets comes with its workspace; where it is not built, the reader
-// reaches the colouring sheet through its route arguments only.
-#if __has_include("app/presentation/mushaf/widgets/mushaf_reader_sheets.h")
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
-#define TAVREL_HAS_READER_SHEETS 1
-#endif
 
 namespace app {
 
@@ -21,10 +15,8 @@ void wireMushafColoringSheets() {
     mushafColorPicker() = [](QColor initial, QString title) {
         return showGlobalColorPickerBottomSheet(std::move(initial), std::move(title));
     };
-#ifdef TAVREL_HAS_READER_SHEETS
     // The legend's chips and the chrome open the colouring sheet on their tab.
     MushafReaderSheets::instance().coloring = [](std::optional<int> tab) { detach(openRootsColoringSheet(tab)); };
-#endif
 }
 
 }  // namespace app
