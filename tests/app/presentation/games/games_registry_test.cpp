@@ -1,7 +1,7 @@
 // The games registry: thirteen games in their order, ids that key everything, and art paths.
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/games_registry.h"
-#include "app/presentation/games/setup/game_setup_spec.h"
+#include "app/presentation/games/setup/game_setup.options.h"
 
 #include <QFileInfo>
 

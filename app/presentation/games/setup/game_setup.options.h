@@ -41,7 +41,7 @@ struct GameSetupSpec {
     GameDifficulty defaultDifficulty = GameDifficulty::easy;
     ArcadePalette palette;
 
-    // The spec of one of the twelve set-up games; none for another id.
+    // The set-up of one of the twelve set-up games; none for another id.
     static const GameSetupSpec* of(const QString& gameId);
     static const QList<GameSetupSpec>& all();
 };

@@ -1,4 +1,4 @@
-#include "app/presentation/games/setup/game_setup_spec.h"
+#include "app/presentation/games/setup/game_setup.options.h"
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "platform/registry/registry.h"
