@@ -6,10 +6,78 @@
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextFragment>
+#include <QRegularExpression>
 
 #include <cmath>
 
 namespace platform {
+
+namespace {
+// The top of the private-use area (the document keeps U+FDD0.. for its own frames): one opener
+// per mark, one shared closer.
+constexpr char16_t kMarkOpen = 0xF8E0;
+constexpr int kMaxMarks = 16;
+constexpr char16_t kMarkClose = 0xF8FF;
+// Which mark a run of characters came from.
+constexpr int kMarkProperty = QTextFormat::UserProperty + 77;
+
+bool isMarker(QChar c) { return c.unicode() >= kMarkOpen && c.unicode() <= kMarkClose; }
+bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
+
+// Every ASCII punctuation character escaped, so a marked word is read as it stands.
+QString literal(QStringView text) {
+    static const QString punctuation = QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QChar c : text) {
+        if (punctuation.contains(c)) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+}  // namespace
+
+QString markdownWithHardBreaks(const QString& markdown) {
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    QString out;
+    out.reserve(markdown.size() + lines.size() * 2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        out += lines[i];
+        if (i + 1 == lines.size()) break;
+        if (!isBlank(lines[i]) && !isBlank(lines[i + 1]) && !lines[i].endsWith(QLatin1String("  ")))
+            out += QLatin1String("  ");
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString markdownWithoutImages(const QString& markdown) {
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    QString out;
+    out.reserve(markdown.size() + 8);
+    bool fenced = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const QString lead = line.trimmed();
+        if (lead.startsWith(QLatin1String("```")) || lead.startsWith(QLatin1String("~~~"))) fenced = !fenced;
+        if (fenced) {
+            out += line;
+        } else {
+            for (qsizetype c = 0; c < line.size(); ++c) {
+                const bool escaped = c > 0 && line[c - 1] == QLatin1Char('\\');
+                if (line[c] == QLatin1Char('!') && c + 1 < line.size() && line[c + 1] == QLatin1Char('[') && !escaped) {
+                    out += QLatin1String("!\\[");
+                    ++c;
+                    continue;
+                }
+                out += line[c];
+            }
+        }
+        if (i + 1 < lines.size()) out += QLatin1Char('\n');
+    }
+    return out;
+}
 
 QVariant SealedTextDocument::loadResource(int, const QUrl&) {
     ++refused_;
@@ -40,11 +108,95 @@ MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent), doc_(new Sealed
 
 void MarkdownView::setMarkdown(const QString& text) {
     source_ = text;
-    doc_->setMarkdown(text, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
-                                                            QTextDocument::MarkdownNoHTML));
+    QString parsed = marks_.isEmpty() ? text : withMarkers(text);
+    if (imagesAsText_) parsed = markdownWithoutImages(parsed);
+    if (softBreaks_) parsed = markdownWithHardBreaks(parsed);
+    doc_->setMarkdown(parsed, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                              QTextDocument::MarkdownNoHTML));
     doc_->setDocumentMargin(0);
+    if (!marks_.isEmpty()) applyMarks();
     applyLineHeight();
     updateGeometry();
+}
+
+void MarkdownView::setSelectable(bool on) {
+    setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::NoTextInteraction);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QString MarkdownView::withMarkers(const QString& text) const {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isMarker(c)) continue;  // never let the text forge a marker
+        int mark = -1;
+        for (int m = 0; m < marks_.size() && m < kMaxMarks; ++m)
+            if (marks_[m].open == c) mark = m;
+        if (mark >= 0) {
+            const qsizetype end = text.indexOf(marks_[mark].close, i + 1);
+            const QStringView inner = end > i + 1 ? QStringView(text).mid(i + 1, end - i - 1) : QStringView();
+            static const QRegularExpression blankLine(QStringLiteral("\\n[ \\t]*\\n"));
+            if (!inner.isEmpty() && !blankLine.match(inner).hasMatch()) {
+                QString run;
+                for (QChar r : inner)
+                    if (!isMarker(r)) run += r;
+                out += QChar(char16_t(kMarkOpen + mark));
+                out += literal(run);
+                out += QChar(kMarkClose);
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+void MarkdownView::applyMarks() {
+    // From the end, so that earlier positions stay where they are.
+    const QString plain = doc_->toPlainText();
+    QTextCursor cursor(doc_);
+    qsizetype close = -1;
+    for (qsizetype p = plain.size() - 1; p >= 0; --p) {
+        const QChar c = plain[p];
+        if (c == QChar(kMarkClose)) {
+            close = p;
+            continue;
+        }
+        if (c.unicode() < kMarkOpen || c.unicode() >= kMarkOpen + kMaxMarks) continue;
+        const int mark = c.unicode() - kMarkOpen;
+        if (close < 0 || mark >= marks_.size()) continue;
+        cursor.setPosition(int(close));
+        cursor.setPosition(int(close + 1), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QTextCharFormat format = marks_[mark].format;
+        format.setProperty(kMarkProperty, mark + 1);
+        cursor.setPosition(int(p + 1));
+        cursor.setPosition(int(close), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+        cursor.setPosition(int(p));
+        cursor.setPosition(int(p + 1), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        close = -1;
+    }
+}
+
+QStringList MarkdownView::markedRuns(int mark) const {
+    QStringList out;
+    bool open = false;
+    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const bool in = f.isValid() && f.charFormat().intProperty(kMarkProperty) == mark + 1;
+            if (in && open) out.last() += f.text();
+            else if (in) out << f.text();
+            open = in;
+        }
+        open = false;
+    }
+    return out;
 }
 
 void MarkdownView::setLineHeight(double factor) {

@@ -2,8 +2,12 @@
 // Read-only Markdown text (GitHub dialect) that never reaches outside: raw HTML is not parsed,
 // every image or style sheet the text names resolves to nothing (no file, no network), and links
 // are shown but never followed. The text stays selectable and the view is as tall as its text
-// at the width it is given, so it sits in layouts like a label.
+// at the width it is given, so it sits in layouts like a label. Optionally a single line feed
+// breaks the line (as people type meanings), and inline marks of the app's own draw the text
+// between two delimiters in a format of their own, without reading it as Markdown.
 
+#include <QList>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -22,12 +26,34 @@ private:
     int refused_ = 0;
 };
 
+// Text between `open` and `close` (at least one character, no `close` inside, not across a
+// blank line) becomes one run in `format`, delimiters dropped; the run is taken literally.
+struct MarkdownInlineMark {
+    QChar open;
+    QChar close;
+    QTextCharFormat format;
+};
+
+// Each single line feed inside a paragraph made a hard line break (two trailing spaces).
+QString markdownWithHardBreaks(const QString& markdown);
+// Every "![" that would open an image escaped (fenced code left alone).
+QString markdownWithoutImages(const QString& markdown);
+
 class MarkdownView : public QTextEdit {
     Q_OBJECT
 public:
     explicit MarkdownView(QWidget* parent = nullptr);
 
     void setMarkdown(const QString& text);
+    // Both apply on the next setMarkdown.
+    void setSoftBreaksAsLineBreaks(bool on) { softBreaks_ = on; }
+    void setInlineMarks(QList<MarkdownInlineMark> marks) { marks_ = std::move(marks); }
+    // Image syntax ("![…](…)") shown as the text it is, instead of an empty image.
+    void setImagesAsText(bool on) { imagesAsText_ = on; }
+    // Off: no selection and no caret, and the pointer goes through to what lies below.
+    void setSelectable(bool on);
+    // The texts drawn by inline mark i, in order (for tests and diagnostics).
+    QStringList markedRuns(int mark = 0) const;
     QString markdownSource() const { return source_; }
     SealedTextDocument* sealedDocument() const { return doc_; }
     // Extra line height as a factor of the font's (1.6 gives 160 %); applied on the next text.
@@ -45,10 +71,15 @@ protected:
 
 private:
     void applyLineHeight();
+    QString withMarkers(const QString& text) const;
+    void applyMarks();
 
     SealedTextDocument* doc_;
     QString source_;
     double lineHeight_ = 0;
+    bool softBreaks_ = false;
+    bool imagesAsText_ = false;
+    QList<MarkdownInlineMark> marks_;
 };
 
 }  // namespace platform

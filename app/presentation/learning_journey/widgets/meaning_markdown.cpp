@@ -1,0 +1,72 @@
+#include "app/presentation/learning_journey/widgets/meaning_markdown.h"
+
+#include "app/infrastructure/widgets/layout.verbs.h"
+
+#include <QLabel>
+
+namespace app {
+
+namespace {
+constexpr int kLemmaWeight = 700;
+const char kNoMeaning[] = "لا يوجد شرح متاح لهذا الجذر حالياً.";
+}  // namespace
+
+TextStyle meaningStyle(const ThemeData& theme, double height) {
+    const QColor ink = theme.colorScheme.onSurfaceVariant.isValid() ? theme.colorScheme.onSurfaceVariant
+                                                                    : theme.colorScheme.onSurface;
+    return theme.textTheme.bodyMedium.withColor(ink).withHeight(height);
+}
+
+TextStyle journeyCoreMarkdownStyle(const ThemeData& theme) { return meaningStyle(theme, kMeaningLineHeight); }
+
+TextStyle differenceLemmaStyle(const ThemeData& theme) {
+    return journeyCoreMarkdownStyle(theme).withColor(theme.colorScheme.primary).withWeight(kLemmaWeight);
+}
+
+MeaningMarkdownView::MeaningMarkdownView(double lineHeight, bool lemmaMarks, QWidget* parent)
+    : platform::MarkdownView(parent), lineHeight_(lineHeight), lemmaMarks_(lemmaMarks) {
+    setObjectName(QStringLiteral("meaningMarkdown"));
+    setSelectable(false);
+    setSoftBreaksAsLineBreaks(true);
+    setImagesAsText(true);
+    setLineHeight(lineHeight_);
+    onThemeChanged(this, [this] { render(); });
+}
+
+void MeaningMarkdownView::setMeaning(const QString& text) {
+    if (text == text_ && !markdownSource().isNull()) return;
+    text_ = text;
+    render();
+}
+
+void MeaningMarkdownView::render() {
+    const ThemeData& theme = AppTheme::of(this);
+    const TextStyle style = meaningStyle(theme, lineHeight_);
+    setFont(style.font());
+    document()->setDefaultFont(style.font());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, *style.color);
+    setPalette(pal);
+    if (lemmaMarks_) {
+        const TextStyle lemma = differenceLemmaStyle(theme);
+        QTextCharFormat format;
+        format.setFontWeight(lemma.weight);
+        format.setForeground(*lemma.color);
+        setInlineMarks({{QChar(kLemmaOpen), QChar(kLemmaClose), format}});
+    }
+    setMarkdown(text_);
+}
+
+QWidget* journeyMarkdownBody(const QString& text, bool lemmaMarks) {
+    if (text.trimmed().isEmpty()) {
+        QLabel* label = textLabel(QString::fromUtf8(kNoMeaning), journeyCoreMarkdownStyle(AppTheme::of(nullptr)),
+                                  TextTone::onSurfaceVariant, Qt::AlignLeading | Qt::AlignTop);
+        label->setObjectName(QStringLiteral("meaningFallback"));
+        return label;
+    }
+    auto* view = new MeaningMarkdownView(kMeaningLineHeight, lemmaMarks);
+    view->setMeaning(text);
+    return view;
+}
+
+}  // namespace app

@@ -1,0 +1,135 @@
+// The stack card's pure parts (tags, inflection, the difference meaning with its escapes and
+// lemma marks) and its rendering: lemma words bold in the primary colour, HTML and images shown as
+// text with nothing loaded, the inflection hidden on request, and the domain card's two labels.
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/learning_journey/widgets/journey_stack_card.h"
+#include "app/presentation/learning_journey/widgets/meaning_markdown.h"
+
+#include <QLabel>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+RootSearchResult rootWith(QString lisan, QStringList meanings = {}, QList<MorphologicalForm> forms = {},
+                          std::optional<QString> difference = {}) {
+    RootSearchResult r;
+    r.root = QStringLiteral("كتب");
+    r.lisan = std::move(lisan);
+    r.semanticMeanings = std::move(meanings);
+    r.formList = std::move(forms);
+    r.semanticDifference = std::move(difference);
+    return r;
+}
+
+DifferenceItem item(QString word, QString difference) {
+    DifferenceItem i;
+    i.word = std::move(word);
+    i.difference = std::move(difference);
+    return i;
+}
+
+}  // namespace
+
+TEST(JourneyStackCardTest, TagsDropDuplicatesAndBlanksAndStopAtEight) {
+    RootSearchResult r = rootWith({}, {"١", "٢", "٣", "٤", "٥", "٦", "٧", "٨", "٩"});
+    EXPECT_EQ(journeyTagLabels(r).size(), 8);
+    r.semanticMeanings = {"كتابة", " كتابة ", "كتابة", "  ", "خط"};
+    // Spaces make a different meaning before trimming: two chips of one text.
+    EXPECT_EQ(journeyTagLabels(r), (QStringList{"كتابة", "كتابة", "خط"}));
+}
+
+TEST(JourneyStackCardTest, InflectionHeadingAndBody) {
+    QList<MorphologicalForm> seven;
+    for (int i = 1; i <= 7; ++i) seven.append({QStringLiteral("ف%1").arg(i), i});
+    const struct {
+        RootSearchResult root;
+        const char* heading;
+        const char* body;
+    } cases[] = {
+        {rootWith({}, {}, seven), "التصريف ف1", "ف1 (1)، ف2 (2)، ف3 (3)، ف4 (4)، ف5 (5)، ف6 (6)"},
+        {rootWith({}, {}, {}, QStringLiteral("  فرق  ")), "التصريف", "فرق"},
+        {rootWith({}, {}, {}, QStringLiteral("   ")), "التصريف", "لا توجد معلومات تصريف إضافية."},
+        {rootWith({}, {}, {{QStringLiteral("  "), 3}}), "التصريف", "   (3)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(journeyInflectionHeading(c.root), QString::fromUtf8(c.heading));
+        EXPECT_EQ(journeyInflectionBody(c.root), QString::fromUtf8(c.body));
+    }
+}
+
+TEST(JourneyStackCardTest, DifferenceMeaningEscapesAndMarks) {
+    const struct {
+        const char* lisan;
+        QList<DifferenceItem> items;
+        const char* expected;
+    } cases[] = {
+        {"", {item("⟦نور⟧", "ضوء * ساطع")}, "⟦نور⟧ — ضوء \\* ساطع"},
+        {"المعنى", {item("  ", " "), item("ضياء", "")}, "المعنى\n\n\n⟦ضياء⟧"},
+        {"", {item("", "ضياء")}, "ضياء"},
+        {"", {item("", "a\\b_[c]*")}, "a\\\\b\\_\\[c\\]\\*"},
+        {"أصل", {}, "أصل"},
+        {"", {item("ضياء", "")}, "⟦ضياء⟧"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(differenceCoreMeaningMarkdown(rootWith(QString::fromUtf8(c.lisan)), c.items), QString::fromUtf8(c.expected))
+            << c.expected;
+}
+
+TEST(JourneyStackCardTest, LemmaWordsAreBoldInThePrimaryColour) {
+    JourneyStackCard card({rootWith(QStringLiteral("أصل ⟦مثل⟧"), {}), std::nullopt, true,
+                           QList<DifferenceItem>{item("⟦نور⟧", "ضوء * ساطع")}});
+    auto* view = qobject_cast<MeaningMarkdownView*>(card.meaningView());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->lemmaRuns(), (QStringList{"مثل", "نور"}));
+    const QString plain = view->toPlainText();
+    EXPECT_TRUE(plain.contains(QStringLiteral("نور — ضوء * ساطع"))) << plain.toStdString();
+    QTextCursor c(view->document());
+    c.setPosition(int(plain.indexOf(QStringLiteral("نور"))) + 1);
+    EXPECT_EQ(c.charFormat().fontWeight(), 700);
+    EXPECT_EQ(c.charFormat().foreground().color(), AppTheme::of(view).colorScheme.primary);
+    // The inflection is hidden on request.
+    EXPECT_FALSE(card.findChild<QLabel*>("stackCardInflectionHeading"));
+}
+
+TEST(JourneyStackCardTest, HtmlAndImagesInAMeaningStayTextAndLoadNothing) {
+    JourneyStackCard card({rootWith(QStringLiteral("<b>غامق</b> <img src=\"file:///etc/hostname\">\n![صورة](https://x.example/a.png)")),
+                           std::nullopt, false, std::nullopt});
+    auto* view = qobject_cast<MeaningMarkdownView*>(card.meaningView());
+    ASSERT_TRUE(view);
+    card.resize(500, 600);
+    card.grab();
+    const QString plain = view->toPlainText();
+    EXPECT_TRUE(plain.contains(QStringLiteral("<b>غامق</b>")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("![صورة](https://x.example/a.png)")));
+    EXPECT_EQ(view->sealedDocument()->refusedResources(), 0);
+    EXPECT_TRUE(card.findChild<QLabel*>("stackCardInflectionHeading"));
+}
+
+TEST(JourneyStackCardTest, ABlankMeaningShowsTheFallbackLine) {
+    JourneyStackCard card({rootWith(QStringLiteral("   ")), std::nullopt, true, std::nullopt});
+    auto* label = qobject_cast<QLabel*>(card.meaningView());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("لا يوجد شرح متاح لهذا الجذر حالياً."));
+    EXPECT_EQ(card.findChild<QLabel*>("stackCardCount")->text(), QStringLiteral("0 تكرار"));
+}
+
+TEST(JourneyStackCardTest, TheDomainCardNamesLiteralAndFigurativeMeanings) {
+    const struct {
+        std::optional<DifferenceType> type;
+        const char* label;
+        bool info;
+    } cases[] = {
+        {std::nullopt, "المعنى المشترك", false},         {DifferenceType::diff, "المعنى المشترك", false},
+        {DifferenceType::takleb, "المعنى المجازي المشترك", true}, {DifferenceType::fasel, "المعنى المجازي المشترك", true},
+        {DifferenceType::tanawuFa, "المعنى المجازي المشترك", true}, {DifferenceType::tanawuAin, "المعنى المجازي المشترك", true},
+    };
+    for (const auto& c : cases) {
+        DifferenceDomainCard card(QStringLiteral("النور"), QColor(0xFF8D28), c.type);
+        EXPECT_EQ(card.label(), QString::fromUtf8(c.label));
+        EXPECT_EQ(card.infoButton() != nullptr, c.info);
+    }
+}
