@@ -1,0 +1,486 @@
+#include "app/presentation/learning_journey/widgets/root_name_card.h"
+
+#include "app/data/models/roots/root_search_card.model.h"
+#include "app/data/services/source_favorites.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_journey/widgets/journey_pill.h"
+#include "app/presentation/learning_journey/widgets/journey_tutorial.h"
+#include "app/presentation/learning_journey/widgets/meaning_markdown.h"
+#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/widgets/definitions_picker.sheet.h"
+#include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
+#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "app/presentation/roots/widgets/root_name.widget.h"
+#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/rx.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The card
+constexpr int kCardRadius = 26;
+constexpr int kFacePadH = 18;
+constexpr int kFacePadTop = 18;
+constexpr int kFacePadBottom = 14;
+constexpr int kFaceSpacing = 10;
+constexpr double kHintMin = 12;
+constexpr double kTintAlpha = 0.10;
+constexpr double kHintBorder = 1.5;
+constexpr int kBadgeTop = 12;
+constexpr double kNameLetterSpacing = 3;
+constexpr int kChipGap = 6;
+// The edge hint
+constexpr int kEdgeOut = 14;
+constexpr double kEdgeAlpha = 0.5;
+constexpr int kEdgeIcon = 14;
+// The reveal cover
+constexpr int kCoverBand = 18;
+// The preview
+constexpr int kBarHeight = 34;
+// The skeleton
+constexpr double kBoneWidths[] = {1.00, 0.94, 0.98, 0.90, 0.72};
+constexpr int kBoneHeight = 12;
+constexpr int kBoneGap = 12;
+constexpr double kPulseLow = 0.45;
+constexpr double kPulseHigh = 0.85;
+
+bool pickerOpen = false;
+
+QString trimmedRoot(const RootSearchResult& r) { return r.root.value_or(QString()).trimmed(); }
+
+// A reveal cover: the eye pill; filled, it takes all the space and a tap anywhere on it counts.
+class RevealCover : public QWidget {
+public:
+    RevealCover(QString label, std::function<void()> onTap, bool fill, QWidget* parent = nullptr)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        setObjectName(QStringLiteral("revealCover"));
+        setCursor(Qt::PointingHandCursor);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, fill ? 0 : kCoverBand, 0, fill ? 0 : kCoverBand);
+        auto* pill = new JourneyPill(std::move(label), QStringLiteral("eye"), true, onTap_);
+        pill->setFont(appTextTheme().labelLarge.withWeight(800).font());
+        pill->setFixedSize(pill->sizeHint());
+        col->addWidget(pill, 0, Qt::AlignCenter);
+        setSizePolicy(QSizePolicy::Preferred, fill ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && onTap_) onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+class SkeletonBars : public QWidget {
+public:
+    explicit SkeletonBars(QWidget* parent = nullptr) : QWidget(parent) {
+        onThemeChanged(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    QSize sizeHint() const override { return {200, 5 * kBoneHeight + 4 * kBoneGap}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor c = AppTheme::of(this).colorScheme.onSurface;
+        c.setAlphaF(0.12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        double y = 0;
+        for (double share : kBoneWidths) {
+            const double w = width() * share;
+            p.drawRoundedRect(QRectF(rtl ? width() - w : 0, y, w, kBoneHeight), kBoneHeight / 2.0, kBoneHeight / 2.0);
+            y += kBoneHeight + kBoneGap;
+        }
+    }
+};
+
+// The bottom fade of an overflowing preview: it takes no touches.
+class FadeBand : public QWidget {
+public:
+    explicit FadeBand(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor surface = AppTheme::of(this).colorScheme.surface;
+        QColor clear = surface;
+        clear.setAlphaF(0);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, clear);
+        g.setColorAt(1, surface);
+        p.fillRect(rect(), g);
+    }
+};
+
+}  // namespace
+
+std::optional<DragHint> dragHintFor(QPointF o, bool revisionSession) {
+    const MoveLabels& labels = MoveLabels::of(revisionSession);
+    const double ax = std::abs(o.x()), ay = std::abs(o.y());
+    const bool horizontal = ax >= ay;
+    if ((horizontal ? ax : ay) < kHintMin) return std::nullopt;
+    auto hint = [&](SwipeDeckAction m) { return DragHint{moveColor(m), moveIcon(m), labels.of(m), m}; };
+    if (horizontal) return o.x() > 0 ? std::optional(hint(SwipeDeckAction::next)) : std::nullopt;
+    return o.y() >= 0 ? hint(SwipeDeckAction::skip) : hint(SwipeDeckAction::revision);
+}
+
+MeaningSkeleton::MeaningSkeleton(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("meaningSkeleton"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 4, 0, 0);
+    col->addWidget(new SkeletonPulse(new SkeletonBars, kPulseLow, kPulseHigh, kPulseMs), 1);
+}
+
+// --- MeaningPreview ---------------------------------------------------------------------------
+
+MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
+    setObjectName(QStringLiteral("meaningPreview"));
+    const ThemeData& t = AppTheme::of(this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto pillTap = o_.onPickSource ? o_.onPickSource : o_.onOpen;
+    auto* pill = new JourneyPill(QStringLiteral("✦ ") + o_.sourceLabel, o_.onPickSource ? QStringLiteral("chevron-down") : QString(),
+                             false, pillTap);
+    pill->setObjectName(QStringLiteral("meaningSourcePill"));
+    pill->setFont(t.textTheme.labelMedium.withWeight(700).font());
+    pill->setMaximumWidth(pill->sizeHint().width());
+    pill->setMinimumHeight(pill->sizeHint().height());
+    pill_ = pill;
+    col->addWidget(pill, 0, Qt::AlignLeading);
+    if (o_.pending) {
+        col->addWidget(new MeaningSkeleton, 1);
+    } else {
+        area_ = new QWidget;
+        area_->setObjectName(QStringLiteral("meaningArea"));
+        area_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        area_->setMinimumHeight(40);
+        view_ = new MeaningMarkdownView(kMeaningLineHeight, false, area_);
+        view_->setMeaning(o_.text);
+        fade_ = new FadeBand(area_);
+        fade_->hide();
+        area_->installEventFilter(this);
+        col->addWidget(area_, 1);
+        auto* bar = new QWidget;
+        bar->setObjectName(QStringLiteral("meaningReadOn"));
+        bar->setFixedHeight(kBarHeight);
+        auto* row = new QHBoxLayout(bar);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        row->addStretch(1);
+        row->addWidget(new InkText(QStringLiteral("تابع القراءة"), t.textTheme.labelLarge.withWeight(700),
+                                   [](const ThemeData& th) { return th.colorScheme.primary; }));
+        row->addWidget(new AppIcon(QStringLiteral("chevron-down"), 16, [](const ThemeData& th) { return th.colorScheme.primary; }));
+        row->addStretch(1);
+        bar->hide();
+        bar_ = bar;
+        col->addWidget(bar);
+    }
+    setCursor(!o_.pending && o_.onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == area_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) checkOverflow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MeaningPreview::checkOverflow() {
+    if (!area_ || !view_) return;
+    const int w = area_->width();
+    const int textH = view_->heightForWidth(w);
+    view_->setGeometry(0, 0, w, textH);
+    const bool over = textH > area_->height();
+    fade_->setGeometry(0, area_->height() - kFadeHeight, w, kFadeHeight);
+    fade_->setVisible(over);
+    fade_->raise();
+    if (over == overflowing_) return;
+    overflowing_ = over;
+    bar_->setVisible(over);
+}
+
+void MeaningPreview::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && !o_.pending && o_.onOpen) {
+        o_.onOpen();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+// --- RootNameCard -----------------------------------------------------------------------------
+
+RootNameCard::RootNameCard(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
+    setObjectName(QStringLiteral("rootNameCard"));
+    onThemeChanged(this);
+    hint_ = dragHintFor(o_.dragOffset, o_.controller && o_.controller->revisionSession.peek());
+    buildFace();
+    badge_ = nullptr;
+    placeBadge();
+    if (o_.controller) {
+        for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
+                 &o_.controller->meaningsByRoot, &o_.controller->missingMeanings, &o_.controller->meaningSourceNames})
+            platform::ever(*rx, this, [this] { rebuildPreview(); });
+    }
+}
+
+bool RootNameCard::isHidden() const {
+    return o_.controller && o_.controller->revisionSession.peek() && !o_.revealed;
+}
+
+QRectF RootNameCard::cardRect() const {
+    const double w = std::min<double>(width(), kMaxWidth);
+    const double h = o_.meaningInPane ? std::min<double>(height(), kMaxHeightInPane) : height();
+    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void RootNameCard::buildFace() {
+    const ThemeData& t = AppTheme::of(this);
+    LearningJourneyController* c = o_.controller;
+    const bool revision = c && c->revisionSession.peek();
+    face_ = new QWidget(this);
+    face_->setObjectName(QStringLiteral("rootNameCardFace"));
+    auto* col = new QVBoxLayout(face_);
+    faceColumn_ = col;
+    col->setContentsMargins(kFacePadH, kFacePadTop, kFacePadH, kFacePadBottom);
+    col->setSpacing(kFaceSpacing);
+    if (o_.meaningInPane && !meaningCovered()) col->addStretch(1);
+
+    if (rootCovered()) {
+        col->addWidget(new RevealCover(QStringLiteral("اكشف الجذر"), o_.onReveal, false));
+    } else {
+        RootNameWidget::Options name;
+        name.text = o_.root.root;
+        name.style = t.textTheme.displaySmall.withWeight(900);
+        name.textAlign = Qt::AlignCenter;
+        name.balanced = true;
+        name.letterSpacing = kNameLetterSpacing;
+        name.spacedLetters = o_.root.category == WordCategory::root;
+        name.glow = [](const ThemeData& th) {
+            QColor g = th.colorScheme.primary;
+            g.setAlphaF(0.35);
+            return g;
+        };
+        QPointer<LearningJourneyController> weak = c;
+        const RootSearchResult root = o_.root;
+        name.fan = new RootActionsFan(rootFanActions(this, root, [weak, root] {
+            return weak ? weak->meaningSourceLabelFor(root) : QString();
+        }, {}, revision));
+        auto* nameWidget = new RootNameWidget(name);
+        nameWidget->setObjectName(QStringLiteral("rootNameCardName"));
+        col->addWidget(nameWidget);
+    }
+
+    const bool divine = carriesDivineAttributesNotice(&o_.root);
+    if (!meaningCovered() && (!o_.root.semanticMeanings.isEmpty() || divine)) {
+        auto* chips = new QWidget;
+        chips->setObjectName(QStringLiteral("rootNameCardChips"));
+        auto* flow = new FlowLayout(chips, kChipGap, kChipGap, Qt::AlignHCenter);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString& m : o_.root.semanticMeanings) flow->addWidget(new RootMeaningGlassChip(m, o_.meaningInPane));
+        if (divine) flow->addWidget(new DivineAttributesNoticeChip(o_.meaningInPane));
+        col->addWidget(chips);
+    }
+    col->addWidget(new RootStatsTilesRow(o_.root));
+
+    if (meaningCovered()) {
+        col->addWidget(new RevealCover(QStringLiteral("اكشف المعنى"), o_.onReveal, true), 1);
+    } else if (o_.meaningInPane) {
+        col->addStretch(1);
+    } else {
+        previewSlot_ = col->count();
+        rebuildPreview();
+    }
+
+    if (!revision) {
+        QPushButton* details = journeyButton(QStringLiteral("تفاصيل أكثر"), QStringLiteral("arrow-left"), "outlined", true);
+        details->setObjectName(QStringLiteral("rootNameCardDetails"));
+        const RootSearchResult root = o_.root;
+        connect(details, &QPushButton::clicked, this, [root] {
+            QCoro::Task<> opening = openRootDetails(root.root.value_or(QString()), root.category);
+            Q_UNUSED(opening);
+        });
+        col->addWidget(details);
+    }
+}
+
+void RootNameCard::rebuildPreview() {
+    if (previewSlot_ < 0 || !o_.controller) return;
+    LearningJourneyController* c = o_.controller;
+    const bool key = c->meaningsByRoot.peek().contains(trimmedRoot(o_.root));
+    MeaningPreview::Options po;
+    po.text = c->meaningTextFor(o_.root);
+    po.sourceLabel = c->meaningSourceLabelFor(o_.root);
+    po.pending = c->isMeaningPendingFor(o_.root);
+    if (!rootCovered()) po.onOpen = o_.onOpenReading;
+    if (!rootCovered() && o_.root.category == WordCategory::root) {
+        QPointer<QWidget> self = this;
+        QPointer<LearningJourneyController> weak = c;
+        const RootSearchResult root = o_.root;
+        po.onPickSource = [self, weak, root] {
+            if (self && weak) openMeaningSourcePicker(self, weak, root);
+        };
+    }
+    // Rebuilt afresh on every change of the meanings: a new text, its source, or its arrival.
+    delete preview_.data();
+    previewKey_ = key;
+    auto* preview = new MeaningPreview(po);
+    preview_ = preview;
+    faceColumn_->insertWidget(previewSlot_, preview, 1);
+}
+
+bool RootNameCard::setDragOffset(QPointF offset) {
+    o_.dragOffset = offset;
+    const std::optional<DragHint> next = dragHintFor(offset, o_.controller && o_.controller->revisionSession.peek());
+    if (next == hint_) return false;
+    hint_ = next;
+    placeBadge();
+    update();
+    return true;
+}
+
+void RootNameCard::placeBadge() {
+    delete badge_;
+    badge_ = nullptr;
+    if (!hint_) return;
+    badge_ = new GestureHintBadge(hint_->color, hint_->label, hint_->icon, this);
+    const QRectF card = cardRect();
+    const QSize s = badge_->sizeHint();
+    // The pill sits inside the badge's shadow room (12 on each side): its top lies 12 below the card's.
+    badge_->setGeometry(int(card.center().x() - s.width() / 2.0), int(card.top() + kBadgeTop - 12), s.width(), s.height());
+    badge_->show();
+    badge_->raise();
+}
+
+void RootNameCard::resizeEvent(QResizeEvent*) {
+    if (face_) face_->setGeometry(cardRect().toRect());
+    placeBadge();
+}
+
+void RootNameCard::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect().adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.colorScheme.surface);
+    p.drawRoundedRect(card, kCardRadius, kCardRadius);
+    if (hint_) {
+        QColor tint = hint_->color;
+        tint.setAlphaF(kTintAlpha);
+        p.setBrush(tint);
+        p.drawRoundedRect(card, kCardRadius, kCardRadius);
+        p.setPen(QPen(hint_->color, kHintBorder));
+    } else {
+        p.setPen(QPen(t.colorScheme.outlineVariant, 1));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card, kCardRadius, kCardRadius);
+
+    // The edge hint: along the right edge, reading upwards, half transparent.
+    const QString label = o_.controller && o_.controller->revisionSession.peek() ? QStringLiteral("أتذكّره")
+                                                                                : QStringLiteral("تعلمت");
+    const QFont font = t.textTheme.labelMedium.withWeight(700).font();
+    const QFontMetrics fm(font);
+    const double length = fm.horizontalAdvance(label) + kEdgeIcon + 4;
+    const double thickness = std::max<double>(fm.height(), kEdgeIcon);
+    p.save();
+    p.setOpacity(kEdgeAlpha);
+    p.translate(card.right() + kEdgeOut - thickness / 2, card.center().y());
+    p.rotate(-90);
+    const QColor green = moveColor(SwipeDeckAction::next);
+    const QRectF band(-length / 2, -thickness / 2, length, thickness);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), green,
+                             QRectF(band.left(), -kEdgeIcon / 2.0, kEdgeIcon, kEdgeIcon));
+    p.setFont(font);
+    p.setPen(green);
+    p.drawText(band.adjusted(kEdgeIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.restore();
+}
+
+// --- The source picker ------------------------------------------------------------------------
+
+bool isMeaningSourcePickerOpen() { return pickerOpen; }
+
+QCoro::Task<> openMeaningSourcePicker(QWidget* contextWidget, LearningJourneyController* controllerPtr, RootSearchResult root) {
+    if (pickerOpen) co_return;
+    pickerOpen = true;
+    struct Guard {
+        ~Guard() { pickerOpen = false; }
+    } guard;
+    QPointer<QWidget> context = contextWidget;
+    QPointer<LearningJourneyController> controller = controllerPtr;
+    if (!controller) co_return;
+    QCoro::Task<QList<RootDefinitionModel>> loading = controller->definitionsForPicker(root);
+    const QList<RootDefinitionModel> definitions = co_await std::move(loading);
+    if (!context || !controller) co_return;
+    if (definitions.isEmpty()) {
+        GetSnackbars::shortSnackbar(QStringLiteral("لا تتوفر مراجع لهذا الجذر حالياً"));
+        co_return;
+    }
+    std::optional<RootDefinitionModel> selected;
+    if (const std::optional<QString> slug = controller->meaningSlugFor(root))
+        for (const RootDefinitionModel& d : definitions)
+            if (d.source.slug == *slug) {
+                selected = d;
+                break;
+            }
+    if (!selected) {
+        auto* storage = platform::tryFind<StorageProvider>();
+        selected = preferredRootDefinition(definitions, storage ? SourceFavoritesService(storage).getDefault() : std::nullopt);
+    }
+    DefinitionsPickerSheet::Options o;
+    o.definitions = definitions;
+    o.selected = selected.value_or(definitions.first());
+    auto sheet = std::make_shared<QPointer<QWidget>>();
+    o.onSelected = [sheet, controller, root](const RootDefinitionModel& d) {
+        if (controller) controller->applyMeaningSelection(root, d);
+        if (*sheet) closeAppSheet(*sheet);
+    };
+    o.onDefaultChanged = [controller](std::optional<QString>) {
+        if (controller) controller->refreshMeaningsForDefaultChange();
+    };
+    AppSheetOptions so;
+    so.presentation = AppSheetPresentation::bottom;
+    so.isScrollControlled = true;
+    so.backgroundColor = QColor(Qt::transparent);
+    QColor barrier(Qt::black);
+    barrier.setAlphaF(0.45);
+    so.barrierColor = barrier;
+    std::function<QWidget*()> build = [o, sheet] {
+        auto* w = new DefinitionsPickerSheet(o);
+        *sheet = w;
+        return w;
+    };
+    QCoro::Task<QVariant> showing = showAppSheet(build, so);
+    co_await std::move(showing);
+}
+
+}  // namespace app
