@@ -6,6 +6,7 @@
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
+#include "app/data/repositories/learning_path.repository.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran_audio.repository.h"
@@ -26,6 +27,7 @@
 #include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -266,7 +268,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 26. LearningRepository
     auto learningRepository = std::make_shared<LearningRepository>(std::static_pointer_cast<HttpHelper>(http));
     r.put<LearningRepository>(learningRepository);
-    // 27. LearningPathRepository  28. RevisionRepository
+    // 27. LearningPathRepository
+    auto learningPathRepository = std::make_shared<LearningPathRepository>(std::static_pointer_cast<HttpHelper>(http));
+    r.put<LearningPathRepository>(learningPathRepository);
+    // 28. RevisionRepository
     auto revisionRepository = std::make_shared<RevisionRepository>(std::static_pointer_cast<HttpHelper>(http));
     r.put<RevisionRepository>(revisionRepository);
     // 29. RootQuestionsRepository
@@ -328,7 +333,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<QuranAudioService>(std::make_shared<QuranAudioService>());
     // 55. LearningService: follows the signed-in flag from here on.
     r.put<LearningService>(std::make_shared<LearningService>(learningRepository));
-    // 56. LearningPathService
+    // 56. LearningPathService: the daily goal lives in the main container.
+    r.put<LearningPathService>(std::make_shared<LearningPathService>(learningPathRepository, storage));
     // 57. RevisionOutboxService, over its own container, opened just before.
     std::shared_ptr<StorageProvider> outboxStorage =
         co_await StorageProviderImpl::init(QString::fromLatin1(kRevisionOutboxStorageName));

@@ -7,6 +7,7 @@
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
+#include "app/presentation/learning_path/learning_path.binding.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
@@ -47,6 +48,7 @@ const QList<platform::Page>& appRoutes() {
         notesPage(),
         notificationPreferencesPage(),
         learningJourneyPage(),
+        learningPathPage(),
     };
     return routes;
 }

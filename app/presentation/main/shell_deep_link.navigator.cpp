@@ -3,6 +3,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "platform/navigation/nav.h"
@@ -27,6 +28,11 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
                     ? platform::Registry::instance().findShared<MainController>()
                     : nullptr;
     const DeepLinkTarget* t = target.get();
+    if (dynamic_cast<const PlanLearningLink*>(t)) {
+        auto learning = openPlanLearning();
+        co_await std::move(learning);
+        co_return;
+    }
     if (main) {
         if (dynamic_cast<const RootsHomeLink*>(t)) {
             main->changeTab(ShellTab::roots);

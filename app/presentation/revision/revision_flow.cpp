@@ -1,10 +1,12 @@
 #include "app/presentation/revision/revision_flow.h"
 
+#include "app/data/services/learning_path.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 #include "app/presentation/revision/revision_session_args.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "platform/navigation/nav.h"
@@ -73,19 +75,36 @@ QCoro::Task<> runRound(int goal, bool ahead) {
     co_await std::move(opened);
 }
 
-}  // namespace
-
-int storedDailyRootsGoal() {
+std::optional<int> storedGoalOrNone() {
+    if (auto* paths = platform::tryFind<LearningPathService>()) return paths->dailyGoal();
     auto* storage = platform::tryFind<StorageProvider>();
     const std::optional<qint64> stored = storage ? storage->getInt(QString::fromLatin1(kDailyRootsGoalKey)) : std::nullopt;
-    return stored ? int(*stored) : kDefaultDailyRootsGoal;
+    return stored ? std::optional<int>(int(*stored)) : std::nullopt;
 }
 
+// The round's goal: the stored one, or, when asked or unset, the goal sheet's answer in the
+// revision colours, stored; none when the sheet was dismissed.
+QCoro::Task<std::optional<int>> roundGoal(bool askGoal) {
+    const std::optional<int> stored = storedGoalOrNone();
+    if (!askGoal && stored) co_return stored;
+    QCoro::Task<std::optional<int>> sheet = showDailyGoalSheet(stored, true);
+    const std::optional<int> chosen = co_await std::move(sheet);
+    if (!chosen) co_return std::nullopt;
+    if (auto* paths = platform::tryFind<LearningPathService>()) paths->setDailyGoal(*chosen);
+    else if (auto* storage = platform::tryFind<StorageProvider>())
+        storage->setInt(QString::fromLatin1(kDailyRootsGoalKey), *chosen);
+    co_return chosen;
+}
+
+}  // namespace
+
+int storedDailyRootsGoal() { return storedGoalOrNone().value_or(kDefaultDailyRootsGoal); }
+
 QCoro::Task<> startRevisionSession(bool askGoal) {
-    // The goal sheet comes with the learning plans; until then the stored goal (10 when none)
-    // is taken as it is, asked for or not.
-    Q_UNUSED(askGoal);
-    QCoro::Task<> round = runRound(storedDailyRootsGoal(), false);
+    QCoro::Task<std::optional<int>> asking = roundGoal(askGoal);
+    const std::optional<int> goal = co_await std::move(asking);
+    if (!goal) co_return;
+    QCoro::Task<> round = runRound(*goal, false);
     co_await std::move(round);
 }
 

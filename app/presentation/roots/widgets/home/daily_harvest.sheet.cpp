@@ -1,6 +1,7 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 
 #include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -138,20 +139,10 @@ private:
 
 }  // namespace
 
-QCoro::Task<> openPlanLearning() {
-    if (auto* port = platform::tryFind<PlanLearningPort>()) {
-        QCoro::Task<> opening = port->openPlanLearning();
-        co_await std::move(opening);
-        co_return;
-    }
-    auto* nav = platform::Nav::tryInstance();
-    if (nav && nav->hasRoute(QStringLiteral("/learning-path"))) {
-        QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/learning-path"));
-        Q_UNUSED(pushed);  // opened: plan learning has started
-    }
+int effectiveDailyGoal() {
+    if (auto* paths = platform::tryFind<LearningPathService>()) return paths->effectiveDailyGoal();
+    return kDefaultGoal;
 }
-
-int effectiveDailyGoal() { return kDefaultGoal; }
 
 QuickLearnButton::QuickLearnButton(QString label, bool arrow, QWidget* parent) : QAbstractButton(parent), arrow_(arrow) {
     setText(label);

@@ -5,6 +5,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/offline_records.model.h"
+#include "app/presentation/learning_path/plan_learning_flow.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -21,15 +22,7 @@ namespace app {
 
 class FlowLayout;
 
-// Opens plan learning; the learning path feature registers it. Without it the route
-// "/learning-path" opens when the route table has it.
-class PlanLearningPort {
-public:
-    virtual ~PlanLearningPort() = default;
-    virtual QCoro::Task<> openPlanLearning() = 0;
-};
-QCoro::Task<> openPlanLearning();
-// The stored daily goal when the learning path feature says, else 10.
+// The daily goal the learning path keeps (10 while none is stored).
 int effectiveDailyGoal();
 
 // The green button of the sheet: its label and a lightning bolt, or a spinner until plan

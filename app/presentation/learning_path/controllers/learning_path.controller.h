@@ -1,0 +1,95 @@
+#pragma once
+// The learning path of one purpose (learn or review): the learner's active plan as a path of
+// stages with their progress, starting a stage or the remaining roots, joining a platform plan,
+// switching between plans and removing one. Its state lives in LearningPathService; the getters
+// compute from observables, so views that read them follow every change.
+
+#include "app/data/models/learning_path.model.h"
+#include "platform/registry/controller.h"
+#include "platform/registry/rx.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Binding;
+}
+
+namespace app {
+
+class AuthService;
+class LearningPathService;
+class LearningService;
+
+class LearningPathController : public platform::Controller {
+    Q_OBJECT
+public:
+    static constexpr int kJourneyBatch = 15;
+
+    LearningPathController(std::shared_ptr<LearningPathService> service, std::shared_ptr<LearningService> learning,
+                           std::shared_ptr<AuthService> auth, LearningPathPurpose purpose);
+    ~LearningPathController() override;
+
+    const LearningPathPurpose purpose;
+    platform::Rx<std::optional<QString>> errorMessage;
+    platform::Rx<bool> isSavingOrder{false};
+    platform::Rx<bool> isUpdatingRemaining{false};
+
+    void onInit() override;
+
+    // Read by the screens.
+    bool isLoggedIn() const;
+    bool isLoading() const;
+    bool isEnrolling() const;
+    std::optional<LearningPlan> plan() const;
+    std::optional<PlanResolvedStructure> structure() const;
+    QList<LearningPlan> myPlans() const;
+    const platform::RxList<LearningPlan>& defaultPlans() const;
+    QList<LearningPlan> joinableDefaults() const;
+    int learnedInBlock(const PlanBlock& block) const;
+    bool isBlockDone(const PlanBlock& block) const;
+    std::optional<PlanBlock> currentBlock() const;
+    int learnedInRemaining() const;
+    bool isRemainingCurrent() const;
+    bool isPlanComplete() const;
+    int planRootsTotal() const;
+    int planLearnedCount() const;
+    double coverageFraction() const;
+    int quranRemainingCount() const;
+    bool canIncludeRemaining() const;
+    bool canExcludeRemaining() const;
+    // Roots at level 2 or more, or familiar (0.5), as the service sent them.
+    QSet<QString> learnedSet() const;
+    // The first 15 of the roots not learned yet, or of all of them when every one is learned.
+    QStringList journeyBatch(const QStringList& roots) const;
+
+    QCoro::Task<> load();
+    QCoro::Task<> startBlock(PlanBlock block);
+    QCoro::Task<> startRemaining();
+    QCoro::Task<> preparePlansSheet();
+    QCoro::Task<bool> enroll(LearningPlan plan);
+    QCoro::Task<> switchToPlan(LearningPlan plan);
+    QCoro::Task<> removePlan(LearningPlan plan);
+
+    LearningPathService& service() const { return *service_; }
+
+private:
+    QCoro::Task<> openJourney(QString title, QStringList roots);
+
+    std::shared_ptr<LearningPathService> service_;
+    std::shared_ptr<LearningService> learning_;
+    std::shared_ptr<AuthService> auth_;
+    quint64 loadRequest_ = 0;
+};
+
+// The binding of "/learning-path": the purpose comes from the route's "purpose" (any case).
+std::shared_ptr<platform::Binding> learningPathControllerBinding();
+// The purpose a route argument names: its "purpose" as text when it is a map, else learn.
+LearningPathPurpose learningPathPurposeOf(const QVariant& argument);
+
+}  // namespace app
