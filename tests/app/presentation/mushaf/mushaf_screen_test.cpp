@@ -19,6 +19,7 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
+#include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/support/memory_storage.h"
@@ -52,14 +53,7 @@ struct MushafScreenTest : ::testing::Test, mushaf_testing::ManualFrames {
     void TearDown() override {
         screen.reset();
         auto& r = platform::Registry::instance();
-        r.remove<MushafArgsHandler>(QString(), true);
-        r.remove<MushafMinimapController>(QString(), true);
-        r.remove<MushafNavigationController>(QString(), true);
-        r.remove<MushafSearchController>(QString(), true);
-        r.remove<MushafAudioHighlightController>(QString(), true);
-        r.remove<MushafViewController>(QString(), true);
-        r.remove<MushafSelectionController>(QString(), true);
-        r.remove<MushafController>(QString(), true);
+        mushaf_testing::removeReaderControllers();
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
         AppTheme::instance().mode = ThemeMode::light;

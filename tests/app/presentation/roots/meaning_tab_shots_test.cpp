@@ -37,11 +37,7 @@ const QString kLong = QString::fromUtf8(
 
 class MeaningTabShots : public RootPageTest {
 protected:
-    static void SetUpTestSuite() {
-        RootPageTest::SetUpTestSuite();
-        AppTheme::loadFonts();
-        AppTheme::instance().install();
-    }
+    static void SetUpTestSuite() { SetUpThemedSuite(); }
     void SetUp() override {
         RootPageTest::SetUp();
         if (IsSkipped()) return;

@@ -71,8 +71,31 @@ protected:
         }
     }
 
+    // Shots and key walks draw with the app's own fonts and palette.
+    static void SetUpThemedSuite() {
+        RootPageTest::SetUpTestSuite();
+        app::AppTheme::loadFonts();
+        app::AppTheme::instance().install();
+    }
+
     std::unique_ptr<platform::NavRoot> root;
     std::unique_ptr<app::SearchDetailsScreen> screen;
+};
+
+// The page with the verse and search services its study surfaces look up.
+class RootPageWithStudyTest : public RootPageTest {
+protected:
+    void SetUp() override {
+        RootPageTest::SetUp();
+        if (IsSkipped()) return;
+        platform::Registry::instance().put<app::QuranService>(quranService);
+        platform::Registry::instance().put<app::SearchService>(searchService);
+    }
+    void TearDown() override {
+        RootPageTest::TearDown();
+        platform::Registry::instance().remove<app::SearchService>({}, true);
+        platform::Registry::instance().remove<app::QuranService>({}, true);
+    }
 };
 
 }  // namespace roots_testing

@@ -24,6 +24,7 @@
 
 using namespace app;
 using roots_testing::RootPageTest;
+using roots_testing::RootPageWithStudyTest;
 using testing_support::FakeService;
 using testing_support::runTask;
 using testing_support::saveShot;
@@ -36,23 +37,11 @@ QList<RootModel> rowsOf(const QStringList& roots) {
     return out;
 }
 
-class KeyboardJourney : public RootPageTest {
+class KeyboardJourney : public RootPageWithStudyTest {
 protected:
-    static void SetUpTestSuite() {
-        RootPageTest::SetUpTestSuite();
-        AppTheme::loadFonts();
-        AppTheme::instance().install();
-    }
-    void SetUp() override {
-        RootPageTest::SetUp();
-        if (IsSkipped()) return;
-        platform::Registry::instance().put<QuranService>(quranService);
-        platform::Registry::instance().put<SearchService>(searchService);
-    }
+    static void SetUpTestSuite() { SetUpThemedSuite(); }
     void TearDown() override {
-        RootPageTest::TearDown();
-        platform::Registry::instance().remove<SearchService>({}, true);
-        platform::Registry::instance().remove<QuranService>({}, true);
+        RootPageWithStudyTest::TearDown();
         AyahCardRoutes::instance().pushMushaf = {};
     }
     // A key as the window system delivers it: to the focused widget, with its native code.

@@ -24,11 +24,7 @@ namespace {
 
 class RootPageShots : public RootPageTest {
 protected:
-    static void SetUpTestSuite() {
-        RootPageTest::SetUpTestSuite();
-        AppTheme::loadFonts();
-        AppTheme::instance().install();
-    }
+    static void SetUpTestSuite() { SetUpThemedSuite(); }
     void shoot(const QString& name) {
         settle();
         screen->stream()->flush();

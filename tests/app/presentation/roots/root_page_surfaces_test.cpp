@@ -27,6 +27,7 @@
 
 using namespace app;
 using roots_testing::RootPageTest;
+using roots_testing::RootPageWithStudyTest;
 using testing_support::FakeService;
 using testing_support::runTask;
 
@@ -50,19 +51,8 @@ QuranAyah verse(int surah, int ayah, QString name = {}) {
     return a;
 }
 
-class SurfacesTest : public RootPageTest {
+class SurfacesTest : public RootPageWithStudyTest {
 protected:
-    void SetUp() override {
-        RootPageTest::SetUp();
-        if (IsSkipped()) return;
-        platform::Registry::instance().put<QuranService>(quranService);
-        platform::Registry::instance().put<SearchService>(searchService);
-    }
-    void TearDown() override {
-        RootPageTest::TearDown();
-        platform::Registry::instance().remove<SearchService>({}, true);
-        platform::Registry::instance().remove<QuranService>({}, true);
-    }
     // A two-pane page on قول with a long definition, so that the meaning pane scrolls.
     SearchDetailsScreen* widePage(int width = 1440) {
         SearchDetailsScreen* s = showScreen(width, 900);

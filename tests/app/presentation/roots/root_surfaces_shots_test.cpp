@@ -16,30 +16,16 @@
 
 using namespace app;
 using roots_testing::RootPageTest;
+using roots_testing::RootPageWithStudyTest;
 using testing_support::FakeService;
 using testing_support::runTask;
 using testing_support::saveShot;
 
 namespace {
 
-class SurfaceShots : public RootPageTest {
+class SurfaceShots : public RootPageWithStudyTest {
 protected:
-    static void SetUpTestSuite() {
-        RootPageTest::SetUpTestSuite();
-        AppTheme::loadFonts();
-        AppTheme::instance().install();
-    }
-    void SetUp() override {
-        RootPageTest::SetUp();
-        if (IsSkipped()) return;
-        platform::Registry::instance().put<QuranService>(quranService);
-        platform::Registry::instance().put<SearchService>(searchService);
-    }
-    void TearDown() override {
-        RootPageTest::TearDown();
-        platform::Registry::instance().remove<SearchService>({}, true);
-        platform::Registry::instance().remove<QuranService>({}, true);
-    }
+    static void SetUpTestSuite() { SetUpThemedSuite(); }
     void shoot(const QString& name) {
         settle();
         screen->stream()->flush();

@@ -14,6 +14,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
+#include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/app/presentation/mushaf/player/player_fixture.h"
@@ -62,14 +63,7 @@ protected:
         root.reset();
         frames(50);
         auto& r = platform::Registry::instance();
-        r.remove<MushafArgsHandler>({}, true);
-        r.remove<MushafMinimapController>({}, true);
-        r.remove<MushafNavigationController>({}, true);
-        r.remove<MushafSearchController>({}, true);
-        r.remove<MushafAudioHighlightController>({}, true);
-        r.remove<MushafViewController>({}, true);
-        r.remove<MushafSelectionController>({}, true);
-        r.remove<MushafController>({}, true);
+        mushaf_testing::removeReaderControllers();
         r.remove<MushafAudioService>({}, true);
         r.remove<QuranService>({}, true);
         r.remove<StorageProvider>({}, true);

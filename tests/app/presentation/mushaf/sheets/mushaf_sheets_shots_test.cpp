@@ -21,6 +21,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/views/controls.h"
 #include "platform/navigation/nav_root.h"
+#include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/shots.h"
@@ -64,14 +65,7 @@ struct SheetsShotsTest : ::testing::Test, mushaf_testing::ManualFrames {
         root.reset();
         run(32);
         auto& r = platform::Registry::instance();
-        r.remove<MushafArgsHandler>(QString(), true);
-        r.remove<MushafMinimapController>(QString(), true);
-        r.remove<MushafNavigationController>(QString(), true);
-        r.remove<MushafSearchController>(QString(), true);
-        r.remove<MushafAudioHighlightController>(QString(), true);
-        r.remove<MushafViewController>(QString(), true);
-        r.remove<MushafSelectionController>(QString(), true);
-        r.remove<MushafController>(QString(), true);
+        mushaf_testing::removeReaderControllers();
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);

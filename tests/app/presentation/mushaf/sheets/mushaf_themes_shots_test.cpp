@@ -32,6 +32,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
+#include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"
@@ -89,14 +90,7 @@ struct ThemesShotsTest : ::testing::Test, mushaf_testing::ManualFrames {
         root.reset();
         run(32);
         auto& r = platform::Registry::instance();
-        r.remove<MushafArgsHandler>(QString(), true);
-        r.remove<MushafMinimapController>(QString(), true);
-        r.remove<MushafNavigationController>(QString(), true);
-        r.remove<MushafSearchController>(QString(), true);
-        r.remove<MushafAudioHighlightController>(QString(), true);
-        r.remove<MushafViewController>(QString(), true);
-        r.remove<MushafSelectionController>(QString(), true);
-        r.remove<MushafController>(QString(), true);
+        mushaf_testing::removeReaderControllers();
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
         mushafColorPicker() = nullptr;

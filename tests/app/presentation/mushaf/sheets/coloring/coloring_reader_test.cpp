@@ -30,6 +30,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/views/page_view.h"
+#include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/data/roots/roots_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
@@ -136,14 +137,7 @@ protected:
         nav_.reset();
         settle(20);
         auto& r = platform::Registry::instance();
-        r.remove<MushafArgsHandler>(QString(), true);
-        r.remove<MushafMinimapController>(QString(), true);
-        r.remove<MushafNavigationController>(QString(), true);
-        r.remove<MushafSearchController>(QString(), true);
-        r.remove<MushafAudioHighlightController>(QString(), true);
-        r.remove<MushafViewController>(QString(), true);
-        r.remove<MushafSelectionController>(QString(), true);
-        r.remove<MushafController>(QString(), true);
+        mushaf_testing::removeReaderControllers();
         r.remove<GroupService>({}, true);
         r.remove<StorageProvider>({}, true);
         r.remove<RootIndexService>({}, true);
