@@ -4,6 +4,9 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
+#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/offline/per_ayah_audio_downloader.h"
+#include "platform/downloads/download_queue.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/learning_path.repository.h"
@@ -78,6 +81,7 @@
 #include <tavrel/build_settings.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace app {
@@ -218,7 +222,17 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
         *offline, [](const QString& event, const QVariantMap& params) {
             if (auto* analytics = platform::tryFind<AnalyticsService>()) analytics->capture(event, params);
         }));
-    // 8. PerAyahAudioDownloader  9. BackgroundDownloadCoordinator
+    // 8. PerAyahAudioDownloader
+    r.put<PerAyahAudioDownloader>(std::make_shared<PerAyahAudioDownloader>(*offline, http->network()));
+    // 9. BackgroundDownloadCoordinator over the background queue, registered once its start-up
+    // recovery has run. Unfinished downloads of the last run go on from here.
+    auto queue = std::make_shared<platform::downloads::DownloadQueue>(
+        appSupportDirectory(), QDir(appSupportDirectory()).filePath(QStringLiteral("download_queue")), http->network());
+    r.put<platform::downloads::DownloadQueue>(queue);
+    auto coordinator = std::make_shared<BackgroundDownloadCoordinator>(*queue, http->settings(), http.get());
+    co_await coordinator->init();
+    r.put<BackgroundDownloadCoordinator>(coordinator);
+    r.put<OfflineDataUpdateCoordinator>(std::shared_ptr<OfflineDataUpdateCoordinator>(coordinator, coordinator.get()));
     // 10. WordOccurrencesService: counts read once, and again whenever the installed content changes.
     // Read in the background: no first screen shows them, and the pages built before they arrive
     // follow `countsVersion`.

@@ -116,6 +116,61 @@ FakeResponse FakeResponse::stream(std::vector<QByteArray> chunks, bool keepOpen,
     return r;
 }
 
+FakeResponse FakeResponse::file(const FakeRequest& request, const QByteArray& body, const QByteArray& contentType,
+                                const QByteArray& etag) {
+    FakeResponse r;
+    r.headers.append(header("Content-Type", contentType));
+    r.headers.append(header("Accept-Ranges", "bytes"));
+    r.headers.append(header("ETag", etag));
+    const QByteArray range = request.header("Range").trimmed();
+    const QByteArray ifRange = request.header("If-Range").trimmed();
+    if (range.startsWith("bytes=") && range.endsWith('-') && (ifRange.isEmpty() || ifRange == etag)) {
+        bool ok = false;
+        const qint64 from = range.mid(6, range.size() - 7).toLongLong(&ok);
+        if (ok && from >= body.size()) {
+            r.status = 416;
+            r.headers.append(header("Content-Range", "bytes */" + QByteArray::number(body.size())));
+            return r;
+        }
+        if (ok && from > 0) {
+            r.status = 206;
+            r.headers.append(header("Content-Range", "bytes " + QByteArray::number(from) + '-' +
+                                                        QByteArray::number(body.size() - 1) + '/' +
+                                                        QByteArray::number(body.size())));
+            r.body = body.mid(from);
+            return r;
+        }
+    }
+    r.status = 200;
+    r.body = body;
+    return r;
+}
+
+FakeResponse FakeResponse::gzipped(const QByteArray& body, const QByteArray& contentType) {
+    // A gzip member around zlib's deflate stream: header, raw deflate data, CRC-32 and length.
+    const QByteArray z = qCompress(body, 9).mid(4);  // drop Qt's length prefix: a zlib stream
+    const QByteArray deflate = z.mid(2, z.size() - 6);  // drop the zlib header and Adler-32
+    quint32 crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    auto le32 = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i) out[i] = char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    QByteArray gz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    gz += deflate + le32(crc) + le32(quint32(body.size()));
+    FakeResponse r;
+    r.status = 200;
+    r.headers.append(header("Content-Type", contentType));
+    r.headers.append(header("Content-Encoding", "gzip"));
+    r.body = gz;
+    return r;
+}
+
 // ---- FakeExchange ---------------------------------------------------------------------------
 
 FakeExchange::FakeExchange(QTcpSocket* socket, FakeRequest request, QObject* parent)

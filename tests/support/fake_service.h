@@ -66,6 +66,13 @@ struct FakeResponse {
     // A text/event-stream reply sent in chunks; keepOpen leaves the stream open afterwards.
     static FakeResponse stream(std::vector<QByteArray> chunks, bool keepOpen = false, int status = 200,
                                const QByteArray& contentType = "text/event-stream");
+    // A file host's answer: the whole body, or with "Range: bytes=N-" the rest from N (206 with
+    // Content-Range; 416 past the end). Accept-Ranges and the ETag are always sent.
+    static FakeResponse file(const FakeRequest& request, const QByteArray& body,
+                             const QByteArray& contentType = "application/octet-stream",
+                             const QByteArray& etag = "\"v1\"");
+    // The body gzip-compressed, with "Content-Encoding: gzip" and the compressed length.
+    static FakeResponse gzipped(const QByteArray& body, const QByteArray& contentType);
     FakeResponse& withHeader(const QByteArray& name, const QByteArray& value) {
         headers.append(QPair<QByteArray, QByteArray>(name, value));
         return *this;

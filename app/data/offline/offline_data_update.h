@@ -4,6 +4,8 @@
 // service's forced refresh of the topic indexes, and the download-task rows it follows. The
 // downloads register the two interfaces when they start; until then the update is unavailable.
 
+#include "app/data/repositories/downloads.repository.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QVariantMap>
@@ -31,20 +33,5 @@ public:
     virtual QCoro::Task<> refreshIndexes() = 0;
 };
 
-// The download-task rows of asset keys, read from the offline database.
-class DownloadsRepository {
-public:
-    // The registered offline database, looked up at each call.
-    DownloadsRepository();
-    explicit DownloadsRepository(OfflineDatabase* database) : database_(database) {}
-    virtual ~DownloadsRepository() = default;
-
-    // Each key with its row (column name to value), or none when it has no row; an empty map
-    // when the offline database is not open.
-    virtual QCoro::Task<QHash<QString, std::optional<QVariantMap>>> tasksFor(QStringList assetKeys);
-
-private:
-    OfflineDatabase* database_;
-};
 
 }  // namespace app
