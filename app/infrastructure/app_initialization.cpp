@@ -6,6 +6,7 @@
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/per_ayah_audio_downloader.h"
+#include "app/data/offline/offline_data_sync.service.h"
 #include "platform/downloads/download_queue.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
@@ -371,7 +372,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // The verse card's "open in reader" and "share".
     wireAyahCardRoutes(messenger);
     // 67. PushNotificationsService  68. PrayerNotificationService
-    // 69-74. the graph providers  75. OfflineDataSyncService
+    // 69-74. the graph providers
+    // 75. OfflineDataSyncService: its first sync 5 s from here.
+    auto sync = std::make_shared<OfflineDataSyncService>(std::make_shared<DownloadsRepository>());
+    r.put<OfflineDataSyncService>(sync);
+    r.put<OfflineIndexRefresher>(std::shared_ptr<OfflineIndexRefresher>(sync, sync.get()));
     co_return;
 }
 
