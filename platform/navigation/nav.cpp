@@ -209,13 +209,17 @@ QCoro::Task<QVariant> Nav::replace(QString name, QVariant argument, QVariant res
         qWarning() << "Nav: unknown route" << name;
         return finished();
     }
-    if (stack_.empty()) return push(std::move(name), std::move(argument));
+    return replacePage(*p, std::move(argument), std::move(result));
+}
+
+QCoro::Task<QVariant> Nav::replacePage(Page page, QVariant argument, QVariant result) {
+    if (stack_.empty()) return pushPage(std::move(page), std::move(argument));
     finishTransitions();
     // The old route leaves first, so that the new binding makes fresh objects.
     auto old = takeAt(int(stack_.size()) - 1);
     const Route oldRoute = old->route;
     leave(std::move(old), std::move(result), /*animate=*/false);
-    auto opened = open(*p, std::move(argument));
+    auto opened = open(std::move(page), std::move(argument));
     afterChange();
     if (opened) notifyReplace(current(), oldRoute);
     else notifyRemove(oldRoute, current());

@@ -169,6 +169,8 @@ public:
     QCoro::Task<QVariant> pushPage(Page page, QVariant argument = {});
     // Replaces the top route; the old one's push completes with `result`.
     QCoro::Task<QVariant> replace(QString name, QVariant argument = {}, QVariant result = {});
+    // Replaces the top route with a page that is not in the table.
+    QCoro::Task<QVariant> replacePage(Page page, QVariant argument = {}, QVariant result = {});
     // Removes every route and opens this one.
     QCoro::Task<QVariant> offAll(QString name, QVariant argument = {});
     // Opens this one and removes the routes above the first one (from the top) that matches.

@@ -88,15 +88,16 @@ void ConfettiBurst::fire(QPointF origin, int count, int durationMs) {
     duration_ = durationMs;
     particles_.clear();
     for (int i = 0; i < count; ++i) {
-        // Upwards in a cone of about 100 degrees.
-        const double a = (-90 + (random_.generateDouble() - 0.5) * 100) * M_PI / 180;
-        const double speed = 450 + random_.generateDouble() * 550;
+        // Upwards in a cone of the blast's spread.
+        const double a = (-90 + (random_.generateDouble() - 0.5) * blast_.spreadDegrees) * M_PI / 180;
+        const double speed = blast_.minSpeed + random_.generateDouble() * (blast_.maxSpeed - blast_.minSpeed);
         Particle p;
         p.pos = origin;
         p.velocity = QPointF(std::cos(a) * speed, std::sin(a) * speed);
         p.angle = random_.generateDouble() * 360;
         p.spin = (random_.generateDouble() - 0.5) * 720;
-        p.size = QSizeF(6 + random_.generateDouble() * 6, 4 + random_.generateDouble() * 4);
+        const double w = blast_.minSize.width() + random_.generateDouble() * (blast_.maxSize.width() - blast_.minSize.width());
+        p.size = QSizeF(w, blast_.minSize.height() + random_.generateDouble() * (blast_.maxSize.height() - blast_.minSize.height()));
         p.color = colors_.value(int(random_.bounded(colors_.size())));
         particles_.push_back(p);
     }
@@ -110,10 +111,9 @@ void ConfettiBurst::fire(QPointF origin, int count, int durationMs) {
 void ConfettiBurst::step(qint64 ms) {
     const double dt = (ms - last_) / 1000.0;
     last_ = ms;
-    constexpr double kGravity = 1400, kDrag = 1.6;
     for (Particle& p : particles_) {
-        p.velocity.ry() += kGravity * dt;
-        p.velocity *= std::exp(-kDrag * dt);
+        p.velocity.ry() += blast_.gravity * dt;
+        p.velocity *= std::exp(-blast_.drag * dt);
         p.pos += p.velocity * dt;
         p.angle += p.spin * dt;
     }

@@ -51,8 +51,19 @@ public:
         QSizeF size;
         QColor color;
     };
+    // How the elements leave the origin and move: a cone of spread degrees around straight up
+    // (360 throws them every way), speeds in pixels per second, sizes, gravity in pixels per
+    // second squared and drag as a rate per second.
+    struct Blast {
+        double spreadDegrees = 100;
+        double minSpeed = 450, maxSpeed = 1000;
+        QSizeF minSize{6, 4}, maxSize{12, 8};
+        double gravity = 1400, drag = 1.6;
+    };
     explicit ConfettiBurst(QWidget* parent);
     void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
+    void setBlast(Blast blast) { blast_ = blast; }
+    const Blast& blast() const { return blast_; }
     void setSeed(quint32 seed) { random_.seed(seed); }
     // Throws count elements from origin (in this widget's coordinates).
     void fire(QPointF origin, int count = 80, int durationMs = 2200);
@@ -72,6 +83,7 @@ private:
     QList<QColor> colors_ = {QColor(0x43, 0x63, 0xD8), QColor(0x3C, 0xB4, 0x4B), QColor(0xF2, 0x5D, 0x5A),
                              QColor(0xFF, 0xCC, 0x00), QColor(0x22, 0xAF, 0xFF)};
     QRandomGenerator random_{20251};
+    Blast blast_;
     Ticker ticker_{this};
     qint64 last_ = 0;
     int duration_ = 2200;

@@ -1,0 +1,559 @@
+#include "app/presentation/practice/flashcards/flashcards.screen.h"
+
+#include "app/infrastructure/layout/shell_insets.h"
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/presentation/practice/flashcards/flashcards.controller.h"
+#include "app/presentation/practice/flashcards/widgets/fc_controls.h"
+#include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
+#include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/registry/registry.h"
+#include "platform/views/effects.h"
+#include "platform/views/page_view.h"
+#include "platform/views/svg_icon.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The viewport fraction.
+constexpr double kMaxFraction = 0.92;
+constexpr double kNarrowCard = 600;
+constexpr double kWideCard = 960;
+constexpr double kCardMargins = 12;
+// The pager.
+constexpr int kPageMargin = 6;
+constexpr int kPageMarginBottom = 10;
+constexpr double kScaleByDistance = 0.06;
+constexpr double kFadeByDistance = 0.25;
+// The bars.
+constexpr double kBarsMinWidth = 600;
+constexpr int kProgressHeight = 7;
+constexpr int kBottomSide = 20;
+constexpr int kBottomTop = 4;
+constexpr int kBottomWithInset = 4;
+constexpr int kBottomWithout = 12;
+constexpr int kNextHeight = 46;
+// The summary.
+constexpr int kSummaryMaxWidth = 440;
+constexpr int kMedal = 96;
+constexpr double kMedalTurn = 15;
+
+// Draws its widget scaled about the centre and faded, while the pager moves it.
+class DistanceEffect : public QGraphicsEffect {
+public:
+    void set(double scale, double opacity) {
+        if (scale == scale_ && opacity == opacity_) return;
+        scale_ = scale;
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void draw(QPainter* p) override {
+        if (scale_ >= 1 && opacity_ >= 1) return drawSource(p);
+        QPoint offset;
+        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        const QRectF r(offset, pm.deviceIndependentSize());
+        p->save();
+        p->setOpacity(opacity_);
+        p->setRenderHint(QPainter::SmoothPixmapTransform);
+        p->translate(r.center());
+        p->scale(scale_, scale_);
+        p->translate(-r.center());
+        p->drawPixmap(offset, pm);
+        p->restore();
+    }
+
+private:
+    double scale_ = 1, opacity_ = 1;
+};
+
+class ProgressLineImpl : public QWidget {
+public:
+    ProgressLineImpl() {
+        setFixedHeight(kProgressHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        onThemeChanged(this);
+    }
+    void setValue(double v) {
+        value_ = std::clamp(v, 0.0, 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(FcPalette::kAccent, t.isDark() ? 0.2 : 0.15));
+        const double r = height() / 2.0;
+        p.drawRoundedRect(rect(), r, r);
+        p.setBrush(FcPalette::kAccent);
+        const double w = width() * value_;
+        // Fills from the start side.
+        const double x = layoutDirection() == Qt::RightToLeft ? width() - w : 0;
+        if (w > 0) p.drawRoundedRect(QRectF(x, 0, w, height()), r, r);
+    }
+
+private:
+    double value_ = 0;
+};
+
+class Medal : public QWidget {
+public:
+    Medal() { setFixedSize(kMedal + 16, kMedal + 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc(8, 8, kMedal, kMedal);
+        for (int i = 6; i > 0; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(FcPalette::kDeepPurple, 0.04));
+            p.drawEllipse(disc.adjusted(-i, -i + 3, i, i + 3));
+        }
+        QLinearGradient g(disc.topRight(), disc.bottomLeft());
+        g.setColorAt(0, FcPalette::kDarkPurple);
+        g.setColorAt(0.5, FcPalette::kDeepPurple);
+        g.setColorAt(1, FcPalette::kViolet);
+        p.setBrush(g);
+        p.drawEllipse(disc);
+        p.translate(disc.center());
+        p.rotate(kMedalTurn);
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), Qt::white, QRectF(-24, -24, 48, 48));
+    }
+};
+
+class SummaryTile : public QWidget {
+public:
+    SummaryTile(const QString& icon, QColor color, const QString& label, QLabel*& number) {
+        const ThemeData& t = AppTheme::of(nullptr);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(8, 14, 8, 14);
+        col->setSpacing(6);
+        col->addWidget(new platform::SvgIconView(appIconPath(icon), color, 22), 0, Qt::AlignCenter);
+        number = textLabel(QString(), t.textTheme.headlineSmall.withWeight(800), TextTone::onSurface, Qt::AlignCenter);
+        col->addWidget(number);
+        col->addWidget(textLabel(label, t.textTheme.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.appColors.hairline, 1));
+        p.setBrush(t.appColors.surfaceSoft);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+};
+
+}  // namespace
+
+double flashcardsViewportFraction(double width) {
+    if (width <= 0) return kMaxFraction;
+    const double card = width < WindowClasses::kExpandedFrom ? kNarrowCard : kWideCard;
+    return std::min(kMaxFraction, (card + kCardMargins) / width);
+}
+
+platform::Page flashcardsSessionPage(FlashcardConfig config) {
+    return platform::Page{QStringLiteral("/flashcards-session"), [] { return new FlashcardsScreen; },
+                          platform::makeBinding([config] {
+                              platform::Registry::instance().lazyPut<FlashcardsController>(
+                                  [config] { return std::make_shared<FlashcardsController>(config); });
+                          }),
+                          std::nullopt};
+}
+
+// --- FlashcardsDeck ---------------------------------------------------------------------------
+
+FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)) {
+    setObjectName(QStringLiteral("flashcardsDeck"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    topBar_ = new QWidget;
+    auto* top = new QHBoxLayout(topBar_);
+    top->setContentsMargins(12, 8, 12, 8);
+    top->setSpacing(12);
+    auto* close = new IconButton(QStringLiteral("x"), 22, 40);
+    close->setObjectName(QStringLiteral("flashcardsClose"));
+    close->setToolTip(QStringLiteral("إنهاء"));
+    close->setAccessibleName(QStringLiteral("إنهاء"));
+    connect(close, &QAbstractButton::clicked, this, [] { platform::nav().maybePop(); });
+    top->addWidget(close);
+    progress_ = new ProgressLineImpl;
+    top->addWidget(progress_, 1);
+    counter_ = textLabel(QString(), appTextTheme().titleMedium.withWeight(800), TextTone::onSurface, {}, false);
+    counter_->setObjectName(QStringLiteral("flashcardsCounter"));
+    top->addWidget(counter_);
+    col->addWidget(new WidthLimiter(topBar_, kBarsMinWidth));
+
+    pager_ = new platform::PageView;
+    pager_->setObjectName(QStringLiteral("flashcardsPager"));
+    pager_->setAnimationMs(kTurnMs);
+    pager_->setFocusPolicy(Qt::NoFocus);
+    col->addWidget(pager_, 1);
+
+    bottomBar_ = new QWidget;
+    auto* bottom = new QHBoxLayout(bottomBar_);
+    const int below = GetSizes::bottomPadding() > 0 ? kBottomWithInset : kBottomWithout;
+    bottom->setContentsMargins(kBottomSide, kBottomTop, kBottomSide, below);
+    nextButton_ = new QPushButton;
+    nextButton_->setObjectName(QStringLiteral("flashcardsNext"));
+    nextButton_->setMinimumHeight(kNextHeight);
+    nextButton_->setCursor(Qt::PointingHandCursor);
+    nextButton_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:14px;font-weight:700;}"
+                                              "QPushButton:hover{background:%3;}")
+                                   .arg(cssColor(withAlpha(FcPalette::kAccent, 0.16)), cssColor(FcPalette::kDeepPurple),
+                                        cssColor(withAlpha(FcPalette::kAccent, 0.24))));
+    connect(nextButton_, &QPushButton::clicked, this, [this] { next(); });
+    bottom->addWidget(nextButton_);
+    col->addWidget(new WidthLimiter(bottomBar_, kBarsMinWidth));
+
+    connect(pager_, &platform::PageView::pageChanged, this, [this](int page) {
+        if (controller_) controller_->markSeen(page);
+    });
+    connect(pager_, &platform::PageView::scrollUpdated, this, [this] { applyDistances(); });
+    connect(pager_, &platform::PageView::scrollEnded, this, [this] { applyDistances(); });
+    if (controller_) {
+        connect(&controller_->index, &platform::RxBase::changed, this, [this] { refreshBars(); });
+        connect(&controller_->cards, &platform::RxBase::changed, this, [this] { refreshBars(); });
+    }
+    refreshBars();
+}
+
+FlashcardsDeck::~FlashcardsDeck() {
+    // The card views unregister from keys_ as they go: before keys_ itself goes.
+    delete pager_;
+    pager_ = nullptr;
+}
+
+FlashcardView* FlashcardsDeck::cardView(int index) const {
+    QWidget* page = pager_->page(index);
+    return page ? page->findChild<FlashcardView*>() : nullptr;
+}
+
+QString FlashcardsDeck::counterText() const { return counter_->text(); }
+
+double FlashcardsDeck::progress() const {
+    const int total = controller_ ? controller_->total() : 0;
+    return total > 0 ? double(controller_->index.peek() + 1) / total : 0;
+}
+
+QString FlashcardsDeck::nextLabel() const { return nextButton_->text(); }
+
+void FlashcardsDeck::refreshBars() {
+    const int total = controller_ ? controller_->total() : 0;
+    const int index = controller_ ? controller_->index.peek() : 0;
+    counter_->setText(AppUtils::toArabicNumbers(index + 1) + QStringLiteral(" / ") + AppUtils::toArabicNumbers(total));
+    static_cast<ProgressLineImpl*>(progress_)->setValue(progress());
+    const bool last = index >= total - 1;
+    nextButton_->setText(last ? QStringLiteral("إنهاء الجلسة") : QStringLiteral("التالي"));
+    nextButton_->setIcon(platform::SvgIcon::icon(appIconPath(last ? QStringLiteral("flag") : QStringLiteral("arrow-left")),
+                                                 FcPalette::kDeepPurple));
+}
+
+void FlashcardsDeck::syncPager() {
+    const double fraction = flashcardsViewportFraction(width());
+    if (pagerFraction_ == fraction && pager_->count() > 0) return;
+    const bool first = pager_->count() == 0;
+    pagerFraction_ = fraction;
+    pager_->setViewportFraction(fraction);
+    const int index = controller_ ? controller_->index.peek() : 0;
+    if (first && controller_) {
+        FlashcardsController* c = controller_.get();
+        pager_->setItemBuilder(
+            c->total(),
+            [this, c](int i) -> QWidget* {
+                auto* page = new QWidget;
+                auto* l = new QVBoxLayout(page);
+                l->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMarginBottom);
+                l->addWidget(new FlashcardView(i, c, c->config, [this] { next(); }, &keys_));
+                page->setGraphicsEffect(new DistanceEffect);
+                return page;
+            },
+            index);
+    } else {
+        // A new viewport keeps the card in view.
+        pager_->jumpToPage(index);
+    }
+    // The bars are as wide as a card, and never narrower than 600 unless the window is.
+    const double bars = std::max(kBarsMinWidth, width() * fraction);
+    for (QWidget* bar : {topBar_, bottomBar_})
+        if (auto* limiter = qobject_cast<WidthLimiter*>(bar->parentWidget())) limiter->setMaxWidth(bars);
+    applyDistances();
+}
+
+void FlashcardsDeck::applyDistances() {
+    const double position = pager_->position();
+    for (int i = std::max(0, pager_->currentPage() - 2); i <= pager_->currentPage() + 2; ++i) {
+        QWidget* page = pager_->page(i);
+        if (!page) continue;
+        auto* effect = dynamic_cast<DistanceEffect*>(page->graphicsEffect());
+        if (!effect) continue;
+        const double d = pager_->width() > 0 ? std::clamp(std::abs(position - i), 0.0, 1.0) : 0;
+        effect->set(1 - kScaleByDistance * d, 1 - kFadeByDistance * d);
+    }
+}
+
+void FlashcardsDeck::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    syncPager();
+}
+
+void FlashcardsDeck::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    syncPager();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FlashcardsDeck::next() {
+    if (!controller_) return;
+    const int index = controller_->index.peek();
+    if (index < controller_->total() - 1) {
+        pager_->animateToPage(index + 1);
+        return;
+    }
+    controller_->finish();
+}
+
+void FlashcardsDeck::previous() {
+    if (!controller_) return;
+    const int index = controller_->index.peek();
+    if (index > 0) pager_->animateToPage(index - 1);
+}
+
+void FlashcardsDeck::advance() {
+    if (!controller_) return;
+    if (!keys_.revealNext(controller_->index.peek())) next();
+}
+
+void FlashcardsDeck::rate(bool remembered) {
+    if (controller_) keys_.rate(controller_->index.peek(), remembered);
+}
+
+void FlashcardsDeck::keyPressEvent(QKeyEvent* e) {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (e->key()) {
+    case Qt::Key_Left: rtl ? next() : previous(); break;
+    case Qt::Key_Right: rtl ? previous() : next(); break;
+    case Qt::Key_PageDown: next(); break;
+    case Qt::Key_PageUp: previous(); break;
+    case Qt::Key_1: rate(true); break;  // the keypad's 1 too (same key, keypad modifier)
+    case Qt::Key_2: rate(false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: advance(); break;
+    default: return QWidget::keyPressEvent(e);
+    }
+    e->accept();
+}
+
+// --- FlashcardsSummaryView --------------------------------------------------------------------
+
+FlashcardsSummaryView::FlashcardsSummaryView(std::shared_ptr<FlashcardsController> controller, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)) {
+    setObjectName(QStringLiteral("flashcardsSummary"));
+    const ThemeData& t = AppTheme::of(nullptr);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* page = new QWidget;
+    auto* pageCol = new QVBoxLayout(page);
+    pageCol->setContentsMargins(20, 24, 20, 24);
+    auto* inner = new QWidget;
+    auto* col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+    col->addWidget(new Medal, 0, Qt::AlignHCenter);
+    col->addWidget(textLabel(QStringLiteral("أحسنت!"), t.textTheme.headlineSmall.withWeight(800), TextTone::onSurface, Qt::AlignCenter));
+    col->addWidget(textLabel(QStringLiteral("أنهيت جلسة مراجعة البطاقات"), t.textTheme.bodyMedium, TextTone::onSurfaceVariant,
+                             Qt::AlignCenter));
+    col->addSpacing(8);
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(10);
+    QLabel *seen = nullptr, *known = nullptr, *review = nullptr;
+    tiles->addWidget(new SummaryTile(QStringLiteral("gallery-horizontal-end"), FcPalette::kAccent, QStringLiteral("راجعت"), seen));
+    tiles->addWidget(new SummaryTile(QStringLiteral("check"), FcPalette::kRemembered, QStringLiteral("أتذكّرها"), known));
+    tiles->addWidget(new SummaryTile(QStringLiteral("rotate-ccw"), FcPalette::kDeepPurple, QStringLiteral("أراجعها"), review));
+    numbers_ = {seen, known, review};
+    if (controller_) {
+        seen->setText(AppUtils::toArabicNumbers(controller_->seenCount()));
+        known->setText(AppUtils::toArabicNumbers(controller_->knownRoots.peek().size()));
+        review->setText(AppUtils::toArabicNumbers(controller_->reviewRoots.peek().size()));
+    }
+    col->addLayout(tiles);
+    col->addSpacing(8);
+    auto* done = new FcGradientButton(QStringLiteral("تم"), QStringLiteral("check"), [] { platform::nav().maybePop(); });
+    done->setObjectName(QStringLiteral("flashcardsDone"));
+    col->addWidget(done);
+    auto* again = new QPushButton(QStringLiteral("جلسة جديدة"));
+    again->setObjectName(QStringLiteral("flashcardsRestart"));
+    again->setProperty("variant", "text");
+    again->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("refresh-cw")), FcPalette::kDeepPurple));
+    std::weak_ptr<FlashcardsController> weak = controller_;
+    connect(again, &QPushButton::clicked, this, [weak] {
+        // After the click: the restart replaces this view.
+        QTimer::singleShot(0, [weak] {
+            if (auto c = weak.lock()) c->restart();
+        });
+    });
+    col->addWidget(again, 0, Qt::AlignHCenter);
+    pageCol->addStretch(1);
+    pageCol->addWidget(new WidthLimiter(inner, kSummaryMaxWidth));
+    pageCol->addStretch(1);
+    scroll->setWidget(page);
+
+    confetti_ = new platform::ConfettiBurst(this);
+    confetti_->setColors({FcPalette::kAccent, FcPalette::kRemembered, QColor(0x43, 0x63, 0xD8)});
+    // One explosive burst: blast force 5 to 20 per frame, gravity 0.22 and drag 0.05 per frame.
+    platform::ConfettiBurst::Blast blast;
+    blast.spreadDegrees = 360;
+    blast.minSpeed = 5 * 60;
+    blast.maxSpeed = 20 * 60;
+    blast.gravity = 0.22 * 60 * 60;
+    blast.drag = -std::log(1 - 0.05) * 60;
+    blast.minSize = QSizeF(20, 10);
+    blast.maxSize = QSizeF(30, 15);
+    confetti_->setBlast(blast);
+}
+
+QStringList FlashcardsSummaryView::tileNumbers() const {
+    QStringList out;
+    for (QLabel* l : numbers_) out << l->text();
+    return out;
+}
+
+void FlashcardsSummaryView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (fired_) return;
+    fired_ = true;
+    confetti_->fire(QPointF(width() / 2.0, 0), kConfettiCount, kConfettiMs);
+}
+
+void FlashcardsSummaryView::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+// --- FlashcardsScreen -------------------------------------------------------------------------
+
+FlashcardsScreen::FlashcardsScreen(std::shared_ptr<FlashcardsController> controller, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)) {
+    setObjectName(QStringLiteral("flashcardsScreen"));
+    if (!controller_ && platform::Registry::instance().isRegistered<FlashcardsController>())
+        controller_ = platform::Registry::instance().findShared<FlashcardsController>();
+    body_ = new QVBoxLayout(this);
+    body_->setContentsMargins(0, 0, 0, 0);
+    if (controller_) {
+        for (platform::RxBase* rx : std::initializer_list<platform::RxBase*>{&controller_->loading, &controller_->error,
+                                                                             &controller_->cards, &controller_->finished})
+            connect(rx, &platform::RxBase::changed, this, [this] { scheduleRebuild(); });
+    }
+    rebuild();
+}
+
+void FlashcardsScreen::scheduleRebuild() {
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        queued_ = false;
+        rebuild();
+    });
+}
+
+void FlashcardsScreen::rebuild() {
+    View next = View::empty;
+    QString message = QStringLiteral("لا توجد بطاقات.");
+    if (controller_) {
+        if (controller_->finished.peek()) next = View::summary;
+        else if (controller_->loading.peek()) next = View::loading;
+        else if (!controller_->error.peek() && !controller_->cards.peek().isEmpty()) next = View::deck;
+        else if (controller_->error.peek()) message = *controller_->error.peek();
+    }
+    if (next == view_ && (next != View::empty || message == emptyMessage_)) return;
+    view_ = next;
+    emptyMessage_ = next == View::empty ? message : QString();
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    switch (next) {
+    case View::summary: content_ = summary_ = new FlashcardsSummaryView(controller_); break;
+    case View::deck: content_ = deck_ = new FlashcardsDeck(controller_); break;
+    case View::loading: {
+        content_ = new QWidget;
+        auto* l = new QVBoxLayout(content_);
+        l->addWidget(new BusyRing(36, 3.5, [](const ThemeData&) { return FcPalette::kAccent; }), 0, Qt::AlignCenter);
+        break;
+    }
+    default: content_ = buildEmpty(message); break;
+    }
+    body_->addWidget(content_);
+    content_->show();
+    if (next == View::deck && deck_) deck_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* FlashcardsScreen::buildEmpty(const QString& message) {
+    const ThemeData& t = AppTheme::of(nullptr);
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setSpacing(12);
+    col->addStretch(1);
+    auto* disc = new QWidget;
+    disc->setFixedSize(80, 80);
+    disc->setStyleSheet(QStringLiteral("background:%1;border-radius:40px;").arg(cssColor(withAlpha(FcPalette::kAccent, 0.14))));
+    auto* dl = new QVBoxLayout(disc);
+    dl->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("gallery-horizontal-end")), FcPalette::kAccent, 36), 0,
+                  Qt::AlignCenter);
+    col->addWidget(disc, 0, Qt::AlignHCenter);
+    col->addWidget(textLabel(QStringLiteral("لا توجد بطاقات"), t.textTheme.titleLarge.withWeight(800), TextTone::onSurface, Qt::AlignCenter));
+    auto* text = textLabel(message, t.textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
+    text->setObjectName(QStringLiteral("flashcardsEmptyMessage"));
+    col->addWidget(new WidthLimiter(text, 440));
+    auto* back = new QPushButton(QStringLiteral("رجوع"));
+    back->setObjectName(QStringLiteral("flashcardsBack"));
+    back->setProperty("variant", "outlined");
+    back->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("arrow-right")), t.colorScheme.primary));
+    connect(back, &QPushButton::clicked, this, [] { platform::nav().maybePop(); });
+    col->addWidget(back, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return box;
+}
+
+void FlashcardsScreen::keyPressEvent(QKeyEvent* e) {
+    if (deck_ && view_ == View::deck) {
+        QCoreApplication::sendEvent(deck_, e);
+        if (e->isAccepted()) return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace app

@@ -1,0 +1,247 @@
+#include "app/presentation/practice/flashcards/widgets/reveal_section.h"
+
+#include "app/data/services/settings.service.h"
+#include "app/presentation/practice/flashcards/widgets/fc_controls.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
+#include "platform/registry/registry.h"
+#include "platform/views/blur.h"
+#include "platform/views/curves.h"
+#include "platform/views/svg_icon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The title row.
+constexpr int kDot = 6;
+constexpr int kCheckIcon = 16;
+constexpr qint64 kCheckFadeMs = 250;
+// The answer area.
+constexpr int kAreaGap = 8;
+constexpr int kAreaRadius = 14;
+constexpr int kAreaMinHeight = 60;
+constexpr int kAreaPadding = 12;
+// The cover.
+constexpr int kCoverIcon = 16;
+constexpr double kTintDark = 0.16;
+constexpr double kTintLight = 0.10;
+constexpr double kBorderAlpha = 0.35;
+constexpr qint64 kCoverFadeMs = 340;
+
+bool transparencyRemoved() {
+    auto* settings = platform::tryFind<SettingsService>();
+    return settings && settings->removeTransparency.get();
+}
+
+}  // namespace
+
+class RevealSection::TitleRow : public QWidget {
+public:
+    TitleRow(const QString& title, QColor accent, bool revealed) : accent_(accent), check_(revealed ? 1 : 0) {
+        const ThemeData& t = AppTheme::of(nullptr);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kDot + 8, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
+        row->addSpacing(kCheckIcon);
+        setMinimumHeight(22);
+        onThemeChanged(this);
+    }
+    void setRevealed(bool on) {
+        if (on == revealed_) return;
+        revealed_ = on;
+        runner_.run(platform::Tween{check_, on ? 1.0 : 0.0, kCheckFadeMs, platform::Curves::easeOut}, [this](double v) {
+            check_ = v;
+            update();
+        });
+        update();
+    }
+    double checkOpacity() const { return check_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double cy = height() / 2.0;
+        const double dotX = rtl ? width() - kDot : 0;
+        p.setPen(Qt::NoPen);
+        p.setBrush(revealed_ ? accent_ : t.appColors.textMuted);
+        p.drawEllipse(QRectF(dotX, cy - kDot / 2.0, kDot, kDot));
+        if (check_ > 0) {
+            p.setOpacity(check_);
+            const double x = rtl ? 0 : width() - kCheckIcon;
+            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), accent_,
+                                     QRectF(x, cy - kCheckIcon / 2.0, kCheckIcon, kCheckIcon));
+        }
+    }
+
+private:
+    QColor accent_;
+    bool revealed_ = false;
+    double check_;
+    platform::TweenRunner runner_{this};
+};
+
+RevealSection::RevealSection(const QString& title, bool revealed, std::function<void()> onReveal, QWidget* content,
+                             QColor accent, QWidget* parent)
+    : QWidget(parent), title_(title), revealed_(revealed), content_(content) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(kAreaGap);
+    titleRow_ = new TitleRow(title, accent, false);
+    col->addWidget(titleRow_);
+    area_ = new QWidget;
+    area_->setObjectName(QStringLiteral("revealArea"));
+    area_->setMinimumHeight(kAreaMinHeight);
+    auto* areaL = new QVBoxLayout(area_);
+    areaL->setContentsMargins(kAreaPadding, kAreaPadding, kAreaPadding, kAreaPadding);
+    // The answer is laid out from the start: the section has its final size while covered.
+    areaL->addWidget(content_);
+    col->addWidget(area_);
+    cover_ = new RevealCover(content_, QStringLiteral("اضغط لكشف ") + title, accent, std::move(onReveal), area_);
+    cover_->setGeometry(area_->rect());
+    area_->installEventFilter(this);
+    if (revealed) {
+        titleRow_->setRevealed(true);
+        cover_->hide();
+    }
+}
+
+void RevealSection::setRevealed(bool revealed) {
+    // The reveal only grows: a part is never covered again.
+    if (!revealed || revealed_) return;
+    revealed_ = true;
+    titleRow_->setRevealed(true);
+    cover_->fadeOut();
+}
+
+bool RevealSection::eventFilter(QObject* o, QEvent* e) {
+    if (o == area_ && e->type() == QEvent::Resize) cover_->setGeometry(area_->rect());
+    return QWidget::eventFilter(o, e);
+}
+
+// --- RevealCover ------------------------------------------------------------------------------
+
+RevealCover::RevealCover(QWidget* answer, QString label, QColor accent, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), answer_(answer), label_(std::move(label)), accent_(accent), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label_);
+    raise();
+    onThemeChanged(this);
+    // The cover follows the setting while it is shown.
+    if (auto* settings = platform::tryFind<SettingsService>())
+        connect(&settings->removeTransparency, &platform::RxBase::changed, this, [this] {
+            scheduleBlur();
+            update();
+        });
+}
+
+bool RevealCover::isOpaque() const { return transparencyRemoved(); }
+
+bool RevealCover::isBlurReady() const { return isOpaque() || (!blurred_.isNull() && blurredFor_ == size()); }
+
+void RevealCover::resizeEvent(QResizeEvent*) { scheduleBlur(); }
+
+void RevealCover::scheduleBlur() {
+    if (blurQueued_ || isOpaque() || !isVisible()) {
+        if (!isVisible()) blurredFor_ = {};
+        if (isVisible() || isOpaque()) return;
+    }
+    if (blurQueued_) return;
+    blurQueued_ = true;
+    // After the answer has been laid out at the new size.
+    QTimer::singleShot(0, this, [this] {
+        blurQueued_ = false;
+        refreshBlur();
+    });
+}
+
+void RevealCover::refreshBlur() {
+    if (!answer_ || isOpaque() || width() <= 0 || height() <= 0) return;
+    QWidget* area = parentWidget();
+    const qreal dpr = devicePixelRatioF();
+    QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        // The answer as it sits in the area, under this cover.
+        const QPoint at = answer_->mapTo(area, QPoint(0, 0)) - pos();
+        answer_->render(&p, at, QRegion(), QWidget::DrawChildren);
+    }
+    platform::blurImage(image, kBlurSigma * dpr);
+    blurred_ = std::move(image);
+    blurredFor_ = size();
+    update();
+}
+
+void RevealCover::fadeOut() {
+    // Taps go through to the answer from the start of the fade.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    fade_.run(platform::Tween{opacity_, 0.0, kCoverFadeMs, platform::Curves::easeOut},
+              [this](double v) {
+                  opacity_ = v;
+                  update();
+              },
+              [this] { hide(); });
+}
+
+void RevealCover::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity_);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(r, kAreaRadius, kAreaRadius);
+    p.setClipPath(path);
+    if (isOpaque()) {
+        p.fillPath(path, t.colorScheme.surface);
+    } else {
+        // The surface under the blur keeps the answer's text from showing through sharp edges.
+        p.fillPath(path, t.colorScheme.surface);
+        if (!blurred_.isNull()) p.drawImage(QPointF(0, 0), blurred_);
+        p.fillPath(path, withAlpha(accent_, t.isDark() ? kTintDark : kTintLight));
+    }
+    p.setClipping(false);
+    p.setPen(QPen(withAlpha(accent_, kBorderAlpha), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, kAreaRadius, kAreaRadius);
+    // The eye-off icon and the label, centred.
+    QFont f = t.font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    const double tw = fm.horizontalAdvance(label_);
+    const double total = kCoverIcon + 6 + tw;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double x0 = (width() - total) / 2;
+    const double cy = height() / 2.0;
+    const QRectF icon(rtl ? x0 + tw + 6 : x0, cy - kCoverIcon / 2.0, kCoverIcon, kCoverIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("eye-off")), accent_, icon);
+    p.setPen(t.isDark() ? QColor(Qt::white) : FcPalette::kDeepPurple);
+    p.drawText(QRectF(rtl ? x0 : x0 + kCoverIcon + 6, 0, tw + 2, height()), Qt::AlignCenter, label_);
+}
+
+void RevealCover::mouseReleaseEvent(QMouseEvent* e) {
+    if (!rect().contains(e->position().toPoint()) || opacity_ < 1) return;
+    fcHaptic(HapticImpact::selectionClick);
+    if (onTap_) onTap_();
+}
+
+}  // namespace app

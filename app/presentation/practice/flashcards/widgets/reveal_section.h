@@ -1,0 +1,81 @@
+#pragma once
+// A covered answer of a flashcard: a titled block whose answer is laid out from the start under
+// a cover that fills it exactly, so uncovering changes no layout. The cover blurs the real answer
+// beneath it (opaque in the surface colour while transparency is removed) and fades out when the
+// section is revealed.
+
+#include "platform/views/ticker.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace app {
+
+class RevealCover;
+
+class RevealSection : public QWidget {
+    Q_OBJECT
+public:
+    RevealSection(const QString& title, bool revealed, std::function<void()> onReveal, QWidget* content, QColor accent,
+                  QWidget* parent = nullptr);
+    void setRevealed(bool revealed);
+    bool isRevealed() const { return revealed_; }
+    QWidget* content() const { return content_; }
+    QWidget* answerArea() const { return area_; }
+    RevealCover* cover() const { return cover_; }
+    QString title() const { return title_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    class TitleRow;
+    QString title_;
+    bool revealed_;
+    QWidget* area_;
+    QWidget* content_;
+    RevealCover* cover_;
+    TitleRow* titleRow_;
+};
+
+// The cover: a tinted blur of the answer under it, or the opaque surface.
+class RevealCover : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kBlurSigma = 9;
+    RevealCover(QWidget* answer, QString label, QColor accent, std::function<void()> onTap, QWidget* parent);
+    // Whether the blurred picture of the answer is ready (always true while opaque).
+    bool isBlurReady() const;
+    bool isOpaque() const;
+    double opacity() const { return opacity_; }
+    QString label() const { return label_; }
+    void fadeOut();
+    const QImage& blurred() const { return blurred_; }
+    // Grabs and blurs the answer now (it is also done after every resize).
+    void refreshBlur();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void scheduleBlur();
+    QPointer<QWidget> answer_;
+    QString label_;
+    QColor accent_;
+    std::function<void()> onTap_;
+    QImage blurred_;
+    QSize blurredFor_;
+    bool blurQueued_ = false;
+    double opacity_ = 1;
+    platform::TweenRunner fade_{this};
+};
+
+}  // namespace app

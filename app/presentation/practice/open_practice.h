@@ -1,0 +1,23 @@
+#pragma once
+// The openers through which every screen reaches the practice modes; each pushes its screen
+// without a route name. The flashcards and quiz openers complete when the pushed screen closes.
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace app {
+
+QCoro::Task<> openFlashcardsConfig();
+QCoro::Task<> openQuizConfig();
+void openReviewScreen(std::optional<QString> root = std::nullopt);
+
+// Whether the quiz configuration and the review list are part of this build; the hub shows
+// their cards as not available yet until they are.
+bool quizConfigAvailable();
+bool reviewScreenAvailable();
+
+}  // namespace app

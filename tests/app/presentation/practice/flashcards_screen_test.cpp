@@ -1,0 +1,354 @@
+// The flashcards screens offscreen: the configuration and its start, the deck's keys in both
+// reading directions, the card's reveal order and covers, the summary and a new session.
+
+#include "tests/app/presentation/practice/flashcards_fixture.h"
+
+#include "app/data/repositories/settings.repository.h"
+#include "app/data/services/settings.service.h"
+#include "app/presentation/practice/flashcards/flashcards.screen.h"
+#include "app/presentation/practice/flashcards/flashcards_config.screen.h"
+#include "app/presentation/practice/flashcards/widgets/fc_controls.h"
+#include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
+#include "app/presentation/practice/flashcards/widgets/letter_reveal_section.h"
+#include "app/presentation/practice/flashcards/widgets/reveal_section.h"
+#include "app/presentation/practice/open_practice.h"
+#include "platform/time/clock.h"
+#include "platform/views/controls.h"
+#include "platform/views/effects.h"
+#include "platform/views/page_view.h"
+#include "tests/support/shots.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+namespace flashcards_testing {
+namespace {
+
+class FlashcardsScreenTest : public FlashcardsTest {
+protected:
+    void SetUp() override {
+        FlashcardsTest::SetUp();
+        if (IsSkipped()) return;
+        nav = roots_testing::offscreenNav();
+        settingsStorage = std::make_shared<testing_support::MemoryStorageProvider>();
+        settings = std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(settingsStorage));
+        platform::Registry::instance().put<SettingsService>(settings);
+    }
+    void TearDown() override {
+        FlashcardsConfigScreen::setPickerForTesting({});
+        screen.reset();
+        navtest::settle();
+        platform::Registry::instance().remove<SettingsService>({}, true);
+        nav.reset();
+        navtest::settle();
+        FlashcardsTest::TearDown();
+    }
+
+    // A session screen over a started controller, laid out at this size.
+    FlashcardsScreen* open(FlashcardConfig config, QSize size = {500, 800}) {
+        controller = start(std::move(config));
+        screen = std::make_unique<FlashcardsScreen>(controller);
+        screen->resize(size);
+        screen->show();
+        navtest::settle();
+        return screen.get();
+    }
+    FlashcardsDeck* deck() const { return screen->deck(); }
+    FlashcardView* current() const { return deck()->cardView(controller->index.peek()); }
+    void waitCard(int i) {
+        ASSERT_TRUE(FakeService::waitUntil([&] { return loadedAt(*controller, i); }));
+        navtest::settle();
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, m);
+        QCoreApplication::sendEvent(deck(), &e);
+        clock.advance(FlashcardsDeck::kTurnMs + 40);
+        navtest::settle();
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    std::unique_ptr<platform::NavRoot> nav;
+    std::shared_ptr<testing_support::MemoryStorageProvider> settingsStorage;
+    std::shared_ptr<SettingsService> settings;
+    std::shared_ptr<FlashcardsController> controller;
+    std::unique_ptr<FlashcardsScreen> screen;
+};
+
+// Three shipped roots of three letters each.
+QStringList seedRoots() { return {QStringLiteral("كتب"), QStringLiteral("علم"), QStringLiteral("رحم")}; }
+
+TEST(FlashcardsViewportFraction, FollowsTheWidthClass) {
+    struct Case {
+        double width, fraction;
+    };
+    for (const Case& k : {Case{700, 612.0 / 700}, Case{839, 612.0 / 839}, Case{840, 0.92}, Case{1200, 0.81},
+                          Case{1920, 972.0 / 1920}, Case{0, 0.92}, Case{-5, 0.92}, Case{400, 0.92}}) {
+        SCOPED_TRACE(k.width);
+        EXPECT_NEAR(flashcardsViewportFraction(k.width), k.fraction, 1e-9);
+    }
+}
+
+TEST_F(FlashcardsScreenTest, ConfigurationStartsFromTheDefaultsAndFollowsThePicks) {
+    std::optional<FlashcardPoolPick> next;
+    int opened = 0;
+    FlashcardsConfigScreen::setPickerForTesting([&]() -> QCoro::Task<std::optional<FlashcardPoolPick>> {
+        ++opened;
+        std::optional<FlashcardPoolPick> out = next;
+        co_return out;
+    });
+    FlashcardsConfigScreen config;
+    config.resize(500, 900);
+    config.show();
+    navtest::settle();
+    EXPECT_EQ(config.sourceControl()->selectedIndex(), 0);
+    EXPECT_EQ(config.limitControl()->options().at(config.limitControl()->selectedIndex()).second, QStringLiteral("٢٠"));
+    EXPECT_EQ(config.frontControl()->options().at(config.frontControl()->selectedIndex()).second, QStringLiteral("الجذر ← الباقي"));
+    EXPECT_TRUE(config.shuffleSwitch()->isChecked());
+    EXPECT_TRUE(config.startButton()->isActive());
+    EXPECT_FALSE(config.poolRow()->isVisible());
+
+    // "مخصّصة" dismissed: nothing changes.
+    QTest::mouseClick(config.sourceControl(), Qt::LeftButton, {}, config.sourceControl()->segmentRect(2).center());
+    navtest::settle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(config.source(), FlashcardSource::suggested);
+    EXPECT_FALSE(config.poolRow()->isVisible());
+
+    // A topic without roots cannot start; with roots it can, and shows its count.
+    next = FlashcardPoolPick{FlashcardSource::topic, std::nullopt, QStringLiteral("الرحمة"), {}};
+    testing_support::runTask(config.pickPool());
+    EXPECT_TRUE(config.poolRow()->isVisible());
+    EXPECT_EQ(config.sourceControl()->selectedIndex(), 2);
+    EXPECT_FALSE(config.startButton()->isActive());
+    next = FlashcardPoolPick{FlashcardSource::topic, std::nullopt, QStringLiteral("الرحمة"), {QStringLiteral("رحم"), QStringLiteral("غفر")}};
+    testing_support::runTask(config.pickPool());
+    EXPECT_TRUE(config.startButton()->isActive());
+    EXPECT_EQ(config.poolRowIcon(), QStringLiteral("bookmark"));
+    EXPECT_EQ(config.poolRowText(), QStringLiteral("الرحمة · 2 جذر"));
+
+    // A group replaces the topic; a dismissal leaves the group.
+    next = FlashcardPoolPick{FlashcardSource::group, 7, QStringLiteral("مجموعتي"), {}};
+    config.chooseSource(FlashcardSource::group);
+    navtest::settle();
+    EXPECT_EQ(config.groupId(), std::optional<qint64>(7));
+    EXPECT_EQ(config.poolRowIcon(), QStringLiteral("folder"));
+    EXPECT_EQ(config.poolRowText(), QStringLiteral("مجموعتي"));
+    next = std::nullopt;
+    config.chooseSource(FlashcardSource::group);
+    navtest::settle();
+    EXPECT_EQ(config.source(), FlashcardSource::group);
+    EXPECT_TRUE(config.startButton()->isActive());
+
+    // Then "متعلّمة" and "الكل": the session gets no group and no topic roots.
+    QTest::mouseClick(config.sourceControl(), Qt::LeftButton, {}, config.sourceControl()->segmentRect(1).center());
+    QTest::mouseClick(config.limitControl(), Qt::LeftButton, {}, config.limitControl()->segmentRect(3).center());
+    config.shuffleSwitch()->click();
+    const FlashcardConfig built = config.buildConfig();
+    EXPECT_EQ(built.source, FlashcardSource::learned);
+    EXPECT_FALSE(built.groupId);
+    EXPECT_TRUE(built.topicRoots.isEmpty());
+    EXPECT_EQ(built.limit, -1);
+    EXPECT_FALSE(built.shuffle);
+    EXPECT_FALSE(config.poolRow()->isVisible());
+}
+
+TEST_F(FlashcardsScreenTest, StartReplacesTheConfigurationWithTheSession) {
+    openFlashcardsConfig();
+    navtest::settle();
+    ASSERT_EQ(nav->nav().depth(), 2);
+    QWidget* surface = nav->nav().surfaceOf(nav->nav().current().id);
+    auto* config = qobject_cast<FlashcardsConfigScreen*>(surface);
+    if (!config && surface) config = surface->findChild<FlashcardsConfigScreen*>();
+    ASSERT_TRUE(config);
+    config->startButton()->click();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().depth(), 2);
+    EXPECT_EQ(nav->nav().current().name, QStringLiteral("/flashcards-session"));
+    auto* made = platform::tryFind<FlashcardsController>();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->config.source, FlashcardSource::suggested);
+    EXPECT_EQ(made->config.limit, 20);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !made->loading.peek() && !made->isLookingUp(); }));
+    // Back returns to the screen that opened the configuration; the controller goes with it.
+    nav->nav().maybePop();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().depth(), 1);
+    EXPECT_FALSE(platform::Registry::instance().isRegistered<FlashcardsController>());
+}
+
+TEST_F(FlashcardsScreenTest, ArrowKeysFollowTheReadingDirection) {
+    for (Qt::LayoutDirection dir : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(dir == Qt::RightToLeft ? "rtl" : "ltr");
+        open(topic(seedRoots()));
+        screen->setLayoutDirection(dir);
+        navtest::settle();
+        const int forward = dir == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+        const int back = dir == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+        key(back);
+        EXPECT_EQ(controller->index.peek(), 0);  // the first card has nothing before it
+        key(forward);
+        EXPECT_EQ(controller->index.peek(), 1);
+        EXPECT_EQ(deck()->counterText(), QStringLiteral("٢ / ٣"));
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(controller->index.peek(), 2);
+        EXPECT_EQ(deck()->nextLabel(), QStringLiteral("إنهاء الجلسة"));
+        key(Qt::Key_PageUp);
+        key(back);
+        EXPECT_EQ(controller->index.peek(), 0);
+        EXPECT_EQ(controller->seenCount(), 3);
+        screen.reset();
+    }
+}
+
+TEST_F(FlashcardsScreenTest, EnterWalksTheCardPartByPartThenRatingKeysWork) {
+    open(topic(seedRoots(), -1, false));
+    waitCard(0);
+    FlashcardView* card = current();
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->body(), FlashcardView::Body::ready);
+    // The rating keys do nothing while parts are covered.
+    key(Qt::Key_1);
+    EXPECT_TRUE(controller->knownRoots.peek().isEmpty());
+    EXPECT_EQ(controller->index.peek(), 0);
+    for (FlashcardPart part : {FlashcardPart::conjugations, FlashcardPart::ayah, FlashcardPart::meaning}) {
+        key(Qt::Key_Return);
+        EXPECT_TRUE(card->isRevealed(part)) << int(part);
+        EXPECT_EQ(controller->index.peek(), 0);
+    }
+    EXPECT_TRUE(card->allRevealed());
+    // Keypad 1 rates as remembered and moves on.
+    key(Qt::Key_1, Qt::KeypadModifier);
+    EXPECT_EQ(controller->knownRoots.peek(), (QSet<QString>{QStringLiteral("كتب")}));
+    EXPECT_EQ(controller->index.peek(), 1);
+    // Enter past the last part moves on without a rating.
+    waitCard(1);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Space);
+    EXPECT_EQ(controller->index.peek(), 2);
+    EXPECT_TRUE(controller->reviewRoots.peek().isEmpty());
+    // The last card: reveal all, then 2 rates it for review and finishes the session.
+    waitCard(2);
+    current()->revealAll();
+    key(Qt::Key_2);
+    EXPECT_TRUE(controller->finished.peek());
+    navtest::settle();
+    ASSERT_EQ(screen->view(), FlashcardsScreen::View::summary);
+    EXPECT_EQ(screen->summary()->tileNumbers(), (QStringList{QStringLiteral("٣"), QStringLiteral("١"), QStringLiteral("١")}));
+    EXPECT_TRUE(screen->summary()->confetti()->isRunning());
+
+    // "جلسة جديدة": back to the first card with every count cleared.
+    screen->summary()->findChild<QPushButton*>(QStringLiteral("flashcardsRestart"))->click();
+    navtest::settle();
+    ASSERT_EQ(screen->view(), FlashcardsScreen::View::deck);
+    EXPECT_EQ(deck()->counterText(), QStringLiteral("١ / ٣"));
+    EXPECT_TRUE(controller->knownRoots.peek().isEmpty());
+    EXPECT_EQ(controller->seenCount(), 1);
+}
+
+TEST_F(FlashcardsScreenTest, TheMeaningFrontSpellsTheRootLetterByLetter) {
+    FlashcardConfig config = topic({QStringLiteral("كتب"), QStringLiteral("علم")});
+    config.front = FlashcardFront::meaning;
+    open(config);
+    waitCard(0);
+    FlashcardView* card = current();
+    LetterRevealSection* letters = card->letterSection();
+    ASSERT_TRUE(letters);
+    EXPECT_EQ(letters->hintText(), QStringLiteral("اضغط لكشف الحرف الأول"));
+    const QStringList counts = {QStringLiteral("١ / ٣"), QStringLiteral("٢ / ٣"), QStringLiteral("٣ / ٣")};
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Return);
+        EXPECT_EQ(letters->counterText(), counts[i]);
+    }
+    EXPECT_TRUE(letters->done());
+    EXPECT_EQ(letters->hintText(), QStringLiteral("اكتمل الجذر"));
+    EXPECT_TRUE(card->isRevealed(FlashcardPart::root));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(card->isRevealed(FlashcardPart::conjugations));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(card->isRevealed(FlashcardPart::ayah));
+    key(Qt::Key_Return);
+    EXPECT_EQ(controller->index.peek(), 1);
+    EXPECT_TRUE(controller->knownRoots.peek().isEmpty());
+}
+
+TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothingAndOnAFailedOneMovesOn) {
+    QList<QPointer<testing_support::FakeExchange>> held;
+    service.onDeferred("GET", "/v2/root/*", [&](testing_support::FakeExchange* x) { held << x; });  // held unanswered
+    open(topic(unknownRoots(3)));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    key(Qt::Key_Return);
+    EXPECT_EQ(controller->index.peek(), 0);
+    EXPECT_EQ(current()->body(), FlashcardView::Body::loading);
+    for (auto& x : held)
+        if (x) x->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->isLookingUp(); }));
+    screen.reset();
+    made.clear();
+    service.on("GET", "/v2/root/*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "x"}}, 404); });
+    open(topic(unknownRoots(3)));
+    waitCard(0);
+    EXPECT_EQ(current()->body(), FlashcardView::Body::error);
+    key(Qt::Key_1);
+    EXPECT_EQ(controller->index.peek(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(controller->index.peek(), 1);
+}
+
+TEST_F(FlashcardsScreenTest, AResizeAcross840KeepsTheCardInView) {
+    open(topic(seedRoots()), {800, 700});
+    key(Qt::Key_PageDown);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(controller->index.peek(), 2);
+    const double narrow = deck()->pagerFraction();
+    screen->resize(1000, 700);
+    navtest::settle();
+    EXPECT_NE(deck()->pagerFraction(), narrow);
+    EXPECT_NEAR(deck()->pagerFraction(), 0.92, 1e-9);
+    EXPECT_EQ(deck()->pager()->currentPage(), 2);
+    EXPECT_EQ(controller->index.peek(), 2);
+    EXPECT_TRUE(deck()->pager()->pageRect(2).intersects(deck()->pager()->rect()));
+}
+
+TEST_F(FlashcardsScreenTest, TheCoverHidesTheAnswerAndUncoveringMovesNothing) {
+    open(topic(seedRoots()), {1200, 800});
+    waitCard(0);
+    FlashcardView* card = current();
+    ASSERT_TRUE(card->isWide());
+    RevealSection* meaning = card->section(FlashcardPart::meaning);
+    ASSERT_TRUE(meaning);
+    RevealCover* cover = meaning->cover();
+    navtest::settle();
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->geometry(), meaning->answerArea()->rect());
+    EXPECT_TRUE(cover->isBlurReady());
+    EXPECT_FALSE(cover->blurred().isNull());
+    const QRect contentBefore = meaning->content()->geometry();
+    const QRect sectionBefore = meaning->geometry();
+    const QRect nextBefore = card->footer()->geometry();
+    card->reveal(FlashcardPart::meaning);
+    clock.advance(400);
+    navtest::settle();
+    EXPECT_FALSE(cover->isVisible());
+    EXPECT_EQ(meaning->content()->geometry(), contentBefore);
+    EXPECT_EQ(meaning->geometry(), sectionBefore);
+    EXPECT_EQ(card->footer()->geometry().top(), nextBefore.top());
+}
+
+TEST_F(FlashcardsScreenTest, WithTransparencyRemovedTheCoverIsOpaque) {
+    open(topic(seedRoots()));
+    waitCard(0);
+    RevealCover* cover = current()->section(FlashcardPart::conjugations)->cover();
+    EXPECT_FALSE(cover->isOpaque());
+    settings->saveRemoveTransparency(true);
+    navtest::settle();
+    EXPECT_TRUE(cover->isOpaque());
+    const QImage shot = cover->grab().toImage();
+    // The middle of the cover's edge band is the plain surface colour, with nothing of the answer.
+    const QColor surface = AppTheme::of(cover).colorScheme.surface;
+    const QColor px = shot.pixelColor(shot.width() / 6, shot.height() / 2);
+    EXPECT_LE(std::abs(px.red() - surface.red()) + std::abs(px.green() - surface.green()) + std::abs(px.blue() - surface.blue()), 12);
+}
+
+}  // namespace
+}  // namespace flashcards_testing
