@@ -31,8 +31,8 @@ constexpr int kPadTop = 10;
 constexpr int kPadBottom = 20;
 constexpr int kGrabberGap = 14;
 // The header.
-constexpr int kDiamondSize = 16;
-constexpr double kDiamondCornerFactor = 0.31;
+constexpr int kDiamondSize = 15;
+constexpr double kDiamondCornerFactor = 0.18;
 constexpr int kDiamondGap = 10;
 constexpr int kTitleSize = 18;
 constexpr int kTitleHeight = 28;

@@ -146,7 +146,9 @@ TEST_F(DailyGoalSheetTest, TheRevisionRoundAsksItsGoalThroughTheSheetInReviewCol
 TEST_F(DailyGoalSheetTest, Screenshots) {
     for (int width : {390, 1280}) {
         for (const char* look : {"light", "dark", "review"}) {
-            AppTheme::instance().mode = QString(look) == "dark" ? ThemeMode::dark : ThemeMode::light;
+            const bool dark = QString(look) == "dark";
+            AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+            ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark; }));
             root->resize(width, 760);
             settle();
             auto answer = open(15, QString(look) == "review");
