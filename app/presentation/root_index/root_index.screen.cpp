@@ -10,6 +10,7 @@
 #include "app/presentation/root_index/widgets/index_desk_pane.h"
 #include "app/presentation/root_index/widgets/index_groups_list.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
+#include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 #include "app/presentation/root_index/widgets/index_style.h"
 #include "app/presentation/root_index/widgets/index_table_column.h"
@@ -21,6 +22,7 @@
 #include "platform/widgets/rebuild_box.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -36,9 +38,66 @@ constexpr int kSearchSideRoom = 16;
 constexpr double kSearchMaxWidth = 600;
 // Collapsing the deck on scroll
 constexpr double kTopZone = 30, kStep = 5, kEndZone = 60;
+// The collapsing deck card
+constexpr qint64 kDeckShowMs = 340, kDeckHideMs = 260;
+constexpr double kDeckLift = 16;
+// Switching the middle region: the table's cross-fade, and the drill view's with its slide
+constexpr qint64 kTableFadeMs = 120, kDrillFadeMs = 240;
+constexpr double kDrillSlide = 0.06;
 
 const QString kSearchHint = QStringLiteral("ابحث عن جذر في كل الفهارس");
 const QString kToolbarHint = QStringLiteral("ابحث عن جذر في كل الفهارس (Ctrl+F)");
+
+// The full deck card under the search field, sliding away while a list below is scrolled down:
+// clipped to v of its height from the top, faded to v and lifted by (1 - v) × 16.
+class CollapsingDeck : public QWidget {
+public:
+    CollapsingDeck(std::shared_ptr<RootIndexController> controller, QWidget* parent)
+        : QWidget(parent), controller_(std::move(controller)) {
+        setObjectName(QStringLiteral("collapsing_deck"));
+        card_ = new WidthLimiter(new IndexDeckCard(controller_, false), kSearchMaxWidth, this);
+        fade_ = new QGraphicsOpacityEffect(card_);
+        card_->setGraphicsEffect(fade_);
+        raw_ = controller_->deckCollapsed.peek() ? 0 : 1;
+        apply();
+        platform::ever(controller_->deckCollapsed, this, [this] { follow(); });
+    }
+    double value() const { return forward_ ? platform::Curves::easeOutCubic.transform(raw_) : platform::Curves::easeInCubic.transform(raw_); }
+    bool isAnimating() const { return runner_.isRunning(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { apply(); }
+
+private:
+    void follow() {
+        const double target = controller_->deckCollapsed.peek() ? 0 : 1;
+        forward_ = target > raw_;
+        if (!indexAnimates()) {
+            runner_.stop();
+            raw_ = target;
+            apply();
+            return;
+        }
+        const qint64 ms = qint64((forward_ ? kDeckShowMs : kDeckHideMs) * std::abs(target - raw_));
+        runner_.run(platform::Tween{raw_, target, std::max<qint64>(ms, 1), platform::Curves::linear}, [this](double v) {
+            raw_ = v;
+            apply();
+        });
+    }
+    void apply() {
+        const double v = std::clamp(value(), 0.0, 1.0);
+        setFixedHeight(int(std::lround(v * IndexDeckCard::kFullHeight)));
+        setVisible(v > 0);
+        card_->setGeometry(kSearchSideRoom, -int(std::lround((1 - v) * kDeckLift)), std::max(0, width() - 2 * kSearchSideRoom), IndexDeckCard::kFullHeight);
+        fade_->setOpacity(v);
+    }
+    std::shared_ptr<RootIndexController> controller_;
+    WidthLimiter* card_;
+    QGraphicsOpacityEffect* fade_;
+    double raw_ = 1;
+    bool forward_ = true;
+    platform::TweenRunner runner_{this};
+};
 
 QWidget* progressIndicator() {
     auto* box = new QWidget;
@@ -69,6 +128,7 @@ RootIndexScreen::RootIndexScreen(bool standalone, QWidget* parent) : QWidget(par
     l->addWidget(shortcuts_);
     overlay_ = new IndexDeckOverlay(controller_, standalone_, this);
     overlay_->hide();
+    veil_ = new IndexSwitchVeil(this);
     onThemeChanged(this);
     layout_ = IndexLayout::resolve(width() > 0 ? width() : 1280);
     rebuildFrame();
@@ -144,6 +204,9 @@ void RootIndexScreen::rebuildFrame() {
     }
     frame_ = new QWidget;
     frame_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A new arrangement starts its middle region afresh: nothing to cross-fade from.
+    middle_ = nullptr;
+    middleKey_.clear();
     // Each arrangement has its own field; the text lives in the controller.
     search_ = indexSearchField(controller_, layout_.arrangement == IndexArrangement::single ? kSearchHint : kToolbarHint);
     shortcuts_->setSearchField(search_->field());
@@ -160,13 +223,7 @@ void RootIndexScreen::rebuildFrame() {
         searchRow->setFixedHeight(search_->height() + 8);
         col->addWidget(searchRow);
         // The deck card, hidden while a list below has been scrolled down.
-        auto* card = new IndexDeckCard(controller_, false);
-        auto* deck = new WidthLimiter(card, kSearchMaxWidth, frame_);
-        deck->setContentsMargins(kSearchSideRoom, 0, kSearchSideRoom, 0);
-        deck->setFixedHeight(IndexDeckCard::kFullHeight);
-        deck->setVisible(!controller_->deckCollapsed.peek());
-        platform::ever(controller_->deckCollapsed, deck, [deck, this] { deck->setVisible(!controller_->deckCollapsed.peek()); });
-        col->addWidget(deck);
+        col->addWidget(new CollapsingDeck(controller_, frame_));
         col->addWidget(new platform::RebuildBox([this] {
             controller_->searchQuery.get();
             controller_->searchScope.get();
@@ -178,6 +235,12 @@ void RootIndexScreen::rebuildFrame() {
     }
     auto* body = new platform::RebuildBox([this] { return buildBody(); }, frame_);
     body->setObjectName(QStringLiteral("index_body"));
+    connect(body, &platform::RebuildBox::rebuilt, this, [this] {
+        if (!veilPending_) return;
+        veilPending_ = false;
+        veil_->play(middle_, IndexSwitchVeil::Motion{qint64(veilMs_), veilOut_, veilIn_});
+        overlay_->raise();
+    });
     if (single) {
         connect(body, &platform::RebuildBox::rebuilt, this, [this, body] { followScrolling(body); });
         followScrolling(body);
@@ -226,7 +289,10 @@ QWidget* RootIndexScreen::buildBody() {
         });
     }
     reportBackRule(single || (active && !single));
-    if (active && single && scope == SearchScope::global) return new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::middle);
+    if (active && single && scope == SearchScope::global) {
+        switchMiddle(QString(), false);
+        return new GlobalSearchResultsView(controller_, standalone_, layout_, IndexCursorColumn::middle);
+    }
     if (mode == SortMode::topic) {
         if (loading) return progressIndicator();
         if (failed && !hasData) return topicIndexLoadError([c = controller_] { c->retryTopicIndexData(); });
@@ -252,8 +318,18 @@ QWidget* RootIndexScreen::buildDrill() {
     if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) learning->progress.get();
     const DrillResolution drill = controller_->resolveDrill();
     const bool inStart = globalInStart();
-    if (!drill.type && !inStart) return indexNoGroupsView(controller_, drill.searching);
-    if (layout_.arrangement == IndexArrangement::single) return drillView(drill);
+    if (!drill.type && !inStart) {
+        switchMiddle(QString(), false);
+        return indexNoGroupsView(controller_, drill.searching);
+    }
+    if (layout_.arrangement == IndexArrangement::single) {
+        switchMiddle(drill.openGroup ? QStringLiteral("table_") + drill.openGroup->key
+                                     : QStringLiteral("groups_") + QString::number(drill.type->id),
+                     true);
+        QWidget* view = drillView(drill);
+        placeMiddle(view);
+        return view;
+    }
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -267,6 +343,9 @@ QWidget* RootIndexScreen::buildDrill() {
     h->addWidget(start);
     h->addWidget(indexDivider());
     QWidget* middle = nullptr;
+    if (inStart) switchMiddle(QStringLiteral("filtered"), false);
+    else if (drill.type) switchMiddle(drill.openGroup ? QStringLiteral("table_") + drill.openGroup->key : QStringLiteral("table_none"), false);
+    else switchMiddle(QString(), false);
     if (inStart) {
         middle = new QWidget;
         middle->setObjectName(QStringLiteral("index_filtered_drill_region"));
@@ -282,6 +361,7 @@ QWidget* RootIndexScreen::buildDrill() {
         middle = new IndexTableColumn(controller_, *drill.openGroup, drill.siblings, drill.searching, standalone_, layout_, false);
     }
     middle->setProperty("regionKey", QStringLiteral("index_middle_region"));
+    placeMiddle(middle);
     if (layout_.arrangement == IndexArrangement::desk) {
         middle->setFixedWidth(int(layout_.tableWidth));
         h->addWidget(middle);
@@ -304,12 +384,53 @@ QWidget* RootIndexScreen::drillView(const DrillResolution& drill) {
     return column;
 }
 
+void RootIndexScreen::switchMiddle(const QString& key, bool drillView) {
+    // Called while the old body still stands: its middle region is pictured before it goes.
+    const bool changed = key != middleKey_;
+    const QString was = middleKey_;
+    middleKey_ = key;
+    if (!changed || key.isEmpty() || was.isEmpty() || !middle_ || was == QStringLiteral("filtered") || key == QStringLiteral("filtered")) {
+        if (changed) veilPending_ = false;
+        return;
+    }
+    veil_->capture(middle_);
+    veilPending_ = true;
+    if (drillView) {
+        // The open group's table enters from the left, everything else from the right; the old
+        // panel leaves toward its own side.
+        const auto& open = controller_->openDrillGroupKey.peek();
+        const auto sideOf = [&open](const QString& k) {
+            return open && k == QStringLiteral("table_") + *open ? -kDrillSlide : kDrillSlide;
+        };
+        veilMs_ = kDrillFadeMs;
+        veilIn_ = sideOf(key);
+        veilOut_ = sideOf(was);
+    } else {
+        veilMs_ = kTableFadeMs;
+        veilIn_ = veilOut_ = 0;
+    }
+}
+
+void RootIndexScreen::placeMiddle(QWidget* middle) { middle_ = middle; }
+
 void RootIndexScreen::reportBackRule(bool value) {
     if (standalone_ || controller_->backClosesDrillGroup == value) return;
     QPointer<RootIndexScreen> self(this);
     platform::afterNextFrame(this, [self, value] {
         if (self) self->controller_->backClosesDrillGroup = value;
     });
+}
+
+RootIndexScreen* hostRootIndexIn(QWidget* slot) {
+    if (!slot) return nullptr;
+    if (auto* existing = slot->findChild<RootIndexScreen*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    if (!platform::Registry::instance().isRegistered<RootIndexController>()) return nullptr;
+    auto* l = slot->layout() ? slot->layout() : new QVBoxLayout(slot);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new RootIndexScreen(false, slot);
+    l->addWidget(screen);
+    screen->show();
+    return screen;
 }
 
 // ---------------------------------------------------------------------------------------------

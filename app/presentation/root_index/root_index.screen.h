@@ -7,6 +7,7 @@
 #include "app/presentation/root_index/index_arrangement.h"
 #include "app/presentation/root_index/index_cursor.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,7 @@ class RootIndexController;
 class RootSearchField;
 class IndexDeckOverlay;
 class IndexShortcuts;
+class IndexSwitchVeil;
 
 class RootIndexScreen : public QWidget {
     Q_OBJECT
@@ -39,6 +41,10 @@ public:
     bool globalInStart() const;
     // The deck-collapse rule for one scroll step of a vertical list.
     static std::optional<bool> collapseFor(double position, double maximum, double delta);
+    // The veil that cross-fades the middle region when its panel changes.
+    IndexSwitchVeil* veil() const { return veil_; }
+    // The key of the panel the middle region shows ("table_none", "table_" + group, "groups_" + type).
+    const QString& middleKey() const { return middleKey_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -50,6 +56,8 @@ private:
     QWidget* buildDrill();
     QWidget* drillView(const struct DrillResolution& drill);
     void reportBackRule(bool value);
+    void switchMiddle(const QString& key, bool drillView);
+    void placeMiddle(QWidget* middle);
     void followScrolling(QWidget* body);
     int topGap() const;
 
@@ -62,7 +70,16 @@ private:
     IndexShortcuts* shortcuts_ = nullptr;
     IndexDeckOverlay* overlay_ = nullptr;
     QWidget* frame_ = nullptr;
+    IndexSwitchVeil* veil_ = nullptr;
+    QPointer<QWidget> middle_;
+    QString middleKey_;
+    bool veilPending_ = false;
+    double veilMs_ = 0, veilIn_ = 0, veilOut_ = 0;
 };
+
+// Builds the roots tab's index page into its slot the first time the index opens there; the
+// screen then stays, keeping its place while the tab shows another page.
+RootIndexScreen* hostRootIndexIn(QWidget* slot);
 
 // The page of "/root-index-page": a bar with the back button over the screen; back closes an
 // open deck before it leaves.

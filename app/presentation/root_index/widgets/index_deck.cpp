@@ -8,11 +8,15 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_cursor.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
+#include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_style.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "platform/views/backdrop_group.h"
+#include "platform/views/blur.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +32,7 @@ namespace {
 // The cards
 constexpr double kDenseRadius = 16, kFullRadius = 24;
 constexpr double kPressScale = 0.982, kPressDrop = 2;
+constexpr qint64 kPressMs = 140;
 constexpr double kDarkMixNear = 0.55, kDarkMixFar = 0.28;
 constexpr double kWatermarkSize = 64, kWatermarkOpacity = 0.12;
 constexpr int kFullPadding = 18;
@@ -38,6 +43,10 @@ constexpr int kPanelInset = 16, kPanelMaxWidth = 640, kPanelRadius = 22;
 constexpr int kTileHeight = 92, kTileGap = 10;
 constexpr qint64 kSelectDelayMs = 100;
 constexpr double kUnavailableOpacity = 0.45;
+constexpr qint64 kOpenMs = 520, kCloseMs = 220;
+constexpr double kBlurStrength = 16;
+constexpr double kFanDelayStep = 0.045, kFanDelayMax = 0.45, kFanSpan = 0.5, kFanLift = 34;
+constexpr double kPanelScaleFrom = 0.97;
 
 QColor mixToBlack(QColor c, double share) {
     return QColor::fromRgbF(c.redF() * (1 - share), c.greenF() * (1 - share), c.blueF() * (1 - share), c.alphaF());
@@ -66,12 +75,21 @@ public:
         }
     }
     const IndexLens& lens() const { return lens_; }
+    // The fan's fade of this entry (1 once it has arrived).
+    void setFade(double f) {
+        if (fade_ == f) return;
+        fade_ = f;
+        // The lock mark is a child of its own: it shows once the tile has mostly arrived.
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->setVisible(f > 0.6);
+        update();
+    }
+    double fade() const { return fade_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (!lens_.available) p.setOpacity(kUnavailableOpacity);
+        p.setOpacity(fade_ * (lens_.available ? 1.0 : kUnavailableOpacity));
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(lens_.selected || hasFocus() ? QPen(Qt::white, 2.5) : QPen(Qt::NoPen));
         p.setBrush(lensGradient(lens_.color, r));
@@ -112,6 +130,7 @@ protected:
 private:
     IndexLens lens_;
     std::function<void()> onTap_;
+    double fade_ = 1;
 };
 
 }  // namespace
@@ -168,9 +187,10 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
     }
     const QColor color = at < lenses.size() && lenses[at].selected ? lenses[at].color : QColor::fromRgba(kDefaultLensColor);
     QRectF r = QRectF(rect()).adjusted(2, 2, -2, dense_ ? -2 : -10);
-    if (pressed_) {
-        p.translate(r.center() + QPointF(0, kPressDrop));
-        p.scale(kPressScale, kPressScale);
+    if (press_ > 0) {
+        const double scale = 1 - (1 - kPressScale) * press_;
+        p.translate(r.center() + QPointF(0, kPressDrop * press_));
+        p.scale(scale, scale);
         p.translate(-r.center());
     }
     const double radius = dense_ ? kDenseRadius : kFullRadius;
@@ -232,16 +252,29 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
     p.drawText(inner, Qt::AlignBottom | Qt::AlignRight, QStringLiteral("بدّل الفهرس ⌄"));
 }
 
+void IndexDeckCard::pressTo(bool pressed) {
+    pressed_ = pressed;
+    const double target = pressed ? 1 : 0;
+    if (!indexAnimates()) {
+        pressRunner_.stop();
+        press_ = target;
+        update();
+        return;
+    }
+    pressRunner_.run(platform::Tween{press_, target, kPressMs, platform::Curves::easeOut}, [this](double v) {
+        press_ = v;
+        update();
+    });
+}
+
 void IndexDeckCard::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    pressed_ = true;
-    update();
+    pressTo(true);
 }
 
 void IndexDeckCard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    pressed_ = false;
-    update();
+    pressTo(false);
     if (rect().contains(e->position().toPoint())) openFan();
 }
 
@@ -255,6 +288,7 @@ void IndexDeckCard::keyPressEvent(QKeyEvent* e) {
 }
 
 void IndexDeckCard::openFan() {
+    indexHaptic(HapticImpact::light);
     controller_->deckOpen = true;
     if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>()) analytics->capture(QStringLiteral("index_deck_opened"));
 }
@@ -282,15 +316,31 @@ QList<QWidget*> IndexDeckOverlay::tiles() const {
     return out;
 }
 
+double IndexDeckOverlay::fanEntryProgress(int i, double t) {
+    const double d = std::clamp(kFanDelayStep * i, 0.0, kFanDelayMax);
+    const double e = std::clamp(kFanSpan + d, 0.0, 1.0);
+    const double u = std::clamp((t - d) / (e - d), 0.0, 1.0);
+    return platform::Curves::easeOutCubic.transform(u);
+}
+
+double IndexDeckOverlay::fanEntryLift(int i, double t) { return (1 - fanEntryProgress(i, t)) * kFanLift * (i + 1); }
+
+double IndexDeckOverlay::scrimOpacity() const {
+    return (layout_.arrangement == IndexArrangement::single ? kScrimSingle : kScrimWide) * std::clamp(t_, 0.0, 1.0);
+}
+
 void IndexDeckOverlay::sync() {
     const bool want = controller_->deckOpen.peek();
     if (want == open_) return;
     open_ = want;
     if (open_) {
         restoreFocus_ = QApplication::focusWidget();
+        captureBackdrop();
         rebuild();
         raise();
         show();
+        animateTo(1);
+        // Keyboard users land on the current lens (or the close button); a mouse keeps its focus.
         if (KeyboardMode::active()) {
             QWidget* target = nullptr;
             for (QWidget* t : tiles()) {
@@ -300,12 +350,74 @@ void IndexDeckOverlay::sync() {
             if (target) target->setFocus(Qt::OtherFocusReason);
         }
     } else {
-        hide();
-        if (panel_) panel_->deleteLater();
-        panel_ = nullptr;
+        animateTo(0);
         if (restoreFocus_) restoreFocus_->setFocus(Qt::OtherFocusReason);
         restoreFocus_.clear();
     }
+}
+
+void IndexDeckOverlay::animateTo(double target) {
+    const auto finish = [this, target] {
+        if (target > 0) return;
+        hide();
+        if (panel_) panel_->deleteLater();
+        panel_ = nullptr;
+        fanBases_.clear();
+        backdrop_ = QImage();
+    };
+    if (!indexAnimates()) {
+        anim_.stop();
+        t_ = target;
+        applyProgress();
+        update();
+        finish();
+        return;
+    }
+    // Opening runs 520 ms from closed, closing 220 ms from open; a turn midway keeps the pace.
+    const qint64 ms = target > t_ ? qint64(kOpenMs * (target - t_)) : qint64(kCloseMs * (t_ - target));
+    anim_.run(platform::Tween{t_, target, std::max<qint64>(ms, 1), platform::Curves::linear},
+              [this](double v) {
+                  t_ = v;
+                  applyProgress();
+                  update();
+              },
+              finish);
+}
+
+void IndexDeckOverlay::applyProgress() {
+    if (!panel_) return;
+    const double t = std::clamp(t_, 0.0, 1.0);
+    if (layout_.arrangement == IndexArrangement::single) {
+        // The fan: each entry arrives in turn, dropping from above as it fades in.
+        if (auto* header = panel_->findChild<QWidget*>(QStringLiteral("deck_header"))) {
+            if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(header->graphicsEffect())) fx->setOpacity(t);
+        }
+        const QList<QWidget*> list = tiles();
+        if (fanBases_.isEmpty() && t > 0) {
+            for (QWidget* w : list) fanBases_ << qMakePair(QPointer<QWidget>(w), w->pos());
+        }
+        for (int i = 0; i < list.size(); ++i) {
+            auto* tile = static_cast<LensTile*>(list[i]);
+            tile->setFade(fanEntryProgress(i, t));
+            if (i < fanBases_.size() && fanBases_[i].first == tile)
+                tile->move(fanBases_[i].second - QPoint(0, int(std::lround(fanEntryLift(i, t)))));
+        }
+        return;
+    }
+    // The grid panel fades in and grows from 97 % about its top centre.
+    if (auto* fx = qobject_cast<QGraphicsOpacityEffect*>(panel_->graphicsEffect())) fx->setOpacity(t);
+    resizeEvent(nullptr);
+}
+
+void IndexDeckOverlay::captureBackdrop() {
+    backdrop_ = QImage();
+    QWidget* host = parentWidget();
+    if (!host || layout_.arrangement != IndexArrangement::single || AppTheme::instance().removeTransparency.peek()) return;
+    // One blurred picture of the screen below, small: the scrim fades it in over the sharp one.
+    QImage shot = host->grab().toImage();
+    if (shot.isNull()) return;
+    backdrop_ = shot.scaled(shot.size() * platform::BackdropGroup::kDownscale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    platform::blurImage(backdrop_, kBlurStrength * platform::BackdropGroup::kDownscale);
 }
 
 void IndexDeckOverlay::closeDeck() { controller_->deckOpen = false; }
@@ -319,6 +431,10 @@ void IndexDeckOverlay::rebuild() {
     auto* col = new QVBoxLayout(panel_);
     col->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
     auto* header = new QWidget(panel_);
+    header->setObjectName(QStringLiteral("deck_header"));
+    if (single) header->setGraphicsEffect(new QGraphicsOpacityEffect(header));
+    else panel_->setGraphicsEffect(new QGraphicsOpacityEffect(panel_));
+    fanBases_.clear();
     auto* hr = new QHBoxLayout(header);
     hr->setContentsMargins(0, 0, 0, 0);
     hr->addWidget(tintedLabel(QStringLiteral("الفهارس"), 18, 800,
@@ -346,6 +462,7 @@ void IndexDeckOverlay::rebuild() {
     for (int i = 0; i < lenses.size(); ++i) {
         const IndexLens lens = lenses[i];
         auto* tile = new LensTile(lens, [this, lens] {
+            indexHaptic(HapticImpact::medium);
             closeDeck();
             const auto select = lens.onSelect;
             platform::Clock::current().singleShot(kSelectDelayMs, controller_.get(), [select] {
@@ -353,6 +470,7 @@ void IndexDeckOverlay::rebuild() {
             });
         }, grid);
         tile->setObjectName(QStringLiteral("lens_tile"));
+        if (single) tile->setFade(fanEntryProgress(i, t_));
         gl->addWidget(tile, i / columns, i % columns);
     }
     gl->setRowStretch(int(lenses.size() + columns - 1) / columns, 1);
@@ -361,6 +479,7 @@ void IndexDeckOverlay::rebuild() {
     col->addWidget(area, 1);
     resizeEvent(nullptr);
     panel_->show();
+    applyProgress();
 }
 
 void IndexDeckOverlay::resizeEvent(QResizeEvent*) {
@@ -377,20 +496,30 @@ void IndexDeckOverlay::resizeEvent(QResizeEvent*) {
     const int natural = 2 * kPanelInset + 44 + rows * (kTileHeight + kTileGap);
     const int h = std::min(natural, height() - panelTop_ - kPanelInset);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    panel_->setGeometry(rtl ? width() - kPanelInset - w : kPanelInset, panelTop_, w, h);
+    const double scale = indexAnimates() ? kPanelScaleFrom + (1 - kPanelScaleFrom) * std::clamp(t_, 0.0, 1.0) : 1.0;
+    const int sw = int(std::lround(w * scale)), sh = int(std::lround(h * scale));
+    const int x = rtl ? width() - kPanelInset - w : kPanelInset;
+    panel_->setGeometry(x + (w - sw) / 2, panelTop_, sw, sh);
 }
 
 void IndexDeckOverlay::paintEvent(QPaintEvent*) {
-    if (!open_) return;
+    if (!open_ && t_ <= 0) return;
     QPainter p(this);
-    const bool single = layout_.arrangement == IndexArrangement::single;
+    const double t = std::clamp(t_, 0.0, 1.0);
+    if (!backdrop_.isNull()) {
+        p.setOpacity(t);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), backdrop_);
+        p.setOpacity(1);
+    }
     QColor scrim = AppTheme::of(this).isDark() ? QColor(Qt::black) : QColor::fromRgba(kNavy);
-    scrim.setAlphaF(single ? kScrimSingle * 2 : kScrimWide);
+    scrim.setAlphaF(float(scrimOpacity()));
     p.fillRect(rect(), scrim);
 }
 
 void IndexDeckOverlay::mouseReleaseEvent(QMouseEvent* e) {
-    if (panel_ && panel_->geometry().contains(e->position().toPoint())) return;
+    // Between the fan's tiles a tap closes; the grid panel's own background keeps the deck.
+    if (layout_.arrangement != IndexArrangement::single && panel_ && panel_->geometry().contains(e->position().toPoint())) return;
     closeDeck();
 }
 

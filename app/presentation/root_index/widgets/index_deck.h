@@ -5,7 +5,10 @@
 
 #include "app/presentation/root_index/index_arrangement.h"
 #include "app/presentation/root_index/models/root_index_models.h"
+#include "platform/views/ticker.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +29,8 @@ public:
     IndexDeckCard(std::shared_ptr<RootIndexController> controller, bool dense, QWidget* parent = nullptr);
     QString title() const;
     QSize sizeHint() const override;
+    // 0 at rest, 1 fully pressed (scaled to 0.982 and 2 lower).
+    double pressValue() const { return press_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -35,9 +40,12 @@ protected:
 
 private:
     void openFan();
+    void pressTo(bool pressed);
     std::shared_ptr<RootIndexController> controller_;
     bool dense_;
     bool pressed_ = false;
+    double press_ = 0;
+    platform::TweenRunner pressRunner_{this};
 };
 
 class IndexDeckOverlay : public QWidget {
@@ -48,6 +56,15 @@ public:
     bool isOpen() const { return open_; }
     // The tiles shown now (for tests): one per lens.
     QList<QWidget*> tiles() const;
+    // The deck's animation value: 0 closed, 1 open.
+    double progress() const { return t_; }
+    bool isAnimating() const { return anim_.isRunning(); }
+    // The scrim's fill opacity and whether a blurred backdrop lies under it.
+    double scrimOpacity() const;
+    bool blursBackdrop() const { return !backdrop_.isNull(); }
+    // The staggered progress of fan entry i at value t (eased), and its upward offset.
+    static double fanEntryProgress(int i, double t);
+    static double fanEntryLift(int i, double t);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -58,6 +75,9 @@ private:
     void sync();
     void rebuild();
     void closeDeck();
+    void animateTo(double target);
+    void applyProgress();
+    void captureBackdrop();
 
     std::shared_ptr<RootIndexController> controller_;
     bool standalone_;
@@ -66,6 +86,11 @@ private:
     bool open_ = false;
     QWidget* panel_ = nullptr;
     QPointer<QWidget> restoreFocus_;
+    double t_ = 0;
+    platform::TweenRunner anim_{this};
+    QImage backdrop_;
+    QPixmap panelShot_;
+    QList<QPair<QPointer<QWidget>, QPoint>> fanBases_;
 };
 
 }  // namespace app

@@ -4,17 +4,24 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
+#include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
+#include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 #include "app/presentation/root_index/widgets/index_style.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,30 +43,29 @@ constexpr double kCursorFrame = 2;
 // The chips and the meta bar
 constexpr int kChipsHeight = 40, kMetaHeight = 34;
 constexpr double kChipFill = 0.09;
+constexpr double kWheelStep = 40;
+constexpr qint64 kCentreMs = 180;
+// The types menu
+constexpr int kMenuWidth = 86;
+constexpr double kMenuFill = 0.08;
 
 void capture(const QString& name, QVariantMap properties) {
     if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>()) analytics->capture(name, properties);
 }
 }  // namespace
 
-QHash<QString, double> spineLevelsMap(const RootIndexController& controller) {
-    QHash<QString, double> out;
-    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) {
-        if (const auto& list = learning->progress.peek()) {
-            for (const ProgressLevel& p : *list) {
-                if (p.root) out.insert(*p.root, p.level.value_or(0));
-            }
-        }
-    }
-    Q_UNUSED(controller);
-    return out;
+QHash<QString, double> indexLevelsMap() {
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>()) return spineLevelsMap(learning->progress.peek());
+    return {};
 }
 
-double spineMasteryOf(const QList<RootModel>& roots, const QHash<QString, double>& levels) {
-    if (roots.isEmpty()) return 0;
-    double sum = 0;
-    for (const RootModel& r : roots) sum += levels.value(r.root.value_or(QString()), 0) / 3.0;
-    return std::clamp(sum / double(roots.size()), 0.0, 1.0);
+QString indexGroupsStorageId(const RootIndexController& controller, const DrillType& type, bool searching) {
+    QString id = QStringLiteral("ri_groups_") + controller.selection.peek().storageId() + QStringLiteral("_") + QString::number(type.id);
+    if (searching) {
+        const auto& pinned = controller.pinnedRoot.peek();
+        id += QStringLiteral("_q_") + (pinned ? *pinned : controller.searchQuery.peek().trimmed());
+    }
+    return id;
 }
 
 QString drillTypeLabel(const DrillType& type) {
@@ -69,7 +75,7 @@ QString drillTypeLabel(const DrillType& type) {
 
 IndexGroupsList::IndexGroupsList(std::shared_ptr<RootIndexController> controller, QList<DrillGroup> groups, bool searching,
                                  bool inDrill, std::optional<QString> openKey, IndexLayout layout, bool standalone,
-                                 QWidget* parent)
+                                 QString storageId, QWidget* parent)
     : QWidget(parent),
       controller_(std::move(controller)),
       groups_(std::move(groups)),
@@ -77,7 +83,8 @@ IndexGroupsList::IndexGroupsList(std::shared_ptr<RootIndexController> controller
       inDrill_(inDrill),
       openKey_(std::move(openKey)),
       layout_(layout),
-      levels_(spineLevelsMap(*controller_)) {
+      storageId_(std::move(storageId)),
+      levels_(indexLevelsMap()) {
     IndexRows::Config rc;
     rc.count = int(groups_.size());
     rc.rowHeight = kRowHeight;
@@ -107,12 +114,21 @@ IndexGroupsList::IndexGroupsList(std::shared_ptr<RootIndexController> controller
     rc.onHop = [this](bool forward) {
         if (columns_) columns_->hop(column(), forward);
     };
+    rc.storageKey = storageId_;
+    rc.onRefresh = [c = controller_] { return c->refreshIndex(); };
     rc.semanticsLabel = QStringLiteral("قائمة المجموعات");
     rc.semanticsHint = QStringLiteral("تنقّل بالأسهم، و«Enter» يفتح");
     rows_ = new IndexRows(rc, this);
+    rows_->list()->setObjectName(QStringLiteral("index groups cursor"));
+    // One section of the spine per row, in list order.
+    QList<PulseSpineSection> sections;
+    sections.reserve(groups_.size());
+    for (const DrillGroup& g : groups_)
+        sections << PulseSpineSection{RootIndexController::drillGroupLabel(g.title), g.title, int(g.roots.size()), spineMasteryOf(g.roots, levels_)};
+    spine_ = new IndexPulseSpineHost(rows_->area(), rows_, std::move(sections), IndexPulseSpineHost::kMinSections, this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(rows_);
+    l->addWidget(spine_);
     // The cursor follows the open group, and the open group is revealed.
     for (int i = 0; i < groups_.size(); ++i) {
         if (openKey_ && groups_[i].key == *openKey_) {
@@ -137,8 +153,9 @@ IndexGroupsList::~IndexGroupsList() {
     if (columns_) columns_->unregisterNode(column(), rows_->list());
 }
 
-void IndexGroupsList::openGroup(int i, bool) {
+void IndexGroupsList::openGroup(int i, bool fromKeyboard) {
     if (i < 0 || i >= groups_.size()) return;
+    if (!fromKeyboard) indexHaptic(HapticImpact::selectionClick);
     const DrillGroup& g = groups_[i];
     if (g.isTypeLink()) {
         controller_->openDrillTypeId = *g.linkTypeId;
@@ -159,9 +176,13 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     if (layout_.arrangement == IndexArrangement::single && r.width() > kSingleMaxWidth)
         r = QRectF(r.center().x() - kSingleMaxWidth / 2, r.top(), kSingleMaxWidth, r.height());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The spine lies over the end edge: the row's own content stays clear of it.
+    const double spineRoom = spine_ && spine_->showsStrip() ? IndexPulseSpineHost::kStripWidth : 0;
+    const QRectF band = r;
+    r = rtl ? r.adjusted(spineRoom, 0, 0, 0) : r.adjusted(0, 0, -spineRoom, 0);
     const bool open = openKey_ && g.key == *openKey_;
     if (open) {
-        p.fillRect(r, withAlpha(lens, kOpenFill));
+        p.fillRect(band, withAlpha(lens, kOpenFill));
         p.fillRect(rtl ? QRectF(r.right() - kOpenBar, r.top(), kOpenBar, r.height()) : QRectF(r.left(), r.top(), kOpenBar, r.height()), lens);
     }
     p.setRenderHint(QPainter::Antialiasing);
@@ -222,18 +243,42 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
 
 // ---------------------------------------------------------------------------------------------
 
-QWidget* indexTypeChips(std::shared_ptr<RootIndexController> controller, const QList<DrillType>& types, qint64 selected,
-                        QColor lens, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFixedHeight(kChipsHeight);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
+namespace {
+// The chips that scroll sideways under the wheel.
+class ChipsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint pixels = e->pixelDelta();
+        const QPoint angle = e->angleDelta();
+        double delta = !pixels.isNull() ? (pixels.y() != 0 ? pixels.y() : pixels.x()) : (angle.y() != 0 ? angle.y() : angle.x()) / 120.0 * kWheelStep;
+        if (delta != 0 && bar->maximum() > 0) bar->setValue(std::clamp(bar->value() - int(std::lround(delta)), 0, bar->maximum()));
+        e->accept();
+    }
+};
+}  // namespace
+
+IndexTypeChips::IndexTypeChips(std::shared_ptr<RootIndexController> controller, const QList<DrillType>& types, qint64 selected,
+                               QColor lens, IndexLayout layout, QWidget* parent)
+    : QWidget(parent), wide_(layout.arrangement != IndexArrangement::single) {
+    setObjectName(QStringLiteral("type_chips"));
+    setFixedHeight(kChipsHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    area_ = new ChipsArea(this);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->viewport()->setAutoFillBackground(false);
     auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(12, 4, 12, 4);
-    row->setSpacing(6);
+    auto* chips = new QHBoxLayout(strip);
+    chips->setContentsMargins(12, 4, 12, 4);
+    chips->setSpacing(6);
     for (const DrillType& type : types) {
         AppChip::Options o;
         o.label = drillTypeLabel(type);
@@ -244,15 +289,153 @@ QWidget* indexTypeChips(std::shared_ptr<RootIndexController> controller, const Q
         o.selectedTextColor = QColor(Qt::white);
         o.border = QColor(Qt::transparent);
         const qint64 id = type.id;
-        o.onTap = [controller, id] { controller->openDrillTypeId = id; };
+        o.onTap = [controller, id] {
+            indexHaptic(HapticImpact::selectionClick);
+            controller->openDrillTypeId = id;
+        };
         auto* chip = new AppChip(o, strip);
         chip->setObjectName(QStringLiteral("type_chip_%1").arg(id));
-        row->addWidget(chip);
+        if (o.selected) selectedChip_ = chip;
+        chips->addWidget(chip);
     }
-    row->addStretch(1);
-    area->setWidget(strip);
+    chips->addStretch(1);
+    area_->setWidget(strip);
     strip->setAutoFillBackground(false);  // the screen paints the background
-    return area;
+    if (!wide_) {
+        // Narrow: the chips alone, capped and centred.
+        row->addWidget(new WidthLimiter(area_, kSingleMaxWidth), 1);
+        return;
+    }
+    row->addWidget(area_, 1);
+    menu_ = new IndexTypesMenu(controller, types, selected, lens, this);
+    row->addWidget(menu_);
+    // The row comes back where it was and brings the chosen chip to its centre.
+    storageKey_ = QStringLiteral("ri_type_chips_") + controller->selection.peek().storageId();
+    const int from = PageStorage::offset(storageKey_).value_or(0);
+    QPointer<IndexTypeChips> self(this);
+    platform::afterNextFrame(this, [self, from] {
+        if (self) self->centreSelected(from);
+    });
+    connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { PageStorage::setOffset(storageKey_, v); });
+}
+
+int IndexTypeChips::centredOffset() const {
+    if (!selectedChip_) return area_->horizontalScrollBar()->value();
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const int centre = selectedChip_->x() + selectedChip_->width() / 2;
+    // The bar counts from the start edge: in a right-to-left row its value runs the other way.
+    const int contentWidth = area_->widget()->width();
+    const int fromStart = layoutDirection() == Qt::RightToLeft ? contentWidth - centre : centre;
+    return std::clamp(fromStart - area_->viewport()->width() / 2, 0, bar->maximum());
+}
+
+void IndexTypeChips::centreSelected(int from) {
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const int to = centredOffset();
+    if (!indexAnimates() || from == to) {
+        bar->setValue(to);
+        return;
+    }
+    bar->setValue(from);
+    centring_.run(platform::Tween{double(from), double(to), kCentreMs, platform::Curves::easeOut},
+                  [bar](double v) { bar->setValue(int(std::lround(v))); });
+}
+
+IndexTypesMenu::IndexTypesMenu(std::shared_ptr<RootIndexController> controller, QList<DrillType> types, qint64 selected,
+                               QColor lens, QWidget* parent)
+    : QWidget(parent), controller_(std::move(controller)), types_(std::move(types)), selected_(selected), lens_(lens) {
+    setObjectName(QStringLiteral("types_menu"));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("كل الأنواع"));
+    setAccessibleName(QStringLiteral("الأنواع"));
+    setFocusPolicy(Qt::TabFocus);
+    setFixedSize(kMenuWidth, kChipsHeight);
+    onThemeChanged(this);
+}
+
+QStringList IndexTypesMenu::itemLabels() const {
+    QStringList out;
+    for (const DrillType& t : types_) {
+        QString label = drillTypeLabel(t);
+        if (!t.title.trimmed().isEmpty()) {
+            int plain = 0;
+            for (const DrillGroup& g : t.groups) plain += g.isTypeLink() ? 0 : 1;
+            label += QStringLiteral(" · ") + QString::number(plain);
+        }
+        out << label;
+    }
+    return out;
+}
+
+void IndexTypesMenu::toggle() {
+    if (menu_ && menu_->isVisible()) {
+        menu_->close();
+        return;
+    }
+    if (!menu_) {
+        menu_ = new QMenu(this);
+        menu_->setObjectName(QStringLiteral("types_menu_popup"));
+        menu_->setLayoutDirection(Qt::RightToLeft);
+        const QStringList labels = itemLabels();
+        for (int i = 0; i < types_.size(); ++i) {
+            const bool on = types_[i].id == selected_;
+            QAction* a = menu_->addAction(radioMark(on), labels[i]);
+            a->setData(types_[i].id);
+            connect(a, &QAction::triggered, this, [this, id = types_[i].id] { choose(id); });
+        }
+    }
+    menu_->popup(mapToGlobal(QPoint(layoutDirection() == Qt::RightToLeft ? width() : 0, height())));
+}
+
+void IndexTypesMenu::choose(qint64 id) { controller_->openDrillTypeId = id; }
+
+QIcon IndexTypesMenu::radioMark(bool on) const {
+    // A filled ring in the lens colour for the chosen type, an empty faint ring for the others.
+    QPixmap pm(QSize(16, 16) * devicePixelRatioF());
+    pm.setDevicePixelRatio(devicePixelRatioF());
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData& t = AppTheme::of(this);
+    p.setPen(QPen(on ? lens_ : t.appColors.textFaint, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 2, 12, 12));
+    if (on) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(lens_);
+        p.drawEllipse(QRectF(5, 5, 6, 6));
+    }
+    return QIcon(pm);
+}
+
+void IndexTypesMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeData& t = AppTheme::of(this);
+    const QRectF r = QRectF(rect()).adjusted(4, 6, -8, -6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(t.colorScheme.primary, underMouse() ? kMenuFill * 2 : kMenuFill));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setPen(t.colorScheme.primary);
+    p.setFont(indexFont(this, 12, 700));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("الأنواع ▾"));
+    if (hasFocus()) {
+        p.setPen(QPen(t.colorScheme.primary, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+}
+
+void IndexTypesMenu::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) toggle();
+}
+
+void IndexTypesMenu::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> controller, const DrillResolution& drill,
@@ -264,7 +447,7 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
     col->setSpacing(0);
     if (!drill.type) return;
     const QColor lens = currentLensColor(*controller);
-    if (drill.types.size() >= 2) col->addWidget(indexTypeChips(controller, drill.types, drill.type->id, lens, this));
+    if (drill.types.size() >= 2) col->addWidget(new IndexTypeChips(controller, drill.types, drill.type->id, lens, layout, this));
     const QList<DrillGroup> groups = controller->applySectionOrder(drill.type->groups);
     int links = 0;
     for (const DrillGroup& g : groups) links += g.isTypeLink() ? 1 : 0;
@@ -297,15 +480,25 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
     mrow->addWidget(order);
     col->addWidget(meta);
     list_ = new IndexGroupsList(controller, groups, drill.searching, inDrill,
-                                drill.openGroup ? std::optional<QString>(drill.openGroup->key) : std::nullopt, layout, standalone, this);
+                                drill.openGroup ? std::optional<QString>(drill.openGroup->key) : std::nullopt, layout, standalone,
+                                indexGroupsStorageId(*controller, *drill.type, drill.searching), this);
     col->addWidget(list_, 1);
 }
 
 QWidget* indexNoGroupsView(std::shared_ptr<RootIndexController> controller, bool searching, QWidget* parent) {
     const QString line = searching ? controller->noSearchResultsMessage() : QStringLiteral("لا توجد مجموعات في هذا الفهرس");
-    auto* view = indexMessage(QString(), line, QString(), {}, {}, parent);
-    view->setObjectName(QStringLiteral("index_no_groups"));
-    return view;
+    // The line fills the view, which a pull from the top reloads like F5.
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("index_no_groups"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    auto* view = indexMessage(QString(), line, QString(), {}, {});
+    view->setObjectName(QStringLiteral("index_no_groups_line"));
+    view->setAutoFillBackground(false);
+    area->setWidget(view);
+    new PullToRefresh(area, [controller] { return controller->refreshIndex(); });
+    return area;
 }
 
 QWidget* topicIndexLoadError(std::function<void()> retry, QWidget* parent) {

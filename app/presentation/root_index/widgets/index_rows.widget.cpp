@@ -1,6 +1,7 @@
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
+#include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -84,6 +85,8 @@ IndexRows::IndexRows(Config config, QWidget* parent) : QWidget(parent), config_(
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);
+    if (config_.onRefresh) puller_ = new PullToRefresh(area_, config_.onRefresh);
+    PageStorage::keep(area_, config_.storageKey);
     connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         const int delta = v - lastScroll_;
         lastScroll_ = v;

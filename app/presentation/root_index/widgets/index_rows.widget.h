@@ -5,6 +5,8 @@
 
 #include "platform/registry/rx.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QScrollArea>
 #include <QWidget>
 
@@ -15,6 +17,7 @@ class QPainter;
 namespace app {
 
 class KeyboardCursorList;
+class PullToRefresh;
 
 class IndexRows : public QWidget {
     Q_OBJECT
@@ -31,6 +34,10 @@ public:
         std::function<void(bool forward)> onHop;
         QString semanticsLabel, semanticsHint;
         double highlightRadius = 0;
+        // The page-storage key of the scroll offset (none when empty).
+        QString storageKey;
+        // Pull to refresh at the top of the list (none when empty).
+        std::function<QCoro::Task<>()> onRefresh;
     };
     explicit IndexRows(Config config, QWidget* parent = nullptr);
     ~IndexRows() override;
@@ -38,6 +45,7 @@ public:
     platform::Rx<int> cursor{-1};
     KeyboardCursorList* list() const { return list_; }
     QScrollArea* area() const { return area_; }
+    PullToRefresh* puller() const { return puller_; }
     void setCount(int count);
     int count() const { return config_.count; }
     void setTail(double tail);
@@ -54,6 +62,7 @@ private:
     QScrollArea* area_;
     Canvas* canvas_;
     KeyboardCursorList* list_;
+    PullToRefresh* puller_ = nullptr;
     int shown_ = -1;
     int lastScroll_ = 0;
 };

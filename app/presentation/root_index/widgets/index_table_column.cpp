@@ -6,12 +6,15 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
+#include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/learning_journey/open_learning_journey.h"
+#include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
 #include "app/presentation/root_index/open_root_from_index.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
 #include "app/presentation/root_index/widgets/index_level_dot.h"
+#include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 #include "app/presentation/root_index/widgets/index_style.h"
 #include "platform/async/frame.h"
@@ -49,6 +52,11 @@ constexpr double kMasteredFill = 0.055;
 constexpr double kCursorFrame = 2;
 constexpr double kDarkOddOpacity = 0.12;
 constexpr double kSinglePagerRoom = 60;
+constexpr qint64 kRowFadeMs = 200;
+// The floating sibling pager
+constexpr int kPagerHeight = 44, kPagerTitleMax = 92;
+constexpr double kPagerSlideHeights = 3;
+constexpr qint64 kPagerSlideMs = 250;
 // The placeholder
 constexpr int kPlaceholderTile = 54, kPlaceholderRadius = 18, kPlaceholderIcon = 26, kPlaceholderMaxWidth = 360;
 constexpr double kPlaceholderFill = 0.11;
@@ -71,6 +79,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        p.setLayoutDirection(layoutDirection());  // the word starts at the cell's start edge
         const ThemeData& t = AppTheme::of(this);
         const int s = state_();  // 0 inactive, 1 ascending, 2 descending
         const QColor ink = s ? t.colorScheme.primary : t.appColors.textMuted;
@@ -146,6 +155,8 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
     rc.onHop = [this](bool forward) {
         if (columns_) columns_->hop(IndexCursorColumn::middle, forward);
     };
+    rc.storageKey = QStringLiteral("ri_table_") + controller_->selection.peek().storageId() + QStringLiteral("_") + group_.key;
+    rc.onRefresh = [c = controller_] { return c->refreshIndex(); };
     rc.semanticsLabel = QStringLiteral("جذور ") + group_.title;
     rc.semanticsHint = QStringLiteral("تنقّل بالأسهم، و«Enter» يفتح");
     rows_ = new IndexRows(rc, this);
@@ -163,8 +174,36 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
     }
     platform::ever(controller_->sortColumn, this, [this] { resort(); });
     platform::ever(controller_->sortDirection, this, [this] { resort(); });
-    if (layout_.arrangement == IndexArrangement::desk)
-        platform::ever(controller_->deskRoot, this, [this] { rows_->refresh(); });
+    if (layout_.arrangement == IndexArrangement::desk) {
+        if (const auto& desk = controller_->deskRoot.peek()) readNow_ = desk->root;
+        platform::ever(controller_->deskRoot, this, [this] { followDesk(); });
+    }
+    // In the single arrangement the pager floats over the rows, following the shell's bar.
+    if (layout_.arrangement == IndexArrangement::single) {
+        int at = -1;
+        for (int i = 0; i < siblings_.size(); ++i) {
+            if (siblings_[i].key == group_.key) at = i;
+        }
+        pager_ = buildSiblingPager(at);
+        const IndexInsets floating = IndexInsets::of(this, standalone_);
+        if (floating.hasFloatingNav()) {
+            if (auto* main = platform::Registry::instance().tryFind<MainController>()) {
+                slide_ = main->navBarVisible.peek() ? 0 : 1;
+                platform::ever(main->navBarVisible, this, [this, main] {
+                    const double target = main->navBarVisible.peek() ? 0 : 1;
+                    if (!indexAnimates()) {
+                        slide_ = target;
+                        placePager();
+                        return;
+                    }
+                    slideRunner_.run(platform::Tween{slide_, target, kPagerSlideMs, platform::Curves::easeInOut}, [this](double v) {
+                        slide_ = v;
+                        placePager();
+                    });
+                });
+            }
+        }
+    }
     onThemeChanged(this);
     // Registered once the column sits in its screen's scope.
     platform::endOfTurn(this, [this] {
@@ -212,7 +251,7 @@ QWidget* IndexTableColumn::buildBreadcrumb() {
     for (int i = 0; i < siblings_.size(); ++i) {
         if (siblings_[i].key == group_.key) at = i;
     }
-    if (siblings_.size() >= 2 && at >= 0) {
+    if (!hostedByDrill_ && siblings_.size() >= 2 && at >= 0) {
         const auto side = [&](int delta, const char* icon) {
             const int to = at + delta;
             const bool has = to >= 0 && to < siblings_.size();
@@ -223,7 +262,7 @@ QWidget* IndexTableColumn::buildBreadcrumb() {
             if (has) {
                 const QString key = siblings_[to].key;
                 b->setToolTip(siblings_[to].title);
-                connect(b, &QAbstractButton::clicked, this, [this, key] { controller_->openDrillGroupKey = key; });
+                connect(b, &QAbstractButton::clicked, this, [this, key] { goToSibling(key); });
             }
             return b;
         };
@@ -280,6 +319,9 @@ QWidget* IndexTableColumn::buildHeader() {
     level->setToolTip(QStringLiteral("● قراءة  ● فهم  ● تمكّن"));
     level->setFixedWidth(int(kLevelCell));
     level->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
+    // The cells share the width exactly as the rows do, whatever their words need.
+    for (QWidget* cell : {static_cast<QWidget*>(root), static_cast<QWidget*>(form), static_cast<QWidget*>(count)})
+        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(root, int(kRootShare));
     row->addWidget(form, int(kFormShare));
     row->addWidget(count, int(kCountShare));
@@ -302,21 +344,29 @@ void IndexTableColumn::paintRow(QPainter& p, const QRectF& full, int i, bool cur
         r = QRectF(r.center().x() - kSingleMaxWidth / 2, r.top(), kSingleMaxWidth, r.height());
     const LearningLevel level = controller_->progressOf(root);
     const bool match = searching_ && controller_->isSearchMatch(root);
-    const auto& desk = controller_->deskRoot.peek();
-    const bool read = layout_.arrangement == IndexArrangement::desk && desk && desk->root == trimmedRoot(root);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    if (read) {
-        p.fillRect(r, withAlpha(lens, kReadFill));
-        p.fillRect(rtl ? QRectF(r.right() - kReadBar, r.top(), kReadBar, r.height()) : QRectF(r.left(), r.top(), kReadBar, r.height()),
-                   lens);
-    } else if (match) {
-        p.fillRect(r, withAlpha(t.colorScheme.secondary, kMatchFill));
+    // The background, first match wins; the read row's blends in and out over 200 ms.
+    QColor plain(Qt::transparent);
+    if (match) {
+        plain = withAlpha(t.colorScheme.secondary, kMatchFill);
     } else if (indexLevelRung(level) == 3) {
-        p.fillRect(r, withAlpha(t.appColors.success, kMasteredFill));
+        plain = withAlpha(t.appColors.success, kMasteredFill);
     } else if (i % 2 == 1) {
         const QColor odd = t.colorScheme.primaryContainer.isValid() ? t.colorScheme.primaryContainer : t.colorScheme.primary;
         // The dark theme's container is a light tint: kept faint so that white text stays readable.
-        p.fillRect(r, t.isDark() ? withAlpha(odd, kDarkOddOpacity) : odd);
+        plain = t.isDark() ? withAlpha(odd, kDarkOddOpacity) : odd;
+    }
+    const double read = readShare(trimmedRoot(root));
+    if (read <= 0) {
+        if (plain.alpha() > 0) p.fillRect(r, plain);
+    } else {
+        // Over the scaffold: the read fill replaces the row's own.
+        const QColor scaffold = t.scaffoldBackground;
+        const QColor base = plain.alpha() > 0 ? lerpColor(scaffold, QColor(plain.red(), plain.green(), plain.blue()), plain.alphaF()) : scaffold;
+        const QColor readFill = lerpColor(scaffold, lens, kReadFill);
+        p.fillRect(r, lerpColor(base, readFill, read));
+        p.fillRect(rtl ? QRectF(r.right() - kReadBar, r.top(), kReadBar, r.height()) : QRectF(r.left(), r.top(), kReadBar, r.height()),
+                   withAlpha(lens, read));
     }
     const QRectF inner = r.adjusted(kSideInset, 0, -kSideInset, 0);
     const double share = (inner.width() - kLevelCell) / (kRootShare + kFormShare + kCountShare);
@@ -348,6 +398,110 @@ void IndexTableColumn::paintRow(QPainter& p, const QRectF& full, int i, bool cur
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(kCursorFrame / 2, kCursorFrame / 2, -kCursorFrame / 2, -kCursorFrame / 2));
     }
+}
+
+double IndexTableColumn::readShare(const QString& root) const {
+    if (layout_.arrangement != IndexArrangement::desk) return 0;
+    const bool now = readNow_ && *readNow_ == root;
+    const bool was = readWas_ && *readWas_ == root;
+    if (now && was) return 1;
+    if (now) return readT_;
+    if (was) return 1 - readT_;
+    return 0;
+}
+
+void IndexTableColumn::followDesk() {
+    const auto& desk = controller_->deskRoot.peek();
+    const std::optional<QString> next = desk ? std::optional<QString>(desk->root) : std::nullopt;
+    if (next == readNow_) return;
+    readWas_ = readNow_;
+    readNow_ = next;
+    if (!indexAnimates()) {
+        readT_ = 1;
+        readWas_.reset();
+        rows_->refresh();
+        return;
+    }
+    readT_ = 0;
+    readRunner_.run(platform::Tween{0, 1, kRowFadeMs, platform::Curves::linear},
+                    [this](double v) {
+                        readT_ = v;
+                        rows_->refresh();
+                    },
+                    [this] { readWas_.reset(); });
+}
+
+void IndexTableColumn::goToSibling(const QString& key) {
+    indexHaptic(HapticImpact::selectionClick);
+    controller_->openDrillGroupKey = key;
+}
+
+QWidget* IndexTableColumn::buildSiblingPager(int at) {
+    // A frosted pill in the lens tint: the previous title, "i من n", the next title.
+    const QColor lens = currentLensColor(*controller_);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    const auto side = [&](int delta) -> QWidget* {
+        const int to = at + delta;
+        const bool has = at >= 0 && to >= 0 && to < siblings_.size();
+        auto* box = new QWidget(content);
+        box->setObjectName(delta < 0 ? QStringLiteral("pager_previous") : QStringLiteral("pager_next"));
+        box->setMinimumWidth(kPagerTitleMax / 2);
+        if (!has) return box;
+        auto* l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
+        const QString title = siblings_[to].title;
+        auto* text = tintedLabel(title, kCountSize, 700, [lens](const ThemeData&) { return lens; });
+        text->setMaximumWidth(kPagerTitleMax);
+        text->setText(QFontMetrics(text->font()).elidedText(title, Qt::ElideRight, kPagerTitleMax));
+        auto* chevron = new AppIcon(delta < 0 ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"), 16,
+                                    [lens](const ThemeData&) { return lens; });
+        // The previous side leads with its chevron, the next side ends with it.
+        if (delta < 0) {
+            l->addWidget(chevron);
+            l->addWidget(text);
+        } else {
+            l->addWidget(text);
+            l->addWidget(chevron);
+        }
+        box->setToolTip(title);
+        box->setCursor(Qt::PointingHandCursor);
+        auto* tap = new IndexFocusable([this, key = siblings_[to].key] { goToSibling(key); }, box, title, 12, lens);
+        return tap;
+    };
+    row->addWidget(side(-1));
+    auto* pos = tintedLabel(QStringLiteral("%1 من %2").arg(std::max(at, 0) + 1).arg(std::max<qsizetype>(siblings_.size(), 1)), kCountSize, 700,
+                            [](const ThemeData& t) { return t.colorScheme.onSurface; });
+    pos->setObjectName(QStringLiteral("pager_position"));
+    row->addWidget(pos);
+    row->addWidget(side(1));
+    GlassPill::Style style;
+    style.radius = kPagerHeight / 2.0;
+    style.borderColor = withAlpha(lens, 0.45);
+    auto* pill = new GlassPill(content, style, this);
+    pill->setObjectName(QStringLiteral("sibling_pager"));
+    pill->setFixedHeight(kPagerHeight);
+    pill->show();
+    return pill;
+}
+
+void IndexTableColumn::placePager() {
+    if (!pager_) return;
+    const IndexInsets insets = IndexInsets::of(this, standalone_);
+    const QSize hint = pager_->sizeHint();
+    const int w = std::min(hint.width(), width() - 24);
+    const int y = int(height() - insets.pagerBottom - kPagerHeight + slide_ * kPagerSlideHeights * kPagerHeight);
+    pager_->setGeometry((width() - w) / 2, y, w, kPagerHeight);
+    pager_->raise();
+}
+
+void IndexTableColumn::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    placePager();
 }
 
 QString IndexTableColumn::analyticsLayout() const { return indexArrangementName(layout_.arrangement); }

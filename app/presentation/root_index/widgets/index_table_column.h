@@ -7,6 +7,7 @@
 #include "app/presentation/root_index/index_arrangement.h"
 #include "app/presentation/root_index/index_cursor.h"
 #include "app/presentation/root_index/models/root_index_models.h"
+#include "platform/views/ticker.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,11 +34,24 @@ public:
     ~IndexTableColumn() override;
 
     IndexRows* rows() const { return rows_; }
+    // The floating glass pager of the single arrangement, or none.
+    QWidget* siblingPager() const { return pager_; }
+    // How far the floating pager is slid down (0 shown, 1 hidden with the shell's bar).
+    double pagerSlide() const { return slide_; }
+    // The share (0..1) of the read-in-the-desk background a row of this root shows now.
+    double readShare(const QString& root) const;
     const QList<RootModel>& sortedRows() const { return sorted_; }
     QString analyticsLayout() const;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QWidget* buildBreadcrumb();
+    QWidget* buildSiblingPager(int at);
+    void placePager();
+    void followDesk();
+    void goToSibling(const QString& key);
     QWidget* buildHeader();
     void resort();
     void paintRow(QPainter& p, const QRectF& rect, int i, bool cursor);
@@ -56,6 +70,12 @@ private:
     IndexRows* rows_ = nullptr;
     IndexCursorIdle idle_;
     QPointer<IndexCursorColumns> columns_;
+    QWidget* pager_ = nullptr;
+    double slide_ = 0;
+    platform::TweenRunner slideRunner_{this};
+    std::optional<QString> readWas_, readNow_;
+    double readT_ = 1;
+    platform::TweenRunner readRunner_{this};
 };
 
 class IndexTablePlaceholder : public QWidget {

@@ -11,6 +11,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
@@ -208,6 +209,7 @@ void RootsScreen::refresh() {
     auto c = controller();
     const bool indexOpen = c && c->isIndexOpen.peek();
     const bool rootShown = c && c->root.peek().has_value();
+    if (indexOpen) hostRootIndexIn(indexSlot_);
     stack_->setCurrentIndex(indexOpen ? 0 : rootShown ? 2 : 1);
     rebuildBar();
 }

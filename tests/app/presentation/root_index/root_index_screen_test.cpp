@@ -13,12 +13,18 @@
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 #include "app/presentation/root_index/widgets/index_table_column.h"
 #include "app/presentation/root_index/widgets/index_toolbar.h"
+#include "app/infrastructure/widgets/pull_to_refresh.h"
+#include "app/presentation/root_index/widgets/index_motion.h"
+#include "app/presentation/root_index/widgets/pulse_spine.h"
+#include "app/presentation/roots/screens/roots.screen.h"
 #include "platform/async/frame.h"
+#include "platform/time/clock.h"
 #include "tests/support/shots.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace root_index_testing;
@@ -86,6 +92,9 @@ protected:
     }
     void shot(const QString& name) {
         frames(2);
+        // The panels settle first: the cross-fade of the middle region and the deck.
+        FakeService::waitUntil([&] { return !screen->veil()->isRunning() && !screen->overlay()->isAnimating(); }, 2000);
+        frames(1);
         saveShot(screen->grab(), name + QStringLiteral(".png"));
     }
     void openGroup(const QString& key) {
@@ -334,4 +343,283 @@ TEST_F(RootIndexScreenTest, AKeyboardWalkFindsARootReadsItAndOpensItsPage) {
     EXPECT_TRUE(screen->columns().nodeAt(IndexCursorColumn::start)->hasFocus());
     shot("walk_5_groups");
     platform::Registry::instance().remove<RootsController>({}, true);
+}
+
+TEST_F(RootIndexScreenTest, SwitchingGroupsCrossFadesTheTableAndWithReducedMotionReplacesItAtOnce) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    show(1280);
+    EXPECT_EQ(screen->middleKey(), "table_none");
+    openGroup("topic_1");
+    EXPECT_EQ(screen->middleKey(), "table_topic_1");
+    ASSERT_TRUE(screen->veil()->isRunning());
+    EXPECT_EQ(screen->veil()->motion().durationMs, 120);
+    EXPECT_EQ(screen->veil()->motion().incomingSlide, 0);
+    clock.advance(64);
+    EXPECT_GT(screen->veil()->progress(), 0.3);
+    EXPECT_LT(screen->veil()->progress(), 0.7);
+    clock.advance(64);
+    EXPECT_FALSE(screen->veil()->isRunning());
+    EXPECT_FALSE(screen->veil()->isVisible());
+    // A rebuild that keeps the group (a new sort) does not fade.
+    controller->toggleSortColumn(IndexSortColumn::name);
+    frames();
+    EXPECT_FALSE(screen->veil()->isRunning());
+
+    AppTheme::instance().reduceMotion = true;
+    openGroup("topic_2");
+    EXPECT_FALSE(screen->veil()->isRunning());
+    EXPECT_FALSE(screen->veil()->isVisible());
+    ASSERT_TRUE(find<IndexTableColumn>(screen.get()));
+    EXPECT_EQ(find<IndexTableColumn>(screen.get())->objectName(), "table_topic_2");
+    AppTheme::instance().reduceMotion = false;
+}
+
+TEST_F(RootIndexScreenTest, TheDrillViewBringsATableInFromTheLeftAndTheGroupsBackFromTheRight) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    show(600);
+    EXPECT_EQ(screen->middleKey(), "groups_-1");
+    openGroup("topic_2");
+    ASSERT_TRUE(screen->veil()->isRunning());
+    EXPECT_EQ(screen->veil()->motion().durationMs, 240);
+    EXPECT_DOUBLE_EQ(screen->veil()->motion().incomingSlide, -0.06);
+    EXPECT_DOUBLE_EQ(screen->veil()->motion().outgoingSlide, 0.06);
+    clock.advance(240);
+    EXPECT_FALSE(screen->veil()->isRunning());
+    controller->openDrillGroupKey = std::nullopt;
+    frames();
+    ASSERT_TRUE(screen->veil()->isRunning());
+    EXPECT_DOUBLE_EQ(screen->veil()->motion().incomingSlide, 0.06);
+    EXPECT_DOUBLE_EQ(screen->veil()->motion().outgoingSlide, 0.06);
+    clock.advance(240);
+    EXPECT_FALSE(screen->veil()->isRunning());
+}
+
+TEST_F(RootIndexScreenTest, TheDeckOpensIn520msOverABlurredScrimWhenNarrowAndClosesIn220ms) {
+    // The fan's stagger: the first entry has arrived halfway, the eleventh has barely begun.
+    EXPECT_DOUBLE_EQ(IndexDeckOverlay::fanEntryProgress(0, 0.5), 1.0);
+    EXPECT_NEAR(IndexDeckOverlay::fanEntryProgress(10, 0.5), platform::Curves::easeOutCubic.transform(0.1), 1e-9);
+    EXPECT_DOUBLE_EQ(IndexDeckOverlay::fanEntryLift(2, 0), 34.0 * 3);
+    EXPECT_DOUBLE_EQ(IndexDeckOverlay::fanEntryLift(2, 1), 0);
+
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    show(600);
+    controller->deckOpen = true;
+    frames();
+    IndexDeckOverlay* overlay = screen->overlay();
+    EXPECT_TRUE(overlay->isOpen());
+    EXPECT_TRUE(overlay->blursBackdrop());
+    clock.advance(260);
+    EXPECT_NEAR(overlay->progress(), 0.5, 0.05);
+    EXPECT_NEAR(overlay->scrimOpacity(), 0.17, 0.02);
+    clock.advance(270);
+    EXPECT_DOUBLE_EQ(overlay->progress(), 1.0);
+    EXPECT_DOUBLE_EQ(overlay->scrimOpacity(), 0.34);
+    saveShot(screen->grab(), "fan_600.png");
+    controller->deckOpen = false;
+    frames();
+    EXPECT_FALSE(overlay->isOpen());
+    EXPECT_TRUE(overlay->isVisible());  // still closing
+    clock.advance(110);
+    EXPECT_NEAR(overlay->progress(), 0.5, 0.08);
+    clock.advance(120);
+    EXPECT_FALSE(overlay->isVisible());
+
+    // Wide: no blur and a lighter fill; with reduced motion the deck opens at once.
+    screen->resize(1280, 820);
+    frames();
+    AppTheme::instance().reduceMotion = true;
+    controller->deckOpen = true;
+    frames();
+    EXPECT_FALSE(overlay->blursBackdrop());
+    EXPECT_DOUBLE_EQ(overlay->progress(), 1.0);
+    EXPECT_DOUBLE_EQ(overlay->scrimOpacity(), 0.3);
+    controller->deckOpen = false;
+    frames();
+    EXPECT_FALSE(overlay->isVisible());
+    AppTheme::instance().reduceMotion = false;
+}
+
+TEST_F(RootIndexScreenTest, TheDeckCardSlidesAwayIn260msAndBackIn340ms) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    show(600);
+    QWidget* deck = screen->findChild<QWidget*>("collapsing_deck");
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->height(), IndexDeckCard::kFullHeight);
+    controller->deckCollapsed = true;
+    clock.advance(130);
+    EXPECT_GT(deck->height(), 0);
+    EXPECT_LT(deck->height(), IndexDeckCard::kFullHeight);
+    clock.advance(150);  // the last frame falls due after 260 ms
+    EXPECT_FALSE(deck->isVisible());
+    controller->deckCollapsed = false;
+    clock.advance(170);
+    EXPECT_TRUE(deck->isVisible());
+    EXPECT_LT(deck->height(), IndexDeckCard::kFullHeight);
+    clock.advance(180);
+    EXPECT_EQ(deck->height(), IndexDeckCard::kFullHeight);
+    AppTheme::instance().reduceMotion = true;
+    controller->deckCollapsed = true;
+    EXPECT_FALSE(deck->isVisible());
+    AppTheme::instance().reduceMotion = false;
+    controller->deckCollapsed = false;
+}
+
+TEST_F(RootIndexScreenTest, TheFloatingPagerStepsThroughTheSiblingsInSingle) {
+    show(600);
+    openGroup("topic_2");
+    auto* table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table);
+    QWidget* pager = table->siblingPager();
+    ASSERT_TRUE(pager);
+    EXPECT_TRUE(pager->isVisible());
+    auto* position = pager->findChild<QLabel*>("pager_position");
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->text(), "2 من 3");
+    EXPECT_EQ(table->findChildren<QLabel*>("pager_position").size(), 1);  // no inline pager in the drill view
+    EXPECT_LE(pager->geometry().bottom(), table->height());
+    auto* next = pager->findChild<QWidget*>("pager_next");
+    ASSERT_TRUE(next);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(controller->openDrillGroupKey.peek(), "topic_3");
+    frames();
+    shot("pager_600");
+    // The last group: a blank next side.
+    table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table && table->siblingPager());
+    EXPECT_EQ(table->siblingPager()->findChild<QLabel*>("pager_position")->text(), "3 من 3");
+    EXPECT_EQ(table->siblingPager()->findChildren<IndexFocusable*>().size(), 1);
+}
+
+TEST_F(RootIndexScreenTest, TheTypesMenuListsEveryTypeWithItsGroupsAndChoosesOne) {
+    runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[1])));
+    show(1280);
+    auto* chips = find<IndexTypeChips>(screen.get());
+    ASSERT_TRUE(chips);
+    EXPECT_TRUE(chips->isWide());
+    ASSERT_TRUE(chips->menu());
+    EXPECT_EQ(chips->menu()->toolTip(), "كل الأنواع");
+    const QStringList labels = chips->menu()->itemLabels();
+    EXPECT_TRUE(labels.contains("العبادات · 2")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("الأخلاق · 1"));
+    chips->menu()->toggle();
+    ASSERT_TRUE(chips->menu()->popup());
+    EXPECT_TRUE(chips->menu()->popup()->isVisible());
+    chips->menu()->toggle();
+    EXPECT_FALSE(chips->menu()->popup()->isVisible());
+    const auto types = controller->resolveDrill().types;
+    ASSERT_GE(types.size(), 2);
+    chips->menu()->choose(types.last().id);
+    EXPECT_EQ(controller->openDrillTypeId.peek(), types.last().id);
+    frames();
+    shot("types_1280");
+    // Narrow: the chips alone.
+    screen->resize(600, 820);
+    frames();
+    chips = find<IndexTypeChips>(screen.get());
+    ASSERT_TRUE(chips);
+    EXPECT_FALSE(chips->isWide());
+    EXPECT_FALSE(chips->menu());
+}
+
+TEST_F(RootIndexScreenTest, PullingTheTableDownReloadsTheLensAndEachGroupKeepsItsScrollPlace) {
+    show(1280, 360);
+    openGroup("topic_2");
+    auto* table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table && table->rows()->puller());
+    QScrollBar* bar = table->rows()->area()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 60);
+    bar->setValue(60);
+    openGroup("topic_1");
+    openGroup("topic_2");
+    table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table);
+    frames();
+    EXPECT_EQ(table->rows()->area()->verticalScrollBar()->value(), 60);
+    // A short pull springs back; a long one from the top reloads.
+    table->rows()->area()->verticalScrollBar()->setValue(0);
+    PullToRefresh* puller = table->rows()->puller();
+    puller->begin(100);
+    puller->moveTo(140);
+    EXPECT_TRUE(puller->end());
+    EXPECT_FALSE(puller->isRefreshing());
+    const int before = service.count("GET", "/v2/root-topics/by-index/4");
+    puller->begin(100);
+    puller->moveTo(100 + PullToRefresh::kThreshold / PullToRefresh::kResistance + 10);
+    EXPECT_GE(puller->pull(), PullToRefresh::kThreshold);
+    EXPECT_TRUE(puller->end());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/root-topics/by-index/4") > before; }, 5000));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return controller->topicIndexDataLoaded.peek(); }, 5000));
+    // Not from below the top: a drag there is the list's own.
+    frames();
+    table = find<IndexTableColumn>(screen.get());
+    ASSERT_TRUE(table);
+    table->rows()->area()->verticalScrollBar()->setValue(30);
+    table->rows()->puller()->begin(100);
+    table->rows()->puller()->moveTo(400);
+    EXPECT_FALSE(table->rows()->puller()->end());
+}
+
+TEST_F(RootIndexScreenTest, TheRootsTabHostsTheIndexInItsSlotOnceAndBackClosesTheDeckFirst) {
+    auto roots = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
+    platform::Registry::instance().lazyPut<RootsController>([roots] { return roots; }, {}, true);
+    {
+        RootsScreen tab;
+        tab.resize(600, 820);
+        tab.show();
+        EXPECT_FALSE(tab.indexSlot()->findChild<RootIndexScreen*>());
+        roots->isIndexOpen = true;
+        frames();
+        EXPECT_EQ(tab.currentPane(), 0);
+        auto* hosted = tab.indexSlot()->findChild<RootIndexScreen*>();
+        ASSERT_TRUE(hosted);
+        EXPECT_EQ(hostRootIndexIn(tab.indexSlot()), hosted);
+        EXPECT_TRUE(hosted->isVisible());
+        // In the tab, Back closes the deck, then the open group, then leaves the index.
+        controller->openDrillGroupKey = "topic_1";
+        controller->deckOpen = true;
+        EXPECT_TRUE(roots->goBackInRoots());
+        EXPECT_FALSE(controller->deckOpen.peek());
+        frames();
+        EXPECT_TRUE(roots->goBackInRoots());
+        EXPECT_FALSE(controller->openDrillGroupKey.peek());
+        FakeService::waitUntil([&] { return !hosted->overlay()->isAnimating() && !hosted->veil()->isRunning(); }, 2000);
+        frames();
+        saveShot(tab.grab(), "roots_tab_600.png");
+        roots->isIndexOpen = false;
+        frames();
+        EXPECT_NE(tab.currentPane(), 0);
+        EXPECT_EQ(tab.indexSlot()->findChild<RootIndexScreen*>(), hosted);  // kept with its place
+    }
+    platform::Registry::instance().remove<RootsController>({}, true);
+}
+
+TEST_F(RootIndexScreenTest, ScreenshotsOfTheEmptyAndErrorViewsInBothThemes) {
+    failIndex(6);
+    signIn(7);
+    serveGroups(QJsonArray{});
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        const QString theme = mode == ThemeMode::dark ? "dark" : "light";
+        for (int width : {600, 1280}) {
+            show(width);
+            const QString w = QString::number(width);
+            runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[2])));
+            settled();
+            frames();
+            EXPECT_TRUE(find<QWidget>(screen.get(), "index_load_error")) << width;
+            shot("load_error_" + w + "_" + theme);
+            runTask(controller->setIndexSelection(IndexSelection::ofMode(SortMode::userGroup)));
+            ASSERT_TRUE(FakeService::waitUntil([&] { return controller->userGroupsLoaded.peek(); }, 5000));
+            frames();
+            EXPECT_TRUE(find<QWidget>(screen.get(), "index_no_groups")) << width;
+            shot("no_groups_" + w + "_" + theme);
+            runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[0])));
+            settled();
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
 }
