@@ -214,14 +214,15 @@ QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query
         const auto rows = db.query(sql, args);
         words.collect(rows);
     }
-    // Pass 2: the folded simple form, on its index.
+    // Pass 2: the folded simple form, on its index; ordered by the index's own id so that a common
+    // form is not sorted in full for three rows.
     {
         QVariantList args{q.F};
         args += q.typeArgs;
         args += words.exclusionArgs();
         const QString sql = QString::fromUtf8("SELECT w.* FROM word_fold f JOIN word w ON w.id = f.id WHERE f.folded = ?") +
                             q.typeFilter + words.exclusion() +
-                            QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(kSimpleLimit);
+                            QString::fromUtf8(" ORDER BY f.id ASC LIMIT %1").arg(kSimpleLimit);
         const auto rows = db.query(sql, args);
         words.collect(rows);
     }
