@@ -6,7 +6,7 @@
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/per_ayah_audio_downloader.h"
-#include "app/data/offline/offline_data_sync.service.h"
+#include "app/data/services/offline_data_sync.service.h"
 #include "platform/downloads/download_queue.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"

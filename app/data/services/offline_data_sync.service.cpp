@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_data_sync.service.h"
+#include "app/data/services/offline_data_sync.service.h"
 
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"

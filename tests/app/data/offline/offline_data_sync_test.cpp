@@ -1,6 +1,6 @@
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/download_task.dao.h"
-#include "app/data/offline/offline_data_sync.service.h"
+#include "app/data/services/offline_data_sync.service.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
 #include "app/data/repositories/downloads.repository.h"
