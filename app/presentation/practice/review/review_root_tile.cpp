@@ -81,7 +81,11 @@ void ReviewRootTile::paint(QPainter& p, const QRectF& box, const QString& root, 
     const QRectF inner = box.adjusted(kNamePadding, kNamePadding, -kNamePadding, -kNamePadding);
     const QFontMetricsF fm(f);
     const double w = fm.horizontalAdvance(text);
-    if (w > inner.width() && w > 0) f.setPointSizeF(std::max(6.0, f.pointSizeF() * inner.width() / w));
+    if (w > inner.width() && w > 0) {
+        const double ratio = inner.width() / w;
+        if (f.pixelSize() > 0) f.setPixelSize(std::max(6, int(f.pixelSize() * ratio)));
+        else f.setPointSizeF(std::max(5.0, f.pointSizeF() * ratio));
+    }
     p.setFont(f);
     p.setPen(theme.colorScheme.onSurface);
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, text);

@@ -333,7 +333,6 @@ void QuizProgressBar::paintEvent(QPaintEvent*) {
     p.drawText(pill, Qt::AlignCenter, counter);
     // The clock at the start side.
     QFont clockFont = t.textTheme.labelLarge.withSize(kClockSize).withWeight(QFont::Bold).font();
-    clockFont.setFeature(QFont::Tag("tnum"), 1);
     const QString clock = clockText();
     const double tw = QFontMetricsF(clockFont).horizontalAdvance(clock);
     const double total = kClockGlyph + kClockGap + tw;

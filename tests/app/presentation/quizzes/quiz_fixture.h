@@ -82,17 +82,6 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    QList<QJsonObject> queuedEvents() const {
-        QList<QJsonObject> out;
-        for (const RevisionEvent& e : outbox->queued()) out << orderedObject(e.toJson());
-        return out;
-    }
-    static QJsonObject orderedObject(const OrderedJsonMembers& members) {
-        QJsonObject o;
-        for (const auto& [k, v] : members) o.insert(k, v);
-        return o;
-    }
-
     platform::VirtualClock clock;
     std::unique_ptr<platform::ScopedClock> clockGuard;
     std::shared_ptr<RootQuestionsRepository> questionsRepository;
