@@ -118,20 +118,28 @@ QWidget* ruleRow(const QString& glyph, const QString& title, const QString& line
     return row;
 }
 
-QWidget* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setObjectName(QStringLiteral("divider"));
-    line->setFixedHeight(1);
-    return line;
-}
+// A thin line in the outline-variant colour.
+class Divider : public QWidget {
+public:
+    Divider() {
+        setFixedHeight(1);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), withAlpha(AppTheme::of(this).colorScheme.outlineVariant, 0.5));
+    }
+};
+
+QWidget* divider() { return new Divider; }
 
 }  // namespace
 
 QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("quiz.config"));
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_StyledBackground);
+    onThemeChanged(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -255,6 +263,11 @@ void QuizConfigScreen::start() {
     if (!nav) return;
     // The quiz takes this screen's place: leaving it returns to whatever opened the configuration.
     nav->replace(kQuizzesRoute, QVariant::fromValue(settings()));
+}
+
+void QuizConfigScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter(this).fillRect(rect(), t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // questions and the time limit, then "ابدأ الاختبار", which replaces this screen with the quiz.
 
 #include "app/data/models/quiz_settings.h"
+#include "app/presentation/quizzes/widgets/quiz_style.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,6 @@
 
 namespace app {
 
-class QuizSegmentedTrack;
 
 class QuizConfigScreen : public QWidget {
     Q_OBJECT
@@ -28,6 +28,9 @@ public:
     QCoro::Task<> pickTopic();
     // Replaces this screen with "/quizzes" carrying the settings.
     void start();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 
 private:
     void refreshTopic();

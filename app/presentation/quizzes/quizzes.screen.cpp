@@ -221,7 +221,7 @@ platform::Page QuizzesScreen::page() {
 QuizzesScreen::QuizzesScreen(QWidget* parent) : QWidget(parent), controller_(platform::find<QuizzesController>()) {
     setObjectName(QStringLiteral("quizzes.screen"));
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_StyledBackground);
+    onThemeChanged(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -490,6 +490,11 @@ QWidget* QuizzesScreen::buildSummary() {
                              controller_->elapsedSeconds.peek(), subtitle());
         });
     return w;
+}
+
+void QuizzesScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter(this).fillRect(rect(), t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface);
 }
 
 }  // namespace app

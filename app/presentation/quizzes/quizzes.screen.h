@@ -33,6 +33,7 @@ public:
     static platform::Page page();
 
 protected:
+    void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

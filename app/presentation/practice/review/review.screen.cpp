@@ -13,12 +13,14 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -210,6 +212,25 @@ QWidget* header(ReviewController* controller, bool capSearch) {
     return w;
 }
 
+// Escape pressed inside the grid or the panel (their children's unhandled keys pass by too).
+class EscapeClears : public QObject {
+public:
+    EscapeClears(ReviewController* controller, QObject* parent) : QObject(parent), controller_(controller) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const bool press = e->type() == QEvent::KeyPress, override = e->type() == QEvent::ShortcutOverride;
+        if ((!press && !override) || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        if (!controller_->selectedRoot.peek()) return false;
+        e->accept();  // the key is ours before any shortcut takes it
+        if (press) controller_->clearSelection();
+        return true;
+    }
+
+private:
+    ReviewController* controller_;
+};
+
 QWidget* body(ReviewController* controller, WindowClass cls) {
     const bool wide = WindowClasses::isWide(cls);
     auto* column = new QWidget;
@@ -228,17 +249,18 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
     h->setSpacing(0);
     h->addWidget(column, 1);
     auto* panelBox = new QVBoxLayout;
-    panelBox->setContentsMargins(0, kPanelTop, kPanelEnd, kPanelBottom);
+    panelBox->setContentsMargins(kPanelEnd, kPanelTop, 0, kPanelBottom);  // the end edge is the left one
     auto* panel = new ReviewDefinitionPanel;
     panel->setFixedWidth(kPanelWidth);
     panelBox->addWidget(panel);
     h->addLayout(panelBox);
-    // Escape inside the grid or the panel clears the selection (the query stays).
-    for (QWidget* scope : {static_cast<QWidget*>(grid), static_cast<QWidget*>(panel)}) {
-        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), scope);
-        esc->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(esc, &QShortcut::activated, scope, [controller] { controller->clearSelection(); });
-    }
+    // Escape inside the grid or the panel clears the selection (the query stays). The app's own
+    // Escape comes as a back request, which the screen's pop guard turns into the same.
+    auto* escape = new EscapeClears(controller, row);
+    grid->installEventFilter(escape);
+    panel->installEventFilter(escape);
+    grid->setProperty("review.escapeScope", true);
+    panel->setProperty("review.escapeScope", true);
     return new WidthLimiter(row, kWideLimit);
 }
 
@@ -292,7 +314,7 @@ ReviewScreen::ReviewScreen(std::optional<QString> root, QWidget* parent)
     : QWidget(parent), controller_(platform::find<ReviewController>()) {
     setObjectName(QStringLiteral("review.screen"));
     setLayoutDirection(Qt::RightToLeft);
-    setAttribute(Qt::WA_StyledBackground);
+    onThemeChanged(this);
     if (root && !root->trimmed().isEmpty()) {
         controller_->search(root->trimmed());
         controller_->select(root->trimmed());
@@ -319,6 +341,33 @@ ReviewScreen::ReviewScreen(std::optional<QString> root, QWidget* parent)
     follow();
 }
 
+ReviewScreen::~ReviewScreen() {
+    if (guardNav_ && guardRoute_) guardNav_->clearPopGuard(guardRoute_);
+}
+
+bool ReviewScreen::escapeClearsSelection() {
+    if (!controller_->selectedRoot.peek()) return false;
+    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (w->property("review.escapeScope").toBool()) {
+            controller_->clearSelection();
+            return true;
+        }
+    return false;
+}
+
+void ReviewScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (guardRoute_) return;
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    const platform::Route route = nav->routeOf(this);
+    if (!route.isValid()) return;
+    guardRoute_ = route.id;
+    guardNav_ = nav;
+    QPointer<ReviewScreen> self(this);
+    nav->setPopGuard(route.id, [self] { return !self || !self->escapeClearsSelection(); });
+}
+
 void ReviewScreen::follow() {
     switch (controller_->loadState.peek()) {
     case ReviewLoadState::loading: stack_->setCurrentWidget(loading_); break;
@@ -332,5 +381,10 @@ ReviewGrid* ReviewScreen::grid() const { return body_->findChild<ReviewGrid*>();
 QLineEdit* ReviewScreen::searchField() const { return body_->findChild<QLineEdit*>(QStringLiteral("review.search.field")); }
 
 QWidget* ReviewScreen::panel() const { return body_->findChild<ReviewDefinitionPanel*>(); }
+
+void ReviewScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter(this).fillRect(rect(), t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface);
+}
 
 }  // namespace app

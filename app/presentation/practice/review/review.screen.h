@@ -3,6 +3,8 @@
 // roots; on wide windows the definition panel beside it (Escape clears the selection), on
 // narrower ones a tile opens the root's flip card. Loading and empty states while it has none.
 
+#include "platform/navigation/nav.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,6 +32,13 @@ public:
     QLineEdit* searchField() const;
     QWidget* panel() const;
     QWidget* emptyState() const { return empty_; }
+    ~ReviewScreen() override;
+    // With the focus in the grid or the panel and a root selected: clears it (true).
+    bool escapeClearsSelection();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void follow();
@@ -38,6 +47,8 @@ private:
     QWidget* loading_;
     WindowClassBuilder* body_;
     QWidget* empty_;
+    quint64 guardRoute_ = 0;
+    QPointer<platform::Nav> guardNav_;
 };
 
 }  // namespace app

@@ -108,6 +108,7 @@ public:
         name.text = root_;
         name.spacedLetters = true;
         name.style = AppTheme::of(nullptr).textTheme.headlineMedium.withWeight(QFont::ExtraBold);
+        name.color = [](const ThemeData& t) { return t.colorScheme.onSurface; };
         col->addWidget(new RootNameWidget(name));
         source_ = textLabel({}, AppTheme::of(nullptr).textTheme.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter);
         source_->setObjectName(QStringLiteral("review.panel.source"));

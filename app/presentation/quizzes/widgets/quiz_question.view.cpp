@@ -92,6 +92,7 @@ QuizQuestionHeader::QuizQuestionHeader(QuizzesController* controller, QWidget* p
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     text_ = new QLabel;
     text_->setObjectName(QStringLiteral("quiz.question.text"));
     text_->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "app/presentation/practice/review/review_definition_panel.h"
 #include "app/presentation/practice/review/review_root_tile.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
+#include "platform/markdown/markdown.view.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 #include "tests/support/shots.h"
 
@@ -29,6 +30,8 @@ protected:
         JourneyTest::SetUp();
         if (IsSkipped()) return;
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
+        AppTheme::instance().transitionMs = 0;
+        AppTheme::instance().install();
         auto& r = platform::Registry::instance();
         r.put<SearchService>(searchService);
         marksKv = std::make_shared<testing_support::MemoryStorageProvider>();
@@ -57,6 +60,8 @@ protected:
         r.remove<ReviewController>({}, true);
         r.remove<NeedsReviewStore>({}, true);
         r.remove<SearchService>({}, true);
+        AppTheme::instance().mode = ThemeMode::light;
+        AppTheme::instance().transitionMs = 200;
         JourneyTest::TearDown();
         clockGuard.reset();
     }
@@ -228,6 +233,15 @@ TEST_F(ReviewTest, AWideWindowOpenedWithARootShowsItsDefinitionAndEscapeKeepsThe
     EXPECT_FALSE(c->selectedRoot.peek());
     EXPECT_EQ(c->query.peek(), "كتب");
     EXPECT_TRUE(screen->panel()->findChild<QWidget*>("review.panel.nothing"));
+
+    // The app's Escape arrives as a back request: with the focus in the grid it clears the
+    // selection and the screen stays; without a selection the screen leaves.
+    c->select("كتبة");
+    screen->grid()->setFocus();
+    const int depth = nav->nav().depth();
+    EXPECT_FALSE(nav->nav().maybePop());
+    EXPECT_FALSE(c->selectedRoot.peek());
+    EXPECT_EQ(nav->nav().depth(), depth);
 
     // A tile click selects; the keyboard walks and selects too.
     const QRectF second = screen->grid()->tileRect(1);

@@ -5,6 +5,7 @@
 
 #include "app/data/repositories/root_questions.repository.h"
 #include "app/data/services/root_questions.service.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
@@ -32,6 +33,8 @@ protected:
         JourneyTest::SetUp();
         if (IsSkipped()) return;
         clockGuard = std::make_unique<platform::ScopedClock>(clock);
+        AppTheme::instance().transitionMs = 0;
+        AppTheme::instance().install();
         questionsRepository = std::make_shared<RootQuestionsRepository>(learningHttp.get());
         questions = std::make_shared<RootQuestionsService>(questionsRepository);
         platform::Registry::instance().put<RootQuestionsService>(questions);
@@ -53,6 +56,8 @@ protected:
         if (quiz) quiz->onClose();
         quiz.reset();
         platform::Registry::instance().remove<RootQuestionsService>({}, true);
+        AppTheme::instance().mode = ThemeMode::light;
+        AppTheme::instance().transitionMs = 200;
         clockGuard.reset();
         JourneyTest::TearDown();
     }

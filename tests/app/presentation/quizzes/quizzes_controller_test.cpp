@@ -2,6 +2,7 @@
 // limit, a service that runs out, a manual end, the events and their properties, revision
 // events only for a signed-in user, the retry's numbering and the empty rule at the data's
 // root count.
+#include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/root_pool.service.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
 
