@@ -30,6 +30,7 @@ protected:
             const bool ahead = req.query().queryItemValue("ahead") == "true";
             return FakeResponse::json(ahead ? aheadBatch : batch);
         });
+        kv->setInt("daily_roots_goal", 10);  // a stored goal: no goal sheet
         batch = QJsonObject{{"plan", QJsonObject{{"id", 4}, {"name", "خطة المراجعة"}}}, {"take", 7}, {"rootsCount", 2},
                             {"dueCount", 2}, {"overdueCount", 1}, {"knownDueCount", 0}, {"backlog", true},
                             {"roots", QJsonArray{dueRoot(1, "كتب"), dueRoot(2, "علم")}}};
