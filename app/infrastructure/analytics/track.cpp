@@ -100,8 +100,8 @@ void Track::learningCardAction(const QString& journeyType, const QString& action
     send("learning_card_action", QVariantMap{{QStringLiteral("journey_type"), journeyType}, {QStringLiteral("action"), action}, {QStringLiteral("card_index"), cardIndex}, {QStringLiteral("root"), root}});
 }
 
-void Track::quizStarted(const QString& questionType, int questionCount) {
-    send("quiz_started", QVariantMap{{QStringLiteral("question_type"), questionType}, {QStringLiteral("question_count"), questionCount}});
+void Track::quizStarted(const std::optional<QString>& questionType, std::optional<int> questionCount) {
+    send("quiz_started", QVariantMap{{QStringLiteral("question_type"), opt(questionType)}, {QStringLiteral("question_count"), opt(questionCount)}});
 }
 
 void Track::quizAnswered(bool isCorrect, int questionIndex) {

@@ -51,7 +51,7 @@ struct Track {
     // "learning_card_action"
     static void learningCardAction(const QString& journeyType, const QString& action, int cardIndex, const QString& root);
     // "quiz_started"
-    static void quizStarted(const QString& questionType, int questionCount);
+    static void quizStarted(const std::optional<QString>& questionType, std::optional<int> questionCount);
     // "quiz_answered"
     static void quizAnswered(bool isCorrect, int questionIndex);
     // "quiz_completed"

@@ -15,6 +15,7 @@
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/profile/profile.screen.h"
+#include "app/presentation/quizzes/quizzes.screen.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/settings/settings.binding.h"
@@ -49,6 +50,7 @@ const QList<platform::Page>& appRoutes() {
         notificationPreferencesPage(),
         learningJourneyPage(),
         learningPathPage(),
+        QuizzesScreen::page(),
     };
     return routes;
 }

@@ -209,9 +209,12 @@ QString ThemeData::styleSheet() const {
                "QTextEdit[role=\"markdown\"],QTextEdit[role=\"markdown\"]:focus{border:none;padding:0;"
                "background:transparent;color:%2;selection-background-color:%3;}"
                "QTextEdit[role=\"markdown\"][tone=\"outlineVariant\"]{color:%4;}"
+               // A meaning in the muted body colour (review panel, journey cards).
+               "QTextEdit[role=\"markdown\"][tone=\"onSurfaceVariant\"]{color:%5;}"
                // Text on an accent-coloured card (the back of the root flip card).
                "QTextEdit[role=\"markdown\"][tone=\"onAccent\"]{color:#ffffff;selection-background-color:#66ffffff;}")
-               .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary), cssColor(s.outlineVariant));
+               .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary), cssColor(s.outlineVariant),
+                    cssColor(s.onSurfaceVariant));
     // Cards and dividers.
     css += QStringLiteral(
                "QFrame[role=\"card\"]{background:%1;border-radius:4px;border:none;}"

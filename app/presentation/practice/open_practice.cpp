@@ -1,13 +1,21 @@
 #include "app/presentation/practice/open_practice.h"
 
-#include "app/infrastructure/utils/snackbars.h"
+#include "app/data/services/learning.service.h"
+#include "app/data/services/needs_review.store.h"
+#include "app/data/services/search.service.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
+#include "app/presentation/practice/review/review.controller.h"
+#include "app/presentation/practice/review/review.screen.h"
+#include "app/presentation/quizzes/quiz_config.screen.h"
 #include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
 
 namespace app {
 
 namespace {
-const QString kNotYet = QStringLiteral("هذا القسم غير متاح بعد في هذه النسخة");
+// The navigator's names for these unnamed screens; they are not in the route table.
+const QString kQuizConfigPage = QStringLiteral("/quiz-config");
+const QString kReviewPage = QStringLiteral("/review");
 }  // namespace
 
 QCoro::Task<> openFlashcardsConfig() {
@@ -19,15 +27,28 @@ QCoro::Task<> openFlashcardsConfig() {
     co_await std::move(pushed);
 }
 
-bool quizConfigAvailable() { return false; }
-bool reviewScreenAvailable() { return false; }
+bool quizConfigAvailable() { return true; }
+bool reviewScreenAvailable() { return true; }
 
 QCoro::Task<> openQuizConfig() {
-    // The quiz configuration screen is not in this build yet: say so rather than open nothing.
-    GetSnackbars::shortSnackbar(kNotYet);
-    co_return;
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) co_return;
+    QCoro::Task<QVariant> pushed =
+        nav->pushPage(platform::Page{kQuizConfigPage, [] { return new QuizConfigScreen; }, nullptr, std::nullopt});
+    co_await std::move(pushed);
 }
 
-void openReviewScreen(std::optional<QString>) { GetSnackbars::shortSnackbar(kNotYet); }
+void openReviewScreen(std::optional<QString> root) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    auto binding = platform::makeBinding([] {
+        platform::Registry::instance().lazyPut<ReviewController>([] {
+            auto& r = platform::Registry::instance();
+            return std::make_shared<ReviewController>(r.findShared<LearningService>(), r.findShared<SearchService>(),
+                                                      r.findShared<NeedsReviewStore>());
+        });
+    });
+    nav->pushPage(platform::Page{kReviewPage, [root] { return new ReviewScreen(root); }, binding, std::nullopt});
+}
 
 }  // namespace app

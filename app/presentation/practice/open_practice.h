@@ -12,7 +12,12 @@
 namespace app {
 
 QCoro::Task<> openFlashcardsConfig();
+
+// The quiz configuration; completes when it leaves the stack (closed, or replaced by the quiz).
 QCoro::Task<> openQuizConfig();
+
+// The review list, narrowed to the root when one is given, with its own ReviewController that
+// lives as long as the screen's route. Returns at once.
 void openReviewScreen(std::optional<QString> root = std::nullopt);
 
 // Whether the quiz configuration and the review list are part of this build; the hub shows

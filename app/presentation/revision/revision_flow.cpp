@@ -4,6 +4,7 @@
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
@@ -12,6 +13,10 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
 #include <optional>
 
 namespace app {
@@ -19,9 +24,44 @@ namespace app {
 namespace {
 
 constexpr qint64 kEarlyOfferMs = 4000;
+constexpr QRgb kSnackBackground = 0xFF303030;
 const QString kJourneyRoute = QStringLiteral("/learning-journey");
 
 QCoro::Task<> runRound(int goal, bool ahead);
+
+// The short bar's look with a text button in the revision accent: a bar of its own, since the
+// navigator's default one colours its button like its text.
+class EarlyRoundBar : public QWidget {
+public:
+    EarlyRoundBar(const QString& message, std::function<void()> onPress) {
+        setObjectName(QStringLiteral("revision.earlyRound"));
+        setAttribute(Qt::WA_StyledBackground);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor::fromRgba(kSnackBackground));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        setPalette(pal);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 12, 16, 12);
+        row->setSpacing(12);
+        auto* label = new QLabel(message, this);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setPalette(pal);
+        row->addWidget(label, 1);
+        auto* button = new QPushButton(QStringLiteral("راجع مبكرًا"), this);
+        button->setObjectName(QStringLiteral("revision.earlyRound.button"));
+        button->setFlat(true);
+        button->setCursor(Qt::PointingHandCursor);
+        QPalette bp = button->palette();
+        bp.setColor(QPalette::ButtonText, RevisionTheme::accentForCurrentBrightness());
+        button->setPalette(bp);
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;font-weight:bold;padding:4px 8px;}")
+                                  .arg(cssColor(RevisionTheme::accentForCurrentBrightness())));
+        connect(button, &QPushButton::clicked, this, [onPress] { onPress(); });
+        row->addWidget(button, 0);
+    }
+};
 
 void offerEarlyRound(std::optional<qint64> nextDueInDays, int goal) {
     auto* nav = platform::Nav::tryInstance();
@@ -29,10 +69,15 @@ void offerEarlyRound(std::optional<qint64> nextDueInDays, int goal) {
     platform::SnackBar bar;
     bar.message = revisionNothingDueLine(nextDueInDays);
     bar.durationMs = kEarlyOfferMs;
-    bar.maxWidth = 0;
-    bar.actionLabel = QStringLiteral("راجع مبكرًا");
-    bar.foreground = QColor(Qt::white);
-    bar.action = [goal] { runRound(goal, true); };
+    bar.maxWidth = 0;  // no cap, unlike the short bar
+    bar.margin = 0;
+    const QString message = bar.message;
+    bar.content = [message, goal]() -> QWidget* {
+        return new EarlyRoundBar(message, [goal] {
+            if (auto* n = platform::Nav::tryInstance()) n->closeSnackBar();
+            runRound(goal, true);  // not awaited
+        });
+    };
     nav->showSnackBar(bar);
 }
 

@@ -1,0 +1,256 @@
+#include "app/presentation/quizzes/controllers/quizzes.controller.h"
+
+#include "app/data/models/learning_level_progression.model.h"
+#include "app/data/models/revision.model.h"
+#include "app/data/services/auth.service.h"
+#include "app/data/services/learning.service.h"
+#include "app/data/services/revision_outbox.service.h"
+#include "app/data/services/root_questions.service.h"
+#include "app/infrastructure/analytics/track.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+
+namespace app {
+
+namespace {
+constexpr qint64 kTickMs = 1000;
+constexpr qint64 kGradeRight = 3;
+constexpr qint64 kGradeWrong = 1;
+}  // namespace
+
+QString quizEndReasonName(QuizEndReason reason) {
+    switch (reason) {
+    case QuizEndReason::manual: return QStringLiteral("manual");
+    case QuizEndReason::reachedLimit: return QStringLiteral("reachedLimit");
+    case QuizEndReason::timeUp: return QStringLiteral("timeUp");
+    case QuizEndReason::exhausted: return QStringLiteral("exhausted");
+    }
+    return {};
+}
+
+QString formatQuizTime(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QuizzesController::QuizzesController(std::shared_ptr<RootQuestionsService> questions,
+                                     std::shared_ptr<LearningService> learning, QVariant arguments,
+                                     platform::Clock* clock, QObject* parent)
+    : platform::Controller(parent),
+      questions_(std::move(questions)),
+      learning_(std::move(learning)),
+      arguments_(std::move(arguments)),
+      clock_(clock ? clock : &platform::Clock::current()) {}
+
+QuizzesController::~QuizzesController() { stopTimer(); }
+
+std::optional<qint64> QuizzesController::remainingSeconds() const {
+    if (!settings.timeLimitSeconds) return std::nullopt;
+    return std::max<qint64>(0, *settings.timeLimitSeconds - elapsedSeconds.get());
+}
+
+qint64 QuizzesController::elapsedMicroseconds() const {
+    const qint64 ms = bankedMs_ + (running_ ? clock_->elapsedMs() - startedAtMs_ : 0);
+    return ms * 1000;
+}
+
+void QuizzesController::onInit() {
+    if (arguments_.canConvert<QuizSettings>() && arguments_.metaType() == QMetaType::fromType<QuizSettings>())
+        settings = arguments_.value<QuizSettings>();
+    Track::quizStarted(settings.topicName, settings.questionLimit);
+    startTimer();
+    fetchFirst();
+}
+
+void QuizzesController::onClose() { stopTimer(); }
+
+// --- the clock -------------------------------------------------------------------------------
+
+void QuizzesController::startTimer() {
+    if (!running_) {
+        startedAtMs_ = clock_->elapsedMs();
+        running_ = true;
+    }
+    ticking_ = true;
+    scheduleTick();
+}
+
+void QuizzesController::stopTimer() {
+    if (running_) {
+        bankedMs_ += clock_->elapsedMs() - startedAtMs_;
+        running_ = false;
+    }
+    ticking_ = false;
+    if (tickId_) clock_->cancel(tickId_);
+    tickId_ = 0;
+}
+
+void QuizzesController::scheduleTick() {
+    if (tickId_) clock_->cancel(tickId_);
+    tickId_ = clock_->singleShot(kTickMs, this, [this] {
+        tickId_ = 0;
+        if (!ticking_) return;
+        scheduleTick();
+        onTick();
+    });
+}
+
+void QuizzesController::onTick() {
+    elapsedSeconds = elapsedMicroseconds() / 1'000'000;
+    const QuizPhase p = phase.peek();
+    // The limit ends a quiz only while a question is on screen: loading, empty and error wait.
+    if (settings.timeLimitSeconds && elapsedMicroseconds() >= *settings.timeLimitSeconds * 1'000'000 &&
+        (p == QuizPhase::questioning || p == QuizPhase::revealingResult))
+        endSession(QuizEndReason::timeUp);
+}
+
+// --- questions -------------------------------------------------------------------------------
+
+QCoro::Task<> QuizzesController::fetchFirst() {
+    auto alive = keepAlive();
+    const int serial = ++fetchSerial_;
+    phase = QuizPhase::loading;
+    QCoro::Task<Result<RootQuestionNextResponse>> fetching = questions_->fetchNextQuestion(settings.topicId);
+    const Result<RootQuestionNextResponse> result = co_await std::move(fetching);
+    if (isClosed() || serial != fetchSerial_ || phase.peek() == QuizPhase::summary) co_return;
+    if (!result) {
+        errorMessage = result.error().message();
+        phase = QuizPhase::error;
+        co_return;
+    }
+    if (!result->question) {
+        QCoro::Task<> resolving = resolveEmptyKind();
+        co_await std::move(resolving);
+        if (isClosed() || serial != fetchSerial_ || phase.peek() == QuizPhase::summary) co_return;
+        phase = QuizPhase::empty;
+        co_return;
+    }
+    question = result->question;
+    // After a retry the counter goes on from the answers given: it never restarts at 1 mid-quiz.
+    questionNumber = totalAnswered() + 1;
+    phase = QuizPhase::questioning;
+}
+
+QCoro::Task<> QuizzesController::retryFetch() {
+    QCoro::Task<> fetching = fetchFirst();
+    co_await std::move(fetching);
+}
+
+QCoro::Task<> QuizzesController::resolveEmptyKind() {
+    auto alive = keepAlive();
+    std::optional<QList<ProgressLevel>> progress = learning_ ? learning_->progress.peek() : std::nullopt;
+    if (!progress && learning_) {
+        QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning_->fetchProgress();
+        co_await std::move(fetching);
+        if (isClosed()) co_return;
+        progress = learning_->progress.peek();
+    }
+    const qsizetype n = progress ? progress->size() : 0;
+    // Every root of the data answered: nothing is left to learn, only to wait for new questions.
+    emptyKind = n >= kQuranicRootCount ? QuizEmptyKind::noMoreQuestions : QuizEmptyKind::learnMoreRoots;
+}
+
+QCoro::Task<> QuizzesController::tapChoice(QString choiceId) {
+    if (!question.peek() || phase.peek() != QuizPhase::questioning) co_return;
+    auto alive = keepAlive();
+    const RootQuestion q = *question.peek();
+    selectedChoiceId = choiceId;
+    answerResult = std::nullopt;
+    phase = QuizPhase::revealingResult;
+    QCoro::Task<Result<RootQuestionAnswerResponse>> submitting = questions_->submitAnswer(q.id, choiceId, settings.topicId);
+    const Result<RootQuestionAnswerResponse> result = co_await std::move(submitting);
+    if (isClosed()) co_return;
+    if (!result) {
+        if (phase.peek() == QuizPhase::summary) co_return;
+        errorMessage = result.error().message();
+        phase = QuizPhase::error;
+        co_return;
+    }
+    // A reply that comes after the quiz ended still counts; the next advance does nothing.
+    if (result->isCorrect) correctCount = correctCount.peek() + 1;
+    else incorrectCount = incorrectCount.peek() + 1;
+    enqueueRevisionEvent(q, result->isCorrect);
+    Track::quizAnswered(result->isCorrect, totalAnswered());
+    pending_ = result->nextQuestion;
+    answerResult = QuizAnswerResult{result->isCorrect, result->correctChoice.value_or(QString())};
+}
+
+void QuizzesController::enqueueRevisionEvent(const RootQuestion& q, bool correct) {
+    if (!q.rootId) return;
+    auto& r = platform::Registry::instance();
+    auto* auth = r.tryFind<AuthService>();
+    if (!auth || !auth->isLoggedIn.peek() || !auth->user.peek() || !auth->user.peek()->id) return;
+    auto* outbox = r.tryFind<RevisionOutboxService>();
+    if (!outbox) return;
+    RevisionEvent event = RevisionEvent::now(RevisionEventKind::quiz, RevisionModality::mcq, *q.rootId,
+                                             auth->user.peek()->id, {.grade = correct ? kGradeRight : kGradeWrong});
+    QCoro::Task<> queued = outbox->enqueue(std::move(event), false);
+    Q_UNUSED(queued);
+}
+
+void QuizzesController::advanceQuestion() {
+    if (phase.peek() == QuizPhase::summary) return;
+    std::optional<RootQuestion> next = std::move(pending_);
+    pending_.reset();
+    answerResult = std::nullopt;
+    selectedChoiceId = QString();
+    // The limit first: a last allowed answer without a next question still reached the limit.
+    if (settings.questionLimit && totalAnswered() >= *settings.questionLimit) return endSession(QuizEndReason::reachedLimit);
+    if (!next) return endSession(QuizEndReason::exhausted);
+    question = next;
+    questionNumber = questionNumber.peek() + 1;
+    phase = QuizPhase::questioning;
+}
+
+// --- the end ---------------------------------------------------------------------------------
+
+void QuizzesController::endSession(QuizEndReason reason) {
+    if (phase.peek() == QuizPhase::summary) return;  // the first end wins
+    endReason = reason;
+    stopTimer();
+    elapsedSeconds = elapsedMicroseconds() / 1'000'000;
+    Track::quizCompleted(correctCount.peek(), incorrectCount.peek(), int(elapsedMicroseconds() / 1'000'000),
+                         quizEndReasonName(reason));
+    if (learning_) {
+        QCoro::Task<Result<QList<ProgressLevel>>> refreshing = learning_->fetchProgress();
+        Q_UNUSED(refreshing);
+    }
+    if (auto* outbox = platform::tryFind<RevisionOutboxService>()) {
+        QCoro::Task<> flushing = outbox->flush();
+        Q_UNUSED(flushing);
+    }
+    phase = QuizPhase::summary;
+}
+
+void QuizzesController::requestEndSession() { endSession(QuizEndReason::manual); }
+
+void QuizzesController::restartSession() {
+    stopTimer();
+    bankedMs_ = 0;
+    correctCount = 0;
+    incorrectCount = 0;
+    questionNumber = 0;
+    elapsedSeconds = 0;
+    question = std::nullopt;
+    selectedChoiceId = QString();
+    errorMessage = QString();
+    answerResult = std::nullopt;
+    pending_.reset();
+    endReason = QuizEndReason::manual;
+    startTimer();
+    fetchFirst();
+}
+
+std::shared_ptr<platform::Binding> QuizzesController::binding() {
+    return platform::makeBinding([] {
+        auto* nav = platform::Nav::tryInstance();
+        const QVariant arguments = nav ? nav->current().argument : QVariant();
+        platform::Registry::instance().lazyPut<QuizzesController>([arguments] {
+            auto& r = platform::Registry::instance();
+            return std::make_shared<QuizzesController>(r.findShared<RootQuestionsService>(), r.findShared<LearningService>(),
+                                                       arguments);
+        });
+    });
+}
+
+}  // namespace app

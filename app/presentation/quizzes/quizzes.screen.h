@@ -1,0 +1,60 @@
+#pragma once
+// The screen of "/quizzes": a loading state, the question under the violet band with the
+// progress line and the clock, the verdict on the tiles and the pause before the next question,
+// the summary, and the states for no question and for a failed request. Every back request
+// (the system's, Escape, the back links) asks before a running quiz is ended.
+
+#include "platform/navigation/nav.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+namespace app {
+
+class QuizzesController;
+
+class QuizzesScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRightDelayMs = 700;
+    static constexpr int kWrongDelayMs = 2000;
+
+    explicit QuizzesScreen(QWidget* parent = nullptr);
+    ~QuizzesScreen() override;
+
+    QuizzesController* controller() const { return controller_; }
+    QWidget* body() const { return body_; }
+    bool isRevealing() const { return revealing_; }
+    // The back request: leaves from the summary, else asks "إنهاء الاختبار؟".
+    QCoro::Task<> handleBack();
+    // The route's entry in the table.
+    static platform::Page page();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    enum class Kind { loading, question, summary, empty, error };
+    void follow();
+    void build(Kind kind);
+    void onAnswerResult();
+    void leave();
+    QWidget* buildQuestion();
+    QWidget* buildSummary();
+
+    QuizzesController* controller_;
+    QPointer<QWidget> body_;
+    std::optional<Kind> kind_;
+    bool revealing_ = false;
+    bool builtPhone_ = false;
+    bool asking_ = false;
+    quint64 guardRoute_ = 0;
+    QPointer<platform::Nav> guardNav_;
+};
+
+}  // namespace app

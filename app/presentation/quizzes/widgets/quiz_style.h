@@ -1,0 +1,125 @@
+#pragma once
+// The quiz's own look, shared by the configuration and the quiz screens: the violet header band,
+// its bar with the back link, the segmented control and the gradient action button.
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/views/ticker.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+#include <functional>
+
+namespace app {
+
+inline constexpr QRgb kQuizAccent = 0xFF5B4FCF;
+
+// The header band: the shared feature hero in the quiz's three violets.
+QWidget* makeQuizHero(QWidget* child, QWidget* parent = nullptr);
+using QuizHero = QWidget;
+
+// The back link ("رجوع") at the start, the title centred, a blank at the end that keeps it so.
+class QuizHeroAppBar : public QWidget {
+    Q_OBJECT
+public:
+    QuizHeroAppBar(QString title, std::function<void()> onBack, QWidget* parent = nullptr);
+    QAbstractButton* backLink() const { return back_; }
+    QString title() const { return title_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void elide();
+    QAbstractButton* back_;
+    QLabel* label_ = nullptr;
+    QString title_;
+};
+
+// A text-and-chevron link that reads "رجوع" in the colour it is given.
+class QuizBackLink : public QAbstractButton {
+    Q_OBJECT
+public:
+    using ColorOf = std::function<QColor(const ThemeData&)>;
+    QuizBackLink(ColorOf color, int weight, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    ColorOf color_;
+    int weight_;
+};
+
+// Equal segments on a track with a raised thumb that slides to the selected one. A tap on a
+// segment reports its index, selected or not; the owner maps indexes to values.
+class QuizSegmentedTrack : public QWidget {
+    Q_OBJECT
+public:
+    QuizSegmentedTrack(QStringList labels, int selected, std::function<void(int)> onChange, QWidget* parent = nullptr);
+    void setLabels(QStringList labels);
+    void setSelected(int index);
+    int selected() const { return selected_; }
+    QStringList labels() const { return labels_; }
+    // The thumb's position in segments (animated towards selected()).
+    double thumbPosition() const { return thumb_; }
+    QRectF segmentRect(int index) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QStringList labels_;
+    int selected_ = 0;
+    double thumb_ = 0;
+    platform::TweenRunner slide_{this};
+    std::function<void(int)> onChange_;
+};
+
+// The typed face of the track: options are (value, label) pairs; the first option whose value
+// equals the selected one is shown selected, the first when none does.
+template <typename T>
+class QuizSegmentedControl {
+public:
+    using Options = QList<QPair<T, QString>>;
+    static QuizSegmentedTrack* make(Options options, const T& selected, std::function<void(T)> onChange,
+                                    QWidget* parent = nullptr) {
+        QStringList labels;
+        for (const auto& o : options) labels << o.second;
+        return new QuizSegmentedTrack(labels, indexOf(options, selected),
+                                      [options, onChange](int i) {
+                                          if (i >= 0 && i < options.size()) onChange(options[i].first);
+                                      },
+                                      parent);
+    }
+    static int indexOf(const Options& options, const T& value) {
+        for (int i = 0; i < options.size(); ++i)
+            if (options[i].first == value) return i;
+        return 0;
+    }
+};
+
+// 56 high, a violet gradient, the icon and the label in white.
+class QuizGradientButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    QuizGradientButton(QString label, QString icon = {}, std::function<void()> onTap = {}, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString icon_;
+};
+
+}  // namespace app

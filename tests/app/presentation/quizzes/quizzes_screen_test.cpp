@@ -1,0 +1,359 @@
+// The quiz screens played offscreen against the fake service on a virtual clock: the
+// configuration's choices and start, answers by mouse and by the keys 1 to 6 (keypad too), the
+// reveals and their delays, seven choices, a reply without a right choice, the back
+// confirmation, the summary, the empty and error states, with screenshots at both layouts.
+#include "app/infrastructure/theme/color_math.h"
+#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/quizzes/quiz_config.screen.h"
+#include "app/presentation/quizzes/quizzes.screen.h"
+#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/quizzes/widgets/quiz_question.view.h"
+#include "app/presentation/quizzes/widgets/quiz_style.h"
+#include "app/presentation/quizzes/widgets/quiz_summary.view.h"
+#include "tests/app/presentation/quizzes/quiz_fixture.h"
+#include "tests/support/shots.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace quiz_testing;
+
+namespace {
+
+class QuizScreenTest : public QuizTest {
+protected:
+    void SetUp() override {
+        QuizTest::SetUp();
+        if (IsSkipped()) return;
+        nav->nav().addRoute(QuizzesScreen::page());
+    }
+    void TearDown() override {
+        if (nav) {
+            nav->nav().clearSnackBars();
+            navtest::resultOf(nav->nav().offAll("/main"));
+            navtest::settle();
+        }
+        platform::Registry::instance().remove<QuizzesController>({}, true);
+        QuizTest::TearDown();
+    }
+    // "/quizzes" opened over "/main" at this width with these settings.
+    QuizzesScreen* open(int width, std::optional<QuizSettings> settings = std::nullopt) {
+        nav->resize(width, 900);
+        navtest::settle();
+        nav->nav().push(QString::fromLatin1(kQuizzesRoute), settings ? QVariant::fromValue(*settings) : QVariant());
+        navtest::settle();
+        auto* screen = nav->findChild<QuizzesScreen*>();
+        EXPECT_TRUE(screen);
+        if (!screen) return nullptr;
+        EXPECT_TRUE(FakeService::waitUntil([&] { return screen->controller()->phase.peek() != QuizPhase::loading; }));
+        navtest::settle();
+        return screen;
+    }
+    void frames(qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 16) {
+            clock.advance(16);
+            QCoreApplication::processEvents();
+        }
+        navtest::settle();
+    }
+    void theme(bool dark) {
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        for (int i = 0; i < 4; ++i) navtest::settle();
+    }
+    void shots(const QString& name) {
+        theme(false);
+        testing_support::saveShot(nav->grab(), name + "_light.png");
+        theme(true);
+        testing_support::saveShot(nav->grab(), name + "_dark.png");
+        theme(false);
+    }
+    static QList<QuizChoiceTile*> tiles(QuizzesScreen* s) { return s->findChild<QuizChoicesGrid*>()->tiles(); }
+    void waitVerdict(QuizzesScreen* s) {
+        EXPECT_TRUE(FakeService::waitUntil([&] { return s->controller()->answerResult.peek().has_value(); }));
+        navtest::settle();
+    }
+    QWidget* dialog(const char* name) {
+        navtest::settle();
+        return nav->findChild<QWidget*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(QuizScreenTest, TheConfigurationCarriesItsChoicesToTheQuizAndLeavesTheStack) {
+    for (int width : {500, 1000}) {
+        nav->resize(width, 900);
+        openQuizConfig();
+        navtest::settle();
+        auto* config = nav->findChild<QuizConfigScreen*>();
+        ASSERT_TRUE(config);
+        EXPECT_EQ(config->settings(), QuizSettings{});
+        EXPECT_EQ(config->topicControl()->labels(), (QStringList{"عشوائي", "اختر موضوعاً"}));
+        QTest::mouseClick(config->countControl(), Qt::LeftButton, {}, config->countControl()->segmentRect(1).center().toPoint());
+        QTest::mouseClick(config->durationControl(), Qt::LeftButton, {},
+                          config->durationControl()->segmentRect(2).center().toPoint());
+        EXPECT_EQ(config->settings().questionLimit, 20);
+        EXPECT_EQ(config->settings().timeLimitSeconds, 300);
+        EXPECT_EQ(config->countControl()->selected(), 1);
+        frames(300);
+        shots(QStringLiteral("quiz_config_%1").arg(width));
+        // "مفتوح" and "بدون" are the absent values again.
+        QTest::mouseClick(config->countControl(), Qt::LeftButton, {}, config->countControl()->segmentRect(3).center().toPoint());
+        EXPECT_FALSE(config->settings().questionLimit);
+        QTest::mouseClick(config->countControl(), Qt::LeftButton, {}, config->countControl()->segmentRect(0).center().toPoint());
+        navtest::resultOf(nav->nav().offAll("/main"));
+        navtest::settle();
+    }
+    openQuizConfig();
+    navtest::settle();
+    auto* config = nav->findChild<QuizConfigScreen*>();
+    ASSERT_TRUE(config);
+    QTest::mouseClick(config->countControl(), Qt::LeftButton, {}, config->countControl()->segmentRect(0).center().toPoint());
+    const int depth = nav->nav().depth();
+    QTest::mouseClick(config->findChild<QWidget*>("quiz.start"), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(nav->nav().depth(), depth);  // replaced, not pushed
+    EXPECT_EQ(nav->nav().current().name, kQuizzesRoute);
+    auto* screen = nav->findChild<QuizzesScreen*>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->controller()->settings.questionLimit, 10);
+    EXPECT_FALSE(screen->controller()->settings.topicId);
+    EXPECT_FALSE(nav->findChild<QuizConfigScreen*>());
+}
+
+TEST_F(QuizScreenTest, AnswersByMouseAndKeysRevealThenAdvanceAfterTheirDelays) {
+    QuizzesScreen* s = open(599, QuizSettings{3, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    EXPECT_EQ(c->phase.peek(), QuizPhase::questioning);
+    // Below 600 the phone layout lifts the card over the band.
+    auto* band = s->findChild<QWidget*>("quiz.hero");
+    auto* card = s->findChild<QuizQuestionHeader*>();
+    ASSERT_TRUE(band && card);
+    EXPECT_LT(card->mapTo(s, QPoint(0, 0)).y(), band->mapTo(s, QPoint(0, band->height())).y());
+    EXPECT_EQ(card->shownText(), "ما معنى الجذر رقم 1؟");
+    const auto letters = tiles(s);
+    ASSERT_EQ(letters.size(), 4);
+    EXPECT_EQ(letters[0]->badgeLabel(), "أ");
+    EXPECT_EQ(letters[3]->badgeLabel(), "د");
+    shots("quiz_question_599");
+
+    // A right answer by mouse: the ring while pending, then green and the pop; 700 ms later the next.
+    QTest::mouseClick(letters[0], Qt::LeftButton);
+    EXPECT_EQ(letters[0]->state(), ChoiceTileState::loading);
+    waitVerdict(s);
+    EXPECT_EQ(letters[0]->state(), ChoiceTileState::correct);
+    EXPECT_LT(letters[0]->scale(), 1.0);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(letters[i]->state(), ChoiceTileState::idle);
+    QTest::mouseClick(letters[2], Qt::LeftButton);  // open-looking, but nothing counts during the reveal
+    EXPECT_EQ(c->totalAnswered(), 1);
+    frames(160);
+    shots("quiz_reveal_right");
+    frames(520);
+    EXPECT_EQ(c->questionNumber.peek(), 1);
+    frames(40);
+    EXPECT_EQ(c->questionNumber.peek(), 2);
+    EXPECT_TRUE(card->isChanging());
+    frames(440);
+    EXPECT_FALSE(card->isChanging());
+    EXPECT_EQ(card->shownText(), "ما معنى الجذر رقم 2؟");
+
+    // A wrong answer by key 2: red on the pick, green on the right one; 2 s later the next.
+    auto* keys = s->findChild<QuizAnswerKeys*>();
+    ASSERT_TRUE(keys);
+    QTest::keyClick(keys, Qt::Key_2);
+    waitVerdict(s);
+    auto now = tiles(s);
+    EXPECT_EQ(now[1]->state(), ChoiceTileState::wrong);
+    EXPECT_EQ(now[0]->state(), ChoiceTileState::correct);
+    frames(200);
+    shots("quiz_reveal_wrong");
+    frames(1700);
+    EXPECT_EQ(c->questionNumber.peek(), 2);
+    frames(120);
+    EXPECT_EQ(c->questionNumber.peek(), 3);
+    frames(440);
+
+    // The keypad's 1 answers too; the limit of 3 then leads to the summary.
+    QTest::keyClick(keys, Qt::Key_1, Qt::KeypadModifier);
+    waitVerdict(s);
+    frames(720);
+    EXPECT_EQ(c->phase.peek(), QuizPhase::summary);
+    auto* summary = s->findChild<QuizSummaryView*>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->figures(), (QStringList{"2", "1", "3", c->formattedTime()}));
+    EXPECT_EQ(summary->verdict(), "استمر في المراجعة");  // 2 of 3 is 67 %
+    EXPECT_EQ(s->findChild<QLabel*>("quiz.subtitle")->text(), "أكملت عدد الأسئلة المحدد");
+    frames(1100);
+    EXPECT_NEAR(summary->ring()->value(), 2.0 / 3, 1e-9);
+    EXPECT_EQ(quizScorePercent(summary->ring()->value()), 67);
+    shots("quiz_summary");
+    // Restart: the same quiz from zero.
+    QTest::mouseClick(s->findChild<QPushButton*>("quiz.restart"), Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c->phase.peek() == QuizPhase::questioning; }));
+    EXPECT_EQ(c->totalAnswered(), 0);
+}
+
+TEST_F(QuizScreenTest, SixHundredIsGroupedSevenChoicesTakeFourRowsAndKeySevenDoesNothing) {
+    choiceCount = 7;
+    namesRightChoice = false;
+    QuizzesScreen* s = open(600);
+    ASSERT_TRUE(s);
+    auto* band = s->findChild<QWidget*>("quiz.hero");
+    auto* card = s->findChild<QuizQuestionHeader*>();
+    EXPECT_GE(card->mapTo(s, QPoint(0, 0)).y(), band->mapTo(s, QPoint(0, band->height())).y());
+    const auto t = tiles(s);
+    ASSERT_EQ(t.size(), 7);
+    EXPECT_EQ(t[4]->badgeLabel(), "هـ");
+    EXPECT_EQ(t[5]->badgeLabel(), "و");
+    EXPECT_EQ(t[6]->badgeLabel(), "7");
+    // Pairs share a row, the first at the start (right) side; the seventh fills its row.
+    EXPECT_EQ(t[0]->y(), t[1]->y());
+    EXPECT_GT(t[0]->x(), t[1]->x());
+    EXPECT_GT(t[6]->y(), t[4]->y());
+    EXPECT_GE(t[6]->width(), t[0]->width() * 2);
+    shots("quiz_question_600");
+    auto* keys = s->findChild<QuizAnswerKeys*>();
+    QTest::keyClick(keys, Qt::Key_7);
+    navtest::settle();
+    EXPECT_EQ(s->controller()->phase.peek(), QuizPhase::questioning);
+    // A right answer whose reply names no right choice: no tile green, none red.
+    QTest::keyClick(keys, Qt::Key_1);
+    waitVerdict(s);
+    EXPECT_TRUE(s->controller()->answerResult.peek()->isCorrect);
+    for (auto* tile : tiles(s)) EXPECT_EQ(tile->state(), ChoiceTileState::idle);
+}
+
+TEST_F(QuizScreenTest, BackAsksBeforeEndingAndTheClockRunsOnMeanwhile) {
+    QuizzesScreen* s = open(800, QuizSettings{std::nullopt, 300, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    auto* bar = s->findChild<QuizProgressBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->clockText(), "05:00");
+    EXPECT_EQ(bar->counterText(), "السؤال 1");
+    EXPECT_EQ(bar->fill(), 0.0);
+    EXPECT_EQ(bar->clockColor(), withAlpha(Qt::white, 0.75));
+    // The system's back: the confirmation; "متابعة الاختبار" keeps the quiz.
+    EXPECT_FALSE(nav->nav().maybePop());
+    ASSERT_TRUE(dialog("quiz.endDialog"));
+    frames(3000);
+    EXPECT_EQ(c->elapsedSeconds.peek(), 3);
+    ASSERT_TRUE(dialog("quiz.end.stay"));
+    QTest::mouseClick(dialog("quiz.end.stay"), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_FALSE(dialog("quiz.endDialog"));
+    EXPECT_EQ(c->phase.peek(), QuizPhase::questioning);
+    // The clock turns red at 00:30 and pulses from 00:10.
+    for (int i = 0; i < 267; ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(bar->clockText(), "00:30");
+    EXPECT_EQ(bar->clockColor(), argb(0xFFFF8080));
+    EXPECT_FALSE(bar->isPulsing());
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(bar->clockText(), "00:10");
+    EXPECT_TRUE(bar->isPulsing());
+    frames(640);
+    EXPECT_GT(bar->pulseScale(), 1.1);
+    // The back link: "إنهاء" ends the quiz with the summary.
+    QTest::mouseClick(s->findChild<QAbstractButton*>("quiz.back"), Qt::LeftButton);
+    ASSERT_TRUE(dialog("quiz.endDialog"));
+    ASSERT_TRUE(dialog("quiz.end.confirm"));
+    QTest::mouseClick(dialog("quiz.end.confirm"), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(c->phase.peek(), QuizPhase::summary);
+    EXPECT_EQ(c->endReason.peek(), QuizEndReason::manual);
+    EXPECT_FALSE(s->findChild<QLabel*>("quiz.subtitle")->isVisible());
+    // From the summary, back leaves at once.
+    const int depth = nav->nav().depth();
+    EXPECT_TRUE(nav->nav().maybePop());
+    navtest::settle();
+    EXPECT_EQ(nav->nav().depth(), depth - 1);
+}
+
+TEST_F(QuizScreenTest, EmptyAndErrorStatesWithTheirBackLinksAndRetry) {
+    bank = 0;
+    progressRows = {};
+    QuizzesScreen* s = open(500);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->controller()->phase.peek(), QuizPhase::empty);
+    EXPECT_EQ(s->findChild<QLabel*>("quiz.empty.title")->text(), "أجبت على أسئلة جذورك المتعلَّمة");
+    shots("quiz_empty");
+    QTest::mouseClick(s->findChild<QWidget*>("quiz.empty.back"), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
+
+    // A topic quiz names its topic.
+    learning->progress = std::nullopt;
+    s = open(500, QuizSettings{std::nullopt, std::nullopt, 4, QStringLiteral("الصبر")});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->findChild<QLabel*>("quiz.empty.title")->text(), "لا مزيد من الأسئلة في هذا الموضوع");
+    EXPECT_TRUE(s->findChild<QLabel*>("quiz.empty.text")->text().contains("«الصبر»"));
+    navtest::resultOf(nav->nav().offAll("/main"));
+    navtest::settle();
+
+    bank = 5;
+    nextFails = true;
+    s = open(500);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->controller()->phase.peek(), QuizPhase::error);
+    EXPECT_EQ(s->findChild<QLabel*>("quiz.error.text")->text(), "down");
+    shots("quiz_error");
+    nextFails = false;
+    QTest::mouseClick(s->findChild<QPushButton*>("quiz.error.retry"), Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return s->controller()->phase.peek() == QuizPhase::questioning; }));
+    // The error's back link leaves without asking.
+    nextFails = true;
+    s->controller()->retryFetch();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return s->controller()->phase.peek() == QuizPhase::error; }));
+    navtest::settle();
+    QTest::mouseClick(s->findChild<QAbstractButton*>("quiz.back"), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_FALSE(dialog("quiz.endDialog"));
+    EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
+}
+
+TEST(QuizRules, LettersStatesAndVerdicts) {
+    EXPECT_EQ(quizChoiceLetter(0), "أ");
+    EXPECT_EQ(quizChoiceLetter(4), "هـ");
+    EXPECT_EQ(quizChoiceLetter(6), "7");
+    EXPECT_EQ(quizChoiceLetter(9), "10");
+    const struct {
+        bool questioning, hasResult, correct;
+        const char *right, *selected, *id;
+        ChoiceTileState state;
+    } cases[] = {
+        {true, false, false, "", "", "a", ChoiceTileState::idle},
+        {false, false, false, "", "a", "a", ChoiceTileState::loading},
+        {false, false, false, "", "a", "b", ChoiceTileState::idle},
+        {false, true, true, "a", "a", "a", ChoiceTileState::correct},
+        {false, true, false, "a", "b", "a", ChoiceTileState::correct},
+        {false, true, false, "a", "b", "b", ChoiceTileState::wrong},
+        {false, true, false, "a", "b", "c", ChoiceTileState::idle},
+        {false, true, true, "", "a", "a", ChoiceTileState::idle},  // the reply named no right choice
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quizChoiceState(c.questioning, c.hasResult, c.correct, c.right, c.selected, c.id), c.state) << c.id;
+    const struct {
+        int right, wrong;
+        const char* verdict;
+        int percent;
+        QRgb color;
+    } scores[] = {{0, 0, "لم تُجب على أي سؤال", 0, 0xFFEF5350},
+                  {7, 3, "أحسنت!", 70, 0xFF1DB88A},
+                  {2, 1, "استمر في المراجعة", 67, 0xFFEF5350},
+                  {696, 304, "استمر في المراجعة", 70, 0xFF1DB88A},  // 69.6 %: the ring at 70% green
+                  {139, 61, "استمر في المراجعة", 70, 0xFF1DB88A}};  // 69.5 % rounds to 70, green under "keep going"
+    for (const auto& sc : scores) {
+        const int total = sc.right + sc.wrong;
+        const double share = total ? double(sc.right) / total : 0;
+        EXPECT_EQ(quizVerdict(sc.right, sc.wrong), sc.verdict) << sc.right << "/" << total;
+        EXPECT_EQ(quizScorePercent(share), sc.percent) << sc.right << "/" << total;
+        EXPECT_EQ(quizScoreColor(share), argb(sc.color)) << sc.right << "/" << total;
+    }
+}
+
+}  // namespace
