@@ -89,6 +89,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setLayoutDirection(Qt::RightToLeft);
         p.setOpacity(fade_ * (lens_.available ? 1.0 : kUnavailableOpacity));
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(lens_.selected || hasFocus() ? QPen(Qt::white, 2.5) : QPen(Qt::NoPen));
@@ -96,15 +97,15 @@ protected:
         p.drawRoundedRect(r, 18, 18);
         p.setPen(QColor(255, 255, 255, int(255 * kWatermarkOpacity)));
         p.setFont(indexFont(this, 42, 900));
-        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, lensWatermark(lens_.name));
+        p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(lens_.name));
         p.setPen(Qt::white);
         p.setFont(indexFont(this, 15, 800));
-        p.drawText(r.adjusted(14, 12, -14, 0), Qt::AlignTop | Qt::AlignRight,
+        p.drawText(r.adjusted(14, 12, -14, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute,
                    QFontMetricsF(p.font()).elidedText(lens_.name, Qt::ElideRight, r.width() - 28));
         if (lens_.description) {
             p.setPen(QColor(255, 255, 255, 210));
             p.setFont(indexFont(this, 11.5, 500));
-            p.drawText(r.adjusted(14, 40, -14, -8), Qt::AlignTop | Qt::AlignRight | Qt::TextWordWrap, *lens_.description);
+            p.drawText(r.adjusted(14, 40, -14, -8), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute | Qt::TextWordWrap, *lens_.description);
         }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -180,6 +181,7 @@ QSize IndexDeckCard::sizeHint() const { return QSize(320, dense_ ? kDenseHeight 
 void IndexDeckCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setLayoutDirection(Qt::RightToLeft);  // counts read right to left with their words
     const QList<IndexLens> lenses = buildIndexLenses(*controller_);
     int at = 0;
     for (int i = 0; i < lenses.size(); ++i) {
@@ -218,25 +220,25 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
     if (dense_) {
         p.setFont(indexFont(this, 14.5, 800));
         const QRectF text = r.adjusted(14, 0, -64, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignRight, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, text.width()));
         p.setFont(indexFont(this, 12, 700));
         QString tail = QStringLiteral("⌄");
         if (summary) tail = QStringLiteral("%1% ⌄").arg(qRound(summary->progress * 100));
-        p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, tail);
+        p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, tail);
         return;
     }
     p.setPen(QColor(255, 255, 255, int(255 * kWatermarkOpacity)));
     p.setFont(indexFont(this, kWatermarkSize, 900));
-    p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, lensWatermark(name));
+    p.drawText(r.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::AlignAbsolute, lensWatermark(name));
     p.setPen(Qt::white);
     const QRectF inner = r.adjusted(kFullPadding, kFullPadding, -kFullPadding, -kFullPadding);
     p.setFont(indexFont(this, 21, 900));
-    p.drawText(inner, Qt::AlignTop | Qt::AlignRight, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, inner.width() - 70));
+    p.drawText(inner, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, inner.width() - 70));
     p.setFont(indexFont(this, 12, 700));
-    p.drawText(inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight, QStringLiteral("%1 فهرسًا").arg(lenses.size()));
+    p.drawText(inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QStringLiteral("%1 فهرسًا").arg(lenses.size()));
     if (summary) {
         p.setFont(indexFont(this, 12.5, 600));
-        p.drawText(inner.adjusted(0, 56, 0, 0), Qt::AlignTop | Qt::AlignRight, indexSummaryLine(*summary));
+        p.drawText(inner.adjusted(0, 56, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, indexSummaryLine(*summary));
         // The progress ring.
         const QRectF ring(inner.left(), inner.top(), 52, 52);
         p.setPen(QPen(QColor(255, 255, 255, 70), 5));
@@ -249,7 +251,7 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
         p.drawText(ring, Qt::AlignCenter, QStringLiteral("%1%").arg(qRound(summary->progress * 100)));
     }
     p.setFont(indexFont(this, 12.5, 700));
-    p.drawText(inner, Qt::AlignBottom | Qt::AlignRight, QStringLiteral("بدّل الفهرس ⌄"));
+    p.drawText(inner, Qt::AlignBottom | Qt::AlignRight | Qt::AlignAbsolute, QStringLiteral("بدّل الفهرس ⌄"));
 }
 
 void IndexDeckCard::pressTo(bool pressed) {

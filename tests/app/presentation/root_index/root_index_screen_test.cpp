@@ -623,3 +623,37 @@ TEST_F(RootIndexScreenTest, ScreenshotsOfTheEmptyAndErrorViewsInBothThemes) {
     }
     AppTheme::instance().mode = ThemeMode::light;
 }
+
+TEST_F(RootIndexScreenTest, TheSpineRunsBesideALongGroupsListAndNamesTheRowUnderThePointer) {
+    QJsonArray many;
+    const QList<QList<std::pair<const char*, int>>> kinds{{{"كتب", 319}, {"كون", 1390}}, {{"كرم", 47}}, {{"كفر", 525}}, {{"زرع", 14}}};
+    for (int i = 0; i < 40; ++i) many << topic(i + 1, QStringLiteral("موضوع %1").arg(i + 1).toUtf8().constData(), kinds[i % 4]);
+    serveIndex(7, flatIndex(7, many));
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        const QString theme = mode == ThemeMode::dark ? "dark" : "light";
+        for (int width : {600, 1280}) {
+            show(width);
+            runTask(controller->setIndexSelection(IndexSelection::ofIndex(TopicIndexModel{7, "فهرس المواضيع الطويل", {}})));
+            settled();
+            frames();
+            auto* list = find<IndexGroupsList>(screen.get());
+            ASSERT_TRUE(list) << width;
+            ASSERT_TRUE(list->spine());
+            EXPECT_TRUE(list->spine()->showsStrip());
+            EXPECT_EQ(list->spine()->sections().size(), 40);
+            EXPECT_DOUBLE_EQ(list->spine()->sections()[0].mastery, 1.0);           // levels 3 and 4
+            EXPECT_NEAR(list->spine()->sections()[1].mastery, 1.0 / 6, 1e-9);      // familiar
+            EXPECT_EQ(list->spine()->sections()[0].glyph, "1");
+            QWidget* strip = list->spine()->strip();
+            QTest::mouseMove(strip, QPoint(strip->width() / 2, strip->height() / 2));
+            frames();
+            ASSERT_TRUE(list->spine()->bubble.peek());
+            FakeService::waitUntil([] { return false; }, 250);  // the bubble fades in
+            shot("spine_" + QString::number(width) + "_" + theme);
+            runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[0])));
+            settled();
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+}
