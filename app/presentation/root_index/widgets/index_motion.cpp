@@ -7,6 +7,18 @@
 
 namespace app {
 
+namespace {
+// A panel's picture over the screen's own background (a grab would fill it with the palette's).
+QPixmap pictureOf(QWidget* w) {
+    const qreal dpr = w->devicePixelRatioF();
+    QPixmap pm(w->size() * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(AppTheme::of(w).scaffoldBackground);
+    w->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pm;
+}
+}  // namespace
+
 bool indexAnimates() { return !AppTheme::instance().reduceMotion.peek(); }
 
 std::function<void(HapticImpact)>& indexHapticListener() {
@@ -26,7 +38,7 @@ IndexSwitchVeil::IndexSwitchVeil(QWidget* host) : QWidget(host) {
 void IndexSwitchVeil::capture(QWidget* target) {
     old_ = QPixmap();
     if (!target || !indexAnimates() || !target->isVisible() || target->width() <= 0 || target->height() <= 0) return;
-    old_ = target->grab();
+    old_ = pictureOf(target);
 }
 
 void IndexSwitchVeil::play(QWidget* target, Motion motion) {
@@ -53,7 +65,7 @@ void IndexSwitchVeil::play(QWidget* target, Motion motion) {
             return;
         }
         self->setGeometry(QRect(self->parentWidget()->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size()));
-        self->fresh_ = panel->grab();
+        self->fresh_ = pictureOf(panel);
         self->runner_.run(platform::Tween{0, 1, self->motion_.durationMs, platform::Curves::linear},
                           [self](double v) {
                               if (!self) return;

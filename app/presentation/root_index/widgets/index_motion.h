@@ -37,7 +37,8 @@ public:
     void capture(QWidget* target);
     // Plays over `target` (the new panel, or the same region rebuilt).
     void play(QWidget* target, Motion motion);
-    bool isRunning() const { return runner_.isRunning(); }
+    // From the capture's play until the new panel has fully come in.
+    bool isRunning() const { return runner_.isRunning() || isVisible(); }
     double progress() const { return t_; }
     const Motion& motion() const { return motion_; }
 

@@ -578,6 +578,8 @@ TEST_F(RootIndexScreenTest, TheRootsTabHostsTheIndexInItsSlotOnceAndBackClosesTh
         ASSERT_TRUE(hosted);
         EXPECT_EQ(hostRootIndexIn(tab.indexSlot()), hosted);
         EXPECT_TRUE(hosted->isVisible());
+        frames();
+        saveShot(tab.grab(), "roots_tab_open_600.png");
         // In the tab, Back closes the deck, then the open group, then leaves the index.
         controller->openDrillGroupKey = "topic_1";
         controller->deckOpen = true;
@@ -610,12 +612,15 @@ TEST_F(RootIndexScreenTest, ScreenshotsOfTheEmptyAndErrorViewsInBothThemes) {
             runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[2])));
             settled();
             frames();
-            EXPECT_TRUE(find<QWidget>(screen.get(), "index_load_error")) << width;
+            EXPECT_TRUE(FakeService::waitUntil([&] { return find<QWidget>(screen.get(), "index_load_error") != nullptr; }, 3000))
+                << width << " failed " << controller->topicIndexDataFailed.peek() << " loading " << controller->topicIndexDataLoading.peek()
+                << " loaded " << controller->topicIndexDataLoaded.peek() << " data " << controller->topicIndexData.peek().has_value()
+                << " open " << (controller->openTopicIndex.peek() ? controller->openTopicIndex.peek()->id : -1);
             shot("load_error_" + w + "_" + theme);
             runTask(controller->setIndexSelection(IndexSelection::ofMode(SortMode::userGroup)));
             ASSERT_TRUE(FakeService::waitUntil([&] { return controller->userGroupsLoaded.peek(); }, 5000));
             frames();
-            EXPECT_TRUE(find<QWidget>(screen.get(), "index_no_groups")) << width;
+            EXPECT_TRUE(FakeService::waitUntil([&] { return find<QWidget>(screen.get(), "index_no_groups") != nullptr; }, 3000)) << width;
             shot("no_groups_" + w + "_" + theme);
             runTask(controller->setIndexSelection(IndexSelection::ofIndex(controller->topicIndexes.peek()[0])));
             settled();
