@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     user.id = 7;
     auth->user = user;
     auth->isLoggedIn = true;
+    auth->authStateChecked = true;  // nothing left to restore
     // Nothing listens there: the learning service answers from what it holds.
     auto learningHttp = std::make_shared<app::HttpHelperImpl>(app::BuildSettingsObject::local(9), setup.storage.get());
     auto* learning = registry.put(std::make_shared<app::LearningService>(
@@ -140,12 +141,19 @@ int main(int argc, char** argv) {
             if (r > 0) bare.push_back(paints.last);
             delete w;
         }
-        paints.arm(kinds);
+        // Narrow, the progress card waits on the carousel's second page.
+        std::set<QString> wanted = kinds;
+        if (width < 720) wanted.erase("app::ProgressCard");
+        paints.arm(wanted);
         auto* screen = new app::RootsScreen;
         screen->resize(width, 900);
         screen->show();
         for (int i = 0; i < 400 && !paints.done(); ++i) QCoreApplication::processEvents();
-        if (!paints.done()) std::fprintf(stderr, "round %d: the home did not paint everything\n", r);
+        if (!paints.done()) {
+            std::fprintf(stderr, "round %d: the home did not paint", r);
+            for (const QString& k : paints.waiting) std::fprintf(stderr, " %s", qPrintable(k));
+            std::fprintf(stderr, "\n");
+        }
         else if (r > 0) open.push_back(paints.last);  // the first round warms the caches
         delete screen;
         settle();
@@ -175,11 +183,16 @@ int main(int argc, char** argv) {
         view->animateToPage(view->currentPage() + 1);
         for (int f = 0; f < 60 && (view->scrolling() || f == 0); ++f) {
             clock.advance(platform::Ticker::kFrameMs);
+            // A frame as the app draws one: what the tick marked dirty, and the board's region.
             frames.push_back(bench::msOf([&] {
+                screen->window()->update(region);
                 QCoreApplication::sendPostedEvents();
-                screen->window()->repaint(region);
+                QCoreApplication::sendPostedEvents(screen->window(), QEvent::UpdateRequest);
             }));
-            bareFrames.push_back(bench::msOf([&] { ref->repaint(region); }));
+            bareFrames.push_back(bench::msOf([&] {
+                ref->update(region);
+                QCoreApplication::sendPostedEvents(ref, QEvent::UpdateRequest);
+            }));
         }
         clock.advance(200);
         settle();

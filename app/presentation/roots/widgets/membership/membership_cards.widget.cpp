@@ -3,8 +3,10 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 #include "platform/views/blur.h"
+#include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -316,9 +318,14 @@ void MembershipCardBase::paintJewel(QPainter& p, const QRectF& square, double si
 }
 
 void MembershipCardBase::paintCornerTag(QPainter& p, CardStatus status) const {
-    const QString text = MembershipCardTexts::cornerTag(status, level_);
+    QString text = MembershipCardTexts::cornerTag(status, level_);
     const QFont f = fontOf(this, kTagText, 800);
-    const double w = QFontMetricsF(f).horizontalAdvance(text) + 2 * kTagPadX;
+    // The bundled fonts have no lock emoji: the app's lock icon stands in for it.
+    const QString lock = QStringLiteral("🔒 ");
+    const bool locked = text.startsWith(lock);
+    if (locked) text = text.mid(lock.size());
+    const double icon = locked ? kTagText + 2 : 0, gap = locked ? 3 : 0;
+    const double w = QFontMetricsF(f).horizontalAdvance(text) + icon + gap + 2 * kTagPadX;
     // The top-start corner (right); only its bottom-end corner is curved.
     const QRectF r(width() - w, 0, w, kTagHeight);
     QPainterPath tag;
@@ -332,7 +339,12 @@ void MembershipCardBase::paintCornerTag(QPainter& p, CardStatus status) const {
     p.fillPath(tag.intersected(bodyPath()), QColor::fromRgba(MembershipCardTexts::cornerTagColor(status)));
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, text);
+    // Right to left: the lock leads at the right.
+    const QRectF textBox = r.adjusted(kTagPadX, 0, -kTagPadX - icon - gap, 0);
+    p.drawText(textBox, Qt::AlignCenter, text);
+    if (locked)
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("lock")), Qt::white,
+                                 QRectF(textBox.right() + gap, r.center().y() - icon / 2, icon, icon));
 }
 
 void MembershipCardBase::resizeEvent(QResizeEvent*) { stillKey_ = 0; }

@@ -66,8 +66,13 @@ TEST(RootsHomeBoardShots, HomesDrawerCardsAndMedals) {
                 settle(8);
                 EXPECT_TRUE(saveShot(home.grab().toImage(), base + "-member.png"));
                 // A closer look at the board and the shortcut tiles.
-                if (auto* columns = home.findChild<QWidget*>(QStringLiteral("roots-home.shortcuts")))
-                    EXPECT_TRUE(saveShot(columns->grab().toImage().scaled(columns->size() * 2), base + "-shortcuts-x2.png"));
+                if (auto* columns = home.findChild<QWidget*>(QStringLiteral("roots-home.shortcuts"))) {
+                    QPixmap zoom(columns->size() * 3);
+                    zoom.setDevicePixelRatio(3);
+                    zoom.fill(Qt::transparent);
+                    columns->render(&zoom);
+                    EXPECT_TRUE(saveShot(zoom.toImage(), base + "-shortcuts-x3.png"));
+                }
             }
             {
                 RootsDrawer drawer([] {});

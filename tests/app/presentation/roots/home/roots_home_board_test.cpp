@@ -149,6 +149,8 @@ TEST(HomeShortcuts, TheHeroBarFillsOnTheClockOrAtOnce) {
 }
 
 TEST(RootsDrawerTest, TheHeaderTheFourPlacesAndTheFooter) {
+    const auto blend = AppTheme::instance().transitionMs;
+    AppTheme::instance().transitionMs = 0;  // the switch lands at once
     AppTheme::instance().mode = ThemeMode::light;
     int closes = 0;
     RootsDrawer drawer([&] { ++closes; });
@@ -167,6 +169,7 @@ TEST(RootsDrawerTest, TheHeaderTheFourPlacesAndTheFooter) {
     EXPECT_EQ(drawer.rows().size(), 4);
     AppTheme::instance().mode = ThemeMode::light;
     settle();
+    AppTheme::instance().transitionMs = blend;
 }
 
 TEST(MembershipCardsTest, LinesBarsAndLabels) {
@@ -346,4 +349,30 @@ TEST(HomeBoard, TheProgressCardNamesTheNearestStar) {
     EXPECT_EQ(card.starTile()->accessibleName(),
               QStringLiteral("أقرب نجمة: وسام الحرف الذهبي، إكمال جذور تبدأ بحرف أو تخص حرفاً، يفتح الوسام"));
     EXPECT_TRUE(card.starTile()->isEnabled());
+}
+
+TEST(HomeShortcuts, TheHeroChevronPointsForward) {
+    // Right to left, forward is the left: the chevron's leftmost ink sits at its middle height.
+    AppTheme::loadFonts();
+    AppTheme::instance().install();
+    HomeHeroTile hero(quranHeroData(std::nullopt), [](const ThemeData&) { return QColor(Qt::black); }, 0xFF000000,
+                      HomeHeroMark::rootLetters);
+    hero.setLayoutDirection(Qt::RightToLeft);
+    hero.resize(200, hero.sizeHint().height());
+    QImage image(hero.size() * 4, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(4);
+    image.fill(Qt::black);
+    hero.render(&image);
+    // The circle sits at the bottom left, 13 in and 13 up.
+    const int top = (hero.height() - 13 - 22) * 4, left = 13 * 4;
+    int tipX = 1 << 30, tipY = -1, minY = 1 << 30, maxY = -1;
+    for (int y = top; y < top + 22 * 4; ++y)
+        for (int x = left; x < left + 22 * 4; ++x)
+            if (qGray(image.pixel(x, y)) > 200) {
+                if (x < tipX) tipX = x, tipY = y;
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(tipY, 0);
+    EXPECT_NEAR(tipY, (minY + maxY) / 2, 6);
 }
