@@ -4,6 +4,7 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -206,6 +207,7 @@ EmptySearchScreen::EmptySearchScreen(QWidget* parent) : QWidget(parent) {
     if (auto sources = registered<AchievementSourcesService>()) connect(&sources->revision, &platform::RxBase::changed, watch_, later);
     if (auto achievements = registered<AchievementsService>())
         connect(&achievements->revision, &platform::RxBase::changed, watch_, later);
+    if (auto paths = registered<LearningPathService>()) connect(&paths->goalRevision, &platform::RxBase::changed, watch_, later);
     if (auto learning = registered<LearningService>()) {
         connect(&learning->progress, &platform::RxBase::changed, watch_, later);
         connect(&learning->history, &platform::RxBase::changed, watch_, later);

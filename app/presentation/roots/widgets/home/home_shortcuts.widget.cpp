@@ -10,6 +10,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
