@@ -1,5 +1,9 @@
 #include "app/data/models/achievements.model.h"
 #include "app/data/models/offline/topic.model.h"
+#include "app/data/services/achievements.service.h"
+#include "tests/support/memory_storage.h"
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,33 @@ TEST(Achievements, TheMostFrequentPoolKeepsTheLargestCountPerRoot) {
     const QList<RootModel> roots{root("قول", 10), root(" كتب ", 5), root("قول", 30), root("علم", 5), root("", 99), root("رحم", 0)};
     EXPECT_EQ(mostFrequentRootPool(roots, 3), QStringList({"قول", "علم", "كتب"}));  // equal counts by text
     EXPECT_EQ(mostFrequentRootPool(roots, 10).size(), 4);
+}
+
+TEST(Achievements, TheLedgerReadsOnlyNumbersAndNeverLowersAFloor) {
+    auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
+    storage->setString(QStringLiteral("badge_stars_42"), QStringLiteral(R"({"most_frequent": 2.0, "rare": "x", "5": 1})"));
+    BadgeStarLedger ledger(storage);
+    const QHash<QString, int> floors = ledger.floorsFor(QStringLiteral("badge_stars_42"));
+    EXPECT_EQ(floors, (QHash<QString, int>{{QStringLiteral("most_frequent"), 2}, {QStringLiteral("5"), 1}}));
+    EXPECT_TRUE(ledger.floorsFor(std::nullopt).isEmpty());  // a guest keeps no floors
+
+    auto record = [&](const CatalogBadgeCounts& counts) {
+        bool stored = false;
+        auto run = [&]() -> QCoro::Task<> {
+            stored = co_await ledger.record(QStringLiteral("badge_stars_42"), AchievementsSummary::of({}, counts, {}, {}, std::nullopt));
+        };
+        QCoro::waitFor(run());
+        return stored;
+    };
+    CatalogBadgeCounts counts;
+    counts.mostFrequent = 30;  // 1 computed star, below the stored 2
+    const QString before = *storage->getString(QStringLiteral("badge_stars_42"));
+    EXPECT_FALSE(record(counts));
+    EXPECT_EQ(*storage->getString(QStringLiteral("badge_stars_42")), before);  // nothing written
+    counts.rare = 10;  // rare goes from 0 to 1
+    EXPECT_TRUE(record(counts));
+    const QHash<QString, int> after = ledger.floorsFor(QStringLiteral("badge_stars_42"));
+    EXPECT_EQ(after.value(QStringLiteral("rare")), 1);
+    EXPECT_EQ(after.value(QStringLiteral("most_frequent")), 2);  // kept, never lowered
+    EXPECT_TRUE(storage->getString(QStringLiteral("badge_stars_42"))->contains(QStringLiteral("\"rare\":1")));
 }
