@@ -51,6 +51,7 @@
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
 #include "app/data/repositories/auth.repository.h"
+#include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
@@ -333,7 +334,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), storage.get()));
     r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), storage.get()));
     // 49. RootIndexService: follows the offline changes from its registration on.
-    r.put<RootIndexService>(std::make_shared<RootIndexService>(quranService, topicRepository));
+    auto* rootIndex = r.put<RootIndexService>(std::make_shared<RootIndexService>(quranService, topicRepository));
     // 50. SliderService
     r.put<SliderService>(std::make_shared<SliderService>(std::make_shared<SliderRepository>(http.get())));
     // 51. ExtractService
@@ -347,7 +348,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 54. QuranAudioService
     r.put<QuranAudioService>(std::make_shared<QuranAudioService>());
     // 55. LearningService: follows the signed-in flag from here on.
-    r.put<LearningService>(std::make_shared<LearningService>(learningRepository));
+    auto* learning = r.put<LearningService>(std::make_shared<LearningService>(learningRepository));
     // 56. LearningPathService: the daily goal lives in the main container.
     r.put<LearningPathService>(std::make_shared<LearningPathService>(learningPathRepository, storage));
     // 57. RevisionOutboxService, over its own container, opened just before.
@@ -357,7 +358,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 58. RevisionService: the due badge in the main container.
     r.put<RevisionService>(std::make_shared<RevisionService>(revisionRepository, storage));
     // 59. AchievementSourcesService
-    // 60. AchievementsService  61. StarCelebrationService
+    auto* achievementSources = r.put<AchievementSourcesService>(std::make_shared<AchievementSourcesService>(rootIndex, auth));
+    // 60. AchievementsService
+    r.put<AchievementsService>(std::make_shared<AchievementsService>(storage, achievementSources, learning, auth));
+    // 61. StarCelebrationService
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
     // 63. GroupService

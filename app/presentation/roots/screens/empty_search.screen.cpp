@@ -1,8 +1,10 @@
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
 #include "app/data/models/learning_days.model.h"
+#include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -10,7 +12,10 @@
 #include "app/presentation/roots/screens/roots_tree.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
+#include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -42,6 +47,8 @@ constexpr int kLegendGap = 4, kBoardGap = 20, kBottomGap = 20, kSide = 16;
 constexpr int kBoardHeight = 158;
 // Swapping the skeleton and the content.
 constexpr qint64 kSwapMs = 320;
+// A new star count on the membership card.
+constexpr qint64 kCardFadeMs = 420;
 // The skeleton.
 constexpr double kPulseLow = 0.35, kPulseHigh = 0.8;
 constexpr int kPulseMs = 950;
@@ -138,7 +145,7 @@ HomeBoardCarousel::HomeBoardCarousel(std::function<QWidget*()> first, std::funct
     connect(view, &platform::PageView::scrollStarted, this, [this](bool byDrag) { dragging_ = byDrag; });
     connect(view, &platform::PageView::scrollEnded, this, [this] { dragging_ = false; });
     view_ = view;
-    setFixedHeight(kBoardHeight);
+    setFixedHeight(kBoardHeight + int(MembershipCardBase::kShadowRoom));
     arm();
     // Reduced motion switched off later lets the carousel turn; once made, the timer stays.
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] { arm(); });
@@ -197,6 +204,10 @@ EmptySearchScreen::EmptySearchScreen(QWidget* parent) : QWidget(parent) {
         connect(&auth->user, &platform::RxBase::changed, watch_, later);
         connect(&auth->authStateChecked, &platform::RxBase::changed, watch_, later);
     }
+    if (auto sources = registered<AchievementSourcesService>()) connect(&sources->revision, &platform::RxBase::changed, watch_, later);
+    if (auto achievements = registered<AchievementsService>())
+        connect(&achievements->revision, &platform::RxBase::changed, watch_, later);
+    if (auto paths = registered<LearningPathService>()) connect(&paths->goalRevision, &platform::RxBase::changed, watch_, later);
     if (auto learning = registered<LearningService>()) {
         connect(&learning->progress, &platform::RxBase::changed, watch_, later);
         connect(&learning->history, &platform::RxBase::changed, watch_, later);
@@ -221,13 +232,24 @@ bool EmptySearchScreen::isReady() const {
 }
 
 std::optional<int> EmptySearchScreen::shownStars() const {
-    // The live total comes with the achievements; until then the count cached for this user.
     auto storage = registered<StorageProvider>();
-    if (!storage) return std::nullopt;
     auto auth = registered<AuthService>();
+    auto learning = registered<LearningService>();
+    auto sources = registered<AchievementSourcesService>();
+    auto achievements = registered<AchievementsService>();
     std::optional<qint64> id;
     if (auth && auth->user.peek()) id = auth->user.peek()->id;
-    return storage->getInt(membershipStarsKey(id));
+    const QString key = membershipStarsKey(id);
+    const std::optional<qint64> stored = storage ? storage->getInt(key) : std::nullopt;
+    // The live total only once every source of stars is in: progress, history, the three group
+    // badges and every catalogue badge; until then the count cached for this user.
+    const bool ready = learning && learning->progress.peek() && learning->history.peek() &&
+                       learning->readyGroupBadgeIds().size() == kGroupBadgeIds.size() && sources &&
+                       sources->readyBadgeIds().size() == kCatalogBadgeIds.size() && achievements;
+    if (!ready) return stored ? std::optional<int>(int(*stored)) : std::nullopt;
+    const int live = achievements->summaryFor(*learning->progress.peek()).stars();
+    if (storage && stored != live) storage->setInt(key, live);
+    return live;
 }
 
 void EmptySearchScreen::paintEvent(QPaintEvent*) {
@@ -317,8 +339,12 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
 
     carousel_ = nullptr;
     if (signedIn) {
+        // The board asks for its data once it shows; both calls cost nothing once held.
+        if (auto sources = registered<AchievementSourcesService>()) {
+            QCoro::Task<> loading = sources->ensureLoaded();
+            Q_UNUSED(loading);
+        }
         if (learning) {
-            // The board asks for its data once it shows; both calls cost nothing once held.
             QCoro::Task<> history = learning->ensureHistoryLoaded();
             Q_UNUSED(history);
         }
@@ -332,28 +358,51 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
             if (!n.isEmpty()) name = n;
         }
         const int count = int(roots.size());
-        auto membership = [stars, name] {
-            return new VelvetMembershipCard(membershipLevelForStars(stars), stars.value_or(0), name, !stars.has_value());
+        // The membership card paints its shadows into the room its box keeps around it.
+        // A new star count fades its card in (the card is keyed by the count).
+        const bool fadeIn = shownStarsKnown_ && shownStarsBefore_ != stars;
+        shownStarsKnown_ = true;
+        shownStarsBefore_ = stars;
+        auto membership = [stars, name, fadeIn](QMargins margins) {
+            auto* velvet = new VelvetMembershipCard(membershipLevelForStars(stars), stars.value_or(0), name, !stars.has_value());
+            connect(velvet, &QAbstractButton::clicked, velvet, [] { pushShellRoute(QStringLiteral("/membership")); });
+            if (fadeIn && !AppTheme::instance().reduceMotion.peek()) {
+                velvet->setOpacity(0);
+                auto* runner = new platform::TweenRunner(velvet);
+                runner->run(platform::Tween{0, 1, kCardFadeMs, platform::Curves::easeOut}, [velvet](double v) { velvet->setOpacity(v); });
+            }
+            return new CardShadowBox(velvet, margins);
         };
-        auto card = [count, list, today, goal] { return new ProgressCard(count, list, today, goal); };
+        auto card = [count, list, today, goal](QMargins margins) {
+            auto* box = new QWidget;
+            auto* b = new QHBoxLayout(box);
+            b->setContentsMargins(margins);
+            b->addWidget(new ProgressCard(count, list, today, goal), 1, Qt::AlignTop);
+            return box;
+        };
+        const int room = int(MembershipCardBase::kShadowRoom);
         if (layout.sideBySide) {
             auto* row = new QWidget(inner);
             auto* r = new QHBoxLayout(row);
-            r->setContentsMargins(kSide, 0, kSide, 0);
-            r->setSpacing(int(layout.gap));
-            r->addWidget(membership(), 1);
-            r->addWidget(card(), 1);
+            r->setContentsMargins(0, 0, 0, 0);
+            r->setSpacing(0);
+            const int half = int(layout.gap / 2);
+            // Right to left: the membership card at the start (right).
+            r->addWidget(membership(QMargins(half, 0, kSide, room)), 1);
+            r->addWidget(card(QMargins(kSide, 0, int(layout.gap) - half, room)), 1);
             c->addWidget(row);
         } else {
-            carousel_ = new HomeBoardCarousel([membership] { return padded(membership(), kSide, nullptr); },
-                                              [card] { return padded(card(), kSide, nullptr); }, inner);
+            carousel_ = new HomeBoardCarousel([membership] { return membership(QMargins(kSide, 0, kSide, room)); },
+                                              [card] { return card(QMargins(kSide, 0, kSide, room)); }, inner);
             c->addWidget(carousel_);
         }
     } else {
         c->addWidget(padded(new HomeGuestCard, kSide, inner));
     }
-    c->addSpacing(int(layout.gap));
-    c->addSpacing(kBottomGap);
+    // The board's shadow room already stands between it and the shortcuts.
+    c->addSpacing(signedIn ? std::max(0, int(layout.gap) - int(MembershipCardBase::kShadowRoom)) : int(layout.gap));
+    // The shortcut row keeps the bottom gap itself, under its cards' shadows.
+    c->addWidget(new HomeShortcutColumns(int(roots.size()), layout.columns, layout.gap, inner));
     col->addWidget(capped(inner, layout.maxWidth, page));
     col->addStretch(1);
     return page;

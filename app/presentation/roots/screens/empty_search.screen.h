@@ -78,6 +78,9 @@ private:
     std::optional<HomeLayout> layout_;
     QObject* watch_ = nullptr;
     bool pendingRebuild_ = false;
+    // The star count the last board showed.
+    bool shownStarsKnown_ = false;
+    std::optional<int> shownStarsBefore_;
 };
 
 }  // namespace app

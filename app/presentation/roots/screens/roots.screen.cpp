@@ -1,29 +1,28 @@
 #include "app/presentation/roots/screens/roots.screen.h"
 
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/services/app_review_prompt.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
-#include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/widgets/drawer_footer.widget.h"
-#include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/roots/widgets/roots_drawer.widget.h"
+#include "app/presentation/roots/widgets/roots_tour.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -43,7 +42,6 @@ constexpr QRgb kHomeFadeLight = 0xFFEAF3FF, kHomeFadeDark = 0xFF1B2430;
 constexpr double kPillTop = 0.85, kPillTopDark = 0.14, kPillRest = 0.4, kPillRestDark = 0.06, kPillRange = 100;
 constexpr double kHomeFadeExtra = 40, kRootFadeExtra = 80;
 constexpr double kRowLimitRoot = 1280, kRowLimit = 712;
-constexpr int kDrawerTop = 16;
 
 // The roots controller, or none where it is not registered or its services are missing (a
 // shell started without the dictionary's services).
@@ -145,26 +143,9 @@ RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(home_);
     stack_->addWidget(details_);
 
-    // The drawer: the roots destinations and the drawer's footer.
-    const DrawerFooter::ColorOf accent = [](const ThemeData& theme) { return theme.colorScheme.primary; };
-    auto* column = new QWidget;
-    auto* list = new QVBoxLayout(column);
-    list->setContentsMargins(0, kDrawerTop, 0, 0);
-    list->setSpacing(0);
-    for (const ShellDestination& d : rootsShellDestinations([this] {
-             if (drawer_) drawer_->close();
-         }))
-        list->addWidget(DrawerFooter::tile(d, accent));
-    list->addStretch();
-    list->addWidget(new DrawerFooter(accent, QStringLiteral("roots-drawer")));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
-    auto* frame = new GlassDrawerShell([](const ColorScheme& s) { return s.primary; }, scroll);
+    auto* frame = new RootsDrawer([this] {
+        if (drawer_) drawer_->close();
+    });
     drawer_ = new FluidDrawerHost(frame, content, [](bool open) {
         if (auto* main = platform::tryFind<MainController>()) main->navBarVisible = !open;
     }, this);
@@ -212,6 +193,15 @@ void RootsScreen::refresh() {
     if (indexOpen) hostRootIndexIn(indexSlot_);
     stack_->setCurrentIndex(indexOpen ? 0 : rootShown ? 2 : 1);
     rebuildBar();
+    // A root page just shown may owe the review prompt; it is asked after that frame.
+    const QString shown = rootShown ? c->root.peek()->root.value_or(QString()) : QString();
+    const bool rootPageChanged = !indexOpen && rootShown && (!promptedRoot_ || *promptedRoot_ != shown);
+    promptedRoot_ = !indexOpen && rootShown ? std::optional<QString>(shown) : std::nullopt;
+    if (rootPageChanged)
+        QTimer::singleShot(0, this, [] {
+            QCoro::Task<> prompting = AppReviewPromptService::instance().maybePromptIfPendingRootView();
+            Q_UNUSED(prompting);
+        });
 }
 
 void RootsScreen::rebuildBar() {
@@ -269,6 +259,11 @@ void RootsScreen::rebuildBar() {
                              Q_UNUSED(pushed);
                          }
                      }}};
+    if (!indexOpen)
+        o.menuEntries.append(FloatingAppBarPopupMenuButton{QStringLiteral("circle-help"), QStringLiteral("المساعدة"), [this, rootShown] {
+            if (rootShown) RootsTour::startRootPage(this);
+            else RootsTour::startHome(this);
+        }});
     if (onHome) {
         // The home look: an opaque fade and pills that thin out as the home scrolls.
         o.fadeColor = QColor::fromRgba(t.isDark() ? kHomeFadeDark : kHomeFadeLight);

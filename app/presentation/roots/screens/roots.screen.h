@@ -72,6 +72,8 @@ private:
     SearchTextController* search_ = nullptr;
     int railState_ = -1;
     bool pending_ = false;
+    // The root page the review prompt was last asked after.
+    std::optional<QString> promptedRoot_;
 };
 
 // The roots tab as the shell sees it, over the roots controller.

@@ -2,6 +2,10 @@
 
 #include "app/data/models/learning_days.model.h"
 #include "app/data/models/learning_level_progression.model.h"
+#include "app/data/services/achievements.service.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/roots/widgets/membership/badge_medal.h"
+#include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
@@ -26,17 +30,12 @@ constexpr QRgb kGold = 0xFFC9A227;
 // The guest card.
 constexpr int kGuestPad = 16, kGuestBottom = 14, kGuestButton = 44;
 constexpr double kCardRadius = 20, kGuestButtonRadius = 14;
-// The membership card.
-constexpr double kVelvetRadius = 21;
-constexpr int kVelvetStart = 18, kVelvetTop = 14, kVelvetJewelRoom = 108, kSocket = 72, kSocketTop = 23 + 20, kSocketEnd = 12 + 20;
-constexpr double kBarHeight = 4, kBarMaxWidth = 190;
-constexpr qint64 kBarMs = 700, kPulseMs = 1400;
-constexpr int kTotalStars = 56;
 // The progress card.
 constexpr double kRuleAlpha = 0.07;
 constexpr int kRuleInsetX = 14, kRuleInsetY = 11;
 constexpr double kRingStroke = 4.5;
 constexpr QRgb kStreak = 0xFFC07A10, kAmber = 0xFFE0A100;
+constexpr double kMedal = 46;
 
 QFont fontOf(const QWidget* w, double px, int weight) {
     QFont f = AppTheme::of(w).font();
@@ -52,35 +51,6 @@ QColor alpha(QColor c, double a) {
 
 QColor muted(const ThemeData& t) {
     return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
-}
-
-struct Palette {
-    QRgb start, end, title, line, accent;
-};
-Palette paletteOf(HomeMembershipLevel level) {
-    switch (level) {
-        case HomeMembershipLevel::silver: return {0xFFD6DBE1, 0xFFAEB6BF, 0xFF29323C, 0xFF4A5663, 0xFF56728A};
-        case HomeMembershipLevel::gold: return {0xFFEBCB56, 0xFFC69B1E, 0xFF3B2C05, 0xFF63500E, 0xFF8A6A16};
-        case HomeMembershipLevel::diamond: return {0xFF26282C, 0xFF0F1113, 0xFFEAF4F9, 0xFF9EB4C0, 0xFF7FD4EF};
-        case HomeMembershipLevel::member: break;
-    }
-    return {0xFFF6F4F0, 0xFFDBD6CD, 0xFF3A3630, 0xFF6B655B, 0xFF9A8F7E};
-}
-
-struct Tier {
-    QString label, word;
-    int threshold;
-    std::optional<int> next;
-    QString toward;
-};
-Tier tierOf(HomeMembershipLevel level) {
-    switch (level) {
-        case HomeMembershipLevel::silver: return {QStringLiteral("فضي"), QStringLiteral("العضوية الفضية"), 5, 20, QStringLiteral("للذهبية")};
-        case HomeMembershipLevel::gold: return {QStringLiteral("ذهبي"), QStringLiteral("العضوية الذهبية"), 20, 40, QStringLiteral("للماسية")};
-        case HomeMembershipLevel::diamond: return {QStringLiteral("ماسي"), QStringLiteral("العضوية الماسية"), 40, std::nullopt, QString()};
-        case HomeMembershipLevel::member: break;
-    }
-    return {QStringLiteral("عضو"), QStringLiteral("العضوية"), 0, 5, QStringLiteral("للفضية")};
 }
 
 // One quarter of the progress card: painted by a function, one button for assistive technology.
@@ -198,161 +168,6 @@ void HomeGuestCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
 }
 
-VelvetMembershipCard::VelvetMembershipCard(HomeMembershipLevel level, int stars, std::optional<QString> name, bool pending,
-                                           QWidget* parent)
-    : QAbstractButton(parent), level_(pending ? HomeMembershipLevel::member : level), stars_(stars), name_(std::move(name)),
-      pending_(pending) {
-    setFixedHeight(kHeight);
-    setCursor(Qt::PointingHandCursor);
-    const Tier tier = tierOf(level_);
-    setAccessibleName(pending_ ? QStringLiteral("عضويتك، جارٍ التحميل")
-                               : QStringLiteral("عضويتك: ") + tier.label + QStringLiteral("، ") + QString::number(stars_) +
-                                     QStringLiteral(" نجمة من ") + QString::number(kTotalStars));
-    const bool still = AppTheme::instance().reduceMotion.peek();
-    if (still || pending_) bar_ = fraction();
-    else
-        barRunner_.run(platform::Tween{0, fraction(), kBarMs, platform::Curves::easeOutCubic}, [this](double v) {
-            bar_ = v;
-            update();
-        });
-    if (pending_ && !still) {
-        connect(&pulse_, &platform::Ticker::tick, this, [this] { update(); });
-        pulse_.start();
-    }
-    onThemeChanged(this);
-}
-
-QString VelvetMembershipCard::title() const {
-    if (name_) return *name_;
-    if (pending_) return QStringLiteral("عضويتك");
-    return tierOf(level_).label;
-}
-
-double VelvetMembershipCard::fraction() const {
-    const Tier t = tierOf(level_);
-    const double f = t.next ? double(stars_ - t.threshold) / (*t.next - t.threshold) : double(stars_) / kTotalStars;
-    return std::clamp(f, 0.0, 1.0);
-}
-
-QString VelvetMembershipCard::progressLine() const {
-    const Tier t = tierOf(level_);
-    const QString head = QStringLiteral("★ ") + QString::number(stars_) + QStringLiteral(" من ") + QString::number(kTotalStars);
-    if (t.next) return head + QStringLiteral(" · بقي ") + QString::number(*t.next - stars_) + " " + t.toward;
-    return head + QStringLiteral(" · اكتملت الأوسمة");
-}
-
-void VelvetMembershipCard::paintEvent(QPaintEvent*) {
-    const Palette pal = paletteOf(level_);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(body.topRight(), body.bottomLeft());
-    g.setColorAt(0, QColor::fromRgba(pal.start));
-    g.setColorAt(1, QColor::fromRgba(pal.end));
-    p.setPen(QPen(alpha(Qt::white, 0.10), 1));
-    p.setBrush(g);
-    p.drawRoundedRect(body, kVelvetRadius, kVelvetRadius);
-
-    // The text column at the start side (right), leaving the jewel's room at the end.
-    const double right = width() - kVelvetStart, left = kVelvetStart + kVelvetJewelRoom;
-    const double w = right - left;
-    double y = kVelvetTop + 18;
-    if (level_ != HomeMembershipLevel::member && !pending_) {
-        p.setFont(fontOf(this, 10.5, 800));
-        p.setPen(QColor::fromRgba(pal.accent));
-        p.drawText(QRectF(left, y, w, 16), Qt::AlignRight | Qt::AlignVCenter, tierOf(level_).word);
-        y += 20;
-    }
-    p.setFont(fontOf(this, 21, 800));
-    p.setPen(QColor::fromRgba(pal.title));
-    p.drawText(QRectF(left, y, w, 30), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(title(), Qt::ElideRight, w));
-    y += 35;
-    if (pending_) {
-        const double v = pulse_.isActive() ? double(pulse_.elapsed() % (2 * kPulseMs)) / kPulseMs : 0;
-        auto pulse = [&](double width, double height, double phase, double top) {
-            double t = std::fmod(v + phase * 2, 2.0);
-            t = t > 1 ? 2 - t : t;
-            const double o = 0.18 + 0.16 * platform::Curves::easeInOut.transform(t);
-            p.setPen(Qt::NoPen);
-            p.setBrush(alpha(QColor::fromRgba(pal.line), o));
-            p.drawRoundedRect(QRectF(right - width, top, width, height), height / 2, height / 2);
-        };
-        pulse(132, 11, 0, y);
-        pulse(190, 4, 0.3, y + 20);
-    } else {
-        p.setFont(fontOf(this, 11, 700));
-        p.setPen(QColor::fromRgba(pal.line));
-        p.drawText(QRectF(left, y, w, 16), Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(p.font()).elidedText(progressLine(), Qt::ElideRight, w));
-        y += 25;
-        const double bw = std::min(kBarMaxWidth, w);
-        p.setPen(Qt::NoPen);
-        p.setBrush(alpha(QColor::fromRgba(pal.title), 0.16));
-        p.drawRoundedRect(QRectF(right - bw, y, bw, kBarHeight), 2, 2);
-        if (bar_ > 0) {
-            QLinearGradient bg(right, 0, right - bw, 0);
-            bg.setColorAt(0, QColor::fromRgba(pal.accent));
-            bg.setColorAt(1, QColor::fromRgba(pal.title));
-            p.setBrush(bg);
-            p.drawRoundedRect(QRectF(right - bw * bar_, y, bw * bar_, kBarHeight), 2, 2);
-        }
-    }
-    // The socket where a jewel will sit (the member level and the loading look), else a crest-like gem.
-    const QPointF c(kSocketEnd + kSocket / 2.0, kSocketTop + kSocket / 2.0 - 20);
-    const double u = kSocket / 100.0;
-    QPen dash(alpha(QColor::fromRgba(pal.line), 0.55), 3.2 * u, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(dash);
-    p.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 16; ++i) {
-        const double a0 = i * M_PI / 8;
-        p.drawArc(QRectF(c.x() - 44 * u, c.y() - 44 * u, 88 * u, 88 * u), int(-qRadiansToDegrees(a0) * 16),
-                  int(-qRadiansToDegrees(0.2159844949342983) * 16));
-    }
-    if (level_ != HomeMembershipLevel::member && !pending_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(pal.accent));
-        QPainterPath gem;
-        gem.moveTo(c + QPointF(-14 * u * 2, -10 * u * 2));
-        gem.lineTo(c + QPointF(14 * u * 2, -10 * u * 2));
-        gem.lineTo(c + QPointF(21 * u * 2, 0));
-        gem.lineTo(c + QPointF(0, 24 * u * 2));
-        gem.lineTo(c + QPointF(-21 * u * 2, 0));
-        gem.closeSubpath();
-        p.drawPath(gem);
-    } else {
-        QPen spark(alpha(QColor::fromRgba(pal.line), 0.55), 2.6 * u, Qt::SolidLine, Qt::RoundCap);
-        p.setPen(spark);
-        QPainterPath s;
-        s.moveTo(c.x(), c.y() - 18 * u);
-        s.cubicTo(c.x() + 2.5 * u, c.y() - 6 * u, c.x() + 6 * u, c.y() - 2.5 * u, c.x() + 18 * u, c.y());
-        s.cubicTo(c.x() + 6 * u, c.y() + 2.5 * u, c.x() + 2.5 * u, c.y() + 6 * u, c.x(), c.y() + 18 * u);
-        s.cubicTo(c.x() - 2.5 * u, c.y() + 6 * u, c.x() - 6 * u, c.y() + 2.5 * u, c.x() - 18 * u, c.y());
-        s.cubicTo(c.x() - 6 * u, c.y() - 2.5 * u, c.x() - 2.5 * u, c.y() - 6 * u, c.x(), c.y() - 18 * u);
-        p.drawPath(s);
-    }
-    if (!pending_) {
-        // The corner tag at the top-start corner.
-        const QString tag = QStringLiteral("درجتك الحالية");
-        const QFont f = fontOf(this, 9.5, 800);
-        const double tw = QFontMetricsF(f).horizontalAdvance(tag) + 16;
-        QPainterPath tagPath;
-        const QRectF r(width() - tw, 0, tw, 20);
-        tagPath.moveTo(r.topLeft());
-        tagPath.lineTo(r.topRight() + QPointF(-kVelvetRadius, 0));
-        tagPath.quadTo(r.topRight(), r.topRight() + QPointF(0, kVelvetRadius * 0.9));
-        tagPath.lineTo(r.bottomRight());
-        tagPath.lineTo(r.bottomLeft() + QPointF(12, 0));
-        tagPath.quadTo(r.bottomLeft(), r.bottomLeft() + QPointF(0, -12));
-        tagPath.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(0xEB2E9E3C));
-        p.drawPath(tagPath);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, tag);
-    }
-}
-
 DailyRing::DailyRing(int learnedToday, int goal, QColor colour, QWidget* parent)
     : QWidget(parent), today_(learnedToday), goal_(std::max(1, goal)), colour_(colour) {
     setFixedSize(kSize, kSize);
@@ -458,16 +273,48 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         QCoro::Task<> showing = showDailyHarvestSheet(goal_);
         Q_UNUSED(showing);
     });
-    // Badges and stars come with the achievements; until they exist here the quarter says so.
-    star_ = new Quarter(QStringLiteral("الأوسمة، قيد التطوير"), theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
-        const ThemeData& t = AppTheme::of(w);
-        p.setFont(fontOf(w, 26, 400));
-        p.setPen(QColor::fromRgba(kAmber));
-        p.drawText(QRectF(w->width() - 10 - 50, 0, 50, w->height()), Qt::AlignCenter, QStringLiteral("★"));
-        drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), QStringLiteral("الأوسمة"),
-                  QStringLiteral("قيد التطوير"), t.colorScheme.onSurface, muted(t));
-    }, this);
-    star_->setEnabled(false);
+    // The nearest star: the unfinished badge closest to its next star, or the badges complete.
+    AchievementsSummary summary = [&] {
+        if (auto* achievements = platform::tryFind<AchievementsService>()) return achievements->summaryFor(progress);
+        return AchievementsSummary::of(progress, {}, {}, {}, std::nullopt);
+    }();
+    nearest_ = summary.nearestStar();
+    if (nearest_) {
+        const BadgeState badge = *nearest_;
+        const BadgeLook look = badgeLook(badge.spec().id);
+        const QColor accent = QColor::fromRgba(look.color);
+        // The medal is the large drawing scaled down, painted once.
+        const qreal dpr = devicePixelRatioF();
+        QPixmap medal(QSize(int(kMedal * dpr), int(kMedal * dpr)));
+        medal.setDevicePixelRatio(dpr);
+        medal.fill(Qt::transparent);
+        {
+            QPainter mp(&medal);
+            BadgeMedal{accent, QColor::fromRgba(look.darkColor), badge.stars(), badge.value() == 0, look.icon, badge.spec().inDevelopment}
+                .paint(mp, QRectF(0, 0, kMedal, kMedal));
+        }
+        star_ = new Quarter(QStringLiteral("أقرب نجمة: وسام ") + badge.spec().title + QStringLiteral("، ") + badge.caption() +
+                                QStringLiteral("، يفتح الوسام"),
+                            accent, [badge, medal](QPainter& p, const QWidget* w) {
+            const ThemeData& t = AppTheme::of(w);
+            const QRectF lead(w->width() - 10 - 50, 0, 50, w->height());
+            p.drawPixmap(QPointF(lead.center().x() - kMedal / 2, lead.center().y() - kMedal / 2), medal);
+            drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), badge.spec().title, badge.nextStarHint(),
+                      t.colorScheme.onSurface, muted(t));
+        }, this);
+        const QString id = badge.spec().id;
+        connect(star_, &QAbstractButton::clicked, this, [id] { pushShellRoute(QStringLiteral("/badge-medal"), id); });
+    } else {
+        star_ = new Quarter(QStringLiteral("اكتملت كل الأوسمة، يفتح عضويتك"), theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
+            const ThemeData& t = AppTheme::of(w);
+            p.setFont(fontOf(w, 26, 400));
+            p.setPen(QColor::fromRgba(kAmber));
+            p.drawText(QRectF(w->width() - 10 - 50, 0, 50, w->height()), Qt::AlignCenter, QStringLiteral("★"));
+            drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), QStringLiteral("اكتملت الأوسمة"),
+                      QStringLiteral("56 نجمة"), t.colorScheme.onSurface, muted(t));
+        }, this);
+        connect(star_, &QAbstractButton::clicked, this, [] { pushShellRoute(QStringLiteral("/membership")); });
+    }
     onThemeChanged(this);
 }
 

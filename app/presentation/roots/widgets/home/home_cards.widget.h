@@ -1,9 +1,9 @@
 #pragma once
-// The cards of the roots home: the legend of the three leaf levels, the guest card, the
-// learner's membership card (level, stars and their progress, a loading look while the stars
-// are unknown) and the progress card (learned words and streak, the word map, today's mission
-// with its ring, and the badges quarter).
+// The cards of the roots home: the legend of the three leaf levels, the guest card and the
+// progress card (learned words and streak, the word map, today's mission with its ring, and the
+// nearest star). The membership card is in widgets/membership.
 
+#include "app/data/models/achievements.model.h"
 #include "app/data/models/learning_progress.model.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 #include "platform/views/ticker.h"
@@ -36,32 +36,6 @@ protected:
 
 private:
     QAbstractButton* signIn_;
-};
-
-// The learner's own level on the home board, 158 high.
-class VelvetMembershipCard : public QAbstractButton {
-    Q_OBJECT
-public:
-    static constexpr int kHeight = 158;
-    VelvetMembershipCard(HomeMembershipLevel level, int stars, std::optional<QString> name, bool pending,
-                         QWidget* parent = nullptr);
-    QString title() const;
-    QString progressLine() const;
-    double fraction() const;
-    bool isPending() const { return pending_; }
-    QSize sizeHint() const override { return {360, kHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    HomeMembershipLevel level_;
-    int stars_;
-    std::optional<QString> name_;
-    bool pending_;
-    double bar_ = 0;
-    platform::TweenRunner barRunner_{this};
-    platform::Ticker pulse_{this};
 };
 
 // The ring of today's roots against the goal, filling over 800 ms whenever the count changes.
@@ -102,6 +76,9 @@ public:
     static Rings ringsOf(const QList<ProgressLevel>& progress);
     QSize sizeHint() const override { return {360, kHeight}; }
     QAbstractButton* missionTile() const { return mission_; }
+    QAbstractButton* starTile() const { return star_; }
+    // The badge closest to its next star, none when every badge is complete.
+    const std::optional<BadgeState>& nearestStar() const { return nearest_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -115,6 +92,7 @@ private:
     QAbstractButton* mission_;
     QAbstractButton* star_;
     DailyRing* ring_;
+    std::optional<BadgeState> nearest_;
 };
 
 }  // namespace app

@@ -68,13 +68,7 @@ bool homeDataReady(bool grace, bool restoring, bool signedIn, bool progressPrese
     return false;
 }
 
-HomeMembershipLevel membershipLevelForStars(std::optional<int> stars) {
-    if (!stars) return HomeMembershipLevel::member;
-    if (*stars >= 40) return HomeMembershipLevel::diamond;
-    if (*stars >= 20) return HomeMembershipLevel::gold;
-    if (*stars >= 5) return HomeMembershipLevel::silver;
-    return HomeMembershipLevel::member;
-}
+HomeMembershipLevel membershipLevelForStars(std::optional<int> stars) { return MembershipLevels::forStars(stars); }
 
 QString membershipStarsKey(std::optional<qint64> userId) {
     return QStringLiteral("membership_stars_") + (userId ? QString::number(*userId) : QStringLiteral("anon"));
@@ -119,6 +113,17 @@ QString progressDayLabel(int d) {
     if (d == 2) return QStringLiteral("يومان متتاليان");
     if (d >= 11) return QStringLiteral("يومًا متتاليًا");
     return QStringLiteral("أيام متتالية");
+}
+
+QString homeRevisionSubtitle(std::optional<qint64> due, std::optional<qint64> knownDue, bool signedIn) {
+    const QString fallback = QStringLiteral("راجع ما تعلّمته");
+    if (!signedIn || !due) return fallback;
+    const qint64 n = *due;
+    if (n <= 0) return knownDue && *knownDue == 0 ? QStringLiteral("لا شيء مستحقٌّ الآن") : fallback;
+    if (n == 1) return QStringLiteral("جذر واحد مستحق");
+    if (n == 2) return QStringLiteral("جذران مستحقّان");
+    if (n <= 10) return QString::number(n) + QStringLiteral(" جذور مستحقة");
+    return QString::number(n) + QStringLiteral(" جذرًا مستحقًا");
 }
 
 }  // namespace app

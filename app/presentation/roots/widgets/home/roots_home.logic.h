@@ -4,6 +4,7 @@
 // today's harvest and the counted phrases the home and the harvest show.
 
 #include "app/data/models/learning_progress.model.h"
+#include "app/data/models/membership_level.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/presentation/roots/widgets/tree/tree_model.h"
 
@@ -37,7 +38,7 @@ QString rootsBackDestination(const QList<std::shared_ptr<const RootsViewSnapshot
 // being restored, at once for a guest, and for a member once the progress and group badges are in.
 bool homeDataReady(bool grace, bool restoring, bool signedIn, bool progressPresent, bool badgesReady);
 
-enum class HomeMembershipLevel { member, silver, gold, diamond };
+using HomeMembershipLevel = MembershipLevel;
 HomeMembershipLevel membershipLevelForStars(std::optional<int> stars);
 // "membership_stars_" + the user's id, or "anon".
 QString membershipStarsKey(std::optional<qint64> userId);
@@ -49,5 +50,7 @@ QString harvestRemainingPhrase(int remaining);
 // The progress card's words under the learned count and beside the streak.
 QString progressWordLabel(int count);
 QString progressDayLabel(int days);
+// The revision tile's subtitle from the due count, the known lane's due count and the sign-in.
+QString homeRevisionSubtitle(std::optional<qint64> due, std::optional<qint64> knownDue, bool signedIn);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
+#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "tests/app/data/learning/learning_fixture.h"
@@ -153,9 +154,9 @@ TEST(HomeCards, DailyRingFillsOnTheClock) {
 
 TEST(HomeCards, MembershipCardLinesAndBars) {
     VelvetMembershipCard gold(HomeMembershipLevel::gold, 25, std::nullopt, false);
-    EXPECT_EQ(gold.progressLine(), QStringLiteral("★ 25 من 56 · بقي 15 للماسية"));
+    EXPECT_EQ(gold.progressLine(), QStringLiteral("★ 25 من 56 · بقي 15 للماسي"));
     EXPECT_DOUBLE_EQ(gold.fraction(), 0.25);
-    EXPECT_EQ(gold.title(), QStringLiteral("ذهبي"));
+    EXPECT_EQ(gold.title(), QStringLiteral("الذهبي"));  // the level's label
     VelvetMembershipCard diamond(HomeMembershipLevel::diamond, 45, QStringLiteral("سارة"), false);
     EXPECT_EQ(diamond.progressLine(), QStringLiteral("★ 45 من 56 · اكتملت الأوسمة"));
     EXPECT_DOUBLE_EQ(diamond.fraction(), 45.0 / 56);
