@@ -107,7 +107,7 @@ public:
 
     // Accepted, or refused (a bad file name or folder, an id that is already active, a URL that
     // is not http or https).
-    QCoro::Task<bool> enqueue(DownloadTask task);
+    virtual QCoro::Task<bool> enqueue(DownloadTask task);
     // Known: active in this run, or recorded.
     std::optional<DownloadTask> taskForId(const QString& taskId) const;
     std::optional<TaskRecord> taskRecordForId(const QString& taskId) const;

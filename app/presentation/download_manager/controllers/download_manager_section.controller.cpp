@@ -1,0 +1,675 @@
+#include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
+
+#include "app/data/models/audio/everyayah_reciters.model.h"
+#include "app/data/models/audio/mp3quran_reciters.model.h"
+#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_database.h"
+#include "app/data/services/definition_sources_catalog.service.h"
+#include "app/data/services/mushaf_audio.service.h"
+#include "app/data/services/tafsir_books_catalog.service.h"
+#include "app/data/services/topic_index_catalog.service.h"
+#include "app/infrastructure/errors/offline_errors.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+#include "platform/sql/sqlite.h"
+#include "platform/time/clock.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace app {
+using platform::sql::Database;
+
+namespace {
+
+const char* const kDefinitionsNotice = "لعرض جميع المصادر وتنزيل المزيد منها، يُرجى الاتصال بالإنترنت ثم المحاولة مرة أخرى. ";
+const char* const kBooksNotice = "لعرض جميع الكتب وتنزيل المزيد منها، يُرجى الاتصال بالإنترنت ثم المحاولة مرة أخرى.";
+const char* const kIndexesNotice = "لعرض جميع الفهارس وتنزيل المزيد منها، يُرجى الاتصال بالإنترنت ثم المحاولة مرة أخرى.";
+const char* const kRecitersNotice = "لعرض جميع القراء وتنزيل تلاواتهم، يُرجى الاتصال بالإنترنت ثم المحاولة مرة أخرى.";
+const char* const kUpdateAvailable = "يتوفر تحديث — اضغط للتنزيل";
+const char* const kDownloadSize = "حجم التنزيل: ";
+
+QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+std::optional<QString> nonBlank(const std::optional<QString>& text) {
+    if (!text || text->trimmed().isEmpty()) return std::nullopt;
+    return text->trimmed();
+}
+
+std::optional<QString> textOf(const QVariantMap& row, const char* column) {
+    const QVariant v = row.value(QLatin1String(column));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+std::optional<qint64> intOf(const QVariantMap& row, const char* column) {
+    const QVariant v = row.value(QLatin1String(column));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// The installed and task rows of many keys in one worker call.
+struct RowsOf {
+    QHash<QString, QVariantMap> installed;
+    QHash<QString, QVariantMap> tasks;
+    QHash<qint64, QString> bookVersions;  // offline_tafsir_books content_version by book id
+};
+
+QCoro::Task<RowsOf> readRows(QStringList keys, bool books) {
+    RowsOf out;
+    auto* db = platform::tryFind<OfflineDatabase>();
+    if (!db || keys.isEmpty()) co_return out;
+    auto job = [keys, books](Database& d) {
+        RowsOf r;
+        for (const QString& key : keys) {
+            if (auto row = d.queryOne(QStringLiteral("SELECT * FROM installed_assets WHERE asset_key = ? LIMIT 1"), {key}))
+                r.installed.insert(key, *row);
+            if (auto row = d.queryOne(QStringLiteral("SELECT * FROM download_tasks WHERE asset_key = ? LIMIT 1"), {key}))
+                r.tasks.insert(key, *row);
+            if (books) {
+                const auto id = OfflineTafsirReader::bookIdFromAssetKey(key);
+                if (!id) continue;
+                if (auto row = d.queryOne(QStringLiteral("SELECT content_version FROM offline_tafsir_books WHERE package_asset_key = ? "
+                                                         "AND id = ? LIMIT 1"),
+                                          {key, *id});
+                    row && !row->value(QStringLiteral("content_version")).isNull())
+                    r.bookVersions.insert(*id, row->value(QStringLiteral("content_version")).toString());
+            }
+        }
+        return r;
+    };
+    auto run = db->database().run(std::move(job));
+    out = co_await std::move(run);
+    co_return out;
+}
+
+std::optional<QVariantMap> find(const QHash<QString, QVariantMap>& map, const QString& key) {
+    auto it = map.constFind(key);
+    return it == map.cend() ? std::nullopt : std::optional<QVariantMap>(*it);
+}
+
+QString bookTitle(const TafsirBookLite& book) {
+    return book.arabicName && !book.arabicName->isEmpty() ? *book.arabicName : book.name;
+}
+
+}  // namespace
+
+DownloadManagerSectionController::DownloadManagerSectionController(std::optional<DownloadSection> section,
+                                                                   std::shared_ptr<DownloadsRepository> repository)
+    : initialSection_(section), repository_(repository ? std::move(repository) : std::make_shared<DownloadsRepository>()) {}
+
+DownloadManagerSectionController::~DownloadManagerSectionController() { QObject::disconnect(downloadUpdates_); }
+
+DownloadSection DownloadManagerSectionController::sectionFromArguments(const QVariant& arguments) {
+    if (arguments.canConvert<DownloadSection>() && arguments.metaType() == QMetaType::fromType<DownloadSection>())
+        return arguments.value<DownloadSection>();
+    if (arguments.typeId() == QMetaType::QVariantMap) {
+        const QVariant inner = arguments.toMap().value(QStringLiteral("section"));
+        if (inner.metaType() == QMetaType::fromType<DownloadSection>()) return inner.value<DownloadSection>();
+    }
+    return DownloadSection::books;
+}
+
+void DownloadManagerSectionController::onInit() {
+    if (initialSection_) section = *initialSection_;
+    else if (auto* nav = platform::Nav::tryInstance()) section = sectionFromArguments(nav->arguments());
+    else section = DownloadSection::books;
+    items.clear();
+    bookTabs = QList<DownloadBookTypeTab>{};
+    reciterGroups = QList<DownloadCategoryGroup<DownloadAudioReciter>>{};
+    if (auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>())
+        downloadUpdates_ = connect(coordinator, &BackgroundDownloadCoordinator::taskUpdates, this, [this] { scheduleRebuild(); });
+    refreshList();
+}
+
+void DownloadManagerSectionController::onClose() { QObject::disconnect(downloadUpdates_); }
+
+void DownloadManagerSectionController::scheduleRebuild() {
+    if (refreshScheduled_) return;
+    refreshScheduled_ = true;
+    platform::Clock::current().singleShot(kRefreshDelayMs, this, [this] {
+        refreshScheduled_ = false;
+        if (isClosed()) return;
+        rebuildCurrentSection();
+    });
+}
+
+QCoro::Task<> DownloadManagerSectionController::rebuildCurrentSection() {
+    if (refreshing_) {
+        scheduleRebuild();
+        co_return;
+    }
+    refreshing_ = true;
+    auto alive = keepAlive();
+    try {
+        auto building = runBuilder();
+        co_await std::move(building);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("DownloadManagerSectionController: rebuild failed: ") + errorText(std::current_exception());
+    }
+    refreshing_ = false;
+}
+
+QCoro::Task<> DownloadManagerSectionController::runBuilder() {
+    ++rebuilds_;
+    QCoro::Task<> building = section == DownloadSection::definitions ? buildDefinitionRows()
+                             : section == DownloadSection::books       ? buildBookTabs()
+                             : section == DownloadSection::indexes     ? buildIndexRows()
+                                                                       : buildRecitationGroups();
+    co_await std::move(building);
+}
+
+void DownloadManagerSectionController::toggleShowOnlyDownloaded() {
+    showOnlyDownloaded = !showOnlyDownloaded.peek();
+    rebuildCurrentSection();
+}
+
+QString DownloadManagerSectionController::installedSummaryAr() const {
+    const int count = installedCount.get();
+    const qint64 bytes = installedBytes.get();
+    if (count > 0) {
+        QString text = QString::number(count) + QStringLiteral(" على هذا الجهاز");
+        if (bytes >= 1) text += QStringLiteral(" · ") + formatDownloadBytesAr(bytes);
+        return text;
+    }
+    if (bytes >= 1) return QStringLiteral("ملفات غير مكتملة · ") + formatDownloadBytesAr(bytes);
+    return {};
+}
+
+QCoro::Task<> DownloadManagerSectionController::refreshList() {
+    auto alive = keepAlive();
+    QCoro::Task<> loadingTask = section == DownloadSection::definitions ? loadDefinitions()
+                                : section == DownloadSection::books       ? loadBooks()
+                                : section == DownloadSection::indexes     ? loadIndexes()
+                                                                          : loadRecitations();
+    co_await std::move(loadingTask);
+}
+
+// ---- catalogue loads
+
+QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
+    auto* service = platform::tryFind<DefinitionSourcesCatalogService>();
+    if (!service) co_return;
+    definitionsNotice = QString();
+    loading = true;
+    bool ok = false;
+    try {
+        auto fetching = service->fetchFromServer();
+        QList<DefinitionSourceLite> list = co_await std::move(fetching);
+        if (isClosed()) co_return;
+        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_sources"));
+        definitionSources_ = list;
+        ok = true;
+    } catch (...) {
+    }
+    if (isClosed()) co_return;
+    try {
+        if (!ok) {
+            QList<DefinitionSourceLite> fallback = service->lastKnown();
+            if (fallback.isEmpty()) {
+                auto reading = installedDefinitionSources();
+                fallback = co_await std::move(reading);
+                if (isClosed()) co_return;
+            }
+            definitionSources_ = fallback;
+            definitionsNotice = tr8(kDefinitionsNotice);
+        }
+        auto building = rebuildCurrentSection();
+        co_await std::move(building);
+    } catch (...) {
+    }
+    loading = false;
+}
+
+QCoro::Task<> DownloadManagerSectionController::loadBooks() {
+    auto* service = platform::tryFind<TafsirBooksCatalogService>();
+    if (!service) co_return;
+    booksNotice = QString();
+    loading = true;
+    bool ok = false;
+    try {
+        auto fetching = service->fetchFromServer();
+        QList<TafsirBookCategoryLite> list = co_await std::move(fetching);
+        if (isClosed()) co_return;
+        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_catalog"));
+        tafsirCategories_ = list;
+        ok = true;
+    } catch (...) {
+    }
+    if (isClosed()) co_return;
+    try {
+        if (ok) {
+            auto repairing = repairBookMetadata();
+            co_await std::move(repairing);
+            if (isClosed()) co_return;
+        } else {
+            QList<TafsirBookCategoryLite> fallback = service->lastKnown();
+            if (fallback.isEmpty()) {
+                auto reading = installedBooksAsCategories();
+                fallback = co_await std::move(reading);
+                if (isClosed()) co_return;
+            }
+            tafsirCategories_ = fallback;
+            booksNotice = tr8(kBooksNotice);
+        }
+        auto building = rebuildCurrentSection();
+        co_await std::move(building);
+    } catch (...) {
+    }
+    loading = false;
+}
+
+QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
+    auto* service = platform::tryFind<TopicIndexCatalogService>();
+    if (!service) co_return;
+    indexesNotice = QString();
+    loading = true;
+    bool ok = false;
+    QList<TopicIndexModel> list;
+    try {
+        auto fetching = service->fetchFromServer();
+        list = co_await std::move(fetching);
+        if (isClosed()) co_return;
+        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_indexes"));
+        ok = true;
+    } catch (...) {
+    }
+    if (isClosed()) co_return;
+    try {
+        if (!ok) {
+            list = service->lastKnown();
+            indexesNotice = tr8(kIndexesNotice);
+        }
+        auto extending = withInstalledIndexes(list);
+        topicIndexes_ = co_await std::move(extending);
+        if (isClosed()) co_return;
+        auto building = rebuildCurrentSection();
+        co_await std::move(building);
+    } catch (...) {
+    }
+    loading = false;
+}
+
+QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
+    recitersNotice = QString();
+    loading = true;
+    if (auto* audio = platform::tryFind<MushafAudioService>()) {
+        try {
+            auto loadingTask = audio->loadRecitations();
+            co_await std::move(loadingTask);
+        } catch (...) {
+        }
+        if (isClosed()) co_return;
+        recitations_ = audio->recitations.peek();
+    }
+    if (recitations_.isEmpty()) recitersNotice = tr8(kRecitersNotice);
+    try {
+        auto building = rebuildCurrentSection();
+        co_await std::move(building);
+    } catch (...) {
+    }
+    loading = false;
+}
+
+QCoro::Task<QList<DefinitionSourceLite>> DownloadManagerSectionController::installedDefinitionSources() {
+    auto* db = platform::tryFind<OfflineDatabase>();
+    if (!db) co_return {};
+    auto job = [](Database& d) {
+        QList<DefinitionSourceLite> out;
+        for (const auto& row : d.query(QStringLiteral("SELECT asset_key, version FROM installed_assets WHERE kind = 'definitions' "
+                                                      "AND asset_key LIKE 'definition_source_%'"))) {
+            const auto id = OfflineDefinitionsReader::sourceIdFromAssetKey(row.value(QStringLiteral("asset_key")).toString());
+            if (!id) continue;
+            DefinitionSourceLite s;
+            s.id = *id;
+            const auto src = d.queryOne(QStringLiteral("SELECT name, slug, info FROM offline_definition_sources WHERE id = ? LIMIT 1"), {*id});
+            s.name = src ? textOf(*src, "name").value_or(QString()) : QString();
+            if (s.name.isEmpty()) s.name = QStringLiteral("مصدر ") + QString::number(*id);
+            s.slug = src ? textOf(*src, "slug").value_or(QString()) : QString();
+            if (s.slug.isEmpty()) s.slug = QStringLiteral("source_") + QString::number(*id);
+            if (src) s.info = textOf(*src, "info");
+            s.version = textOf(row, "version");
+            out << s;
+        }
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        return out;
+    };
+    auto run = db->database().run(std::move(job));
+    co_return co_await std::move(run);
+}
+
+QCoro::Task<QList<TafsirBookCategoryLite>> DownloadManagerSectionController::installedBooksAsCategories() {
+    auto* db = platform::tryFind<OfflineDatabase>();
+    if (!db) co_return {};
+    auto job = [](Database& d) {
+        QList<std::pair<QString, QList<TafsirBookLite>>> groups;
+        for (const auto& row : d.query(QStringLiteral("SELECT asset_key FROM installed_assets WHERE kind = 'books' "
+                                                      "AND asset_key LIKE 'tafsir_book_%'"))) {
+            const QString key = row.value(QStringLiteral("asset_key")).toString();
+            const auto id = OfflineTafsirReader::bookIdFromAssetKey(key);
+            if (!id) continue;
+            const auto b = d.queryOne(QStringLiteral("SELECT name, arabic_name, type, category_name, expected_size_bytes, content_version "
+                                                     "FROM offline_tafsir_books WHERE package_asset_key = ? AND id = ? LIMIT 1"),
+                                      {key, *id});
+            TafsirBookLite book;
+            book.id = *id;
+            book.name = b ? textOf(*b, "name").value_or(QString()) : QString();
+            if (book.name.isEmpty()) book.name = QStringLiteral("book_") + QString::number(*id);
+            if (b) {
+                book.arabicName = textOf(*b, "arabic_name");
+                book.type = textOf(*b, "type");
+                book.expectedSizeBytes = intOf(*b, "expected_size_bytes");
+                book.version = textOf(*b, "content_version");
+            }
+            QString category = b ? textOf(*b, "category_name").value_or(QString()).trimmed() : QString();
+            if (category.isEmpty()) category = QStringLiteral("الكتب المحمّلة على هذا الجهاز");
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == category; });
+            if (it == groups.end()) groups.append({category, {book}});
+            else it->second.append(book);
+        }
+        QList<TafsirBookCategoryLite> out;
+        qint64 nextId = 1;
+        for (auto& [name, books] : groups) {
+            std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return bookTitle(a) < bookTitle(b); });
+            out << TafsirBookCategoryLite{nextId++, name, books};
+        }
+        return out;
+    };
+    auto run = db->database().run(std::move(job));
+    co_return co_await std::move(run);
+}
+
+QCoro::Task<QList<TopicIndexModel>> DownloadManagerSectionController::withInstalledIndexes(QList<TopicIndexModel> catalog) {
+    uncataloguedIndexIds_.clear();
+    QList<TopicIndexModel> installed;
+    if (auto* db = platform::tryFind<OfflineDatabase>()) {
+        try {
+            auto reading = OfflineTopicIndexReader(*db).loadInstalledIndexSummaries();
+            installed = co_await std::move(reading);
+        } catch (...) {
+            installed.clear();
+        }
+    }
+    QSet<qint64> known;
+    for (const auto& i : catalog) known.insert(i.id);
+    std::sort(installed.begin(), installed.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    for (const auto& i : installed) {
+        if (known.contains(i.id)) continue;
+        catalog << i;
+        uncataloguedIndexIds_.insert(i.id);
+    }
+    co_return catalog;
+}
+
+QCoro::Task<> DownloadManagerSectionController::repairBookMetadata() {
+    auto* db = platform::tryFind<OfflineDatabase>();
+    auto* service = platform::tryFind<TafsirBooksCatalogService>();
+    if (!db || !service) co_return;
+    try {
+        OfflineTafsirReader reader(*db);
+        auto reading = reader.loadBookIdsMissingType();
+        const QList<qint64> ids = co_await std::move(reading);
+        if (ids.isEmpty()) co_return;
+        const auto byId = service->booksById();
+        for (qint64 id : ids) {
+            auto it = byId.constFind(id);
+            if (it == byId.cend()) continue;
+            OfflineTafsirReader::BookMetadata meta{it->name, it->arabicName, service->categoryNameForBook(id), it->type, it->version};
+            auto writing = reader.backfillBookMetadata(id, meta);
+            co_await std::move(writing);
+        }
+    } catch (...) {
+    }
+}
+
+// ---- rows
+
+QCoro::Task<> DownloadManagerSectionController::buildDefinitionRows() {
+    if (section != DownloadSection::definitions) co_return;
+    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    QStringList keys;
+    for (const auto& s : definitionSources_) keys << OfflineDefinitionsReader::assetKeyForSource(s.id);
+    auto reading = readRows(hasDb ? keys : QStringList{}, false);
+    const RowsOf rows = co_await std::move(reading);
+    if (isClosed()) co_return;
+    QList<DownloadListItem> out;
+    qint64 bytes = 0;
+    int count = 0;
+    for (const auto& source : definitionSources_) {
+        const QString key = OfflineDefinitionsReader::assetKeyForSource(source.id);
+        const auto installedRow = find(rows.installed, key);
+        const auto status = downloadRowStatusFrom(source.size, installedRow.has_value(), find(rows.tasks, key));
+        if (status.installed && hasDb) {
+            ++count;
+            bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
+        }
+        const bool busy = status.progress || status.indeterminate;
+        if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
+        const auto sourceVersion = nonBlank(source.version);
+        const bool update = status.installed && sourceVersion &&
+                            (!installedRow || textOf(*installedRow, "version").value_or(QString()) != *sourceVersion);
+        std::optional<QString> subtitle;
+        if (!status.failed && !busy) {
+            if (update) subtitle = tr8(kUpdateAvailable);
+            else if (source.size && *source.size > 0) subtitle = tr8(kDownloadSize) + formatDownloadBytesAr(source.size);
+            else subtitle = nonBlank(source.info);
+        }
+        out << DownloadListItem{key, source.name, subtitle, status.installed, status.progress, status.indeterminate, status.failed,
+                                status.errorLabel, installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, source.size};
+    }
+    if (hasDb) {
+        installedBytes = bytes;
+        installedCount = count;
+    }
+    items.assignAll(out);
+}
+
+QCoro::Task<> DownloadManagerSectionController::buildBookTabs() {
+    if (section != DownloadSection::books) co_return;
+    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    struct Pair {
+        TafsirBookLite book;
+        const TafsirBookCategoryLite* category;
+    };
+    QList<QString> typeKeys;
+    QHash<QString, QList<Pair>> byType;
+    QStringList keys;
+    for (const auto& category : tafsirCategories_) {
+        for (const auto& book : category.books) {
+            const QString type = book.type ? book.type->trimmed() : QString();
+            const QString typeKey = type.isEmpty() ? QString::fromLatin1(kUnknownBookTypeKey) : type;
+            if (!byType.contains(typeKey)) typeKeys << typeKey;
+            byType[typeKey] << Pair{book, &category};
+            keys << OfflineTafsirReader::assetKeyForBook(book.id);
+        }
+    }
+    auto labelOf = [](const QString& key) {
+        return tafsirBookTypeDisplayLabel(key == QLatin1String(kUnknownBookTypeKey) ? std::nullopt : std::optional<QString>(key));
+    };
+    std::stable_sort(typeKeys.begin(), typeKeys.end(), [&](const QString& a, const QString& b) { return labelOf(a) < labelOf(b); });
+    keys.removeDuplicates();
+    auto reading = readRows(hasDb ? keys : QStringList{}, true);
+    const RowsOf rows = co_await std::move(reading);
+    if (isClosed()) co_return;
+    qint64 bytes = 0;
+    int count = 0;
+    QList<DownloadBookTypeTab> tabs;
+    for (const QString& typeKey : typeKeys) {
+        QList<Pair> pairs = byType.value(typeKey);
+        std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+            if (a.category->id != b.category->id) return a.category->id < b.category->id;
+            return bookTitle(a.book) < bookTitle(b.book);
+        });
+        DownloadBookTypeTab tab{typeKey, labelOf(typeKey), {}};
+        std::optional<qint64> groupCategory;
+        for (const Pair& p : pairs) {
+            const QString key = OfflineTafsirReader::assetKeyForBook(p.book.id);
+            const auto installedRow = find(rows.installed, key);
+            const auto status = downloadRowStatusFrom(p.book.expectedSizeBytes, installedRow.has_value(), find(rows.tasks, key));
+            if (status.installed && hasDb) {
+                ++count;
+                bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
+            }
+            const bool busy = status.progress || status.indeterminate;
+            if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
+            std::optional<QString> offlineVersion = rows.bookVersions.contains(p.book.id)
+                                                        ? std::optional<QString>(rows.bookVersions.value(p.book.id))
+                                                        : (installedRow ? textOf(*installedRow, "version") : std::nullopt);
+            const auto catalogVersion = nonBlank(p.book.version);
+            const bool update = status.installed && catalogVersion && (!offlineVersion || *offlineVersion != *catalogVersion);
+            std::optional<QString> subtitle;
+            if (!status.failed && !busy) {
+                if (update) subtitle = tr8(kUpdateAvailable);
+                else if (p.book.expectedSizeBytes && *p.book.expectedSizeBytes > 0)
+                    subtitle = tr8(kDownloadSize) + formatDownloadBytesAr(p.book.expectedSizeBytes);
+            }
+            DownloadListItem item{key, bookTitle(p.book), subtitle, status.installed, status.progress, status.indeterminate, status.failed,
+                                  status.errorLabel, installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, p.book.expectedSizeBytes};
+            if (groupCategory != p.category->id) {
+                groupCategory = p.category->id;
+                tab.groups << DownloadCategoryGroup<DownloadListItem>{p.category->name, {}};
+            }
+            tab.groups.last().items << item;
+        }
+        if (!tab.groups.isEmpty()) tabs << tab;
+    }
+    if (hasDb) {
+        installedBytes = bytes;
+        installedCount = count;
+    }
+    bookTabs = tabs;
+}
+
+QCoro::Task<> DownloadManagerSectionController::buildIndexRows() {
+    if (section != DownloadSection::indexes) co_return;
+    const bool hasDb = platform::tryFind<OfflineDatabase>() != nullptr;
+    QStringList keys;
+    for (const auto& i : topicIndexes_) keys << OfflineTopicIndexReader::assetKeyForIndex(i.id);
+    auto reading = readRows(hasDb ? keys : QStringList{}, false);
+    const RowsOf rows = co_await std::move(reading);
+    if (isClosed()) co_return;
+    QList<DownloadListItem> out;
+    qint64 bytes = 0;
+    int count = 0;
+    for (const auto& index : topicIndexes_) {
+        const QString key = OfflineTopicIndexReader::assetKeyForIndex(index.id);
+        const auto installedRow = find(rows.installed, key);
+        const auto status = downloadRowStatusFrom(std::nullopt, installedRow.has_value(), find(rows.tasks, key));
+        if (status.installed && hasDb) {
+            ++count;
+            bytes += installedRow ? intOf(*installedRow, "size_bytes").value_or(0) : 0;
+        }
+        const bool busy = status.progress || status.indeterminate;
+        if (uncataloguedIndexIds_.contains(index.id) && !status.installed && !busy) continue;
+        if (showOnlyDownloaded.peek() && !status.installed && !busy) continue;
+        std::optional<QString> subtitle;
+        if (!status.failed && !busy) subtitle = nonBlank(index.description);
+        out << DownloadListItem{key, index.name, subtitle, status.installed, status.progress, status.indeterminate, status.failed,
+                                status.failed ? status.errorLabel : std::nullopt,
+                                installedRow ? intOf(*installedRow, "size_bytes") : std::nullopt, std::nullopt};
+    }
+    if (hasDb) {
+        installedBytes = bytes;
+        installedCount = count;
+    }
+    items.assignAll(out);
+}
+
+QCoro::Task<> DownloadManagerSectionController::buildRecitationGroups() {
+    if (section != DownloadSection::quranAudio) co_return;
+    QMap<QString, QMap<int, InstalledSurahAudio>> installed;
+    QMap<QString, qint64> partial;
+    if (auto* db = platform::tryFind<OfflineDatabase>()) {
+        OfflineAudioReader reader(*db);
+        auto readingInstalled = reader.installedByReciter();
+        installed = co_await std::move(readingInstalled);
+        if (isClosed()) co_return;
+        auto readingPartial = reader.partialBytesByReciter();
+        partial = co_await std::move(readingPartial);
+        if (isClosed()) co_return;
+    }
+    QList<ReciterRef> qf, perAyah, whole;
+    for (const auto& r : recitations_) qf << ReciterRef::qf(r.id);
+    for (const auto& r : everyayahReciters()) perAyah << r.ref();
+    for (const auto& r : mp3QuranReciters()) whole << ReciterRef{ReciterSource::mp3quran, QString::number(r.id)};
+    QStringList keys = installed.keys();
+    for (const QString& k : partial.keys())
+        if (!keys.contains(k)) keys << k;
+    for (const QString& key : keys) {
+        const auto ref = ReciterRef::decode(key);
+        if (!ref) continue;
+        if (ref->source == ReciterSource::qf && !ref->qfId()) continue;
+        QList<ReciterRef>& list = ref->source == ReciterSource::qf ? qf : ref->source == ReciterSource::everyayah ? perAyah : whole;
+        if (!list.contains(*ref)) list << *ref;
+    }
+    qint64 totalBytes = 0;
+    int totalCount = 0;
+    auto rowsOf = [&](const QList<ReciterRef>& refs) {
+        QList<DownloadAudioReciter> out;
+        for (const ReciterRef& ref : refs) {
+            const QString wire = ref.encode();
+            qint64 bytes = partial.value(wire, 0);
+            int count = 0;
+            for (const auto& s : installed.value(wire)) {
+                bytes += s.sizeBytes;
+                ++count;
+            }
+            totalBytes += bytes;
+            totalCount += count;
+            if (showOnlyDownloaded.peek() && count == 0 && bytes == 0) continue;
+            std::optional<QString> tally;
+            if (count > 0) tally = surahCountLabelAr(count) + QStringLiteral(" · ") + formatDownloadBytesAr(bytes);
+            else if (bytes >= 1) tally = QStringLiteral("ملفات غير مكتملة · ") + formatDownloadBytesAr(bytes);
+            QString name;
+            std::optional<QString> subtitle = tally;
+            switch (ref.source) {
+            case ReciterSource::qf: {
+                const auto it = std::find_if(recitations_.cbegin(), recitations_.cend(), [&](const Recitation& r) { return r.id == *ref.qfId(); });
+                if (it != recitations_.cend() && !it->name.isEmpty()) name = it->name;
+                else if (auto builtIn = builtInRecitationName(*ref.qfId())) name = *builtIn;
+                else name = QStringLiteral("قارئ ") + ref.id;
+                if (!subtitle && it != recitations_.cend()) subtitle = it->style;
+                break;
+            }
+            case ReciterSource::everyayah: name = everyayahReciterFor(ref.id) ? everyayahReciterFor(ref.id)->name : ref.id; break;
+            case ReciterSource::mp3quran: name = mp3QuranReciterFor(ref.id) ? mp3QuranReciterFor(ref.id)->name : ref.id; break;
+            }
+            out << DownloadAudioReciter{ref, name, subtitle};
+        }
+        return out;
+    };
+    const QList<DownloadAudioReciter> byWord = rowsOf(qf);
+    QList<DownloadAudioReciter> byAyah = rowsOf(perAyah);
+    byAyah += rowsOf(whole);
+    QList<DownloadCategoryGroup<DownloadAudioReciter>> groups;
+    if (!byWord.isEmpty()) groups << DownloadCategoryGroup<DownloadAudioReciter>{QStringLiteral("تحديد بالكلمة"), byWord};
+    if (!byAyah.isEmpty()) groups << DownloadCategoryGroup<DownloadAudioReciter>{QStringLiteral("تحديد بالآية"), byAyah};
+    installedBytes = totalBytes;
+    installedCount = totalCount;
+    reciterGroups = groups;
+}
+
+DownloadTally DownloadManagerSectionController::pendingInBookTab(const QString& typeKey) const {
+    QList<DownloadListItem> rows;
+    for (const auto& tab : bookTabs.get())
+        if (tab.typeKey == typeKey)
+            for (const auto& g : tab.groups) rows += g.items;
+    return pendingDownloadTallyOf(rows);
+}
+
+QString DownloadManagerSectionController::bookCountLabelAr(qint64 n) {
+    return arabicCountLabelAr(n, QStringLiteral("كتب"), QStringLiteral("كتاباً"), QStringLiteral("كتاب واحد"), QStringLiteral("كتابان"));
+}
+QString DownloadManagerSectionController::indexCountLabelAr(qint64 n) {
+    return arabicCountLabelAr(n, QStringLiteral("فهارس"), QStringLiteral("فهرساً"), QStringLiteral("فهرس واحد"), QStringLiteral("فهرسان"));
+}
+QString DownloadManagerSectionController::definitionCountLabelAr(qint64 n) {
+    return arabicCountLabelAr(n, QStringLiteral("مصادر"), QStringLiteral("مصدراً"), QStringLiteral("مصدر واحد"), QStringLiteral("مصدران"));
+}
+
+}  // namespace app
