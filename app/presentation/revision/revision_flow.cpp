@@ -1,5 +1,6 @@
 #include "app/presentation/revision/revision_flow.h"
 
+#include "app/data/services/auth.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
@@ -8,6 +9,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
+#include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "app/presentation/revision/revision_session_args.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "platform/navigation/nav.h"
@@ -144,6 +146,42 @@ QCoro::Task<std::optional<int>> roundGoal(bool askGoal) {
 }  // namespace
 
 int storedDailyRootsGoal() { return storedGoalOrNone().value_or(kDefaultDailyRootsGoal); }
+
+QCoro::Task<> openRevision() {
+    auto* auth = platform::tryFind<AuthService>();
+    if (!auth || !auth->isLoggedIn.peek()) {
+        QCoro::Task<std::optional<bool>> sheet = showGuestProgressSignInSheet(
+            [] {
+                if (auto* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+            },
+            QStringLiteral("المراجعة تحتاج حسابك"),
+            QStringLiteral("المراجعة المتباعدة تتذكّر ما راجعته ومتى يحين موعده القادم، وهذا محفوظ في حسابك. سجّل الدخول لتبدأ."),
+            /*review=*/true);
+        co_await std::move(sheet);
+        co_return;
+    }
+    auto* paths = platform::tryFind<LearningPathService>();
+    if (paths && !paths->state(LearningPathPurpose::review).myPlans.peek()) {
+        std::function<QCoro::Task<Result<std::optional<LearningPlan>>>()> work = [paths] {
+            return paths->loadMyPlans(LearningPathPurpose::review);
+        };
+        QCoro::Task<Result<std::optional<LearningPlan>>> loading =
+            GetSnackbars::loading<Result<std::optional<LearningPlan>>>(work, RevisionTheme::accentForCurrentBrightness());
+        const Result<std::optional<LearningPlan>> loaded = co_await std::move(loading);
+        if (!loaded) {
+            GetSnackbars::shortSnackbar(loaded.error().userMessage());
+            co_return;
+        }
+    }
+    if (!paths || !paths->state(LearningPathPurpose::review).activePlan.peek()) {
+        // No review plan yet: the learner picks or builds one first.
+        if (auto* nav = platform::Nav::tryInstance())
+            nav->push(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), QStringLiteral("REVIEW")}});
+        co_return;
+    }
+    QCoro::Task<> session = startRevisionSession(false);
+    co_await std::move(session);
+}
 
 QCoro::Task<> startRevisionSession(bool askGoal) {
     QCoro::Task<std::optional<int>> asking = roundGoal(askGoal);

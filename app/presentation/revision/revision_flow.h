@@ -17,4 +17,9 @@ int storedDailyRootsGoal();
 // stops early (a failure, nothing due).
 QCoro::Task<> startRevisionSession(bool askGoal = false);
 
+// The revision shortcut: a guest is invited to sign in; a learner without a review plan is taken
+// to the review plans; otherwise a round starts. Completes when the round (or the guest sheet)
+// ends, or at once when the flow stops early.
+QCoro::Task<> openRevision();
+
 }  // namespace app

@@ -2,6 +2,8 @@
 // roots are asked for with the stored goal and the device's offset, the journey opens with the
 // exact argument map in its order, nothing due offers an early round that asks ahead, a
 // failure shows its Arabic text and opens nothing; and the three line builders.
+#include "app/data/repositories/learning_path.repository.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/presentation/revision/revision_flow.h"
 #include "app/presentation/revision/revision_session_args.h"
 #include "app/presentation/revision/revision_theme.h"
@@ -31,6 +33,18 @@ protected:
             return FakeResponse::json(ahead ? aheadBatch : batch);
         });
         kv->setInt("daily_roots_goal", 10);  // a stored goal: no goal sheet
+        nav->nav().addRoute(navtest::page("/learning-path"));
+        paths = std::make_shared<LearningPathService>(std::make_shared<LearningPathRepository>(learningHttp),
+                                                      std::static_pointer_cast<StorageProvider>(kv));
+        platform::Registry::instance().put<LearningPathService>(paths);
+        service.on("GET", "/v2/me/learning-paths", [this](const FakeRequest&) {
+            if (plansStatus != 200) return FakeResponse::json(QJsonObject{{"message", "x"}}, plansStatus);
+            QJsonArray items;
+            if (hasReviewPlan)
+                items.append(QJsonObject{{"id", 9}, {"name", "خطة المراجعة"}, {"purpose", "REVIEW"}, {"isPrimary", true},
+                                         {"order", 0}, {"type", "DEFAULT"}});
+            return FakeResponse::json(QJsonObject{{"data", items}});
+        });
         batch = QJsonObject{{"plan", QJsonObject{{"id", 4}, {"name", "خطة المراجعة"}}}, {"take", 7}, {"rootsCount", 2},
                             {"dueCount", 2}, {"overdueCount", 1}, {"knownDueCount", 0}, {"backlog", true},
                             {"roots", QJsonArray{dueRoot(1, "كتب"), dueRoot(2, "علم")}}};
@@ -41,7 +55,17 @@ protected:
             navtest::resultOf(nav->nav().offAll("/main"));
             navtest::settle();
         }
+        platform::Registry::instance().remove<LearningPathService>({}, true);
         JourneyTest::TearDown();
+    }
+    // Runs the shortcut; `done` turns true when it completes.
+    std::shared_ptr<bool> shortcut() {
+        auto done = std::make_shared<bool>(false);
+        [](std::shared_ptr<bool> d) -> QCoro::Task<> {
+            co_await openRevision();
+            *d = true;
+        }(done);
+        return done;
     }
     // Starts the session; `done` turns true when it completes.
     std::shared_ptr<bool> start(bool askGoal = false) {
@@ -64,6 +88,9 @@ protected:
     QJsonObject batch;
     QJsonObject aheadBatch;
     int nextStatus = 200;
+    std::shared_ptr<LearningPathService> paths;
+    bool hasReviewPlan = true;
+    int plansStatus = 200;
 };
 
 TEST_F(RevisionFlowTest, AStoredGoalOfSevenFlushesFirstThenOpensTheJourneyWithTheExactArguments) {
@@ -167,6 +194,53 @@ TEST_F(RevisionFlowTest, ALeftOverJourneyControllerIsRemovedSoTheNewRoundReadsIt
     EXPECT_FALSE(platform::Registry::instance().isRegistered<LearningJourneyController>());
     nav->nav().pop();
     ASSERT_TRUE(FakeService::waitUntil([&] { return *done; }));
+}
+
+TEST_F(RevisionFlowTest, TheShortcutInvitesAGuestWithoutAnyRequest) {
+    auto done = shortcut();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().current().kind, platform::RouteKind::BottomSheet);
+    EXPECT_FALSE(*done);
+    EXPECT_EQ(service.count("GET", "/v2/me/learning-paths"), 0);
+    EXPECT_EQ(service.count("GET", "/v2/me/revision/next-roots"), 0);
+    nav->nav().pop();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return *done; }));
+    EXPECT_EQ(current(), "/main");
+    EXPECT_EQ(service.count("GET", "/v2/me/revision/next-roots"), 0);
+}
+
+TEST_F(RevisionFlowTest, TheShortcutLoadsTheReviewPlansAndTakesALearnerWithoutOneToThem) {
+    auth->signIn();
+    hasReviewPlan = false;
+    auto done = shortcut();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return *done; }));
+    navtest::settle();
+    EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths").value(0).query().queryItemValue("purpose"), "REVIEW");
+    EXPECT_EQ(current(), "/learning-path");
+    EXPECT_EQ(nav->nav().current().argument.toMap(), (QVariantMap{{"purpose", "REVIEW"}}));
+    EXPECT_EQ(service.count("GET", "/v2/me/revision/next-roots"), 0);
+}
+
+TEST_F(RevisionFlowTest, TheShortcutStartsARoundForAPlanAndStopsOnAFailedPlanLoad) {
+    auth->signIn();
+    plansStatus = 500;
+    auto failed = shortcut();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return *failed; }));
+    EXPECT_EQ(snackMessages(), QStringList{"حدث خطأ غير متوقع، إذا استمر الخطأ تواصل مع فريق الدعم"});
+    EXPECT_EQ(current(), "/main");
+    plansStatus = 200;
+    auto done = shortcut();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return current() == "/learning-journey"; }));
+    EXPECT_EQ(service.requests("GET", "/v2/me/revision/next-roots").value(0).query().queryItemValue("take"), "10");
+    // Plans loaded once are not asked for again.
+    nav->nav().pop();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return *done; }));
+    const int plans = service.count("GET", "/v2/me/learning-paths");
+    auto again = shortcut();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return current() == "/learning-journey"; }));
+    EXPECT_EQ(service.count("GET", "/v2/me/learning-paths"), plans);
+    nav->nav().pop();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return *again; }));
 }
 
 TEST(RevisionLines, DueCountsDaysAndTheShortcut) {
