@@ -14,6 +14,7 @@
 #include "tools/bench/bench.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -25,11 +26,13 @@ namespace {
 // 2,000 distinct three-letter roots over the Arabic letters, spread as learned roots are.
 QStringList learnedRoots(int n) {
     const QString letters = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
+    const int k = int(letters.size());
     QStringList out;
-    for (int i = 0; out.size() < n; ++i) {
-        const int a = (i * 7) % letters.size(), b = (i * 13 + 3) % letters.size(), c = (i / letters.size() + i) % letters.size();
-        const QString root = QString(letters[a]) + letters[b] + letters[c];
-        if (!out.contains(root)) out << root;
+    // Stepping through the triples by a stride prime to their number spreads the letters.
+    const int total = k * k * k, stride = 7919;
+    for (int i = 0; out.size() < n && i < total; ++i) {
+        const int t = int((qint64(i) * stride) % total);
+        out << QString(letters[t / (k * k)]) + letters[(t / k) % k] + letters[t % k];
     }
     return out;
 }
@@ -81,16 +84,21 @@ int main(int argc, char** argv) {
         QLineEdit* field = screen->searchField();
         if (!grid || !field) return 2;
         field->setFocus();
-        std::vector<double> ms;
+        std::vector<double> ms, keyMs, paintMs;
         for (int r = 0; r < rounds + 1; ++r)
             for (const QString& t : texts) {
                 auto stroke = [&](int k, const QString& text) {
                     QElapsedTimer clock;
                     clock.start();
                     key(field, k, text);
+                    const double filtered = double(clock.nsecsElapsed()) / 1e6;
                     grid->viewport()->repaint();
                     const double v = double(clock.nsecsElapsed()) / 1e6;
-                    if (r > 0) ms.push_back(v);  // the first round warms the caches
+                    if (r > 0) {  // the first round warms the caches
+                        ms.push_back(v);
+                        keyMs.push_back(filtered);
+                        paintMs.push_back(v - filtered);
+                    }
                 };
                 for (QChar c : t) stroke(0, QString(c));
                 for (int i = 0; i < t.size(); ++i) stroke(Qt::Key_Backspace, QString());
@@ -98,6 +106,17 @@ int main(int argc, char** argv) {
         std::printf("%4d wide (%d columns): median %6.3f ms   worst %6.3f ms   (%zu keystrokes, %d tiles in the last paint)\n",
                     width, grid->metrics().columns, bench::median(ms), *std::max_element(ms.begin(), ms.end()), ms.size(),
                     grid->paintedTiles());
+        // The grid's own drawing, without the window's backing store: rendered into an image.
+        std::vector<double> drawMs;
+        QImage canvas(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 30; ++i)
+            drawMs.push_back(bench::msOf([&] {
+                canvas.fill(Qt::transparent);
+                grid->viewport()->render(&canvas);
+            }));
+        std::printf("          the grid drawn alone into an image: median %6.3f ms\n", bench::median(drawMs));
+        std::printf("          of which the key and the filter: median %6.3f ms; the grid's paint: median %6.3f ms\n",
+                    bench::median(keyMs), bench::median(paintMs));
         delete screen;
         registry.remove<app::ReviewController>({}, true);
         settle();

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -35,13 +36,38 @@ constexpr double kDotInset = 6;
 constexpr double kGap = 12;
 constexpr QMarginsF kGridMargins(16, 8, 16, 24);
 
-// A root's letters spaced apart, kept per text: laying Arabic out is the costly part of a tile.
+// A root's name laid out once per text, font and width: shaping Arabic is the costly part of a
+// tile, and a keystroke repaints every tile in view.
 struct NameCache {
+    struct Key {
+        QString root;
+        int pixelSize;
+        int width;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        QStaticText text;
+        QFont font;
+    };
+    friend size_t qHash(const Key& k, size_t seed) noexcept { return qHashMulti(seed, k.root, k.pixelSize, k.width); }
+    QHash<Key, Entry> laid;
     QHash<QString, QString> spaced;
-    const QString& of(const QString& root) {
-        auto it = spaced.find(root);
-        if (it == spaced.end()) it = spaced.insert(root, RootNameWidget::shownText(root, true));
-        return *it;
+    const Entry& of(const QString& root, const QFont& base, double width) {
+        const Key key{root, base.pixelSize(), int(width)};
+        auto it = laid.find(key);
+        if (it != laid.end()) return *it;
+        if (laid.size() > 20000) laid.clear();
+        auto sp = spaced.find(root);
+        if (sp == spaced.end()) sp = spaced.insert(root, RootNameWidget::shownText(root, true));
+        QFont f = base;
+        // One line, scaled down until it fits inside the padding.
+        const double w = QFontMetricsF(f).horizontalAdvance(*sp);
+        if (w > width && w > 0) f.setPixelSize(std::max(6, int(f.pixelSize() * width / w)));
+        Entry e{QStaticText(*sp), f};
+        e.text.setTextFormat(Qt::PlainText);
+        e.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        e.text.prepare(QTransform(), f);
+        return *laid.insert(key, e);
     }
 };
 NameCache& names() {
@@ -75,20 +101,13 @@ void ReviewRootTile::paint(QPainter& p, const QRectF& box, const QString& root, 
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(-3, -3, 3, 3), kRadius + 3, kRadius + 3);
     }
-    // The name: one line, scaled down until it fits inside the padding.
-    const QString& text = names().of(root);
-    QFont f = theme.textTheme.headlineSmall.withSize(kNameSize).withWeight(QFont::ExtraBold).font();
+    const QFont base = theme.textTheme.headlineSmall.withSize(kNameSize).withWeight(QFont::ExtraBold).font();
     const QRectF inner = box.adjusted(kNamePadding, kNamePadding, -kNamePadding, -kNamePadding);
-    const QFontMetricsF fm(f);
-    const double w = fm.horizontalAdvance(text);
-    if (w > inner.width() && w > 0) {
-        const double ratio = inner.width() / w;
-        if (f.pixelSize() > 0) f.setPixelSize(std::max(6, int(f.pixelSize() * ratio)));
-        else f.setPointSizeF(std::max(5.0, f.pointSizeF() * ratio));
-    }
-    p.setFont(f);
+    const NameCache::Entry& name = names().of(root, base, inner.width());
+    p.setFont(name.font);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, text);
+    const QSizeF size = name.text.size();
+    p.drawStaticText(QPointF(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2), name.text);
     if (state.marked) {
         const double x = rtl ? box.left() + kDotInset : box.right() - kDotInset - kDot;
         const QRectF dot(x, box.top() + kDotInset, kDot, kDot);

@@ -9,6 +9,8 @@
 #include "app/presentation/revision/revision_theme.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
+#include "tests/support/shots.h"
+
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -160,6 +162,12 @@ TEST_F(RevisionFlowTest, NothingDueOffersAnEarlyRoundWhoseButtonAsksAhead) {
     EXPECT_EQ(button->text(), "راجع مبكرًا");
     EXPECT_EQ(button->palette().color(QPalette::ButtonText), RevisionTheme::accentForCurrentBrightness());
     EXPECT_EQ(current(), "/main");
+    for (bool dark : {false, true}) {
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        navtest::settle();
+        testing_support::saveShot(nav->grab(), dark ? "revision_early_round_dark.png" : "revision_early_round_light.png");
+    }
+    AppTheme::instance().mode = ThemeMode::light;
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/me/revision/next-roots") == 2; }));
     EXPECT_EQ(service.requests("GET", "/v2/me/revision/next-roots").last().query().queryItemValue("ahead"), "true");
