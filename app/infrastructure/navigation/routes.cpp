@@ -16,6 +16,7 @@
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
+#include "app/presentation/quick_learning/quick_learning.screen.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/settings/settings.binding.h"
@@ -51,6 +52,7 @@ const QList<platform::Page>& appRoutes() {
         learningJourneyPage(),
         learningPathPage(),
         QuizzesScreen::page(),
+        quickLearningPage(),
     };
     return routes;
 }
