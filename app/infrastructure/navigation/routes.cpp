@@ -14,6 +14,7 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
+#include "app/presentation/practice/practice_hub.screen.h"
 #include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
 #include "app/presentation/quick_learning/quick_learning.screen.h"
@@ -53,6 +54,7 @@ const QList<platform::Page>& appRoutes() {
         learningPathPage(),
         QuizzesScreen::page(),
         quickLearningPage(),
+        practiceHubPage(),
     };
     return routes;
 }

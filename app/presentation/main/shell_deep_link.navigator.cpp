@@ -5,9 +5,13 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+
+#include <QTimer>
 
 namespace app {
 
@@ -85,6 +89,22 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
             toolsRule(*main, ToolsSection::challenges);
             co_return;
         }
+    }
+    if (auto* practice = dynamic_cast<const PracticeLink*>(t); practice && practice->section) {
+        auto* nav = platform::Nav::tryInstance();
+        if (!nav || !nav->hasRoute(QString::fromLatin1(kPracticeHubRoute))) co_return;
+        // The hub first, not waited for; the mode after the frame, so that it lies on top and
+        // going back returns to the hub.
+        nav->push(QString::fromLatin1(kPracticeHubRoute));
+        const PracticeSection section = *practice->section;
+        QTimer::singleShot(0, nav, [section] {
+            switch (section) {
+            case PracticeSection::quiz: openQuizConfig(); break;
+            case PracticeSection::flashcards: openFlashcardsConfig(); break;
+            case PracticeSection::review: openReviewScreen(); break;
+            }
+        });
+        co_return;
     }
     auto opening = DeepLinkNavigator::open(std::move(target));
     co_await std::move(opening);

@@ -276,7 +276,7 @@ TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothingAndOnAFailedOneMovesO
     QList<QPointer<testing_support::FakeExchange>> held;
     service.onDeferred("GET", "/v2/root/*", [&](testing_support::FakeExchange* x) { held << x; });  // held unanswered
     open(topic(unknownRoots(3)));
-    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 2; }));  // the card on screen and the next
     key(Qt::Key_Return);
     EXPECT_EQ(controller->index.peek(), 0);
     EXPECT_EQ(current()->body(), FlashcardView::Body::loading);

@@ -1,0 +1,63 @@
+#include "app/presentation/practice/practice_hub.controller.h"
+
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/practice/open_practice.h"
+#include "platform/navigation/nav.h"
+#include "platform/time/clock.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+
+PracticeHubController::PracticeHubController(std::shared_ptr<StorageProvider> storage) : storage_(std::move(storage)) {}
+
+void PracticeHubController::onReady() { maybeShowWelcome(); }
+
+QCoro::Task<> PracticeHubController::maybeShowWelcome() {
+    auto alive = keepAlive();
+    if (storage_ && storage_->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)).value_or(false)) co_return;
+    auto waiting = platform::Clock::current().delay(kWelcomeDelayMs);
+    co_await std::move(waiting);
+    // Left meanwhile, or a mode was pushed on top (a deep link): no dialog over another screen.
+    auto* nav = platform::Nav::tryInstance();
+    if (isClosed() || !nav || nav->current().name != QLatin1String(kPracticeHubRoute)) co_return;
+    auto showing = showPracticeWelcomeDialog();
+    const std::optional<bool> result = co_await std::move(showing);
+    // Only a ticked box closed with the button is remembered.
+    if (result.value_or(false) && storage_) storage_->setBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey), true);
+}
+
+void PracticeHubController::openQuiz() { openQuizConfig(); }
+void PracticeHubController::openReview() { openReviewScreen(); }
+void PracticeHubController::openFlashcards() { openFlashcardsConfig(); }
+
+void PracticeHubController::openTafakkur() {
+    // Nothing opens: the reflection cards are announced only.
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    platform::SnackBar bar;
+    bar.message = QStringLiteral("بطاقات التفكر قيد التجهيز");
+    bar.content = [] {
+        auto* box = new QWidget;
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(16, 12, 16, 12);
+        col->setSpacing(2);
+        auto* title = new QLabel(QStringLiteral("قريباً"));
+        QFont f = title->font();
+        f.setBold(true);
+        title->setFont(f);
+        title->setStyleSheet(QStringLiteral("color:#ffffff;"));
+        auto* text = new QLabel(QStringLiteral("بطاقات التفكر قيد التجهيز"));
+        text->setStyleSheet(QStringLiteral("color:rgba(255,255,255,220);"));
+        col->addWidget(title);
+        col->addWidget(text);
+        box->setStyleSheet(QStringLiteral("background:#303030;"));
+        box->setAttribute(Qt::WA_StyledBackground, true);
+        return box;
+    };
+    nav->showSnackBar(std::move(bar));
+}
+
+}  // namespace app

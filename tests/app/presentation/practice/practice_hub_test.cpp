@@ -1,0 +1,210 @@
+// The practice hub: its welcome dialog and when it shows, the layout by width, the reflection
+// card, the entry card, and the practice deep links that open a mode over the hub.
+
+#include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/presentation/practice/flashcards/flashcards_config.screen.h"
+#include "app/presentation/practice/practice_hub.controller.h"
+#include "app/presentation/practice/practice_hub.screen.h"
+#include "app/presentation/practice/widgets/practice_cards.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+#include "tests/app/presentation/roots/roots_controller_fixture.h"
+#include "tests/support/memory_storage.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace app;
+
+class PracticeHubTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storage = std::make_shared<testing_support::MemoryStorageProvider>();
+        platform::Registry::instance().put<StorageProvider>(std::static_pointer_cast<StorageProvider>(storage));
+        nav = roots_testing::offscreenNav({"/other"});
+        nav->nav().addRoute(practiceHubPage());
+    }
+    void TearDown() override {
+        nav.reset();
+        navtest::settle();
+        platform::Registry::instance().remove<StorageProvider>({}, true);
+    }
+    void openHub() {
+        nav->nav().push(QString::fromLatin1(kPracticeHubRoute));
+        navtest::settle();
+    }
+    void wait(qint64 ms) {
+        clock.advance(ms);
+        navtest::settle();
+    }
+    PracticeWelcomeDialog* dialog() const {
+        QWidget* s = nav->nav().surfaceOf(nav->nav().current().id);
+        if (!s) return nullptr;
+        if (auto* d = qobject_cast<PracticeWelcomeDialog*>(s)) return d;
+        return s->findChild<PracticeWelcomeDialog*>();
+    }
+    // Closes the hub and everything over it.
+    void leave() {
+        nav->nav().popUntil(QStringLiteral("/main"));
+        navtest::settle();
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    std::shared_ptr<testing_support::MemoryStorageProvider> storage;
+    std::unique_ptr<platform::NavRoot> nav;
+};
+
+TEST_F(PracticeHubTest, ATickedDialogIsNotShownAgain) {
+    openHub();
+    wait(PracticeHubController::kWelcomeDelayMs - 50);
+    EXPECT_FALSE(nav->nav().isDialogOpen());
+    wait(50);
+    ASSERT_TRUE(dialog());
+    QTest::mouseClick(dialog()->toggleRow(), Qt::LeftButton);
+    EXPECT_TRUE(dialog()->dontShowAgain());
+    dialog()->findChild<QPushButton*>(QStringLiteral("practiceWelcomeOk"))->click();
+    navtest::settle();
+    EXPECT_FALSE(nav->nav().isDialogOpen());
+    EXPECT_EQ(storage->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)), std::optional<bool>(true));
+    leave();
+    openHub();
+    wait(1000);
+    EXPECT_FALSE(nav->nav().isDialogOpen());
+}
+
+TEST_F(PracticeHubTest, WithoutTheTickOrDismissedTheDialogReturns) {
+    for (bool dismiss : {false, true}) {
+        SCOPED_TRACE(dismiss ? "dismissed" : "button without the tick");
+        openHub();
+        wait(PracticeHubController::kWelcomeDelayMs);
+        ASSERT_TRUE(dialog());
+        if (dismiss) nav->nav().maybePop();
+        else dialog()->accept();
+        navtest::settle();
+        EXPECT_FALSE(nav->nav().isDialogOpen());
+        EXPECT_FALSE(storage->getBool(QString::fromLatin1(kSeenPracticeHubWelcomeKey)).has_value());
+        leave();
+    }
+    openHub();
+    wait(PracticeHubController::kWelcomeDelayMs);
+    EXPECT_TRUE(dialog());
+}
+
+TEST_F(PracticeHubTest, LeavingWithinTheDelayShowsNoDialogElsewhere) {
+    openHub();
+    wait(200);
+    leave();
+    wait(400);
+    EXPECT_FALSE(nav->nav().isDialogOpen());
+    // Nor when another screen was pushed over the hub meanwhile.
+    openHub();
+    wait(100);
+    nav->nav().push(QStringLiteral("/other"));
+    wait(400);
+    EXPECT_FALSE(nav->nav().isDialogOpen());
+    EXPECT_EQ(nav->nav().current().name, QStringLiteral("/other"));
+}
+
+TEST_F(PracticeHubTest, APracticeLinkOpensTheModeOverTheHub) {
+    ShellDeepLinkNavigator links;
+    auto link = std::make_shared<PracticeLink>();
+    link->section = PracticeSection::flashcards;
+    links.open(link);
+    navtest::settle();
+    const QList<platform::Route> stack = nav->nav().stack();
+    ASSERT_EQ(stack.size(), 3);
+    EXPECT_EQ(stack[1].name, QString::fromLatin1(kPracticeHubRoute));
+    EXPECT_EQ(stack[2].name, QStringLiteral("/flashcards-config"));
+    wait(1000);
+    EXPECT_FALSE(nav->nav().isDialogOpen());  // the hub is not the current route
+    nav->nav().maybePop();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().current().name, QString::fromLatin1(kPracticeHubRoute));
+
+    // Without a section the hub alone opens.
+    leave();
+    links.open(std::make_shared<PracticeLink>());
+    navtest::settle();
+    EXPECT_EQ(nav->nav().current().name, QString::fromLatin1(kPracticeHubRoute));
+    EXPECT_EQ(nav->nav().depth(), 2);
+}
+
+TEST_F(PracticeHubTest, TwoByTwoFromNineHundred) {
+    struct Case {
+        int available;
+        bool two;
+    };
+    for (const Case& k : {Case{899, false}, Case{900, true}, Case{1200, true}, Case{500, false}}) {
+        SCOPED_TRACE(k.available);
+        PracticeHubScreen hub;
+        hub.resize(k.available + 32, 800);  // the 16 margins at the sides
+        hub.show();
+        navtest::settle();
+        EXPECT_EQ(hub.isTwoByTwo(), k.two);
+        const auto cards = hub.cards();
+        ASSERT_EQ(cards.size(), 4);
+        if (k.two) {
+            EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
+            EXPECT_EQ(cards[0]->height(), cards[1]->height());
+            EXPECT_EQ(cards[0]->width(), cards[1]->width());
+            EXPECT_GT(cards[2]->geometry().top(), cards[0]->geometry().bottom());
+            EXPECT_LE(hub.columnWidth(), 960);
+        } else {
+            for (int i = 1; i < 4; ++i) EXPECT_GT(cards[i]->geometry().top(), cards[i - 1]->geometry().bottom());
+            EXPECT_LE(hub.columnWidth(), 600);
+        }
+    }
+}
+
+TEST_F(PracticeHubTest, TheReflectionCardOnlySaysItIsComing) {
+    openHub();
+    auto* hub = nav->nav().surfaceOf(nav->nav().current().id)->findChild<PracticeHubScreen*>();
+    if (!hub) hub = qobject_cast<PracticeHubScreen*>(nav->nav().surfaceOf(nav->nav().current().id));
+    ASSERT_TRUE(hub);
+    const int depth = nav->nav().depth();
+    hub->cards()[3]->click();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().depth(), depth);
+    EXPECT_EQ(roots_testing::snackMessages(*nav), (QStringList{QStringLiteral("قريباً"), QStringLiteral("بطاقات التفكر قيد التجهيز")}));
+    // The flashcards card opens the configuration.
+    hub->cards()[2]->click();
+    navtest::settle();
+    EXPECT_EQ(nav->nav().current().name, QStringLiteral("/flashcards-config"));
+}
+
+TEST_F(PracticeHubTest, TheEntryCardPressesFocusesAndActivates) {
+    int taps = 0;
+    QWidget host;
+    host.resize(400, 200);
+    auto* card = new PracticeEntryCard([&] { ++taps; }, &host);
+    card->setGeometry(10, 10, 360, PracticeEntryCard::kHeight);
+    host.show();
+    navtest::settle();
+    card->clearFocus();
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_TRUE(card->pressed());
+    clock.advance(PracticeEntryCard::kPressMs + 20);
+    EXPECT_DOUBLE_EQ(card->pressProgress(), 1.0);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(card->pressed());
+    EXPECT_FALSE(card->focusHighlighted());  // a click gives no focus ring
+    host.activateWindow();
+    card->clearFocus();
+    card->setFocus(Qt::TabFocusReason);
+    navtest::settle();
+    EXPECT_TRUE(card->focusHighlighted());
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card, Qt::Key_Space);
+    EXPECT_EQ(taps, 3);
+}
+
+}  // namespace
