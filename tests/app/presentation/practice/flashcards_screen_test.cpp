@@ -352,3 +352,60 @@ TEST_F(FlashcardsScreenTest, WithTransparencyRemovedTheCoverIsOpaque) {
 
 }  // namespace
 }  // namespace flashcards_testing
+
+namespace flashcards_testing {
+namespace {
+
+// Pictures for a person to look at, in both themes.
+TEST_F(FlashcardsScreenTest, Shots) {
+    for (const auto& [mode, suffix] : {std::pair{ThemeMode::light, "light"}, std::pair{ThemeMode::dark, "dark"}}) {
+        AppTheme::instance().mode = mode;
+        clock.advance(400);
+        navtest::settle();
+        const QString s = QString::fromLatin1(suffix);
+        for (int w : {500, 1000}) {
+            FlashcardsConfigScreen config;
+            config.setLayoutDirection(Qt::RightToLeft);
+            config.resize(w, 900);
+            config.show();
+            navtest::settle();
+            testing_support::saveShot(config.grab(), QStringLiteral("config_%1_%2.png").arg(w).arg(s));
+        }
+        for (FlashcardFront front : {FlashcardFront::root, FlashcardFront::meaning}) {
+            for (int w : {500, 1200}) {
+                FlashcardConfig c = topic(seedRoots());
+                c.front = front;
+                open(c, {w, 900});
+                screen->setLayoutDirection(Qt::RightToLeft);
+                waitCard(0);
+                clock.advance(400);
+                navtest::settle();
+                const QString f = front == FlashcardFront::root ? QStringLiteral("root") : QStringLiteral("meaning");
+                testing_support::saveShot(screen->grab(), QStringLiteral("card_%1_%2_covered_%3.png").arg(f).arg(w).arg(s));
+                current()->revealNext();
+                current()->revealNext();
+                clock.advance(400);
+                navtest::settle();
+                testing_support::saveShot(screen->grab(), QStringLiteral("card_%1_%2_half_%3.png").arg(f).arg(w).arg(s));
+                current()->revealAll();
+                clock.advance(400);
+                navtest::settle();
+                testing_support::saveShot(screen->grab(), QStringLiteral("card_%1_%2_full_%3.png").arg(f).arg(w).arg(s));
+                if (w == 500 && front == FlashcardFront::root) {
+                    controller->rate(QStringLiteral("كتب"), true);
+                    controller->markSeen(1);
+                    controller->finish();
+                    navtest::settle();
+                    clock.advance(300);
+                    navtest::settle();
+                    testing_support::saveShot(screen->grab(), QStringLiteral("summary_%1.png").arg(s));
+                }
+                screen.reset();
+            }
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+}
+
+}  // namespace
+}  // namespace flashcards_testing

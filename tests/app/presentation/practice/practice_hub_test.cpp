@@ -12,6 +12,8 @@
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/shots.h"
+#include "app/infrastructure/theme/app_theme.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -205,6 +207,44 @@ TEST_F(PracticeHubTest, TheEntryCardPressesFocusesAndActivates) {
     QTest::keyClick(card, Qt::Key_Return);
     QTest::keyClick(card, Qt::Key_Space);
     EXPECT_EQ(taps, 3);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace app;
+
+TEST_F(PracticeHubTest, Shots) {
+    for (const auto& [mode, suffix] : {std::pair{ThemeMode::light, "light"}, std::pair{ThemeMode::dark, "dark"}}) {
+        AppTheme::instance().mode = mode;
+        clock.advance(400);
+        navtest::settle();
+        const QString s = QString::fromLatin1(suffix);
+        for (int w : {899 + 32, 1200}) {
+            nav->setLayoutDirection(Qt::RightToLeft);
+            nav->resize(w, 1000);
+            openHub();
+            wait(400);
+            wait(300);
+            testing_support::saveShot(nav->grab(), QStringLiteral("hub_%1_dialog_%2.png").arg(w).arg(s));
+            nav->nav().maybePop();
+            wait(300);
+            testing_support::saveShot(nav->grab(), QStringLiteral("hub_%1_%2.png").arg(w).arg(s));
+            leave();
+        }
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        host.resize(420, 190);
+        auto* card = new PracticeEntryCard([] {}, &host);
+        card->setGeometry(20, 16, 380, PracticeEntryCard::kHeight);
+        host.show();
+        card->clearFocus();
+        card->setFocus(Qt::TabFocusReason);
+        navtest::settle();
+        testing_support::saveShot(host.grab(), QStringLiteral("entry_focused_%1.png").arg(s));
+    }
+    AppTheme::instance().mode = ThemeMode::light;
 }
 
 }  // namespace

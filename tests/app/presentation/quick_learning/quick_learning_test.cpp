@@ -18,6 +18,8 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/shots.h"
+#include "app/infrastructure/theme/app_theme.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -354,6 +356,33 @@ TEST_F(QuickLearningTest, OpensOnThePageOfTheFirstUnlearnedRoot) {
     load();
     FamiliarPager* pager = openScreen({1000, 700});
     EXPECT_EQ(pager->currentPage(), 2);  // the 41st root of the list is on page 3
+}
+
+}  // namespace
+
+namespace {
+
+using namespace app;
+
+TEST_F(QuickLearningTest, Shots) {
+    addRoots(70);
+    learn({{69, 2}, {68, 0.5}});
+    load();
+    controller->toggleSelect(rootName(60));
+    for (const auto& [mode, suffix] : {std::pair{ThemeMode::light, "light"}, std::pair{ThemeMode::dark, "dark"}}) {
+        AppTheme::instance().mode = mode;
+        clock.advance(400);
+        navtest::settle();
+        for (QSize size : {QSize(599, 700), QSize(1000, 700), QSize(2000, 1000)}) {
+            openScreen(size);
+            clock.advance(400);
+            navtest::settle();
+            testing_support::saveShot(screen->grab(), QStringLiteral("quick_%1_%2.png").arg(size.width()).arg(QString::fromLatin1(suffix)));
+            screen.reset();
+            nav.reset();
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
 }
 
 }  // namespace
