@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -84,8 +85,40 @@ bool ConfettiBurst::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+void ConfettiBurst::fire(QPointF origin, const Throw& blast) {
+    constexpr double kFramesPerSecond = 60;
+    constexpr double kFastestFall = 3000;
+    duration_ = blast.durationMs;
+    gravity_ = blast.gravity * kFastestFall;
+    dragPerSecond_ = -std::log(std::clamp(1.0 - blast.drag, 0.01, 1.0)) * kFramesPerSecond;
+    particles_.clear();
+    for (int i = 0; i < blast.count; ++i) {
+        const double a = blast.explosive ? random_.generateDouble() * 2 * M_PI
+                                         : (-90 + (random_.generateDouble() - 0.5) * 100) * M_PI / 180;
+        const double force = blast.minForce + random_.generateDouble() * (blast.maxForce - blast.minForce);
+        const double speed = force * kFramesPerSecond;
+        Particle p;
+        p.pos = origin;
+        p.velocity = QPointF(std::cos(a) * speed, std::sin(a) * speed);
+        p.angle = random_.generateDouble() * 360;
+        p.spin = (random_.generateDouble() - 0.5) * 720;
+        const double k = random_.generateDouble();
+        p.size = QSizeF(blast.minSize.width() + k * (blast.maxSize.width() - blast.minSize.width()),
+                        blast.minSize.height() + k * (blast.maxSize.height() - blast.minSize.height()));
+        p.color = colors_.value(int(random_.bounded(colors_.size())));
+        particles_.push_back(p);
+    }
+    opacity_ = 1;
+    last_ = 0;
+    show();
+    raise();
+    ticker_.start();
+}
+
 void ConfettiBurst::fire(QPointF origin, int count, int durationMs) {
     duration_ = durationMs;
+    gravity_ = blast_.gravity;
+    dragPerSecond_ = blast_.drag;
     particles_.clear();
     for (int i = 0; i < count; ++i) {
         // Upwards in a cone of the blast's spread.
@@ -112,8 +145,8 @@ void ConfettiBurst::step(qint64 ms) {
     const double dt = (ms - last_) / 1000.0;
     last_ = ms;
     for (Particle& p : particles_) {
-        p.velocity.ry() += blast_.gravity * dt;
-        p.velocity *= std::exp(-blast_.drag * dt);
+        p.velocity.ry() += gravity_ * dt;
+        p.velocity *= std::exp(-dragPerSecond_ * dt);
         p.pos += p.velocity * dt;
         p.angle += p.spin * dt;
     }

@@ -60,6 +60,16 @@ public:
         QSizeF minSize{6, 4}, maxSize{12, 8};
         double gravity = 1400, drag = 1.6;
     };
+    // One throw of paper: how many, in which directions, how hard, how they fall and how big.
+    struct Throw {
+        int count = 100;
+        bool explosive = true;           // every direction; otherwise an upward cone
+        double minForce = 5, maxForce = 20;  // pixels per frame at 60 frames per second
+        double gravity = 0.22;           // a share of the fastest fall (1 is 3000 px/s²)
+        double drag = 0.05;              // the share of speed lost per frame at 60 frames per second
+        QSizeF minSize{20, 10}, maxSize{30, 15};
+        int durationMs = 3000;
+    };
     explicit ConfettiBurst(QWidget* parent);
     void setColors(QList<QColor> colors) { colors_ = std::move(colors); }
     void setBlast(Blast blast) { blast_ = blast; }
@@ -67,6 +77,7 @@ public:
     void setSeed(quint32 seed) { random_.seed(seed); }
     // Throws count elements from origin (in this widget's coordinates).
     void fire(QPointF origin, int count = 80, int durationMs = 2200);
+    void fire(QPointF origin, const Throw& blast);
     bool isRunning() const { return ticker_.isActive(); }
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -87,6 +98,8 @@ private:
     Ticker ticker_{this};
     qint64 last_ = 0;
     int duration_ = 2200;
+    double gravity_ = 1400;       // px/s²
+    double dragPerSecond_ = 1.6;  // exponential rate
     double opacity_ = 1;
 };
 

@@ -90,6 +90,7 @@ QSizeF SwipeDeck::areaSize() const {
 void SwipeDeck::rebuildCards() {
     const int wantTop = index_ < itemCount_ ? index_ : -1;
     const int wantBehind = index_ + 1 < itemCount_ ? index_ + 1 : -1;
+    if (topIndex_ != wantTop || behindIndex_ != wantBehind) dropPictures();
     // A card's view is made afresh when it moves from behind to the top.
     if (topIndex_ != wantTop) {
         delete top_.data();
@@ -122,8 +123,30 @@ void SwipeDeck::placeCards() {
 
 QPixmap SwipeDeck::pictureOf(QWidget* card) {
     if (!card) return {};
-    card->setGeometry(area().toRect());
+    if (card->geometry() != area().toRect()) card->setGeometry(area().toRect());
+    ++pictures_;
     return card->grab();
+}
+
+void SwipeDeck::dropPictures() {
+    topPicture_ = QPixmap();
+    behindPicture_ = QPixmap();
+}
+
+void SwipeDeck::setInsets(QMargins insets) {
+    if (insets == insets_) return;
+    insets_ = insets;
+    dropPictures();
+    placeCards();
+}
+
+void SwipeDeck::rebuildTopCard() {
+    if (running_ || dragging_ || topIndex_ < 0) return;
+    delete top_.data();
+    top_ = builder_ ? builder_(topIndex_) : nullptr;
+    if (top_) top_->setParent(this);
+    dropPictures();
+    placeCards();
 }
 
 void SwipeDeck::paintEvent(QPaintEvent*) {
@@ -133,9 +156,14 @@ void SwipeDeck::paintEvent(QPaintEvent*) {
     const QRectF a = area();
     const QSizeF size = areaSize();
     const QPointF centre = a.center();
-    auto drawCard = [&](QWidget* card, QPointF move, double scale, double radians) {
+    const bool moving = offset_ != QPointF() || running_ || backAnimating_;
+    // At rest the behind card is pictured afresh (its meaning may have arrived); while moving,
+    // each card is pictured once.
+    if (!moving) behindPicture_ = QPixmap();
+    auto drawCard = [&](QWidget* card, QPixmap& cache, QPointF move, double scale, double radians) {
         if (!card) return;
-        const QPixmap picture = pictureOf(card);
+        if (cache.isNull()) cache = pictureOf(card);
+        const QPixmap& picture = cache;
         p.save();
         p.translate(centre + move);
         p.rotate(radians * kRadToDeg);
@@ -147,15 +175,18 @@ void SwipeDeck::paintEvent(QPaintEvent*) {
         // The card that was on top a moment ago settles behind.
         const double t = backT_;
         const QPointF move = backStart_ * (1 - t) + QPointF(0, -kBehindLift) * t;
-        drawCard(behind_, move, 1 - (1 - kBehindScale) * t, (1 - t) * kTilt * backStart_.x() / size.width());
+        drawCard(behind_, behindPicture_, move, 1 - (1 - kBehindScale) * t, (1 - t) * kTilt * backStart_.x() / size.width());
     } else if (behind_) {
-        drawCard(behind_, QPointF(0, -kBehindLift), kBehindScale, 0);
+        drawCard(behind_, behindPicture_, QPointF(0, -kBehindLift), kBehindScale, 0);
     }
-    const bool moving = offset_ != QPointF() || running_ || backAnimating_;
-    if (top_ && moving) drawCard(top_, offset_, 1, kTilt * offset_.x() / size.width());
+    if (top_ && moving) drawCard(top_, topPicture_, offset_, 1, kTilt * offset_.x() / size.width());
+    else topPicture_ = QPixmap();
 }
 
-void SwipeDeck::resizeEvent(QResizeEvent*) { placeCards(); }
+void SwipeDeck::resizeEvent(QResizeEvent*) {
+    dropPictures();
+    placeCards();
+}
 
 bool SwipeDeck::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
 
@@ -297,6 +328,7 @@ void SwipeDeck::commitBack() {
     // The card on top goes behind: keep its view as the behind card while it settles.
     std::swap(top_, behind_);
     std::swap(topIndex_, behindIndex_);
+    std::swap(topPicture_, behindPicture_);
     rebuildCards();
     if (callbacks_.onIndexChanged) callbacks_.onIndexChanged(index_);
     if (callbacks_.onAction) callbacks_.onAction(index_, SwipeDeckAction::back);

@@ -85,6 +85,14 @@ public:
     // More (or fewer) cards than at first: a revision round appends the copy of a skipped card.
     void setItemCount(int count);
     QWidget* topCard() const { return top_; }
+    void setInsets(QMargins insets);
+    QMargins insets() const { return insets_; }
+    // The top card changed its look while it moves: take a new picture of it.
+    void invalidateTopPicture() { topPicture_ = QPixmap(); update(); }
+    // Builds the top card again (at rest only; a moving card keeps its view).
+    void rebuildTopCard();
+    // How many pictures of cards were taken (for the frame bench and tests).
+    int picturesTaken() const { return pictures_; }
 
     // The drag itself, for the pointer and for tests: positions in the deck's coordinates, times
     // in milliseconds.
@@ -114,6 +122,7 @@ private:
     void commitBack();
     void finishForward(int oldIndex, SwipeDeckAction action);
     QPixmap pictureOf(QWidget* card);
+    void dropPictures();
 
     int itemCount_;
     std::function<QWidget*(int)> builder_;
@@ -136,6 +145,10 @@ private:
     bool running_ = false;
     QPointer<QWidget> top_;
     QPointer<QWidget> behind_;
+    // Pictures of the cards while they move: taken once per move, not once per frame.
+    QPixmap topPicture_;
+    QPixmap behindPicture_;
+    int pictures_ = 0;
     int topIndex_ = -1;
     int behindIndex_ = -1;
     QPointF lastPointer_;

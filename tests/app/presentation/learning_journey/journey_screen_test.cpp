@@ -5,10 +5,17 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
+#include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
+#include "app/presentation/learning_journey/widgets/reading_views.h"
+#include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
+#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "platform/time/clock.h"
+#include "platform/views/effects.h"
 #include "tests/support/shots.h"
 
 #include <QLabel>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -44,42 +51,98 @@ protected:
 };
 
 TEST_F(JourneyScreenTest, AWholeSessionByKeyboardAsAGuest) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
     auto screen = open(QVariantMap{{"title", "جذور"}, {"type", "single"}, {"chunks", chunksOf({"كتب", "علم", "قول"})}});
+    auto step = [&](Qt::Key k) {
+        QTest::keyClick(screen.get(), k);
+        for (int i = 0; i < 30; ++i) {
+            clock.advance(16);
+            QCoreApplication::processEvents();
+        }
+        navtest::settle();
+    };
     ASSERT_TRUE(screen->deck());
     EXPECT_EQ(screen->deck()->itemCount(), 3);
-    EXPECT_EQ(screen->findChild<QLabel*>("journeyProgress")->text(), "1 / 3");
-    key(*screen, Qt::Key_Right);
-    EXPECT_EQ(screen->controller()->singleIndex.peek(), 1);
-    key(*screen, Qt::Key_Left);  // back
+    // A new learner sees the tutorial first; any deck key only dismisses it.
+    ASSERT_TRUE(screen->tutorial());
+    step(Qt::Key_Right);
+    EXPECT_FALSE(screen->tutorial());
     EXPECT_EQ(screen->controller()->singleIndex.peek(), 0);
-    key(*screen, Qt::Key_Up);
-    key(*screen, Qt::Key_Down);
-    key(*screen, Qt::Key_Right);
+    EXPECT_EQ(kv->getBool(LearningJourneyController::kTutorialSeenKey), std::optional<bool>(true));
+    step(Qt::Key_Right);
+    EXPECT_EQ(screen->controller()->singleIndex.peek(), 1);
+    step(Qt::Key_Left);  // back
+    EXPECT_EQ(screen->controller()->singleIndex.peek(), 0);
+    // Enter reads the top card in the overlay (no pane at this width); Escape goes back to it.
+    step(Qt::Key_Return);
+    ASSERT_TRUE(screen->readingOverlay());
+    EXPECT_FALSE(screen->findChild<QWidget*>("journeyClose")->isVisible());
+    step(Qt::Key_Escape);
+    EXPECT_FALSE(screen->readingOverlay());
+    EXPECT_TRUE(screen->findChild<QWidget*>("journeyClose")->isVisible());
+    step(Qt::Key_Up);
+    step(Qt::Key_Down);
+    step(Qt::Key_Right);
     ASSERT_TRUE(FakeService::waitUntil([&] { return screen->findChild<QWidget*>("journeyCompletion") != nullptr; }));
     EXPECT_TRUE(screen->controller()->showConfetti.peek());
+    EXPECT_TRUE(screen->confetti()->isRunning());
+    EXPECT_EQ(int(screen->confetti()->particles().size()), LearningJourneyScreen::kConfettiParticles);
     EXPECT_EQ(JourneyGuestProgress::instance().levels().size(), 3);
-    EXPECT_TRUE(screen->findChild<QPushButton*>("journeyGuestSignIn"));
-    EXPECT_TRUE(screen->findChild<QPushButton*>("journeyRestart"));
     EXPECT_TRUE(postedLevels().isEmpty());
+    // The headline stands alone, then the options come: the same group again and, for a guest
+    // without suggestions, the sign-in prompt.
+    auto* ending = screen->findChild<LearningJourneyCompletionView*>();
+    ASSERT_TRUE(ending);
+    EXPECT_FALSE(screen->findChild<QWidget*>("journeyRestart"));
+    auto advanceTo = [&](qint64 sinceCreated) {
+        while (clock.elapsedMs() < ending->createdAtMs() + sinceCreated) {
+            clock.advance(std::min<qint64>(16, ending->createdAtMs() + sinceCreated - clock.elapsedMs()));
+            QCoreApplication::processEvents();
+        }
+        navtest::settle();
+    };
+    ASSERT_LT(clock.elapsedMs(), ending->createdAtMs() + 1599);
+    advanceTo(1599);
+    EXPECT_FALSE(ending->settled());
+    advanceTo(1600);
+    EXPECT_TRUE(ending->settled());
+    advanceTo(2299);
+    EXPECT_FALSE(ending->optionsShown());
+    advanceTo(2300);
+    EXPECT_TRUE(ending->optionsShown());
+    advanceTo(2300 + 550 + 32);  // the fade runs on frame ticks
+    EXPECT_DOUBLE_EQ(ending->optionsOpacity(), 1.0);
+    EXPECT_TRUE(screen->findChild<QAbstractButton*>("journeyRestart"));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return screen->findChild<QPushButton*>("journeyGuestSignIn") != nullptr; }));
 }
 
 TEST_F(JourneyScreenTest, TheActionBarCarriesTheFourMovesAndTheRoundsLabels) {
     auto screen = open(QVariantMap{{"type", "single"}, {"chunks", chunksOf({"كتب", "علم"})}});
-    EXPECT_EQ(screen->findChild<QLabel*>("journeyTitle")->text(), "رحلة التعلم");
+    auto* title = screen->findChild<QWidget*>("journeyTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->findChild<InkText*>()->text(), "رحلة التعلم");
     const struct {
         const char* name;
         const char* label;
     } moves[] = {{"journeyMove_next", "تعلمت"}, {"journeyMove_revision", "مراجعة"}, {"journeyMove_skip", "تخطي"},
                  {"journeyMove_back", "تراجع"}};
     for (const auto& m : moves) {
-        auto* b = screen->findChild<QPushButton*>(m.name);
+        auto* b = screen->findChild<QAbstractButton*>(m.name);
         ASSERT_TRUE(b) << m.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(m.label));
     }
-    screen->findChild<QPushButton*>("journeyMove_next")->click();
+    EXPECT_FALSE(screen->findChild<QAbstractButton*>("journeyMove_back")->isEnabled());  // the first card
+    screen->findChild<QAbstractButton*>("journeyMove_next")->click();
     settledDeck(*screen);
     navtest::settle();
     EXPECT_EQ(screen->controller()->singleIndex.peek(), 1);
+    EXPECT_TRUE(screen->findChild<QAbstractButton*>("journeyMove_back")->isEnabled());
+    // The deck keeps the measured controls' height plus 12 free under the cards.
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        return screen->deck()->insets().bottom() == int(screen->controller()->bottomControlsHeight.peek() + 12);
+    }));
+    EXPECT_NE(screen->controller()->bottomControlsHeight.peek(), 128.0);
 }
 
 TEST_F(JourneyScreenTest, PairsMoveThroughThePager) {

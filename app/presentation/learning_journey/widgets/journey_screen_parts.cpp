@@ -1,0 +1,308 @@
+#include "app/presentation/learning_journey/widgets/journey_screen_parts.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "platform/navigation/nav.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace app {
+
+namespace {
+
+// The deck's insets
+constexpr int kDeckSide = 16;
+constexpr int kDeckTop = 10;
+constexpr int kDeckBottomGap = 12;
+// The title chip
+constexpr double kTitleTintDark = 0.16;
+constexpr double kTitleTintLight = 0.09;
+constexpr int kTitlePadH = 14;
+constexpr int kTitlePadV = 6;
+constexpr int kTitleArrow = 18;
+constexpr int kTitleArrowGap = 4;
+constexpr int kTitleMaxWidth = 420;
+// The pill buttons
+constexpr int kPillIcon = 18;
+constexpr int kPillGap = 4;
+constexpr int kPillPadH = 10;
+constexpr int kPillPadV = 8;
+// The back-swipe hint
+constexpr int kHintRadius = 14;
+constexpr int kHintIcon = 18;
+constexpr int kHintPad = 12;
+constexpr int kHintBelow = 8;
+constexpr double kHintSlide = 0.4;
+// The quick-check chip
+constexpr double kQuickTint = 0.09;
+// Card rows
+constexpr int kCardGap = 12;
+
+class TitleChip : public QWidget {
+public:
+    TitleChip(QString title, std::function<void()> onTap) : title_(std::move(title)), onTap_(std::move(onTap)) {
+        setObjectName(QStringLiteral("journeyTitle"));
+        setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setMaximumWidth(kTitleMaxWidth);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(kTitlePadH, kTitlePadV, kTitlePadH, kTitlePadV);
+        row->setSpacing(kTitleArrowGap);
+        text_ = new InkText(title_, appTextTheme().titleSmall.withWeight(800), [](const ThemeData& t) {
+            return t.colorScheme.onSurface;
+        });
+        text_->setShrinkToFit(true);
+        row->addWidget(text_, 1);
+        if (onTap_)
+            row->addWidget(new AppIcon(QStringLiteral("chevron-down"), kTitleArrow,
+                                       [](const ThemeData& t) { return t.colorScheme.primary; }));
+        onThemeChanged(this);
+    }
+    QString text() const { return title_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tint = t.colorScheme.primary;
+        tint.setAlphaF(t.isDark() ? kTitleTintDark : kTitleTintLight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && onTap_) onTap_();
+    }
+
+private:
+    QString title_;
+    std::function<void()> onTap_;
+    InkText* text_;
+};
+
+class PocketMap : public QWidget {
+public:
+    explicit PocketMap(bool review) : review_(review) {
+        setObjectName(QStringLiteral("pocketMapButton"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(label());
+        onThemeChanged(this);
+    }
+    QString label() const { return review_ ? QStringLiteral("خطة مراجعتي") : QStringLiteral("رحلتي"); }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(appTextTheme().labelLarge.withWeight(800).font());
+        return {fm.horizontalAdvance(label()) + 28 + 12, fm.height() + 14};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        const RailAccent accent = railAccentOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        // 12 of margin at its end.
+        const QRectF pill = QRectF(rect()).adjusted(rtl ? 12 : 0, 0, rtl ? 0 : -12, 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.isDark() ? QColor(0x2A, 0x2A, 0x2E) : QColor(Qt::white));
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        p.setFont(t.textTheme.labelLarge.withWeight(800).font());
+        p.setPen(t.isDark() ? accent.accent : accent.accentDeep);
+        p.drawText(pill, Qt::AlignCenter, label());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        if (auto* nav = platform::Nav::tryInstance()) {
+            QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/learning-path"),
+                                                     QVariantMap{{"purpose", review_ ? "REVIEW" : "LEARN"}});
+            Q_UNUSED(pushed);
+        }
+    }
+
+private:
+    bool review_;
+};
+
+}  // namespace
+
+QMargins journeyDeckInsets(double bottomControlsHeight) {
+    return {kDeckSide, kDeckTop, kDeckSide, int(bottomControlsHeight + kDeckBottomGap)};
+}
+
+std::pair<std::function<void()>, std::function<void()>> journeyPagerActions(LearningJourneyController* c) {
+    if (c->isEnded.peek()) return {};
+    QPointer<LearningJourneyController> weak = c;
+    std::function<void()> next = [weak] {
+        if (weak) weak->swipeRight();
+    };
+    std::function<void()> previous = [weak] {
+        if (weak) weak->swipeLeft();
+    };
+    if (c->reviewMode.peek() && !c->hasNextChunk()) next = nullptr;
+    if (c->reviewMode.peek() && !c->hasPreviousChunk()) previous = nullptr;
+    return {previous, next};
+}
+
+QWidget* journeyTitleChip(const QString& title, std::function<void()> onTap, bool) {
+    return new TitleChip(title, std::move(onTap));
+}
+
+QWidget* journeyPocketMapButton(bool review) { return new PocketMap(review); }
+
+ActionPillButton::ActionPillButton(QString icon, QString label, std::function<void()> onTap, bool mirrored, QWidget* parent)
+    : QWidget(parent), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)), mirrored_(mirrored) {
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+    onThemeChanged(this);
+}
+
+QSize ActionPillButton::sizeHint() const {
+    const QFontMetrics fm(appTextTheme().labelMedium.withWeight(600).font());
+    return {kPillIcon + kPillGap + fm.horizontalAdvance(label_) + kPillPadH * 2, std::max(kPillIcon, fm.height()) + kPillPadV * 2};
+}
+
+void ActionPillButton::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (onTap_ && underMouse()) {
+        QColor hover = t.colorScheme.primary;
+        hover.setAlphaF(0.10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+    QColor ink = onTap_ ? t.colorScheme.primary : t.colorScheme.onSurfaceVariant;
+    if (!onTap_) ink.setAlphaF(0.45);
+    const QFont font = t.textTheme.labelMedium.withWeight(600).font();
+    const QFontMetrics fm(font);
+    const double textW = fm.horizontalAdvance(label_);
+    const double total = kPillIcon + kPillGap + textW;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Icon first in reading order, unless mirrored.
+    const bool iconAtRight = rtl != mirrored_;
+    const double left = (width() - total) / 2;
+    const QRectF iconRect(iconAtRight ? left + total - kPillIcon : left, (height() - kPillIcon) / 2.0, kPillIcon, kPillIcon);
+    const QRectF textRect(iconAtRight ? left : left + kPillIcon + kPillGap, 0, textW, height());
+    platform::SvgIcon::paint(p, appIconPath(icon_), ink, iconRect);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(textRect, Qt::AlignCenter, label_);
+}
+
+void ActionPillButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void ActionPillButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) onTap_();
+}
+
+BackSwipeHint::BackSwipeHint(QWidget* parent) : QWidget(parent), tween_(new platform::TweenRunner(this)) {
+    setObjectName(QStringLiteral("journeyBackHint"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedHeight(0);
+    onThemeChanged(this);
+}
+
+QSize BackSwipeHint::sizeHint() const {
+    const QFontMetrics fm(appTextTheme().bodySmall.font());
+    const int full = std::max(kHintIcon, fm.height() * 2) + kHintPad * 2 + kHintBelow;
+    return {300, int(full * t_)};
+}
+
+void BackSwipeHint::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    auto* runner = static_cast<platform::TweenRunner*>(tween_);
+    const double target = shown ? 1 : 0;
+    auto apply = [this](double v) {
+        t_ = v;
+        setFixedHeight(sizeHint().height());
+        update();
+    };
+    if (AppTheme::instance().reduceMotion.peek()) return apply(target);
+    runner->run({t_, target, kAnimationMs, platform::Curves::easeOut}, apply);
+}
+
+void BackSwipeHint::paintEvent(QPaintEvent*) {
+    if (t_ <= 0) return;
+    const ThemeData& t = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(t_);
+    const QFontMetrics fm(t.textTheme.bodySmall.font());
+    const double full = std::max(kHintIcon, fm.height() * 2) + kHintPad * 2;
+    // It slides in from 40 % of its height below.
+    const double shift = (1 - t_) * kHintSlide * full;
+    const QRectF card(0, height() - kHintBelow - full + shift, width(), full);
+    p.setPen(QPen(t.colorScheme.outlineVariant, 1));
+    p.setBrush(t.colorScheme.surface);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kHintRadius, kHintRadius);
+    const QString text = QStringLiteral("للرجوع إلى الجذر السابق، اضغط زر «تراجع» بالأسفل");
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF inner = card.adjusted(kHintPad, kHintPad, -kHintPad, -kHintPad);
+    const QRectF icon(rtl ? inner.right() - kHintIcon : inner.left(), inner.center().y() - kHintIcon / 2.0, kHintIcon, kHintIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("undo-2")), QColor(0x75, 0x75, 0x75), icon);
+    p.setFont(t.textTheme.bodySmall.font());
+    p.setPen(t.colorScheme.onSurfaceVariant);
+    p.drawText(inner.adjusted(rtl ? 0 : kHintIcon + 8, 0, rtl ? -(kHintIcon + 8) : 0, 0), Qt::AlignCenter | Qt::TextWordWrap,
+               text);
+}
+
+QWidget* journeyQuickCheckChip() {
+    class Chip : public QWidget {
+    public:
+        Chip() {
+            setObjectName(QStringLiteral("journeyQuickCheck"));
+            onThemeChanged(this);
+        }
+        QSize sizeHint() const override {
+            const QFontMetrics fm(appTextTheme().labelLarge.withWeight(800).font());
+            return {fm.horizontalAdvance(QStringLiteral("تأكيد سريع")) + 28, fm.height() + 12};
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            const ThemeData& t = AppTheme::of(this);
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor tint = t.colorScheme.primary;
+            tint.setAlphaF(kQuickTint);
+            p.setPen(Qt::NoPen);
+            p.setBrush(tint);
+            p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+            p.setFont(t.textTheme.labelLarge.withWeight(800).font());
+            p.setPen(t.colorScheme.primary);
+            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("تأكيد سريع"));
+        }
+    };
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 10, 0, 0);
+    auto* chip = new Chip;
+    chip->setFixedSize(chip->sizeHint());
+    row->addWidget(chip, 0, Qt::AlignHCenter);
+    return holder;
+}
+
+QWidget* journeyCardRows(const QList<QWidget*>& cards, int columns) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("journeyCardGrid"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kCardGap);
+    grid->setVerticalSpacing(kCardGap);
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        grid->addWidget(cards[i], int(i / columns), int(i % columns), Qt::AlignTop);
+    return box;
+}
+
+}  // namespace app
