@@ -2,6 +2,7 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -15,7 +16,7 @@
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/revision/revision_session_args.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
@@ -511,7 +512,10 @@ void LearningJourneyCompletionView::buildEnding() {
         QPushButton* next = sized(journeyButton(QStringLiteral("جولة جديدة — %1 جذور أخرى").arg(n), QStringLiteral("play"), ""),
                                   kFilledHeight);
         next->setObjectName(QStringLiteral("journeyPlanNext"));
-        connect(next, &QPushButton::clicked, this, [] {});
+        connect(next, &QPushButton::clicked, this, [] {
+            QCoro::Task<> continuing = replacePlanSessionWithNextBatch();
+            Q_UNUSED(continuing);
+        });
         col->addWidget(next);
         QPushButton* stop = sized(journeyButton(QStringLiteral("يكفي اليوم — أكملت مهمتي"), QString(), "outlined"), kOutlinedHeight);
         stop->setObjectName(QStringLiteral("journeyEnough"));
@@ -525,8 +529,8 @@ void LearningJourneyCompletionView::buildEnding() {
 }
 
 int LearningJourneyCompletionView::planCount() const {
-    if (auto* storage = platform::tryFind<StorageProvider>())
-        if (const std::optional<int> goal = storage->getInt(kDailyRootsGoalKey)) return *goal;
+    if (auto* paths = platform::tryFind<LearningPathService>())
+        if (const std::optional<int> goal = paths->dailyGoal()) return *goal;
     return int(c_->loadedChunks.peek().size());
 }
 
@@ -552,7 +556,8 @@ QCoro::Task<> LearningJourneyCompletionView::anotherRound(bool ahead) {
     refreshRevision();
     QPointer<LearningJourneyCompletionView> self = this;
     std::shared_ptr<LearningJourneyController> controller = c_;
-    const int take = storedDailyRootsGoal();
+    auto* paths = platform::tryFind<LearningPathService>();
+    const int take = paths ? paths->effectiveDailyGoal() : LearningPathService::kDefaultDailyGoal;
     // The finished round's events reach the service before the next roots are chosen.
     if (auto* outbox = platform::tryFind<RevisionOutboxService>()) {
         QCoro::Task<> flush = outbox->flush();
