@@ -2,7 +2,11 @@
 
 #include "app/infrastructure/widgets/layout.verbs.h"
 
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace app {
 
@@ -29,7 +33,6 @@ MeaningMarkdownView::MeaningMarkdownView(double lineHeight, bool lemmaMarks, QWi
     setSelectable(false);
     setSoftBreaksAsLineBreaks(true);
     setImagesAsText(true);
-    setLineHeight(lineHeight_);
     onThemeChanged(this, [this] { render(); });
 }
 
@@ -55,6 +58,14 @@ void MeaningMarkdownView::render() {
         setInlineMarks({{QChar(kLemmaOpen), QChar(kLemmaClose), format}});
     }
     setMarkdown(text_);
+    // The line height is a multiple of the font size, as the style means it (the document's own
+    // factor would multiply the font's natural spacing, which is tall for Arabic faces).
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setLineHeight(lineHeight_ * style.size, QTextBlockFormat::FixedHeight);
+    cursor.mergeBlockFormat(block);
+    updateGeometry();
 }
 
 QWidget* journeyMarkdownBody(const QString& text, bool lemmaMarks) {
