@@ -32,6 +32,8 @@
 #include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
+#include "app/data/repositories/map.repository.h"
+#include "app/data/services/map.service.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -58,6 +60,7 @@
 #include "app/infrastructure/navigation/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/presentation/map/graph_providers/register_graph_providers.h"
 #include "app/infrastructure/security/secret_protector.h"
 #include "app/infrastructure/navigation/mushaf_coloring_routes.h"
 #include "app/infrastructure/security/session_tokens.h"
@@ -269,7 +272,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<QuranRepository>(quranRepository);
     // 18. MushafRepository
     r.put<MushafRepository>(std::make_shared<MushafRepository>(database.get()));
-    // 19. AgentsRepository  20. MapRepository  21. SliderRepository
+    // 19. AgentsRepository
+    // 20. MapRepository
+    auto mapRepository = std::make_shared<MapRepository>(http.get());
+    r.put<MapRepository>(mapRepository);
+    // 21. SliderRepository
     // 22. SettingsRepository
     auto settingsRepository = std::make_shared<SettingsRepository>(storage, std::static_pointer_cast<HttpHelper>(http));
     r.put<SettingsRepository>(settingsRepository);
@@ -326,8 +333,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, quranService,
                                                                    r.find<MushafPageService>(), storage.get(),
                                                                    recitationPlayerFactory()));
-    // 44. AgentsService  45. MapService  46. TafsirBooksCatalogService: the Quran service lists and
-    // extends it from here on.
+    // 44. AgentsService
+    // 45. MapService, over the registered repository.
+    r.put<MapService>(std::make_shared<MapService>(r.findShared<MapRepository>()));
+    // 46. TafsirBooksCatalogService: the Quran service lists and extends it from here on.
     auto* tafsirBooks = r.put<TafsirBooksCatalogService>(std::make_shared<TafsirBooksCatalogService>(http.get(), storage.get()));
     quranService->setTafsirCatalog(tafsirBooks->link());
     // 47. DefinitionSourcesCatalogService  48. TopicIndexCatalogService
@@ -377,6 +386,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     wireAyahCardRoutes(messenger);
     // 67. PushNotificationsService  68. PrayerNotificationService
     // 69-74. the graph providers
+    registerGraphProviders(r);
     // 75. OfflineDataSyncService: its first sync 5 s from here.
     auto sync = std::make_shared<OfflineDataSyncService>(std::make_shared<DownloadsRepository>());
     r.put<OfflineDataSyncService>(sync);

@@ -13,6 +13,7 @@
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
+#include "app/presentation/map/open_map.h"
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/practice/practice_hub.screen.h"
 #include "app/presentation/profile/profile.screen.h"
@@ -55,6 +56,7 @@ const QList<platform::Page>& appRoutes() {
         QuizzesScreen::page(),
         quickLearningPage(),
         practiceHubPage(),
+        mapPage(),
     };
     return routes;
 }

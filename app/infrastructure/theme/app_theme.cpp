@@ -241,6 +241,17 @@ QString ThemeData::styleSheet() const {
                "border-radius:11px;padding:2px 12px;min-width:40px;min-height:18px;max-height:22px;font-size:10px;"
                "font-weight:500;}")
                .arg(cssColor(s.outline));
+    // Compact buttons of cards over a canvas (the relation map's node card): filled and text.
+    css += QStringLiteral(
+               "QPushButton[variant=\"compactFilled\"]{background:%1;color:%2;border:none;border-radius:16px;"
+               "padding:0 14px;min-height:32px;max-height:32px;font-size:12px;font-weight:600;}"
+               "QPushButton[variant=\"compactFilled\"]:hover{background:%3;}"
+               "QPushButton[variant=\"compactText\"]{background:transparent;color:%1;border:none;border-radius:16px;"
+               "padding:0 12px;min-height:32px;max-height:32px;font-size:12px;font-weight:600;}"
+               "QPushButton[variant=\"compactText\"]:hover{background:%4;}"
+               "QPushButton[variant=\"compactText\"]:disabled{color:%5;}")
+               .arg(cssColor(s.primary), cssColor(s.onPrimary), cssColor(s.primary.lighter(110)),
+                    cssColor(withAlpha(s.primary, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)));
     // Icon-only tool buttons, and the round surface button that floats on cards.
     css += QStringLiteral(
                "QToolButton[variant=\"icon\"]{border:none;background:transparent;padding:6px;}"

@@ -8,6 +8,8 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
+#include "app/presentation/map/controllers/map.controller.h"
+#include "app/presentation/map/graph_providers/lemma_graph.provider.h"
 #include "app/presentation/notes/notes.binding.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -49,6 +51,9 @@ std::shared_ptr<platform::Binding> mainBinding() {
         RootsController::registerIn(r);
         // The root index, shared by the roots tab and its own page; made again after removal.
         if (r.isRegistered<RootIndexService>()) RootIndexController::registerIn(r);
+        // The relation map's controller, made again when asked for after removal.
+        if (r.isRegistered<LemmaGraphProvider>())
+            r.lazyPut<MapController>([] { return MapController::fromRegistry(); }, {}, true);
         // The user's notes, read by the reader, the root pages and the notes screen.
         registerNotesController(r);
     });

@@ -7,6 +7,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/practice_hub.controller.h"
+#include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -35,6 +36,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     if (dynamic_cast<const PlanLearningLink*>(t)) {
         auto learning = openPlanLearning();
         co_await std::move(learning);
+        co_return;
+    }
+    // The map opens over whatever is shown.
+    if (auto* map = dynamic_cast<const MapLink*>(t)) {
+        auto opening = openMapLink(map->id, map->type);
+        co_await std::move(opening);
         co_return;
     }
     if (main) {

@@ -1,5 +1,6 @@
 #include "app/data/models/offline/root_search_result.model.h"
 
+#include "app/data/models/map/map_records.model.h"
 #include "app/infrastructure/helpers/offline_json.h"
 
 #include <QJsonArray>
@@ -199,19 +200,16 @@ Lemmas RootSearchResult::lemmas() const {
 }
 
 Lemmas Lemmas::fromJson(const QJsonObject& json) {
+    // Strict: the root and both lemma lists are required, every conjugation list holds texts.
     Lemmas out;
-    out.root = optString(json, QStringLiteral("root")).value_or(QString());
-    out.nounLemmas = stringList(json, QStringLiteral("noun_lemmas"));
-    out.verbLemmas = stringList(json, QStringLiteral("verb_lemmas"));
+    out.root = map_json::requireText(json, QStringLiteral("root"));
+    out.nounLemmas = map_json::requireTexts(json, QStringLiteral("noun_lemmas"));
+    out.verbLemmas = map_json::requireTexts(json, QStringLiteral("verb_lemmas"));
     auto conjugations = [&](const char* key) {
         LemmaConjugations map;
         if (auto o = optObject(json, QString::fromLatin1(key)))
-            for (auto it = o->constBegin(); it != o->constEnd(); ++it) {
-                if (!it.value().isArray()) throw OfflineTypeError(QStringLiteral("%1 is not a list").arg(it.key()));
-                QStringList forms;
-                for (const auto& v : it.value().toArray()) forms << json::toString(v, it.key());
-                map.emplace_back(it.key(), forms);
-            }
+            for (auto it = o->constBegin(); it != o->constEnd(); ++it)
+                map.emplace_back(it.key(), map_json::requireTexts(*o, it.key()));
         return map;
     };
     out.nounLemmasConjugations = conjugations("noun_lemmas_conjugations");

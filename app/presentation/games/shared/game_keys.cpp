@@ -1,5 +1,7 @@
 #include "app/presentation/games/shared/game_keys.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
+
 #include <QHash>
 #include <QKeyEvent>
 
@@ -29,16 +31,6 @@ const QHash<quint32, int>& digitRow() {
         return t;
     }();
     return table;
-}
-
-quint32 nativeKeyOf(const QKeyEvent& event) {
-#if defined(Q_OS_MACOS)
-    return event.nativeVirtualKey();
-#elif defined(Q_OS_WIN)
-    return event.nativeScanCode() & 0xFF;  // without the extended-key flag
-#else
-    return event.nativeScanCode();
-#endif
 }
 
 bool downOrRepeat(const QKeyEvent& e) { return e.type() == QEvent::KeyPress; }
