@@ -59,9 +59,10 @@ bool ForceGraph::removeNode(const ForceNode& node) {
     return false;
 }
 
-bool stepForceLayout(ForceGraph& graph) {
+bool stepForceLayout(ForceGraph& graph, double* maxSpeed) {
     const ForceLayoutSettings& s = graph.settings;
     const qsizetype n = graph.nodes.size();
+    if (maxSpeed) *maxSpeed = 0;
     if (n == 0) return false;
     std::vector<QPointF> force(static_cast<size_t>(n));
     std::vector<QPointF> at(static_cast<size_t>(n));
@@ -124,6 +125,7 @@ bool stepForceLayout(ForceGraph& graph) {
         if (vs > kMaxSpeed) v *= kMaxSpeed / vs;
         node.velocity = v;
         node.position += v * dt;
+        if (maxSpeed) *maxSpeed = std::max(*maxSpeed, std::min(vs, kMaxSpeed));
         moving = true;
     }
     return moving;
@@ -185,6 +187,7 @@ ForceNodePtr ForceGraphView::nodeAt(QPointF screen) const {
 
 void ForceGraphView::resume() {
     runSteps_ = 0;
+    quietSteps_ = 0;
     if (!ticker_.isActive()) ticker_.start();
 }
 
@@ -192,7 +195,14 @@ bool ForceGraphView::stepOnce() {
     if (!controller_) return false;
     ++runSteps_;
     ++totalSteps_;
-    return stepForceLayout(controller_->graph());
+    double fastest = 0;
+    const bool moving = stepForceLayout(controller_->graph(), &fastest);
+    quietSteps_ = fastest < controller_->graph().settings.restSpeed ? quietSteps_ + 1 : 0;
+    if (moving && quietSteps_ >= kQuietSteps) {
+        for (const ForceNodePtr& n : controller_->graph().nodes) n->velocity = QPointF();
+        return false;
+    }
+    return moving;
 }
 
 void ForceGraphView::onTick() {

@@ -94,8 +94,9 @@ public:
     bool removeNode(const ForceNode& node);
 };
 
-// One simulation step over the graph; answers whether any node still moves.
-bool stepForceLayout(ForceGraph& graph);
+// One simulation step over the graph; answers whether any node still moves, and gives the
+// largest speed after the step.
+bool stepForceLayout(ForceGraph& graph, double* maxSpeed = nullptr);
 
 class ForceGraphController : public QObject {
     Q_OBJECT
@@ -141,6 +142,9 @@ public:
     };
     // Steps beyond which a simulation that never settles is stopped (20 seconds of frames).
     static constexpr int kMaxStepsPerRun = 1250;
+    // A layout whose every node stays below the rest speed for this many steps (half a second)
+    // is at rest: the last slow creep is not worth a frame.
+    static constexpr int kQuietSteps = 30;
     // A press that moves less than this is a tap.
     static constexpr double kTapSlop = 6;
 
@@ -182,6 +186,7 @@ private:
     Builders builders_;
     Ticker ticker_{this};
     int runSteps_ = 0;
+    int quietSteps_ = 0;
     qint64 totalSteps_ = 0;
     // Pointer state
     ForceNodePtr pressed_;

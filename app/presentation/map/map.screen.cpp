@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStaticText>
+#include <QTextOption>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -91,11 +93,32 @@ const GraphNodePtr* nodeOf(const platform::ForceNode& n) {
     return w ? &w->node : nullptr;
 }
 
-QSizeF chipSize(const QString& label) {
-    if (label.isEmpty()) return {};
-    static const QFontMetricsF metrics(chipFont());
-    return QSizeF(metrics.horizontalAdvance(label) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY);
+// Labels are laid out once and kept: shaping 200 Arabic labels on every frame of a settling
+// layout costs more than the simulation itself.
+struct ChipText {
+    QStaticText text;
+    QSizeF size;
+};
+const ChipText& chipText(const QString& label) {
+    static QHash<QString, ChipText> cache;
+    static const QFont font = chipFont();
+    static const QFontMetricsF metrics(font);
+    constexpr qsizetype kMaxCached = 4000;
+    auto it = cache.constFind(label);
+    if (it != cache.cend()) return *it;
+    if (cache.size() >= kMaxCached) cache.clear();
+    ChipText t;
+    t.text = QStaticText(label);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    t.text.setTextOption(option);
+    t.text.setTextFormat(Qt::PlainText);
+    t.text.prepare(QTransform(), font);
+    t.size = label.isEmpty() ? QSizeF() : QSizeF(metrics.horizontalAdvance(label) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY);
+    return *cache.insert(label, t);
 }
+
+QSizeF chipSize(const QString& label) { return chipText(label).size; }
 
 }  // namespace
 
@@ -227,9 +250,12 @@ void MapCanvas::rebuildView() {
             p.setPen(selected ? QPen(t.colorScheme.primary, kSelectedOutline) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.9), 1));
             p.setBrush(withAlpha(t.colorScheme.surface, kChipOpacity));
             p.drawRoundedRect(r, kChipRadius, kChipRadius);
-            p.setFont(chipFont());
+            static const QFont font = chipFont();
+            const ChipText& ct = chipText(label);
+            p.setFont(font);
             p.setPen(t.colorScheme.onSurface);
-            p.drawText(r, Qt::AlignCenter, label);
+            const QSizeF ts = ct.text.size();
+            p.drawStaticText(QPointF(r.center().x() - ts.width() / 2, r.center().y() - ts.height() / 2), ct.text);
         }
         const double size = style.size;
         const QRectF marker(anchor.x() - size / 2, anchor.y() - size / 2, size, size);
