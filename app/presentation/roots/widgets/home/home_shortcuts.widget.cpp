@@ -1,5 +1,7 @@
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 
+#include "app/presentation/revision/revision_flow.h"
+
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/quran.service.h"
@@ -118,24 +120,6 @@ private:
 };
 
 }  // namespace
-
-QCoro::Task<> openRevision() {
-    if (auto* port = platform::tryFind<RevisionPort>()) {
-        QCoro::Task<> opening = port->openRevision();
-        co_await std::move(opening);
-        co_return;
-    }
-    auto* auth = platform::tryFind<AuthService>();
-    if (!auth || !auth->isLoggedIn.peek()) {
-        QCoro::Task<std::optional<bool>> asking = showGuestProgressSignInSheet(
-            &pushAuth, QStringLiteral("المراجعة تحتاج حسابك"),
-            QStringLiteral("المراجعة المتباعدة تتذكّر ما راجعته ومتى يحين موعده القادم، وهذا محفوظ في حسابك. سجّل الدخول لتبدأ."), true);
-        co_await std::move(asking);
-        co_return;
-    }
-    // No revision run here yet: the learning path sets up the review plan.
-    pushShellRoute(QStringLiteral("/learning-path"), QVariantMap{{QStringLiteral("purpose"), QStringLiteral("REVIEW")}});
-}
 
 HomeHeroData quranHeroData(std::optional<int> page) {
     HomeHeroData d;

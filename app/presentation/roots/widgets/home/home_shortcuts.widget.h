@@ -18,14 +18,6 @@ namespace app {
 
 struct ThemeData;
 
-// Starts the revision run; the revision feature registers it. Without it a guest is asked to
-// sign in and a learner is taken to the learning path to set up a review plan.
-class RevisionPort {
-public:
-    virtual ~RevisionPort() = default;
-    virtual QCoro::Task<> openRevision() = 0;
-};
-QCoro::Task<> openRevision();
 
 struct HomeHeroData {
     QString title, line, callToAction;
