@@ -27,9 +27,6 @@ QCoro::Task<> openFlashcardsConfig() {
     co_await std::move(pushed);
 }
 
-bool quizConfigAvailable() { return true; }
-bool reviewScreenAvailable() { return true; }
-
 QCoro::Task<> openQuizConfig() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return;

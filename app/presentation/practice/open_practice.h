@@ -6,7 +6,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 namespace app {
@@ -19,10 +18,5 @@ QCoro::Task<> openQuizConfig();
 // The review list, narrowed to the root when one is given, with its own ReviewController that
 // lives as long as the screen's route. Returns at once.
 void openReviewScreen(std::optional<QString> root = std::nullopt);
-
-// Whether the quiz configuration and the review list are part of this build; the hub shows
-// their cards as not available yet until they are.
-bool quizConfigAvailable();
-bool reviewScreenAvailable();
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_path/widgets/pocket_map_button.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
@@ -88,49 +89,6 @@ private:
     InkText* text_;
 };
 
-class PocketMap : public QWidget {
-public:
-    explicit PocketMap(bool review) : review_(review) {
-        setObjectName(QStringLiteral("pocketMapButton"));
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(label());
-        onThemeChanged(this);
-    }
-    QString label() const { return review_ ? QStringLiteral("خطة مراجعتي") : QStringLiteral("رحلتي"); }
-    QSize sizeHint() const override {
-        const QFontMetrics fm(appTextTheme().labelLarge.withWeight(800).font());
-        return {fm.horizontalAdvance(label()) + 28 + 12, fm.height() + 14};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeData& t = AppTheme::of(this);
-        const RailAccent accent = railAccentOf(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        // 12 of margin at its end.
-        const QRectF pill = QRectF(rect()).adjusted(rtl ? 12 : 0, 0, rtl ? 0 : -12, 0);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.isDark() ? QColor(0x2A, 0x2A, 0x2E) : QColor(Qt::white));
-        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        p.setFont(t.textTheme.labelLarge.withWeight(800).font());
-        p.setPen(t.isDark() ? accent.accent : accent.accentDeep);
-        p.drawText(pill, Qt::AlignCenter, label());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        if (auto* nav = platform::Nav::tryInstance()) {
-            QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/learning-path"),
-                                                     QVariantMap{{"purpose", review_ ? "REVIEW" : "LEARN"}});
-            Q_UNUSED(pushed);
-        }
-    }
-
-private:
-    bool review_;
-};
-
 }  // namespace
 
 QMargins journeyDeckInsets(double bottomControlsHeight) {
@@ -155,7 +113,11 @@ QWidget* journeyTitleChip(const QString& title, std::function<void()> onTap, boo
     return new TitleChip(title, std::move(onTap));
 }
 
-QWidget* journeyPocketMapButton(bool review) { return new PocketMap(review); }
+QWidget* journeyPocketMapButton(bool review) {
+    auto* button = new PocketMapButton(review ? LearningPathPurpose::review : LearningPathPurpose::learn);
+    button->setObjectName(QStringLiteral("pocketMapButton"));
+    return button;
+}
 
 ActionPillButton::ActionPillButton(QString icon, QString label, std::function<void()> onTap, bool mirrored, QWidget* parent)
     : QWidget(parent), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)), mirrored_(mirrored) {
