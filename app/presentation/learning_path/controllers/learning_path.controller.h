@@ -5,6 +5,8 @@
 // compute from observables, so views that read them follow every change.
 
 #include "app/data/models/learning_path.model.h"
+#include "app/data/models/offline/topic.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -13,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +28,14 @@ namespace app {
 class AuthService;
 class LearningPathService;
 class LearningService;
+
+// A whole topic type picked as one stage.
+struct TypeSelection {
+    qint64 typeId = 0;
+    QString name;
+    qint64 rootsCount = 0;
+    QList<qint64> topicIds;  // in catalogue order
+};
 
 class LearningPathController : public platform::Controller {
     Q_OBJECT
@@ -76,10 +87,31 @@ public:
     QCoro::Task<> switchToPlan(LearningPlan plan);
     QCoro::Task<> removePlan(LearningPlan plan);
 
+    // Editing the active plan. Every change sends the whole selector list; a platform plan is
+    // offered an editable copy first.
+    QCoro::Task<> reorderBlocks(int from, int to);
+    QCoro::Task<> moveBlock(int index, int step);
+    QCoro::Task<> removeBlock(PlanBlock block);
+    QCoro::Task<> setIncludeRemaining(bool include);
+    QCoro::Task<> offerEditableCopy(std::function<QCoro::Task<>()> then = {});
+    QCoro::Task<bool> cloneActivePlan();
+    // The stage picker's actions.
+    QCoro::Task<> addStages(QList<RootTopicItemModel> topics);
+    QCoro::Task<> addTypeStage(TypeSelection selection);
+    QCoro::Task<> removeStage(RootTopicItemModel topic);
+    // The selectors of the stages in order; stages without one are skipped.
+    static QList<PlanBlockSelector> selectorsOf(const QList<PlanBlock>& blocks);
+    QList<PlanBlockSelector> currentSelectors() const;
+    // "add-stage-picker-" and the purpose's wire string.
+    QString addStagePickerTag() const;
+
     LearningPathService& service() const { return *service_; }
 
 private:
     QCoro::Task<> openJourney(QString title, QStringList roots);
+    QCoro::Task<Result<PlanResolvedStructure>> saveBlocks(qint64 planId, QList<PlanBlockSelector> selectors);
+    // Saves and shows the message on success, the failure's message otherwise; true on success.
+    QCoro::Task<bool> saveWithMessage(QList<PlanBlockSelector> selectors, QString success);
 
     std::shared_ptr<LearningPathService> service_;
     std::shared_ptr<LearningService> learning_;

@@ -148,7 +148,8 @@ TEST_F(DailyGoalSheetTest, Screenshots) {
         for (const char* look : {"light", "dark", "review"}) {
             const bool dark = QString(look) == "dark";
             AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
-            ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark; }));
+            ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark && !AppTheme::instance().isTransitioning(); }));
+        settle();
             root->resize(width, 760);
             settle();
             auto answer = open(15, QString(look) == "review");

@@ -233,7 +233,8 @@ TEST_F(RailViewsTest, Gallery) {
         for (const char* look : {"light", "dark", "review"}) {
             const bool dark = QString(look) == "dark";
             AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
-            ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark; }));
+            ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark && !AppTheme::instance().isTransitioning(); }));
+        settle();
             settle();
             std::unique_ptr<QWidget> page(gallery(width));
             RevisionTheme::apply(page.get(), QString(look) == "review");

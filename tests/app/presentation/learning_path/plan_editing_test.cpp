@@ -1,0 +1,349 @@
+// Editing the active plan against a fake service that keeps plans and resolves selector lists:
+// every edit sends the full list, a failed reorder restores the server's order, edits on a
+// platform plan go through the clone sheet and then act on the copy, and the messages.
+#include "tests/app/presentation/learning_path/path_fixture.h"
+
+#include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/revision/revision_theme.h"
+
+#include <QPushButton>
+
+using namespace path_testing;
+
+namespace {
+
+struct ServerPlan {
+    qint64 id;
+    QString name;
+    QString type;
+    QString purpose;
+    QJsonArray selectors;  // wire form
+    bool includeRemaining = false;
+};
+
+QJsonObject topicSel(qint64 id) { return QJsonObject{{"sourceType", "TOPIC"}, {"rootTopicId", double(id)}, {"topicTypeId", QJsonValue::Null}}; }
+QJsonObject typeSel(qint64 id) { return QJsonObject{{"sourceType", "TOPIC_TYPE"}, {"rootTopicId", QJsonValue::Null}, {"topicTypeId", double(id)}}; }
+
+RootTopicItemModel topic(qint64 id, qint64 typeId, const QString& name) {
+    RootTopicItemModel t;
+    t.id = id;
+    t.typeId = typeId;
+    t.topic = name;
+    return t;
+}
+
+class PlanEditingTest : public PathTest {
+protected:
+    void SetUp() override {
+        PathTest::SetUp();
+        auth->signIn();
+        service.on("GET", "/v2/me/learning-paths", [this](const FakeRequest& r) {
+            const QString purpose = r.query().queryItemValue("purpose").isEmpty() ? "LEARN" : "REVIEW";
+            QJsonArray out;
+            for (const ServerPlan& p : plans)
+                if (p.purpose == purpose)
+                    out.append(QJsonObject{{"id", double(p.id)}, {"name", p.name}, {"type", p.type}, {"purpose", p.purpose},
+                                           {"isPrimary", p.id == primary}});
+            return FakeResponse::json(QJsonObject{{"data", out}});
+        });
+        service.on("GET", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
+            const QList<QByteArray> parts = r.rawPath.split('/');
+            const ServerPlan* p = find(parts.at(4).toLongLong());
+            if (!p) return FakeResponse::json(QJsonObject{{"message", "no plan"}}, 404);
+            if (r.rawPath.endsWith("/blocks")) return FakeResponse::json(structureOf(*p));
+            return FakeResponse::json(QJsonArray{"كتب"});
+        });
+        service.on("PATCH", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
+            if (patchStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, patchStatus);
+            ServerPlan* p = find(r.rawPath.split('/').at(4).toLongLong());
+            const QJsonObject body = r.jsonObject();
+            if (body.contains("blocks")) p->selectors = body.value("blocks").toArray();
+            if (body.contains("includeRemaining")) p->includeRemaining = body.value("includeRemaining").toBool();
+            return FakeResponse::empty();
+        });
+        service.on("POST", "/v2/me/learning-paths/custom", [this](const FakeRequest& r) {
+            if (createStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, createStatus);
+            const QJsonObject body = r.jsonObject();
+            ServerPlan copy{nextId++, body.value("name").toString(), "CUSTOM",
+                            body.contains("purpose") ? body.value("purpose").toString() : "LEARN", body.value("blocks").toArray(),
+                            body.value("includeRemaining").toBool()};
+            plans.append(copy);
+            primary = copy.id;
+            return FakeResponse::empty();
+        });
+    }
+    ServerPlan* find(qint64 id) {
+        for (ServerPlan& p : plans)
+            if (p.id == id) return &p;
+        return nullptr;
+    }
+    static QJsonObject structureOf(const ServerPlan& p) {
+        QJsonArray blocks;
+        int position = 1;
+        for (const QJsonValue& v : p.selectors) {
+            const QJsonObject s = v.toObject();
+            const bool type = s.value("sourceType").toString() == "TOPIC_TYPE";
+            const qint64 ref = qint64((type ? s.value("topicTypeId") : s.value("rootTopicId")).toDouble());
+            QJsonObject b{{"id", double((type ? 5000 : 1000) + ref)}, {"position", position++}, {"effectiveRootsCount", 3},
+                          {"title", QString(type ? "نوع %1" : "موضوع %1").arg(ref)}, {"sourceType", s.value("sourceType")}};
+            b.insert(type ? "topicTypeId" : "rootTopicId", double(ref));
+            blocks.append(b);
+        }
+        QJsonObject out{{"totalAvailableRoots", 1642}, {"blocks", blocks}, {"coveredRootsCount", 3 * blocks.size()}};
+        if (p.includeRemaining) out.insert("remaining", QJsonObject{{"effectiveRootsCount", 7}});
+        return out;
+    }
+    std::shared_ptr<LearningPathController> open(LearningPathPurpose purpose = LearningPathPurpose::learn) {
+        auto c = std::make_shared<LearningPathController>(paths, learning, std::static_pointer_cast<AuthService>(auth), purpose);
+        runTask(c->load());
+        return c;
+    }
+    QStringList titles(const LearningPathController& c) const {
+        QStringList out;
+        if (c.structure())
+            for (const PlanBlock& b : c.structure()->blocks) out << b.title;
+        return out;
+    }
+    QList<QJsonObject> patches() const {
+        QList<QJsonObject> out;
+        for (const FakeRequest& r : service.requests("PATCH", "/v2/me/learning-paths/*")) out << r.jsonObject();
+        return out;
+    }
+    CloneJourneySheetContent* cloneSheet() const { return PathTest::find<CloneJourneySheetContent>(); }
+
+    QList<ServerPlan> plans{{1, "خطتي", "CUSTOM", "LEARN", {topicSel(1), topicSel(2), topicSel(3), topicSel(4)}, false}};
+    qint64 primary = 1;
+    qint64 nextId = 100;
+    int patchStatus = 200;
+    int createStatus = 200;
+};
+
+TEST_F(PlanEditingTest, AReorderShowsAtOnceSendsTheFullListAndAFailureRestoresTheServersOrder) {
+    auto c = open();
+    ASSERT_EQ(titles(*c), (QStringList{"موضوع 1", "موضوع 2", "موضوع 3", "موضوع 4"}));
+    QList<FakeExchange*> held;
+    service.onDeferred("PATCH", "/v2/me/learning-paths/1", [&](FakeExchange* e) { held << e; });
+    QCoro::Task<> reordering = c->reorderBlocks(0, 2);
+    // Shown before the server answers, renumbered 1 to 4.
+    EXPECT_EQ(titles(*c), (QStringList{"موضوع 2", "موضوع 3", "موضوع 1", "موضوع 4"}));
+    QList<qint64> positions;
+    for (const PlanBlock& b : c->structure()->blocks) positions << b.position;
+    EXPECT_EQ(positions, (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_TRUE(c->isSavingOrder.peek());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    EXPECT_EQ(held[0]->request().jsonObject(), (QJsonObject{{"blocks", QJsonArray{topicSel(2), topicSel(3), topicSel(1), topicSel(4)}}}));
+    held[0]->respond(FakeResponse::json(QJsonObject{{"message", "refused"}}, 500));
+    runTask(std::move(reordering));
+    EXPECT_FALSE(c->isSavingOrder.peek());
+    EXPECT_EQ(snackMessages().size(), 1);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return titles(*c).first() == "موضوع 1"; }));
+    EXPECT_EQ(titles(*c), (QStringList{"موضوع 1", "موضوع 2", "موضوع 3", "موضوع 4"}));
+}
+
+TEST_F(PlanEditingTest, MovesAtTheEndsDoNothingAndOthersSave) {
+    auto c = open();
+    service.clearRequests();
+    runTask(c->moveBlock(0, -1));
+    runTask(c->moveBlock(3, 1));
+    runTask(c->moveBlock(7, -1));
+    EXPECT_TRUE(patches().isEmpty());
+    runTask(c->moveBlock(3, -1));
+    ASSERT_EQ(patches().size(), 1);
+    EXPECT_EQ(titles(*c), (QStringList{"موضوع 1", "موضوع 2", "موضوع 4", "موضوع 3"}));
+    EXPECT_TRUE(snackMessages().isEmpty());  // a saved order says nothing
+}
+
+TEST_F(PlanEditingTest, RemovingKeepsTheLastStage) {
+    auto c = open();
+    runTask(c->removeBlock(c->structure()->blocks[1]));
+    EXPECT_EQ(snackMessages(), QStringList{"أُزيلت «موضوع 2» من رحلتك"});
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(1), topicSel(3), topicSel(4)}}}));
+    EXPECT_EQ(titles(*c), (QStringList{"موضوع 1", "موضوع 3", "موضوع 4"}));
+    plans[0].selectors = {topicSel(1)};
+    runTask(paths->loadPlanStructure(1));
+    service.clearRequests();
+    runTask(c->removeBlock(c->structure()->blocks[0]));
+    EXPECT_EQ(snackMessages(), QStringList{"لا يمكن حذف آخر مرحلة من رحلتك"});
+    EXPECT_TRUE(patches().isEmpty());
+}
+
+TEST_F(PlanEditingTest, ThePickersAdditionsAndRemovals) {
+    plans[0].selectors = {topicSel(1), typeSel(9)};
+    auto c = open();
+    // Covered already: by its own stage or by its type's.
+    runTask(c->addStages({topic(1, 3, "أ"), topic(20, 9, "ب")}));
+    EXPECT_EQ(snackMessages(), QStringList{"هذه المراحل موجودة في رحلتك أصلاً"});
+    EXPECT_TRUE(patches().isEmpty());
+    runTask(c->addStages({topic(1, 3, "أ"), topic(5, 3, "الصبر")}));
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «الصبر» إلى رحلتك"});
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(1), typeSel(9), topicSel(5)}}}));
+    runTask(c->addStages({topic(6, 3, "ج"), topic(7, 3, "د")}));
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت 2 مرحلة إلى رحلتك"});
+
+    // A whole type takes the place of its topics' stages, at the end.
+    TypeSelection type{3, QStringLiteral("الأخلاق"), 40, {1, 5, 6, 7}};
+    runTask(c->addTypeStage(type));
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «الأخلاق» كمرحلة واحدة"});
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{typeSel(9), typeSel(3)}}}));
+    const int sent = int(patches().size());
+    runTask(c->addTypeStage(type));
+    EXPECT_EQ(snackMessages(), QStringList{"«الأخلاق» موجودة في خطتك أصلاً"});
+    EXPECT_EQ(patches().size(), sent);
+
+    // A topic that only a whole-type stage covers is not removed.
+    runTask(c->removeStage(topic(5, 3, "الصبر")));
+    EXPECT_EQ(patches().size(), sent);
+    EXPECT_TRUE(snackMessages().isEmpty());
+    runTask(c->addStages({topic(8, 4, "هـ")}));
+    snackMessages();
+    runTask(c->removeStage(topic(8, 4, "هـ")));
+    EXPECT_EQ(snackMessages(), QStringList{"أُزيلت «هـ» من رحلتك"});
+}
+
+TEST_F(PlanEditingTest, TheRemainingRootsComeAndGoWithTheirMessages) {
+    auto c = open();
+    runTask(c->setIncludeRemaining(false));  // already out: nothing
+    EXPECT_TRUE(service.requests("PATCH", "/v2/me/learning-paths/1").isEmpty());
+    runTask(c->setIncludeRemaining(true));
+    EXPECT_EQ(snackMessages(), QStringList{"عادت الجذور المتبقية خاتمةً لرحلتك"});
+    EXPECT_EQ(patches().last(), (QJsonObject{{"includeRemaining", true}}));
+    EXPECT_TRUE(c->structure()->remaining);
+    EXPECT_FALSE(c->isUpdatingRemaining.peek());
+    runTask(c->setIncludeRemaining(false));
+    EXPECT_EQ(snackMessages(), QStringList{"أُخرجت الجذور المتبقية من رحلتك"});
+    patchStatus = 500;
+    runTask(c->setIncludeRemaining(true));
+    EXPECT_EQ(snackMessages().size(), 1);
+    EXPECT_FALSE(c->structure()->remaining);
+}
+
+TEST_F(PlanEditingTest, AReviewPlanSendsItsRemainingFlagWithEveryList) {
+    plans = {{1, "مراجعتي", "CUSTOM", "REVIEW", {topicSel(1), topicSel(2)}, false}};
+    auto c = open(LearningPathPurpose::review);
+    runTask(c->removeBlock(c->structure()->blocks[0]));
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(2)}}, {"includeRemaining", false}}));
+    // Including is not offered for review; excluding needs a stage.
+    service.clearRequests();
+    runTask(c->setIncludeRemaining(true));
+    EXPECT_TRUE(patches().isEmpty());
+}
+
+TEST_F(PlanEditingTest, AnEditOnAPlatformPlanActsOnTheCopyMadeThroughTheSheet) {
+    plans = {{4, "رحلة الأساس", "DEFAULT", "LEARN", {topicSel(1), typeSel(2)}, false}};
+    primary = 4;
+    auto c = open();
+    QCoro::Task<> including = c->setIncludeRemaining(true);
+    settle();
+    ASSERT_TRUE(cloneSheet());
+    EXPECT_TRUE(patches().isEmpty());
+    const auto* copyRow = cloneSheet()->findChild<QWidget*>("clonePreviewCopy");
+    ASSERT_TRUE(copyRow);
+    tap(cloneSheet()->cloneButton());
+    runTask(std::move(including));
+    // The copy: the same stages, the learn plan's ending kept, named with the suffix, now active.
+    const QList<FakeRequest> created = service.requests("POST", "/v2/me/learning-paths/custom");
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(created[0].body),
+              QString(R"({"name":"رحلة الأساس — نسختي","blocks":[{"sourceType":"TOPIC","rootTopicId":1,"topicTypeId":null},)"
+                      R"({"sourceType":"TOPIC_TYPE","rootTopicId":null,"topicTypeId":2}],"includeRemaining":false,"makePrimary":true})"));
+    EXPECT_EQ(c->plan()->id, 100);
+    EXPECT_EQ(c->plan()->name, "رحلة الأساس — نسختي");
+    // Then the change itself, on the copy.
+    ASSERT_EQ(service.requests("PATCH", "/v2/me/learning-paths/100").size(), 1);
+    EXPECT_EQ(snackMessages(), (QStringList{"صارت «رحلة الأساس — نسختي» رحلتك — عدّلها كما تشاء", "عادت الجذور المتبقية خاتمةً لرحلتك"}));
+    EXPECT_TRUE(service.requests("PATCH", "/v2/me/learning-paths/4").isEmpty());
+}
+
+TEST_F(PlanEditingTest, TheCloneSheetStaysOnAFailureAndAnswersFalseWhenLeft) {
+    plans = {{4, "رحلة الأساس", "DEFAULT", "LEARN", {topicSel(1)}, false}};
+    primary = 4;
+    auto c = open();
+    createStatus = 500;
+    QCoro::Task<> reordering = c->reorderBlocks(0, 0);  // nothing to move: no sheet
+    runTask(std::move(reordering));
+    EXPECT_FALSE(cloneSheet());
+    QCoro::Task<> removing = c->removeBlock(c->structure()->blocks[0]);
+    settle();
+    ASSERT_TRUE(cloneSheet());
+    // Busy while the copy runs: "ليس الآن" disabled, a second press ignored.
+    QList<FakeExchange*> held;
+    service.onDeferred("POST", "/v2/me/learning-paths/custom", [&](FakeExchange* e) { held << e; });
+    tap(cloneSheet()->cloneButton());
+    EXPECT_TRUE(cloneSheet()->isBusy());
+    EXPECT_FALSE(cloneSheet()->notNowButton()->isEnabled());
+    tap(cloneSheet()->cloneButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    EXPECT_EQ(held.size(), 1);
+    held[0]->respond(FakeResponse::json(QJsonObject{{"message", "refused"}}, 500));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return cloneSheet() && !cloneSheet()->isBusy(); }));
+    EXPECT_TRUE(cloneSheet()->notNowButton()->isEnabled());
+    tap(cloneSheet()->notNowButton());
+    runTask(std::move(removing));
+    settle();
+    EXPECT_FALSE(cloneSheet());
+    EXPECT_EQ(c->plan()->id, 4);
+    EXPECT_TRUE(patches().isEmpty());
+    snackMessages();
+
+    // Dismissed another way: false as well.
+    auto answer = std::make_shared<std::optional<bool>>();
+    auto asking = [](std::shared_ptr<std::optional<bool>> out, LearningPlan p) -> QCoro::Task<> {
+        std::function<QCoro::Task<bool>()> never = []() -> QCoro::Task<bool> { co_return true; };
+        QCoro::Task<bool> sheet = showCloneJourneySheet(never, true, p);
+        *out = co_await std::move(sheet);
+    };
+    asking(answer, *c->plan());
+    settle();
+    ASSERT_TRUE(cloneSheet());
+    EXPECT_EQ(AppTheme::of(cloneSheet()).colorScheme.primary, RevisionTheme::light().colorScheme.primary);
+    nav().pop();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return answer->has_value(); }));
+    EXPECT_EQ(*answer, false);
+}
+
+TEST_F(PlanEditingTest, CopiesOfCopiesAndPlansWithoutStages) {
+    LearningPlan p;
+    p.name = QStringLiteral("خطتي — نسختي");
+    EXPECT_EQ(cloneNameFor(p), "خطتي — نسختي — نسختي");
+    plans = {{4, "فارغة", "DEFAULT", "LEARN", {}, true}, {5, "مراجعة", "DEFAULT", "REVIEW", {}, false}};
+    primary = 4;
+    auto learn = open();
+    EXPECT_FALSE(runTask(learn->cloneActivePlan()));
+    EXPECT_EQ(snackMessages(), QStringList{"هذه الرحلة بلا مراحل يمكن نسخها"});
+    auto review = open(LearningPathPurpose::review);
+    EXPECT_TRUE(runTask(review->cloneActivePlan()));
+    const QJsonObject body = service.requests("POST", "/v2/me/learning-paths/custom").last().jsonObject();
+    EXPECT_EQ(body.value("includeRemaining"), QJsonValue(true));
+    EXPECT_EQ(body.value("purpose"), QJsonValue("REVIEW"));
+    EXPECT_EQ(review->plan()->name, "مراجعة — نسختي");
+}
+
+TEST_F(PlanEditingTest, CloneSheetScreenshots) {
+    plans = {{4, "رحلة الأساس", "DEFAULT", "LEARN", {topicSel(1)}, false}};
+    primary = 4;
+    auto c = open();
+    for (const char* look : {"light", "dark", "review"}) {
+        const bool dark = QString(look) == "dark";
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark && !AppTheme::instance().isTransitioning(); }));
+        settle();
+        root->resize(420, 820);
+        auto answer = std::make_shared<bool>(false);
+        auto asking = [](std::shared_ptr<bool> out, LearningPlan p, bool review) -> QCoro::Task<> {
+            std::function<QCoro::Task<bool>()> never = []() -> QCoro::Task<bool> { co_return false; };
+            QCoro::Task<bool> sheet = showCloneJourneySheet(never, review, p);
+            co_await std::move(sheet);
+            *out = true;
+        };
+        asking(answer, *c->plan(), QString(look) == "review");
+        settle();
+        ASSERT_TRUE(cloneSheet());
+        EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("clone_sheet_%1.png").arg(look)));
+        nav().pop();
+        ASSERT_TRUE(FakeService::waitUntil([&] { return *answer; }));
+        settle();
+    }
+}
+
+}  // namespace
