@@ -53,9 +53,10 @@ TEST_F(PlanSessionSyncTest, AGoalChangeRefillsTheRunningSessionAndNamesTheCount)
     ASSERT_EQ(c->loadedChunks.peek().size(), 10);
     paths->setDailyGoal(12);
     runTask(syncActiveSessionWithGoal());
+    // Read at once: the bar lasts two seconds of real time, the refill may take longer on a busy machine.
+    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذور"});
     ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 12 && !c->isLoading.peek(); }));
     EXPECT_EQ(loadedRoots(*c).first(), "رحم");
-    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذور"});
     EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths/next-roots").last().query().queryItemValue("take"), "12");
 
     // The same goal as the cards held: nothing is asked.
@@ -65,8 +66,8 @@ TEST_F(PlanSessionSyncTest, AGoalChangeRefillsTheRunningSessionAndNamesTheCount)
     pool = QStringList{"ملك", "نصر", "رحم"};
     paths->setDailyGoal(15);
     runTask(syncActiveSessionWithGoal());
-    ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 3 && !c->isLoading.peek(); }));
     EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 3 جذور"});
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 3 && !c->isLoading.peek(); }));
 }
 
 TEST_F(PlanSessionSyncTest, AnEndedOrOtherJourneyOrAFailureChangesNothing) {
