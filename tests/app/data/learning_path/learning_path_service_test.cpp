@@ -307,3 +307,31 @@ TEST(LearningPathService, ChangesReloadOnSuccessAndKeepTheStateOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LearningPathService, TheQuranWideTotalIsWarmedOnceFromADefaultPlan) {
+    PathSession s;
+    s.service.on("GET", "/v2/learning-paths/defaults", [](const FakeRequest&) { return listOf({plan(3, "LEARN", false, 1), plan(2)}); });
+    s.service.on("GET", "/v2/learning-paths/defaults/*", [](const FakeRequest&) {
+        return FakeResponse::json(structure({}, std::nullopt, 1642));
+    });
+    // Nothing held: the defaults are asked for, not kept, and the first plan's total is remembered.
+    runTask(s.paths->warmTotalAvailableRoots());
+    EXPECT_EQ(s.paths->rememberedTotal.peek(), 1642);
+    EXPECT_TRUE(s.paths->state(LearningPathPurpose::learn).defaultPlans.peek().isEmpty());
+    EXPECT_EQ(s.service.count("GET", "/v2/learning-paths/defaults/2/blocks"), 1);
+    // Remembered: nothing more is asked.
+    s.service.clearRequests();
+    runTask(s.paths->warmTotalAvailableRoots());
+    EXPECT_TRUE(s.service.requests().isEmpty());
+    // A failure changes nothing and throws nothing.
+    PathSession other;
+    other.service.on("GET", "/v2/learning-paths/defaults", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "x"}}, 500);
+    });
+    runTask(other.paths->warmTotalAvailableRoots());
+    EXPECT_FALSE(other.paths->rememberedTotal.peek());
+}
+
+}  // namespace
