@@ -100,9 +100,10 @@ protected:
         return c;
     }
     QStringList titles(const LearningPathController& c) const {
+        // structure() answers a copy: walk a named one, not a member of the temporary.
         QStringList out;
-        if (c.structure())
-            for (const PlanBlock& b : c.structure()->blocks) out << b.title;
+        if (const std::optional<PlanResolvedStructure> s = c.structure())
+            for (const PlanBlock& b : s->blocks) out << b.title;
         return out;
     }
     QList<QJsonObject> patches() const {
@@ -128,7 +129,8 @@ TEST_F(PlanEditingTest, AReorderShowsAtOnceSendsTheFullListAndAFailureRestoresTh
     // Shown before the server answers, renumbered 1 to 4.
     EXPECT_EQ(titles(*c), (QStringList{"موضوع 2", "موضوع 3", "موضوع 1", "موضوع 4"}));
     QList<qint64> positions;
-    for (const PlanBlock& b : c->structure()->blocks) positions << b.position;
+    const std::optional<PlanResolvedStructure> shown = c->structure();
+    for (const PlanBlock& b : shown->blocks) positions << b.position;
     EXPECT_EQ(positions, (QList<qint64>{1, 2, 3, 4}));
     EXPECT_TRUE(c->isSavingOrder.peek());
     ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
