@@ -1,7 +1,5 @@
 #include "runner/placement.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,20 +7,27 @@
 namespace host {
 
 namespace {
-constexpr int kRecordSize = 28;
+constexpr std::size_t kRecordSize = 28;
 }
 
-QByteArray WindowPlacementRecord::encode() const {
-    const qint32 fields[7] = {version, rect.left, rect.top, rect.right, rect.bottom, dpi, maximized};
-    QByteArray bytes(kRecordSize, '\0');
-    for (int i = 0; i < 7; ++i) qToLittleEndian<qint32>(fields[i], bytes.data() + i * 4);
+std::string WindowPlacementRecord::encode() const {
+    const std::int32_t fields[7] = {version, rect.left, rect.top, rect.right, rect.bottom, dpi, maximized};
+    std::string bytes(kRecordSize, '\0');
+    for (int i = 0; i < 7; ++i) {
+        const auto v = static_cast<std::uint32_t>(fields[i]);
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
     return bytes;
 }
 
-std::optional<WindowPlacementRecord> WindowPlacementRecord::decode(const QByteArray& bytes) {
+std::optional<WindowPlacementRecord> WindowPlacementRecord::decode(const std::string& bytes) {
     if (bytes.size() != kRecordSize) return std::nullopt;
-    qint32 f[7];
-    for (int i = 0; i < 7; ++i) f[i] = qFromLittleEndian<qint32>(bytes.constData() + i * 4);
+    std::int32_t f[7];
+    for (int i = 0; i < 7; ++i) {
+        std::uint32_t v = 0;
+        for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(bytes[i * 4 + b]);
+        f[i] = static_cast<std::int32_t>(v);
+    }
     WindowPlacementRecord r;
     r.version = f[0];
     r.rect = {f[1], f[2], f[3], f[4]};
@@ -40,18 +45,18 @@ int mulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(negative ? -q : q);
 }
 
-Size NonClientFrameSize(const PlacementEnvironment& env, quint32 style, quint32 exStyle, int dpi) {
+Size NonClientFrameSize(const PlacementEnvironment& env, std::uint32_t style, std::uint32_t exStyle, int dpi) {
     const Rect r = env.adjustedEmptyRect(style, exStyle, dpi);
     return {r.width(), r.height()};
 }
 
-Size ScaleToWindowSize(const PlacementEnvironment& env, Size logical, quint32 style, quint32 exStyle, int dpi) {
+Size ScaleToWindowSize(const PlacementEnvironment& env, Size logical, std::uint32_t style, std::uint32_t exStyle, int dpi) {
     const Size frame = NonClientFrameSize(env, style, exStyle, dpi);
     return {mulDiv(logical.width, dpi, 96) + frame.width, mulDiv(logical.height, dpi, 96) + frame.height};
 }
 
-Size MinimumTrackSize(const PlacementEnvironment& env, const Rect& window, Size minClient, quint32 style,
-                      quint32 exStyle, int dpi) {
+Size MinimumTrackSize(const PlacementEnvironment& env, const Rect& window, Size minClient, std::uint32_t style,
+                      std::uint32_t exStyle, int dpi) {
     Size m = ScaleToWindowSize(env, minClient, style, exStyle, dpi);
     if (const auto monitor = env.monitorNearestRect(window)) {
         m.width = std::min(m.width, monitor->work.width());
@@ -60,8 +65,8 @@ Size MinimumTrackSize(const PlacementEnvironment& env, const Rect& window, Size 
     return m;
 }
 
-std::optional<InitialPlacement> LoadSavedPlacement(const PlacementEnvironment& env, Size minClient, quint32 style,
-                                                   quint32 exStyle) {
+std::optional<InitialPlacement> LoadSavedPlacement(const PlacementEnvironment& env, Size minClient, std::uint32_t style,
+                                                   std::uint32_t exStyle) {
     const auto value = env.readPlacementValue();
     if (!value) return std::nullopt;
     const auto saved = WindowPlacementRecord::decode(*value);
@@ -92,7 +97,7 @@ std::optional<InitialPlacement> LoadSavedPlacement(const PlacementEnvironment& e
 }
 
 InitialPlacement ComputeInitialPlacement(const PlacementEnvironment& env, Size defaultClient, Size minClient,
-                                         quint32 style, quint32 exStyle) {
+                                         std::uint32_t style, std::uint32_t exStyle) {
     if (auto saved = LoadSavedPlacement(env, minClient, style, exStyle)) return *saved;
     const Point cursor = env.cursorPosition().value_or(Point{0, 0});
     const auto monitor = env.monitorFromPoint(cursor);

@@ -65,17 +65,17 @@ QString QtWindowServices::placementFilePath() {
            QLatin1Char('/') + QLatin1String(kPlacementValueName);
 }
 
-std::optional<QByteArray> QtWindowServices::readPlacementValue() const {
+std::optional<std::string> QtWindowServices::readPlacementValue() const {
     QFile f(placementFilePath());
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return f.read(4096);
+    return f.read(4096).toStdString();
 }
 
-void QtWindowServices::writePlacementValue(const QByteArray& value) {
+void QtWindowServices::writePlacementValue(const std::string& value) {
     const QString path = placementFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(value) == value.size()) f.commit();
+    if (f.open(QIODevice::WriteOnly) && f.write(value.data(), qint64(value.size())) == qint64(value.size())) f.commit();
 }
 
 std::optional<Point> QtWindowServices::cursorPosition() const {
@@ -128,12 +128,12 @@ Rect QtWindowServices::systemWorkArea() const {
     return {0, 0, 1024, 768};
 }
 
-Rect QtWindowServices::adjustedEmptyRect(quint32, quint32, int) const {
+Rect QtWindowServices::adjustedEmptyRect(std::uint32_t, std::uint32_t, int) const {
     // The window manager draws the frame outside the geometry that Qt places.
     return {0, 0, 0, 0};
 }
 
-std::optional<quint32> QtWindowServices::appsUseLightTheme() const {
+std::optional<std::uint32_t> QtWindowServices::appsUseLightTheme() const {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -11,16 +11,16 @@ public:
     // The per-user file that stands for the registry value.
     static QString placementFilePath();
 
-    std::optional<QByteArray> readPlacementValue() const override;
-    void writePlacementValue(const QByteArray& value) override;
+    std::optional<std::string> readPlacementValue() const override;
+    void writePlacementValue(const std::string& value) override;
     std::optional<Point> cursorPosition() const override;
     std::optional<MonitorInfo> monitorFromPoint(Point p) const override;
     std::optional<MonitorInfo> monitorFromRect(const Rect& r) const override;
     std::optional<MonitorInfo> monitorNearestRect(const Rect& r) const override;
     Rect systemWorkArea() const override;
-    Rect adjustedEmptyRect(quint32 style, quint32 exStyle, int dpi) const override;
+    Rect adjustedEmptyRect(std::uint32_t style, std::uint32_t exStyle, int dpi) const override;
 
-    std::optional<quint32> appsUseLightTheme() const override;
+    std::optional<std::uint32_t> appsUseLightTheme() const override;
     void setDarkTitleBar(QWidget* window, bool dark) override;
     void watchThemeSetting(QWidget* window, std::function<void()> onChange) override;
 

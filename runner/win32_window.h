@@ -4,6 +4,7 @@
 // embeds one child that fills it, and saves its placement when it goes away.
 
 #include "runner/placement.h"
+#include "runner/window_services.h"
 
 #include <QPointer>
 #include <QString>

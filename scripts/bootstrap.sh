@@ -12,6 +12,7 @@ packages=(
   woff2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  mingw-w64 wine wine64
 )
 
 missing=()

@@ -96,7 +96,7 @@ TEST_F(EngineWindowTest, ClosingSavesThePlacementAndTheNextStartOpensThere) {
     EXPECT_EQ(again->GetHandle()->geometry(), QRect(100, 120, 900, 700));
 
     // A damaged record is ignored: centred again.
-    env.stored = env.stored->left(27);
+    env.stored = env.stored->substr(0, 27);
     auto third = open();
     EXPECT_EQ(third->GetHandle()->geometry(), QRect(320, 90, 1280, 860));
 }

@@ -16,13 +16,13 @@ class FakeEnvironment : public QtWindowServices {
 public:
     std::vector<MonitorInfo> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96}};
     std::optional<Point> cursor = Point{100, 100};
-    std::optional<QByteArray> stored;
+    std::optional<std::string> stored;
     bool withFrame = true;
     int writes = 0;
     std::optional<quint32> lightTheme;
 
-    std::optional<QByteArray> readPlacementValue() const override { return stored; }
-    void writePlacementValue(const QByteArray& v) override {
+    std::optional<std::string> readPlacementValue() const override { return stored; }
+    void writePlacementValue(const std::string& v) override {
         stored = v;
         ++writes;
     }

@@ -11,7 +11,7 @@ namespace {
 const Size kDefault{1280, 860};
 const Size kMinimum{360, 600};
 
-QByteArray record(int version, Rect r, int dpi, int maximized) {
+std::string record(int version, Rect r, int dpi, int maximized) {
     WindowPlacementRecord rec;
     rec.version = version;
     rec.rect = r;
@@ -23,14 +23,14 @@ QByteArray record(int version, Rect r, int dpi, int maximized) {
 }  // namespace
 
 TEST(PlacementRecord, IsSevenLittleEndianIntegers) {
-    const QByteArray bytes = record(1, {-10, 20, 300, 400}, 144, 1);
-    ASSERT_EQ(bytes.size(), 28);
-    EXPECT_EQ(bytes.toHex(), QByteArray("01000000f6ffffff140000002c01000090010000900000000100000" "0"));
+    const std::string bytes = record(1, {-10, 20, 300, 400}, 144, 1);
+    ASSERT_EQ(bytes.size(), 28u);
+    EXPECT_EQ(QByteArray::fromStdString(bytes).toHex(), QByteArray("01000000f6ffffff140000002c01000090010000900000000100000" "0"));
     const auto back = WindowPlacementRecord::decode(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->rect, (Rect{-10, 20, 300, 400}));
     EXPECT_EQ(back->dpi, 144);
-    EXPECT_FALSE(WindowPlacementRecord::decode(bytes.left(27)));
+    EXPECT_FALSE(WindowPlacementRecord::decode(bytes.substr(0, 27)));
 }
 
 TEST(PlacementMaths, MulDivRoundsToNearest) {
@@ -74,7 +74,7 @@ TEST(PlacementMaths, FirstStartIsCentredOnTheMonitorUnderTheCursor) {
 TEST(PlacementMaths, SavedPlacementIsRestoredOrIgnored) {
     struct Case {
         const char* name;
-        std::optional<QByteArray> stored;
+        std::optional<std::string> stored;
         std::optional<InitialPlacement> want;  // nullopt: ignored, the window is centred
     };
     const Rect normal{100, 50, 1000, 800};
@@ -82,8 +82,8 @@ TEST(PlacementMaths, SavedPlacementIsRestoredOrIgnored) {
         {"kept as it was", record(1, normal, 96, 0), InitialPlacement{normal, false}},
         {"maximized", record(1, normal, 96, 1), InitialPlacement{normal, true}},
         {"nothing stored", std::nullopt, std::nullopt},
-        {"27 bytes", record(1, normal, 96, 0).left(27), std::nullopt},
-        {"29 bytes", record(1, normal, 96, 0) + '\0', std::nullopt},
+        {"27 bytes", record(1, normal, 96, 0).substr(0, 27), std::nullopt},
+        {"29 bytes", record(1, normal, 96, 0) + std::string(1, '\0'), std::nullopt},
         {"version 2", record(2, normal, 96, 0), std::nullopt},
         {"dpi 0", record(1, normal, 0, 0), std::nullopt},
         {"empty rectangle", record(1, {100, 100, 100, 500}, 96, 0), std::nullopt},

@@ -10,8 +10,7 @@
 #include <openssl/rand.h>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <dpapi.h>
+#include "app/infrastructure/security/user_data_protection.h"
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -52,26 +51,18 @@ std::optional<QByteArray> _randomBytes(int n) {
 class _DpapiProtector final : public SecretProtector {
 public:
     std::optional<QString> protect(const QString& plain) override {
-        QByteArray bytes = plain.toUtf8();
-        DATA_BLOB in{DWORD(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
-        DATA_BLOB out{};
-        if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-            return std::nullopt;
-        QByteArray sealed(reinterpret_cast<const char*>(out.pbData), int(out.cbData));
-        LocalFree(out.pbData);
-        return _wrap(sealed);
+        const auto sealed = win::protectForCurrentUser(plain.toStdString());
+        if (!sealed) return std::nullopt;
+        return _wrap(QByteArray::fromStdString(*sealed));
     }
     std::optional<QString> unprotect(const QString& stored) override {
-        auto sealed = _unwrap(stored);
+        const auto sealed = _unwrap(stored);
         if (!sealed) return std::nullopt;
-        DATA_BLOB in{DWORD(sealed->size()), reinterpret_cast<BYTE*>(sealed->data())};
-        DATA_BLOB out{};
-        if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-            return std::nullopt;
-        QString plain = QString::fromUtf8(reinterpret_cast<const char*>(out.pbData), int(out.cbData));
-        SecureZeroMemory(out.pbData, out.cbData);
-        LocalFree(out.pbData);
-        return plain;
+        auto plain = win::unprotectForCurrentUser(sealed->toStdString());
+        if (!plain) return std::nullopt;
+        QString text = QString::fromStdString(*plain);
+        std::fill(plain->begin(), plain->end(), '\0');
+        return text;
     }
 };
 #endif
