@@ -16,8 +16,8 @@ namespace platform {
 
 namespace {
 
-// Forces are in units of this many (units per second squared per unit of mass) so that the
-// base settings settle a graph of a few hundred nodes within a second or two of frames.
+// Forces are in units of this many (units per second squared per unit of mass), so that a fresh
+// layout of a few hundred nodes unfolds within the warm steps of its run.
 constexpr double kForceGain = 100;
 // A step never moves a node faster than this (units per second), so that a node dropped on
 // top of another cannot fly off.
@@ -59,15 +59,21 @@ bool ForceGraph::removeNode(const ForceNode& node) {
     return false;
 }
 
-bool stepForceLayout(ForceGraph& graph, double* maxSpeed) {
+double restEnergy(const ForceLayoutSettings& settings) {
+    const double creep = settings.restSpeed / 2;
+    return 0.5 * creep * creep;
+}
+
+ForceStep stepForceLayout(ForceGraph& graph) {
     const ForceLayoutSettings& s = graph.settings;
     const qsizetype n = graph.nodes.size();
-    if (maxSpeed) *maxSpeed = 0;
-    if (n == 0) return false;
+    ForceStep out;
+    if (n == 0) return out;
     std::vector<QPointF> force(static_cast<size_t>(n));
     std::vector<QPointF> at(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) at[size_t(i)] = graph.nodes[i]->position;
-    const double gain = kForceGain * s.factor;
+    ForceRun& run = graph.run;
+    const double gain = kForceGain * s.factor * run.heat;
 
     // Repulsion: strongest on one spot, nothing beyond the radius.
     const double radius = s.repulsionRadius, radius2 = radius * radius;
@@ -104,10 +110,12 @@ bool stepForceLayout(ForceGraph& graph, double* maxSpeed) {
         force[size_t(b)] -= pull;
     }
 
-    bool moving = false;
     const double dt = s.timeStep;
+    double energy = 0, mass = 0;
     for (qsizetype i = 0; i < n; ++i) {
         ForceNode& node = *graph.nodes[i];
+        const double m = node.mass > 0 ? node.mass : 1.0;
+        mass += m;
         if (node.pinned) {
             node.velocity = QPointF();
             continue;
@@ -119,16 +127,21 @@ bool stepForceLayout(ForceGraph& graph, double* maxSpeed) {
             continue;
         }
         if (speed > 0) f -= node.velocity / speed * s.staticFriction;
-        const double mass = node.mass > 0 ? node.mass : 1.0;
-        QPointF v = (node.velocity + f / mass * dt) * s.damping;
-        const double vs = length(v);
-        if (vs > kMaxSpeed) v *= kMaxSpeed / vs;
+        QPointF v = (node.velocity + f / m * dt) * s.damping;
+        double vs = length(v);
+        if (vs > kMaxSpeed) {
+            v *= kMaxSpeed / vs;
+            vs = kMaxSpeed;
+        }
         node.velocity = v;
         node.position += v * dt;
-        if (maxSpeed) *maxSpeed = std::max(*maxSpeed, std::min(vs, kMaxSpeed));
-        moving = true;
+        out.maxSpeed = std::max(out.maxSpeed, vs);
+        energy += 0.5 * m * vs * vs;
+        out.moving = true;
     }
-    return moving;
+    out.energy = mass > 0 ? energy / mass : 0;
+    if (++run.steps > ForceRun::kWarmSteps) run.heat *= ForceRun::kCooling;
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,25 +201,27 @@ ForceNodePtr ForceGraphView::nodeAt(QPointF screen) const {
 void ForceGraphView::resume() {
     runSteps_ = 0;
     quietSteps_ = 0;
+    if (controller_) controller_->graph().reheat();
     if (!ticker_.isActive()) ticker_.start();
 }
 
 bool ForceGraphView::stepOnce() {
     if (!controller_) return false;
+    ForceGraph& graph = controller_->graph();
     ++runSteps_;
     ++totalSteps_;
-    double fastest = 0;
-    const bool moving = stepForceLayout(controller_->graph(), &fastest);
-    quietSteps_ = fastest < controller_->graph().settings.restSpeed ? quietSteps_ + 1 : 0;
-    if (moving && quietSteps_ >= kQuietSteps) {
-        for (const ForceNodePtr& n : controller_->graph().nodes) n->velocity = QPointF();
+    const ForceStep step = stepForceLayout(graph);
+    quietSteps_ = step.energy < restEnergy(graph.settings) ? quietSteps_ + 1 : 0;
+    if (step.moving && (quietSteps_ >= kQuietSteps || graph.run.isCold())) {
+        for (const ForceNodePtr& n : graph.nodes) n->velocity = QPointF();
         return false;
     }
-    return moving;
+    return step.moving;
 }
 
 void ForceGraphView::onTick() {
-    const bool moving = stepOnce();
+    bool moving = true;
+    for (int i = 0; i < kStepsPerFrame && moving && runSteps_ < kMaxStepsPerRun; ++i) moving = stepOnce();
     update();
     if (!moving || runSteps_ >= kMaxStepsPerRun) {
         // At rest (or a layout that never settles): no more ticks until the next change.

@@ -5,7 +5,8 @@
 //
 // The lists are edited in place by the owner, which then calls notifyListeners(): the view takes
 // up the lists as they are and resumes its simulation, which runs on the frame clock and stops
-// ticking once every node is at rest. The view draws through builders that its owner supplies,
+// ticking once the layout is at rest. Each run starts hot and cools, so that a layout whose
+// forces never balance exactly (many leaves pushing on one another) still comes to rest. The view draws through builders that its owner supplies,
 // and has its own node drag, canvas drag and pinch.
 
 #include "platform/views/ticker.h"
@@ -78,6 +79,18 @@ struct ForceLayoutSettings {
     bool operator==(const ForceLayoutSettings&) const = default;
 };
 
+// The state of one simulation run: its steps and its heat, the share of the forces still applied.
+struct ForceRun {
+    // Full forces for the first steps, while a fresh layout unfolds; then the heat cools by
+    // kCooling per step, and below kMinHeat the forces no longer move anything.
+    static constexpr int kWarmSteps = 90;
+    static constexpr double kCooling = 0.95;
+    static constexpr double kMinHeat = 0.002;
+    int steps = 0;
+    double heat = 1.0;
+    bool isCold() const { return heat < kMinHeat; }
+};
+
 class ForceGraph {
 public:
     explicit ForceGraph(ForceLayoutSettings settings = {}) : settings(settings) {}
@@ -85,6 +98,9 @@ public:
     QList<ForceNodePtr> nodes;
     QList<ForceEdge> edges;
     ForceLayoutSettings settings;
+    ForceRun run;
+    // Starts a new run at full heat (a change to the graph, a drag).
+    void reheat() { run = ForceRun{}; }
 
     void addNode(ForceNodePtr node) { nodes.append(std::move(node)); }
     // Refuses an edge from a node to itself and an edge equal to one already there.
@@ -94,9 +110,20 @@ public:
     bool removeNode(const ForceNode& node);
 };
 
-// One simulation step over the graph; answers whether any node still moves, and gives the
-// largest speed after the step.
-bool stepForceLayout(ForceGraph& graph, double* maxSpeed = nullptr);
+struct ForceStep {
+    // Whether any node moved.
+    bool moving = false;
+    // The largest speed after the step, and the kinetic energy per unit of mass (half the mean
+    // square speed, weighted by mass).
+    double maxSpeed = 0;
+    double energy = 0;
+};
+
+// One simulation step over the graph at the heat of its run, which then cools.
+ForceStep stepForceLayout(ForceGraph& graph);
+// A layout is at rest once its energy stays below this (nodes creeping at under half the rest
+// speed on average) for ForceGraphView::kQuietSteps steps.
+double restEnergy(const ForceLayoutSettings& settings);
 
 class ForceGraphController : public QObject {
     Q_OBJECT
@@ -140,10 +167,14 @@ public:
         std::function<void(QPainter&, const ForceEdge&, QPointF from, QPointF to)> paintEdge;
         std::function<void(const ForceNodePtr&)> onNodeTap;
     };
-    // Steps beyond which a simulation that never settles is stopped (20 seconds of frames).
+    // Steps per frame: a step costs a small part of a frame's paint, and three of them settle
+    // a fresh 200-node layout in about a second.
+    static constexpr int kStepsPerFrame = 3;
+    // A safety stop for a run that has not come to rest by then (cooling ends every run well
+    // before it).
     static constexpr int kMaxStepsPerRun = 1250;
-    // A layout whose every node stays below the rest speed for this many steps (half a second)
-    // is at rest: the last slow creep is not worth a frame.
+    // A layout whose energy stays below the rest energy for this many steps is at rest: the last
+    // slow creep is not worth a frame.
     static constexpr int kQuietSteps = 30;
     // A press that moves less than this is a tap.
     static constexpr double kTapSlop = 6;
@@ -163,7 +194,8 @@ public:
     qint64 totalSteps() const { return totalSteps_; }
     // Resumes the simulation (what notifyListeners does).
     void resume();
-    // Runs one step now, as a frame would (tests, the benchmark).
+    // Runs one step now, as a frame does kStepsPerFrame times; false once the layout is at rest
+    // (tests, the benchmark).
     bool stepOnce();
 
 signals:

@@ -17,6 +17,14 @@ constexpr double kDragSlop = 8;
 
 }  // namespace
 
+int pageStepForKey(int key, Qt::LayoutDirection direction) {
+    const int forward = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    const int back = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    if (key == forward || key == Qt::Key_PageDown) return 1;
+    if (key == back || key == Qt::Key_PageUp) return -1;
+    return 0;
+}
+
 PageView::PageView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_AcceptTouchEvents); }
 
 void PageView::addPage(QWidget* page) {

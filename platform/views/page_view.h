@@ -18,6 +18,11 @@
 
 namespace platform {
 
+// The turn a paging key asks for in a reading direction: +1 for the next page (Left in a
+// right-to-left layout, Right in a left-to-right one, Page Down), -1 for the previous one, 0 for
+// any other key. Held keys repeat, so every press and repeat turns.
+int pageStepForKey(int key, Qt::LayoutDirection direction);
+
 class PageView : public QWidget {
     Q_OBJECT
 public:

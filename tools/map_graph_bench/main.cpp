@@ -1,7 +1,10 @@
 // The relation map with a 200-node graph: the median ms of one simulation step, the frames per
-// second the map screen paints while the layout settles, and the time until it comes to rest;
-// each against its reference (the 16 ms frame the ticker runs on, and the same screen's paint
-// of a graph at rest).
+// second the map screen paints while the layout settles, the time until it comes to rest and the
+// paint of the graph at rest; each against a plain reference measured in the same run:
+//   step          a bare pass over the same 200 positions that only measures every pair's distance
+//   frame         a plain widget repainted by the same frame ticker
+//   time to rest  the same number of frames of that plain ticker
+//   paint         200 bare discs and 199 lines on the same canvas
 //
 //   map_graph_bench [--runs 5] [--width 1400 --height 820]
 //
@@ -16,6 +19,7 @@
 #include "app/presentation/map/map.screen.h"
 #include "platform/registry/registry.h"
 #include "platform/views/force_graph.h"
+#include "platform/views/ticker.h"
 #include "tools/bench/bench.h"
 
 #include <QApplication>
@@ -25,7 +29,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -91,6 +97,33 @@ protected:
     }
 };
 
+// The least a step must do: the distance of every pair of nodes.
+double barePairPass(const std::vector<QPointF>& at) {
+    double sum = 0;
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const double dx = at[i].x() - at[j].x(), dy = at[i].y() - at[j].y();
+            sum += std::sqrt(dx * dx + dy * dy);
+        }
+    return sum;
+}
+
+// A widget that only fills itself, repainted on every tick of the frame ticker.
+class PlainFrames : public QWidget {
+public:
+    PlainFrames() {
+        connect(&ticker, &platform::Ticker::tick, this, [this] { update(); });
+    }
+    platform::Ticker ticker{this};
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::white);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,32 +150,41 @@ int main(int argc, char** argv) {
     spin([] { return false; }, 200);
     QCoro::waitFor(map->search(QStringLiteral("كتب")));
     GenericGraphController* graph = map->currentGraphController();
-    std::printf("graph: %lld nodes, %lld edges, canvas %d x %d, spread %.2f\n",
+    std::printf("graph: %lld nodes, %lld edges, canvas %d x %d, spread %.2f, %d steps per frame\n",
                 (long long)graph->graphViewController()->graph().nodes.size(),
                 (long long)graph->graphViewController()->graph().edges.size(), screen.canvas()->width(),
-                screen.canvas()->height(), graph->spread);
+                screen.canvas()->height(), graph->spread, platform::ForceGraphView::kStepsPerFrame);
 
-    std::vector<double> stepMs, fps, restMs, steps, restPaintMs;
+    std::vector<double> stepMs, pairMs, frameMs, plainFrameMs, restMs, plainRestMs, steps, restPaintMs, barePaintMs;
+    int capped = 0;
     for (int run = 0; run < runs; ++run) {
         // A fresh layout each run: the graph as the controller places it.
         QCoro::waitFor(graph->initializeGraph(QStringLiteral("كتب")));
         spin([] { return false; }, 50);
         platform::ForceGraphView* view = screen.canvas()->graphView();
-        // 1. Steps alone, on a copy of the same placement, until rest.
+        // 1. Steps alone, on a copy of the same placement, until rest by the view's own rule.
         {
-            platform::ForceGraph copy(graph->graphViewController()->graph().settings);
-            for (const auto& n : graph->graphViewController()->graph().nodes)
+            const platform::ForceGraph& shown = graph->graphViewController()->graph();
+            platform::ForceGraph copy(shown.settings);
+            std::vector<QPointF> at;
+            for (const auto& n : shown.nodes) {
                 copy.nodes << std::make_shared<platform::ForceNode>(n->dataPtr(), n->position, n->mass);
+                at.push_back(n->position);
+            }
             QHash<const platform::ForceNode*, platform::ForceNodePtr> twin;
-            for (qsizetype i = 0; i < copy.nodes.size(); ++i) twin.insert(graph->graphViewController()->graph().nodes[i].get(), copy.nodes[i]);
-            for (const auto& e : graph->graphViewController()->graph().edges) copy.addEdge(twin.value(e.source.get()), twin.value(e.destination.get()));
-            bool moving = true;
-            for (int i = 0; moving && i < platform::ForceGraphView::kMaxStepsPerRun; ++i) {
+            for (qsizetype i = 0; i < copy.nodes.size(); ++i) twin.insert(shown.nodes[i].get(), copy.nodes[i]);
+            for (const auto& e : shown.edges) copy.addEdge(twin.value(e.source.get()), twin.value(e.destination.get()));
+            int quiet = 0;
+            for (int i = 0; i < platform::ForceGraphView::kMaxStepsPerRun; ++i) {
                 QElapsedTimer t;
                 t.start();
-                moving = platform::stepForceLayout(copy);
+                const platform::ForceStep step = platform::stepForceLayout(copy);
                 stepMs.push_back(double(t.nsecsElapsed()) / 1e6);
+                quiet = step.energy < platform::restEnergy(copy.settings) ? quiet + 1 : 0;
+                if (!step.moving || quiet >= platform::ForceGraphView::kQuietSteps || copy.run.isCold()) break;
             }
+            volatile double sink = 0;
+            for (int i = 0; i < 200; ++i) pairMs.push_back(bench::msOf([&] { sink = sink + barePairPass(at); }));
         }
         // 2. The screen settling on the real clock: frames painted and the time to rest.
         PaintCounter counter(view);
@@ -155,25 +197,56 @@ int main(int argc, char** argv) {
         spin([&] { return settled; }, 60000);
         const double ms = double(wall.nsecsElapsed()) / 1e6;
         restMs.push_back(ms);
-        steps.push_back(double(view->totalSteps() - before));
-        fps.push_back(counter.paints / (ms / 1000.0));
-        // 3. The reference: the same screen painting the graph at rest.
-        QImage target(screen.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int i = 0; i < 30; ++i)
+        const double ran = double(view->totalSteps() - before);
+        steps.push_back(ran);
+        if (ran >= platform::ForceGraphView::kMaxStepsPerRun) ++capped;
+        frameMs.push_back(ms / std::max(1, counter.paints));
+        // The plain ticker for as many frames as the settling took.
+        {
+            PlainFrames plain;
+            plain.resize(screen.canvas()->size());
+            plain.show();
+            spin([] { return false; }, 30);
+            const int frames = std::max(1, counter.paints);
+            QElapsedTimer t;
+            t.start();
+            plain.paints = 0;
+            plain.ticker.start();
+            spin([&] { return plain.paints >= frames; }, 60000);
+            const double plainMs = double(t.nsecsElapsed()) / 1e6;
+            plain.ticker.stop();
+            plainRestMs.push_back(plainMs);
+            plainFrameMs.push_back(plainMs / std::max(1, plain.paints));
+        }
+        // 3. The paint of the graph at rest, and bare discs and lines where its nodes and edges are.
+        QImage target(view->size(), QImage::Format_ARGB32_Premultiplied);
+        const platform::ForceGraph& g = graph->graphViewController()->graph();
+        for (int i = 0; i < 30; ++i) {
             restPaintMs.push_back(bench::msOf([&] {
                 QPainter p(&target);
                 view->render(&p);
             }));
+            barePaintMs.push_back(bench::msOf([&] {
+                QPainter p(&target);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.fillRect(target.rect(), Qt::white);
+                p.setPen(QPen(Qt::gray, 1));
+                for (const auto& e : g.edges) p.drawLine(view->toScreen(e.source->position), view->toScreen(e.destination->position));
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::darkCyan);
+                for (const auto& n : g.nodes) p.drawEllipse(view->toScreen(n->position), 6, 6);
+            }));
+        }
     }
-    std::printf("simulation step (200 nodes): median %.3f ms (max %.3f) over %zu steps; the frame is 16 ms (%.1f%% of it)\n",
-                bench::median(stepMs), *std::max_element(stepMs.begin(), stepMs.end()), stepMs.size(),
-                100.0 * bench::median(stepMs) / 16.0);
-    std::printf("frames while settling: median %.1f fps (min %.1f, max %.1f); the ticker's own rate is 62.5 fps\n",
-                bench::median(fps), *std::min_element(fps.begin(), fps.end()), *std::max_element(fps.begin(), fps.end()));
-    std::printf("time to rest: median %.0f ms (min %.0f, max %.0f), median %.0f steps (%.0f ms of 16 ms frames)\n",
-                bench::median(restMs), *std::min_element(restMs.begin(), restMs.end()),
-                *std::max_element(restMs.begin(), restMs.end()), bench::median(steps), bench::median(steps) * 16);
-    std::printf("paint of the graph at rest (reference): median %.3f ms per frame\n", bench::median(restPaintMs));
+    std::printf("%zu steps in %d runs; runs stopped by the step cap: %d\n", stepMs.size(), runs, capped);
+    bench::reportRatio("simulation step", stepMs, "bare pair pass", pairMs);
+    bench::reportRatio("frame while settling", frameMs, "plain ticker frame", plainFrameMs);
+    std::printf("%-22s %7.1f fps                     vs %-18s %7.1f fps\n", "frames while settling", 1000.0 / bench::median(frameMs),
+                "plain ticker", 1000.0 / bench::median(plainFrameMs));
+    bench::reportRatio("time to rest", restMs, "plain ticker", plainRestMs);
+    std::printf("%-22s %7.0f steps (min %.0f, max %.0f)\n", "steps to rest", bench::median(steps),
+                *std::min_element(steps.begin(), steps.end()), *std::max_element(steps.begin(), steps.end()));
+    bench::reportRatio("paint at rest", restPaintMs, "bare discs, lines", barePaintMs);
     registry.remove<MapController>({}, true);
     return 0;
 }

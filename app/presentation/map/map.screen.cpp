@@ -13,6 +13,7 @@
 #include "app/presentation/map/graph_providers/graph_data.provider.h"
 #include "app/presentation/map/map_node_facts.h"
 #include "app/presentation/map/map_viewport.h"
+#include "app/presentation/map/widgets/map_canvas_state.h"
 #include "app/presentation/map/widgets/map_node_details.h"
 #include "app/presentation/map/widgets/map_zoom_controls.h"
 #include "platform/async/frame.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,10 @@ constexpr double kChipGap = 4;
 constexpr double kChipOpacity = 0.92;
 constexpr double kOpenOutline = 2, kClosedOutline = 1;
 constexpr double kSelectedOutline = 1.5;
+// The box under the chip that holds the largest marker.
+constexpr double kMarkerBox = 16;
+// Room around a node's sprite for its outlines.
+constexpr double kSpriteMargin = 2;
 // The edges
 constexpr double kEdgeWidth = 1;
 constexpr double kEdgeOpacity = 0.5;
@@ -94,31 +100,93 @@ const GraphNodePtr* nodeOf(const platform::ForceNode& n) {
 }
 
 // Labels are laid out once and kept: shaping 200 Arabic labels on every frame of a settling
-// layout costs more than the simulation itself.
+// layout costs more than the simulation itself. A label with a mark the UI face lacks keeps the
+// face that has it.
 struct ChipText {
     QStaticText text;
+    QFont font;
     QSizeF size;
 };
 const ChipText& chipText(const QString& label) {
     static QHash<QString, ChipText> cache;
-    static const QFont font = chipFont();
-    static const QFontMetricsF metrics(font);
+    static const QFont base = chipFont();
     constexpr qsizetype kMaxCached = 4000;
     auto it = cache.constFind(label);
     if (it != cache.cend()) return *it;
     if (cache.size() >= kMaxCached) cache.clear();
     ChipText t;
+    t.font = mapLabelFont(base, label);
+    const QFontMetricsF metrics(t.font);
     t.text = QStaticText(label);
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     t.text.setTextOption(option);
     t.text.setTextFormat(Qt::PlainText);
-    t.text.prepare(QTransform(), font);
+    t.text.prepare(QTransform(), t.font);
     t.size = label.isEmpty() ? QSizeF() : QSizeF(metrics.horizontalAdvance(label) + 2 * kChipPadX, metrics.height() + 2 * kChipPadY);
     return *cache.insert(label, t);
 }
 
 QSizeF chipSize(const QString& label) { return chipText(label).size; }
+
+// A node drawn into its box: the label chip on top, the marker below it.
+void drawNode(QPainter& p, const QRectF& box, const GraphNode& gn, const GraphNodeStyle& style, bool selected,
+              const ThemeData& t) {
+    const QString label = mapNodeLabel(gn.label);
+    const QSizeF chip = chipSize(label);
+    const QPointF anchor(box.center().x(), box.bottom() - kMarkerBox / 2);
+    if (!chip.isEmpty()) {
+        const QRectF r(box.center().x() - chip.width() / 2, box.top(), chip.width(), chip.height());
+        p.setPen(selected ? QPen(t.colorScheme.primary, kSelectedOutline) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.9), 1));
+        p.setBrush(withAlpha(t.colorScheme.surface, kChipOpacity));
+        p.drawRoundedRect(r, kChipRadius, kChipRadius);
+        const ChipText& ct = chipText(label);
+        p.setFont(ct.font);
+        p.setPen(t.colorScheme.onSurface);
+        const QSizeF ts = ct.text.size();
+        p.drawStaticText(QPointF(r.center().x() - ts.width() / 2, r.center().y() - ts.height() / 2), ct.text);
+    }
+    const double size = style.size;
+    const QRectF marker(anchor.x() - size / 2, anchor.y() - size / 2, size, size);
+    if (gn.hasChildren)
+        p.setPen(QPen(t.colorScheme.primary, gn.isExpanded ? kOpenOutline : kClosedOutline));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(style.color);
+    p.drawEllipse(marker);
+}
+
+// Each look of a node is drawn once into a sprite and kept: a settling graph repaints every node
+// on every frame, and a blit costs a small part of an antialiased chip with its shaped label.
+const QImage& nodeSprite(const GraphNode& gn, const GraphNodeStyle& style, bool selected, QSizeF box, const ThemeData& t,
+                         qreal dpr) {
+    // Images rather than pixmaps: the cache may outlive the application object.
+    static QHash<QString, QImage> sprites;
+    constexpr qsizetype kMaxSprites = 3000;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(gn.label)
+                            .arg(style.color.rgba())
+                            .arg(style.size)
+                            .arg(int(selected) | int(gn.hasChildren) << 1 | int(gn.isExpanded) << 2)
+                            .arg(t.colorScheme.primary.rgba())
+                            .arg(t.colorScheme.surface.rgba())
+                            .arg(t.colorScheme.onSurface.rgba())
+                            .arg(t.colorScheme.outlineVariant.rgba())
+                            .arg(dpr);
+    auto it = sprites.constFind(key);
+    if (it != sprites.cend()) return *it;
+    if (sprites.size() >= kMaxSprites) sprites.clear();
+    const QSizeF full = box + QSizeF(2 * kSpriteMargin, 2 * kSpriteMargin);
+    QImage pm((full * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    {
+        QPainter sp(&pm);
+        sp.setRenderHint(QPainter::Antialiasing);
+        drawNode(sp, QRectF(QPointF(kSpriteMargin, kSpriteMargin), box), gn, style, selected, t);
+    }
+    return *sprites.insert(key, pm);
+}
 
 }  // namespace
 
@@ -203,6 +271,11 @@ MapCanvas::MapCanvas(MapScreen* screen, QWidget* parent) : QWidget(parent), scre
     column_ = new QWidget(this);
     column_->setObjectName(QStringLiteral("map.cardColumn"));
     column_->hide();
+    state_ = new MapCanvasState(
+        [this] {
+            if (auto* g = screen_->currentGraph()) g->retry();
+        },
+        this);
 }
 
 bool MapCanvas::isCompact() const { return width() < MapScreen::kCompactBelow; }
@@ -210,6 +283,28 @@ bool MapCanvas::isCompact() const { return width() < MapScreen::kCompactBelow; }
 void MapCanvas::rebuild() {
     rebuildView();
     rebuildOverlays();
+    refreshState();
+}
+
+void MapCanvas::refreshState() {
+    using Mode = MapCanvasState::Mode;
+    using Load = GenericGraphController::LoadState;
+    const GenericGraphController* g = screen_->currentGraph();
+    Mode mode = Mode::none;
+    bool busy = false;
+    if (g) {
+        // A drawn graph stays on screen whatever a newer load does; the states stand in for none.
+        const bool drawn = g->rootNode.peek() != nullptr;
+        switch (g->loadState.peek()) {
+        case Load::loading: mode = drawn ? Mode::none : Mode::loading; break;
+        case Load::empty: mode = drawn ? Mode::none : Mode::empty; break;
+        case Load::failed: mode = drawn ? Mode::none : Mode::failed; break;
+        default: break;
+        }
+        busy = drawn && g->isLoading.peek();
+    }
+    state_->show(mode, busy);
+    state_->place(rect());
 }
 
 void MapCanvas::rebuildView() {
@@ -230,7 +325,7 @@ void MapCanvas::rebuildView() {
         const GraphNodePtr* node = nodeOf(n);
         if (!node) return QRectF(-8, -8, 16, 16);
         const QSizeF chip = chipSize(mapNodeLabel((*node)->label));
-        const double marker = 16;  // the largest marker; the exact size is painted
+        const double marker = kMarkerBox;  // the largest marker; the exact size is painted
         const double w = std::max(chip.width(), marker);
         const double top = chip.isEmpty() ? marker / 2 : chip.height() + kChipGap + marker / 2;
         return QRectF(-w / 2, -top, w, top + marker / 2);
@@ -239,32 +334,10 @@ void MapCanvas::rebuildView() {
         const GraphNodePtr* node = nodeOf(n);
         if (!node || !graph) return;
         const GraphNode& gn = **node;
-        const ThemeData& t = AppTheme::of(this);
-        const GraphNodeStyle style = graph->getNodeStyle(gn.type);
-        const QString label = mapNodeLabel(gn.label);
         const bool selected = sameNode(*node, graph->selectedNode.peek());
-        const QSizeF chip = chipSize(label);
-        const QPointF anchor(box.center().x(), box.bottom() - 8);
-        if (!chip.isEmpty()) {
-            const QRectF r(box.center().x() - chip.width() / 2, box.top(), chip.width(), chip.height());
-            p.setPen(selected ? QPen(t.colorScheme.primary, kSelectedOutline) : QPen(withAlpha(t.colorScheme.outlineVariant, 0.9), 1));
-            p.setBrush(withAlpha(t.colorScheme.surface, kChipOpacity));
-            p.drawRoundedRect(r, kChipRadius, kChipRadius);
-            static const QFont font = chipFont();
-            const ChipText& ct = chipText(label);
-            p.setFont(font);
-            p.setPen(t.colorScheme.onSurface);
-            const QSizeF ts = ct.text.size();
-            p.drawStaticText(QPointF(r.center().x() - ts.width() / 2, r.center().y() - ts.height() / 2), ct.text);
-        }
-        const double size = style.size;
-        const QRectF marker(anchor.x() - size / 2, anchor.y() - size / 2, size, size);
-        if (gn.hasChildren)
-            p.setPen(QPen(t.colorScheme.primary, gn.isExpanded ? kOpenOutline : kClosedOutline));
-        else
-            p.setPen(Qt::NoPen);
-        p.setBrush(style.color);
-        p.drawEllipse(marker);
+        const QImage& sprite = nodeSprite(gn, graph->getNodeStyle(gn.type), selected, box.size(), AppTheme::of(this),
+                                          p.device()->devicePixelRatioF());
+        p.drawImage(box.topLeft() - QPointF(kSpriteMargin, kSpriteMargin), sprite);
     };
     b.paintEdge = [this](QPainter& p, const platform::ForceEdge&, QPointF from, QPointF to) {
         const ThemeData& t = AppTheme::of(this);
@@ -324,6 +397,7 @@ void MapCanvas::rebuildOverlays() {
 void MapCanvas::placeOverlays() {
     if (view_) view_->setGeometry(rect());
     empty_->setGeometry(rect());
+    state_->place(rect());
     const GenericGraphController* g = screen_->currentGraph();
     const bool compact = isCompact();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -557,7 +631,12 @@ void MapScreen::watchCurrentGraph() {
         canvas_->rebuild();
         rebuildPanel();
     });
-    platform::ever(g->rootNode, graphScope_, [this] { rebuildPanel(); });
+    platform::ever(g->rootNode, graphScope_, [this] {
+        rebuildPanel();
+        canvas_->refreshState();
+    });
+    platform::ever(g->loadState, graphScope_, [this] { canvas_->refreshState(); });
+    platform::ever(g->isLoading, graphScope_, [this] { canvas_->refreshState(); });
     platform::ever(g->expandedNodes, graphScope_, [this] {
         if (auto* v = canvas_->graphView()) v->update();
     });

@@ -24,6 +24,7 @@ namespace app {
 
 class GenericGraphController;
 class IconButton;
+class MapCanvasState;
 class MapController;
 class MapZoomControls;
 
@@ -59,9 +60,12 @@ public:
     MapNodeDetails* card() const { return card_; }
     QLabel* emptyText() const { return empty_; }
     QWidget* overlayColumn() const { return column_; }
+    MapCanvasState* state() const { return state_; }
     bool isCompact() const;
     void rebuild();
     void placeOverlays();
+    // The loading, empty and failed states of the current graph, and its busy ring.
+    void refreshState();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -80,6 +84,7 @@ private:
     QPointer<MapNodeDetails> card_;
     QWidget* column_ = nullptr;
     QLabel* empty_ = nullptr;
+    MapCanvasState* state_ = nullptr;
 };
 
 class MapScreen : public QWidget {

@@ -2,14 +2,44 @@
 
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/shared/ayah_spans.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
 
 namespace app {
+
+namespace {
+// The naskh face that holds the whole Arabic block, marks included.
+const char* kMarksFamily = "Kitab";
+
+// Whether the face behind the font draws every character of the text; asked once per face.
+bool faceCovers(const QFont& font, const QString& text) {
+    static QHash<QString, QRawFont> faces;
+    const QString key = font.key();
+    auto it = faces.find(key);
+    if (it == faces.end()) it = faces.insert(key, QRawFont::fromFont(font, QFontDatabase::Arabic));
+    if (!it->isValid()) return true;
+    for (const char32_t c : text.toUcs4())
+        if (c > 0x20 && QChar::category(c) != QChar::Other_Format && !it->supportsCharacter(c)) return false;
+    return true;
+}
+}  // namespace
 
 QString mapNodeLabel(const QString& text) {
     QString out = text;
     out.remove(QChar(0x06E2));
     out.replace(QChar(0x06E6), QChar(0x064A));
     return out;
+}
+
+QFont mapLabelFont(const QFont& base, const QString& label) {
+    if (faceCovers(base, label)) return base;
+    ensureAyahFontsLoaded();
+    QFont marks = base;
+    marks.setFamilies({QString::fromLatin1(kMarksFamily)});
+    return marks;
 }
 
 std::optional<QString> MapNodeFacts::ownRoot(const GraphNode& node) {

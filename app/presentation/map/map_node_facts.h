@@ -5,6 +5,7 @@
 #include "app/data/models/map/graph_node.model.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,10 @@ class GenericGraphController;
 
 // Every node name on the map goes through it: U+06E2 removed, U+06E6 written as U+064A.
 QString mapNodeLabel(const QString& text);
+// The font a label is drawn in: the given UI font, unless the label holds a mark that face lacks
+// (the small low meem of some word forms); then the whole label takes the Quran text face at the
+// same size and weight, since changing faces inside one word would break its joining.
+QFont mapLabelFont(const QFont& base, const QString& label);
 
 struct MapNodeFacts {
     struct Stat {

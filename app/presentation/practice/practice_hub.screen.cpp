@@ -131,8 +131,11 @@ PracticeHubScreen::PracticeHubScreen(std::shared_ptr<PracticeHubController> cont
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The page shows the screen's own background, painted in the theme's colour.
+    scroll_->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll_, 1);
     auto* page = new QWidget;
+    page->setAutoFillBackground(false);
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(kSide, kTop, kSide, kBottom);
     column_ = new QWidget;
@@ -164,6 +167,12 @@ PracticeHubScreen::PracticeHubScreen(std::shared_ptr<PracticeHubController> cont
     pageCol->addWidget(limiter_);
     scroll_->setWidget(page);
     place();
+    onThemeChanged(this);
+}
+
+void PracticeHubScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    QPainter(this).fillRect(rect(), t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface);
 }
 
 double PracticeHubScreen::columnWidth() const { return column_->width(); }

@@ -33,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
 
 private:
     void place();

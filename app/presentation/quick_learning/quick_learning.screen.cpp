@@ -419,12 +419,11 @@ void FamiliarPager::turnTo(int page) {
 }
 
 void FamiliarPager::keyPressEvent(QKeyEvent* e) {
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (const int step = platform::pageStepForKey(e->key(), layoutDirection())) {
+        step > 0 ? nextPage() : previousPage();
+        return e->accept();
+    }
     switch (e->key()) {
-    case Qt::Key_Left: rtl ? nextPage() : previousPage(); break;
-    case Qt::Key_Right: rtl ? previousPage() : nextPage(); break;
-    case Qt::Key_PageDown: nextPage(); break;
-    case Qt::Key_PageUp: previousPage(); break;
     case Qt::Key_Home: turnTo(0); break;
     case Qt::Key_End: turnTo(controller_->pageCount(perPage_) - 1); break;
     default: return QWidget::keyPressEvent(e);

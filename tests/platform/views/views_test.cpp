@@ -310,3 +310,20 @@ TEST(DraggableSheetTest, DragChangesTheExtentWithinItsBounds) {
     sheet.setExtent(0.1);
     EXPECT_DOUBLE_EQ(sheet.extent(), 0.25);
 }
+
+TEST(PageStepForKeyTest, FollowsTheReadingDirection) {
+    struct Case {
+        int key;
+        Qt::LayoutDirection direction;
+        int step;
+    };
+    for (const Case& c : {Case{Qt::Key_Left, Qt::RightToLeft, 1}, Case{Qt::Key_Right, Qt::RightToLeft, -1},
+                          Case{Qt::Key_Left, Qt::LeftToRight, -1}, Case{Qt::Key_Right, Qt::LeftToRight, 1},
+                          Case{Qt::Key_PageDown, Qt::RightToLeft, 1}, Case{Qt::Key_PageUp, Qt::RightToLeft, -1},
+                          Case{Qt::Key_PageDown, Qt::LeftToRight, 1}, Case{Qt::Key_PageUp, Qt::LeftToRight, -1},
+                          Case{Qt::Key_Home, Qt::RightToLeft, 0}, Case{Qt::Key_Up, Qt::LeftToRight, 0},
+                          Case{Qt::Key_Return, Qt::RightToLeft, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.key << " " << int(c.direction));
+        EXPECT_EQ(pageStepForKey(c.key, c.direction), c.step);
+    }
+}

@@ -65,27 +65,35 @@ QCoro::Task<> GenericGraphController::initializeGraph(QString root) {
     }
     auto alive = keepAlive();
     const int request = ++loadRequest_;
+    lastRoot_ = root;
     loading_ = true;
+    loadState = LoadState::loading;
     refreshLoading();
     GraphNodePtr node;
     bool failed = false;
+    provider_->takeRootFailure();
     try {
         auto asking = provider_->getRootNode(root);
         node = co_await std::move(asking);
     } catch (...) {
         failed = true;
     }
+    // The provider reports its own service failures, and answers nothing.
+    const bool serviceFailed = provider_->takeRootFailure();
     // A newer load (or a clear) owns the graph and the busy flag now.
     if (ended_ || request != loadRequest_) co_return;
     loading_ = false;
     if (failed) {
         GetSnackbars::shortSnackbar(QString::fromUtf8(kLoadFailed), kMessageMs);
+        loadState = LoadState::failed;
     } else if (!node) {
         GetSnackbars::shortSnackbar(QString::fromUtf8(kNoResults), kMessageMs);
+        loadState = serviceFailed ? LoadState::failed : LoadState::empty;
     } else {
         rootNode = node;
         selectedNode = nullptr;
         expandedNodes.clear();
+        loadState = LoadState::shown;
         try {
             buildGraph();
         } catch (...) {
@@ -93,6 +101,14 @@ QCoro::Task<> GenericGraphController::initializeGraph(QString root) {
         }
     }
     refreshLoading();
+}
+
+QCoro::Task<> GenericGraphController::retry() {
+    if (lastRoot_.isEmpty() || loadState.peek() == LoadState::loading) co_return;
+    auto alive = keepAlive();
+    const QString root = lastRoot_;
+    auto loading = initializeGraph(root);
+    co_await std::move(loading);
 }
 
 platform::ForceNodePtr GenericGraphController::makeViewNode(const GraphNodePtr& node, QPointF at,
@@ -248,6 +264,7 @@ void GenericGraphController::clearGraph() {
     expandedNodes.clear();
     nodeMap.clear();
     drawnParent_.clear();
+    loadState = LoadState::idle;
     if (graphViewController_) {
         graphViewController_->setGraph(platform::ForceGraph());
         graphViewController_->notifyListeners();

@@ -64,11 +64,19 @@ public:
     platform::Rx<int> graphRevision = 0;
     double spread = 1.0;
 
+    // How the newest first-node load ended, for the canvas while nothing is drawn: under way, a
+    // graph, nothing to show, or a failure that retry() asks again.
+    enum class LoadState { idle, loading, shown, empty, failed };
+    platform::Rx<LoadState> loadState = LoadState::idle;
+    const QString& lastRoot() const { return lastRoot_; }
+
     void onInit() override;
     void onReady() override;
     void onClose() override;
 
     QCoro::Task<> initializeGraph(QString root);
+    // The newest load again (after a failure).
+    QCoro::Task<> retry();
     QCoro::Task<> expandNode(GraphNodePtr node);
     void collapseNode(GraphNodePtr node);
     QCoro::Task<> toggleNode(GraphNodePtr node);
@@ -102,6 +110,7 @@ private:
     std::unique_ptr<platform::ForceGraphController> graphViewController_;
     QHash<QString, QString> drawnParent_;
     RandomSourceFactory random_;
+    QString lastRoot_;
     int loadRequest_ = 0;
     bool loading_ = false;
     int expanding_ = 0;

@@ -21,45 +21,12 @@ GraphNodeStyles CooccurrencesGraphProvider::getNodeStyles() const {
             {QStringLiteral("cooccurrence"), {QColor(0xFF9C27B0), 12, QStringLiteral("الجذر المرتبط")}}};
 }
 
-QCoro::Task<GraphNodePtr> CooccurrencesGraphProvider::getRootNode(QString root) {
-    auto asking = service_->getCooccurrenceRoots(root);
-    const Result<QList<CooccurrenceRoot>> result = co_await std::move(asking);
-    if (!result) {
-        showFailure(result.error());
-        co_return GraphNodePtr();
-    }
-    auto node = std::make_shared<GraphNode>();
-    node->id = QStringLiteral("cooccurrences_root_") + root;
-    node->data = CooccurrenceRoot{root, std::nullopt, std::nullopt};
-    node->label = root;
-    node->type = QStringLiteral("root");
-    node->hasChildren = !result->isEmpty();
-    co_return node;
+QCoro::Task<Result<QList<CooccurrenceRoot>>> CooccurrencesGraphProvider::neighboursOf(QString root) {
+    return service_->getCooccurrenceRoots(std::move(root));
 }
 
-QCoro::Task<QList<GraphNodePtr>> CooccurrencesGraphProvider::expandNode(GraphNodePtr parent) {
-    QList<GraphNodePtr> out;
-    const CooccurrenceRoot* own = parent ? parent->payload<CooccurrenceRoot>() : nullptr;
-    if (!own) co_return out;
-    const QString parentId = parent->id;
-    auto asking = service_->getCooccurrenceRoots(own->root);
-    const Result<QList<CooccurrenceRoot>> result = co_await std::move(asking);
-    if (!result) {
-        showFailure(result.error());
-        co_return out;
-    }
-    for (const CooccurrenceRoot& neighbour : *result) {
-        auto node = std::make_shared<GraphNode>();
-        node->id = parentId + QStringLiteral("_") + neighbour.root;
-        node->data = neighbour;
-        node->label = neighbour.root;
-        node->subtitle = QStringLiteral("التزامن: ") + percent(neighbour.jaccard.value_or(0)) + QStringLiteral("%");
-        node->type = QStringLiteral("cooccurrence");
-        node->hasChildren = true;
-        node->metadata = QVariantMap{{QStringLiteral("mass"), randomMass()}};
-        out << node;
-    }
-    co_return out;
+QString CooccurrencesGraphProvider::subtitleOf(const CooccurrenceRoot& neighbour) const {
+    return QStringLiteral("التزامن: ") + percent(neighbour.jaccard.value_or(0)) + QStringLiteral("%");
 }
 
 }  // namespace app

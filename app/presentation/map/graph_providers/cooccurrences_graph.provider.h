@@ -2,27 +2,25 @@
 // The co-occurrence graph: roots that share verses with a root, each opened in turn, with the
 // Jaccard index of the two verse sets as a percentage.
 
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
-
-#include <memory>
+#include "app/presentation/map/graph_providers/neighbour_roots_graph.provider.h"
 
 namespace app {
 
-class MapService;
-
-class CooccurrencesGraphProvider : public GraphDataProvider {
+class CooccurrencesGraphProvider : public NeighbourRootsGraphProvider<CooccurrenceRoot> {
 public:
-    explicit CooccurrencesGraphProvider(std::shared_ptr<MapService> service) : service_(std::move(service)) {}
+    using NeighbourRootsGraphProvider::NeighbourRootsGraphProvider;
 
     QString typeId() const override { return QStringLiteral("cooccurrences"); }
     QString displayName() const override { return QStringLiteral("التلازم في السياق"); }
     QString description() const override;
     GraphNodeStyles getNodeStyles() const override;
-    QCoro::Task<GraphNodePtr> getRootNode(QString root) override;
-    QCoro::Task<QList<GraphNodePtr>> expandNode(GraphNodePtr node) override;
 
-private:
-    std::shared_ptr<MapService> service_;
+protected:
+    QCoro::Task<Result<QList<CooccurrenceRoot>>> neighboursOf(QString root) override;
+    QString rootIdPrefix() const override { return QStringLiteral("cooccurrences_root_"); }
+    CooccurrenceRoot firstRecord(const QString& root) const override { return {root, std::nullopt, std::nullopt}; }
+    QString childType() const override { return QStringLiteral("cooccurrence"); }
+    QString subtitleOf(const CooccurrenceRoot& neighbour) const override;
 };
 
 }  // namespace app

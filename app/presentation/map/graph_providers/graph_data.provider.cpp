@@ -31,6 +31,12 @@ void GraphDataProvider::showFailure(const Failure& failure) {
     GetSnackbars::shortSnackbar(FailureMessage::userMessage(failure));
 }
 
+void GraphDataProvider::showRootFailure(const Failure& failure) {
+    showFailure(failure);
+    constexpr int kNotFound = 404;
+    rootFailed_ = failure.statusCode() != kNotFound;
+}
+
 QString GraphDataProvider::percent(double value) { return QString::number(value * 100.0, 'f', 1); }
 
 }  // namespace app

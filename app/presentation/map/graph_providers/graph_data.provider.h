@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 namespace app {
 
@@ -35,15 +36,23 @@ public:
     // The uniform source in [0, 1) behind the drawn masses (tests seed it).
     void setRandom(std::function<double()> random) { random_ = std::move(random); }
 
+    // Whether the last first node came back empty because the service failed (a root the
+    // service does not know is no failure), so that the canvas can offer a retry rather than
+    // say there is nothing; reading it clears it.
+    bool takeRootFailure() { return std::exchange(rootFailed_, false); }
+
 protected:
     // 1 plus a uniform real in [0, 1).
     double randomMass() const;
     static void showFailure(const Failure& failure);
+    // showFailure from getRootNode: the failure is also kept for takeRootFailure.
+    void showRootFailure(const Failure& failure);
     // value × 100 with one digit after the point ("12.3").
     static QString percent(double value);
 
 private:
     std::function<double()> random_;
+    bool rootFailed_ = false;
 };
 
 }  // namespace app

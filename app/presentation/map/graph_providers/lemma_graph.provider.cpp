@@ -37,7 +37,7 @@ QCoro::Task<GraphNodePtr> LemmaGraphProvider::getRootNode(QString root) {
         auto looking = search_->search(asked);
         const Result<RootSearchResult> found = co_await std::move(looking);
         if (!found) {
-            showFailure(found.error());
+            showRootFailure(found.error());
             co_return GraphNodePtr();
         }
         record = *found;

@@ -24,45 +24,12 @@ GraphNodeStyles SimilarityGraphProvider::getNodeStyles() const {
             {QStringLiteral("similar"), {QColor(0xFF9C27B0), 12, QStringLiteral("الجذر المرتبط")}}};
 }
 
-QCoro::Task<GraphNodePtr> SimilarityGraphProvider::getRootNode(QString root) {
-    auto asking = service_->getSimilarRoots(root);
-    const Result<QList<SimilarRoot>> result = co_await std::move(asking);
-    if (!result) {
-        showFailure(result.error());
-        co_return GraphNodePtr();
-    }
-    auto node = std::make_shared<GraphNode>();
-    node->id = QStringLiteral("similarity_root_") + root;
-    node->data = SimilarRoot{root, 1.0};
-    node->label = root;
-    node->type = QStringLiteral("root");
-    node->hasChildren = !result->isEmpty();
-    co_return node;
+QCoro::Task<Result<QList<SimilarRoot>>> SimilarityGraphProvider::neighboursOf(QString root) {
+    return service_->getSimilarRoots(std::move(root));
 }
 
-QCoro::Task<QList<GraphNodePtr>> SimilarityGraphProvider::expandNode(GraphNodePtr parent) {
-    QList<GraphNodePtr> out;
-    const SimilarRoot* own = parent ? parent->payload<SimilarRoot>() : nullptr;
-    if (!own) co_return out;
-    const QString parentId = parent->id;
-    auto asking = service_->getSimilarRoots(own->root);
-    const Result<QList<SimilarRoot>> result = co_await std::move(asking);
-    if (!result) {
-        showFailure(result.error());
-        co_return out;
-    }
-    for (const SimilarRoot& neighbour : *result) {
-        auto node = std::make_shared<GraphNode>();
-        node->id = parentId + QStringLiteral("_") + neighbour.root;
-        node->data = neighbour;
-        node->label = neighbour.root;
-        node->subtitle = QStringLiteral("التشابه: ") + percent(neighbour.score) + QStringLiteral("%");
-        node->type = QStringLiteral("similar");
-        node->hasChildren = true;
-        node->metadata = QVariantMap{{QStringLiteral("mass"), randomMass()}};
-        out << node;
-    }
-    co_return out;
+QString SimilarityGraphProvider::subtitleOf(const SimilarRoot& neighbour) const {
+    return QStringLiteral("التشابه: ") + percent(neighbour.score) + QStringLiteral("%");
 }
 
 }  // namespace app

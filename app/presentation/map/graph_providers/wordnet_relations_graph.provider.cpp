@@ -25,7 +25,7 @@ QCoro::Task<GraphNodePtr> WordnetRelationsGraphProvider::getRootNode(QString roo
     const Result<QList<WordnetRelations>> result = co_await std::move(asking);
     if (!result) {
         // The meanings of an earlier success stay.
-        showFailure(result.error());
+        showRootFailure(result.error());
         co_return GraphNodePtr();
     }
     meanings_ = *result;

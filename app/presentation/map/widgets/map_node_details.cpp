@@ -209,12 +209,14 @@ QWidget* MapNodeDetails::panel() {
     }
     // 3. The title.
     auto* title = textLabel(f.title, t.textTheme.headlineSmall.withWeight(700), TextTone::onSurface);
+    title->setFont(mapLabelFont(title->font(), f.title));
     title->setObjectName(QStringLiteral("mapDetails.title"));
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(title);
     // 4. Relation lines.
     for (const QString& line : relationLines(false)) {
         auto* l = textLabel(line, t.textTheme.bodyMedium, TextTone::onSurfaceVariant);
+        l->setFont(mapLabelFont(l->font(), line));
         l->setObjectName(QStringLiteral("mapDetails.relation"));
         col->addWidget(l);
     }
@@ -270,6 +272,7 @@ QWidget* MapNodeDetails::card() {
     head->setSpacing(8);
     head->addWidget(new Dot(f.color));
     auto* title = textLabel(f.title, t.textTheme.titleMedium.withWeight(700), TextTone::onSurface, {}, false);
+    title->setFont(mapLabelFont(title->font(), f.title));
     title->setObjectName(QStringLiteral("mapDetails.title"));
     title->setMinimumWidth(0);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -281,6 +284,7 @@ QWidget* MapNodeDetails::card() {
 
     for (const QString& line : relationLines(true)) {
         auto* l = textLabel(line, t.textTheme.bodySmall, TextTone::onSurfaceVariant);
+        l->setFont(mapLabelFont(l->font(), line));
         l->setObjectName(QStringLiteral("mapDetails.relation"));
         col->addWidget(l);
     }

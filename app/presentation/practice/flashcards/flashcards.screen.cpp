@@ -360,12 +360,11 @@ void FlashcardsDeck::rate(bool remembered) {
 }
 
 void FlashcardsDeck::keyPressEvent(QKeyEvent* e) {
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (const int step = platform::pageStepForKey(e->key(), layoutDirection())) {
+        step > 0 ? next() : previous();
+        return e->accept();
+    }
     switch (e->key()) {
-    case Qt::Key_Left: rtl ? next() : previous(); break;
-    case Qt::Key_Right: rtl ? previous() : next(); break;
-    case Qt::Key_PageDown: next(); break;
-    case Qt::Key_PageUp: previous(); break;
     case Qt::Key_1: rate(true); break;  // the keypad's 1 too (same key, keypad modifier)
     case Qt::Key_2: rate(false); break;
     case Qt::Key_Return:

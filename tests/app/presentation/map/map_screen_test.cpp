@@ -15,13 +15,18 @@
 #include "app/presentation/map/graph_providers/wordnet_relations_graph.provider.h"
 #include "app/presentation/map/map.screen.h"
 #include "app/presentation/map/open_map.h"
+#include "app/presentation/map/widgets/map_canvas_state.h"
 #include "app/presentation/map/widgets/map_node_details.h"
 #include "app/presentation/map/widgets/map_zoom_controls.h"
 #include "app/presentation/shared/root_glance.h"
 #include "tests/app/presentation/map/map_fixture.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 
+#include "app/presentation/map/map_node_facts.h"
+
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -342,6 +347,98 @@ TEST_F(MapScreenTest, ScreenshotsOfACooccurrenceGraphWithANodeSelected) {
             settle(4);
         }
     }
+}
+
+TEST_F(MapScreenTest, TheCanvasSaysLoadingThenOffersARetryAfterAFailure) {
+    signedIn = true;
+    QList<QPointer<testing_support::FakeExchange>> held;
+    service.onDeferred("GET", "/v1/mindmap/cooccurrence/*", [&](testing_support::FakeExchange* x) { held << x; });
+    MapScreen* s = openMap({1000, 800});
+    ASSERT_TRUE(s);
+    map()->setType(QStringLiteral("cooccurrences"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 1; }));
+    settle(2);
+    MapCanvasState* state = s->canvas()->state();
+    EXPECT_EQ(state->mode(), MapCanvasState::Mode::loading);
+    EXPECT_TRUE(state->panel()->isVisible());
+    EXPECT_FALSE(state->retryButton()->isVisible());
+    shoot(QStringLiteral("map-loading.png"));
+
+    // The service fails: the error with its retry; nothing was drawn.
+    held.first()->respond(FakeResponse::json(QJsonObject{{"message", "down"}}, 500));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !graph()->isLoading.peek(); }));
+    settle(2);
+    EXPECT_EQ(graph()->loadState.peek(), GenericGraphController::LoadState::failed);
+    EXPECT_EQ(state->mode(), MapCanvasState::Mode::failed);
+    EXPECT_TRUE(state->retryButton()->isVisible());
+    EXPECT_EQ(state->message()->text(), QStringLiteral("حدث خطأ أثناء تحميل البيانات"));
+    EXPECT_FALSE(graph()->rootNode.peek());
+    for (const bool dark : {false, true}) {
+        setDark(dark);
+        shoot(QStringLiteral("map-failed-%1.png").arg(dark ? "dark" : "light"));
+    }
+    setDark(false);
+
+    // The retry asks the same root again; this time the graph comes and the states go.
+    answerCooccurrences();
+    const qsizetype asked = service.requests("GET", "/v1/mindmap/cooccurrence/*").size();
+    state->retryButton()->click();
+    waitForRoot(s);
+    settle(2);
+    EXPECT_EQ(service.requests("GET", "/v1/mindmap/cooccurrence/*").size(), asked + 1);
+    EXPECT_EQ(service.requests("GET", "/v1/mindmap/cooccurrence/*").last().path().section('/', -1), QStringLiteral("كتب"));
+    EXPECT_EQ(graph()->loadState.peek(), GenericGraphController::LoadState::shown);
+    EXPECT_EQ(state->mode(), MapCanvasState::Mode::none);
+    EXPECT_FALSE(state->panel()->isVisible());
+
+    // Opening a node over the drawn graph shows only the small busy ring.
+    held.clear();
+    service.onDeferred("GET", "/v1/mindmap/cooccurrence/*", [&](testing_support::FakeExchange* x) { held << x; });
+    auto opening = graph()->expandNode(graph()->rootNode.peek());
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 1; }));
+    settle(2);
+    EXPECT_EQ(state->mode(), MapCanvasState::Mode::none);
+    EXPECT_TRUE(state->isBusyShown());
+    held.first()->respond(FakeResponse::json(QJsonObject{{"neighbors", QJsonArray{}}}));
+    runTask(std::move(opening));
+    settle(2);
+    EXPECT_FALSE(state->isBusyShown());
+}
+
+TEST_F(MapScreenTest, ARootTheServiceDoesNotKnowSaysSoWithoutARetry) {
+    signedIn = true;
+    service.on("GET", "/v1/mindmap/cooccurrence/*", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "not found"}}, 404);
+    });
+    MapScreen* s = openMap({1000, 800});
+    ASSERT_TRUE(s);
+    map()->setType(QStringLiteral("cooccurrences"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        settle(1);
+        return graph()->loadState.peek() == GenericGraphController::LoadState::empty;
+    }));
+    settle(2);
+    EXPECT_EQ(s->canvas()->state()->mode(), MapCanvasState::Mode::empty);
+    EXPECT_EQ(s->canvas()->state()->message()->text(), QStringLiteral("لا يوجد نتائج"));
+    EXPECT_FALSE(s->canvas()->state()->retryButton()->isVisible());
+}
+
+TEST(MapLabelFontTest, LabelsWithAMarkTheUiFaceLacksTakeTheQuranTextFace) {
+    AppTheme::loadFonts();
+    const QFont ui = AppTheme::of(nullptr).font();
+    // The UI face draws plain Arabic itself.
+    EXPECT_EQ(mapLabelFont(ui, QStringLiteral("كِتَاب")).families(), ui.families());
+    // The small low meem (U+06ED) of some word forms: the whole label moves to a face that has it,
+    // at the same size and weight.
+    const QString meem = QStringLiteral("سَمِيعٌۢ بَصِيرٌ") + QChar(0x06ED);
+    const QFont marks = mapLabelFont(ui, meem);
+    EXPECT_NE(marks.families(), ui.families());
+    EXPECT_EQ(marks.pixelSize(), ui.pixelSize());
+    EXPECT_EQ(marks.weight(), ui.weight());
+    const QRawFont face = QRawFont::fromFont(marks, QFontDatabase::Arabic);
+    ASSERT_TRUE(face.isValid());
+    EXPECT_TRUE(face.supportsCharacter(QChar(0x06ED)));
+    EXPECT_TRUE(face.supportsCharacter(QChar(0x0643)));
 }
 
 TEST_F(MapScreenTest, TheTypeInformationSheet) {

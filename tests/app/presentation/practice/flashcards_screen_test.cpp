@@ -358,6 +358,9 @@ namespace {
 
 // Pictures for a person to look at, in both themes.
 TEST_F(FlashcardsScreenTest, Shots) {
+    // The app's fonts and style sheet, as the running app has them.
+    AppTheme::loadFonts();
+    AppTheme::instance().install();
     for (const auto& [mode, suffix] : {std::pair{ThemeMode::light, "light"}, std::pair{ThemeMode::dark, "dark"}}) {
         AppTheme::instance().mode = mode;
         clock.advance(400);

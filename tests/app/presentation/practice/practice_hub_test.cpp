@@ -16,6 +16,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -215,7 +216,45 @@ namespace {
 
 using namespace app;
 
+TEST_F(PracticeHubTest, TheHubAndItsDialogFollowTheDarkTheme) {
+    AppTheme::loadFonts();
+    AppTheme::instance().install();
+    AppTheme::instance().mode = ThemeMode::dark;
+    clock.advance(400);
+    navtest::settle();
+    nav->resize(1200, 1000);
+    openHub();
+    wait(PracticeHubController::kWelcomeDelayMs);
+    ASSERT_TRUE(dialog());
+    const ThemeData& t = AppTheme::of(nullptr);
+    ASSERT_TRUE(t.isDark());
+    // The dialog's title and lines take the theme's text colours.
+    int titles = 0;
+    for (QLabel* l : dialog()->findChildren<QLabel*>()) {
+        if (l->text() != QStringLiteral("مرحباً بك في التدرّب")) continue;
+        ++titles;
+        l->ensurePolished();
+        EXPECT_EQ(l->palette().color(l->foregroundRole()), t.colorScheme.onSurface);
+    }
+    EXPECT_EQ(titles, 1);
+    nav->nav().maybePop();
+    wait(300);
+    // Below the cards the page shows the theme's background, not the light default.
+    auto* hub = nav->findChild<PracticeHubScreen*>();
+    ASSERT_TRUE(hub);
+    const QImage shot = hub->grab().toImage();
+    const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 40);
+    const QColor want = t.scaffoldBackground.isValid() ? t.scaffoldBackground : t.colorScheme.surface;
+    EXPECT_EQ(below.rgb(), want.rgb());
+    EXPECT_LT(below.lightness(), 80);
+    leave();
+    AppTheme::instance().mode = ThemeMode::light;
+}
+
 TEST_F(PracticeHubTest, Shots) {
+    // The app's fonts and style sheet, as the running app has them.
+    AppTheme::loadFonts();
+    AppTheme::instance().install();
     for (const auto& [mode, suffix] : {std::pair{ThemeMode::light, "light"}, std::pair{ThemeMode::dark, "dark"}}) {
         AppTheme::instance().mode = mode;
         clock.advance(400);

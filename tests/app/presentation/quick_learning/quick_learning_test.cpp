@@ -365,6 +365,9 @@ namespace {
 using namespace app;
 
 TEST_F(QuickLearningTest, Shots) {
+    // The app's fonts and style sheet, as the running app has them.
+    AppTheme::loadFonts();
+    AppTheme::instance().install();
     addRoots(70);
     learn({{69, 2}, {68, 0.5}});
     load();
