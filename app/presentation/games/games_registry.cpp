@@ -1,6 +1,10 @@
 #include "app/presentation/games/games_registry.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/anagram/anagram_game.screen.h"
+#include "app/presentation/games/builder/builder_game.screen.h"
+#include "app/presentation/games/circle/circle_game.screen.h"
+#include "platform/navigation/nav.h"
 
 namespace app {
 
@@ -33,6 +37,14 @@ QList<GameInfo>& games() {
         entry("guess_root", QStringLiteral("أحزر الجذر"), 0xFFF2603F, 0xFFB33520, "messages-square"),
         entry("quranic_sort", QStringLiteral("ورد في القرآن؟"), 0xFF3FA9A5, 0xFF1F7A78, "route"),
     };
+    static const bool withScreens = [] {
+        for (GameInfo& g : list)
+            if (g.id == QLatin1String("anagram")) g.builder = makeAnagramGameScreen;
+            else if (g.id == QLatin1String("root_builder")) g.builder = makeBuilderGameScreen;
+            else if (g.id == QLatin1String("word_wheel")) g.builder = makeCircleGameScreen;
+        return true;
+    }();
+    Q_UNUSED(withScreens);
     return list;
 }
 
@@ -53,6 +65,17 @@ const GameInfo* findGame(const QString& id) {
 void setGameScreenBuilder(const QString& id, std::function<QWidget*()> builder) {
     for (GameInfo& g : games())
         if (g.id == id) g.builder = std::move(builder);
+}
+
+bool openGameScreen(const QString& id) {
+    const GameInfo* game = findGame(id);
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!game || !game->builder || !nav) return false;
+    platform::Page page;
+    page.name = QStringLiteral("/games/") + id;
+    page.screen = game->builder;
+    nav->pushPage(page);
+    return true;
 }
 
 }  // namespace app

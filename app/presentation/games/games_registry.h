@@ -33,5 +33,7 @@ const QList<GameInfo>& kTavrelGames();
 const GameInfo* findGame(const QString& id);
 // The game's screen builder, set by the screens of the games as they are built.
 void setGameScreenBuilder(const QString& id, std::function<QWidget*()> builder);
+// Pushes the game's screen; false when the game has none in this build.
+bool openGameScreen(const QString& id);
 
 }  // namespace app

@@ -1,6 +1,10 @@
 #include "app/presentation/main/main.binding.h"
 
 #include "app/data/repositories/topic.repository.h"
+#include "app/data/services/game_points.service.h"
+#include "app/data/services/game_scores.service.h"
+#include "app/infrastructure/services/game_haptics.service.h"
+#include "app/infrastructure/services/game_sound.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
@@ -40,6 +44,16 @@ std::shared_ptr<platform::Binding> mainBinding() {
                                                            reg.findShared<RootPoolService>());
             },
             {}, true);
+        // The games' records, points balance, sounds and haptics, made with the first game.
+        r.lazyPut<GameScoresService>(
+            [] { return std::make_shared<GameScoresService>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
+        r.lazyPut<GamePointsService>([] { return std::make_shared<GamePointsService>(); }, {}, true);
+        r.lazyPut<GameSoundService>(
+            [] { return std::make_shared<GameSoundService>(platform::Registry::instance().findShared<StorageProvider>()); }, {}, true);
+        r.lazyPut<GameHapticsService>(
+            [] { return std::make_shared<GameHapticsService>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
         r.lazyPut<SliderController>(
             [] {
                 auto& reg = platform::Registry::instance();

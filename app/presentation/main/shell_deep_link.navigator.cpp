@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/navigation/routes.h"
+#include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
@@ -91,9 +92,10 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
             toolsRule(*main, ToolsSection::muslimTools);
             co_return;
         }
-        if (dynamic_cast<const GamesLink*>(t)) {
-            // The games themselves come with their feature; the section opens now.
+        if (auto* games = dynamic_cast<const GamesLink*>(t)) {
             toolsRule(*main, ToolsSection::challenges);
+            // A game of this build opens over the section.
+            if (games->gameId) openGameScreen(*games->gameId);
             co_return;
         }
     }

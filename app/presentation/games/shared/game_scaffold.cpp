@@ -169,18 +169,50 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     connect(&gameTurnTint(), &platform::RxBase::changed, this, [this] { tintChanged(); });
 
     drift_ = new platform::Ticker(this);
-    connect(drift_, &platform::Ticker::tick, this, [this](qint64 ms) {
-        now_ = ms;
-        phase_ = double(ms % kDriftMs) / kDriftMs;
+    connect(drift_, &platform::Ticker::tick, this, [this](qint64 ms) { drift(ms); });
+}
+
+void GameScaffold::drift(qint64 ms) {
+    now_ = ms;
+    phase_ = double(ms % kDriftMs) / kDriftMs;
+    // While a tint blends the whole backdrop changes; otherwise only the dots move, and only the
+    // spots they leave and reach are painted again, not the page and every control on it.
+    if (blendStart_ >= 0 && now_ - blendStart_ <= kBlendMs) {
         update();
-    });
+        return;
+    }
+    const QRegion now = particleRegion();
+    update(now.united(lastDots_));
+    lastDots_ = now;
+}
+
+QRegion GameScaffold::particleRegion() const {
+    QRegion region;
+    for (const Particle& particle : particlesAt(phase_, size())) {
+        const double reach = particle.radius + 3 * kBlurSigma + 1;
+        region += QRectF(particle.centre.x() - reach, particle.centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+    }
+    return region;
+}
+
+void GameScaffold::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    lastDots_ = particleRegion();
     drift_->start();
+}
+
+void GameScaffold::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // A page under another (the set-up page behind a round) draws nothing: no frames.
+    drift_->stop();
 }
 
 GameScaffold::~GameScaffold() {
     // The next page starts untinted.
     gameTurnTint() = std::nullopt;
 }
+
+bool GameScaffold::isDrifting() const { return drift_->isActive(); }
 
 void GameScaffold::setDriftPhase(double t) {
     phase_ = t;

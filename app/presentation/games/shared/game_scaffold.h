@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 
 #include <QColor>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
 
@@ -50,10 +51,16 @@ public:
     // The backdrop's top colour for a tint (blended over the base) or none.
     static QColor topColorFor(const std::optional<QColor>& tint);
 
+    bool isDrifting() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    void drift(qint64 ms);
+    QRegion particleRegion() const;
     void back();
     void tintChanged();
 
@@ -67,6 +74,7 @@ private:
     double haloAlphaFrom_ = 0.28, haloAlphaTo_ = 0.28;
     qint64 blendStart_ = -1;
     qint64 now_ = 0;
+    QRegion lastDots_;
 };
 
 struct GameStageLayout {

@@ -1,0 +1,284 @@
+#include "app/presentation/games/anagram/anagram_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/data/services/root_topics.service.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/anagram/anagram_game.controller.h"
+#include "app/presentation/games/anagram/widgets/anagram_board.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "platform/registry/registry.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The guess prompt
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+constexpr int kRedFromSeconds = 5;
+constexpr int kHeadlineSize = 19;
+constexpr int kPromptTextSize = 14;
+constexpr int kClockTextSize = 14;
+constexpr int kChipSize = 64;
+constexpr int kChipGap = 12;
+// The redeal control
+constexpr int kRedealSize = 52;
+constexpr int kRedealRadius = 16;
+constexpr int kRedealIconSize = 22;
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(size));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* label(const QString& text, int size, QFont::Weight weight, QColor colour) {
+    auto* l = new QLabel(text);
+    l->setFont(cairo(size, weight));
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QColor whiteAt(double a) {
+    QColor c(Qt::white);
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// One round guess chip: its number, "خمّن n جذور" to assistive technology.
+class GuessChip : public QAbstractButton {
+public:
+    GuessChip(int n, ArcadePalette palette, QWidget* parent = nullptr) : QAbstractButton(parent), palette_(palette) {
+        setText(gameNumber(n));
+        setAccessibleName(QStringLiteral("خمّن ") + gameNumber(n) + QStringLiteral(" جذور"));
+        setFixedSize(kChipSize, kChipSize);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, palette_.accent);
+        g.setColorAt(1, palette_.shade);
+        p.setBrush(g);
+        p.setPen(QPen(whiteAt(isDown() || underMouse() ? 0.5 : 0.2), 1.5));
+        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+        p.setPen(Qt::white);
+        p.setFont(cairo(24, QFont::Black));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    ArcadePalette palette_;
+};
+
+// The 52 × 52 redeal square: another class of letters at once.
+class RedealButton : public QAbstractButton {
+public:
+    explicit RedealButton(ArcadePalette palette, QWidget* parent = nullptr) : QAbstractButton(parent), palette_(palette) {
+        setFixedSize(kRedealSize, kRedealSize);
+        setToolTip(QStringLiteral("حروف أخرى"));
+        setAccessibleName(QStringLiteral("حروف أخرى"));
+        setCursor(Qt::PointingHandCursor);
+        auto* icon = new AppIcon(QStringLiteral("refresh-cw"), kRedealIconSize, [accent = palette.accent](const ThemeData&) { return accent; }, this);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->move((kRedealSize - kRedealIconSize) / 2, (kRedealSize - kRedealIconSize) / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(whiteAt(isDown() ? 0.14 : 0.08));
+        QColor border = palette_.accent;
+        border.setAlphaF(0.45f);
+        p.setPen(QPen(border, 1));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRedealRadius, kRedealRadius);
+    }
+
+private:
+    ArcadePalette palette_;
+};
+
+const GameSetupSpec& anagramSpec() { return *GameSetupSpec::of(QStringLiteral("anagram")); }
+
+}  // namespace
+
+GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKeyEvent& event) {
+    if (!GameKeys::isKeyDown(event) && !GameKeys::isKeyRepeat(event)) return GameKeyResult::ignored;
+    const RoundPhase phase = c.phase.peek();
+    if (phase == RoundPhase::guessing) {
+        const std::optional<int> digit = GameKeys::digitOf(event);
+        if (digit && *digit >= AnagramGameController::kMinGuess && *digit <= AnagramGameController::kMaxGuess) {
+            c.submitGuess(*digit);
+            return GameKeyResult::handled;
+        }
+        return GameKeyResult::ignored;
+    }
+    if (phase != RoundPhase::playing) return GameKeyResult::ignored;
+    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
+        if (const std::optional<int> tile = GameKeys::pickLetter(c.letters(), *letter, c.selection.peek())) c.onTileTap(*tile);
+        return GameKeyResult::handled;
+    }
+    const QList<int>& picked = c.selection.peek();
+    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
+        c.onTileTap(picked.last());
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
+        c.clearSelection();
+        return GameKeyResult::handled;
+    }
+    return GameKeyResult::ignored;
+}
+
+AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
+    auto& r = platform::Registry::instance();
+    controller_ = std::make_shared<AnagramGameController>(
+        r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
+        r.isRegistered<RootTopicsService>() ? r.findShared<RootTopicsService>() : nullptr,
+        r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_->configure(setup);
+    AnagramGameController* c = controller_.get();
+
+    board_ = new AnagramBoard(look_.palette, [c](int i) { c->onTileTap(i); }, [c] { c->clearSelection(); });
+    shake_ = new ShakeOnTrigger(board_);
+
+    prompt_ = new QWidget;
+    auto* column = new QVBoxLayout(prompt_);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(10);
+    column->addStretch(1);
+    column->addWidget(label(QStringLiteral("اختر رقمًا أولًا لتبدأ الجولة"), kHeadlineSize, QFont::Black, Qt::white));
+    column->addWidget(label(QStringLiteral("كم جذرًا تخبّئه الحروف التي تحت؟ خمّن — الصواب يُكسبك نقاطًا إضافية، والخطأ لا يكلّفك شيئًا."),
+                            kPromptTextSize, QFont::Normal, whiteAt(0.75)));
+    auto* clockRow = new QHBoxLayout;
+    clockRow->addStretch(1);
+    clock_ = label(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
+    auto* timerIcon = new AppIcon(QStringLiteral("timer"), 18, [this](const ThemeData&) {
+        return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kRed : look_.palette.accent;
+    });
+    clockRow->addWidget(clock_);
+    clockRow->addWidget(timerIcon);
+    clockRow->addStretch(1);
+    column->addLayout(clockRow);
+    auto* chipRow = new QHBoxLayout;
+    chipRow->setSpacing(kChipGap);
+    chipRow->addStretch(1);
+    for (int n = AnagramGameController::kMinGuess; n <= AnagramGameController::kMaxGuess; ++n) {
+        auto* chip = new GuessChip(n, look_.palette);
+        connect(chip, &QAbstractButton::clicked, this, [c, n] { c->submitGuess(n); });
+        chips_ << chip;
+        chipRow->addWidget(chip);
+    }
+    chipRow->addStretch(1);
+    column->addLayout(chipRow);
+    column->addStretch(1);
+
+    auto* redeal = new RedealButton(look_.palette);
+    connect(redeal, &QAbstractButton::clicked, this, [c] { c->newRound(); });
+    redeal_ = redeal;
+
+    adopt(controller_);
+    buildPage(shake_, redeal_, prompt_);
+}
+
+bool AnagramRoundView::showsExtraInfo() const { return controller_->phase.peek() == RoundPhase::guessing; }
+
+int AnagramRoundView::progressTotal() const { return controller_->targetCount(); }
+
+std::optional<QString> AnagramRoundView::progressLabel() const {
+    return QStringLiteral("كوّنت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" تقليبًا");
+}
+
+int AnagramRoundView::roundLimitSeconds() const { return AnagramGameController::kRoundSeconds; }
+
+void AnagramRoundView::refresh() {
+    AnagramGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    const bool showing = c->showingSolutions.get();
+    AnagramBoard::Inputs inputs;
+    inputs.letters = c->letters();
+    inputs.order = showing ? c->solutionPath.get() : c->selection.get();
+    inputs.result = c->lastResult.get();
+    inputs.tint = c->turnColor();
+    inputs.interactive = phase == RoundPhase::playing;
+    inputs.dimmed = phase == RoundPhase::guessing;
+    board_->setInputs(inputs);
+    const std::optional<AnagramSubmitResult> result = c->lastResult.peek();
+    const int tick = c->shakeTick.get();
+    shake_->setTrigger(result && *result != AnagramSubmitResult::accepted ? std::optional<int>(tick) : std::nullopt);
+    const int left = c->guessSecondsLeft.get();
+    clock_->setText(QStringLiteral("تبدأ الجولة تلقائيًا خلال ") + gameNumber(left) + QStringLiteral(" ث"));
+    QPalette pal = clock_->palette();
+    pal.setColor(QPalette::WindowText, left <= kRedFromSeconds ? kRed : look_.palette.accent);
+    clock_->setPalette(pal);
+    redeal_->setVisible(phase != RoundPhase::ended);
+    GameRoundView::refresh();
+}
+
+GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGameScreenOnAnagramKey(*controller_, event); }
+
+QWidget* AnagramRoundView::buildEndSheet() {
+    AnagramGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    switch (c->starsEarned()) {
+    case 3: in.title = QStringLiteral("أحسنت! وجدت كل التقليبات"); break;
+    case 2: in.title = QStringLiteral("اقتربت — بقي القليل"); break;
+    case 1: in.title = QStringLiteral("بداية جيدة"); break;
+    default: in.title = QStringLiteral("انتهت الجولة"); break;
+    }
+    const QStringList missed = c->missedSolutions();
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else if (!missed.isEmpty())
+        in.subtitle = QStringLiteral("بقي ") + gameNumber(missed.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = missed;
+    in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    QPointer<AnagramRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    in.onShowSolutions = [self, close] {
+        close();
+        if (self) self->controller_->openSolutions();
+    };
+    return new GameResultSheet(in);
+}
+
+QWidget* makeAnagramGameScreen() {
+    return new GameSetupGate(anagramSpec(), [](const GameSetupResult& setup) -> QWidget* { return new AnagramRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+#include "app/presentation/games/builder/builder_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/builder/builder_game.controller.h"
+#include "app/presentation/games/builder/widgets/builder_stage.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "platform/registry/registry.h"
+
+#include <QKeyEvent>
+
+namespace app {
+
+namespace {
+
+const GameSetupSpec& builderSpec() { return *GameSetupSpec::of(QStringLiteral("root_builder")); }
+
+}  // namespace
+
+GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKeyEvent& event) {
+    if (!GameKeys::isKeyDown(event) && !GameKeys::isKeyRepeat(event)) return GameKeyResult::ignored;
+    if (!c.hasDeal() || !c.isPlaying()) return GameKeyResult::ignored;
+    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
+        if (const std::optional<int> tile = GameKeys::pickLetter(c.round.peek()->tray, *letter, c.selection.peek()))
+            c.toggleSlot(*tile);
+        return GameKeyResult::handled;
+    }
+    const QList<int>& picked = c.selection.peek();
+    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
+        c.toggleSlot(picked.last());
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
+        c.clearSelection();
+        return GameKeyResult::handled;
+    }
+    return GameKeyResult::ignored;
+}
+
+BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    auto& r = platform::Registry::instance();
+    controller_ = std::make_shared<BuilderGameController>(r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
+                                                          r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_->configure(setup);
+    BuilderGameController* c = controller_.get();
+    stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });
+    adopt(controller_);
+    buildPage(stage_, nullptr);
+}
+
+int BuilderRoundView::progressTotal() const { return controller_->goalCount(); }
+int BuilderRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+int BuilderRoundView::stripSlots() const { return controller_->goalCount(); }
+bool BuilderRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
+
+void BuilderRoundView::refresh() {
+    BuilderGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    c->stage.get();
+    const bool showing = c->showingSolutions.get();
+    BuilderStage::Inputs in;
+    if (c->round.peek()) in.tray = c->round.peek()->tray;
+    in.marked = showing ? c->solutionPath.get() : c->selection.get();
+    in.word = showing ? QString() : c->currentWord();
+    in.interactive = phase == RoundPhase::playing;
+    in.shake = c->shakeTick.get();
+    in.tint = phase == RoundPhase::playing ? c->turnColor() : std::nullopt;
+    stage_->setInputs(in);
+    GameRoundView::refresh();
+}
+
+GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGameScreenOnBuilderKey(*controller_, event); }
+
+QWidget* BuilderRoundView::buildEndSheet() {
+    BuilderGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    switch (c->starsEarned()) {
+    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
+    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
+    case 1: in.title = QStringLiteral("بداية جيدة"); break;
+    default: in.title = QStringLiteral("انتهى الوقت"); break;
+    }
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("جذور بنيتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedSolutions();
+    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    QPointer<BuilderRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    in.onShowSolutions = [self, close] {
+        close();
+        if (self) self->controller_->openSolutions();
+    };
+    return new GameResultSheet(in);
+}
+
+QWidget* makeBuilderGameScreen() {
+    return new GameSetupGate(builderSpec(), [](const GameSetupResult& setup) -> QWidget* { return new BuilderRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// The root builder game's page: the set-up gate, then a round view that owns a builder round:
+// the HUD with the early end in bonus time, the goal's progress with placeholder chips, the slots
+// over the tray, the keyboard map and the round-end sheet.
+
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_round_view.h"
+
+class QKeyEvent;
+
+namespace app {
+
+class BuilderGameController;
+class BuilderStage;
+struct GameSetupResult;
+
+// Letters pick a tray tile, Backspace takes the last one back, Escape clears (only with a selection).
+GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& controller, const QKeyEvent& event);
+
+class BuilderRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit BuilderRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    BuilderGameController* controller() const { return controller_.get(); }
+    BuilderStage* stage() const { return stage_; }
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    GameKeyResult onKey(const QKeyEvent& event) override;
+    int progressTotal() const override;
+    int roundLimitSeconds() const override;
+    int stripSlots() const override;
+    bool stageIsBonus() const override;
+
+private:
+    std::shared_ptr<BuilderGameController> controller_;
+    BuilderStage* stage_ = nullptr;
+};
+
+QWidget* makeBuilderGameScreen();
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#pragma once
+// The root builder deal: three slots that show the word being built over the letter tray. One
+// tile size lets the whole tray and the slots fit the space given; a rejected word shakes the
+// slots. It only draws its inputs and reports taps on the tray.
+
+#include "app/presentation/games/shared/arcade_palette.h"
+
+#include <QSizeF>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class Ticker;
+}
+
+namespace app {
+
+class BuilderStage : public QWidget {
+    Q_OBJECT
+public:
+    struct Inputs {
+        QStringList tray;
+        QList<int> marked;
+        QString word;
+        bool interactive = false;
+        std::optional<int> shake;
+        std::optional<QColor> tint;
+        bool operator==(const Inputs&) const = default;
+    };
+
+    BuilderStage(ArcadePalette palette, std::function<void(int)> onTap, QWidget* parent = nullptr);
+    void setInputs(Inputs inputs);
+    const Inputs& inputs() const { return inputs_; }
+
+    // The tile width that fits n tiles and the slots in W × H (H 360 when unbounded), 40..m.
+    static double tileWidthFor(QSizeF available, int n, double largest);
+    double tileWidth() const;
+    QRectF trayRect(int index) const;
+    QRectF slotRect(int index) const;
+    double shakeOffset() const { return shakeOffset_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    struct Placement {
+        double tile;
+        int columns;
+        double top;
+    };
+    Placement placement() const;
+
+    ArcadePalette palette_;
+    std::function<void(int)> onTap_;
+    Inputs inputs_;
+    platform::Ticker* shaker_ = nullptr;
+    double shakeOffset_ = 0;
+};
+
+}  // namespace app

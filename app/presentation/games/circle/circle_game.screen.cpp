@@ -1,0 +1,281 @@
+#include "app/presentation/games/circle/circle_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/circle/circle_game.controller.h"
+#include "app/presentation/games/circle/widgets/letter_wheel.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+#include "platform/views/effects.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The end sheet
+constexpr int kHeadlineSize = 21;
+constexpr double kMeaningLineSize = 13.5;
+constexpr int kScoreRadius = 18;
+const QColor kScoreFrom = QColor::fromRgba(0xFF9D8CFF);
+const QColor kScoreTo = QColor::fromRgba(0xFF6C4FE0);
+constexpr int kScoreSize = 44;
+constexpr int kScoreWordSize = 13;
+constexpr int kSectionSize = 13;
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF9D8CFF), QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFFFFD166),
+                                        QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
+
+const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(size));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
+    auto* l = new QLabel(text);
+    l->setFont(cairo(size, weight));
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QColor whiteAt(double a) {
+    QColor c(Qt::white);
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// The violet score panel with the round's points.
+class ScorePanel : public QWidget {
+public:
+    explicit ScorePanel(int score) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(0);
+        column->addWidget(label(gameNumber(score), kScoreSize, QFont::Black, Qt::white));
+        column->addWidget(label(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor glow = kScoreFrom;
+        glow.setAlphaF(0.35f * 0.4f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 3, -1, 0), kScoreRadius, kScoreRadius);
+        QLinearGradient g(rect().topLeft(), rect().bottomRight());
+        g.setColorAt(0, kScoreFrom);
+        g.setColorAt(1, kScoreTo);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 2, -3, -4), kScoreRadius, kScoreRadius);
+    }
+};
+
+QWidget* chipWrap(const QStringList& roots, bool found) {
+    auto* flow = new ChipFlow;
+    QList<QWidget*> chips;
+    for (const QString& root : roots) chips << new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
+    flow->setChips(chips);
+    return flow;
+}
+
+}  // namespace
+
+QString CircleRoundEndSheet::headlineFor(int stars) {
+    switch (stars) {
+    case 1: return QStringLiteral("بداية جيدة");
+    case 2: return QStringLiteral("اقتربت من الهدف");
+    case 3: return QStringLiteral("أحسنت! بلغت هدف الجولة");
+    default: return QStringLiteral("انتهت الجولة");
+    }
+}
+
+CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
+    headline_ = label(headlineFor(inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
+    column->addWidget(headline_);
+    if (inputs_.balances.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.balances));
+    if (inputs_.meaningLine && !inputs_.meaningLine->isEmpty())
+        column->addWidget(label(*inputs_.meaningLine, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
+    column->addWidget(new ScorePanel(inputs_.score));
+    if (inputs_.bestStreak > 1 || inputs_.isNewBest) {
+        QStringList badges;
+        if (inputs_.bestStreak > 1) badges << QStringLiteral("تتابع ×") + gameNumber(inputs_.bestStreak);
+        if (inputs_.isNewBest) badges << QStringLiteral("نتيجة قياسية جديدة!");
+        column->addWidget(label(badges.join(QStringLiteral("   ")), 14, QFont::Black, kGold));
+    }
+    if (!inputs_.found.isEmpty()) {
+        sections_ << QStringLiteral("جذور اكتشفتها (") + gameNumber(inputs_.found.size()) + QStringLiteral(")");
+        column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(chipWrap(inputs_.found, true));
+    }
+    if (!inputs_.missed.isEmpty()) {
+        sections_ << QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missed.size()) + QStringLiteral(")");
+        column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
+        column->addWidget(chipWrap(inputs_.missed, false));
+    }
+    auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);
+    column->addWidget(solutions, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(scroll, 1);
+    auto* actions = new QHBoxLayout;
+    QPointer<CircleRoundEndSheet> self(this);
+    auto* finish = new GameButton(QStringLiteral("إنهاء"), palette, true, [self] {
+        if (!self) return;
+        closeAppSheet(self);
+        if (platform::Nav* nav = platform::Nav::tryInstance()) nav->pop();
+    });
+    auto* again = new GameButton(QStringLiteral("جولة جديدة"), palette, false, inputs_.onNewRound);
+    actions->addWidget(finish, 1);
+    actions->addSpacing(10);
+    actions->addWidget(again, 2);
+    bodyColumn->addLayout(actions);
+    newRound_ = again;
+
+    auto* frame = new ResultSheetFrame(palette, body, inputs_.onNewRound);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    setFont(cairo(14, QFont::Normal));
+    QPalette pal = this->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    confetti_ = new platform::ConfettiBurst(this);
+    confetti_->setColors(kConfettiColours);
+    confetti_->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString CircleRoundEndSheet::headline() const { return headline_->text(); }
+bool CircleRoundEndSheet::firesConfetti() const { return inputs_.stars >= 2 || inputs_.isNewBest; }
+QStringList CircleRoundEndSheet::sectionTitles() const { return sections_; }
+
+void CircleRoundEndSheet::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    confetti_->setGeometry(rect());
+    confetti_->raise();
+}
+
+void CircleRoundEndSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (fired_ || !firesConfetti()) return;
+    fired_ = true;
+    // After the first frame, from the sheet's top centre.
+    QTimer::singleShot(0, this, [this] {
+        platform::ConfettiBurst::Throw t;
+        t.count = 24 * int(kConfettiMs / 60 / 16.7 + 1);
+        t.explosive = true;
+        t.minForce = 8;
+        t.maxForce = 22;
+        t.gravity = 0.25;
+        t.drag = 0.05;
+        t.durationMs = kConfettiMs;
+        confetti_->fire(QPointF(width() / 2.0, 0), t);
+    });
+}
+
+CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    auto& r = platform::Registry::instance();
+    controller_ = std::make_shared<CircleGameController>(r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
+                                                         r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_->configure(setup);
+    CircleGameController* c = controller_.get();
+    wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });
+    shake_ = new ShakeOnTrigger(wheel_);
+    adopt(controller_);
+    buildPage(shake_, nullptr);
+}
+
+int CircleRoundView::progressTotal() const { return controller_->goalCount(); }
+int CircleRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+int CircleRoundView::stripSlots() const { return controller_->goalCount(); }
+bool CircleRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
+
+void CircleRoundView::refresh() {
+    CircleGameController* c = controller_.get();
+    c->phase.get();
+    c->round.get();
+    c->stage.get();
+    const bool showing = c->showingSolutions.get();
+    if (c->round.peek()) wheel_->setLetters(c->round.peek()->letters);
+    wheel_->setPath(showing ? c->solutionPath.get() : c->path.get());
+    const std::optional<CircleSubmitResult> result = c->lastResult.get();
+    wheel_->setResult(result);
+    wheel_->setTint(c->turnColor());
+    const bool refused = result && *result != CircleSubmitResult::accepted;
+    // Every refused word is a new trigger: the verdict clears between two of them.
+    if (refused && !wasRefused_) ++shakes_;
+    wasRefused_ = refused;
+    shake_->setTrigger(refused ? std::optional<int>(shakes_) : std::nullopt);
+    GameRoundView::refresh();
+}
+
+QWidget* CircleRoundView::buildEndSheet() {
+    CircleGameController* c = controller_.get();
+    CircleRoundEndSheet::Inputs in;
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.bestStreak = c->bestStreak.peek();
+    in.isNewBest = c->isNewBest.peek();
+    in.found = c->foundRoots.peek();
+    in.missed = c->missedSolutions();
+    in.meaningLine = c->meaningScoreLine();
+    in.balances = c->isDuel() ? c->balances.peek() : QList<int>{};
+    QPointer<CircleRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    in.onShowSolutions = [self, close] {
+        close();
+        if (self) self->controller_->openSolutions();
+    };
+    return new CircleRoundEndSheet(look_.palette, in);
+}
+
+QWidget* makeCircleGameScreen() {
+    return new GameSetupGate(circleSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CircleRoundView(setup); });
+}
+
+}  // namespace app

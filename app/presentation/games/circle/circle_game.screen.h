@@ -1,0 +1,91 @@
+#pragma once
+// The word wheel game's page: the set-up gate, then a round view that owns a wheel round: the HUD
+// with the early end in bonus time, the goal's progress, the letter wheel (played by pointer
+// alone: the wheel has no key map) and the game's own round-end sheet with confetti.
+
+#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace platform {
+class ConfettiBurst;
+}
+
+namespace app {
+
+class CircleGameController;
+class LetterWheel;
+class ShakeOnTrigger;
+struct GameSetupResult;
+
+class CircleRoundEndSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kConfettiMs = 1400;
+    struct Inputs {
+        int score = 0;
+        int stars = 0;
+        int bestStreak = 0;
+        bool isNewBest = false;
+        QStringList found;
+        QStringList missed;
+        std::optional<QString> meaningLine;
+        QList<int> balances;
+        std::function<void()> onNewRound;
+        std::function<void()> onShowSolutions;
+    };
+    CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent = nullptr);
+    static QString headlineFor(int stars);
+    QString headline() const;
+    bool firesConfetti() const;
+    platform::ConfettiBurst* confetti() const { return confetti_; }
+    QWidget* newRoundButton() const { return newRound_; }
+    QStringList sectionTitles() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Inputs inputs_;
+    QLabel* headline_ = nullptr;
+    platform::ConfettiBurst* confetti_ = nullptr;
+    QWidget* newRound_ = nullptr;
+    QStringList sections_;
+    bool fired_ = false;
+};
+
+class CircleRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit CircleRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    CircleGameController* controller() const { return controller_.get(); }
+    LetterWheel* wheel() const { return wheel_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    int progressTotal() const override;
+    int roundLimitSeconds() const override;
+    int stripSlots() const override;
+    bool stageIsBonus() const override;
+
+private:
+    std::shared_ptr<CircleGameController> controller_;
+    LetterWheel* wheel_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+    int shakes_ = 0;
+    bool wasRefused_ = false;
+};
+
+QWidget* makeCircleGameScreen();
+
+}  // namespace app

@@ -1,0 +1,326 @@
+#include "app/presentation/games/circle/widgets/letter_wheel.h"
+
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTouchEvent>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The rings
+constexpr double kRingInset = 4;
+constexpr double kOuterStroke = 1.2;
+constexpr double kOuterOpacity = 0.08;
+const QColor kInnerRing = QColor::fromRgba(0xFF9D8CFF);
+constexpr double kInnerStroke = 1.0;
+constexpr double kInnerOpacity = 0.10;
+constexpr double kInnerGap = 12;
+// Orbs
+constexpr double kOrbGap = 6;
+constexpr double kMinOrb = 8;
+constexpr double kMaxOrb = 36;
+constexpr double kHitSlack = 6;
+// The burst
+const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+constexpr int kBurstDots = 14;
+// The trail
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+const QColor kTrail = QColor::fromRgba(0xFF9D8CFF);
+const QColor kTrailDeep = QColor::fromRgba(0xFF6C4FE0);
+constexpr double kTintedGlow = 0.55;
+constexpr double kPlainGlow = 0.32;
+constexpr double kCoreOpacity = 0.90;
+// Letters
+const QColor kOrbFill = QColor::fromRgba(0xFF272443);
+constexpr double kRimStroke = 1.4;
+constexpr double kRimOpacity = 0.16;
+constexpr double kHighlightOpacity = 0.05;
+constexpr double kEntranceStagger = 0.45;
+constexpr double kEntranceSpan = 0.55;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+double elasticOut(double t) {
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    const double period = 0.4;
+    return std::pow(2.0, -10 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1;
+}
+
+QColor trailColour(std::optional<CircleSubmitResult> result) {
+    if (!result) return kTrail;
+    return *result == CircleSubmitResult::accepted ? kGreen : kRed;
+}
+
+// A soft disc standing for a blurred one: a radial fade over three sigmas.
+void softDisc(QPainter& p, QPointF c, double radius, double sigma, QColor colour) {
+    const double reach = radius + 2 * sigma;
+    QRadialGradient g(c, reach);
+    g.setColorAt(0, colour);
+    g.setColorAt(std::clamp(radius / reach, 0.0, 1.0), alpha(colour, colour.alphaF() * 0.55));
+    g.setColorAt(1, alpha(colour, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(c, reach, reach);
+}
+
+}  // namespace
+
+LetterWheel::LetterWheel(ArcadePalette palette, std::function<void(int)> onNodeEntered, std::function<void()> onClear, QWidget* parent)
+    : QWidget(parent), palette_(palette), onNodeEntered_(std::move(onNodeEntered)), onClear_(std::move(onClear)) {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setMinimumSize(120, 120);
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { animate(ms); });
+}
+
+void LetterWheel::setLetters(const QStringList& letters) {
+    if (letters == letters_) return;
+    letters_ = letters;
+    // A new deal: the entrance plays again.
+    if (!ticker_->isActive()) ticker_->start();
+    entranceStart_ = ticker_->elapsed();
+    entrance_ = 0;
+    update();
+}
+
+void LetterWheel::setPath(const QList<int>& path) {
+    if (path == path_) return;
+    path_ = path;
+    update();
+}
+
+void LetterWheel::setResult(std::optional<CircleSubmitResult> result) {
+    if (result == result_) return;
+    const bool burst = result == CircleSubmitResult::accepted && result_ != CircleSubmitResult::accepted;
+    result_ = result;
+    if (burst) {
+        if (!ticker_->isActive()) ticker_->start();
+        burstStart_ = ticker_->elapsed();
+        burst_ = 0;
+    }
+    update();
+}
+
+void LetterWheel::setTint(std::optional<QColor> tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
+}
+
+void LetterWheel::animate(qint64 ms) {
+    entrance_ = std::clamp(double(ms - entranceStart_) / kEntranceMs, 0.0, 1.0);
+    if (burstStart_ >= 0) {
+        burst_ = std::clamp(double(ms - burstStart_) / kBurstMs, 0.0, 1.0);
+        if (burst_ >= 1) {
+            burst_ = 0;
+            burstStart_ = -1;
+        }
+    }
+    // Idle once both have played: no frames while nothing moves.
+    if (entrance_ >= 1 && burstStart_ < 0) ticker_->stop();
+    update();
+}
+
+double LetterWheel::orbRadiusFor(int n, double side) {
+    const double s = std::sin(M_PI / std::max(n, 2));
+    return std::clamp(((side / 2 - kOrbGap) * s - kOrbGap) / (s + 1), kMinOrb, kMaxOrb);
+}
+
+double LetterWheel::orbitRadiusFor(int n, double side) { return side / 2 - orbRadiusFor(n, side) - kOrbGap; }
+
+QRectF LetterWheel::square() const {
+    const double side = std::min({double(width()), double(height()), double(kMaxSide)});
+    return {(width() - side) / 2, (height() - side) / 2, side, side};
+}
+
+QPointF LetterWheel::toWheel(QPointF widgetPoint) const { return widgetPoint - square().topLeft(); }
+
+QList<QPointF> LetterWheel::centers() const {
+    const int n = int(letters_.size());
+    const double side = square().width();
+    const QPointF c(side / 2, side / 2);
+    const double orbit = orbitRadiusFor(n, side);
+    QList<QPointF> out;
+    for (int i = 0; i < n; ++i) {
+        // Position 0 at the top, the rest counter-clockwise on screen (y grows downwards).
+        const double theta = -M_PI / 2 - i * 2 * M_PI / n;
+        out << QPointF(c.x() + std::cos(theta) * orbit, c.y() + std::sin(theta) * orbit);
+    }
+    return out;
+}
+
+std::optional<int> LetterWheel::hitNode(QPointF point) const {
+    const double r = orbRadiusFor(int(letters_.size()), square().width()) + kHitSlack;
+    const QList<QPointF> cs = centers();
+    for (int i = 0; i < cs.size(); ++i)
+        if (std::hypot(point.x() - cs.at(i).x(), point.y() - cs.at(i).y()) <= r) return i;
+    return std::nullopt;
+}
+
+void LetterWheel::handleDown(QPointF point) {
+    down_ = point;
+    movedAway_ = false;
+    startedOnLetter_ = hitNode(point).has_value();
+    handlePoint(point);
+}
+
+void LetterWheel::handlePoint(QPointF point) {
+    finger_ = point;
+    if (std::hypot(point.x() - down_.x(), point.y() - down_.y()) > kMoveAway) movedAway_ = true;
+    if (const std::optional<int> node = hitNode(point); node && onNodeEntered_) onNodeEntered_(*node);
+    update();
+}
+
+void LetterWheel::handleEnd() {
+    finger_.reset();
+    if ((movedAway_ || !startedOnLetter_) && onClear_) onClear_();
+    update();
+}
+
+void LetterWheel::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    handleDown(toWheel(e->position()));
+}
+
+void LetterWheel::mouseMoveEvent(QMouseEvent* e) {
+    if (!finger_ || !(e->buttons() & Qt::LeftButton)) return;
+    handlePoint(toWheel(e->position()));
+}
+
+void LetterWheel::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !finger_) return;
+    handleEnd();
+}
+
+bool LetterWheel::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto* touch = static_cast<QTouchEvent*>(e);
+        if (touch->points().isEmpty()) return true;
+        const QPointF point = toWheel(touch->points().first().position());
+        if (e->type() == QEvent::TouchBegin) handleDown(point);
+        else if (e->type() == QEvent::TouchUpdate) handlePoint(point);
+        else handleEnd();
+        e->accept();
+        return true;
+    }
+    default: return QWidget::event(e);
+    }
+}
+
+void LetterWheel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(square().topLeft());
+    paintWheel(p);
+}
+
+void LetterWheel::paintWheel(QPainter& p) const {
+    const double side = square().width();
+    const QPointF c(side / 2, side / 2);
+    const double R = side / 2 - kRingInset;
+    const int n = int(letters_.size());
+    const double r = orbRadiusFor(n, side);
+    const QList<QPointF> cs = centers();
+
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(Qt::white, kOuterOpacity), kOuterStroke));
+    p.drawEllipse(c, R, R);
+    const double inner = std::max(0.0, R - r - kInnerGap);
+    p.setPen(QPen(alpha(kInnerRing, kInnerOpacity), kInnerStroke));
+    p.drawEllipse(c, inner, inner);
+
+    if (burst_ > 0) {
+        const double t = platform::Curves::easeOutCubic.transform(burst_);
+        const double f = std::clamp(1 - burst_, 0.0, 1.0);
+        const double ring = (0.85 * t + 0.25) * R;
+        for (int k = 3; k >= 1; --k) {
+            p.setPen(QPen(alpha(kGreen, 0.6 * f / k), 5 * f + k * 4));
+            p.drawEllipse(c, ring, ring);
+        }
+        for (int k = 0; k < kBurstDots; ++k) {
+            const double a = k * 2 * M_PI / kBurstDots;
+            const double d = (0.9 * t + 0.2) * R;
+            softDisc(p, QPointF(c.x() + std::cos(a) * d, c.y() + std::sin(a) * d), 4 * f + 1, 2, alpha(k % 2 ? kGreen : kGold, f));
+        }
+    }
+
+    const QColor trail = trailColour(result_);
+    if (!path_.isEmpty()) {
+        QPainterPath line;
+        for (int i = 0; i < path_.size(); ++i) {
+            const int pos = path_.at(i);
+            if (pos < 0 || pos >= cs.size()) continue;
+            if (line.elementCount() == 0) line.moveTo(cs.at(pos));
+            else line.lineTo(cs.at(pos));
+        }
+        if (finger_ && path_.size() < 3 && !result_) line.lineTo(*finger_);
+        const QColor glow = tint_ && !result_ ? *tint_ : trail;
+        const double glowOpacity = tint_ && !result_ ? kTintedGlow : kPlainGlow;
+        const double glowWidth = 2.0 / 3 * r;
+        const double sigma = 5.0 / 18 * r;
+        for (int k = 3; k >= 1; --k) {
+            p.setPen(QPen(alpha(glow, glowOpacity / (k * 1.4)), glowWidth + (k - 1) * sigma, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(line);
+        }
+        p.setPen(QPen(alpha(trail, kCoreOpacity), 2.0 / 9 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(line);
+    }
+
+    QFont font(QStringLiteral("Cairo"));
+    font.setWeight(QFont::Black);
+    for (int i = 0; i < n; ++i) {
+        const double h = std::clamp((entrance_ - (double(i) / n) * kEntranceStagger) / kEntranceSpan, 0.0, 1.0);
+        const double s = elasticOut(h);
+        if (s <= 0.01) continue;
+        const QPointF at = cs.at(i);
+        const double orb = r * s;
+        const bool traced = path_.contains(i);
+        if (traced) {
+            if (result_ || !tint_) softDisc(p, at, orb + 6, 12, alpha(trail, 0.45));
+            else softDisc(p, at, orb + 6, 22, alpha(*tint_, 0.55));
+            QLinearGradient g(at - QPointF(orb, orb), at + QPointF(orb, orb));
+            g.setColorAt(0, result_ ? trail : kTrail);
+            g.setColorAt(1, result_ ? trail : kTrailDeep);
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawEllipse(at, orb, orb);
+        } else {
+            p.setBrush(kOrbFill);
+            p.setPen(QPen(alpha(Qt::white, kRimOpacity), kRimStroke));
+            p.drawEllipse(at, orb, orb);
+            softDisc(p, QPointF(at.x(), at.y() - 0.45 * orb), 0.55 * orb, 6, alpha(Qt::white, kHighlightOpacity));
+        }
+        const double sp = std::clamp(s, 0.0, 1.2);
+        font.setPixelSize(std::max(1, int(std::round(8.0 / 9 * r * sp))));
+        p.setFont(font);
+        const QRectF box(at.x() - orb * 1.5, at.y() - orb * 1.5, orb * 3, orb * 3);
+        if (traced && !result_ && tint_) {
+            p.setPen(alpha(*tint_, 0.55));
+            for (const QPointF d : {QPointF(1.5, 0), QPointF(-1.5, 0), QPointF(0, 1.5), QPointF(0, -1.5)})
+                p.drawText(box.translated(d), Qt::AlignCenter, letters_.at(i));
+        }
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, letters_.at(i));
+    }
+}
+
+}  // namespace app

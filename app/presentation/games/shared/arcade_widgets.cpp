@@ -1,0 +1,498 @@
+#include "app/presentation/games/shared/arcade_widgets.h"
+
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// Colours that carry meaning
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
+const QColor kTagInk = QColor::fromRgba(0xFF1B1533);
+// The arcade button
+constexpr int kButtonRadius = 16;
+constexpr int kButtonLabelSize = 16;
+constexpr int kButtonPadX = 22;
+constexpr int kButtonPadY = 15;
+constexpr int kButtonDrop = 5;
+constexpr double kBaseDarken = 0.45;
+// The shake
+constexpr double kShakeSwings = 5 * M_PI;
+constexpr double kShakeReach = 7;
+// The message line
+constexpr int kLineRadius = 12;
+constexpr double kLineFill = 0.12;
+constexpr double kLineBorder = 0.38;
+constexpr double kLineTextSize = 12.5;
+constexpr int kLineSide = 16;
+constexpr int kLineInsetX = 12;
+constexpr int kLineInsetY = 5;
+constexpr int kLineSpareWidth = 76;
+// The progress line
+constexpr int kBarHeight = 22;
+constexpr int kProgressSide = 16;
+constexpr int kTagGap = 8;
+constexpr double kTrackOpacity = 0.07;
+// The pop-ups
+constexpr double kPopupBase = 4;
+constexpr double kPopupRise = 42;
+constexpr int kPopupPointsSize = 22;
+constexpr int kPopupWordSize = 12;
+// The best-score line
+constexpr int kBestTextSize = 13;
+constexpr int kTrophySize = 17;
+// The chips
+constexpr int kChipHeight = 40;
+constexpr int kChipPadX = 14;
+constexpr int kChipRadius = 14;
+constexpr int kChipTextSize = 16;
+constexpr int kChipGap = 8;
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(std::round(size)));
+    f.setWeight(weight);
+    return f;
+}
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
+
+}  // namespace
+
+// ---- GameButton
+
+GameButton::GameButton(QString label, ArcadePalette palette, bool quiet, std::function<void()> tap, QWidget* parent)
+    : QAbstractButton(parent), palette_(palette), quiet_(quiet) {
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFont(cairo(kButtonLabelSize, QFont::Black));
+    if (tap) connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
+}
+
+QSize GameButton::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + 2 * kButtonPadX, m.height() + 2 * kButtonPadY + kButtonDrop};
+}
+
+void GameButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double drop = isDown() ? kButtonDrop : 0;
+    QRectF face = all.adjusted(0, 0, 0, -kButtonDrop).translated(0, drop);
+    if (!quiet_) {
+        const QColor base = QColor::fromRgbF(palette_.shade.redF() * (1 - kBaseDarken), palette_.shade.greenF() * (1 - kBaseDarken),
+                                             palette_.shade.blueF() * (1 - kBaseDarken));
+        p.setPen(Qt::NoPen);
+        p.setBrush(base);
+        p.drawRoundedRect(all.adjusted(0, kButtonDrop, 0, 0), kButtonRadius, kButtonRadius);
+        QLinearGradient g(face.topLeft(), face.bottomLeft());
+        g.setColorAt(0, palette_.accent);
+        g.setColorAt(1, palette_.shade);
+        p.setBrush(g);
+        p.drawRoundedRect(face, kButtonRadius, kButtonRadius);
+        p.setPen(Qt::white);
+    } else {
+        p.setPen(QPen(alpha(Qt::white, 0.12), 1));
+        p.setBrush(alpha(Qt::white, 0.08));
+        p.drawRoundedRect(face, kButtonRadius, kButtonRadius);
+        p.setPen(alpha(Qt::white, 0.7));
+    }
+    p.setFont(font());
+    p.drawText(face, Qt::AlignCenter, text());
+}
+
+// ---- ShakeOnTrigger
+
+ShakeOnTrigger::ShakeOnTrigger(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {
+    child_->setParent(this);
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        const double t = std::min(1.0, double(ms) / kShakeMs);
+        offset_ = offsetAt(t);
+        if (t >= 1) {
+            offset_ = 0;
+            ticker_->stop();
+        }
+        place();
+    });
+}
+
+double ShakeOnTrigger::offsetAt(double t) { return std::sin(kShakeSwings * t) * kShakeReach * (1 - t); }
+
+void ShakeOnTrigger::setTrigger(std::optional<int> trigger) {
+    const bool fresh = trigger && trigger != trigger_;
+    trigger_ = trigger;
+    if (!fresh) return;
+    playGameSound(GameSound::wrong);
+    ticker_->stop();
+    ticker_->start();
+}
+
+QSize ShakeOnTrigger::sizeHint() const { return child_->sizeHint(); }
+QSize ShakeOnTrigger::minimumSizeHint() const { return child_->minimumSizeHint(); }
+void ShakeOnTrigger::resizeEvent(QResizeEvent*) { place(); }
+void ShakeOnTrigger::place() { child_->setGeometry(QRect(QPoint(int(std::round(offset_)), 0), size())); }
+
+// ---- GameMessageLine
+
+GameMessageLine::GameMessageLine(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(48);
+    setMaximumHeight(58);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void GameMessageLine::setInputs(const QString& root, const QString& meaning, const QString& hint, int hintSerial) {
+    const bool newFound = (root != root_ || meaning != meaning_) && !meaning.isEmpty();
+    const bool newHint = serial_ >= 0 && (hintSerial != serial_ || (hint != hint_ && !hint.isEmpty()));
+    if (serial_ >= 0 && hintSerial > serial_) playGameSound(GameSound::hint);
+    if (newFound) showHint_ = false;
+    else if (newHint) showHint_ = true;
+    root_ = root;
+    meaning_ = meaning;
+    hint_ = hint;
+    serial_ = hintSerial;
+    update();
+}
+
+bool GameMessageLine::showsHint() const {
+    const bool found = !root_.isEmpty() && !meaning_.isEmpty();
+    return !hint_.isEmpty() && (showHint_ || !found);
+}
+
+QString GameMessageLine::text() const {
+    if (showsHint()) return hint_;
+    if (!root_.isEmpty() && !meaning_.isEmpty()) return spaced(root_) + QStringLiteral(" — ") + meaning_;
+    return {};
+}
+
+void GameMessageLine::paintEvent(QPaintEvent*) {
+    const QString shown = text();
+    if (shown.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = showsHint() ? kGold : kGreen;
+    p.setFont(cairo(kLineTextSize, QFont::ExtraBold));
+    const int maxWidth = std::max(0, width() - kLineSpareWidth);
+    const QFontMetrics m(p.font());
+    const QRect textBox = m.boundingRect(QRect(0, 0, maxWidth - 2 * kLineInsetX, 1000), Qt::TextWordWrap | Qt::AlignCenter, shown);
+    const int w = std::min(maxWidth, textBox.width() + 2 * kLineInsetX);
+    const int h = std::min(height() - 4, std::min(textBox.height(), 2 * m.height()) + 2 * kLineInsetY);
+    const QRectF pill((width() - w) / 2.0, (height() - h) / 2.0, w, h);
+    p.setPen(QPen(alpha(colour, kLineBorder), 1));
+    p.setBrush(alpha(colour, kLineFill));
+    p.drawRoundedRect(pill, kLineRadius, kLineRadius);
+    p.setPen(colour);
+    const QString elided = m.elidedText(shown, Qt::ElideRight, (w - 2 * kLineInsetX) * 2);
+    p.drawText(pill.adjusted(kLineInsetX, kLineInsetY, -kLineInsetX, -kLineInsetY), Qt::AlignCenter | Qt::TextWordWrap, elided);
+    Q_UNUSED(kLineSide);
+}
+
+// ---- GameProgressLine
+
+GameProgressLine::GameProgressLine(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+    setFixedHeight(46);
+}
+
+double GameProgressLine::fractionOf(int done, int total) {
+    if (total <= 0) return 0;
+    return std::clamp(double(done) / total, 0.0, 1.0);
+}
+
+void GameProgressLine::setProgress(int done, int total, RoundStage stage, std::optional<QString> label) {
+    done_ = done;
+    total_ = total;
+    stage_ = stage;
+    label_ = std::move(label);
+    update();
+}
+
+QString GameProgressLine::label() const {
+    return label_.value_or(gameNumber(done_) + QStringLiteral(" من ") + gameNumber(total_));
+}
+
+void GameProgressLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF row = QRectF(rect()).adjusted(kProgressSide, 12, -kProgressSide, -12);
+    if (stage_ == RoundStage::bonus) {
+        const QString tag = QStringLiteral("وقت إضافي");
+        p.setFont(cairo(11, QFont::Black));
+        const int tw = p.fontMetrics().horizontalAdvance(tag) + 18;
+        // The tag comes first in reading order: at the right edge.
+        const QRectF tagBox(row.right() - tw, row.center().y() - 10, tw, 20);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGold);
+        p.drawRoundedRect(tagBox, 10, 10);
+        p.setPen(kTagInk);
+        p.drawText(tagBox, Qt::AlignCenter, tag);
+        row.setRight(tagBox.left() - kTagGap);
+    }
+    const QRectF bar(row.left(), row.center().y() - kBarHeight / 2.0, row.width(), kBarHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(alpha(Qt::white, kTrackOpacity));
+    p.drawRoundedRect(bar, kBarHeight / 2.0, kBarHeight / 2.0);
+    const double f = fractionOf(done_, total_);
+    if (f > 0) {
+        // The fill grows from the start edge, the right in this layout.
+        const QRectF fill(bar.right() - bar.width() * f, bar.top(), bar.width() * f, bar.height());
+        QLinearGradient g(fill.topRight(), fill.topLeft());
+        g.setColorAt(0, palette_.accent);
+        g.setColorAt(1, kGreen);
+        p.setBrush(g);
+        p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
+    }
+    p.setPen(Qt::white);
+    p.setFont(cairo(12.5, QFont::ExtraBold));
+    p.drawText(bar, Qt::AlignCenter, label());
+}
+
+// ---- ScorePopupHost
+
+const QStringList& ScorePopupHost::praiseWords() {
+    static const QStringList words = {QStringLiteral("رائع!"), QStringLiteral("ممتاز!"), QStringLiteral("أحسنت!"),
+                                      QStringLiteral("جميل!"), QStringLiteral("مذهل!")};
+    return words;
+}
+
+ScorePopupHost::ScorePopupHost(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Taller than the 120 × 40 box so that the rising pop-ups are not cut.
+    resize(kBox.width(), kBox.height() + int(kPopupRise) + 40);
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { step(ms); });
+}
+
+double ScorePopupHost::riseAt(double t) { return kPopupBase + kPopupRise * t; }
+double ScorePopupHost::opacityAt(double t) { return std::clamp(1 - t * t, 0.0, 1.0); }
+double ScorePopupHost::scaleAt(double t) { return 0.8 + 0.4 * platform::Curves::easeOutBack.transform(t); }
+
+void ScorePopupHost::show(int points) {
+    const QString word = praiseWords().at(nextId_ % praiseWords().size());
+    if (!ticker_->isActive()) {
+        now_ = 0;
+        ticker_->start();
+    }
+    live_.append({nextId_, points, word, now_});
+    ++nextId_;
+    raise();
+    update();
+}
+
+void ScorePopupHost::step(qint64 now) {
+    now_ = now;
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [&](const Popup& p) { return now - p.startedAt >= kPopupMs; }),
+                live_.end());
+    // Nothing left to draw: the ticker stops, so an idle HUD costs nothing.
+    if (live_.isEmpty()) ticker_->stop();
+    update();
+}
+
+void ScorePopupHost::paintEvent(QPaintEvent*) {
+    if (live_.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont pointsFont = cairo(kPopupPointsSize, QFont::Black);
+    const QFont wordFont = cairo(kPopupWordSize, QFont::Black);
+    for (const Popup& popup : live_) {
+        const double t = platform::Curves::easeOutCubic.transform(std::clamp(double(now_ - popup.startedAt) / kPopupMs, 0.0, 1.0));
+        const double bottom = height() - riseAt(t);
+        const QRectF box(0, bottom - kBox.height(), width(), kBox.height());
+        p.save();
+        p.setOpacity(opacityAt(t));
+        p.translate(box.center());
+        p.scale(scaleAt(t), scaleAt(t));
+        p.translate(-box.center());
+        p.setFont(pointsFont);
+        const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
+        const QString text = QStringLiteral("+") + gameNumber(popup.points);
+        p.setPen(alpha(kGold, 0.35));
+        for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), Qt::AlignCenter, text);
+        p.setPen(kGold);
+        p.drawText(top, Qt::AlignCenter, text);
+        p.setFont(wordFont);
+        p.setPen(kGreen);
+        p.drawText(QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), Qt::AlignCenter, popup.word);
+        p.restore();
+    }
+}
+
+// ---- BestScoreTarget
+
+BestScoreTarget::BestScoreTarget(QWidget* parent) : QWidget(parent) { setFont(cairo(kBestTextSize, QFont::Bold)); }
+
+void BestScoreTarget::setScores(int best, int current) {
+    best_ = best;
+    current_ = current;
+    updateGeometry();
+    update();
+}
+
+QString BestScoreTarget::text() const {
+    if (best_ < 1) return QStringLiteral("أول جولة لك — اصنع رقمك القياسي!");
+    if (current_ > best_) return QStringLiteral("تجاوزت رقمك القياسي!");
+    return QStringLiteral("الرقم القياسي: ") + gameNumber(best_);
+}
+
+QColor BestScoreTarget::textColor() const {
+    if (best_ < 1) return alpha(Qt::white, 0.4);
+    if (current_ > best_) return kGreen;
+    return alpha(Qt::white, 0.7);
+}
+
+QSize BestScoreTarget::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + (best_ >= 1 ? kTrophySize + 6 : 0), std::max(m.height(), kTrophySize)};
+}
+
+void BestScoreTarget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    const QFontMetrics m(font());
+    const int textWidth = m.horizontalAdvance(text());
+    const int total = textWidth + (best_ >= 1 ? kTrophySize + 6 : 0);
+    const double right = (width() + total) / 2.0;
+    if (best_ >= 1) {
+        // A small cup: the trophy, in gold or green.
+        const QColor cup = current_ > best_ ? kGreen : kGold;
+        const QRectF icon(right - kTrophySize, (height() - kTrophySize) / 2.0, kTrophySize, kTrophySize);
+        QPainterPath path;
+        path.moveTo(icon.left() + 3, icon.top() + 2);
+        path.lineTo(icon.right() - 3, icon.top() + 2);
+        path.cubicTo(icon.right() - 3, icon.center().y() + 3, icon.left() + 3, icon.center().y() + 3, icon.left() + 3, icon.top() + 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(cup);
+        p.drawPath(path);
+        p.drawRect(QRectF(icon.center().x() - 1.2, icon.center().y() + 1, 2.4, 4));
+        p.drawRoundedRect(QRectF(icon.left() + 4, icon.bottom() - 4, icon.width() - 8, 2.6), 1, 1);
+    }
+    p.setPen(textColor());
+    p.drawText(QRectF(right - total, 0, textWidth, height()), Qt::AlignCenter, text());
+}
+
+// ---- ArcadeRootChip
+
+ArcadeRootChip::ArcadeRootChip(QString root, bool found, bool highlighted, bool hidden, std::function<void()> tap, QWidget* parent)
+    : QAbstractButton(parent), root_(std::move(root)), found_(found), highlighted_(highlighted), hidden_(hidden) {
+    setFont(cairo(kChipTextSize, QFont::Black));
+    setAccessibleName(shownText());
+    if (tap && !hidden_) {
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+QString ArcadeRootChip::shownText() const {
+    return hidden_ ? AppUtils::splitRootLetters(QStringLiteral("؟؟؟")) : spaced(root_);
+}
+
+QSize ArcadeRootChip::sizeHint() const {
+    return {QFontMetrics(font()).horizontalAdvance(shownText()) + 2 * kChipPadX, kChipHeight};
+}
+
+void ArcadeRootChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor ink = alpha(Qt::white, 0.85);
+    QColor fill = alpha(Qt::white, 0.04);
+    QPen border(alpha(Qt::white, 0.14), 1);
+    if (hidden_) {
+        ink = alpha(Qt::white, 0.3);
+    } else if (highlighted_) {
+        ink = kGold;
+        fill = alpha(kGold, 0.16);
+        border = QPen(kGold, 1.6);
+    } else if (found_) {
+        ink = kGreen;
+        fill = alpha(kGreen, 0.12);
+        border = QPen(alpha(kGreen, 0.5), 1);
+    }
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, kChipRadius, kChipRadius);
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(box, Qt::AlignCenter, shownText());
+}
+
+// ---- ChipFlow
+
+ChipFlow::ChipFlow(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ChipFlow::setChips(QList<QWidget*> chips) {
+    qDeleteAll(chips_);
+    chips_ = std::move(chips);
+    for (QWidget* c : chips_) {
+        c->setParent(this);
+        c->show();
+    }
+    layoutChips(width(), true);
+    updateGeometry();
+}
+
+int ChipFlow::layoutChips(int width, bool apply) const {
+    // Lines filled from the right, each centred.
+    QList<QList<QWidget*>> lines;
+    QList<int> widths;
+    int lineWidth = 0;
+    for (QWidget* c : chips_) {
+        const int w = c->sizeHint().width();
+        if (!lines.isEmpty() && lineWidth + kChipGap + w <= width) {
+            lines.last() << c;
+            lineWidth += kChipGap + w;
+            widths.last() = lineWidth;
+        } else {
+            lines.append({c});
+            lineWidth = w;
+            widths << w;
+        }
+    }
+    int y = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        int x = (width + widths.at(i)) / 2;
+        for (QWidget* c : lines.at(i)) {
+            const QSize s = c->sizeHint();
+            x -= s.width();
+            if (apply) c->setGeometry(x, y, s.width(), s.height());
+            x -= kChipGap;
+        }
+        y += kChipHeight + kChipGap;
+    }
+    return lines.isEmpty() ? 0 : y - kChipGap;
+}
+
+int ChipFlow::heightForWidth(int width) const { return layoutChips(width, false); }
+
+QSize ChipFlow::sizeHint() const {
+    const int w = std::max(width(), 200);
+    return {w, heightForWidth(w)};
+}
+
+void ChipFlow::resizeEvent(QResizeEvent*) { layoutChips(width(), true); }
+
+}  // namespace app

@@ -1,0 +1,197 @@
+#pragma once
+// The small views every round screen is made of besides the HUD: the arcade button, the shake
+// around a board, the message line (last root and meaning, or the latest hint), the progress
+// line, the +N score pop-ups over the score pill, the best-score line, and the root chips.
+
+#include "app/presentation/games/shared/arcade_palette.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace platform {
+class Ticker;
+}
+
+namespace app {
+
+enum class RoundStage { required, bonus };
+
+// The game's filled button (or the quiet one) that sinks 5 onto its base while pressed.
+class GameButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    GameButton(QString label, ArcadePalette palette, bool quiet, std::function<void()> tap, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    bool isQuiet() const { return quiet_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    ArcadePalette palette_;
+    bool quiet_;
+};
+
+// Moves its child sideways (two and a half swings over 340 ms) whenever the trigger takes a new
+// value that is not none, and plays the wrong sound.
+class ShakeOnTrigger : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kShakeMs = 340;
+    explicit ShakeOnTrigger(QWidget* child, QWidget* parent = nullptr);
+    void setTrigger(std::optional<int> trigger);
+    // Sideways offset at t in 0..1.
+    static double offsetAt(double t);
+    double currentOffset() const { return offset_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void place();
+    QWidget* child_;
+    std::optional<int> trigger_;
+    platform::Ticker* ticker_ = nullptr;
+    double offset_ = 0;
+};
+
+// The last found root with its meaning in green, or the latest hint in gold.
+class GameMessageLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameMessageLine(QWidget* parent = nullptr);
+    void setInputs(const QString& root, const QString& meaning, const QString& hint, int hintSerial);
+    QString text() const;
+    bool showsHint() const;
+    QSize sizeHint() const override { return {320, 58}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString root_, meaning_, hint_;
+    int serial_ = -1;
+    bool showHint_ = false;
+};
+
+// Done against total in a rounded bar, with the gold bonus-time tag in the bonus stage.
+class GameProgressLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit GameProgressLine(ArcadePalette palette, QWidget* parent = nullptr);
+    void setProgress(int done, int total, RoundStage stage, std::optional<QString> label = {});
+    static double fractionOf(int done, int total);
+    QString label() const;
+    QSize sizeHint() const override { return {320, 46}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    ArcadePalette palette_;
+    int done_ = 0, total_ = 0;
+    RoundStage stage_ = RoundStage::required;
+    std::optional<QString> label_;
+};
+
+// The +N pop-ups that rise from the score pill, each with a praise word in turn.
+class ScorePopupHost : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kPopupMs = 950;
+    static constexpr QSize kBox{120, 40};
+    static const QStringList& praiseWords();
+
+    explicit ScorePopupHost(QWidget* parent = nullptr);
+    void show(int points);
+    struct Popup {
+        int id;
+        int points;
+        QString word;
+        qint64 startedAt;
+    };
+    const QList<Popup>& live() const { return live_; }
+    // Rise above the box bottom, opacity and scale at t in 0..1.
+    static double riseAt(double t);
+    static double opacityAt(double t);
+    static double scaleAt(double t);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void step(qint64 now);
+    QList<Popup> live_;
+    int nextId_ = 0;
+    platform::Ticker* ticker_ = nullptr;
+    qint64 now_ = 0;
+};
+
+// The best score to beat: a first-round line, the record, or that it was just beaten.
+class BestScoreTarget : public QWidget {
+    Q_OBJECT
+public:
+    explicit BestScoreTarget(QWidget* parent = nullptr);
+    void setScores(int best, int current);
+    QString text() const;
+    QColor textColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int best_ = 0, current_ = 0;
+};
+
+// One root as a chip: hidden, found, highlighted or plain.
+class ArcadeRootChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    ArcadeRootChip(QString root, bool found, bool highlighted, bool hidden, std::function<void()> tap, QWidget* parent = nullptr);
+    const QString& root() const { return root_; }
+    bool isFound() const { return found_; }
+    bool isHighlighted() const { return highlighted_; }
+    bool isHiddenChip() const { return hidden_; }
+    QString shownText() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString root_;
+    bool found_, highlighted_, hidden_;
+};
+
+// Chips flowing in centred lines, right to left.
+class ChipFlow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChipFlow(QWidget* parent = nullptr);
+    void setChips(QList<QWidget*> chips);
+    const QList<QWidget*>& chips() const { return chips_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    int layoutChips(int width, bool apply) const;
+    QList<QWidget*> chips_;
+};
+
+}  // namespace app

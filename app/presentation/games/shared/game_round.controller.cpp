@@ -1,0 +1,304 @@
+#include "app/presentation/games/shared/game_round.controller.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/shared/game_economy.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "platform/time/clock.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+GameRoundController::ReportSink& reportSink() {
+    static GameRoundController::ReportSink sink;
+    return sink;
+}
+
+void sendReport(const QString& event, const RoundProperties& properties) {
+    if (const auto& sink = reportSink()) return sink(event, properties);
+    AnalyticsService* analytics = AnalyticsService::tryInstance();
+    if (!analytics) return;
+    QVariantMap map;
+    for (const auto& [key, value] : properties) map.insert(key, value);
+    analytics->capture(event, map);
+}
+
+}  // namespace
+
+void ClockTimer::startOnce(qint64 ms, std::function<void()> fn) {
+    cancel();
+    fn_ = std::move(fn);
+    ms_ = ms;
+    repeating_ = false;
+    schedule();
+}
+
+void ClockTimer::startRepeating(qint64 ms, std::function<void()> fn) {
+    cancel();
+    fn_ = std::move(fn);
+    ms_ = ms;
+    repeating_ = true;
+    schedule();
+}
+
+void ClockTimer::schedule() {
+    id_ = platform::Clock::current().singleShot(ms_, context_, [this] {
+        id_.reset();
+        // The next tick is booked before this one runs, so that the body may cancel it.
+        std::function<void()> fn = fn_;
+        if (repeating_) schedule();
+        if (fn) fn();
+    });
+}
+
+void ClockTimer::cancel() {
+    if (id_) platform::Clock::current().cancel(*id_);
+    id_.reset();
+}
+
+GameRoundController::GameRoundController(QString gameId, std::shared_ptr<RootPoolService> poolService,
+                                         std::shared_ptr<GameScoresService> scoresService, MeaningHandBack handBack,
+                                         QObject* parent)
+    : platform::Controller(parent),
+      random(gameId),
+      pool(std::move(poolService)),
+      scores(std::move(scoresService)),
+      gameId_(std::move(gameId)),
+      handBack_(handBack) {}
+
+GameRoundController::~GameRoundController() = default;
+
+void GameRoundController::setReportSink(ReportSink sink) { reportSink() = std::move(sink); }
+
+void GameRoundController::configure(const GameSetupResult& setup) {
+    onEvenedOut = [this] { endRound(false); };
+    difficulty_ = setup.difficulty;
+    meaningEnabled = setup.askMeaning;
+    configurePlayers(std::clamp(setup.playerCount, 1, 4));
+}
+
+void GameRoundController::onInit() { start(); }
+
+QCoro::Task<> GameRoundController::start() {
+    auto alive = keepAlive();
+    if (scores) {
+        const std::optional<GameScoreSummary> summary = scores->summaryFor(gameId_);
+        bestScore = summary ? int(summary->bestScore) : 0;
+    }
+    if (!pool) {
+        phase = RoundPhase::error;
+        co_return;
+    }
+    QCoro::Task<bool> loading = pool->ensureLoaded();
+    const bool loaded = co_await std::move(loading);
+    if (isClosed()) co_return;
+    if (!loaded) {
+        phase = RoundPhase::error;
+        co_return;
+    }
+    QCoro::Task<QMap<QString, QString>> meaningsLoading = pool->ensureMeaningsLoaded();
+    QMap<QString, QString> meanings = co_await std::move(meaningsLoading);
+    if (isClosed()) co_return;
+    bindMeanings(std::move(meanings), pool->rootsWithMeaning());
+    QCoro::Task<bool> own = loadGameData();
+    const bool ownLoaded = co_await std::move(own);
+    if (isClosed()) co_return;
+    if (!ownLoaded || !buildEngine()) {
+        phase = RoundPhase::error;
+        co_return;
+    }
+    newRound();
+}
+
+void GameRoundController::cancelRoundTimers() {
+    clockTimer.cancel();
+    feedbackTimer.cancel();
+}
+
+void GameRoundController::newRound() {
+    random.claimDeal();
+    if (!hasEngine() || isClosed()) return;
+    beforeNewDeal();
+    cancelRoundTimers();
+    resetDeal();
+    showingSolutions = false;
+    selectedSolution = QString();
+    selectedMeaning = QString();
+    solutionPath = QList<int>{};
+    resetMeaningRound();
+    resetPlayers();
+    resetRoundPoints();
+    isNewBest = false;
+    hintsUsed = 0;
+    lastAward = 0;
+    lastRoot = QString();
+    lastMeaning = QString();
+    hintMessage = QString();
+    foundRoots.clear();
+    isEnding = false;
+    ++roundGeneration;
+    dealRound();
+    dealSerial = dealSerial.peek() + 1;
+    enterFirstPhase();
+}
+
+void GameRoundController::enterFirstPhase() {
+    const int length = roundLengthSeconds();
+    secondsLeft = std::max(0, length);
+    startedAt = platform::Clock::current().now();
+    phase = RoundPhase::playing;
+    if (length > 0) startRoundClock();
+}
+
+void GameRoundController::startRoundClock() {
+    clockTimer.startRepeating(kClockTickMs, [this] { onClockTick(); });
+}
+
+void GameRoundController::onClockTick() {
+    if (!isPlaying() || isClosed()) return;
+    if (secondsLeft.peek() > 1) {
+        secondsLeft = secondsLeft.peek() - 1;
+        if (secondsLeft.peek() == kWarningSecond) playGameHaptic(GameHaptic::warning);
+        return;
+    }
+    secondsLeft = 0;
+    // The clock keeps ticking at 0: each tick asks again until the teams have evened out.
+    if (mayEndOnClock()) endRound(false);
+}
+
+void GameRoundController::applyEndBonuses(bool reachedGoal) {
+    if (reachedGoal) awardRoundBonus(GameEconomy::clockBonus(secondsLeft.peek(), points.peek()));
+}
+
+GameRoundController::RecordFigures GameRoundController::recordFigures() const {
+    return {int(foundRoots.peek().size()), int(dealAnswers().size()), 0};
+}
+
+QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
+    if (isEnding || !isPlaying()) co_return;
+    auto alive = keepAlive();
+    isEnding = true;
+    const int generation = roundGeneration;
+    cancelRoundTimers();
+    cancelMeaningQuestion();
+    clearLiveFeedback();
+    const bool reachedGoal = reachedGoalFlag || goalReached();
+    applyEndBonuses(reachedGoal);
+    const int net = settledNet();
+    playGameHaptic(GameHaptic::roundEnd);
+    const QDateTime now = platform::Clock::current().now();
+    const qint64 durationMs = startedAt ? std::max<qint64>(0, startedAt->msecsTo(now)) : fallbackDurationMs();
+    QCoro::Task<int> settling = settleRoundPoints(net);
+    co_await std::move(settling);
+    std::optional<GameScoresService::Recorded> recorded;
+    if (scores) {
+        const RecordFigures figures = recordFigures();
+        try {
+            QCoro::Task<GameScoresService::Recorded> recording =
+                scores->recordRound(gameId_, durationMs, figures.rootsFound, figures.rootsTotal, net, figures.moves);
+            recorded = co_await std::move(recording);
+        } catch (...) {
+            // A failed record counts as none: no new best, the round still ends and is reported.
+        }
+    }
+    if (checksGeneration() && roundGeneration != generation) co_return;
+    isNewBest = recorded && recorded->newBest;
+    if (recorded) bestScore = int(recorded->summary.bestScore);
+    if (isNewBest.peek() && (!newBestNeedsOpen() || !isClosed())) playGameHaptic(GameHaptic::newBest);
+    RoundProperties properties;
+    properties << qMakePair(QStringLiteral("game_id"), QVariant(gameId_));
+    properties << qMakePair(QStringLiteral("score"), QVariant(points.peek()));
+    properties << qMakePair(QStringLiteral("duration_seconds"), QVariant(qint64(durationMs / 1000)));
+    properties << qMakePair(QStringLiteral("is_new_best"), QVariant(isNewBest.peek()));
+    appendReportKeys(properties, reachedGoal);
+    lastReport_ = properties;
+    sendReport(QString::fromLatin1(kRoundCompletedEvent), properties);
+    phase = RoundPhase::ended;
+}
+
+QCoro::Task<> GameRoundController::endRoundEarly() {
+    if (!canEndRoundEarly()) co_return;
+    auto alive = keepAlive();
+    awardRoundBonus(GameEconomy::earlyEndBonus(secondsLeft.peek(), points.peek()));
+    secondsLeft = 0;
+    clockTimer.cancel();
+    QCoro::Task<> ending = endRound(false);
+    co_await std::move(ending);
+}
+
+void GameRoundController::takeHint() {
+    if (isEnding || isAskingMeaning() || !isPlaying() || !hasDeal()) return;
+    const std::optional<QString> sentence = hintSentence();
+    if (!sentence) {
+        hintMessage = nothingLeftMessage();
+        return;
+    }
+    const int index = hintsUsed.peek();
+    if (!buyHint(index)) {
+        hintMessage = hintUnaffordableMessage(GameEconomy::hintCost(index));
+        playGameHaptic(GameHaptic::select);
+        return;
+    }
+    hintsUsed = index + 1;
+    hintMessage = *sentence;
+    playGameHaptic(GameHaptic::hint);
+}
+
+void GameRoundController::onMeaningQuestionClosed() {
+    if (handBack_ == MeaningHandBack::closedHook) {
+        if (!isEnding && isPlaying()) afterMeaningQuestion();
+        return;
+    }
+    if (continuationGuarded() && (isEnding || !isPlaying())) return;
+    meaningContinuation();
+}
+
+void GameRoundController::openSolutions() {
+    if (phase.peek() != RoundPhase::ended) return;
+    showingSolutions = true;
+    selectedSolution = QString();
+    selectedMeaning = QString();
+    solutionPath = QList<int>{};
+}
+
+void GameRoundController::closeSolutions() {
+    showingSolutions = false;
+    selectedSolution = QString();
+    selectedMeaning = QString();
+    solutionPath = QList<int>{};
+}
+
+void GameRoundController::selectSolution(const QString& root) {
+    if (!hasDeal()) return;
+    selectedSolution = root;
+    selectedMeaning = meaningOf(root);
+    solutionPath = solutionPathFor(root);
+    playGameHaptic(GameHaptic::tap);
+}
+
+QStringList GameRoundController::missedSolutions() const {
+    QStringList out;
+    if (!hasDeal()) return out;
+    const QStringList& found = foundRoots.peek();
+    for (const QString& root : dealAnswers())
+        if (!found.contains(root)) out << root;
+    return out;
+}
+
+QString GameRoundController::meaningOf(const QString& root) const {
+    if (!pool) return {};
+    return pool->meaningFor(root).value_or(QString());
+}
+
+void GameRoundController::onClose() {
+    cancelRoundTimers();
+    cancelGameTimers();
+    disposeMeaningQuestion();
+}
+
+}  // namespace app

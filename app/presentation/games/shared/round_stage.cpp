@@ -1,0 +1,336 @@
+#include "app/presentation/games/shared/round_stage.h"
+
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/round_hud.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The arrangement
+constexpr int kBesideMaxWidth = 1100;
+constexpr int kStackedMaxWidth = 600;
+constexpr int kSideInset = 16;
+constexpr int kTopInset = 4;
+constexpr int kBottomInset = 16;
+constexpr int kPaneTop = 4;
+constexpr int kPaneBottom = 8;
+constexpr int kPaneGap = 16;
+constexpr int kBoardMax = 720;
+constexpr double kFieldRadius = 36;
+// The review panel
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+constexpr int kReviewTitleSize = 16;
+constexpr double kReviewHintSize = 12.5;
+constexpr int kCardRadius = 14;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(std::round(size)));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
+    auto* l = new QLabel(text);
+    l->setFont(cairo(size, weight));
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+// The gold card of the selected root; plain while nothing is selected.
+class ExplanationCard : public QWidget {
+public:
+    bool filled = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!filled) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(alpha(kGold, 0.45), 1));
+        p.setBrush(alpha(kGold, 0.10));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    }
+};
+
+}  // namespace
+
+// ---- GameStageView
+
+GameStageView::GameStageView(QWidget* info, QWidget* stage, ArcadePalette palette, double stageShare, QWidget* parent)
+    : QWidget(parent), info_(info), stage_(stage), palette_(palette), share_(stageShare) {
+    info_->setParent(this);
+    stage_->setParent(this);
+    setProperty("gameStageView", true);
+}
+
+void GameStageView::setTint(std::optional<QColor> tint) {
+    if (tint == tint_) return;
+    tint_ = tint;
+    update();
+}
+
+bool GameStageView::isBeside(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<const GameStageView*>(w)) return view->isBeside();
+    return false;
+}
+
+void GameStageView::resizeEvent(QResizeEvent*) { arrange(); }
+
+void GameStageView::arrange() {
+    const QSize s = size();
+    beside_ = GameStageLayout::isWide(QSizeF(s));
+    if (beside_) {
+        const int w = std::min(s.width(), kBesideMaxWidth);
+        const int left = (s.width() - w) / 2 + kSideInset;
+        const int inner = w - 2 * kSideInset;
+        const int pane = int(GameStageLayout::infoPaneWidthFor(w));
+        const int top = kTopInset, bottom = s.height() - kBottomInset;
+        // Right to left: the info pane at the start (right), the field at the end.
+        const QRect paneRect(left + inner - pane, top + kPaneTop, pane, bottom - top - kPaneTop - kPaneBottom);
+        field_ = QRect(left, top, inner - pane - kPaneGap, bottom - top);
+        info_->setGeometry(paneRect);
+        const int side = std::min({field_.width(), field_.height(), kBoardMax});
+        Q_UNUSED(side);
+        const QRect board = field_.adjusted(12, 12, -12, -12);
+        const int bw = std::min(board.width(), kBoardMax), bh = std::min(board.height(), kBoardMax);
+        stage_->setGeometry(QRect(board.center().x() - bw / 2, board.center().y() - bh / 2, bw, bh));
+    } else {
+        const int w = std::min(s.width(), kStackedMaxWidth);
+        const int left = (s.width() - w) / 2;
+        const int fieldHeight = int(GameStageLayout::stackedFieldHeight(s.height(), share_));
+        info_->setGeometry(QRect(left, kPaneTop, w, std::max(0, s.height() - fieldHeight - kPaneTop - kPaneBottom)));
+        field_ = QRect(left, s.height() - fieldHeight, w, fieldHeight);
+        stage_->setGeometry(field_.adjusted(8, 10, -8, -4));
+    }
+    update();
+}
+
+void GameStageView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF f = QRectF(field_).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    if (beside_) {
+        path.addRoundedRect(f, kFieldRadius, kFieldRadius);
+    } else {
+        path.moveTo(f.left(), f.bottom());
+        path.lineTo(f.left(), f.top() + kFieldRadius);
+        path.quadTo(f.topLeft(), QPointF(f.left() + kFieldRadius, f.top()));
+        path.lineTo(f.right() - kFieldRadius, f.top());
+        path.quadTo(f.topRight(), QPointF(f.right(), f.top() + kFieldRadius));
+        path.lineTo(f.right(), f.bottom());
+        path.closeSubpath();
+    }
+    QLinearGradient g(f.topLeft(), f.bottomLeft());
+    if (tint_) {
+        g.setColorAt(0, alpha(*tint_, 0.18));
+        g.setColorAt(1, alpha(*tint_, 0.02));
+    } else {
+        g.setColorAt(0, alpha(palette_.glow, 0.10));
+        g.setColorAt(1, alpha(palette_.glow, 0.02));
+    }
+    p.fillPath(path, g);
+    const QPen border(tint_ ? alpha(*tint_, 0.55) : alpha(palette_.accent, 0.28), tint_ ? 2.5 : 1.5);
+    p.setPen(border);
+    p.setBrush(Qt::NoBrush);
+    if (beside_) {
+        p.drawPath(path);
+    } else {
+        QPainterPath topEdge;
+        topEdge.moveTo(f.left(), f.top() + kFieldRadius);
+        topEdge.quadTo(f.topLeft(), QPointF(f.left() + kFieldRadius, f.top()));
+        topEdge.lineTo(f.right() - kFieldRadius, f.top());
+        topEdge.quadTo(f.topRight(), QPointF(f.right(), f.top() + kFieldRadius));
+        p.drawPath(topEdge);
+    }
+}
+
+// ---- PlayerStageFrame
+
+PlayerStageFrame::PlayerStageFrame(QWidget* board, QWidget* parent) : QWidget(parent), board_(board) {
+    board_->setParent(this);
+    bar_ = new PlayerTurnBar(this);
+    bar_->hide();
+}
+
+void PlayerStageFrame::setTeams(bool teamMode, int turn, QList<int> balances, QList<int> streaks, std::optional<TurnVerdict> verdict) {
+    teamMode_ = teamMode;
+    bar_->setVisible(teamMode);
+    if (teamMode) bar_->setTeams(turn, std::move(balances), std::move(streaks), std::move(verdict));
+    arrange();
+}
+
+void PlayerStageFrame::resizeEvent(QResizeEvent*) { arrange(); }
+
+void PlayerStageFrame::arrange() {
+    if (!teamMode_) {
+        board_->setGeometry(rect());
+        return;
+    }
+    const int h = bar_->height();
+    bar_->setGeometry(0, 0, width(), h);
+    board_->setGeometry(0, h + 6, width(), std::max(0, height() - h - 6));
+}
+
+// ---- FoundRootsStrip
+
+FoundRootsStrip::FoundRootsStrip(std::function<void(QString)> openRoot, QWidget* parent)
+    : QWidget(parent), openRoot_(std::move(openRoot)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 4, 16, 4);
+    flow_ = new ChipFlow;
+    layout->addWidget(flow_);
+    layout->addStretch(1);
+}
+
+void FoundRootsStrip::setRoots(const QStringList& found, int slotCount) {
+    if (found == found_ && slotCount == slots_) return;
+    found_ = found;
+    slots_ = slotCount;
+    QList<QWidget*> chips;
+    for (const QString& root : found)
+        chips << new ArcadeRootChip(root, true, false, false, [this, root] {
+            if (openRoot_) openRoot_(root);
+        });
+    const int hidden = std::clamp(slotCount - int(found.size()), 0, kMaxHidden);
+    for (int i = 0; i < hidden; ++i) chips << new ArcadeRootChip(QString(), false, false, true, {});
+    flow_->setChips(chips);
+}
+
+int FoundRootsStrip::chipCount() const { return int(flow_->chips().size()); }
+
+int FoundRootsStrip::hiddenCount() const { return chipCount() - int(found_.size()); }
+
+// ---- SolutionsReviewPanel
+
+SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions actions, QWidget* parent)
+    : QWidget(parent), palette_(palette), actions_(std::move(actions)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    headline_ = label(QString(), kReviewTitleSize, QFont::Black, Qt::white);
+    auto* close = new QToolButton;
+    close->setToolTip(QStringLiteral("إغلاق"));
+    close->setAccessibleName(QStringLiteral("إغلاق"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setAutoRaise(true);
+    close->setFixedSize(36, 36);
+    auto* x = new AppIcon(QStringLiteral("x"), 20, [](const ThemeData&) { return QColor(Qt::white); }, close);
+    x->setAttribute(Qt::WA_TransparentForMouseEvents);
+    x->move(8, 8);
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (actions_.close) actions_.close();
+    });
+    close_ = close;
+    header->addWidget(headline_, 1);
+    header->addWidget(close);
+    column->addLayout(header);
+
+    explanationCard_ = new ExplanationCard;
+    auto* cardRow = new QHBoxLayout(explanationCard_);
+    cardRow->setContentsMargins(12, 8, 8, 8);
+    explanation_ = label(QString(), 14, QFont::Bold, kGold);
+    auto* open = new QToolButton;
+    open->setToolTip(QStringLiteral("صفحة الجذر"));
+    open->setAccessibleName(QStringLiteral("صفحة الجذر"));
+    open->setAutoRaise(true);
+    open->setCursor(Qt::PointingHandCursor);
+    open->setFixedSize(32, 32);
+    auto* openIcon = new AppIcon(QStringLiteral("external-link"), 18, [](const ThemeData&) { return QColor::fromRgba(0xFFFFD166); }, open);
+    openIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    openIcon->move(7, 7);
+    connect(open, &QToolButton::clicked, this, [this] {
+        if (!selected_.isEmpty()) openRootDetailFromGame(selected_);
+    });
+    openRoot_ = open;
+    cardRow->addWidget(explanation_, 1);
+    cardRow->addWidget(open);
+    column->addWidget(explanationCard_);
+
+    foundLabel_ = label(QString(), 13, QFont::Bold, alpha(Qt::white, 0.7));
+    foundFlow_ = new ChipFlow;
+    missedLabel_ = label(QString(), 13, QFont::Bold, alpha(Qt::white, 0.7));
+    missedFlow_ = new ChipFlow;
+    column->addSpacing(2);
+    column->addWidget(foundLabel_);
+    column->addWidget(foundFlow_);
+    column->addWidget(missedLabel_);
+    column->addWidget(missedFlow_);
+    column->addSpacing(6);
+    column->addWidget(new GameButton(QStringLiteral("جولة جديدة"), palette_, false, [this] {
+        if (actions_.newRound) actions_.newRound();
+    }));
+    column->addStretch(1);
+}
+
+void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringList& missed, const QString& selected,
+                                        const QString& meaning) {
+    selected_ = selected;
+    headline_->setText(QStringLiteral("جميع الحلول (") + gameNumber(found.size() + missed.size()) + QStringLiteral(")"));
+    if (selected.isEmpty()) {
+        explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
+        explanation_->setFont(cairo(kReviewHintSize, QFont::Normal));
+        QPalette pal = explanation_->palette();
+        pal.setColor(QPalette::WindowText, alpha(Qt::white, 0.4));
+        explanation_->setPalette(pal);
+        static_cast<ExplanationCard*>(explanationCard_)->filled = false;
+        explanationCard_->update();
+        openRoot_->hide();
+    } else {
+        QString text = AppUtils::splitRootLetters(canonicalGameRoot(selected));
+        if (!meaning.isEmpty()) text += QStringLiteral(" — ") + meaning;
+        explanation_->setText(text);
+        explanation_->setFont(cairo(14, QFont::Bold));
+        QPalette pal = explanation_->palette();
+        pal.setColor(QPalette::WindowText, kGold);
+        explanation_->setPalette(pal);
+        static_cast<ExplanationCard*>(explanationCard_)->filled = true;
+        explanationCard_->update();
+        openRoot_->show();
+    }
+    auto chipsOf = [this, &selected](const QStringList& roots, bool found) {
+        QList<QWidget*> chips;
+        for (const QString& root : roots)
+            chips << new ArcadeRootChip(root, found, root == selected, false, [this, root] {
+                if (actions_.select) actions_.select(root);
+            });
+        return chips;
+    };
+    foundLabel_->setText(QStringLiteral("اكتشفتها (") + gameNumber(found.size()) + QStringLiteral(")"));
+    foundLabel_->setVisible(!found.isEmpty());
+    foundFlow_->setVisible(!found.isEmpty());
+    foundFlow_->setChips(chipsOf(found, true));
+    missedLabel_->setText(QStringLiteral("فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")"));
+    missedLabel_->setVisible(!missed.isEmpty());
+    missedFlow_->setVisible(!missed.isEmpty());
+    missedFlow_->setChips(chipsOf(missed, false));
+}
+
+QString SolutionsReviewPanel::headline() const { return headline_->text(); }
+
+QList<QWidget*> SolutionsReviewPanel::chips() const { return foundFlow_->chips() + missedFlow_->chips(); }
+
+}  // namespace app

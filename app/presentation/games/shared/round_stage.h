@@ -1,0 +1,117 @@
+#pragma once
+// How a round screen is arranged: the info pane and the board field side by side on wide
+// windows and stacked on narrow ones (the field tinted in the current team's colour), the team
+// bar above the board in a team round, the strip of found roots, and the review of every
+// solution of an ended round.
+
+#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/multi_team_round.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace app {
+
+class ChipFlow;
+class GameButton;
+class PlayerTurnBar;
+
+// The info pane and the stage field; the arrangement follows the size it is given.
+class GameStageView : public QWidget {
+    Q_OBJECT
+public:
+    GameStageView(QWidget* info, QWidget* stage, ArcadePalette palette, double stageShare, QWidget* parent = nullptr);
+    void setTint(std::optional<QColor> tint);
+    bool isBeside() const { return beside_; }
+    QRect fieldRect() const { return field_; }
+    // The nearest view at or above the widget, for boards that size themselves by the arrangement.
+    static bool isBeside(const QWidget* widget);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void arrange();
+    QWidget* info_;
+    QWidget* stage_;
+    ArcadePalette palette_;
+    double share_;
+    std::optional<QColor> tint_;
+    bool beside_ = false;
+    QRect field_;
+};
+
+// The board alone, or under the team bar in a team round.
+class PlayerStageFrame : public QWidget {
+    Q_OBJECT
+public:
+    PlayerStageFrame(QWidget* board, QWidget* parent = nullptr);
+    void setTeams(bool teamMode, int turn, QList<int> balances, QList<int> streaks, std::optional<TurnVerdict> verdict);
+    PlayerTurnBar* turnBar() const { return bar_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void arrange();
+    QWidget* board_;
+    PlayerTurnBar* bar_;
+    bool teamMode_ = false;
+};
+
+// The found roots as chips, then hidden chips for the roots still asked for (at most 24).
+class FoundRootsStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxHidden = 24;
+    FoundRootsStrip(std::function<void(QString)> openRoot, QWidget* parent = nullptr);
+    void setRoots(const QStringList& found, int slotCount);
+    int chipCount() const;
+    int hiddenCount() const;
+
+private:
+    std::function<void(QString)> openRoot_;
+    ChipFlow* flow_;
+    QStringList found_;
+    int slots_ = -1;
+};
+
+// Every solution of the ended round: tap one to see it on the board.
+class SolutionsReviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(QString)> select;
+        std::function<void()> close;
+        std::function<void()> newRound;
+    };
+    SolutionsReviewPanel(ArcadePalette palette, Actions actions, QWidget* parent = nullptr);
+    void setSolutions(const QStringList& found, const QStringList& missed, const QString& selected, const QString& meaning);
+    QString headline() const;
+    QList<QWidget*> chips() const;
+    QWidget* closeButton() const { return close_; }
+
+private:
+    ArcadePalette palette_;
+    Actions actions_;
+    QLabel* headline_;
+    QWidget* close_;
+    QLabel* explanation_;
+    QWidget* explanationCard_;
+    QWidget* openRoot_;
+    QLabel* foundLabel_;
+    QLabel* missedLabel_;
+    ChipFlow* foundFlow_;
+    ChipFlow* missedFlow_;
+    QString selected_;
+};
+
+}  // namespace app
