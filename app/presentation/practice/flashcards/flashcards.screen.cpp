@@ -14,14 +14,15 @@
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/effects.h"
+#include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
 
-#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace app {
 
@@ -44,6 +47,8 @@ constexpr int kPageMargin = 6;
 constexpr int kPageMarginBottom = 10;
 constexpr double kScaleByDistance = 0.06;
 constexpr double kFadeByDistance = 0.25;
+// How soon a card away from the middle is pictured again after something inside it changed.
+constexpr qint64 kPictureRefreshMs = 120;
 // The bars.
 constexpr double kBarsMinWidth = 600;
 constexpr int kProgressHeight = 7;
@@ -57,33 +62,78 @@ constexpr int kSummaryMaxWidth = 440;
 constexpr int kMedal = 96;
 constexpr double kMedalTurn = 15;
 
-// Draws its widget scaled about the centre and faded, while the pager moves it.
-class DistanceEffect : public QGraphicsEffect {
+// A page of the pager: its card live while it is in the middle; away from the middle, a picture
+// of the card, scaled about the centre and faded, while the card itself stays hidden. A graphics
+// effect would render the whole card on every frame of a turn, and draws the page's uncovered
+// parts and the card's own nested effects (the verse's fade) as black and stale stripes.
+class CardPage : public QWidget {
 public:
-    void set(double scale, double opacity) {
+    explicit CardPage(QWidget* card) : card_(card) {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMarginBottom);
+        // The card keeps its place and size while hidden, so that its picture stays true.
+        QSizePolicy policy = card->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        card->setSizePolicy(policy);
+        l->addWidget(card);
+        // A card laid out anew (another size, another reading direction) is pictured again.
+        card->installEventFilter(this);
+    }
+    void setDistance(double scale, double opacity) {
         if (scale == scale_ && opacity == opacity_) return;
+        const bool wasAtRest = atRest();
         scale_ = scale;
         opacity_ = opacity;
+        if (atRest()) {
+            picture_ = QPixmap();
+            card_->show();
+        } else if (wasAtRest || picture_.isNull()) {
+            // What the card shows may have changed while it was in the middle.
+            takePicture();
+            card_->hide();
+        }
         update();
+    }
+    bool atRest() const { return scale_ >= 1 && opacity_ >= 1; }
+    // Something inside the card changed: picture it again soon.
+    void refreshSoon() {
+        if (atRest() || pending_) return;
+        pending_ = platform::Clock::current().singleShot(kPictureRefreshMs, this, [this] {
+            pending_ = 0;
+            if (atRest()) return;
+            takePicture();
+            update();
+        });
     }
 
 protected:
-    void draw(QPainter* p) override {
-        if (scale_ >= 1 && opacity_ >= 1) return drawSource(p);
-        QPoint offset;
-        const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        const QRectF r(offset, pm.deviceIndependentSize());
-        p->save();
-        p->setOpacity(opacity_);
-        p->setRenderHint(QPainter::SmoothPixmapTransform);
-        p->translate(r.center());
-        p->scale(scale_, scale_);
-        p->translate(-r.center());
-        p->drawPixmap(offset, pm);
-        p->restore();
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == card_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange)) refreshSoon();
+        return QWidget::eventFilter(o, e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (atRest() || picture_.isNull()) return;
+        QPainter p(this);
+        p.setOpacity(opacity_);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.scale(scale_, scale_);
+        p.translate(-centre);
+        p.drawPixmap(card_->geometry().topLeft(), picture_);
     }
 
 private:
+    void takePicture() {
+        // A page the pager has just built is not laid out yet.
+        if (layout()) layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        picture_ = card_->grab();
+    }
+
+    QWidget* card_;
+    QPixmap picture_;
+    quint64 pending_ = 0;
     double scale_ = 1, opacity_ = 1;
 };
 
@@ -241,10 +291,17 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
         if (controller_) controller_->markSeen(page);
     });
     connect(pager_, &platform::PageView::scrollUpdated, this, [this] { applyDistances(); });
-    connect(pager_, &platform::PageView::scrollEnded, this, [this] { applyDistances(); });
+    connect(pager_, &platform::PageView::scrollEnded, this, [this] {
+        applyDistances();
+        refreshPictures();
+    });
     if (controller_) {
         connect(&controller_->index, &platform::RxBase::changed, this, [this] { refreshBars(); });
-        connect(&controller_->cards, &platform::RxBase::changed, this, [this] { refreshBars(); });
+        connect(&controller_->cards, &platform::RxBase::changed, this, [this] {
+            refreshBars();
+            // A card that has loaded looks different.
+            refreshPictures();
+        });
     }
     refreshBars();
 }
@@ -292,12 +349,7 @@ void FlashcardsDeck::syncPager() {
         pager_->setItemBuilder(
             c->total(),
             [this, c](int i) -> QWidget* {
-                auto* page = new QWidget;
-                auto* l = new QVBoxLayout(page);
-                l->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMarginBottom);
-                l->addWidget(new FlashcardView(i, c, c->config, [this] { next(); }, &keys_));
-                page->setGraphicsEffect(new DistanceEffect);
-                return page;
+                return new CardPage(new FlashcardView(i, c, c->config, [this] { next(); }, &keys_));
             },
             index);
     } else {
@@ -316,11 +368,17 @@ void FlashcardsDeck::applyDistances() {
     for (int i = std::max(0, pager_->currentPage() - 2); i <= pager_->currentPage() + 2; ++i) {
         QWidget* page = pager_->page(i);
         if (!page) continue;
-        auto* effect = dynamic_cast<DistanceEffect*>(page->graphicsEffect());
-        if (!effect) continue;
+        auto* card = dynamic_cast<CardPage*>(page);
+        if (!card) continue;
         const double d = pager_->width() > 0 ? std::clamp(std::abs(position - i), 0.0, 1.0) : 0;
-        effect->set(1 - kScaleByDistance * d, 1 - kFadeByDistance * d);
+        card->setDistance(1 - kScaleByDistance * d, 1 - kFadeByDistance * d);
     }
+}
+
+void FlashcardsDeck::refreshPictures() {
+    for (int i = std::max(0, pager_->currentPage() - 2); i <= pager_->currentPage() + 2; ++i)
+        if (QWidget* page = pager_->page(i))
+            if (auto* card = dynamic_cast<CardPage*>(page)) card->refreshSoon();
 }
 
 void FlashcardsDeck::resizeEvent(QResizeEvent* e) {

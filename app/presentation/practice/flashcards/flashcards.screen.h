@@ -62,6 +62,8 @@ private:
     void syncPager();
     void refreshBars();
     void applyDistances();
+    // Pictures of the cards away from the middle are taken again.
+    void refreshPictures();
 
     std::shared_ptr<FlashcardsController> controller_;
     FlashcardKeys keys_;
