@@ -272,20 +272,27 @@ TEST_F(FlashcardsScreenTest, TheMeaningFrontSpellsTheRootLetterByLetter) {
     EXPECT_TRUE(controller->knownRoots.peek().isEmpty());
 }
 
-TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothingAndOnAFailedOneMovesOn) {
+// Each case waits only on the state it needs, and the two never share a deck, a handler or a
+// look-up in flight.
+TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothing) {
     QList<QPointer<testing_support::FakeExchange>> held;
     service.onDeferred("GET", "/v2/root/*", [&](testing_support::FakeExchange* x) { held << x; });  // held unanswered
     open(topic(unknownRoots(3)));
     ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 2; }));  // the card on screen and the next
+    ASSERT_TRUE(controller->isLookingUp());
     key(Qt::Key_Return);
     EXPECT_EQ(controller->index.peek(), 0);
     EXPECT_EQ(current()->body(), FlashcardView::Body::loading);
+    key(Qt::Key_1);
+    EXPECT_EQ(controller->index.peek(), 0);
+    // Answered, so that nothing is left in flight when the test ends.
     for (auto& x : held)
         if (x) x->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
     ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->isLookingUp(); }));
-    screen.reset();
-    made.clear();
-    service.on("GET", "/v2/root/*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "x"}}, 404); });
+}
+
+TEST_F(FlashcardsScreenTest, EnterOnAFailedCardMovesOnAndTheRatingKeysDoNothing) {
+    lookupFails = true;
     open(topic(unknownRoots(3)));
     waitCard(0);
     EXPECT_EQ(current()->body(), FlashcardView::Body::error);
