@@ -5,6 +5,7 @@
 #include "app/presentation/advanced_search/advanced_search.screen.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/download_manager/download_manager.binding.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
@@ -57,6 +58,9 @@ const QList<platform::Page>& appRoutes() {
         quickLearningPage(),
         practiceHubPage(),
         mapPage(),
+        downloadManagerPage(),
+        downloadManagerSectionPage(),
+        downloadManagerAudioReciterPage(),
     };
     return routes;
 }

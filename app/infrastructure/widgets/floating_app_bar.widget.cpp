@@ -41,7 +41,7 @@ FloatingAppBar::FloatingAppBar(FloatingAppBarOptions options, QWidget* parent)
     if (options_.secondLeading) secondPill_ = circlePill(options_.secondLeading);
     if (options_.trailing) {
         trailingPill_ = circlePill(options_.trailing);
-    } else {
+    } else if (options_.moreMenu) {
         auto* more = new IconButton(QStringLiteral("ellipsis-vertical"), 22, 36, glyphColor);
         more->setObjectName(QStringLiteral("floatingAppBar.more"));
         connect(more, &QAbstractButton::clicked, this, [this, more] {

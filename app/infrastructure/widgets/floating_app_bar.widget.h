@@ -33,6 +33,7 @@ struct FloatingAppBarOptions {
     bool wideLeading = false;
     QWidget* title = nullptr;
     QWidget* trailing = nullptr;  // the "more" menu when none
+    bool moreMenu = true;         // false: no trailing control at all (a page without a menu)
     QWidget* searchField = nullptr;
     std::optional<QColor> borderColor;     // the outline colour when none
     std::optional<QColor> menuGlyphColor;  // on-surface-variant when none

@@ -98,6 +98,14 @@ bool PullToRefresh::end() {
     return true;
 }
 
+void PullToRefresh::refreshNow() {
+    if (refreshing_ || !area_) return;
+    pressY_.reset();
+    pulling_ = false;
+    back_.stop();
+    run();
+}
+
 void PullToRefresh::run() {
     refreshing_ = true;
     pull_ = kThreshold;

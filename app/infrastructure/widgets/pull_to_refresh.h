@@ -33,6 +33,8 @@ public:
     void moveTo(double y);
     // True when the release ends a pull (and should not reach the rows).
     bool end();
+    // Refreshes as a completed pull does, wherever the list is scrolled (a key such as F5).
+    void refreshNow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -97,6 +97,35 @@ QString bookTitle(const TafsirBookLite& book) {
     return book.arabicName && !book.arabicName->isEmpty() ? *book.arabicName : book.name;
 }
 
+template <typename Item>
+struct Catalogue {
+    QList<Item> items;
+    bool fromServer = false;
+};
+
+// The server's catalogue; when it fails or is empty, the last-known copy, and when that is empty
+// too, what the device has installed (if a reader is given). None once the owner has closed.
+template <typename Item, typename Service>
+QCoro::Task<std::optional<Catalogue<Item>>> catalogueOrFallback(Service* service, const platform::Controller* owner,
+                                                                std::function<QCoro::Task<QList<Item>>()> installed) {
+    try {
+        auto fetching = service->fetchFromServer();
+        QList<Item> list = co_await std::move(fetching);
+        if (owner->isClosed()) co_return std::nullopt;
+        if (!list.isEmpty()) co_return Catalogue<Item>{list, true};
+    } catch (...) {
+        // unreachable or failing: the fallback below
+    }
+    if (owner->isClosed()) co_return std::nullopt;
+    QList<Item> fallback = service->lastKnown();
+    if (fallback.isEmpty() && installed) {
+        auto reading = installed();
+        fallback = co_await std::move(reading);
+        if (owner->isClosed()) co_return std::nullopt;
+    }
+    co_return Catalogue<Item>{fallback, false};
+}
+
 }  // namespace
 
 DownloadManagerSectionController::DownloadManagerSectionController(std::optional<DownloadSection> section,
@@ -197,28 +226,13 @@ QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
     if (!service) co_return;
     definitionsNotice = QString();
     loading = true;
-    bool ok = false;
     try {
-        auto fetching = service->fetchFromServer();
-        QList<DefinitionSourceLite> list = co_await std::move(fetching);
-        if (isClosed()) co_return;
-        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_sources"));
-        definitionSources_ = list;
-        ok = true;
-    } catch (...) {
-    }
-    if (isClosed()) co_return;
-    try {
-        if (!ok) {
-            QList<DefinitionSourceLite> fallback = service->lastKnown();
-            if (fallback.isEmpty()) {
-                auto reading = installedDefinitionSources();
-                fallback = co_await std::move(reading);
-                if (isClosed()) co_return;
-            }
-            definitionSources_ = fallback;
-            definitionsNotice = tr8(kDefinitionsNotice);
-        }
+        auto loadingCatalogue = catalogueOrFallback<DefinitionSourceLite>(
+            service, this, [this] { return installedDefinitionSources(); });
+        const auto catalogue = co_await std::move(loadingCatalogue);
+        if (!catalogue) co_return;
+        definitionSources_ = catalogue->items;
+        if (!catalogue->fromServer) definitionsNotice = tr8(kDefinitionsNotice);
         auto building = rebuildCurrentSection();
         co_await std::move(building);
     } catch (...) {
@@ -231,30 +245,17 @@ QCoro::Task<> DownloadManagerSectionController::loadBooks() {
     if (!service) co_return;
     booksNotice = QString();
     loading = true;
-    bool ok = false;
     try {
-        auto fetching = service->fetchFromServer();
-        QList<TafsirBookCategoryLite> list = co_await std::move(fetching);
-        if (isClosed()) co_return;
-        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_catalog"));
-        tafsirCategories_ = list;
-        ok = true;
-    } catch (...) {
-    }
-    if (isClosed()) co_return;
-    try {
-        if (ok) {
+        auto loadingCatalogue = catalogueOrFallback<TafsirBookCategoryLite>(
+            service, this, [this] { return installedBooksAsCategories(); });
+        const auto catalogue = co_await std::move(loadingCatalogue);
+        if (!catalogue) co_return;
+        tafsirCategories_ = catalogue->items;
+        if (catalogue->fromServer) {
             auto repairing = repairBookMetadata();
             co_await std::move(repairing);
             if (isClosed()) co_return;
         } else {
-            QList<TafsirBookCategoryLite> fallback = service->lastKnown();
-            if (fallback.isEmpty()) {
-                auto reading = installedBooksAsCategories();
-                fallback = co_await std::move(reading);
-                if (isClosed()) co_return;
-            }
-            tafsirCategories_ = fallback;
             booksNotice = tr8(kBooksNotice);
         }
         auto building = rebuildCurrentSection();
@@ -269,23 +270,13 @@ QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
     if (!service) co_return;
     indexesNotice = QString();
     loading = true;
-    bool ok = false;
-    QList<TopicIndexModel> list;
     try {
-        auto fetching = service->fetchFromServer();
-        list = co_await std::move(fetching);
-        if (isClosed()) co_return;
-        if (list.isEmpty()) throw OfflineStateError(QStringLiteral("empty_indexes"));
-        ok = true;
-    } catch (...) {
-    }
-    if (isClosed()) co_return;
-    try {
-        if (!ok) {
-            list = service->lastKnown();
-            indexesNotice = tr8(kIndexesNotice);
-        }
-        auto extending = withInstalledIndexes(list);
+        // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
+        auto loadingCatalogue = catalogueOrFallback<TopicIndexModel>(service, this, {});
+        const auto catalogue = co_await std::move(loadingCatalogue);
+        if (!catalogue) co_return;
+        if (!catalogue->fromServer) indexesNotice = tr8(kIndexesNotice);
+        auto extending = withInstalledIndexes(catalogue->items);
         topicIndexes_ = co_await std::move(extending);
         if (isClosed()) co_return;
         auto building = rebuildCurrentSection();

@@ -122,12 +122,13 @@ void SegmentedToggle::keyPressEvent(QKeyEvent* e) {
     update();
 }
 
-QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QString noLabel, QString yesLabel) {
+QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QString noLabel, QString yesLabel,
+                                                  bool dangerous) {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return std::nullopt;
     platform::DialogOptions o;
     o.name = QStringLiteral("/confirm");
-    std::function<QWidget*()> build = [title, text, noLabel, yesLabel]() -> QWidget* {
+    std::function<QWidget*()> build = [title, text, noLabel, yesLabel, dangerous]() -> QWidget* {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* d = new QFrame;
         d->setObjectName(QStringLiteral("confirmDialog"));
@@ -147,6 +148,7 @@ QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QS
         auto* yes = new QPushButton(yesLabel);
         yes->setObjectName(QStringLiteral("confirm.yes"));
         yes->setProperty("variant", "text");
+        if (dangerous) yes->setProperty("tone", "danger");
         actions->addStretch(1);
         actions->addWidget(no);
         actions->addWidget(yes);

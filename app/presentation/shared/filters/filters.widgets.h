@@ -40,7 +40,8 @@ private:
 };
 
 // Asks on the navigator's dialog layer; the answer is true for yes, false for no, none when the
-// dialog was dismissed.
-QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QString noLabel, QString yesLabel);
+// dialog was dismissed. A dangerous yes (a delete) is written in the error colour.
+QCoro::Task<std::optional<bool>> askConfirmation(QString title, QString text, QString noLabel, QString yesLabel,
+                                                  bool dangerous = false);
 
 }  // namespace app

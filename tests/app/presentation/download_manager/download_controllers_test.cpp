@@ -14,6 +14,7 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/app/data/offline/offline_test_env.h"
+#include "tests/app/presentation/download_manager/download_test_env.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
@@ -31,74 +32,10 @@ using testing_support::FakeService;
 
 namespace {
 
-// A queue that refuses the tasks whose address ends in one of the given paths.
-class PickyQueue final : public platform::downloads::DownloadQueue {
-public:
-    using DownloadQueue::DownloadQueue;
-    QStringList refusedSuffixes;
-    QCoro::Task<bool> enqueue(platform::downloads::DownloadTask task) override {
-        for (const QString& s : refusedSuffixes)
-            if (task.url.path().endsWith(s)) co_return false;
-        auto base = DownloadQueue::enqueue(task);
-        co_return co_await std::move(base);
-    }
-};
-
-class DownloadControllersTest : public ::testing::Test {
+class DownloadControllersTest : public download_test::DownloadEnvTest {
 protected:
-    void SetUp() override {
-        testing_support::runTask(odb.init());
-        auto& r = platform::Registry::instance();
-        r.put<OfflineDatabase>(std::shared_ptr<OfflineDatabase>(&odb, [](OfflineDatabase*) {}));
-        r.put<OfflineDownloadService>(std::make_shared<OfflineDownloadService>(odb));
-        r.put<PerAyahAudioDownloader>(std::make_shared<PerAyahAudioDownloader>(odb));
-        http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), &storage);
-        r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(http.get(), &storage));
-        r.put<TopicIndexCatalogService>(std::make_shared<TopicIndexCatalogService>(http.get(), &storage));
-        queue = std::make_unique<PickyQueue>(env.support, env.support + "/download_queue", http->network());
-        coordinator = std::make_shared<BackgroundDownloadCoordinator>(*queue, http->settings(), http.get());
-        testing_support::runTask(coordinator->init());
-        r.put<BackgroundDownloadCoordinator>(coordinator);
-        service.onDeferred("GET", "/v3/*", [](FakeExchange*) {});
-        service.onDeferred("GET", "/v2/root-topics/*", [](FakeExchange*) {});
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(480, 800);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main"), navtest::page("/download-manager/audio-reciter")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        FakeService::waitUntil([] { return false; }, 50);
-        root.reset();
-        auto& r = platform::Registry::instance();
-        r.remove<BackgroundDownloadCoordinator>({}, true);
-        coordinator.reset();
-        queue.reset();
-        r.remove<TopicIndexCatalogService>({}, true);
-        r.remove<DefinitionSourcesCatalogService>({}, true);
-        r.remove<PerAyahAudioDownloader>({}, true);
-        r.remove<OfflineDownloadService>({}, true);
-        r.remove<OfflineDatabase>({}, true);
-    }
-    QStringList snacks() {
-        QStringList out;
-        navtest::settle();
-        while (QWidget* bar = root->nav().currentSnackBar()) {
-            for (QLabel* l : bar->findChildren<QLabel*>())
-                if (!l->text().isEmpty()) out << l->text();
-            root->nav().closeSnackBar();
-            navtest::settle();
-        }
-        return out;
-    }
-    platform::sql::Database& db() { return odb.database().database(); }
-    void installSource(qint64 id, const QString& name) {
-        db().execute(QStringLiteral("INSERT INTO offline_definition_sources (id, name, slug) VALUES (?, ?, ?)"), {id, name, "s" + QString::number(id)});
-        db().execute(QStringLiteral("INSERT OR REPLACE INTO installed_assets (asset_key, kind, storage, local_path, size_bytes, version, updated_at) "
-                                    "VALUES (?, 'definitions', 'db', NULL, 2048, '2', 0)"),
-                     {"definition_source_" + QString::number(id)});
+    QList<platform::Page> routes() const override {
+        return {navtest::page("/main"), navtest::page("/download-manager/audio-reciter")};
     }
     std::shared_ptr<DownloadManagerSectionController> section(DownloadSection s) {
         auto c = std::make_shared<DownloadManagerSectionController>(s);
@@ -106,22 +43,9 @@ protected:
         EXPECT_TRUE(FakeService::waitUntil([&] { return !c->loading.peek(); }));
         return c;
     }
-
-    offline_test::Env env;
-    OfflineDatabase odb;
-    FakeService service;
-    testing_support::MemoryStorageProvider storage;
-    std::shared_ptr<HttpHelperImpl> http;
-    std::unique_ptr<PickyQueue> queue;
-    std::shared_ptr<BackgroundDownloadCoordinator> coordinator;
-    std::unique_ptr<platform::NavRoot> root;
 };
 
-QJsonArray sources(int n) {
-    QJsonArray out;
-    for (int i = 1; i <= n; ++i) out.append(QJsonObject{{"id", i}, {"name", QStringLiteral("مصدر %1").arg(i)}, {"slug", "s"}, {"size", 10}});
-    return out;
-}
+using download_test::sources;
 
 }  // namespace
 

@@ -1,0 +1,115 @@
+#include "app/presentation/download_manager/widgets/download_section_entries.h"
+
+#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
+#include "app/presentation/download_manager/widgets/download_rows.widget.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+void followDownloadValues(QObject* context, const QList<const platform::RxBase*>& values, std::function<void()> fn) {
+    auto scheduled = std::make_shared<bool>(false);
+    const auto schedule = [context, scheduled, fn] {
+        if (*scheduled) return;
+        *scheduled = true;
+        QTimer::singleShot(0, context, [scheduled, fn] {
+            *scheduled = false;
+            fn();
+        });
+    };
+    for (const platform::RxBase* rx : values) QObject::connect(rx, &platform::RxBase::changed, context, schedule);
+}
+
+namespace {
+// Painted: the style sheet's dividers are horizontal lines of one pixel's height.
+class VerticalDivider : public QWidget {
+public:
+    VerticalDivider() {
+        setObjectName(QStringLiteral("downloadVerticalDivider"));
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        onThemeChanged(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).colorScheme.outlineVariant); }
+};
+}  // namespace
+
+QWidget* downloadVerticalDivider() { return new VerticalDivider; }
+
+QWidget* downloadEmptyLine(const QString& text) {
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("downloadEmptyLine"));
+    auto* col = new QVBoxLayout(area);
+    col->setContentsMargins(0, kDownloadEmptyTop, 0, 0);
+    QLabel* label = textLabel(text, appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignHCenter);
+    label->setObjectName(QStringLiteral("downloadEmptyLine.text"));
+    col->addWidget(label);
+    col->addStretch(1);
+    return area;
+}
+
+DownloadListEntry downloadSkeletonEntry() {
+    return {QStringLiteral("skeleton"), [] { return new DownloadListSkeleton(6); }, {}, 0};
+}
+
+DownloadListEntry downloadNoticeEntry(const QString& notice) {
+    // The box cannot change its text, so a new notice is a new entry.
+    return {QStringLiteral("notice:") + notice, [notice] {
+                auto* box = new WipBadgeWidget(notice);
+                box->setObjectName(QStringLiteral("downloadNotice"));
+                return static_cast<QWidget*>(box);
+            },
+            {}, 0};
+}
+
+DownloadListEntry downloadEmptyEntry(const QString& text) {
+    return {QStringLiteral("empty:") + text, [text] { return downloadEmptyLine(text); }, {}, 0, true};
+}
+
+DownloadListEntry downloadAllBarEntry(const DownloadAllBarSpec& spec, int gapBefore) {
+    return {QStringLiteral("bar"), [spec] { return new DownloadAllBar(spec); },
+            [spec](QWidget* w) { static_cast<DownloadAllBar*>(w)->setSpec(spec); }, gapBefore};
+}
+
+DownloadListEntry downloadHeaderEntry(const QString& title, bool first, const QString& key) {
+    return {key, [title, first] { return new DownloadCategoryHeader(title, first); },
+            [title, first](QWidget* w) { static_cast<DownloadCategoryHeader*>(w)->setHeading(title, first); }, 0};
+}
+
+void appendDownloadRows(QList<DownloadListEntry>& entries, const QList<DownloadListItem>& rows, DownloadRowAction tap,
+                        DownloadRowAction remove, int firstGap) {
+    bool first = true;
+    for (const DownloadListItem& row : rows) {
+        entries << DownloadListEntry{QStringLiteral("row:") + row.assetKey,
+                                     [row, tap, remove] { return new DownloadListRow(row, tap, remove); },
+                                     [row](QWidget* w) { static_cast<DownloadListRow*>(w)->setItem(row); },
+                                     first ? firstGap : kDownloadRowGap};
+        first = false;
+    }
+}
+
+void appendSectionRows(QList<DownloadListEntry>& entries, const QList<DownloadListItem>& rows,
+                       DownloadManagerSectionController* controller, int firstGap) {
+    QPointer<DownloadManagerSectionController> owner(controller);
+    appendDownloadRows(
+        entries, rows,
+        [owner](const DownloadListItem& row) {
+            if (owner) owner->onRowTap(row);
+        },
+        [owner](const DownloadListItem& row) {
+            if (!owner) return;
+            QCoro::Task<> removing = owner->removeItem(row);
+            Q_UNUSED(removing);
+        },
+        firstGap);
+}
+
+}  // namespace app
