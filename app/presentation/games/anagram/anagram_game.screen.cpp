@@ -178,8 +178,8 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     auto* timerIcon = new AppIcon(QStringLiteral("timer"), 18, [this](const ThemeData&) {
         return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kRed : look_.palette.accent;
     });
-    clockRow->addWidget(clock_);
     clockRow->addWidget(timerIcon);
+    clockRow->addWidget(clock_);
     clockRow->addStretch(1);
     column->addLayout(clockRow);
     auto* chipRow = new QHBoxLayout;

@@ -147,8 +147,11 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    // The sheet's own colour shows through: the scroll area and its content paint nothing.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    content->setObjectName(QStringLiteral("circleSheetContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#circleSheetContent { background: transparent; }"));
     scroll->setWidget(content);
 
     auto* body = new QWidget;

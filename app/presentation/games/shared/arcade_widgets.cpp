@@ -261,6 +261,8 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(cairo(12.5, QFont::ExtraBold));
+    // "1 من 6" starts with a digit: the direction is told, not guessed from the first letter.
+    p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(bar, Qt::AlignCenter, label());
 }
 

@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -140,10 +141,20 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
 
     review_ = new SolutionsReviewPanel(look_.palette, {[c](QString root) { c->selectSolution(root); }, [c] { c->closeSolutions(); },
                                                        [c] { c->newRound(); }});
+    // The review scrolls: a round's solutions can run to many lines of chips.
+    auto* reviewScroll = new QScrollArea;
+    reviewScroll->setFrameShape(QFrame::NoFrame);
+    reviewScroll->setWidgetResizable(true);
+    reviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reviewScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                               "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    review_->setObjectName(QStringLiteral("solutionsReview"));
+    review_->setStyleSheet(QStringLiteral("QWidget#solutionsReview { background: transparent; }"));
+    reviewScroll->setWidget(review_);
     info_ = new QStackedWidget;
     info_->addWidget(hudColumn_);
-    info_->addWidget(review_);
-    reviewPage_ = review_;
+    info_->addWidget(reviewScroll);
+    reviewPage_ = reviewScroll;
     if (extraInfo) {
         extraInfo_ = extraInfo;
         info_->addWidget(extraInfo);

@@ -31,6 +31,8 @@ constexpr double kHaloOpacity = 0.28;
 constexpr double kHaloTintedOpacity = 0.38;
 // The particles
 constexpr double kBlurSigma = 3;
+// The dots rise under 2 px a frame at 30 frames a second: more frames would only cost power.
+constexpr qint64 kDriftFrameMs = 33;
 // The title bar
 constexpr int kBarSide = 16;
 constexpr int kBarTop = 8;
@@ -173,11 +175,14 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
 }
 
 void GameScaffold::drift(qint64 ms) {
+    const bool blending = blendStart_ >= 0 && ms - blendStart_ <= kBlendMs;
+    if (!blending && ms - lastDrift_ < kDriftFrameMs) return;
+    lastDrift_ = ms;
     now_ = ms;
     phase_ = double(ms % kDriftMs) / kDriftMs;
     // While a tint blends the whole backdrop changes; otherwise only the dots move, and only the
     // spots they leave and reach are painted again, not the page and every control on it.
-    if (blendStart_ >= 0 && now_ - blendStart_ <= kBlendMs) {
+    if (blending) {
         update();
         return;
     }

@@ -75,6 +75,7 @@ private:
     qint64 blendStart_ = -1;
     qint64 now_ = 0;
     QRegion lastDots_;
+    qint64 lastDrift_ = -1000;
 };
 
 struct GameStageLayout {

@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QTouchEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -233,6 +234,50 @@ void LetterWheel::paintEvent(QPaintEvent*) {
     paintWheel(p);
 }
 
+void LetterWheel::paintRings(QPainter& p, double side) const {
+    const QPointF c(side / 2, side / 2);
+    const double R = side / 2 - kRingInset;
+    const double r = orbRadiusFor(int(letters_.size()), side);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(Qt::white, kOuterOpacity), kOuterStroke));
+    p.drawEllipse(c, R, R);
+    const double inner = std::max(0.0, R - r - kInnerGap);
+    p.setPen(QPen(alpha(kInnerRing, kInnerOpacity), kInnerStroke));
+    p.drawEllipse(c, inner, inner);
+}
+
+void LetterWheel::paintOrb(QPainter& p, int i, double scale, bool traced, const QPointF& at, double r) const {
+    const QColor trail = trailColour(result_);
+    const double orb = r * scale;
+    if (traced) {
+        if (result_ || !tint_) softDisc(p, at, orb + 6, 12, alpha(trail, 0.45));
+        else softDisc(p, at, orb + 6, 22, alpha(*tint_, 0.55));
+        QLinearGradient g(at - QPointF(orb, orb), at + QPointF(orb, orb));
+        g.setColorAt(0, result_ ? trail : kTrail);
+        g.setColorAt(1, result_ ? trail : kTrailDeep);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(at, orb, orb);
+    } else {
+        p.setBrush(kOrbFill);
+        p.setPen(QPen(alpha(Qt::white, kRimOpacity), kRimStroke));
+        p.drawEllipse(at, orb, orb);
+        softDisc(p, QPointF(at.x(), at.y() - 0.45 * orb), 0.55 * orb, 6, alpha(Qt::white, kHighlightOpacity));
+    }
+    QFont font(QStringLiteral("Cairo"));
+    font.setWeight(QFont::Black);
+    font.setPixelSize(std::max(1, int(std::round(8.0 / 9 * r * std::clamp(scale, 0.0, 1.2)))));
+    p.setFont(font);
+    const QRectF box(at.x() - orb * 1.5, at.y() - orb * 1.5, orb * 3, orb * 3);
+    if (traced && !result_ && tint_) {
+        p.setPen(alpha(*tint_, 0.55));
+        for (const QPointF d : {QPointF(1.5, 0), QPointF(-1.5, 0), QPointF(0, 1.5), QPointF(0, -1.5)})
+            p.drawText(box.translated(d), Qt::AlignCenter, letters_.at(i));
+    }
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, letters_.at(i));
+}
+
 void LetterWheel::paintWheel(QPainter& p) const {
     const double side = square().width();
     const QPointF c(side / 2, side / 2);
@@ -240,18 +285,42 @@ void LetterWheel::paintWheel(QPainter& p) const {
     const int n = int(letters_.size());
     const double r = orbRadiusFor(n, side);
     const QList<QPointF> cs = centers();
+    // Once the entrance has played, the rings and the untraced orbs change only with the deal and
+    // the traced set: they are drawn once into layers, and a frame of a trace draws the trail and
+    // the traced orbs alone.
+    const bool settled = entrance_ >= 1;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QStringList key{QString::number(side), QString::number(dpr), letters_.join(QString())};
+    QList<int> tracedSet = path_;
+    std::sort(tracedSet.begin(), tracedSet.end());
+    for (int i : tracedSet) key << QString::number(i);
+    const QString cacheKey = key.join(QLatin1Char('|'));
+    if (settled && cacheKey != cacheKey_) {
+        const QSize pixels(int(std::ceil(side * dpr)), int(std::ceil(side * dpr)));
+        ringLayer_ = QPixmap(pixels);
+        ringLayer_.setDevicePixelRatio(dpr);
+        ringLayer_.fill(Qt::transparent);
+        orbLayer_ = QPixmap(pixels);
+        orbLayer_.setDevicePixelRatio(dpr);
+        orbLayer_.fill(Qt::transparent);
+        QPainter rp(&ringLayer_);
+        rp.setRenderHint(QPainter::Antialiasing);
+        paintRings(rp, side);
+        QPainter op(&orbLayer_);
+        op.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < n; ++i)
+            if (!path_.contains(i)) paintOrb(op, i, 1.0, false, cs.at(i), r);
+        cacheKey_ = cacheKey;
+    }
 
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(Qt::white, kOuterOpacity), kOuterStroke));
-    p.drawEllipse(c, R, R);
-    const double inner = std::max(0.0, R - r - kInnerGap);
-    p.setPen(QPen(alpha(kInnerRing, kInnerOpacity), kInnerStroke));
-    p.drawEllipse(c, inner, inner);
+    if (settled) p.drawPixmap(QPointF(0, 0), ringLayer_);
+    else paintRings(p, side);
 
     if (burst_ > 0) {
         const double t = platform::Curves::easeOutCubic.transform(burst_);
         const double f = std::clamp(1 - burst_, 0.0, 1.0);
         const double ring = (0.85 * t + 0.25) * R;
+        p.setBrush(Qt::NoBrush);
         for (int k = 3; k >= 1; --k) {
             p.setPen(QPen(alpha(kGreen, 0.6 * f / k), 5 * f + k * 4));
             p.drawEllipse(c, ring, ring);
@@ -277,6 +346,7 @@ void LetterWheel::paintWheel(QPainter& p) const {
         const double glowOpacity = tint_ && !result_ ? kTintedGlow : kPlainGlow;
         const double glowWidth = 2.0 / 3 * r;
         const double sigma = 5.0 / 18 * r;
+        p.setBrush(Qt::NoBrush);
         for (int k = 3; k >= 1; --k) {
             p.setPen(QPen(alpha(glow, glowOpacity / (k * 1.4)), glowWidth + (k - 1) * sigma, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(line);
@@ -285,41 +355,18 @@ void LetterWheel::paintWheel(QPainter& p) const {
         p.drawPath(line);
     }
 
-    QFont font(QStringLiteral("Cairo"));
-    font.setWeight(QFont::Black);
+    if (settled) {
+        p.drawPixmap(QPointF(0, 0), orbLayer_);
+        for (int i = 0; i < n; ++i)
+            if (path_.contains(i)) paintOrb(p, i, 1.0, true, cs.at(i), r);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
+        // Each orb pops in after the one before it, over the first 45 % of the entrance.
         const double h = std::clamp((entrance_ - (double(i) / n) * kEntranceStagger) / kEntranceSpan, 0.0, 1.0);
         const double s = elasticOut(h);
         if (s <= 0.01) continue;
-        const QPointF at = cs.at(i);
-        const double orb = r * s;
-        const bool traced = path_.contains(i);
-        if (traced) {
-            if (result_ || !tint_) softDisc(p, at, orb + 6, 12, alpha(trail, 0.45));
-            else softDisc(p, at, orb + 6, 22, alpha(*tint_, 0.55));
-            QLinearGradient g(at - QPointF(orb, orb), at + QPointF(orb, orb));
-            g.setColorAt(0, result_ ? trail : kTrail);
-            g.setColorAt(1, result_ ? trail : kTrailDeep);
-            p.setPen(Qt::NoPen);
-            p.setBrush(g);
-            p.drawEllipse(at, orb, orb);
-        } else {
-            p.setBrush(kOrbFill);
-            p.setPen(QPen(alpha(Qt::white, kRimOpacity), kRimStroke));
-            p.drawEllipse(at, orb, orb);
-            softDisc(p, QPointF(at.x(), at.y() - 0.45 * orb), 0.55 * orb, 6, alpha(Qt::white, kHighlightOpacity));
-        }
-        const double sp = std::clamp(s, 0.0, 1.2);
-        font.setPixelSize(std::max(1, int(std::round(8.0 / 9 * r * sp))));
-        p.setFont(font);
-        const QRectF box(at.x() - orb * 1.5, at.y() - orb * 1.5, orb * 3, orb * 3);
-        if (traced && !result_ && tint_) {
-            p.setPen(alpha(*tint_, 0.55));
-            for (const QPointF d : {QPointF(1.5, 0), QPointF(-1.5, 0), QPointF(0, 1.5), QPointF(0, -1.5)})
-                p.drawText(box.translated(d), Qt::AlignCenter, letters_.at(i));
-        }
-        p.setPen(Qt::white);
-        p.drawText(box, Qt::AlignCenter, letters_.at(i));
+        paintOrb(p, i, s, path_.contains(i), cs.at(i), r);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/presentation/games/engine/path_engines.h"
 #include "app/presentation/games/shared/arcade_palette.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QStringList>
 #include <QWidget>
@@ -62,6 +63,8 @@ protected:
 
 private:
     void animate(qint64 ms);
+    void paintRings(QPainter& p, double side) const;
+    void paintOrb(QPainter& p, int index, double scale, bool traced, const QPointF& at, double radius) const;
     QPointF toWheel(QPointF widgetPoint) const;
 
     ArcadePalette palette_;
@@ -80,6 +83,8 @@ private:
     qint64 burstStart_ = -1;
     double entrance_ = 0;
     double burst_ = 0;
+    mutable QPixmap ringLayer_, orbLayer_;
+    mutable QString cacheKey_;
 };
 
 }  // namespace app

@@ -37,6 +37,8 @@ protected:
     void SetUp() override {
         root = std::make_unique<platform::NavRoot>();
         root->resize(420, 860);
+        // As the app lays out its window.
+        root->setLayoutDirection(Qt::RightToLeft);
         root->nav().setAnimationsEnabled(false);
         root->nav().setRoutes({navtest::page("/main")});
         navtest::resultOf(root->nav().offAll("/main"));
