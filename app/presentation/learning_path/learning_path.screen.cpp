@@ -176,8 +176,11 @@ void PathText::paintEvent(QPaintEvent*) {
     const QFontMetricsF m(p.font());
     if (maxLines_ == 1) {
         // Leading means the right edge in a right-to-left layout; absolute so that it flips once.
-        const Qt::Alignment visual = QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignAbsolute;
-        p.drawText(QRectF(rect()), int(visual) | Qt::TextSingleLine, m.elidedText(text_, Qt::ElideRight, width()));
+        // The widget's direction, not the text's first character: "5 من 20" starts with a digit.
+        QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignAbsolute);
+        option.setTextDirection(layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        p.drawText(QRectF(rect()), m.elidedText(text_, Qt::ElideRight, width()), option);
         return;
     }
     // Several lines: wrap, and elide what the last allowed line cannot hold.
@@ -196,8 +199,11 @@ void PathText::paintEvent(QPaintEvent*) {
         ++lines;
         if (maxLines_ > 0 && lines == maxLines_ && line.textStart() + line.textLength() < text_.size()) {
             const QString rest = m.elidedText(text_.mid(line.textStart()), Qt::ElideRight, width());
-            const Qt::Alignment visual = QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignAbsolute;
-            p.drawText(QRectF(0, y, width(), m.lineSpacing()), int(visual & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, rest);
+            QTextOption last((QStyle::visualAlignment(layoutDirection(), alignment_) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute |
+                             Qt::AlignVCenter);
+            last.setTextDirection(layoutDirection());
+            last.setWrapMode(QTextOption::NoWrap);
+            p.drawText(QRectF(0, y, width(), m.lineSpacing()), rest, last);
             break;
         }
         line.setPosition(QPointF(0, y));
