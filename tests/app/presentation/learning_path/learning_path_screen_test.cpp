@@ -293,9 +293,10 @@ TEST_F(PathScreenTest, TheRemainingRootsGoOutAndComeBack) {
     EXPECT_TRUE(sw->value());
     EXPECT_TRUE(sw->toggle()->isEnabled());
     sw->toggle()->click();
+    // The off card shows once the plan is reloaded, and takes taps once the change has ended.
     FakeService::waitUntil([&] {
         settle();
-        return !patches().isEmpty() && b->remainingOffCard();
+        return !patches().isEmpty() && b->remainingOffCard() && b->remainingOffCard()->isEnabledCard();
     });
     ASSERT_FALSE(patches().isEmpty());
     EXPECT_EQ(patches().last().value("includeRemaining").toBool(true), false);
@@ -307,15 +308,16 @@ TEST_F(PathScreenTest, TheRemainingRootsGoOutAndComeBack) {
     QPointer<FakeExchange> held;
     service.onDeferred("PATCH", "/v2/me/learning-paths/*", [&](FakeExchange* e) { held = e; });
     b->remainingOffCard()->tap();
-    FakeService::waitUntil([&] {
+    ASSERT_TRUE(FakeService::waitUntil([&] {
         settle();
         return bool(held);
-    });
+    }));
     pump();
     ASSERT_TRUE(b->remainingOffCard());
     EXPECT_FALSE(qobject_cast<RailRemainderSwitch*>(b->remainingOffCard()->remainderSwitch())->toggle()->isEnabled());
     EXPECT_FALSE(b->remainingOffCard()->isEnabledCard());
     plans[0].includeRemaining = true;
+    ASSERT_TRUE(held);
     held->respond(FakeResponse::empty());
     FakeService::waitUntil([&] {
         settle();

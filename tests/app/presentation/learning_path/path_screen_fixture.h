@@ -106,6 +106,23 @@ protected:
         });
     }
 
+    void TearDown() override {
+        // Back to the first page, so that journeys and sheets the test left open end (and their
+        // follow-up requests are answered) while the service is still here.
+        for (int i = 0; i < 8 && nav().stack().size() > 1; ++i) {
+            nav().pop();
+            pump(3);
+        }
+        FakeService::waitUntil(
+            [&] {
+                settle();
+                return !paths->isLoading.peek();
+            },
+            2000);
+        pump(6);
+        PathTest::TearDown();
+    }
+
     QJsonObject planObject(const ServerPlan& p) const {
         QJsonObject o{{"id", double(p.id)}, {"name", p.name}, {"type", p.type}, {"purpose", p.purpose},
                       {"isPrimary", primary.value(p.purpose) == p.id}};

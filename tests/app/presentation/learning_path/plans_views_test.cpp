@@ -243,14 +243,15 @@ TEST_F(PathScreenTest, ThePickerWithoutPlansAndWithThem) {
     QPointer<FakeExchange> held;
     service.onDeferred("POST", "/v2/me/learning-paths/select", [&](FakeExchange* e) { held = e; });
     tap(picker->joinButtons()[0]);
-    FakeService::waitUntil([&] {
+    ASSERT_TRUE(FakeService::waitUntil([&] {
         settle();
         return bool(held);
-    });
+    }));
     pump(2);
     for (QAbstractButton* button : picker->joinButtons()) EXPECT_FALSE(button->isEnabled());
     joined.insert(20);
     primary["LEARN"] = 20;
+    ASSERT_TRUE(held);
     held->respond(FakeResponse::empty());
     FakeService::waitUntil([&] {
         settle();
