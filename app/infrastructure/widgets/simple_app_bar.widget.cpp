@@ -41,6 +41,10 @@ SimpleAppBar::SimpleAppBar(QString title, std::function<void()> onBack, QWidget*
     setFixedHeight(kHeight);
 }
 
+void SimpleAppBar::setTrailing(QWidget* action) {
+    static_cast<QGridLayout*>(layout())->addWidget(action, 0, 2, Qt::AlignVCenter | Qt::AlignTrailing);
+}
+
 QSize SimpleAppBar::sizeHint() const { return {360, kHeight}; }
 
 }  // namespace app

@@ -19,6 +19,8 @@ public:
     explicit SimpleAppBar(QString title, std::function<void()> onBack = {}, QWidget* parent = nullptr);
     IconButton* backButton() const { return back_; }
     QLabel* titleLabel() const { return title_; }
+    // An action at the end of the bar (the bar takes it).
+    void setTrailing(QWidget* action);
     QSize sizeHint() const override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,11 @@ void PlanDueText::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(AppTheme::of(this).colorScheme.primary);
     const QString shown = QFontMetricsF(f).elidedText(text_, Qt::ElideRight, width());
-    p.drawText(rect(), (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+    // The line often starts with its number: the widget's direction orders it, not the digit.
+    QTextOption option((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(QRectF(rect()), shown, option);
 }
 
 }  // namespace app

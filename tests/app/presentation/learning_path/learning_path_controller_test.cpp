@@ -6,6 +6,7 @@
 #include "app/presentation/learning_journey/widgets/learning_journey_scope_sheet.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
+#include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 
 using namespace path_testing;
@@ -389,7 +390,7 @@ TEST_F(PathControllerTest, TheRouteReadsItsPurposeInAnyCase) {
     };
     for (const auto& k : cases) EXPECT_EQ(learningPathPurposeOf(k.argument), k.purpose);
 
-    // Through the real route: the placeholder page makes the controller of that purpose.
+    // Through the real route: the page makes the controller of that purpose and shows the path.
     serve({});
     QList<platform::Page> pages{navtest::page("/main"), learningPathPage()};
     nav().setRoutes(pages);
@@ -398,7 +399,10 @@ TEST_F(PathControllerTest, TheRouteReadsItsPurposeInAnyCase) {
     auto* controller = platform::Registry::instance().tryFind<LearningPathController>();
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->purpose, LearningPathPurpose::review);
-    EXPECT_TRUE(find<QWidget>("placeholder:/learning-path"));
+    auto* screen = find<LearningPathScreen>();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->controller(), controller);
+    EXPECT_EQ(screen->title(), QStringLiteral("خطة مراجعتي"));
     nav().pop();
     settle();
     EXPECT_FALSE(platform::Registry::instance().isRegistered<LearningPathController>());
