@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QRegularExpression>
@@ -84,8 +85,8 @@ QVariant SealedTextDocument::loadResource(int, const QUrl&) {
     return {};
 }
 
-MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent), doc_(new SealedTextDocument(this)) {
-    setDocument(doc_);
+MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent) {
+    adopt(new SealedTextDocument(this));
     // The app's style sheet styles this role without the text field's frame.
     setProperty("role", QStringLiteral("markdown"));
     setReadOnly(true);
@@ -100,10 +101,20 @@ MarkdownView::MarkdownView(QWidget* parent) : QTextEdit(parent), doc_(new Sealed
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    document()->setDocumentMargin(0);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void MarkdownView::adopt(SealedTextDocument* doc) {
+    doc_ = doc;
+    doc_->setDocumentMargin(0);
+    doc_->setDefaultFont(font());
+    doc_->setUndoRedoEnabled(false);
+    // Edits made through document() after the text was set (formats, spans) change the height too.
+    connect(doc_, &QTextDocument::contentsChanged, this, [this] { forgetHeights(); });
+    setDocument(doc_);
+    forgetHeights();
 }
 
 void MarkdownView::setMarkdown(const QString& text) {
@@ -111,11 +122,21 @@ void MarkdownView::setMarkdown(const QString& text) {
     QString parsed = marks_.isEmpty() ? text : withMarkers(text);
     if (imagesAsText_) parsed = markdownWithoutImages(parsed);
     if (softBreaks_) parsed = markdownWithHardBreaks(parsed);
+    // Parsed and formatted while the document has no page size, so that no step lays the text
+    // out (each would otherwise lay all of it out again); it is laid out once, at a real width.
+    doc_->setPageSize(QSizeF(0, 0));
     doc_->setMarkdown(parsed, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                               QTextDocument::MarkdownNoHTML));
     doc_->setDocumentMargin(0);
-    if (!marks_.isEmpty()) applyMarks();
-    applyLineHeight();
+    if (!marks_.isEmpty()) applyMarks(doc_);
+    applyLineHeight(doc_);
+    // Each block keeps the glyphs it was shaped into: painting then draws the layout as it stands
+    // instead of shaping the whole text a second time.
+    for (QTextBlock block = doc_->begin(); block.isValid(); block = block.next())
+        if (QTextLayout* layout = block.layout()) layout->setCacheEnabled(true);
+    forgetHeights();
+    // A view that has a width lays out at it; a new one waits for the width its layout gives.
+    if (testAttribute(Qt::WA_Resized)) doc_->setTextWidth(viewport()->width());
     updateGeometry();
 }
 
@@ -154,10 +175,10 @@ QString MarkdownView::withMarkers(const QString& text) const {
     return out;
 }
 
-void MarkdownView::applyMarks() {
+void MarkdownView::applyMarks(QTextDocument* doc) const {
     // From the end, so that earlier positions stay where they are.
-    const QString plain = doc_->toPlainText();
-    QTextCursor cursor(doc_);
+    const QString plain = doc->toPlainText();
+    QTextCursor cursor(doc);
     qsizetype close = -1;
     for (qsizetype p = plain.size() - 1; p >= 0; --p) {
         const QChar c = plain[p];
@@ -200,47 +221,91 @@ QStringList MarkdownView::markedRuns(int mark) const {
 }
 
 void MarkdownView::setLineHeight(double factor) {
+    if (factor == lineHeight_) return;
     lineHeight_ = factor;
-    applyLineHeight();
+    applyLineHeight(doc_);
     updateGeometry();
 }
 
-void MarkdownView::applyLineHeight() {
-    if (lineHeight_ <= 0) return;
-    QTextCursor cursor(doc_);
+void MarkdownView::setFixedLineHeight(double pixels) {
+    if (pixels == fixedLineHeight_) return;
+    fixedLineHeight_ = pixels;
+    applyLineHeight(doc_);
+    updateGeometry();
+}
+
+void MarkdownView::applyLineHeight(QTextDocument* doc) const {
+    if (lineHeight_ <= 0 && fixedLineHeight_ <= 0) return;
+    QTextCursor cursor(doc);
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(lineHeight_ * 100, QTextBlockFormat::ProportionalHeight);
+    if (fixedLineHeight_ > 0) format.setLineHeight(fixedLineHeight_, QTextBlockFormat::FixedHeight);
+    else format.setLineHeight(lineHeight_ * 100, QTextBlockFormat::ProportionalHeight);
     cursor.mergeBlockFormat(format);
 }
 
 QVariant MarkdownView::loadResource(int type, const QUrl& name) { return doc_->loadResource(type, name); }
 
 int MarkdownView::heightForWidth(int width) const {
-    // Measured on the document itself: a clone would be a plain document that reads local files.
-    const qreal before = doc_->textWidth();
-    doc_->setTextWidth(width);
-    const int h = int(std::ceil(doc_->size().height()));
-    doc_->setTextWidth(before);
+    for (const auto& [w, h] : heights_)
+        if (w == width) return h;
+    // Measured on the document itself (a clone would be a plain document that reads local
+    // files), and left laid out at that width: a layout asks at the width it is about to give, so
+    // the view usually paints the very layout it measured. syncWidth() puts it right otherwise.
+    // The editor lays its document out again at its own width when its viewport first takes a
+    // size (which a measure can set off); then the measure is taken again.
+    int h = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (doc_->textWidth() != width) doc_->setTextWidth(width);
+        h = int(std::ceil(doc_->size().height()));
+        if (doc_->textWidth() == width) break;
+    }
+    // A few widths are enough: a layout asks at the width it gives, and at its hints.
+    if (heights_.size() >= 6) heights_.removeFirst();
+    heights_.append({width, h});
     return h;
 }
 
+void MarkdownView::syncWidth() const {
+    const int w = viewport()->width();
+    if (doc_->textWidth() != w || doc_->pageSize().isNull()) doc_->setTextWidth(w);
+}
+
+bool MarkdownView::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu: syncWidth(); break;
+    default: break;
+    }
+    return QTextEdit::viewportEvent(event);
+}
+
 QSize MarkdownView::sizeHint() const {
-    const int w = width() > 0 ? width() : 320;
+    // Before a layout has given a width, the hint is taken at a reading width, not at the 100
+    // pixels of a new widget (a long text laid out that narrow costs many lines).
+    const int w = testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 320;
     return {w, heightForWidth(w)};
 }
 
-QSize MarkdownView::minimumSizeHint() const { return {0, heightForWidth(width() > 0 ? width() : 320)}; }
+QSize MarkdownView::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void MarkdownView::resizeEvent(QResizeEvent* event) {
-    QTextEdit::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width()) updateGeometry();
+    const bool widthChanged = event->oldSize().width() != event->size().width();
+    // Laid out at this width already (measured for the layout that gave it): keep that layout
+    // rather than let the editor lay the whole text out again.
+    if (doc_->textWidth() == viewport()->width() && !doc_->pageSize().isNull()) QAbstractScrollArea::resizeEvent(event);
+    else QTextEdit::resizeEvent(event);
+    if (widthChanged) updateGeometry();
 }
 
 void MarkdownView::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange && doc_->defaultFont() != font()) {
         doc_->setDefaultFont(font());
+        forgetHeights();
         updateGeometry();
     }
 }

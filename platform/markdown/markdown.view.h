@@ -5,6 +5,9 @@
 // at the width it is given, so it sits in layouts like a label. Optionally a single line feed
 // breaks the line (as people type meanings), and inline marks of the app's own draw the text
 // between two delimiters in a format of their own, without reading it as Markdown.
+// A text is parsed and formatted before anything lays it out, and laid out once at the width
+// the view is given; heights are kept per width until the text changes, so layouts that ask
+// again and again cost nothing.
 
 #include <QList>
 #include <QTextCharFormat>
@@ -56,8 +59,10 @@ public:
     QStringList markedRuns(int mark = 0) const;
     QString markdownSource() const { return source_; }
     SealedTextDocument* sealedDocument() const { return doc_; }
-    // Extra line height as a factor of the font's (1.6 gives 160 %); applied on the next text.
+    // Extra line height as a factor of the font's (1.6 gives 160 %); applied at once and to later texts.
     void setLineHeight(double factor);
+    // Every line this many pixels high (0: the font's own spacing); wins over the factor.
+    void setFixedLineHeight(double pixels);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -68,18 +73,26 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    void applyLineHeight();
+    // The document back at the view's own width when a measure left it at another.
+    void syncWidth() const;
+    void applyLineHeight(QTextDocument* doc) const;
     QString withMarkers(const QString& text) const;
-    void applyMarks();
+    void applyMarks(QTextDocument* doc) const;
+    void adopt(SealedTextDocument* doc);
+    void forgetHeights() const { heights_.clear(); }
 
-    SealedTextDocument* doc_;
+    SealedTextDocument* doc_ = nullptr;
     QString source_;
     double lineHeight_ = 0;
+    double fixedLineHeight_ = 0;
     bool softBreaks_ = false;
     bool imagesAsText_ = false;
     QList<MarkdownInlineMark> marks_;
+    // Height by width, for the text as it stands.
+    mutable QList<std::pair<int, int>> heights_;
 };
 
 }  // namespace platform

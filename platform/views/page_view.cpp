@@ -88,10 +88,25 @@ void PageView::syncBuilt() {
     }
 }
 
+void PageView::setNeighbourShrink(double share) {
+    shrink_ = std::clamp(share, 0.0, 0.9);
+    place();
+}
+
+double PageView::pageScale(int i) const { return 1.0 - shrink_ * std::min(1.0, std::abs(i - position_)); }
+
 void PageView::place() {
     syncBuilt();
-    for (int i = 0; i < pages_.size(); ++i) pages_[i]->setGeometry(pageRect(i));
-    for (auto& [i, w] : built_) w->setGeometry(pageRect(i));
+    // A shrunk page keeps its centre, so neighbours stay evenly spaced around the centred one.
+    auto placed = [this](int i) {
+        const QRect r = pageRect(i);
+        const double s = pageScale(i);
+        if (s >= 1) return r;
+        const QSizeF size(r.width() * s, r.height() * s);
+        return QRectF(QPointF(r.center()) - QPointF(size.width() / 2, size.height() / 2), size).toRect();
+    };
+    for (int i = 0; i < pages_.size(); ++i) pages_[i]->setGeometry(placed(i));
+    for (auto& [i, w] : built_) w->setGeometry(placed(i));
 }
 
 void PageView::beginScroll(bool byDrag) {
@@ -237,8 +252,22 @@ void PageIndicator::setCount(int n) {
     update();
 }
 void PageIndicator::setCurrent(int i) {
+    if (i == current_) return;
     current_ = i;
-    update();
+    if (animationMs_ <= 0) {
+        tween_.stop();
+        shown_ = i;
+        update();
+        return;
+    }
+    tween_.run(Tween{shown_, double(i), animationMs_, curve_}, [this](double v) {
+        shown_ = v;
+        update();
+    });
+}
+void PageIndicator::setAnimation(int ms, CubicBezier curve) {
+    animationMs_ = ms;
+    curve_ = curve;
 }
 void PageIndicator::setColors(QColor active, QColor inactive) {
     active_ = active;
@@ -253,14 +282,22 @@ void PageIndicator::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const double dot = 8, wide = 20, gap = 6;
+    // While the wide dot moves, the dots it leaves and reaches share the extra width.
+    const double at = std::clamp(shown_, 0.0, double(std::max(0, count_ - 1)));
+    auto share = [at](int i) { return std::max(0.0, 1.0 - std::abs(i - at)); };
     double total = 0;
-    for (int i = 0; i < count_; ++i) total += (i == current_ ? wide : dot) + (i ? gap : 0);
+    for (int i = 0; i < count_; ++i) total += dot + (wide - dot) * share(i) + (i ? gap : 0);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = (width() - total) / 2;
     for (int k = 0; k < count_; ++k) {
         const int i = rtl ? count_ - 1 - k : k;
-        const double w = i == current_ ? wide : dot;
-        p.setBrush(i == current_ ? active_ : inactive_);
+        const double w = dot + (wide - dot) * share(i);
+        const double a = share(i);
+        const QColor c = QColor::fromRgbF(float(inactive_.redF() + (active_.redF() - inactive_.redF()) * a),
+                                          float(inactive_.greenF() + (active_.greenF() - inactive_.greenF()) * a),
+                                          float(inactive_.blueF() + (active_.blueF() - inactive_.blueF()) * a),
+                                          float(inactive_.alphaF() + (active_.alphaF() - inactive_.alphaF()) * a));
+        p.setBrush(c);
         p.drawRoundedRect(QRectF(x, (height() - dot) / 2, w, dot), dot / 2, dot / 2);
         x += w + gap;
     }

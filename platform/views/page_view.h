@@ -38,6 +38,11 @@ public:
 
     void setViewportFraction(double f);
     double viewportFraction() const { return fraction_; }
+    // The pages beside the centred one drawn this much smaller (0.14: at 86 %), in proportion to
+    // their distance while scrolling; 0 (the default) keeps every page at full size.
+    void setNeighbourShrink(double share);
+    // The scale page i is drawn at now.
+    double pageScale(int i) const;
     void setAnimationMs(int ms) { animationMs_ = ms; }
 
     int currentPage() const { return current_; }
@@ -86,6 +91,7 @@ private:
     double velocityY_ = 0;
     bool pressed_ = false;
     double fraction_ = 1.0;
+    double shrink_ = 0;
     double position_ = 0;
     int current_ = 0;
     int animationMs_ = 300;
@@ -102,7 +108,11 @@ public:
     void setCount(int n);
     void setCurrent(int i);
     void setColors(QColor active, QColor inactive);
+    // The wide dot moves to a new page over ms along the curve (0, the default: at once).
+    void setAnimation(int ms, CubicBezier curve = Curves::easeInOut);
     int current() const { return current_; }
+    // Where the wide dot stands now, in pages (fractional while it moves).
+    double shownPosition() const { return shown_; }
     QSize sizeHint() const override;
 
 protected:
@@ -110,6 +120,10 @@ protected:
 
 private:
     int count_ = 0, current_ = 0;
+    double shown_ = 0;
+    int animationMs_ = 0;
+    CubicBezier curve_ = Curves::easeInOut;
+    TweenRunner tween_{this};
     QColor active_ = QColor(0x43, 0x63, 0xD8), inactive_ = QColor(0, 0, 0, 0x40);
 };
 

@@ -12,6 +12,7 @@
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/journey_layout.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
+#include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
 #include "tools/bench/bench.h"
@@ -134,6 +135,12 @@ int main(int argc, char** argv) {
     };
     report("build one stack card, long Markdown meaning", buildTimes(builds, [&] {
                return new app::JourneyStackCard({cards[0].first(), std::nullopt, true, std::nullopt});
+           }),
+           buildTimes(builds, label));
+    report("build one meaning view, long Markdown", buildTimes(builds, [&] {
+               auto* v = new app::MeaningMarkdownView;
+               v->setMeaning(meaning);
+               return v;
            }),
            buildTimes(builds, label));
     report("build one root name card with its preview", buildTimes(builds, [&] {

@@ -378,7 +378,17 @@ void LearningJourneyScreen::fireConfetti() {
     confetti_->fire(QPointF(body_->width() / 2.0, 0), blast);
 }
 
-bool LearningJourneyScreen::handleKey(QKeyEvent* event) {
+bool LearningJourneyScreen::event(QEvent* event) {
+    // A key the journey takes now (Escape over the reading overlay, say) is the journey's, not the
+    // window's shortcut: the press then comes here.
+    if (event->type() == QEvent::ShortcutOverride && handleKey(static_cast<QKeyEvent*>(event), true)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool LearningJourneyScreen::handleKey(QKeyEvent* event, bool dryRun) {
     LearningJourneyController* c = controller_.get();
     QPointer<LearningJourneyController> weak = c;
     SwipeDeckKeys keys;
@@ -388,7 +398,7 @@ bool LearningJourneyScreen::handleKey(QKeyEvent* event) {
         };
         keys.onRight = keys.onUp = keys.onDown = keys.onLeft = keys.onSpace = keys.onEnter = keys.onEscape = dismiss;
         keys.backspaceAsLeft = true;
-        return keys.handle(event);
+        return dryRun ? keys.takes(event) : keys.handle(event);
     }
     if (!sessionShowing()) return false;
     if (c->readingRoot.peek() && !usesMeaningPane()) {
@@ -397,7 +407,7 @@ bool LearningJourneyScreen::handleKey(QKeyEvent* event) {
         };
         keys.onLeft = keys.onEscape = close;
         keys.backspaceAsLeft = true;
-        return keys.handle(event);
+        return dryRun ? keys.takes(event) : keys.handle(event);
     }
     if (c->type == LearningJourneyType::single && !c->reviewMode.peek()) {
         keys.onRight = [weak] { weak->deckController->next(); };
@@ -421,14 +431,14 @@ bool LearningJourneyScreen::handleKey(QKeyEvent* event) {
             keys.onEnter = [weak, topCard] {
                 if (const auto top = topCard()) weak->openReadingMode(weak->loadedChunks.peek()[*top].first());
             };
-        return keys.handle(event);
+        return dryRun ? keys.takes(event) : keys.handle(event);
     }
     const auto [previous, next] = journeyPagerActions(c);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const auto run = [](std::function<void()> fn) { return [fn] { if (fn) fn(); }; };
     keys.onRight = run(rtl ? next : previous);
     keys.onLeft = run(rtl ? previous : next);
-    return keys.handle(event);
+    return dryRun ? keys.takes(event) : keys.handle(event);
 }
 
 void LearningJourneyScreen::keyPressEvent(QKeyEvent* event) {

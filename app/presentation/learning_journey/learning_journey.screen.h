@@ -56,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     enum class View { loading, message, session, ended };
@@ -71,7 +72,8 @@ private:
     QWidget* buildBottomControls();
     QWidget* buildPager();
     QWidget* stackCard(const RootSearchResult& root);
-    bool handleKey(QKeyEvent* event);
+    // Runs the key's action (or, with dryRun, only tells whether there is one).
+    bool handleKey(QKeyEvent* event, bool dryRun = false);
     void fireConfetti();
 
     std::shared_ptr<LearningJourneyController> controller_;

@@ -19,6 +19,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
+#include "platform/views/curves.h"
 #include "platform/views/page_view.h"
 
 #include <QGraphicsOpacityEffect>
@@ -46,8 +47,11 @@ constexpr int kWideGutterFrom = 1200;
 constexpr double kCardShare = 560;
 constexpr double kMaxFraction = 0.9;
 constexpr int kSliderRoom = 16;
+constexpr double kNeighbourShrink = 0.14;
 constexpr int kArrowInset = 4;
 constexpr double kArrowDisabledOpacity = 0.45;
+constexpr int kArrowFadeMs = 150;
+constexpr int kDotsMs = 300;
 // The cards
 constexpr int kCardRadius = 20;
 constexpr int kCardPadding = 16;
@@ -134,13 +138,24 @@ public:
         effect_ = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(effect_);
     }
-    void setActive(bool on) {
+    // Enabled or not: the whole button fades to 45 % (the icon button fades its chevron itself).
+    void setActive(bool on, bool animate) {
         setEnabled(on);
-        effect_->setOpacity(on ? 1.0 : kArrowDisabledOpacity);
+        const double target = on ? 1.0 : kArrowDisabledOpacity;
+        if (!animate || AppTheme::instance().reduceMotion.peek()) {
+            fade_.stop();
+            effect_->setOpacity(target);
+            return;
+        }
+        if (effect_->opacity() == target) return;
+        fade_.run({effect_->opacity(), target, kArrowFadeMs, platform::Curves::easeOut},
+                  [this](double v) { effect_->setOpacity(v); });
     }
+    double opacity() const { return effect_->opacity(); }
 
 private:
     QGraphicsOpacityEffect* effect_;
+    platform::TweenRunner fade_{this};
 };
 
 QWidget* chipsOf(const QStringList& meanings, Qt::Alignment align) {
@@ -235,6 +250,19 @@ void SingleRootsBrowseScreen::resizeEvent(QResizeEvent*) {
     const bool wide = width() >= kWideFrom;
     if ((mode_ == Mode::list && listColumns() != builtColumns_) || (mode_ == Mode::carousel && wide != builtWide_)) rebuild();
     else if (pager_) pager_->setViewportFraction(cardFraction());
+    placeList();
+}
+
+void SingleRootsBrowseScreen::placeList() {
+    if (!listGrid_) return;
+    // One column stays at most 600 wide in the middle; wide grids widen each side by half of the
+    // width above 1200.
+    const int w = width();
+    const int columns = listColumns();
+    int side = kPadH;
+    if (columns == 1) side = std::max(kPadH, (w - kListMax) / 2 + kPadH);
+    else if (w > kWideGutterFrom) side = kPadH + (w - kWideGutterFrom) / 2;
+    listGrid_->setContentsMargins(side, kPadTop, side, kPadBottom + int(GetSizes::bottomPadding()));
 }
 
 void SingleRootsBrowseScreen::rebuild() {
@@ -242,6 +270,7 @@ void SingleRootsBrowseScreen::rebuild() {
     pager_ = nullptr;
     indicator_ = nullptr;
     prevArrow_ = nextArrow_ = nullptr;
+    listGrid_ = nullptr;
     builtColumns_ = listColumns();
     builtWide_ = width() >= kWideFrom;
     if (roots_.isEmpty()) {
@@ -260,18 +289,14 @@ QWidget* SingleRootsBrowseScreen::buildList() {
     inner->setObjectName(QStringLiteral("browseList"));
     inner->setAutoFillBackground(false);
     const int columns = listColumns();
-    const int bottom = kPadBottom + int(GetSizes::bottomPadding());
     auto* grid = new QGridLayout(inner);
     grid->setHorizontalSpacing(kGap);
     grid->setVerticalSpacing(kGap);
     for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
     for (qsizetype i = 0; i < roots_.size(); ++i) grid->addWidget(meaningCard(roots_[i]), int(i / columns), int(i % columns), Qt::AlignTop);
     grid->setRowStretch(int((roots_.size() + columns - 1) / columns), 1);
-    const int w = width();
-    int side = kPadH;
-    if (columns == 1) side = std::max(kPadH, (w - kListMax) / 2 + kPadH);
-    else if (w > kWideGutterFrom) side = kPadH + (w - kWideGutterFrom) / 2;
-    grid->setContentsMargins(side, kPadTop, side, bottom);
+    listGrid_ = grid;
+    placeList();
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -375,12 +400,13 @@ QWidget* SingleRootsBrowseScreen::buildCarousel() {
     pager_ = new platform::PageView;
     pager_->setObjectName(QStringLiteral("browsePager"));
     pager_->setViewportFraction(cardFraction());
+    pager_->setNeighbourShrink(kNeighbourShrink);
     const QList<RootSearchResult> roots = roots_;
     pager_->setItemBuilder(int(roots.size()), [this, roots](int i) { return carouselCard(roots[i]); }, index_);
     connect(pager_, &platform::PageView::pageChanged, this, [this](int page) {
         index_ = page;
-        if (indicator_) indicator_->setCurrent(page);
-        refreshArrows();
+        if (indicator_) indicator_->setCurrent(std::clamp(page, 0, int(roots_.size()) - 1));
+        refreshArrows(true);
     });
     stageLayout->addWidget(pager_, 0, 0);
     if (roots_.size() >= 2) {
@@ -400,14 +426,15 @@ QWidget* SingleRootsBrowseScreen::buildCarousel() {
         arrows->addStretch(1);
         arrows->addWidget(nextArrow, 0, Qt::AlignVCenter);
         stageLayout->addLayout(arrows, 0, 0);
-        refreshArrows();
+        refreshArrows(false);
     }
     col->addWidget(stage, 1);
     if (roots_.size() >= 2) {
         indicator_ = new platform::PageIndicator;
         indicator_->setObjectName(QStringLiteral("browseDots"));
         indicator_->setCount(int(roots_.size()));
-        indicator_->setCurrent(index_);
+        indicator_->setCurrent(std::clamp(index_, 0, int(roots_.size()) - 1));
+        indicator_->setAnimation(AppTheme::instance().reduceMotion.peek() ? 0 : kDotsMs, platform::Curves::easeInOut);
         col->addWidget(indicator_, 0, Qt::AlignHCenter);
     }
     if (wide) return box;
@@ -419,9 +446,14 @@ QWidget* SingleRootsBrowseScreen::buildCarousel() {
     return capped;
 }
 
-void SingleRootsBrowseScreen::refreshArrows() {
-    if (prevArrow_) static_cast<CarouselArrow*>(prevArrow_)->setActive(canGoPrevious());
-    if (nextArrow_) static_cast<CarouselArrow*>(nextArrow_)->setActive(canGoNext());
+void SingleRootsBrowseScreen::refreshArrows(bool animate) {
+    if (prevArrow_) static_cast<CarouselArrow*>(prevArrow_)->setActive(canGoPrevious(), animate);
+    if (nextArrow_) static_cast<CarouselArrow*>(nextArrow_)->setActive(canGoNext(), animate);
+}
+
+double SingleRootsBrowseScreen::arrowOpacity(QWidget* arrow) {
+    auto* a = dynamic_cast<CarouselArrow*>(arrow);
+    return a ? a->opacity() : 1.0;
 }
 
 void SingleRootsBrowseScreen::next() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QGridLayout;
 class QVBoxLayout;
 
 namespace platform {
@@ -54,6 +55,8 @@ public:
     QWidget* nextArrow() const { return nextArrow_; }
     QWidget* dots() const;
     QString shownTitle() const;
+    // The opacity an arrow is drawn at now (1 enabled, 0.45 disabled, between while it fades).
+    static double arrowOpacity(QWidget* arrow);
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -65,7 +68,8 @@ private:
     QWidget* buildCarousel();
     QWidget* meaningCard(const RootSearchResult& root);
     QWidget* carouselCard(const RootSearchResult& root);
-    void refreshArrows();
+    void refreshArrows(bool animate);
+    void placeList();
 
     QString title_;
     QList<RootSearchResult> roots_;
@@ -79,6 +83,7 @@ private:
     platform::PageIndicator* indicator_ = nullptr;
     QWidget* prevArrow_ = nullptr;
     QWidget* nextArrow_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     int builtColumns_ = -1;
     bool builtWide_ = false;
 };

@@ -2,9 +2,11 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/learning_journey/widgets/tap_ripple.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace app {
 
@@ -20,7 +22,8 @@ constexpr double kHoverAlpha = 0.06;
 }  // namespace
 
 JourneyPill::JourneyPill(QString text, QString icon, bool filled, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), icon_(std::move(icon)), filled_(filled), onTap_(std::move(onTap)) {
+    : QWidget(parent), ripple_(new TapRipple(this)), text_(std::move(text)), icon_(std::move(icon)), filled_(filled),
+      onTap_(std::move(onTap)) {
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -52,6 +55,9 @@ void JourneyPill::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const QColor ink = filled_ ? t.colorScheme.onPrimary : t.colorScheme.primary;
+    QPainterPath shape;
+    shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    ripple_->paint(p, shape, ink);
     const int padH = filled_ ? kFilledPadH : kTintedPadH;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRectF textRect = r.adjusted(padH, 0, -padH, 0);
@@ -69,11 +75,13 @@ void JourneyPill::paintEvent(QPaintEvent*) {
 }
 
 void JourneyPill::mousePressEvent(QMouseEvent* e) {
-    if (onTap_) e->accept();
-    else QWidget::mousePressEvent(e);
+    if (!onTap_) return QWidget::mousePressEvent(e);
+    e->accept();
+    if (e->button() == Qt::LeftButton) ripple_->press(e->position());
 }
 
 void JourneyPill::mouseReleaseEvent(QMouseEvent* e) {
+    ripple_->release();
     if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) {
         e->accept();
         onTap_();

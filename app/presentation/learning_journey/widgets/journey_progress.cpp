@@ -5,11 +5,13 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_journey/widgets/tap_ripple.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -305,7 +307,8 @@ void EdgeGlows::paintEvent(QPaintEvent*) {
 
 SingleActionButton::SingleActionButton(QString icon, QString label, QColor color, std::function<void()> onTap, bool armed,
                                        std::optional<QString> keyHint, QWidget* parent)
-    : QAbstractButton(parent), icon_(std::move(icon)), color_(color), armed_(armed), fill_(armed ? 1 : 0) {
+    : QAbstractButton(parent), ripple_(new TapRipple(this)), icon_(std::move(icon)), color_(color), armed_(armed),
+      fill_(armed ? 1 : 0) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
@@ -372,6 +375,9 @@ void SingleActionButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(circle);
+    QPainterPath round;
+    round.addEllipse(circle);
+    ripple_->paint(p, round, fill_ >= 0.5 ? QColor(Qt::white) : c);
     const QColor iconColor = fill_ >= 0.5 ? QColor(Qt::white) : c;
     const QRectF iconRect(circle.center().x() - kButtonIcon / 2.0, circle.center().y() - kButtonIcon / 2.0, kButtonIcon,
                           kButtonIcon);
@@ -380,6 +386,16 @@ void SingleActionButton::paintEvent(QPaintEvent*) {
     p.setPen(c);
     p.drawText(QRectF(0, kCircle + kLabelGap, width(), height() - kCircle - kLabelGap), Qt::AlignHCenter | Qt::AlignTop,
                text());
+}
+
+void SingleActionButton::mousePressEvent(QMouseEvent* e) {
+    QAbstractButton::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && onTap_) ripple_->press(e->position());
+}
+
+void SingleActionButton::mouseReleaseEvent(QMouseEvent* e) {
+    QAbstractButton::mouseReleaseEvent(e);
+    ripple_->release();
 }
 
 // --- SingleActionBar --------------------------------------------------------------------------

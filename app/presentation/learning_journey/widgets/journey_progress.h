@@ -18,6 +18,7 @@
 namespace app {
 
 class LearningJourneyController;
+class TapRipple;
 
 class JourneyProgressStrip : public QWidget {
     Q_OBJECT
@@ -92,11 +93,15 @@ public:
     bool hasAction() const { return bool(onTap_); }
     QColor effectiveColor() const;
     QSize sizeHint() const override;
+    TapRipple* ripple() const { return ripple_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    TapRipple* ripple_;
     QString icon_;
     QColor color_;
     std::function<void()> onTap_;

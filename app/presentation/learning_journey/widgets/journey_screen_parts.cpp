@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_journey/widgets/tap_ripple.h"
 #include "app/presentation/learning_path/widgets/pocket_map_button.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "platform/navigation/nav.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
 namespace app {
@@ -120,7 +122,8 @@ QWidget* journeyPocketMapButton(bool review) {
 }
 
 ActionPillButton::ActionPillButton(QString icon, QString label, std::function<void()> onTap, bool mirrored, QWidget* parent)
-    : QWidget(parent), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)), mirrored_(mirrored) {
+    : QWidget(parent), ripple_(new TapRipple(this)), icon_(std::move(icon)), label_(std::move(label)), onTap_(std::move(onTap)),
+      mirrored_(mirrored) {
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
     onThemeChanged(this);
@@ -142,6 +145,9 @@ void ActionPillButton::paintEvent(QPaintEvent*) {
         p.setBrush(hover);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    ripple_->paint(p, pill, t.colorScheme.primary);
     QColor ink = onTap_ ? t.colorScheme.primary : t.colorScheme.onSurfaceVariant;
     if (!onTap_) ink.setAlphaF(0.45);
     const QFont font = t.textTheme.labelMedium.withWeight(600).font();
@@ -160,9 +166,13 @@ void ActionPillButton::paintEvent(QPaintEvent*) {
     p.drawText(textRect, Qt::AlignCenter, label_);
 }
 
-void ActionPillButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void ActionPillButton::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() == Qt::LeftButton && onTap_) ripple_->press(e->position());
+}
 
 void ActionPillButton::mouseReleaseEvent(QMouseEvent* e) {
+    ripple_->release();
     if (e->button() == Qt::LeftButton && onTap_ && rect().contains(e->position().toPoint())) onTap_();
 }
 

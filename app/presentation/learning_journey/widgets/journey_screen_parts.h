@@ -13,6 +13,7 @@
 namespace app {
 
 class LearningJourneyController;
+class TapRipple;
 
 // 16 at the sides, 10 at the top, the controls' height + 12 at the bottom.
 QMargins journeyDeckInsets(double bottomControlsHeight);
@@ -34,6 +35,7 @@ public:
     bool hasAction() const { return bool(onTap_); }
     QString label() const { return label_; }
     QSize sizeHint() const override;
+    TapRipple* ripple() const { return ripple_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -41,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    TapRipple* ripple_;
     QString icon_, label_;
     std::function<void()> onTap_;
     bool mirrored_;

@@ -2,8 +2,6 @@
 
 #include "app/infrastructure/widgets/layout.verbs.h"
 
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QLabel>
 
 #include <algorithm>
@@ -46,7 +44,6 @@ void MeaningMarkdownView::render() {
     const ThemeData& theme = AppTheme::of(this);
     const TextStyle style = meaningStyle(theme, lineHeight_);
     setFont(style.font());
-    document()->setDefaultFont(style.font());
     QPalette pal = palette();
     pal.setColor(QPalette::Text, *style.color);
     setPalette(pal);
@@ -57,15 +54,10 @@ void MeaningMarkdownView::render() {
         format.setForeground(*lemma.color);
         setInlineMarks({{QChar(kLemmaOpen), QChar(kLemmaClose), format}});
     }
-    setMarkdown(text_);
     // The line height is a multiple of the font size, as the style means it (the document's own
     // factor would multiply the font's natural spacing, which is tall for Arabic faces).
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat block;
-    block.setLineHeight(lineHeight_ * style.size, QTextBlockFormat::FixedHeight);
-    cursor.mergeBlockFormat(block);
-    updateGeometry();
+    setFixedLineHeight(lineHeight_ * style.size);
+    setMarkdown(text_);
 }
 
 QWidget* journeyMarkdownBody(const QString& text, bool lemmaMarks) {

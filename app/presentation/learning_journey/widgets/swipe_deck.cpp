@@ -1,12 +1,15 @@
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
 
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +76,12 @@ SwipeDeck::SwipeDeck(int itemCount, std::function<QWidget*(int)> itemBuilder, Ca
     setAttribute(Qt::WA_Hover);
     if (controller_) connect(controller_, &SwipeDeckController::triggered, this, &SwipeDeck::trigger);
     pointerClock_.start();
+    // A picture keeps the colours it was taken in.
+    onThemeChanged(this, [this] {
+        dropPictures();
+        takePictures();
+        update();
+    });
     rebuildCards();
 }
 
@@ -103,8 +112,13 @@ void SwipeDeck::rebuildCards() {
         behind_ = wantBehind >= 0 && builder_ ? builder_(wantBehind) : nullptr;
         if (behind_) behind_->setParent(this);
         behindIndex_ = wantBehind;
+        watchBehind();
     }
     placeCards();
+}
+
+void SwipeDeck::watchBehind() {
+    if (behind_) behind_->installEventFilter(this);
 }
 
 void SwipeDeck::placeCards() {
@@ -118,6 +132,28 @@ void SwipeDeck::placeCards() {
         top_->setGeometry(a);
         top_->setVisible(!moving);
     }
+    takePictures();
+    update();
+}
+
+void SwipeDeck::takePictures() {
+    // A grab sends the cards' pending resize events, which can lay the deck out again.
+    if (picturing_) return;
+    picturing_ = true;
+    const auto done = qScopeGuard([this] { picturing_ = false; });
+    const bool moving = offset_ != QPointF() || running_ || backAnimating_;
+    if (!moving) topPicture_ = QPixmap();
+    else if (top_ && topPicture_.isNull()) topPicture_ = pictureOf(top_);
+    // At rest the card behind is pictured afresh when its content changed (a meaning arrived).
+    if (behind_ && (behindPicture_.isNull() || (behindStale_ && !moving))) {
+        behindPicture_ = pictureOf(behind_);
+        behindStale_ = false;
+    }
+}
+
+void SwipeDeck::invalidateTopPicture() {
+    topPicture_ = QPixmap();
+    takePictures();
     update();
 }
 
@@ -157,13 +193,8 @@ void SwipeDeck::paintEvent(QPaintEvent*) {
     const QSizeF size = areaSize();
     const QPointF centre = a.center();
     const bool moving = offset_ != QPointF() || running_ || backAnimating_;
-    // At rest the behind card is pictured afresh (its meaning may have arrived); while moving,
-    // each card is pictured once.
-    if (!moving) behindPicture_ = QPixmap();
-    auto drawCard = [&](QWidget* card, QPixmap& cache, QPointF move, double scale, double radians) {
-        if (!card) return;
-        if (cache.isNull()) cache = pictureOf(card);
-        const QPixmap& picture = cache;
+    auto drawCard = [&](QWidget* card, const QPixmap& picture, QPointF move, double scale, double radians) {
+        if (!card || picture.isNull()) return;
         p.save();
         p.translate(centre + move);
         p.rotate(radians * kRadToDeg);
@@ -180,7 +211,6 @@ void SwipeDeck::paintEvent(QPaintEvent*) {
         drawCard(behind_, behindPicture_, QPointF(0, -kBehindLift), kBehindScale, 0);
     }
     if (top_ && moving) drawCard(top_, topPicture_, offset_, 1, kTilt * offset_.x() / size.width());
-    else topPicture_ = QPixmap();
 }
 
 void SwipeDeck::resizeEvent(QResizeEvent*) {
@@ -188,7 +218,22 @@ void SwipeDeck::resizeEvent(QResizeEvent*) {
     placeCards();
 }
 
-bool SwipeDeck::eventFilter(QObject* watched, QEvent* event) { return QWidget::eventFilter(watched, event); }
+bool SwipeDeck::eventFilter(QObject* watched, QEvent* event) {
+    // The hidden card behind gets no paint events: a change of its layout or children tells that
+    // its picture is stale. Taken after the event, once the card has settled.
+    if (watched == behind_ && !behindStale_ &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ChildAdded ||
+         event->type() == QEvent::ChildRemoved)) {
+        behindStale_ = true;
+        QTimer::singleShot(0, this, [this] {
+            const bool moving = offset_ != QPointF() || running_ || backAnimating_;
+            if (!behindStale_ || moving) return;
+            takePictures();
+            update();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void SwipeDeck::setOffset(QPointF offset) {
     offset_ = offset;
@@ -329,6 +374,7 @@ void SwipeDeck::commitBack() {
     std::swap(top_, behind_);
     std::swap(topIndex_, behindIndex_);
     std::swap(topPicture_, behindPicture_);
+    watchBehind();
     rebuildCards();
     if (callbacks_.onIndexChanged) callbacks_.onIndexChanged(index_);
     if (callbacks_.onAction) callbacks_.onAction(index_, SwipeDeckAction::back);
@@ -354,8 +400,8 @@ void SwipeDeck::trigger(SwipeDeckAction action) {
     }
 }
 
-bool SwipeDeckKeys::handle(QKeyEvent* event) const {
-    if (event->type() != QEvent::KeyPress) return false;
+const std::function<void()>* SwipeDeckKeys::callbackFor(QKeyEvent* event) const {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return nullptr;
     const std::function<void()>* fn = nullptr;
     switch (event->key()) {
     case Qt::Key_Right: fn = &onRight; break;
@@ -363,17 +409,24 @@ bool SwipeDeckKeys::handle(QKeyEvent* event) const {
     case Qt::Key_Down: fn = &onDown; break;
     case Qt::Key_Left: fn = &onLeft; break;
     case Qt::Key_Backspace:
-        if (!backspaceAsLeft) return false;
+        if (!backspaceAsLeft) return nullptr;
         fn = &onLeft;
         break;
     case Qt::Key_Space: fn = &onSpace; break;
     case Qt::Key_Return:
     case Qt::Key_Enter: fn = &onEnter; break;
     case Qt::Key_Escape: fn = &onEscape; break;
-    default: return false;
+    default: return nullptr;
     }
-    if (!fn || !*fn) return false;
-    if (!acceptsBareShortcut(event->modifiers() & ~Qt::KeypadModifier)) return false;
+    if (!*fn) return nullptr;
+    if (!acceptsBareShortcut(event->modifiers() & ~Qt::KeypadModifier)) return nullptr;
+    return fn;
+}
+
+bool SwipeDeckKeys::handle(QKeyEvent* event) const {
+    if (event->type() != QEvent::KeyPress) return false;
+    const std::function<void()>* fn = callbackFor(event);
+    if (!fn) return false;
     if (event->isAutoRepeat()) return true;
     (*fn)();
     return true;

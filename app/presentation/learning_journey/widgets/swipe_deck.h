@@ -88,7 +88,7 @@ public:
     void setInsets(QMargins insets);
     QMargins insets() const { return insets_; }
     // The top card changed its look while it moves: take a new picture of it.
-    void invalidateTopPicture() { topPicture_ = QPixmap(); update(); }
+    void invalidateTopPicture();
     // Builds the top card again (at rest only; a moving card keeps its view).
     void rebuildTopCard();
     // How many pictures of cards were taken (for the frame bench and tests).
@@ -123,6 +123,10 @@ private:
     void finishForward(int oldIndex, SwipeDeckAction action);
     QPixmap pictureOf(QWidget* card);
     void dropPictures();
+    // Pictures are taken here, never while painting (a grab inside a paint event repaints
+    // recursively): the moving top card once per move, the card behind whenever it is stale.
+    void takePictures();
+    void watchBehind();
 
     int itemCount_;
     std::function<QWidget*(int)> builder_;
@@ -149,6 +153,8 @@ private:
     QPixmap topPicture_;
     QPixmap behindPicture_;
     int pictures_ = 0;
+    bool behindStale_ = false;
+    bool picturing_ = false;
     int topIndex_ = -1;
     int behindIndex_ = -1;
     QPointF lastPointer_;
@@ -166,6 +172,12 @@ struct SwipeDeckKeys {
     bool backspaceAsLeft = false;
     // Whether the event was taken.
     bool handle(QKeyEvent* event) const;
+    // Whether handle() would take it (for a shortcut override: the key is the deck's, not a
+    // window shortcut's).
+    bool takes(QKeyEvent* event) const { return callbackFor(event) != nullptr; }
+
+private:
+    const std::function<void()>* callbackFor(QKeyEvent* event) const;
 };
 
 }  // namespace app

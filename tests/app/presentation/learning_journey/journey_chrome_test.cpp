@@ -1,7 +1,7 @@
 // The pieces around the deck as tables (layout by width, pane geometry, edge glows, drag hints,
 // the reading indicator) and as widgets over a controller: the strip at 40 and 41 cards, the
 // counts, the action bar's enabled moves and key hints, the tutorial's texts and dismissal, the
-// root card's covers, and the reading pane that follows the top card.
+// root card's covers, the reading pane that follows the top card, and the ink of a press.
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -10,6 +10,8 @@
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
+#include "app/presentation/learning_journey/widgets/tap_ripple.h"
+#include "platform/time/clock.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -252,4 +254,34 @@ TEST_F(JourneyChromeTest, TheScrollIndicatorShowsOnlyWhenTheTextIsLonger) {
     navtest::settle();
     EXPECT_EQ(fits.indicator().thumb, 1.0);
     EXPECT_TRUE(fits.thumbRect().isEmpty());
+}
+
+TEST(JourneyRippleTest, APressInksTheButtonOnTheClockAndReducedMotionShowsNone) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    int taps = 0;
+    SingleActionButton button(QStringLiteral("check"), QStringLiteral("تعلمت"), moveColor(SwipeDeckAction::next), [&] { ++taps; });
+    button.resize(button.sizeHint());
+    button.show();
+    const QPoint centre(button.width() / 2, 24);
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(button.ripple()->isActive());
+    clock.advance(TapRipple::kGrowMs / 2);
+    QCoreApplication::processEvents();
+    const double half = button.ripple()->radius();
+    EXPECT_GT(half, 0);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(taps, 1);
+    for (int t = 0; t < TapRipple::kGrowMs + TapRipple::kFadeMs + 64; t += 16) {
+        clock.advance(16);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(button.ripple()->radius(), half);
+    EXPECT_FALSE(button.ripple()->isActive());
+    AppTheme::instance().reduceMotion = true;
+    QTest::mousePress(&button, Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(button.ripple()->isActive());
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(taps, 2);
+    AppTheme::instance().reduceMotion = false;
 }

@@ -4,7 +4,9 @@
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
+#include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
@@ -115,6 +117,62 @@ TEST_F(JourneyScreenTest, AWholeSessionByKeyboardAsAGuest) {
     EXPECT_DOUBLE_EQ(ending->optionsOpacity(), 1.0);
     EXPECT_TRUE(screen->findChild<QAbstractButton*>("journeyRestart"));
     ASSERT_TRUE(FakeService::waitUntil([&] { return screen->findChild<QPushButton*>("journeyGuestSignIn") != nullptr; }));
+}
+
+TEST_F(JourneyScreenTest, ALetterGroupFromTheIndexOfflineAsAGuestByKeyboard) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto& registry = platform::Registry::instance();
+    registry.put<SearchService>(searchService);
+    struct Unregister {
+        ~Unregister() { platform::Registry::instance().remove<SearchService>({}, true); }
+    } unregister;
+    nav->nav().setRoutes({navtest::page("/main"), navtest::page("/auth"), learningJourneyPage()});
+    kv->setBool(LearningJourneyController::kTutorialSeenKey, true);
+    service.close();  // no connection: the roots come from the offline data, the answers stay here
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.advance(16);
+            QCoreApplication::processEvents();
+        }
+        navtest::settle();
+    };
+    // The index's letter column hands the letter's roots over as it lists them.
+    const QList<RootModel> letter{RootModel{QStringLiteral("كتب")}, RootModel{QStringLiteral(" كفر ")},
+                                  RootModel{QStringLiteral("كرم")}};
+    QCoro::Task<> launching = openLearningJourneyWithRootModelsAsync(QStringLiteral("حرف الكاف"), letter);
+    LearningJourneyScreen* screen = nullptr;
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        frames(1);
+        screen = nav->findChild<LearningJourneyScreen*>();
+        return screen && screen->deck() && screen->controller()->loadedChunks.peek().size() == 3;
+    }));
+    EXPECT_EQ(screen->controller()->title.peek(), QStringLiteral("حرف الكاف"));
+    screen->setFocus();
+    auto press = [&](Qt::Key k) {
+        QTest::keyClick(screen, k);
+        frames(20);
+    };
+    press(Qt::Key_Right);  // learned
+    EXPECT_EQ(screen->controller()->singleIndex.peek(), 1);
+    press(Qt::Key_Backspace);  // back
+    EXPECT_EQ(screen->controller()->singleIndex.peek(), 0);
+    press(Qt::Key_Up);  // needs review
+    press(Qt::Key_Enter);
+    ASSERT_TRUE(screen->readingOverlay());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->readingOverlay());
+    press(Qt::Key_Down);  // skipped
+    press(Qt::Key_Right);
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        frames(1);
+        return screen->findChild<LearningJourneyCompletionView*>() != nullptr;
+    }));
+    EXPECT_TRUE(screen->confetti()->isRunning());
+    // Kept for after sign-in: revision for the first, skip for the second, learned for the third.
+    const auto levels = JourneyGuestProgress::instance().levels();
+    EXPECT_EQ(levels.size(), 3);
+    EXPECT_TRUE(service.requests("POST", "/v2/progress").isEmpty());
 }
 
 TEST_F(JourneyScreenTest, TheActionBarCarriesTheFourMovesAndTheRoundsLabels) {
