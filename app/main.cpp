@@ -25,8 +25,10 @@ namespace app {
 
 QWidget* Main::build() const {
     AppTheme::loadFonts();
+    platform::startupStep("build-fonts");
     AppTheme::instance().install();  // follows the settings' theme mode live
     DesktopSchemeWatcher::follow(AppTheme::instance());  // and, in "system" mode, the desktop
+    platform::startupStep("build-theme");
     auto* root = new platform::NavRoot;
     root->setObjectName("appRoot");
     root->setLayoutDirection(Qt::RightToLeft);
@@ -35,6 +37,7 @@ QWidget* Main::build() const {
     root->nav().addObserver(&screenViews);
     AppEscape::install(root);
     root->start(appRoutes(), initialRoute_);
+    platform::startupStep("build-route");
     // Above whatever first route opens; it fades away to reveal it (once per process).
     root->nav().insertOverlay(new LensSplashOverlay);
     return root;
@@ -68,15 +71,20 @@ void reportFirstFrameIfAsked() {
 
 QCoro::Task<> main(engine::AppHost& host) {
     // Decoded and registered on workers while the databases open.
+    platform::startupStep("app-entry");
     ui_fonts::preload();
     LensSplashOverlay::preloadCalligraphy();
+    platform::startupStep("font-preload");
     co_await AppInitialization::initialize(host.messenger());
+    platform::startupStep("initialized");
     const Main app(Routes::initialRoute());
     // What the first screen asks of the network waits until it is painted: the request set-up
     // (TLS back ends, certificates) costs more than the screen's own build.
     platform::holdUntilFirstFrame();
     host.runApp(app.build());
+    platform::startupStep("built");
     platform::afterNextFrame([] {
+        platform::startupStep("first-frame");
         reportFirstFrameIfAsked();
         platform::releaseFirstFrame();
         _checkRequiredUpdate();

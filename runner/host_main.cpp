@@ -4,6 +4,7 @@
 #include "runner/instance.h"
 
 #include "plugins/deep_links/deep_links_plugin.h"
+#include "platform/diagnostics/process_stats.h"
 
 #include <tavrel/build_settings.h>
 
@@ -101,8 +102,10 @@ int RunHost(int argc, char** argv) {
     const QString title = QString::fromLatin1(kWindowTitle);
     // 1. The claim comes first, before anything slow: a second start during this one's start-up
     // then finds it instead of becoming a second instance.
+    platform::startupStep("host");
     std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
+    platform::startupStep("qapplication");
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationVersion(QString::fromLatin1(tavrel::build::kAppVersion));
@@ -147,6 +150,7 @@ int RunHost(int argc, char** argv) {
         window.reset();
         return 1;
     }
+    platform::startupStep("window");
     // 7. The loop ends when the window is destroyed.
     window->SetExitOnClose(true);
 #if !defined(_WIN32)

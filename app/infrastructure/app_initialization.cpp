@@ -80,6 +80,7 @@
 #include "platform/audio/media_session.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/mpv_library.h"
+#include "platform/diagnostics/process_stats.h"
 #include "platform/power/wake_lock.h"
 #include "platform/registry/registry.h"
 
@@ -126,12 +127,16 @@ QCoro::Task<> AppInitialization::initialize(engine::BinaryMessenger& messenger) 
     // 2-3. Platform UI requests, each bounded so that a platform that never answers can't stall.
     co_await platform::boundedBy(WindowChrome::applyUiMode(), kPlatformRequestBoundMs);
     co_await platform::boundedBy(OrientationService::restoreAppDefault(), kPlatformRequestBoundMs);
+    platform::startupStep("ui-mode-orientation");
     // 4. The cloud app.
     co_await initializeCloudApp(messenger);
+    platform::startupStep("cloud-app");
     // 5. The audio back end: where libmpv is (it is loaded once the first frame is shown).
     co_await initializeAudio(messenger);
+    platform::startupStep("audio-path");
     // 6. The background-playback notification.
     initializeBackgroundAudio();
+    platform::startupStep("background-audio");
     // 7. Every long-lived object.
     co_await registerDependencies(messenger);
 }
@@ -193,6 +198,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 1. StorageProvider: the main container.
     std::shared_ptr<StorageProvider> storage = co_await StorageProviderImpl::init(QString::fromLatin1(kMainStorageName));
     r.put<StorageProvider>(storage);
+    platform::startupStep("storage");
     // 2. NeedsReviewStore: loaded at once, before any other service.
     r.put<NeedsReviewStore>(std::make_shared<NeedsReviewStore>(storage));
     // 3. HttpHelper: the one REST client.
@@ -218,10 +224,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
             AppLog::error(QStringLiteral("DatabaseProvider"), QStringLiteral("Quran database unavailable"), QString::fromUtf8(e.what()));
         }
     }(database);
+    platform::startupStep("quran-database");
     // 6. OfflineDatabase: opened (and migrated, or recreated from the seed) before anything else.
     auto offline = std::make_shared<OfflineDatabase>();
     co_await offline->init();
     r.put<OfflineDatabase>(offline);
+    platform::startupStep("offline-database");
     // 7. OfflineDownloadService: its events go through analytics once that is registered.
     auto* downloads = r.put<OfflineDownloadService>(std::make_shared<OfflineDownloadService>(
         *offline, [](const QString& event, const QVariantMap& params) {
@@ -238,6 +246,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     co_await coordinator->init();
     r.put<BackgroundDownloadCoordinator>(coordinator);
     r.put<OfflineDataUpdateCoordinator>(std::shared_ptr<OfflineDataUpdateCoordinator>(coordinator, coordinator.get()));
+    platform::startupStep("download-coordinator");
     // 10. WordOccurrencesService: counts read once, and again whenever the installed content changes.
     // Read in the background: no first screen shows them, and the pages built before they arrive
     // follow `countsVersion`.
@@ -250,6 +259,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<WordOccurrencesService>(occurrences);
     QObject::connect(downloads, &OfflineDownloadService::changed, downloads,
                      [o = occurrences.get(), db = offline.get()] { o->load(db->database()); });
+    platform::startupStep("word-occurrences");
     // 11. EventsRepository
     auto* events = r.put<EventsRepository>(std::make_shared<EventsRepository>(http.get()));
     // 12. EventsService
@@ -258,6 +268,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto analytics = std::make_shared<AnalyticsService>(eventsService);
     co_await analytics->initialize();
     r.put<AnalyticsService>(analytics);
+    platform::startupStep("analytics");
     // 14. the Google sign-in client
     auto google = std::make_shared<GoogleSignIn>(GoogleSignInConfig::fromBuild());
     r.put<GoogleSignIn>(google);
@@ -311,6 +322,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 34. ChallengesRepository
     // 35. TutorialCoach  36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
+    platform::startupStep("repositories");
     // 37. AuthService: starts the stored session's check at registration; right after it, the
     // REST client's session authority (refresh and end the session on a 401).
     auto* auth = r.put<AuthService>(std::make_shared<AuthService>(authRepository));
@@ -329,6 +341,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<platform::WakeLock>(std::make_shared<platform::WakeLock>());
     r.put<MushafPageService>(std::make_shared<MushafPageService>(r.find<MushafRepository>(), mushafColors, mushafFonts))
         ->onInit();
+    platform::startupStep("mushaf");
     // 43. MushafAudioService: its player is made on the first play.
     r.put<MushafAudioService>(std::make_shared<MushafAudioService>(quranAudio, mp3Quran, quranService,
                                                                    r.find<MushafPageService>(), storage.get(),
@@ -364,12 +377,14 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     std::shared_ptr<StorageProvider> outboxStorage =
         co_await StorageProviderImpl::init(QString::fromLatin1(kRevisionOutboxStorageName));
     r.put<RevisionOutboxService>(std::make_shared<RevisionOutboxService>(revisionRepository, outboxStorage));
+    platform::startupStep("learning-revision");
     // 58. RevisionService: the due badge in the main container.
     r.put<RevisionService>(std::make_shared<RevisionService>(revisionRepository, storage));
     // 59. AchievementSourcesService
     auto* achievementSources = r.put<AchievementSourcesService>(std::make_shared<AchievementSourcesService>(rootIndex, auth));
     // 60. AchievementsService
     r.put<AchievementsService>(std::make_shared<AchievementsService>(storage, achievementSources, learning, auth));
+    platform::startupStep("achievements");
     // 61. StarCelebrationService
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
@@ -384,6 +399,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<DeepLinkService>(deepLinks);
     // The verse card's "open in reader" and "share".
     wireAyahCardRoutes(messenger);
+    platform::startupStep("deep-links");
     // 67. PushNotificationsService  68. PrayerNotificationService
     // 69-74. the graph providers
     registerGraphProviders(r);
@@ -391,6 +407,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto sync = std::make_shared<OfflineDataSyncService>(std::make_shared<DownloadsRepository>());
     r.put<OfflineDataSyncService>(sync);
     r.put<OfflineIndexRefresher>(std::shared_ptr<OfflineIndexRefresher>(sync, sync.get()));
+    platform::startupStep("providers-sync");
     co_return;
 }
 

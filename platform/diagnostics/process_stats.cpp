@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QList>
 
+#include <cstdio>
+
 #ifdef Q_OS_LINUX
 #include <time.h>
 #include <unistd.h>
@@ -38,6 +40,13 @@ qint64 residentKb() {
     }
 #endif
     return -1;
+}
+
+void startupStep(const char* name) {
+    static const bool tracing = qEnvironmentVariableIsSet("TAVREL_STARTUP_TRACE");
+    if (!tracing) return;
+    std::printf("startup-step name=%s ms=%.2f rss-kb=%lld\n", name, msSinceProcessStart(), static_cast<long long>(residentKb()));
+    std::fflush(stdout);
 }
 
 }  // namespace platform

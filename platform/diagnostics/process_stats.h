@@ -11,3 +11,11 @@ double msSinceProcessStart();
 qint64 residentKb();
 
 }  // namespace platform
+
+namespace platform {
+
+// With TAVREL_STARTUP_TRACE set, prints one line per call ("startup-step name=… ms=… rss-kb=…")
+// for the start-up benchmark's per-step figures; otherwise does nothing.
+void startupStep(const char* name);
+
+}  // namespace platform

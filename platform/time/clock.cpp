@@ -13,8 +13,10 @@ Clock* g_current = nullptr;
 }
 
 Clock& Clock::system() {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: services held by the registry cancel their timers in their destructors,
+    // which run at exit after the statics made later than the registry are gone.
+    static SystemClock* clock = new SystemClock;
+    return *clock;
 }
 
 Clock& Clock::current() { return g_current ? *g_current : system(); }

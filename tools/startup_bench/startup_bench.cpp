@@ -2,7 +2,10 @@
 // memory then, against a bare Qt window started the same way, in turns within one run: medians,
 // min and max, and the ratio of the medians.
 //
-//   startup_bench [runs]     (default 9; offscreen unless QT_QPA_PLATFORM is set)
+//   startup_bench [runs] [--steps]   (default 9; offscreen unless QT_QPA_PLATFORM is set)
+//
+// With --steps the app also reports its start-up steps, and the bench lists each step's median
+// time since the step before and the memory it added (the bare window runs without steps).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,13 +15,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
+struct Step {
+    QString name;
+    double ms = 0;
+    double rssKb = 0;
+};
+
 struct Sample {
     double ms = -1;
     double rssKb = -1;
+    std::vector<Step> steps;
 };
 
 double median(std::vector<double> v) {
@@ -38,7 +49,34 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env) {
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const auto m = QRegularExpression(QStringLiteral("first-frame-ms=([0-9.]+) rss-kb=([0-9]+)")).match(out);
     if (!m.hasMatch()) return {};
-    return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+    Sample sample{m.captured(1).toDouble(), m.captured(2).toDouble(), {}};
+    auto it = QRegularExpression(QStringLiteral("startup-step name=(\\S+) ms=([0-9.]+) rss-kb=([0-9]+)")).globalMatch(out);
+    while (it.hasNext()) {
+        const auto s = it.next();
+        sample.steps.push_back({s.captured(1), s.captured(2).toDouble(), s.captured(3).toDouble()});
+    }
+    return sample;
+}
+
+// Each step's median time since the step before (the first since process start) and the memory
+// it added, in the order of the first run.
+void reportSteps(const std::vector<Sample>& samples) {
+    std::vector<QString> order;
+    std::map<QString, std::vector<double>> ms, kb;
+    for (const Sample& s : samples) {
+        double prevMs = 0, prevKb = 0;
+        for (const Step& step : s.steps) {
+            if (!ms.count(step.name)) order.push_back(step.name);
+            ms[step.name].push_back(step.ms - prevMs);
+            kb[step.name].push_back(step.rssKb - prevKb);
+            prevMs = step.ms;
+            prevKb = step.rssKb;
+        }
+    }
+    if (order.empty()) return;
+    std::printf("steps (median ms since the step before, MiB added):\n");
+    for (const QString& name : order)
+        std::printf("  %-22s %7.2f ms %7.2f MiB\n", qPrintable(name), median(ms[name]), median(kb[name]) / 1024.0);
 }
 
 struct Figures {
@@ -70,7 +108,12 @@ void report(const char* what, const char* unit, const std::vector<double>& app, 
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    int runs = 9;
+    bool steps = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--steps") steps = true;
+        else runs = std::max(1, atoi(argv[i]));
+    }
     const QString dir = QCoreApplication::applicationDirPath();
     const QString tavrel = QDir(dir).filePath(QStringLiteral("../tavrel"));
     const QString bareWindow = QDir(dir).filePath(QStringLiteral("bare_window"));
@@ -91,10 +134,12 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TAVREL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
 
-    runOnce(tavrel, env);  // first start copies the databases; not counted
+    QProcessEnvironment appEnv = env;
+    if (steps) appEnv.insert(QStringLiteral("TAVREL_STARTUP_TRACE"), QStringLiteral("1"));
+    runOnce(tavrel, appEnv);  // first start copies the databases; not counted
     std::vector<Sample> appRuns, baseline;
     for (int i = 0; i < runs; ++i) {
-        appRuns.push_back(runOnce(tavrel, env));
+        appRuns.push_back(runOnce(tavrel, appEnv));
         baseline.push_back(runOnce(bareWindow, env));
     }
     const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
@@ -102,5 +147,6 @@ int main(int argc, char** argv) {
                 runs);
     report("first frame", "ms", app.ms, bare.ms);
     report("memory", "MiB", app.rssMib, bare.rssMib);
+    if (steps) reportSteps(appRuns);
     return 0;
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -242,4 +244,24 @@ TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
     EXPECT_NE(tavrel.exitCode(), 0);
     EXPECT_TRUE(tavrel.readAllStandardError().contains("Quran database asset"));
     EXPECT_FALSE(tavrel.readAllStandardOutput().contains("first-frame-ms"));
+}
+
+TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedClosed) {
+    // Ending cleanly matters beyond the exit code: the offline database is marked closed only at
+    // the end, and a start that finds no mark checks every page of it first.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    for (int run = 0; run < 2; ++run) {
+        QProcess tavrel;
+        startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+        ASSERT_TRUE(tavrel.waitForFinished(30000));
+        EXPECT_EQ(tavrel.exitStatus(), QProcess::NormalExit) << "run " << run;
+        EXPECT_EQ(tavrel.exitCode(), 0) << "run " << run;
+        EXPECT_TRUE(tavrel.readAllStandardOutput().contains("route=/main")) << "run " << run;
+        EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Tavrel/tavrel/offline.db.closed"))) << "run " << run;
+    }
 }
