@@ -18,6 +18,7 @@
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "app/presentation/roots/widgets/roots_tour.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -138,10 +139,11 @@ RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(stack_);
     indexSlot_ = new QWidget(stack_);
     home_ = new EmptySearchScreen(stack_);
-    details_ = new SearchDetailsScreen(true, false, stack_);
     stack_->addWidget(indexSlot_);
     stack_->addWidget(home_);
-    stack_->addWidget(details_);
+    // The root page is made once the first frame is out (or when a root is shown before that):
+    // the home is what a start shows, and the page is the largest part of this screen.
+    platform::afterNextFrame(this, [this] { ensureDetails(); });
 
     auto* frame = new RootsDrawer([this] {
         if (drawer_) drawer_->close();
@@ -186,11 +188,18 @@ std::optional<QString> RootsScreen::backLabel() {
     return rootsBackDestination(c->viewHistory(), stays);
 }
 
+void RootsScreen::ensureDetails() {
+    if (details_) return;
+    details_ = new SearchDetailsScreen(true, false, stack_);
+    stack_->addWidget(details_);
+}
+
 void RootsScreen::refresh() {
     auto c = controller();
     const bool indexOpen = c && c->isIndexOpen.peek();
     const bool rootShown = c && c->root.peek().has_value();
     if (indexOpen) hostRootIndexIn(indexSlot_);
+    if (rootShown) ensureDetails();
     stack_->setCurrentIndex(indexOpen ? 0 : rootShown ? 2 : 1);
     rebuildBar();
     // A root page just shown may owe the review prompt; it is asked after that frame.

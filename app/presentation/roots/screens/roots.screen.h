@@ -44,6 +44,8 @@ public:
 
     // The pane shown: 0 the index slot, 1 the home, 2 the root page.
     int currentPane() const;
+    // The root page, once made (after the first frame, or when a root is shown before it).
+    QWidget* details() const { return details_; }
     // The slot the root index fills once it is built.
     QWidget* indexSlot() const { return indexSlot_; }
     EmptySearchScreen* home() const { return home_; }
@@ -60,6 +62,7 @@ protected:
 private:
     void refresh();
     void rebuildBar();
+    void ensureDetails();
 
     QStackedWidget* stack_ = nullptr;
     QWidget* indexSlot_ = nullptr;
