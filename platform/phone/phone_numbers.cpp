@@ -1,22 +1,64 @@
 #include "platform/phone/phone_numbers.h"
 
-#include <phonenumbers/phonenumberutil.h>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QtGlobal>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace platform::phone {
 
 namespace {
 
-using i18n::phonenumbers::PhoneNumberUtil;
+using ParseFn = bool (*)(const QString&, PhoneNumber*);
+using DiallingFn = int (*)(const QString&);
 
-// The library reads letters as keypad digits ("1-800-FLOWERS"); a number typed into a phone
-// field with letters in it is a typing mistake, not a vanity number.
-bool hasOnlyPhoneCharacters(const QString& text) {
-    for (const QChar c : text) {
-        if (c.isDigit() || c.isSpace()) continue;
-        if (c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u'.' || c == u'/') continue;
-        return false;
+struct Module {
+    ParseFn parse = nullptr;
+    DiallingFn dialling = nullptr;
+};
+
+// The folder of the binary this code is linked into (the app library, or a test program).
+QString ownFolder() {
+#if defined(Q_OS_WIN)
+    HMODULE self = nullptr;
+    wchar_t path[MAX_PATH];
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ownFolder), &self) &&
+        GetModuleFileNameW(self, path, MAX_PATH))
+        return QFileInfo(QString::fromWCharArray(path)).absolutePath();
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ownFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+#endif
+    return {};
+}
+
+// Next to the app library in the data folder; programs in the build tree find it from theirs.
+Module loadModule() {
+    const QString exe = QCoreApplication::applicationDirPath();
+    for (const QString& folder : {ownFolder(), exe + QStringLiteral("/data"), exe + QStringLiteral("/../data")}) {
+        if (folder.isEmpty()) continue;
+        QLibrary library(folder + QStringLiteral("/tavrel_phone"));
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load()) continue;
+        Module m{reinterpret_cast<ParseFn>(library.resolve("tavrel_phone_parse_international")),
+                 reinterpret_cast<DiallingFn>(library.resolve("tavrel_phone_dialling_code_of"))};
+        if (m.parse && m.dialling) return m;
     }
-    return true;
+    qWarning("The phone-number module could not be loaded: phone numbers are not read");
+    return {};
+}
+
+const Module& module() {
+    static const Module m = loadModule();
+    return m;
 }
 
 }  // namespace
@@ -24,26 +66,15 @@ bool hasOnlyPhoneCharacters(const QString& text) {
 QString PhoneNumber::international() const { return QStringLiteral("+%1%2").arg(countryCode).arg(nationalNumber); }
 
 std::optional<PhoneNumber> parseInternational(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (!trimmed.startsWith(u'+') || !hasOnlyPhoneCharacters(trimmed)) return std::nullopt;
-    PhoneNumberUtil* util = PhoneNumberUtil::GetInstance();
-    i18n::phonenumbers::PhoneNumber parsed;
-    if (util->Parse(trimmed.toStdString(), "ZZ", &parsed) != PhoneNumberUtil::NO_PARSING_ERROR) return std::nullopt;
+    const Module& m = module();
     PhoneNumber out;
-    out.countryCode = int(parsed.country_code());
-    std::string national;
-    util->GetNationalSignificantNumber(parsed, &national);
-    out.nationalNumber = QString::fromStdString(national);
-    std::string region;
-    util->GetRegionCodeForNumber(parsed, &region);
-    if (region.empty() || region == "ZZ") util->GetRegionCodeForCountryCode(int(parsed.country_code()), &region);
-    out.isoCode = QString::fromStdString(region);
-    out.valid = util->IsValidNumber(parsed);
+    if (!m.parse || !m.parse(text, &out)) return std::nullopt;
     return out;
 }
 
 int diallingCodeOf(const QString& isoCode) {
-    return PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(isoCode.toUpper().toStdString());
+    const Module& m = module();
+    return m.dialling ? m.dialling(isoCode) : 0;
 }
 
 }  // namespace platform::phone

@@ -36,6 +36,47 @@ void boxPassH(QImage& img, int r) {
     }
 }
 
+// The same pass over one channel: n values `stride` apart, from `at`.
+void boxPassLine(quint8* at, int n, std::ptrdiff_t stride, int r, std::vector<quint8>& line) {
+    line.resize(n);
+    for (int i = 0; i < n; ++i) line[i] = at[i * stride];
+    const int div = 2 * r + 1;
+    int sum = 0;
+    for (int i = -r; i <= r; ++i) sum += line[std::clamp(i, 0, n - 1)];
+    for (int x = 0; x < n; ++x) {
+        at[x * stride] = quint8(sum / div);
+        sum += int(line[std::clamp(x + r + 1, 0, n - 1)]) - int(line[std::clamp(x - r, 0, n - 1)]);
+    }
+}
+
+// A shadow is black: only its alpha varies, so only that channel is blurred (the same sums as
+// the four-channel passes give it).
+bool onlyAlpha(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (row[x] & 0x00FFFFFFu) return false;
+    }
+    return true;
+}
+
+void blurAlpha(QImage& img, int r) {
+    const int w = img.width(), h = img.height();
+    std::vector<quint8> alpha(size_t(w) * h), line;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(row[x]));
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line);
+    for (int i = 0; i < 3; ++i)
+        for (int x = 0; x < w; ++x) boxPassLine(alpha.data() + x, h, w, r, line);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = quint32(alpha[size_t(y) * w + x]) << 24;
+    }
+}
+
 // Three box passes of this radius approximate a gaussian of sigma.
 int boxRadiusFor(double sigma) { return std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2))); }
 
@@ -92,6 +133,10 @@ void blurImage(QImage& image, double sigma) {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int r = boxRadiusFor(sigma);
+    if (onlyAlpha(image)) {
+        blurAlpha(image, r);
+        return;
+    }
     for (int i = 0; i < 3; ++i) boxPassH(image, r);
     QImage t = transposed(image);
     for (int i = 0; i < 3; ++i) boxPassH(t, r);

@@ -50,3 +50,30 @@ TEST(BlurTest, ShadowsOfLargeShapesMatchTheWholeBlur) {
                                    << c.sigma;
     }
 }
+
+TEST(BlurTest, ABlackShadowBlursToTheAlphaOfTheFourChannelBlur) {
+    // A white copy of the same shape takes the four-channel passes; its alpha is computed on its
+    // own there, so the black one (which blurs its alpha alone) must come out with the same.
+    for (const double sigma : {1.0, 4.5, 15.0}) {
+        QImage black(90, 61, QImage::Format_ARGB32_Premultiplied), white(90, 61, QImage::Format_ARGB32_Premultiplied);
+        for (QImage* img : {&black, &white}) {
+            img->fill(Qt::transparent);
+            QPainter p(img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(img == &black ? QColor(0, 0, 0, 170) : QColor(255, 255, 255, 170));
+            p.drawRoundedRect(QRectF(12.5, 9.25, 60, 38), 14, 14);
+            p.drawEllipse(QPointF(80, 50), 6, 6);
+        }
+        platform::blurImage(black, sigma);
+        platform::blurImage(white, sigma);
+        bool same = true;
+        for (int y = 0; y < black.height() && same; ++y) {
+            const auto* b = reinterpret_cast<const quint32*>(black.constScanLine(y));
+            const auto* w = reinterpret_cast<const quint32*>(white.constScanLine(y));
+            for (int x = 0; x < black.width() && same; ++x) same = b[x] == (w[x] & 0xFF000000u);
+        }
+        EXPECT_TRUE(same) << "sigma " << sigma;
+        EXPECT_GT(qAlpha(black.pixel(40, 28)), 100);  // blurred, not emptied
+    }
+}
