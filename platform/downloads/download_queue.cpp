@@ -159,18 +159,26 @@ QString DownloadQueue::filePath(const DownloadTask& task) const {
     return QDir::cleanPath(QDir(base_).filePath(task.directory + QLatin1Char('/') + task.filename));
 }
 
-void DownloadQueue::loadRecords() {
+bool DownloadQueue::loadRecords() {
     loaded_ = true;
     QFile file(QDir(recordsDir_).filePath(QLatin1String(kRecordsFile)));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly)) return true;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
     const qint64 now = nowMs();
+    bool dropped = false;
     for (const QJsonValue& v : doc.object().value(QStringLiteral("tasks")).toArray()) {
         auto record = TaskRecord::fromJson(v.toObject());
-        if (!record || !isTracked(record->task.group)) continue;
-        if (isFinalStatus(record->status) && now - record->updatedAtMs > kKeepFinishedRecordsMs) continue;
+        if (!record || !isTracked(record->task.group)) {
+            dropped = true;
+            continue;
+        }
+        if (isFinalStatus(record->status) && now - record->updatedAtMs > kKeepFinishedRecordsMs) {
+            dropped = true;
+            continue;
+        }
         records_.insert(record->task.taskId, *record);
     }
+    return dropped;
 }
 
 void DownloadQueue::saveRecords() {
@@ -189,7 +197,9 @@ void DownloadQueue::saveRecords() {
 
 QCoro::Task<> DownloadQueue::start() {
     if (ready_) co_return;
-    if (!loaded_) loadRecords();
+    // The records are written again only when this start changes them: a start with nothing to
+    // resume writes (and syncs) nothing.
+    bool changed = !loaded_ && loadRecords();
     QSet<QString> keepPartials;
     for (auto it = records_.begin(); it != records_.end(); ++it) {
         TaskRecord& r = *it;
@@ -198,6 +208,7 @@ QCoro::Task<> DownloadQueue::start() {
             keepPartials.insert(QFileInfo(partialPath(r.task.taskId)).fileName());
         } else if (!isFinalStatus(r.status)) {
             // Unfinished when the last run ended: it goes on from its partial file.
+            changed = changed || r.status != TaskStatus::enqueued;
             r.status = TaskStatus::enqueued;
             waiting_.push_back(r.task.taskId);
             keepPartials.insert(QFileInfo(partialPath(r.task.taskId)).fileName());
@@ -207,7 +218,7 @@ QCoro::Task<> DownloadQueue::start() {
     if (partials.exists())
         for (const QFileInfo& f : partials.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
             if (!keepPartials.contains(f.fileName())) QFile::remove(f.absoluteFilePath());
-    saveRecords();
+    if (changed) saveRecords();
     ready_ = true;
     QTimer::singleShot(0, this, [this] { pump(); });
     co_return;

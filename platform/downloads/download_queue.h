@@ -143,7 +143,8 @@ private:
     void sendProgress(TaskRecord& record, double progress, qint64 expected, bool force);
     QString partialPath(const QString& taskId) const;
     void saveRecords();
-    void loadRecords();
+    // Whether the loaded set differs from the file (records dropped, or no file yet).
+    bool loadRecords();
     bool isTracked(const QString& group) const { return tracked_.contains(group); }
 
     QString base_;

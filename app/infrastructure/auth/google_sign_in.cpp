@@ -1,5 +1,6 @@
 #include "app/infrastructure/auth/google_sign_in.h"
 
+#include "platform/crypto/crypto.h"
 #include "platform/time/clock.h"
 
 #include <tavrel/build_settings.h>
@@ -18,7 +19,6 @@
 
 #include <QCoro/QCoroSignal>
 
-#include <openssl/rand.h>
 
 #include <optional>
 
@@ -33,9 +33,9 @@ QString _base64Url(const QByteArray& bytes) {
 }
 
 QByteArray _random(int n) {
-    QByteArray out(n, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), n) != 1) qFatal("no random source");
-    return out;
+    const auto out = platform::crypto::randomBytes(n);
+    if (!out) qFatal("no random source");
+    return *out;
 }
 
 QByteArray _page(int status, const QString& text) {

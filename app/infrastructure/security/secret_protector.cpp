@@ -1,13 +1,12 @@
 #include "app/infrastructure/security/secret_protector.h"
 
+#include "platform/crypto/crypto.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #ifdef Q_OS_WIN
 #include "app/infrastructure/security/user_data_protection.h"
@@ -40,11 +39,7 @@ std::optional<QByteArray> _unwrap(const QString& stored) {
     return *decoded;
 }
 
-std::optional<QByteArray> _randomBytes(int n) {
-    QByteArray out(n, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), n) != 1) return std::nullopt;
-    return out;
-}
+std::optional<QByteArray> _randomBytes(int n) { return platform::crypto::randomBytes(n); }
 
 #ifdef Q_OS_WIN
 // The system's data protection for the current user.
@@ -125,30 +120,9 @@ std::optional<QByteArray> AesGcmSecretProtector::seal(const QByteArray& key, con
     if (key.size() != _keySize) return std::nullopt;
     auto nonce = _randomBytes(_nonceSize);
     if (!nonce) return std::nullopt;
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx) return std::nullopt;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* iv = reinterpret_cast<const unsigned char*>(nonce->constData());
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, _nonceSize, nullptr) != 1) return std::nullopt;
-    if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, k, iv) != 1) return std::nullopt;
-    int len = 0;
-    if (EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(_aad),
-                          int(sizeof(_aad) - 1)) != 1)
-        return std::nullopt;
-    QByteArray cipher(plain.size() + 16, Qt::Uninitialized);
-    int total = 0;
-    if (EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(cipher.data()), &len,
-                          reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())) != 1)
-        return std::nullopt;
-    total = len;
-    if (EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(cipher.data()) + total, &len) != 1)
-        return std::nullopt;
-    total += len;
-    cipher.resize(total);
-    QByteArray tag(_tagSize, Qt::Uninitialized);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, _tagSize, tag.data()) != 1) return std::nullopt;
-    return *nonce + cipher + tag;
+    const auto sealed = platform::crypto::aesGcmSeal(key, *nonce, QByteArray(_aad, int(sizeof(_aad) - 1)), plain);
+    if (!sealed) return std::nullopt;
+    return *nonce + *sealed;
 }
 
 std::optional<QByteArray> AesGcmSecretProtector::open(const QByteArray& key, const QByteArray& sealed) {
@@ -156,29 +130,8 @@ std::optional<QByteArray> AesGcmSecretProtector::open(const QByteArray& key, con
     const QByteArray nonce = sealed.left(_nonceSize);
     const QByteArray tag = sealed.right(_tagSize);
     const QByteArray cipher = sealed.mid(_nonceSize, sealed.size() - _nonceSize - _tagSize);
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    if (!ctx) return std::nullopt;
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1) return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, _nonceSize, nullptr) != 1) return std::nullopt;
-    if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                           reinterpret_cast<const unsigned char*>(nonce.constData())) != 1)
-        return std::nullopt;
-    int len = 0;
-    if (EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(_aad),
-                          int(sizeof(_aad) - 1)) != 1)
-        return std::nullopt;
-    QByteArray plain(cipher.size() + 16, Qt::Uninitialized);
-    if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &len,
-                          reinterpret_cast<const unsigned char*>(cipher.constData()), int(cipher.size())) != 1)
-        return std::nullopt;
-    int total = len;
-    QByteArray tagCopy = tag;
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, _tagSize, tagCopy.data()) != 1) return std::nullopt;
-    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()) + total, &len) != 1)
-        return std::nullopt;  // wrong key or tampered bytes
-    total += len;
-    plain.resize(total);
-    return plain;
+    // Nothing for a wrong key or tampered bytes.
+    return platform::crypto::aesGcmOpen(key, nonce, QByteArray(_aad, int(sizeof(_aad) - 1)), cipher, tag);
 }
 
 // ---------------------------------------------------------------------------------------------

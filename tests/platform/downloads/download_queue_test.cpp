@@ -2,8 +2,10 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -118,4 +120,30 @@ TEST_F(QueueTest, CancelEndsATransferAndDropsItsPartialFile) {
     EXPECT_FALSE(testing_support::runTask(queue->cancelTaskWithId("slow")));
     FakeService::waitUntil([] { return false; }, 50);
     EXPECT_EQ(events.last(), "canceled");  // nothing follows the terminal status
+}
+
+TEST_F(QueueTest, AStartWithNothingToResumeLeavesTheRecordsFileAsItIs) {
+    service.on("GET", "/f", [](const FakeRequest& r) { return FakeResponse::file(r, "done"); });
+    ASSERT_TRUE(testing_support::runTask(queue->enqueue(task("kept", "/f"))));
+    ASSERT_TRUE(waitFor("complete"));
+    queue.reset();
+    const QString path = dir.filePath("records/tasks.json");
+    QFile records(path);
+    ASSERT_TRUE(records.open(QIODevice::ReadWrite));
+    const QByteArray before = records.readAll();
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-1);
+    ASSERT_TRUE(records.setFileTime(old, QFileDevice::FileModificationTime));
+    records.close();
+    boot();
+    EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), old);  // not written again
+    ASSERT_TRUE(queue->taskRecordForId("kept"));
+    // A record the start changes (one of a group nobody tracks now) is written out.
+    queue.reset();
+    queue = std::make_unique<DownloadQueue>(dir.filePath("base"), dir.filePath("records"));
+    testing_support::runTask(queue->trackTasksInGroup("other"));
+    testing_support::runTask(queue->start());
+    EXPECT_NE(QFileInfo(path).lastModified().toUTC(), old);
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_NE(after.readAll(), before);
 }
