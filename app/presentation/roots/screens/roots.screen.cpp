@@ -142,8 +142,9 @@ RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
     stack_->addWidget(indexSlot_);
     stack_->addWidget(home_);
     // The root page is made once the first frame is out (or when a root is shown before that):
-    // the home is what a start shows, and the page is the largest part of this screen.
-    platform::afterNextFrame(this, [this] { ensureDetails(); });
+    // the home is what a start shows, and the page is the largest part of this screen. A turn
+    // after the frame, so that it runs after the other work that waits for that frame.
+    platform::afterNextFrame(this, [this] { platform::endOfTurn(this, [this] { ensureDetails(); }); });
 
     auto* frame = new RootsDrawer([this] {
         if (drawer_) drawer_->close();

@@ -3,6 +3,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/presentation/roots/screens/roots.screen.h"
+#include "platform/async/frame.h"
 
 using namespace app;
 using roots_testing::RootPageTest;
@@ -11,9 +12,13 @@ using testing_support::runTask;
 TEST_F(RootPageTest, TheRootsTabMakesItsRootPageAfterTheFirstFrameAndShowsItForARoot) {
     RootsScreen tab;
     EXPECT_FALSE(tab.details());  // the home is all the first frame shows
+    // Work that waits for the first frame (the start's own report, its held requests) runs first.
+    bool madeBeforeTheFrameWork = true;
+    platform::afterNextFrame([&] { madeBeforeTheFrameWork = tab.details() != nullptr; });
     tab.resize(1280, 860);
     tab.show();
     settle();
+    EXPECT_FALSE(madeBeforeTheFrameWork);
     QWidget* page = tab.details();
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->isVisible());
