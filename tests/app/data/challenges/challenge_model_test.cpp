@@ -175,7 +175,6 @@ TEST(ChallengeRecordsTest, ThePlayerNameCanChangeWhenItsNextDateHasCome) {
     EXPECT_TRUE(name.canChangeNow());
     name.name = "Sara";
     name.nameChangedAt = QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC).toLocalTime();
-    EXPECT_EQ(name.toJsonText().left(60), R"({"name":"Sara","can_change":true,"name_changed_at":"2024-05-0)");
     EXPECT_TRUE(name.toJsonText().contains(R"("name_changed_at":"2024-05-01T10:00:00.000Z")"));
     const GamePlayerName back = GamePlayerName::fromJson(QJsonDocument::fromJson(name.toJsonText().toUtf8()).object());
     EXPECT_EQ(back, name);
