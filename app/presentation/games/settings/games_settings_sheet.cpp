@@ -396,6 +396,7 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     if (QWidget* tile = hapticsToggleTile()) v->addWidget(tile);
     v->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
     outer->addWidget(scroll);
 }
 

@@ -266,6 +266,7 @@ void GamesStatsDetailsScreen::rebuild() {
     }
     const int keep = scroll_->verticalScrollBar()->value();
     scroll_->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     content_ = page;
     scroll_->verticalScrollBar()->setValue(keep);
 }

@@ -176,6 +176,7 @@ void LeaderboardGameRail::setInput(GamePickerInput input) {
     v->addStretch(1);
     const int scroll = verticalScrollBar()->value();
     setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     verticalScrollBar()->setValue(scroll);
     if (changed && shownOnce_) revealSelected();
 }
@@ -240,6 +241,7 @@ void LeaderboardGameSwitcher::setInput(GamePickerInput input) {
     h->addStretch(1);
     const int scroll = horizontalScrollBar()->value();
     setWidget(page);
+    page->setAutoFillBackground(false);
     horizontalScrollBar()->setValue(scroll);
     if (changed) revealSelected();
 }

@@ -29,7 +29,8 @@ LeaderboardListView::LeaderboardListView(QWidget* parent) : QAbstractScrollArea(
     setObjectName(QStringLiteral("leaderboardList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The wheel, the keys and drags scroll it; a light system scroll bar would break the dark page.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);

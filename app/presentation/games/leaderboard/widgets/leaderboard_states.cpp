@@ -172,6 +172,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     centre->addWidget(column, 0, Qt::AlignHCenter);
     centre->addStretch(1);
     scroll->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
     outer->addWidget(scroll);
 }
 
