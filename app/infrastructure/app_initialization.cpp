@@ -8,6 +8,7 @@
 #include "app/data/offline/per_ayah_audio_downloader.h"
 #include "app/data/services/offline_data_sync.service.h"
 #include "platform/downloads/download_queue.h"
+#include "app/data/repositories/challenges.repository.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/learning_path.repository.h"
@@ -54,6 +55,7 @@
 #include "app/infrastructure/analytics/events.service.h"
 #include "app/data/repositories/auth.repository.h"
 #include "app/data/services/achievements.service.h"
+#include "app/data/services/challenges.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
@@ -320,6 +322,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 33. TopicRepository
     auto* topicRepository = r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
     // 34. ChallengesRepository
+    r.put<ChallengesRepository>(std::make_shared<ChallengesRepository>(std::static_pointer_cast<HttpHelper>(http)));
     // 35. TutorialCoach  36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
     platform::startupStep("repositories");
@@ -329,7 +332,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     connectSessionAuthorityToRestClient(*http);
     AuthState::bind(&auth->isLoggedIn);  // the sign-in walls follow the session from here on
     installAuthSheetOffer();             // leaving onboarding offers the sign-in sheet
-    // 38. the challenges session watcher (the challenges service comes with the games)
+    // 38. the challenges session watcher: the service (made with the games) sends what waits
+    // after each sign-in and forgets the account's values at sign-out.
+    watchSessionForChallenges(*auth);
     // 39. QuranService
     auto* quranService = r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService

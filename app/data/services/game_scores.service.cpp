@@ -1,5 +1,6 @@
 #include "app/data/services/game_scores.service.h"
 
+#include "app/data/services/challenges.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/ordered_json.h"
 #include "platform/time/clock.h"
@@ -69,7 +70,7 @@ std::optional<GameScoreSummary> GameScoreSummary::fromJsonText(const QString& te
 }
 
 GameScoresService::GameScoresService(std::shared_ptr<StorageProvider> storage, ChallengesResolver resolver)
-    : storage_(std::move(storage)), resolver_(std::move(resolver)) {}
+    : storage_(std::move(storage)), resolver_(resolver ? std::move(resolver) : ChallengesResolver(&registeredChallengesSink)) {}
 
 std::optional<GameScoreSummary> GameScoresService::summaryFor(const QString& gameId) const {
     if (!storage_) return std::nullopt;

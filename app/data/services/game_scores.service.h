@@ -45,7 +45,8 @@ struct GameRoundSubmission {
 
 class GameScoresService {
 public:
-    // The registered challenges side as a submit call, or none.
+    // The registered challenges side as a submit call, or none; by default the registered
+    // challenges service.
     using ChallengesResolver = std::function<std::function<void(const GameRoundSubmission&)>()>;
 
     explicit GameScoresService(std::shared_ptr<StorageProvider> storage, ChallengesResolver resolver = {});

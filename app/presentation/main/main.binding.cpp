@@ -1,6 +1,8 @@
 #include "app/presentation/main/main.binding.h"
 
+#include "app/data/repositories/challenges.repository.h"
 #include "app/data/repositories/topic.repository.h"
+#include "app/data/services/challenges.service.h"
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/services/game_haptics.service.h"
@@ -10,6 +12,9 @@
 #include "app/data/services/root_topics.service.h"
 #include "app/data/services/slider.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/presentation/games/games_registry.h"
+#include "app/presentation/games/settings/game_player_profile.h"
+#include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "app/presentation/map/controllers/map.controller.h"
@@ -61,6 +66,26 @@ std::shared_ptr<platform::Binding> mainBinding() {
                                                                                             : nullptr);
             },
             {}, true);
+        // The games' server side: rounds, leaderboards, statistics and the player's name.
+        if (r.isRegistered<ChallengesRepository>()) {
+            r.lazyPut<ChallengesService>(
+                [] {
+                    auto& reg = platform::Registry::instance();
+                    auto service = std::make_shared<ChallengesService>(reg.findShared<ChallengesRepository>(),
+                                                                       reg.findShared<StorageProvider>());
+                    QStringList ids;
+                    for (const GameInfo& game : kTavrelGames()) ids << game.id;
+                    service->registerLocalGameIds(ids);
+                    return service;
+                },
+                {}, true);
+        }
+        // The games hub's record and standing, over the challenges service.
+        r.lazyPut<GamesStatsController>([] { return std::make_shared<GamesStatsController>(); }, {}, true);
+        // The one name the games know the player by.
+        r.lazyPut<GamePlayerProfile>(
+            [] { return std::make_shared<GamePlayerProfile>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
         // The roots dictionary's one controller, made again when asked for after removal.
         RootsController::registerIn(r);
         // The root index, shared by the roots tab and its own page; made again after removal.

@@ -4,6 +4,7 @@
 #include "app/infrastructure/navigation/routes.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/practice/open_practice.h"
@@ -37,6 +38,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     if (dynamic_cast<const PlanLearningLink*>(t)) {
         auto learning = openPlanLearning();
         co_await std::move(learning);
+        co_return;
+    }
+    // The boards open over whatever is shown.
+    if (auto* board = dynamic_cast<const LeaderboardLink*>(t)) {
+        if (board->gameId) openGameLeaderboardScreen(QStringLiteral("deep_link"), board->gameId);
+        else openLeaderboardScreen(QStringLiteral("deep_link"));
         co_return;
     }
     // The map opens over whatever is shown.

@@ -224,6 +224,12 @@ void GameScaffold::setDriftPhase(double t) {
     update();
 }
 
+void GameScaffold::setArcadePalette(ArcadePalette palette) {
+    if (palette == palette_) return;
+    palette_ = palette;
+    tintChanged();
+}
+
 void GameScaffold::back() {
     if (onBack) return onBack();
     if (platform::Nav* nav = platform::Nav::tryInstance()) nav->pop();

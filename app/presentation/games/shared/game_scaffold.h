@@ -37,6 +37,9 @@ public:
     QLabel* titleLabel() const { return title_; }
     // What Back and Escape do: by default the navigator closes the page (which it may refuse).
     std::function<void()> onBack;
+    // Another game's look (a page that follows a choice of game); the halo blends over.
+    void setArcadePalette(ArcadePalette palette);
+    const ArcadePalette& arcadePalette() const { return palette_; }
     // The drift phase, 0 to 1 (tests set it to paint a chosen frame).
     void setDriftPhase(double t);
     double driftPhase() const { return phase_; }

@@ -1,0 +1,295 @@
+#include "app/presentation/games/leaderboard/leaderboard.screen.h"
+
+#include "app/data/services/auth.service.h"
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The page
+constexpr int kColumnMaxWidth = 720;
+constexpr qint64 kFadeMs = 260;
+constexpr int kSkeletonRows = 7;
+// The link to the game boards
+constexpr int kLinkHeight = 52;
+constexpr int kLinkRadius = 16;
+
+const ArcadePalette kGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
+const QString kTotalLabel = QStringLiteral("لاعبًا في اللوحة");
+const QString kSignInText = QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
+                                           "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم.");
+
+std::optional<qint64> signedInUserId() {
+    auto* auth = platform::Registry::instance().tryFind<AuthService>();
+    if (!auth) return std::nullopt;
+    (void)auth->isLoggedIn.get();
+    const std::optional<User>& user = auth->user.get();
+    if (!user) return std::nullopt;
+    return user->id;
+}
+
+bool isMine(qint64 userId, qint64 rank, std::optional<qint64> myRank) {
+    const std::optional<qint64> me = signedInUserId();
+    if (me && *me >= 1) return *me == userId;
+    return myRank && *myRank > 0 && *myRank == rank;
+}
+
+QString displayName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("لاعب") : trimmed;
+}
+
+template <typename Row>
+std::optional<qint64> myScore(const QList<Row>& rows, const QList<LeaderboardRowModel>& models,
+                              std::optional<qint64> boardPoints, std::optional<qint64> fallback) {
+    for (qsizetype i = 0; i < models.size(); ++i)
+        if (models[i].isMe && rows[i].points > 0) return rows[i].points;
+    if (boardPoints) return boardPoints;
+    return fallback;
+}
+
+// A centred column at most 720 wide.
+QWidget* capped(QWidget* child) {
+    auto* host = new QWidget;
+    auto* h = new QHBoxLayout(host);
+    h->setContentsMargins(16, 0, 16, 0);
+    child->setMaximumWidth(kColumnMaxWidth);
+    h->addWidget(child, 1);
+    return host;
+}
+
+void replaceIn(QWidget* host, QPointer<QWidget>& current, QWidget* next) {
+    if (current == next) return;
+    if (current) {
+        host->layout()->removeWidget(current);
+        current->deleteLater();
+    }
+    current = next;
+    if (next) host->layout()->addWidget(next);
+}
+
+class GameBoardsLink : public QAbstractButton {
+public:
+    GameBoardsLink() {
+        setObjectName(QStringLiteral("gameBoardsLink"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(kLinkHeight);
+        setText(QStringLiteral("لوحات الألعاب — ترتيب كل لعبة على حدة"));
+        connect(this, &QAbstractButton::clicked, this, [] { openGameLeaderboardScreen(QStringLiteral("leaderboard")); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(QColor(255, 209, 102, 90), 1.2));
+        p.setBrush(QColor(255, 209, 102, underMouse() ? 38 : 22));
+        p.drawRoundedRect(r, kLinkRadius, kLinkRadius);
+        const bool rtl = isRightToLeft();
+        auto at = [&](double x, double w) { return rtl ? width() - x - w : x; };
+        QPixmap pad = platform::SvgIcon::icon(appIconPath(QStringLiteral("gamepad-2")), leaderboard_colors::gold, {22, 22}).pixmap(22, 22);
+        p.drawPixmap(QPointF(at(14, 22), (height() - 22) / 2.0), pad);
+        QPixmap arrow = platform::SvgIcon::icon(appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")),
+                                                QColor(255, 255, 255, 160), {18, 18}).pixmap(18, 18);
+        p.drawPixmap(QPointF(at(width() - 14 - 18, 18), (height() - 18) / 2.0), arrow);
+        p.setFont(leaderboardFont(14, QFont::Bold));
+        p.setPen(Qt::white);
+        const QRectF text(at(46, width() - 46 - 40), 0, width() - 46 - 40, height());
+        p.drawText(text, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   fontMetrics().elidedText(this->text(), Qt::ElideRight, int(text.width())));
+    }
+};
+
+}  // namespace
+
+// ---- openers
+
+void openLeaderboardScreen(const QString& source) {
+    if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>())
+        analytics->capture(QStringLiteral("leaderboard_opened"),
+                           QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("board"), QStringLiteral("overall")}});
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    nav->pushPage(platform::Page{QString(), [] { return static_cast<QWidget*>(new LeaderboardScreen); }, nullptr,
+                                 platform::Transition::fade(kFadeMs)});
+}
+
+void openGameLeaderboardScreen(const QString& source, std::optional<QString> gameId) {
+    QVariantMap properties{{QStringLiteral("source"), source}, {QStringLiteral("board"), QStringLiteral("game")}};
+    if (gameId) properties.insert(QStringLiteral("game_id"), *gameId);
+    if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>())
+        analytics->capture(QStringLiteral("leaderboard_opened"), properties);
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    const QString name = gameId ? QStringLiteral("/game-leaderboard-") + *gameId : QString();
+    nav->pushPage(platform::Page{name, [gameId] { return static_cast<QWidget*>(new GameLeaderboardScreen(gameId)); }, nullptr,
+                                 platform::Transition::fade(kFadeMs)});
+}
+
+LeaderboardControllerHandle::LeaderboardControllerHandle() {
+    auto& registry = platform::Registry::instance();
+    if (registry.isRegistered<LeaderboardController>()) {
+        controller_ = registry.findShared<LeaderboardController>();
+    } else {
+        controller_ = std::make_shared<LeaderboardController>();
+        registry.put<LeaderboardController>(controller_, {}, /*permanent=*/false);
+        owner_ = true;
+    }
+}
+
+LeaderboardControllerHandle::~LeaderboardControllerHandle() {
+    if (!owner_) return;
+    auto& registry = platform::Registry::instance();
+    if (registry.isMade<LeaderboardController>() && registry.tryFind<LeaderboardController>() == controller_.get())
+        registry.remove<LeaderboardController>({}, true);
+}
+
+// ---- display rows
+
+QList<LeaderboardRowModel> overallDisplayRows(const QList<OverallLeaderboardEntry>& rows, std::optional<qint64> myRank) {
+    QList<LeaderboardRowModel> out;
+    out.reserve(rows.size());
+    for (const OverallLeaderboardEntry& e : rows) {
+        QString detail = roundsLabel(e.rounds);
+        if (const QString roots = rootsLabel(e.rootsFound); !roots.isEmpty()) detail += QStringLiteral(" · ") + roots;
+        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, detail, isMine(e.userId, e.rank, myRank)};
+    }
+    return out;
+}
+
+QString gameRowDetail(const LeaderboardEntry& row) {
+    QStringList parts;
+    if (row.rootsTotal > 0) parts << QString::number(row.rootsFound) + QStringLiteral(" من ") + QString::number(row.rootsTotal);
+    if (row.accuracy > 0) parts << formatAccuracy(row.accuracy);
+    if (row.durationMs > 0) parts << formatDuration(row.durationMs);
+    if (parts.isEmpty()) return roundsLabel(row.rounds);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, std::optional<qint64> myRank) {
+    QList<LeaderboardRowModel> out;
+    out.reserve(rows.size());
+    for (const LeaderboardEntry& e : rows)
+        out << LeaderboardRowModel{e.rank, displayName(e.displayName), e.country, e.points, gameRowDetail(e), isMine(e.userId, e.rank, myRank)};
+    return out;
+}
+
+// ---- the overall screen
+
+LeaderboardScreen::LeaderboardScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("leaderboardScreen"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 6, 0, 12);
+    column->setSpacing(8);
+    column->addWidget(capped(new GameBoardsLink));
+    boardHost_ = new QWidget;
+    auto* boardLayout = new QVBoxLayout(boardHost_);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(boardHost_, 1);
+    stripHost_ = new QWidget;
+    auto* stripLayout = new QVBoxLayout(stripHost_);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(capped(stripHost_));
+    scaffold_ = new GameScaffold(QStringLiteral("لوحة الصدارة"), kGoldPalette, body);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scaffold_);
+    listView_ = new LeaderboardListView;
+    listView_->hide();
+    platform::observe(this, [this] { rebuild(); });
+    controller()->loadOverall();
+}
+
+LeaderboardScreen::~LeaderboardScreen() {
+    if (listView_ && !listView_->parent()) delete listView_;
+}
+
+LeaderboardListView* LeaderboardScreen::list() const { return bodyState_ == QLatin1String("list") ? listView_ : nullptr; }
+
+void LeaderboardScreen::rebuild() {
+    LeaderboardController* c = controller();
+    auto& board = c->overall;
+    const bool signedIn = [&] {
+        if (auto* auth = platform::Registry::instance().tryFind<AuthService>()) (void)auth->isLoggedIn.get();
+        return c->isLoggedIn();
+    }();
+    const QList<OverallLeaderboardEntry>& entries = board.entries.get();
+    const bool loading = board.loading.get();
+    const std::optional<ChallengesError> error = board.error.get();
+    const std::optional<qint64> myRank = board.myRank.get();
+    const std::optional<qint64> myPoints = board.myPoints.get();
+    const QList<LeaderboardRowModel> rows = overallDisplayRows(entries, myRank);
+    const std::optional<qint64> totalRounds = c->myTotalRounds();
+    const std::optional<qint64> totalPoints = c->myTotalPoints();
+    const bool hasMore = board.hasMore.get();
+    const bool loadingMore = board.loadingMore.get();
+    const std::optional<ChallengesError> moreError = board.moreError.get();
+    const qint64 total = board.total.get();
+
+    QWidget* next = nullptr;
+    if (!signedIn) {
+        bodyState_ = QStringLiteral("signIn");
+        next = leaderboardSignInInvite(kSignInText);
+    } else if (!rows.isEmpty()) {
+        bodyState_ = QStringLiteral("list");
+        LeaderboardListView::Input input;
+        input.rows = rows;
+        input.hasMore = hasMore;
+        input.loadingMore = loadingMore;
+        input.moreError = moreError;
+        input.error = error;
+        input.refresh = [c] { return c->loadOverall(); };
+        input.loadMore = [c] { c->loadOverall(true); };
+        input.header = [total] { return leaderboardTotalLine(total, kTotalLabel); };
+        listView_->setInput(input);
+        next = listView_;
+    } else if (loading) {
+        bodyState_ = QStringLiteral("skeleton");
+        next = new LeaderboardSkeleton(kSkeletonRows);
+    } else if (!error) {
+        bodyState_ = QStringLiteral("empty");
+        next = leaderboardEmptyState(QStringLiteral("اللوحة فارغة"),
+                                     QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين."),
+                                     [c] { c->loadOverall(); });
+    } else {
+        bodyState_ = QStringLiteral("error");
+        next = leaderboardErrorState(*error, [c] { c->loadOverall(); });
+    }
+    if (next != body_) {
+        if (body_ == listView_) {
+            boardHost_->layout()->removeWidget(listView_);
+            listView_->hide();
+            listView_->setParent(nullptr);
+            body_ = nullptr;
+        }
+        replaceIn(boardHost_, body_, next);
+        next->show();
+    }
+
+    QWidget* strip = nullptr;
+    if (signedIn && (!rows.isEmpty() || myRank)) {
+        const std::optional<qint64> score = myScore(entries, rows, myPoints, totalPoints);
+        std::optional<QString> detail;
+        if (totalRounds) detail = roundsLabel(*totalRounds);
+        strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, detail, QStringLiteral("أنهِ جولةً في أي لعبة ليظهر اسمك هنا"));
+    }
+    replaceIn(stripHost_, strip_, strip);
+}
+
+}  // namespace app

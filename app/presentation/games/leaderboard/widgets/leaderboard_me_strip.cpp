@@ -1,0 +1,173 @@
+#include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
+
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+#include "app/presentation/games/stats/games_stats.controller.h"
+#include "platform/registry/rx.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using namespace leaderboard_colors;
+
+// The strip
+constexpr int kRadius = 18;
+constexpr int kPadding = 14;
+constexpr int kIcon = 24;
+constexpr double kTitleSize = 15;
+constexpr double kLineSize = 12;
+constexpr double kPointsSize = 20;
+constexpr double kUnitSize = 11;
+// The rank badge
+constexpr int kBadgeHeight = 24;
+constexpr double kBadgeTextSize = 12;
+constexpr int kBadgeIcon = 13;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(std::clamp(a, 0.0, 1.0));
+    return c;
+}
+
+void drawIcon(QPainter& p, const QString& name, const QRectF& r, QColor color) {
+    QSvgRenderer svg(appIconPath(name));
+    QImage img(QSize(int(r.width() * 2), int(r.height() * 2)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        svg.render(&ip);
+        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        ip.fillRect(img.rect(), color);
+    }
+    p.drawImage(r, img);
+}
+
+QRectF fromStart(const QWidget* w, QRectF r) {
+    if (!w->isRightToLeft()) return r;
+    return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
+}
+
+}  // namespace
+
+LeaderboardMeStrip::LeaderboardMeStrip(std::optional<qint64> rank, std::optional<qint64> points, QString unit,
+                                       std::optional<QString> detail, QString hint, QWidget* parent)
+    : QWidget(parent), rank_(rank), points_(points), unit_(std::move(unit)), detail_(std::move(detail)), hint_(std::move(hint)) {
+    setObjectName(QStringLiteral("leaderboardMeStrip"));
+    setFixedHeight(kHeight);
+}
+
+QString LeaderboardMeStrip::title() const {
+    return isRanked() ? QStringLiteral("أنت في المركز ") + QString::number(*rank_) : QStringLiteral("لم تدخل اللوحة بعد");
+}
+
+QString LeaderboardMeStrip::secondLine() const { return isRanked() ? detail_.value_or(QString()) : hint_; }
+
+void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const bool ranked = isRanked();
+    if (ranked) {
+        for (int i = 4; i > 0; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(alpha(gold, 0.04));
+            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kRadius + i, kRadius + i);
+        }
+        p.setPen(QPen(alpha(gold, 0.7), 1.3));
+        p.setBrush(QColor(0x1F, 0x1B, 0x2E));
+        p.drawRoundedRect(card, kRadius, kRadius);
+        p.setBrush(alpha(gold, 0.12));
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.setBrush(QColor(0x1A, 0x18, 0x2E));
+        p.drawRoundedRect(card, kRadius, kRadius);
+        p.setBrush(QColor(255, 255, 255, 10));
+    }
+    p.drawRoundedRect(card, kRadius, kRadius);
+    drawIcon(p, ranked ? QStringLiteral("user-check") : QStringLiteral("user-round"),
+             fromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? gold : QColor(255, 255, 255, 120));
+
+    double pointsWidth = 0;
+    if (points_ && *points_ > 0) {
+        const QFont pf = leaderboardFont(kPointsSize, QFont::Black);
+        const QString text = QString::number(*points_);
+        pointsWidth = std::max(QFontMetricsF(pf).horizontalAdvance(text), QFontMetricsF(leaderboardFont(kUnitSize)).horizontalAdvance(unit_)) + 4;
+        const QRectF box = fromStart(this, QRectF(width() - kPadding - pointsWidth, 6, pointsWidth, height() - 12));
+        p.setFont(pf);
+        p.setPen(gold);
+        p.drawText(box.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, text);
+        p.setFont(leaderboardFont(kUnitSize));
+        p.setPen(QColor(255, 255, 255, 120));
+        p.drawText(box.adjusted(0, box.height() - 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop, unit_);
+    }
+    const double start = kPadding + kIcon + 12;
+    const double room = std::max(0.0, width() - start - kPadding - pointsWidth - 12);
+    const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QFont tf = leaderboardFont(kTitleSize, QFont::Bold);
+    const QString second = secondLine();
+    const double top = second.isEmpty() ? (height() - 24) / 2.0 : 12;
+    p.setFont(tf);
+    p.setPen(ranked ? gold : QColor(Qt::white));
+    p.drawText(fromStart(this, QRectF(start, top, room, 24)), align, QFontMetricsF(tf).elidedText(title(), Qt::ElideRight, room));
+    if (!second.isEmpty()) {
+        const QFont lf = leaderboardFont(kLineSize);
+        p.setFont(lf);
+        p.setPen(QColor(255, 255, 255, 140));
+        p.drawText(fromStart(this, QRectF(start, 36, room, 20)), align, QFontMetricsF(lf).elidedText(second, Qt::ElideRight, room));
+    }
+}
+
+QWidget* leaderboardTotalLine(qint64 count, const QString& label) {
+    if (count < 1) return nullptr;
+    auto* l = new QLabel;
+    l->setObjectName(QStringLiteral("leaderboardTotal"));
+    l->setTextFormat(Qt::PlainText);
+    l->setText(QString::number(count) + QLatin1Char(' ') + label);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(leaderboardFont(12));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 255, 255, 120));
+    l->setPalette(p);
+    return l;
+}
+
+GlobalRankBadge::GlobalRankBadge(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("globalRankBadge"));
+    setFixedHeight(kBadgeHeight);
+    platform::observe(this, [this] {
+        GamesStatsController* stats = GamesStatsController::to();
+        rank_ = stats ? stats->myRank.get() : std::nullopt;
+        setVisible(rank_.has_value());
+        updateGeometry();
+        update();
+    });
+}
+
+QSize GlobalRankBadge::sizeHint() const {
+    const QString text = QStringLiteral("#") + QString::number(rank_.value_or(0));
+    return {int(QFontMetricsF(leaderboardFont(kBadgeTextSize, QFont::Bold)).horizontalAdvance(text)) + kBadgeIcon + 22, kBadgeHeight};
+}
+
+void GlobalRankBadge::paintEvent(QPaintEvent*) {
+    if (!rank_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(alpha(amber, 0.6), 1));
+    p.setBrush(alpha(amber, 0.18));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    drawIcon(p, QStringLiteral("globe"), fromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), amber);
+    p.setFont(leaderboardFont(kBadgeTextSize, QFont::Bold));
+    p.setPen(amber);
+    // "#" leads the number in either direction.
+    const QString text = QStringLiteral("\u2066#") + QString::number(*rank_) + QStringLiteral("\u2069");
+    p.drawText(fromStart(this, QRectF(8 + kBadgeIcon + 4, 0, width() - kBadgeIcon - 16, height())), Qt::AlignCenter, text);
+}
+
+}  // namespace app

@@ -1,0 +1,325 @@
+#include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
+
+#include "app/infrastructure/widgets/app_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using namespace leaderboard_colors;
+
+// The rank badge
+constexpr double kBadgeRadiusShare = 0.34;
+constexpr double kBadgeDigitsShare = 0.4;
+// The row
+constexpr int kRowRadius = 18;
+constexpr int kRowPadding = 12;
+constexpr int kRowGap = 12;
+constexpr double kNameSize = 15;
+constexpr double kDetailSize = 12;
+constexpr double kPointsSize = 19;
+constexpr double kUnitSize = 11;
+constexpr double kMeFill = 0.12;
+constexpr double kMeBorder = 0.70;
+constexpr double kMeBorderWidth = 1.4;
+// The you badge
+constexpr double kYouSize = 11;
+// The podium
+constexpr double kCrown = 22;
+constexpr double kChampionAvatar = 60;
+constexpr double kAvatar = 50;
+constexpr double kChampionStep = 68;
+constexpr double kSecondStep = 46;
+constexpr double kThirdStep = 34;
+constexpr double kStepRadius = 14;
+constexpr double kChampionPoints = 19;
+constexpr double kStepPoints = 16;
+constexpr double kPodiumNameSize = 13;
+constexpr double kPodiumCountrySize = 11;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(std::clamp(a, 0.0, 1.0));
+    return c;
+}
+
+// A rect laid out from the start side (the right in right-to-left).
+QRectF fromStart(const QWidget* w, QRectF r) {
+    if (!w->isRightToLeft()) return r;
+    return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
+}
+
+void drawGlow(QPainter& p, const QRectF& r, double radius, QColor color, int spread) {
+    for (int i = spread; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(alpha(color, 0.05));
+        p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
+    }
+}
+
+}  // namespace
+
+RankBadge::RankBadge(qint64 rank, std::optional<QColor> medal, int side, QWidget* parent)
+    : QWidget(parent), rank_(rank), medal_(medal), side_(side) {
+    setFixedSize(side, side);
+}
+
+void RankBadge::paint(QPainter& p, const QRectF& r, qint64 rank, const std::optional<QColor>& medal) {
+    const double radius = r.width() * kBadgeRadiusShare;
+    if (medal) {
+        drawGlow(p, r, radius, *medal, 3);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, alpha(*medal, 0.85));
+        g.setColorAt(1, alpha(*medal, 0.35));
+        p.setPen(QPen(alpha(*medal, 0.9), 1.2));
+        p.setBrush(g);
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 30), 1));
+        p.setBrush(QColor(255, 255, 255, 15));
+    }
+    p.drawRoundedRect(r, radius, radius);
+    p.setFont(leaderboardFont(r.width() * kBadgeDigitsShare, QFont::Black));
+    p.setPen(medal ? ink : QColor(255, 255, 255, 178));
+    p.drawText(r, Qt::AlignCenter, QString::number(rank));
+}
+
+void RankBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p, QRectF(rect()).adjusted(1, 1, -1, -1), rank_, medal_);
+}
+
+YouBadge::YouBadge(QWidget* parent) : QWidget(parent) { setFixedSize(sizeHint()); }
+
+QSizeF YouBadge::sizeFor(const QFont&) {
+    const QFontMetricsF m(leaderboardFont(kYouSize, QFont::Bold));
+    return {m.horizontalAdvance(QStringLiteral("أنت")) + 16, m.height() + 2};
+}
+
+QSize YouBadge::sizeHint() const { return sizeFor(font()).toSize() + QSize(1, 1); }
+
+void YouBadge::paint(QPainter& p, const QRectF& r) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.setPen(ink);
+    p.setFont(leaderboardFont(kYouSize, QFont::Bold));
+    p.drawText(r, Qt::AlignCenter, QStringLiteral("أنت"));
+}
+
+void YouBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+LeaderboardRow::LeaderboardRow(LeaderboardRowModel row, QString unit, QWidget* parent)
+    : QWidget(parent), row_(std::move(row)), unit_(std::move(unit)) {
+    setFixedHeight(kHeight);
+    setAccessibleName(row_.name);
+}
+
+void LeaderboardRow::setRow(LeaderboardRowModel row) {
+    row_ = std::move(row);
+    setAccessibleName(row_.name);
+    update();
+}
+
+QString LeaderboardRow::secondLine() const {
+    const std::optional<QString> country = countryLabel(row_.country);
+    if (!country) return row_.detail;
+    return *country + QStringLiteral(" · ") + row_.detail;
+}
+
+void LeaderboardRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (row_.isMe) {
+        drawGlow(p, card, kRowRadius, gold, 3);
+        p.setPen(QPen(alpha(gold, kMeBorder), kMeBorderWidth));
+        p.setBrush(QColor(0x14, 0x12, 0x26));
+        p.drawRoundedRect(card, kRowRadius, kRowRadius);
+        p.setBrush(alpha(gold, kMeFill));
+    } else {
+        p.setPen(QPen(QColor(255, 255, 255, 26), 1));
+        p.setBrush(QColor(255, 255, 255, 12));
+    }
+    p.drawRoundedRect(card, kRowRadius, kRowRadius);
+
+    const std::optional<QColor> medal = medalFor(row_.rank);
+    const double side = RankBadge::kSide;
+    const QRectF badge = fromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
+    RankBadge::paint(p, badge, row_.rank, medal);
+
+    // The points at the end.
+    const QFont pointsFont = leaderboardFont(kPointsSize, QFont::Black);
+    const QFont unitFont = leaderboardFont(kUnitSize);
+    const QString points = QString::number(row_.points);
+    const double pointsWidth = std::max(QFontMetricsF(pointsFont).horizontalAdvance(points),
+                                        QFontMetricsF(unitFont).horizontalAdvance(unit_)) + 4;
+    const QRectF pointsBox = fromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
+    p.setFont(pointsFont);
+    p.setPen(medal ? *medal : QColor(Qt::white));
+    p.drawText(pointsBox.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, points);
+    p.setFont(unitFont);
+    p.setPen(QColor(255, 255, 255, 120));
+    p.drawText(pointsBox.adjusted(0, pointsBox.height() - 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop, unit_);
+
+    // The name and the second line between them.
+    const double textStart = kRowPadding + side + kRowGap;
+    const double textWidth = std::max(0.0, width() - textStart - kRowPadding - pointsWidth - kRowGap);
+    const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const QFont nameFont = leaderboardFont(kNameSize, QFont::Bold);
+    const QFontMetricsF nameMetrics(nameFont);
+    double nameRoom = textWidth;
+    const QSizeF you = YouBadge::sizeFor(nameFont);
+    if (row_.isMe) nameRoom -= you.width() + 6;
+    const QString name = nameMetrics.elidedText(row_.name, Qt::ElideRight, std::max(0.0, nameRoom));
+    const double nameWidth = nameMetrics.horizontalAdvance(name);
+    const QRectF nameRect = fromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
+    p.setFont(nameFont);
+    p.setPen(Qt::white);
+    p.drawText(nameRect, align, name);
+    if (row_.isMe) {
+        const QRectF youRect = fromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
+        YouBadge::paint(p, youRect);
+    }
+    const QFont detailFont = leaderboardFont(kDetailSize);
+    const QString second = QFontMetricsF(detailFont).elidedText(secondLine(), Qt::ElideRight, textWidth);
+    p.setFont(detailFont);
+    p.setPen(QColor(255, 255, 255, 140));
+    p.drawText(fromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
+}
+
+LeaderboardPodium::LeaderboardPodium(QList<LeaderboardRowModel> rows, QString unit, QWidget* parent)
+    : QWidget(parent), rows_(rows.mid(0, 3)), unit_(std::move(unit)) {
+    setObjectName(QStringLiteral("leaderboardPodium"));
+    setMinimumHeight(sizeHint().height());
+}
+
+QSize LeaderboardPodium::sizeHint() const {
+    return {360, int(kCrown + kChampionAvatar + 8 + 22 + 18 + kChampionStep + 24)};
+}
+
+void LeaderboardPodium::paintEvent(QPaintEvent*) {
+    if (rows_.isEmpty()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double column = width() / 3.0;
+    // Reading order: second, first, third.
+    struct Place {
+        int index;
+        QColor color;
+        double step;
+        bool champion;
+    } places[] = {{1, silver, kSecondStep, false}, {0, gold, kChampionStep, true}, {2, bronze, kThirdStep, false}};
+    for (int slot = 0; slot < 3; ++slot) {
+        const Place& place = places[slot];
+        if (place.index >= rows_.size()) continue;
+        const QRectF r = fromStart(this, QRectF(slot * column, 0, column, height()));
+        paintStep(p, r.adjusted(6, 0, -6, 0), rows_[place.index], place.color, place.step, place.champion);
+    }
+}
+
+void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const LeaderboardRowModel& row, QColor color,
+                                  double stepHeight, bool champion) {
+    const double base = column.bottom() - 2;
+    const QFont pointsFont = leaderboardFont(champion ? kChampionPoints : kStepPoints, QFont::Black);
+    const QFont unitFont = leaderboardFont(kUnitSize);
+    const double stepH = std::max(stepHeight, QFontMetricsF(pointsFont).height() + QFontMetricsF(unitFont).height() + 8);
+    const QRectF step(column.left(), base - stepH, column.width(), stepH);
+    // The step: rounded top corners, a coloured top edge and a fading fill.
+    QPainterPath path;
+    path.moveTo(step.bottomLeft());
+    path.lineTo(step.left(), step.top() + kStepRadius);
+    path.quadTo(step.topLeft(), QPointF(step.left() + kStepRadius, step.top()));
+    path.lineTo(step.right() - kStepRadius, step.top());
+    path.quadTo(step.topRight(), QPointF(step.right(), step.top() + kStepRadius));
+    path.lineTo(step.bottomRight());
+    path.closeSubpath();
+    QLinearGradient fill(step.topLeft(), step.bottomLeft());
+    fill.setColorAt(0, alpha(color, 0.30));
+    fill.setColorAt(1, alpha(color, 0.04));
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(path);
+    QPainterPath edge;
+    edge.moveTo(step.left(), step.top() + kStepRadius);
+    edge.quadTo(step.topLeft(), QPointF(step.left() + kStepRadius, step.top()));
+    edge.lineTo(step.right() - kStepRadius, step.top());
+    edge.quadTo(step.topRight(), QPointF(step.right(), step.top() + kStepRadius));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(color, 0.7), 1.4));
+    p.drawPath(edge);
+    p.setFont(pointsFont);
+    p.setPen(color);
+    const QFontMetricsF pm(pointsFont);
+    p.drawText(QRectF(step.left(), step.top() + 6, step.width(), pm.height()), Qt::AlignCenter,
+               pm.elidedText(QString::number(row.points), Qt::ElideRight, step.width() - 8));
+    p.setFont(unitFont);
+    p.setPen(QColor(255, 255, 255, 120));
+    p.drawText(QRectF(step.left(), step.top() + 6 + pm.height(), step.width(), 16), Qt::AlignHCenter | Qt::AlignTop, unit_);
+
+    double y = step.top() - 6;
+    const std::optional<QString> country = countryLabel(row.country);
+    if (country) {
+        const QFont f = leaderboardFont(kPodiumCountrySize);
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255, 140));
+        const QFontMetricsF m(f);
+        p.drawText(QRectF(column.left(), y - m.height(), column.width(), m.height()), Qt::AlignCenter,
+                   m.elidedText(*country, Qt::ElideRight, column.width()));
+        y -= m.height();
+    }
+    const QFont nameFont = leaderboardFont(kPodiumNameSize, QFont::Bold);
+    const QFontMetricsF nm(nameFont);
+    p.setFont(nameFont);
+    p.setPen(row.isMe ? gold : QColor(Qt::white));
+    p.drawText(QRectF(column.left(), y - nm.height(), column.width(), nm.height()), Qt::AlignCenter,
+               nm.elidedText(row.name, Qt::ElideRight, column.width()));
+    y -= nm.height() + 6;
+
+    const double avatar = champion ? kChampionAvatar : kAvatar;
+    const QRectF circle(column.center().x() - avatar / 2, y - avatar, avatar, avatar);
+    for (int i = 5; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(alpha(color, 0.05));
+        p.drawEllipse(circle.adjusted(-i, -i, i, i));
+    }
+    QLinearGradient g(circle.topLeft(), circle.bottomLeft());
+    g.setColorAt(0, alpha(color, 0.90));
+    g.setColorAt(1, alpha(color, 0.28));
+    p.setBrush(g);
+    p.setPen(row.isMe ? QPen(Qt::white, 2) : QPen(alpha(color, 0.95), 1.2));
+    p.drawEllipse(circle);
+    p.setFont(leaderboardFont(avatar * 0.4, QFont::Black));
+    p.setPen(ink);
+    p.drawText(circle, Qt::AlignCenter, leaderboardInitial(row.name));
+    if (champion) {
+        const QRectF crown(column.center().x() - kCrown / 2, circle.top() - kCrown - 2, kCrown, kCrown);
+        for (int i = 4; i > 0; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(alpha(gold, 0.06));
+            p.drawEllipse(crown.adjusted(-i, -i, i, i));
+        }
+        QSvgRenderer svg(appIconPath(QStringLiteral("crown")));
+        QImage img(int(kCrown * 2), int(kCrown * 2), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            svg.render(&ip);
+            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ip.fillRect(img.rect(), gold);
+        }
+        p.drawImage(crown, img);
+    }
+}
+
+}  // namespace app

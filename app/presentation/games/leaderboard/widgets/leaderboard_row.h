@@ -1,0 +1,82 @@
+#pragma once
+// The rows of a leaderboard: one player's card with the rank badge, the name (and "أنت"), the
+// country and detail line and the points; and the podium of the first three.
+
+#include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace app {
+
+class RankBadge : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 38;
+    RankBadge(qint64 rank, std::optional<QColor> medal, int side = kSide, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {side_, side_}; }
+    static void paint(QPainter& p, const QRectF& r, qint64 rank, const std::optional<QColor>& medal);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    qint64 rank_;
+    std::optional<QColor> medal_;
+    int side_;
+};
+
+class YouBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit YouBadge(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    static QSizeF sizeFor(const QFont& font);
+    static void paint(QPainter& p, const QRectF& r);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class LeaderboardRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 68;
+    LeaderboardRow(LeaderboardRowModel row, QString unit, QWidget* parent = nullptr);
+    void setRow(LeaderboardRowModel row);
+    const LeaderboardRowModel& row() const { return row_; }
+    // The second line as shown: country label, dot, detail.
+    QString secondLine() const;
+    QSize sizeHint() const override { return {360, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    LeaderboardRowModel row_;
+    QString unit_;
+};
+
+class LeaderboardPodium : public QWidget {
+    Q_OBJECT
+public:
+    // The first three rows of the board (fewer leave their columns empty).
+    LeaderboardPodium(QList<LeaderboardRowModel> rows, QString unit, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    const QList<LeaderboardRowModel>& rows() const { return rows_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void paintStep(QPainter& p, const QRectF& column, const LeaderboardRowModel& row, QColor color, double stepHeight,
+                   bool champion);
+    QList<LeaderboardRowModel> rows_;
+    QString unit_;
+};
+
+}  // namespace app

@@ -1,0 +1,307 @@
+#include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
+
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+#include "platform/navigation/nav.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The message
+constexpr int kMessageMaxWidth = 544;
+constexpr int kCircle = 84;
+constexpr int kIcon = 38;
+constexpr double kCircleFill = 0.10;
+constexpr double kCircleBorder = 0.35;
+constexpr int kTitleSize = 20;
+constexpr int kTextSize = 14;
+// The buttons
+constexpr int kButtonHeight = 46;
+constexpr int kButtonTextSize = 15;
+// The inline error
+constexpr int kInlineRadius = 14;
+constexpr double kInlineFill = 0.10;
+constexpr double kInlineBorder = 0.35;
+// The skeleton
+constexpr int kListMaxWidth = 720;
+constexpr double kBoneBase = 0.04;
+constexpr double kBoneSpan = 0.05;
+
+using namespace leaderboard_colors;
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(std::clamp(a, 0.0, 1.0));
+    return c;
+}
+
+QLabel* plain(const QString& text, double size, QColor color, QFont::Weight weight = QFont::Normal) {
+    auto* l = new QLabel;
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(leaderboardFont(size, weight));
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+// The disc with the icon.
+class IconCircle : public QWidget {
+public:
+    IconCircle(const QString& iconName, QColor color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {
+        setFixedSize(kCircle, kCircle);
+        auto* icon = new platform::SvgIconView(appIconPath(iconName), color, kIcon, this);
+        icon->setGeometry((kCircle - kIcon) / 2, (kCircle - kIcon) / 2, kIcon, kIcon);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(withAlpha(color_, color_.alphaF() * kCircleBorder), 1.5));
+        p.setBrush(withAlpha(color_, color_.alphaF() * kCircleFill));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QColor color_;
+};
+
+}  // namespace
+
+LeaderboardButton::LeaderboardButton(const QString& label, bool quiet, std::function<void()> tap, QWidget* parent)
+    : QAbstractButton(parent), quiet_(quiet) {
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    setFont(leaderboardFont(kButtonTextSize, QFont::Bold));
+    setFixedHeight(kButtonHeight);
+    setMinimumWidth(sizeHint().width());
+    if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
+}
+
+QSize LeaderboardButton::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 56, kButtonHeight};
+}
+
+void LeaderboardButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = r.height() / 2;
+    if (quiet_) {
+        p.setPen(QPen(QColor(255, 255, 255, underMouse() ? 110 : 70), 1.2));
+        p.setBrush(QColor(255, 255, 255, underMouse() ? 20 : 8));
+        p.drawRoundedRect(r, radius, radius);
+        p.setPen(QColor(255, 255, 255, 220));
+    } else {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, gold);
+        g.setColorAt(1, goldShade);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(amber, underMouse() ? 0.45 : 0.3));
+        p.drawRoundedRect(r.adjusted(-1, 1, 1, 3), radius, radius);
+        p.setBrush(g);
+        p.drawRoundedRect(r, radius, radius);
+        p.setPen(ink);
+    }
+    p.setFont(font());
+    p.drawText(r, Qt::AlignCenter, text());
+}
+
+LeaderboardFailureTexts leaderboardFailureTexts(ChallengesError error) {
+    switch (error) {
+    case ChallengesError::signedOut:
+        return {QStringLiteral("انضم إلى الترتيب العالمي"), QStringLiteral("سجّل الدخول لترفع نتائجك إلى اللوحة العالمية.")};
+    case ChallengesError::offline:
+        return {QStringLiteral("تعذّر الاتصال"), QStringLiteral("تحقّق من اتصالك بالإنترنت ثم أعد المحاولة.\n"
+                                                                  "الألعاب تعمل بلا اتصال، واللوحة وحدها تحتاجه.")};
+    case ChallengesError::unauthorized:
+        return {QStringLiteral("انتهت جلستك"), QStringLiteral("سجّل الدخول من جديد لعرض ترتيبك.")};
+    case ChallengesError::server:
+        return {QStringLiteral("الخادم لم يستجب"), QStringLiteral("حدث خلل مؤقت في الخادم. أعد المحاولة بعد قليل.")};
+    }
+    return {};
+}
+
+LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, const QString& title, const QString& text,
+                                       QWidget* button, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("leaderboardMessage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* page = new QWidget;
+    auto* centre = new QVBoxLayout(page);
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->addStretch(1);
+    auto* column = new QWidget;
+    column->setMaximumWidth(kMessageMaxWidth);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    v->addWidget(new IconCircle(iconName, color), 0, Qt::AlignHCenter);
+    v->addSpacing(6);
+    QLabel* t = plain(title, kTitleSize, Qt::white, QFont::Black);
+    t->setObjectName(QStringLiteral("messageTitle"));
+    t->setAlignment(Qt::AlignCenter);
+    v->addWidget(t);
+    QLabel* body = plain(text, kTextSize, QColor(255, 255, 255, 180));
+    body->setObjectName(QStringLiteral("messageText"));
+    body->setAlignment(Qt::AlignCenter);
+    v->addWidget(body);
+    if (button) {
+        v->addSpacing(8);
+        v->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    centre->addWidget(column, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    scroll->setWidget(page);
+    page->setAutoFillBackground(false);  // setWidget turns it on
+    outer->addWidget(scroll);
+}
+
+QWidget* leaderboardSignInInvite(const QString& text) {
+    auto* button = new LeaderboardButton(QStringLiteral("تسجيل الدخول"), false, [] {
+        if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
+    });
+    button->setObjectName(QStringLiteral("signInButton"));
+    auto* m = new LeaderboardMessage(QStringLiteral("trophy"), gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
+    m->setObjectName(QStringLiteral("leaderboardSignIn"));
+    return m;
+}
+
+QWidget* leaderboardEmptyState(const QString& title, const QString& text, std::function<void()> refresh) {
+    QWidget* button = nullptr;
+    if (refresh) {
+        button = new LeaderboardButton(QStringLiteral("تحديث"), true, refresh);
+        button->setObjectName(QStringLiteral("refreshButton"));
+    }
+    auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), dimWhite, title, text, button);
+    m->setObjectName(QStringLiteral("leaderboardEmpty"));
+    return m;
+}
+
+QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retry) {
+    if (error == ChallengesError::signedOut)
+        return leaderboardSignInInvite(QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
+                                                      "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم."));
+    if (error == ChallengesError::unauthorized)
+        return leaderboardSignInInvite(QStringLiteral("انتهت صلاحية جلستك.\nسجّل الدخول من جديد لعرض ترتيبك."));
+    const LeaderboardFailureTexts texts = leaderboardFailureTexts(error);
+    auto* button = new LeaderboardButton(QStringLiteral("إعادة المحاولة"), false, std::move(retry));
+    button->setObjectName(QStringLiteral("retryButton"));
+    const QString iconName = error == ChallengesError::offline ? QStringLiteral("wifi-off") : QStringLiteral("cloud-off");
+    auto* m = new LeaderboardMessage(iconName, errorRed, texts.title, texts.explanation, button);
+    m->setObjectName(QStringLiteral("leaderboardError"));
+    m->setProperty("icon", iconName);
+    return m;
+}
+
+LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::function<void()> retry, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("leaderboardInlineError"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(14, 8, 10, 8);
+    h->setSpacing(10);
+    h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), errorRed, 20));
+    QLabel* title = plain(leaderboardFailureTexts(error).title, 14, Qt::white, QFont::Bold);
+    title->setObjectName(QStringLiteral("inlineTitle"));
+    title->setWordWrap(false);
+    h->addWidget(title, 1);
+    auto* button = new LeaderboardButton(QStringLiteral("إعادة"), true, std::move(retry));
+    button->setObjectName(QStringLiteral("inlineRetry"));
+    button->setFixedHeight(32);
+    h->addWidget(button);
+}
+
+void LeaderboardInlineError::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withAlpha(errorRed, kInlineBorder), 1));
+    p.setBrush(withAlpha(errorRed, kInlineFill));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kInlineRadius, kInlineRadius);
+}
+
+LeaderboardListFooter::LeaderboardListFooter(bool hasMore, bool loadingMore, std::optional<ChallengesError> moreError,
+                                             std::function<void()> loadMore, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("leaderboardFooter"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 12, 0, 20);
+    v->setSpacing(8);
+    if (loadingMore) {
+        auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), gold, 22);
+        spinner->setObjectName(QStringLiteral("footerSpinner"));
+        v->addWidget(spinner, 0, Qt::AlignHCenter);
+        setProperty("state", QStringLiteral("loading"));
+    } else if (moreError) {
+        QLabel* text = plain(leaderboardFailureTexts(*moreError).explanation, 12, QColor(255, 255, 255, 140));
+        text->setAlignment(Qt::AlignCenter);
+        v->addWidget(text);
+        auto* button = new LeaderboardButton(QStringLiteral("إعادة المحاولة"), true, std::move(loadMore));
+        button->setObjectName(QStringLiteral("footerRetry"));
+        v->addWidget(button, 0, Qt::AlignHCenter);
+        setProperty("state", QStringLiteral("error"));
+    } else if (hasMore) {
+        auto* button = new LeaderboardButton(QStringLiteral("عرض المزيد"), true, std::move(loadMore));
+        button->setObjectName(QStringLiteral("footerMore"));
+        v->addWidget(button, 0, Qt::AlignHCenter);
+        setProperty("state", QStringLiteral("more"));
+    } else {
+        QLabel* end = plain(QStringLiteral("— نهاية اللوحة —"), 12, QColor(255, 255, 255, 110));
+        end->setObjectName(QStringLiteral("footerEnd"));
+        end->setAlignment(Qt::AlignCenter);
+        v->addWidget(end);
+        setProperty("state", QStringLiteral("end"));
+    }
+}
+
+LeaderboardSkeleton::LeaderboardSkeleton(int rows, QWidget* parent) : QWidget(parent), rows_(rows) {
+    setObjectName(QStringLiteral("leaderboardSkeleton"));
+    connect(&ticker_, &platform::Ticker::tick, this, [this] { update(); });
+}
+
+double LeaderboardSkeleton::pulse() const {
+    const qint64 t = ticker_.isActive() ? ticker_.elapsed() % (2 * kPulseMs) : 0;
+    const double x = double(t) / kPulseMs;
+    // Eased both ways, as a pulse that breathes.
+    const double linear = x <= 1 ? x : 2 - x;
+    return 0.5 - 0.5 * std::cos(linear * M_PI);
+}
+
+void LeaderboardSkeleton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int w = std::min(width() - 32, kListMaxWidth);
+    const double x0 = (width() - w) / 2.0;
+    const QColor fill(255, 255, 255, int(std::round(255 * (kBoneBase + kBoneSpan * pulse()))));
+    p.setPen(QPen(QColor(255, 255, 255, 20), 1));
+    p.setBrush(fill);
+    for (int i = 0; i < rows_; ++i) {
+        const QRectF r(x0, 12 + i * (kBarHeight + kGap), w, kBarHeight);
+        if (r.top() > height()) break;
+        p.drawRoundedRect(r, kRadius, kRadius);
+    }
+}
+
+void LeaderboardSkeleton::showEvent(QShowEvent*) { ticker_.start(); }
+
+void LeaderboardSkeleton::hideEvent(QHideEvent*) { ticker_.stop(); }
+
+}  // namespace app

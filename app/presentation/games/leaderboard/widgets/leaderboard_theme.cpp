@@ -1,0 +1,82 @@
+#include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+std::optional<QColor> leaderboard_colors::medalFor(qint64 rank) {
+    if (rank == 1) return gold;
+    if (rank == 2) return silver;
+    if (rank == 3) return bronze;
+    return std::nullopt;
+}
+
+QString roundsLabel(qint64 n) {
+    if (n < 1) return QStringLiteral("بلا جولات");
+    if (n == 1) return QStringLiteral("جولة واحدة");
+    if (n == 2) return QStringLiteral("جولتان");
+    if (n <= 10) return QString::number(n) + QStringLiteral(" جولات");
+    return QString::number(n) + QStringLiteral(" جولة");
+}
+
+QString rootsLabel(qint64 n) {
+    if (n < 1) return {};
+    if (n == 1) return QStringLiteral("جذر واحد");
+    if (n == 2) return QStringLiteral("جذران");
+    if (n <= 10) return QString::number(n) + QStringLiteral(" جذور");
+    return QString::number(n) + QStringLiteral(" جذرًا");
+}
+
+QString formatDuration(qint64 ms) {
+    if (ms < 1) return QStringLiteral("—");
+    const qint64 seconds = qint64(std::round(double(ms) / 1000.0));
+    const qint64 minutes = seconds / 60;
+    const qint64 rest = seconds % 60;
+    if (minutes == 0) return QString::number(rest) + QStringLiteral(" ث");
+    return QString::number(minutes) + QLatin1Char(':') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+QString formatAccuracy(double percent) {
+    const double clamped = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
+    return QStringLiteral("دقة ") + QString::number(qint64(std::round(clamped))) + QStringLiteral("٪");
+}
+
+std::optional<QString> countryFlag(const QString& code) {
+    const QString c = code.trimmed().toUpper();
+    if (c.size() != 2) return std::nullopt;
+    QString flag;
+    for (const QChar ch : c) {
+        if (ch < QLatin1Char('A') || ch > QLatin1Char('Z')) return std::nullopt;
+        const char32_t point = char32_t(ch.unicode()) + 127397;
+        flag += QString::fromUcs4(&point, 1);
+    }
+    return flag;
+}
+
+std::optional<QString> countryLabel(const std::optional<QString>& code) {
+    if (!code) return std::nullopt;
+    const QString trimmed = code->trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    if (std::optional<QString> flag = countryFlag(trimmed)) return *flag + QLatin1Char(' ') + trimmed.toUpper();
+    return trimmed;
+}
+
+QString leaderboardInitial(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return QStringLiteral("؟");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    const qsizetype end = finder.toNextBoundary();
+    return trimmed.left(end > 0 ? end : 1);
+}
+
+QFont leaderboardFont(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(std::round(size)));
+    f.setWeight(weight);
+    return f;
+}
+
+}  // namespace app

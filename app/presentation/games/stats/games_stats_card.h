@@ -1,0 +1,44 @@
+#pragma once
+// The games hub's record of the player: the statistics card (sign-in invite, skeleton, retry,
+// totals, first round or nothing, by the controller's state) and the standing section with the
+// top three players of the overall board and the way to the whole board.
+
+#include <QPointer>
+#include <QWidget>
+
+namespace app {
+
+class GamesStatsCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit GamesStatsCard(QWidget* parent = nullptr);
+    // "none", "invite", "skeleton", "retry", "totals" or "firstRound".
+    QString state() const { return state_; }
+    QWidget* content() const { return content_; }
+
+protected:
+    void showEvent(QShowEvent*) override;
+
+private:
+    void rebuild();
+    QPointer<QWidget> content_;
+    QString state_;
+    bool asked_ = false;
+};
+
+class HubStandingSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit HubStandingSection(QWidget* parent = nullptr);
+    int podiumRows() const { return rows_; }
+
+private:
+    void rebuild();
+    QPointer<QWidget> content_;
+    int rows_ = 0;
+};
+
+// The retry message of a statistics failure.
+QString statsRetryMessage(int error);
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// Arabic counts, dates, play times, percentages and clock times of the games statistics, in
+// the digits 0 to 9; free for any screen.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace app {
+
+struct ArabicCountWords {
+    QString plural, singularAccusative, one, two;
+};
+
+namespace count_words {
+extern const ArabicCountWords rounds, days, weeks, months, minutes, hours, games;
+}
+
+QString arabicInt(qint64 n);
+// 1 and 2 as their words alone; 3 to 10 with the plural; 0 and 11 on with the singular.
+QString arabicCounted(qint64 n, const ArabicCountWords& words);
+QString arabicRounds(qint64 n);
+// "اليوم", "أمس", "قبل 3 أيام", ... and from a year on the plain date "5/1/2024".
+QString arabicWhen(const std::optional<QDateTime>& at);
+QString arabicPercent(double x);
+QString arabicPlayTime(qint64 ms);
+// "1:05": whole minutes and seconds of the rounded seconds.
+QString arabicClock(qint64 ms);
+
+}  // namespace app

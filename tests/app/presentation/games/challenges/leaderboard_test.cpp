@@ -1,0 +1,340 @@
+#include "tests/app/presentation/games/challenges/games_world.h"
+
+#include "app/presentation/games/leaderboard/leaderboard.controller.h"
+#include "app/presentation/games/leaderboard/leaderboard.screen.h"
+#include "app/presentation/games/leaderboard/widgets/game_switcher.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+using namespace games_testing;
+using testing_support::runTask;
+
+namespace {
+
+std::shared_ptr<LeaderboardController> controller() {
+    auto c = std::make_shared<LeaderboardController>();
+    platform::Registry::instance().put<LeaderboardController>(c, {}, false);
+    return c;
+}
+
+template <typename T>
+T* currentScreen(platform::Nav& nav) {
+    QWidget* surface = nav.surfaceOf(nav.current().id);
+    if (!surface) return nullptr;
+    if (auto* s = qobject_cast<T*>(surface)) return s;
+    return surface->findChild<T*>();
+}
+
+QStringList labelTexts(QWidget* w) {
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
+    return out;
+}
+
+}  // namespace
+
+TEST(LeaderboardControllerTest, PagesUpToTheLastOneAndNoFurther) {
+    GamesWorld w;
+    w.server.overallRows = GamesWorld::rows(45);
+    w.server.me = boardRow(0, 7, "me", 0);
+    w.start(7);
+    auto c = controller();
+    runTask(c->loadOverall());
+    EXPECT_EQ(c->overall.entries.peek().size(), 20);
+    EXPECT_TRUE(c->overall.hasMore.peek());
+    EXPECT_EQ(c->overall.total.peek(), 45);
+    EXPECT_FALSE(c->overall.myRank.peek());  // a rank of 0 leaves it unset
+    runTask(c->loadOverall(true));
+    runTask(c->loadOverall(true));
+    EXPECT_EQ(c->overall.entries.peek().size(), 45);
+    EXPECT_FALSE(c->overall.hasMore.peek());
+    const int asked = w.session.service.count("GET", "/v2/challenges/leaderboard/overall");
+    runTask(c->loadOverall(true));
+    EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/leaderboard/overall"), asked);
+    EXPECT_EQ(w.session.service.requests("GET", "/v2/challenges/leaderboard/overall").last().query().queryItemValue("page"), "3");
+    // The totals are fetched once, after the first page.
+    EXPECT_TRUE(c->myStats.peek());
+    EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/me/stats"), 1);
+    // A failed further page keeps the rows and can be asked again.
+    w.server.me = boardRow(9, 7, "me", 50);
+    runTask(c->loadOverall());
+    EXPECT_EQ(c->overall.myRank.peek(), 9);
+    w.session.service.on("GET", "/v2/challenges/leaderboard/overall", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
+    runTask(c->loadOverall(true));
+    EXPECT_EQ(c->overall.moreError.peek(), ChallengesError::server);
+    EXPECT_EQ(c->overall.entries.peek().size(), 20);
+    EXPECT_TRUE(c->overall.hasMore.peek());
+}
+
+TEST(LeaderboardControllerTest, TheNewestGameChosenDuringALoadGetsItsFirstPage) {
+    GamesWorld w;
+    w.server.gameRows.insert(1, GamesWorld::rows(5, 100));
+    w.server.gameRows.insert(2, GamesWorld::rows(3, 200));
+    w.start(7);
+    auto c = controller();
+    QList<testing_support::FakeExchange*> held;
+    w.session.service.onDeferred("GET", "/v2/challenges/leaderboard", [&](testing_support::FakeExchange* e) { held << e; });
+    auto first = c->selectGame("crossword");
+    ASSERT_TRUE(GamesWorld::until([&] { return held.size() == 1; }));
+    auto second = c->selectGame("anagram");  // dropped while the board is busy
+    EXPECT_EQ(c->selectedGameId.peek(), "anagram");
+    w.server.install(w.session.service);
+    held[0]->respond(w.server.page(w.server.gameRows.value(1), held[0]->request()));
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_TRUE(GamesWorld::until([&] { return !c->game.entries.peek().isEmpty() && !c->game.busy; }));
+    ASSERT_EQ(c->game.entries.peek().size(), 3);
+    EXPECT_EQ(c->game.entries.peek()[0].userId, 201);
+}
+
+TEST(LeaderboardControllerTest, BoardGamesLeaveOutTheGamesWithoutAChallenge) {
+    GamesWorld w;
+    auto c = controller();
+    // Before a catalogue: every game of the registry.
+    EXPECT_EQ(c->boardGames().size(), 13);
+    EXPECT_TRUE(c->unmatchedGameIds().isEmpty());
+    QJsonArray all;
+    int id = 1;
+    for (const GameInfo& g : kTavrelGames())
+        if (g.id != "root_seek" && g.id != "memory_pairs") all.append(challenge(id++, g.id));
+    w.server.catalogue = all;
+    w.start(7);
+    runTask(c->openGameBoard());
+    EXPECT_EQ(c->boardGames().size(), 11);
+    EXPECT_EQ(c->unmatchedGameIds(), (QStringList{"root_seek", "memory_pairs"}));
+    EXPECT_EQ(c->selectedGameId.peek(), kTavrelGames().first().id);
+    // Opened by its id, a game without a board says so.
+    runTask(c->openGameBoard(QString("root_seek")));
+    EXPECT_TRUE(c->gameHasNoBoard.peek());
+    EXPECT_TRUE(c->game.entries.peek().isEmpty());
+    // Signed out, the board empties and says why; with no game selected nothing happens.
+    runTask(w.auth->logout(true));
+    runTask(c->loadGame());
+    EXPECT_EQ(c->game.error.peek(), ChallengesError::signedOut);
+}
+
+TEST(LeaderboardControllerTest, OpeningWithNoBoardGamesSelectsNothing) {
+    GamesWorld w;
+    w.server.catalogue = QJsonArray{challenge(1, "not_a_local_game")};
+    w.start(7);
+    auto c = controller();
+    runTask(c->openGameBoard());
+    // The catalogue holds no local game: every game is unmatched.
+    EXPECT_TRUE(c->boardGames().isEmpty());
+    EXPECT_FALSE(c->selectedGameId.peek());
+}
+
+TEST(LeaderboardScreensTest, TheOverallBoardAsANewPlayerSeesIt) {
+    GamesWorld w;
+    w.start(std::nullopt);
+    platform::Nav& nav = w.nav({420, 900});
+    openLeaderboardScreen();
+    w.settle();
+    auto* screen = currentScreen<LeaderboardScreen>(nav);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->bodyState(), "signIn");
+    EXPECT_FALSE(screen->meStrip());
+    const auto events = w.session.events.named("leaderboard_opened");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].value("source").toString(), "games_hub");
+    EXPECT_EQ(events[0].value("board").toString(), "overall");
+    testing_support::saveShot(w.root->grab(), "overall_signed_out_420.png");
+}
+
+TEST(LeaderboardScreensTest, TheOverallBoardWithItsPodiumAtBothWidths) {
+    GamesWorld w;
+    w.server.overallRows = GamesWorld::rows(45);
+    w.server.overallRows[1].insert("user_id", 7);
+    w.server.overallRows[0].insert("country", "sa");
+    w.server.overallRows[4].insert("country", "eg");
+    w.server.overallRows[5].insert("user_id", 7);
+    w.server.me = boardRow(6, 7, "أحمد", 4940);
+    w.start(7);
+    platform::Nav& nav = w.nav({420, 900});
+    openLeaderboardScreen(QStringLiteral("deep_link"));
+    LeaderboardScreen* screen = nullptr;
+    EXPECT_TRUE(GamesWorld::until([&] {
+        screen = currentScreen<LeaderboardScreen>(nav);
+        return screen && screen->bodyState() == "list";
+    }));
+    w.settle();
+    LeaderboardListView* list = screen->list();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->podium());
+    EXPECT_LT(list->builtRowCount(), 17);  // built as they come into view
+    ASSERT_TRUE(screen->meStrip());
+    EXPECT_EQ(static_cast<LeaderboardMeStrip*>(screen->meStrip())->title(), "أنت في المركز 6");
+    testing_support::saveShot(w.root->grab(), "overall_podium_420.png");
+    w.root->resize(1100, 900);
+    w.settle();
+    testing_support::saveShot(w.root->grab(), "overall_podium_1100.png");
+    // Scrolling near the end asks for the next page once.
+    const int before = w.session.service.count("GET", "/v2/challenges/leaderboard/overall");
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->controller()->overall.entries.peek().size() == 40; }));
+    EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/leaderboard/overall"), before + 1);
+    // A drag down at the top refreshes the first page.
+    list->verticalScrollBar()->setValue(0);
+    const int asked = w.session.service.count("GET", "/v2/challenges/leaderboard/overall");
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(200, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 220), QPointF(200, 220), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_GT(list->pullDistance(), 0);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(200, 220));
+    EXPECT_TRUE(GamesWorld::until([&] { return w.session.service.count("GET", "/v2/challenges/leaderboard/overall") > asked; }));
+    EXPECT_TRUE(GamesWorld::until([&] { return !list->isRefreshing(); }));
+    EXPECT_EQ(screen->controller()->overall.entries.peek().size(), 20);
+}
+
+TEST(LeaderboardScreensTest, EveryMessageState) {
+    GamesWorld w;
+    w.start(7);
+    w.nav({700, 900});
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+    } states[] = {
+        {"state_signed_out", [] { return leaderboardErrorState(ChallengesError::signedOut, [] {}); }},
+        {"state_unauthorized", [] { return leaderboardErrorState(ChallengesError::unauthorized, [] {}); }},
+        {"state_offline", [] { return leaderboardErrorState(ChallengesError::offline, [] {}); }},
+        {"state_server", [] { return leaderboardErrorState(ChallengesError::server, [] {}); }},
+        {"state_empty", [] { return leaderboardEmptyState("اللوحة فارغة", "لا أحد على اللوحة بعد.", [] {}); }},
+        {"state_skeleton", [] { return new LeaderboardSkeleton(7); }},
+    };
+    for (const auto& s : states) {
+        GameScaffold page("لوحة الصدارة", {leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber}, s.make());
+        page.setLayoutDirection(Qt::RightToLeft);
+        page.resize(700, 800);
+        page.show();
+        w.settle();
+        testing_support::saveShot(page.grab(), QString::fromLatin1(s.name) + ".png");
+    }
+    std::unique_ptr<QWidget> unauthorized(leaderboardErrorState(ChallengesError::unauthorized, [] {}));
+    EXPECT_EQ(unauthorized->objectName(), "leaderboardSignIn");
+    EXPECT_TRUE(labelTexts(unauthorized.get()).join("\n").startsWith("انضم إلى الترتيب العالمي\nانتهت صلاحية جلستك."));
+    EXPECT_FALSE(unauthorized->findChild<QWidget*>("retryButton"));
+    std::unique_ptr<QWidget> offline(leaderboardErrorState(ChallengesError::offline, [] {}));
+    EXPECT_EQ(offline->property("icon").toString(), "wifi-off");
+    EXPECT_TRUE(labelTexts(offline.get()).contains("تعذّر الاتصال"));
+    std::unique_ptr<QWidget> server(leaderboardErrorState(ChallengesError::server, [] {}));
+    EXPECT_EQ(server->property("icon").toString(), "cloud-off");
+    LeaderboardInlineError inlineError(ChallengesError::signedOut, [] {});
+    EXPECT_TRUE(labelTexts(&inlineError).contains("انضم إلى الترتيب العالمي"));
+    EXPECT_TRUE(inlineError.findChild<QWidget*>("inlineRetry"));
+    EXPECT_EQ(LeaderboardListFooter(true, true, ChallengesError::offline, [] {}).property("state").toString(), "loading");
+    EXPECT_EQ(LeaderboardListFooter(false, false, std::nullopt, [] {}).property("state").toString(), "end");
+    EXPECT_EQ(LeaderboardListFooter(true, false, std::nullopt, [] {}).property("state").toString(), "more");
+    std::unique_ptr<QWidget> empty(leaderboardEmptyState("t", "x"));
+    EXPECT_FALSE(empty->findChild<QWidget*>("refreshButton"));
+}
+
+TEST(LeaderboardScreensTest, TheGameBoardWithItsSwitcherAndItsRail) {
+    GamesWorld w;
+    w.server.gameRows.insert(1, GamesWorld::rows(24, 100));
+    w.server.gameRows.insert(2, GamesWorld::rows(2, 300));
+    w.server.catalogue = QJsonArray{challenge(1, "crossword"), challenge(2, "word_wheel"), challenge(3, "anagram")};
+    w.start(7);
+    platform::Nav& nav = w.nav({700, 900});
+    openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
+    EXPECT_EQ(nav.current().name, "/game-leaderboard-crossword");
+    const auto events = w.session.events.named("leaderboard_opened");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].value("game_id").toString(), "crossword");
+    GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+    w.settle();
+    EXPECT_FALSE(screen->usesRail());
+    EXPECT_EQ(screen->switcher()->chips().size(), 3);
+    EXPECT_EQ(screen->scaffold()->titleLabel()->text(), findGame("crossword")->title);
+    testing_support::saveShot(w.root->grab(), "game_board_700.png");
+    w.root->resize(1100, 900);
+    w.settle();
+    EXPECT_TRUE(screen->usesRail());
+    testing_support::saveShot(w.root->grab(), "game_board_1100.png");
+    // Down moves to the next game of the rail; up at the top is taken but changes nothing.
+    GameKeyboardScope* scope = screen->scaffold()->keyboardScope();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(scope->dispatch(down), GameKeyResult::handled);
+    EXPECT_EQ(screen->controller()->selectedGameId.peek(), "word_wheel");
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list" && screen->controller()->game.entries.peek().size() == 2; }));
+    w.settle();
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(scope->dispatch(left), GameKeyResult::ignored);
+    // A game without a challenge opened by its id.
+    runTask(screen->controller()->openGameBoard(QString("root_seek")));
+    w.settle();
+    EXPECT_EQ(screen->bodyState(), "noBoard");
+    EXPECT_TRUE(screen->messageText().startsWith("لم تُضف «" + findGame("root_seek")->title + "» إلى اللوحة العالمية بعد."));
+    testing_support::saveShot(w.root->grab(), "game_board_no_board_1100.png");
+}
+
+TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {
+    GamesWorld w;
+    const QList<LeaderboardEntry> entries{[] {
+        LeaderboardEntry e;
+        e.rank = 4;
+        e.rootsFound = 8;
+        e.rootsTotal = 10;
+        e.accuracy = 87.6;
+        e.durationMs = 95400;
+        e.displayName = "  ";
+        return e;
+    }()};
+    const QList<LeaderboardRowModel> rows = gameDisplayRows(entries, std::nullopt);
+    EXPECT_EQ(rows[0].name, "لاعب");
+    EXPECT_EQ(rows[0].detail, "8 من 10 · دقة 88٪ · 1:35");
+    OverallLeaderboardEntry o;
+    o.rounds = 12;
+    o.rootsFound = 2;
+    EXPECT_EQ(overallDisplayRows({o}, std::nullopt)[0].detail, "12 جولة · جذران");
+    o.rounds = 1;
+    o.rootsFound = 0;
+    EXPECT_EQ(overallDisplayRows({o}, std::nullopt)[0].detail, "جولة واحدة");
+
+    LeaderboardListView list;
+    list.resize(420, 600);
+    LeaderboardListView::Input input;
+    for (int i = 1; i <= 2; ++i) input.rows << LeaderboardRowModel{i, "a", std::nullopt, 10, "d", false};
+    list.setInput(input);
+    EXPECT_FALSE(list.podium());
+    EXPECT_EQ(list.builtRowCount(), 2);
+    input.rows << LeaderboardRowModel{3, "c", std::nullopt, 1, "d", false};
+    list.setInput(input);
+    EXPECT_TRUE(list.podium());
+    EXPECT_EQ(list.builtRowCount(), 0);
+    input.rows << LeaderboardRowModel{4, "d", std::nullopt, 1, "d", false};
+    list.setInput(input);
+    ASSERT_EQ(list.builtRowCount(), 1);
+    EXPECT_EQ(list.builtRows()[0]->row().rank, 4);
+
+    LeaderboardMeStrip unranked(std::nullopt, std::nullopt, kLeaderboardUnit, std::nullopt, "hint");
+    EXPECT_EQ(unranked.title(), "لم تدخل اللوحة بعد");
+    EXPECT_EQ(unranked.secondLine(), "hint");
+
+    LeaderboardGameSwitcher switcher;
+    switcher.resize(500, 62);
+    switcher.show();
+    GamePickerInput picker;
+    picker.games = kTavrelGames();
+    switcher.setInput(picker);
+    w.settle();
+    EXPECT_EQ(switcher.revealOffsetFor(0), 0);
+    EXPECT_EQ(switcher.revealOffsetFor(1), 0);
+    EXPECT_EQ(switcher.revealOffsetFor(7), std::min(792, switcher.horizontalScrollBar()->maximum()));
+    GamePickerInput none;
+    switcher.setInput(none);
+    EXPECT_EQ(switcher.height(), 0);
+}
