@@ -131,21 +131,7 @@ std::optional<QString> BuilderGameController::hintSentence() {
     QStringList unbuilt;
     for (const QString& r : dealAnswers())
         if (!foundRoots.peek().contains(r)) unbuilt << r;
-    if (unbuilt.isEmpty()) return std::nullopt;
-    // The first letter most unbuilt roots share; on a tie the one met first.
-    QStringList order;
-    QHash<QString, int> counts;
-    for (const QString& r : unbuilt) {
-        const QString first = r.left(1);
-        if (!counts.contains(first)) order << first;
-        ++counts[first];
-    }
-    QString letter = order.first();
-    for (const QString& l : order)
-        if (counts.value(l) > counts.value(letter)) letter = l;
-    const int n = counts.value(letter);
-    if (n == 1) return QStringLiteral("يتبقّى جذر واحد يبدأ بحرف «") + letter + QStringLiteral("»");
-    return QStringLiteral("يتبقّى ") + gameNumber(n) + QStringLiteral(" جذور تبدأ بحرف «") + letter + QStringLiteral("»");
+    return leadingLetterHint(unbuilt);
 }
 
 QString BuilderGameController::nothingLeftMessage() const { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }

@@ -154,20 +154,7 @@ std::optional<QString> CircleGameController::hintSentence() {
         if (once && found.contains(reversed(r))) continue;
         remaining << r;
     }
-    if (remaining.isEmpty()) return std::nullopt;
-    QStringList order;
-    QHash<QString, int> counts;
-    for (const QString& r : remaining) {
-        const QString first = r.left(1);
-        if (!counts.contains(first)) order << first;
-        ++counts[first];
-    }
-    QString letter = order.first();
-    for (const QString& l : order)
-        if (counts.value(l) > counts.value(letter)) letter = l;
-    const int n = counts.value(letter);
-    if (n == 1) return QStringLiteral("يتبقّى جذر واحد يبدأ بحرف «") + letter + QStringLiteral("»");
-    return QStringLiteral("يتبقّى ") + gameNumber(n) + QStringLiteral(" جذور تبدأ بحرف «") + letter + QStringLiteral("»");
+    return leadingLetterHint(remaining);
 }
 
 QString CircleGameController::nothingLeftMessage() const { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }

@@ -129,6 +129,24 @@ void playGameHaptic(GameHaptic haptic) {
 
 QString gameNumber(qint64 n) { return QString::number(n); }
 
+std::optional<QString> leadingLetterHint(const QStringList& remaining) {
+    if (remaining.isEmpty()) return std::nullopt;
+    QStringList order;
+    QHash<QString, int> counts;
+    for (const QString& r : remaining) {
+        const QString first = r.left(1);
+        if (!counts.contains(first)) order << first;
+        ++counts[first];
+    }
+    QString letter = order.first();
+    for (const QString& l : order)
+        if (counts.value(l) > counts.value(letter)) letter = l;
+    const int n = counts.value(letter);
+    if (n == 1) return QStringLiteral("يتبقّى جذر واحد يبدأ بحرف «") + letter + QStringLiteral("»");
+    return QStringLiteral("يتبقّى ") + gameNumber(n) + QStringLiteral(" جذور تبدأ بحرف «") + letter + QStringLiteral("»");
+}
+
 }  // namespace app
 
 #include "game_helpers.moc"
+#include <QHash>

@@ -8,8 +8,10 @@
 #include "app/infrastructure/services/game_sound.service.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
+#include <optional>
 
 namespace app {
 
@@ -31,5 +33,8 @@ QString hintUnaffordableMessage(int cost);
 void playGameSound(GameSound sound);
 void playGameHaptic(GameHaptic haptic);
 QString gameNumber(qint64 n);
+// The hint that names the first letter most of the remaining roots share (on a tie the one met
+// first) and how many start with it; nullopt when none remain.
+std::optional<QString> leadingLetterHint(const QStringList& remaining);
 
 }  // namespace app
