@@ -58,9 +58,8 @@ public:
         QtWindowServices::setWindowRect(window, client);
     }
     void setMinimumTrackSize(QWidget* window, Size outer) override {
-        const Size frame{adjustedEmptyRect(kOverlappedWindowStyle, 0, windowDpi(window)).width(),
-                         adjustedEmptyRect(kOverlappedWindowStyle, 0, windowDpi(window)).height()};
-        QtWindowServices::setMinimumTrackSize(window, {outer.width - frame.width, outer.height - frame.height});
+        const Rect frame = adjustedEmptyRect(kOverlappedWindowStyle, 0, windowDpi(window));
+        QtWindowServices::setMinimumTrackSize(window, {outer.width - frame.width(), outer.height - frame.height()});
     }
     bool attachParentConsole() override { return win::attachParentConsole(); }
     bool debuggerPresent() const override { return win::debuggerPresent(); }
