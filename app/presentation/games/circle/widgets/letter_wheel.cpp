@@ -3,13 +3,10 @@
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
-#include <QEvent>
 #include <QLinearGradient>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QTouchEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +80,9 @@ void softDisc(QPainter& p, QPointF c, double radius, double sigma, QColor colour
 
 LetterWheel::LetterWheel(ArcadePalette palette, std::function<void(int)> onNodeEntered, std::function<void()> onClear, QWidget* parent)
     : QWidget(parent), palette_(palette), onNodeEntered_(std::move(onNodeEntered)), onClear_(std::move(onClear)) {
-    setAttribute(Qt::WA_AcceptTouchEvents);
     setMinimumSize(120, 120);
+    trace_ = new TraceGesture(this, [this](QPointF p) { return hitNode(p); }, onNodeEntered_, onClear_);
+    trace_->toBoard = [this](QPointF p) { return toWheel(p); };
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { animate(ms); });
 }
@@ -173,59 +171,11 @@ std::optional<int> LetterWheel::hitNode(QPointF point) const {
     return std::nullopt;
 }
 
-void LetterWheel::handleDown(QPointF point) {
-    down_ = point;
-    movedAway_ = false;
-    startedOnLetter_ = hitNode(point).has_value();
-    handlePoint(point);
-}
+void LetterWheel::handleDown(QPointF point) { trace_->handleDown(point); }
 
-void LetterWheel::handlePoint(QPointF point) {
-    finger_ = point;
-    if (std::hypot(point.x() - down_.x(), point.y() - down_.y()) > kMoveAway) movedAway_ = true;
-    if (const std::optional<int> node = hitNode(point); node && onNodeEntered_) onNodeEntered_(*node);
-    update();
-}
+void LetterWheel::handlePoint(QPointF point) { trace_->handlePoint(point); }
 
-void LetterWheel::handleEnd() {
-    finger_.reset();
-    if ((movedAway_ || !startedOnLetter_) && onClear_) onClear_();
-    update();
-}
-
-void LetterWheel::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    handleDown(toWheel(e->position()));
-}
-
-void LetterWheel::mouseMoveEvent(QMouseEvent* e) {
-    if (!finger_ || !(e->buttons() & Qt::LeftButton)) return;
-    handlePoint(toWheel(e->position()));
-}
-
-void LetterWheel::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !finger_) return;
-    handleEnd();
-}
-
-bool LetterWheel::event(QEvent* e) {
-    switch (e->type()) {
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-        auto* touch = static_cast<QTouchEvent*>(e);
-        if (touch->points().isEmpty()) return true;
-        const QPointF point = toWheel(touch->points().first().position());
-        if (e->type() == QEvent::TouchBegin) handleDown(point);
-        else if (e->type() == QEvent::TouchUpdate) handlePoint(point);
-        else handleEnd();
-        e->accept();
-        return true;
-    }
-    default: return QWidget::event(e);
-    }
-}
+void LetterWheel::handleEnd() { trace_->handleEnd(); }
 
 void LetterWheel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -341,7 +291,7 @@ void LetterWheel::paintWheel(QPainter& p) const {
             if (line.elementCount() == 0) line.moveTo(cs.at(pos));
             else line.lineTo(cs.at(pos));
         }
-        if (finger_ && path_.size() < 3 && !result_) line.lineTo(*finger_);
+        if (const std::optional<QPointF> finger = trace_->pointer(); finger && path_.size() < 3 && !result_) line.lineTo(*finger);
         const QColor glow = tint_ && !result_ ? *tint_ : trail;
         const double glowOpacity = tint_ && !result_ ? kTintedGlow : kPlainGlow;
         const double glowWidth = 2.0 / 3 * r;

@@ -1,11 +1,12 @@
 #pragma once
 // The word wheel's board: the letters as orbs evenly spaced on a circle, traced with one pointer
-// (mouse or touch; a press starts the trace at once). It reports every letter the pointer reaches
+// (mouse or touch; a press starts the trace at once, through the games' trace gesture). It reports every letter the pointer reaches
 // and a trace that ends off the mark; it draws the trail (glowing in the team's colour), the
 // verdict's colour, a burst for an accepted root and each new deal's staggered elastic entrance.
 
 #include "app/presentation/games/engine/path_engines.h"
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/trace_gesture.h"
 
 #include <QPixmap>
 #include <QPointF>
@@ -27,7 +28,7 @@ public:
     static constexpr qint64 kEntranceMs = 900;
     static constexpr qint64 kBurstMs = 620;
     static constexpr int kMaxSide = 560;
-    static constexpr double kMoveAway = 18;
+    static constexpr double kMoveAway = TraceGesture::kMoveAway;
 
     LetterWheel(ArcadePalette palette, std::function<void(int)> onNodeEntered, std::function<void()> onClear, QWidget* parent = nullptr);
 
@@ -43,7 +44,8 @@ public:
     QRectF square() const;
     double entranceValue() const { return entrance_; }
     double burstValue() const { return burst_; }
-    bool isTracing() const { return finger_.has_value(); }
+    bool isTracing() const { return trace_->isTracing(); }
+    TraceGesture* trace() const { return trace_; }
 
     // The pointer steps in the wheel's own coordinates (mouse and touch both come here).
     void handleDown(QPointF point);
@@ -55,10 +57,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    bool event(QEvent* e) override;
     QSize sizeHint() const override { return {kMaxSide, kMaxSide}; }
 
 private:
@@ -74,10 +72,7 @@ private:
     QList<int> path_;
     std::optional<CircleSubmitResult> result_;
     std::optional<QColor> tint_;
-    std::optional<QPointF> finger_;
-    QPointF down_;
-    bool movedAway_ = false;
-    bool startedOnLetter_ = false;
+    TraceGesture* trace_ = nullptr;
     platform::Ticker* ticker_ = nullptr;
     qint64 entranceStart_ = 0;
     qint64 burstStart_ = -1;
