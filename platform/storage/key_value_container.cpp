@@ -120,7 +120,12 @@ void KeyValueContainer::closeAllForTests() {
 KeyValueContainer::KeyValueContainer(QString name, QString folder)
     : name_(std::move(name)), folder_(std::move(folder)) {}
 
-KeyValueContainer::~KeyValueContainer() { flush(); }
+KeyValueContainer::~KeyValueContainer() {
+    // The last chance to write: nothing can retry for a container that goes away (the static
+    // table lets the last ones go after the application, when no timer can start any more).
+    if (pending_ && !rewrite()) qWarning("KeyValueContainer: the last change of %s could not be written", qPrintable(filePath()));
+    pending_ = false;
+}
 
 QString KeyValueContainer::filePath() const { return QDir(folder_).filePath(name_ + QStringLiteral(".gs")); }
 

@@ -223,3 +223,39 @@ TEST_F(KeyValueContainerTest, PendingWritesAreFlushedWhenTheApplicationQuits) {
     auto c = KeyValueContainer::open("burst", dir.path());
     EXPECT_EQ(c->read("written_before_quit"), QString("yes"));
 }
+
+namespace {
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) warnings() << message;
+}
+}  // namespace
+
+TEST_F(KeyValueContainerTest, ALastChangeIsWrittenWhenTheContainerGoesAndNeverRetriedAfter) {
+    // Written by the destructor when the container goes before its turn ended.
+    {
+        auto c = KeyValueContainer::open("last", dir.path());
+        c->write("k", "v");
+        KeyValueContainer::closeAllForTests();
+        c->write("k2", "w");
+        ASSERT_TRUE(c->hasPendingWrite());
+    }
+    EXPECT_EQ(readJson(dir.filePath("last.gs")).value("k2").toString(), "w");
+
+    // A folder that is gone by then: one warning that the change is lost, and no retry left
+    // behind (a retry would need a timer, which cannot start once the application is gone).
+    QTemporaryDir gone;
+    auto c = KeyValueContainer::open("lost", gone.path());
+    KeyValueContainer::closeAllForTests();
+    c->write("k", "v");
+    ASSERT_TRUE(gone.remove());
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    c.reset();
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains("could not be written")) << qPrintable(warnings()[0]);
+}
