@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev libphonenumber-dev libssl-dev
   libmpv-dev libmpv2
   woff2
+  fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
   mingw-w64 wine wine64

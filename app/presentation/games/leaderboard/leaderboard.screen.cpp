@@ -178,7 +178,10 @@ QString gameRowDetail(const LeaderboardEntry& row) {
     if (row.accuracy > 0) parts << formatAccuracy(row.accuracy);
     if (row.durationMs > 0) parts << formatDuration(row.durationMs);
     if (parts.isEmpty()) return roundsLabel(row.rounds);
-    return parts.join(QStringLiteral(" · "));
+    // Each part is its own run (a time such as 1:05 reads left to right, "12 من 20" right to
+    // left) and the line reads right to left from its first character, whatever comes first.
+    for (QString& part : parts) part = bidiIsolated(part);
+    return QString(kRightToLeftMark) + parts.join(QStringLiteral(" · "));
 }
 
 QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, std::optional<qint64> myRank) {

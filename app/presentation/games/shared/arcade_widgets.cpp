@@ -86,6 +86,9 @@ GameButton::GameButton(QString label, ArcadePalette palette, bool quiet, std::fu
     if (tap) connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
 }
 
+GameButton::GameButton(QString label, std::function<void()> tap, std::optional<ArcadePalette> palette, bool quiet, QWidget* parent)
+    : GameButton(std::move(label), palette.value_or(ArcadePalette{}), quiet || !palette, std::move(tap), parent) {}
+
 QSize GameButton::sizeHint() const {
     const QFontMetrics m(font());
     return {m.horizontalAdvance(text()) + 2 * kButtonPadX, m.height() + 2 * kButtonPadY + kButtonDrop};

@@ -29,8 +29,13 @@ class GameButton : public QAbstractButton {
     Q_OBJECT
 public:
     GameButton(QString label, ArcadePalette palette, bool quiet, std::function<void()> tap, QWidget* parent = nullptr);
+    // Filled in the palette's gradient when a palette is given and quiet is not set; the quiet
+    // outlined button otherwise.
+    GameButton(QString label, std::function<void()> tap, std::optional<ArcadePalette> palette = std::nullopt, bool quiet = false,
+               QWidget* parent = nullptr);
     QSize sizeHint() const override;
     bool isQuiet() const { return quiet_; }
+    const ArcadePalette& arcadePalette() const { return palette_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

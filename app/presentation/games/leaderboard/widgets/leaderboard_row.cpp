@@ -131,9 +131,10 @@ void LeaderboardRow::setRow(LeaderboardRowModel row) {
 }
 
 QString LeaderboardRow::secondLine() const {
-    const std::optional<QString> country = countryLabel(row_.country);
+    const std::optional<QString> country = shownCountryLabel(row_.country);
     if (!country) return row_.detail;
-    return *country + QStringLiteral(" · ") + row_.detail;
+    // The code ("SA") runs left to right on its own, so digits after it stay in the detail's run.
+    return QString(kRightToLeftMark) + bidiIsolated(*country) + QStringLiteral(" · ") + row_.detail;
 }
 
 void LeaderboardRow::paintEvent(QPaintEvent*) {
@@ -268,7 +269,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     p.drawText(QRectF(step.left(), step.top() + 6 + pm.height(), step.width(), 16), Qt::AlignHCenter | Qt::AlignTop, unit_);
 
     double y = step.top() - 6;
-    const std::optional<QString> country = countryLabel(row.country);
+    const std::optional<QString> country = shownCountryLabel(row.country);
     if (country) {
         const QFont f = leaderboardFont(kPodiumCountrySize);
         p.setFont(f);

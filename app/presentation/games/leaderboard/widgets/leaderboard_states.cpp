@@ -2,8 +2,10 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
 #include "platform/navigation/nav.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,13 +28,12 @@ constexpr double kCircleFill = 0.10;
 constexpr double kCircleBorder = 0.35;
 constexpr int kTitleSize = 20;
 constexpr int kTextSize = 14;
-// The buttons
-constexpr int kButtonHeight = 46;
-constexpr int kButtonTextSize = 15;
 // The inline error
 constexpr int kInlineRadius = 14;
 constexpr double kInlineFill = 0.10;
 constexpr double kInlineBorder = 0.35;
+constexpr int kInlineButtonSize = 13;
+constexpr int kInlineButtonPad = 10;
 // The skeleton
 constexpr int kListMaxWidth = 720;
 constexpr double kBoneBase = 0.04;
@@ -79,46 +80,39 @@ private:
     QColor color_;
 };
 
-}  // namespace
-
-LeaderboardButton::LeaderboardButton(const QString& label, bool quiet, std::function<void()> tap, QWidget* parent)
-    : QAbstractButton(parent), quiet_(quiet) {
-    setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFont(leaderboardFont(kButtonTextSize, QFont::Bold));
-    setFixedHeight(kButtonHeight);
-    setMinimumWidth(sizeHint().width());
-    if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
-}
-
-QSize LeaderboardButton::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text()) + 56, kButtonHeight};
-}
-
-void LeaderboardButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = r.height() / 2;
-    if (quiet_) {
-        p.setPen(QPen(QColor(255, 255, 255, underMouse() ? 110 : 70), 1.2));
-        p.setBrush(QColor(255, 255, 255, underMouse() ? 20 : 8));
-        p.drawRoundedRect(r, radius, radius);
-        p.setPen(QColor(255, 255, 255, 220));
-    } else {
-        QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, gold);
-        g.setColorAt(1, goldShade);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(amber, underMouse() ? 0.45 : 0.3));
-        p.drawRoundedRect(r.adjusted(-1, 1, 1, 3), radius, radius);
-        p.setBrush(g);
-        p.drawRoundedRect(r, radius, radius);
-        p.setPen(ink);
+// The small gold text button of the inline error.
+class GoldTextButton : public QAbstractButton {
+public:
+    GoldTextButton(const QString& label, std::function<void()> tap) {
+        setText(label);
+        setAccessibleName(label);
+        setCursor(Qt::PointingHandCursor);
+        setFont(leaderboardFont(kInlineButtonSize, QFont::Bold));
+        if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
     }
-    p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 2 * kInlineButtonPad, fontMetrics().height() + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(gold, isDown() ? 0.18 : 0.10));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        }
+        p.setPen(gold);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A gold arcade button, or the quiet outlined one.
+QWidget* leaderboardButton(const QString& label, bool quiet, std::function<void()> tap) {
+    return new GameButton(label, std::move(tap), kLeaderboardGold, quiet);
 }
+
+}  // namespace
 
 LeaderboardFailureTexts leaderboardFailureTexts(ChallengesError error) {
     switch (error) {
@@ -177,7 +171,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
 }
 
 QWidget* leaderboardSignInInvite(const QString& text) {
-    auto* button = new LeaderboardButton(QStringLiteral("تسجيل الدخول"), false, [] {
+    auto* button = leaderboardButton(QStringLiteral("تسجيل الدخول"), false, [] {
         if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
     });
     button->setObjectName(QStringLiteral("signInButton"));
@@ -189,7 +183,7 @@ QWidget* leaderboardSignInInvite(const QString& text) {
 QWidget* leaderboardEmptyState(const QString& title, const QString& text, std::function<void()> refresh) {
     QWidget* button = nullptr;
     if (refresh) {
-        button = new LeaderboardButton(QStringLiteral("تحديث"), true, refresh);
+        button = leaderboardButton(QStringLiteral("تحديث"), true, refresh);
         button->setObjectName(QStringLiteral("refreshButton"));
     }
     auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), dimWhite, title, text, button);
@@ -204,7 +198,7 @@ QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retr
     if (error == ChallengesError::unauthorized)
         return leaderboardSignInInvite(QStringLiteral("انتهت صلاحية جلستك.\nسجّل الدخول من جديد لعرض ترتيبك."));
     const LeaderboardFailureTexts texts = leaderboardFailureTexts(error);
-    auto* button = new LeaderboardButton(QStringLiteral("إعادة المحاولة"), false, std::move(retry));
+    auto* button = leaderboardButton(QStringLiteral("إعادة المحاولة"), false, std::move(retry));
     button->setObjectName(QStringLiteral("retryButton"));
     const QString iconName = error == ChallengesError::offline ? QStringLiteral("wifi-off") : QStringLiteral("cloud-off");
     auto* m = new LeaderboardMessage(iconName, errorRed, texts.title, texts.explanation, button);
@@ -224,9 +218,8 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
     title->setObjectName(QStringLiteral("inlineTitle"));
     title->setWordWrap(false);
     h->addWidget(title, 1);
-    auto* button = new LeaderboardButton(QStringLiteral("إعادة"), true, std::move(retry));
+    auto* button = new GoldTextButton(QStringLiteral("إعادة"), std::move(retry));
     button->setObjectName(QStringLiteral("inlineRetry"));
-    button->setFixedHeight(32);
     h->addWidget(button);
 }
 
@@ -254,12 +247,12 @@ LeaderboardListFooter::LeaderboardListFooter(bool hasMore, bool loadingMore, std
         QLabel* text = plain(leaderboardFailureTexts(*moreError).explanation, 12, QColor(255, 255, 255, 140));
         text->setAlignment(Qt::AlignCenter);
         v->addWidget(text);
-        auto* button = new LeaderboardButton(QStringLiteral("إعادة المحاولة"), true, std::move(loadMore));
+        auto* button = leaderboardButton(QStringLiteral("إعادة المحاولة"), true, std::move(loadMore));
         button->setObjectName(QStringLiteral("footerRetry"));
         v->addWidget(button, 0, Qt::AlignHCenter);
         setProperty("state", QStringLiteral("error"));
     } else if (hasMore) {
-        auto* button = new LeaderboardButton(QStringLiteral("عرض المزيد"), true, std::move(loadMore));
+        auto* button = leaderboardButton(QStringLiteral("عرض المزيد"), true, std::move(loadMore));
         button->setObjectName(QStringLiteral("footerMore"));
         v->addWidget(button, 0, Qt::AlignHCenter);
         setProperty("state", QStringLiteral("more"));

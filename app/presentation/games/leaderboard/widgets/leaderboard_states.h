@@ -6,7 +6,6 @@
 #include "app/data/models/challenge.model.h"
 #include "platform/views/ticker.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QWidget>
 
@@ -14,20 +13,6 @@
 #include <optional>
 
 namespace app {
-
-// A pill button of the leaderboards: filled gold, or quiet (outlined).
-class LeaderboardButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    LeaderboardButton(const QString& label, bool quiet, std::function<void()> tap, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    bool quiet_;
-};
 
 struct LeaderboardFailureTexts {
     QString title;
@@ -38,7 +23,7 @@ LeaderboardFailureTexts leaderboardFailureTexts(ChallengesError error);
 class LeaderboardMessage : public QWidget {
     Q_OBJECT
 public:
-    // button: a LeaderboardButton placed under the text, or null.
+    // button: a GameButton placed under the text, or null.
     LeaderboardMessage(const QString& iconName, QColor color, const QString& title, const QString& text,
                        QWidget* button = nullptr, QWidget* parent = nullptr);
 };

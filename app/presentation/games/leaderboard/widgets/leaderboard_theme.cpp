@@ -1,5 +1,8 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 
+#include "app/infrastructure/utils/asset_path.h"
+
+#include <QFontDatabase>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -72,8 +75,29 @@ QString leaderboardInitial(const QString& name) {
     return trimmed.left(end > 0 ? end : 1);
 }
 
+QString bidiIsolated(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
+
+const QString& emojiFontFamily() {
+    // Registered on the first board drawn, not at start-up: the face is large and only the
+    // boards' flags (and names written in emoji) need it.
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(assetPath(QStringLiteral("assets/fonts/emoji/NotoColorEmoji.ttf")));
+        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+std::optional<QString> shownCountryLabel(const std::optional<QString>& code) {
+    if (!emojiFontFamily().isEmpty()) return countryLabel(code);
+    // Without the face a flag would be two empty boxes: the code alone.
+    if (!code || code->trimmed().isEmpty()) return std::nullopt;
+    return countryFlag(*code) ? code->trimmed().toUpper() : code->trimmed();
+}
+
 QFont leaderboardFont(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
+    QFont f;
+    const QString& emoji = emojiFontFamily();
+    f.setFamilies(emoji.isEmpty() ? QStringList{QStringLiteral("Cairo")} : QStringList{QStringLiteral("Cairo"), emoji});
     f.setPixelSize(int(std::round(size)));
     f.setWeight(weight);
     return f;

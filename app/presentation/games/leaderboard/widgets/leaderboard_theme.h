@@ -2,6 +2,8 @@
 // The leaderboards' look and texts: the medal and accent colours, the display row the screens
 // build, and the formatters of rounds, roots, durations, accuracy and country flags.
 
+#include "app/presentation/games/shared/arcade_palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -32,6 +34,9 @@ struct LeaderboardRowModel {
     bool isMe = false;
 };
 
+// The gold of the leaderboards' buttons.
+inline const ArcadePalette kLeaderboardGold{QColor::fromRgba(0xFFFFD166), QColor::fromRgba(0xFFC28A1E), QColor::fromRgba(0xFFE8B23F)};
+
 inline const QString kLeaderboardUnit = QStringLiteral("نقطة");
 
 QString roundsLabel(qint64 count);
@@ -40,9 +45,20 @@ QString formatDuration(qint64 ms);
 QString formatAccuracy(double percent);
 std::optional<QString> countryFlag(const QString& code);
 std::optional<QString> countryLabel(const std::optional<QString>& code);
+// The country label as the boards draw it: with its flag while the emoji face is there, else the
+// code alone.
+std::optional<QString> shownCountryLabel(const std::optional<QString>& code);
+// The colour emoji face behind the boards' text (registered on first use); empty when missing.
+const QString& emojiFontFamily();
 // The first grapheme of the trimmed name; "؟" when nothing is left.
 QString leaderboardInitial(const QString& name);
 
+// Direction marks for mixed Arabic, Latin and number text: the right-to-left mark, and a text
+// wrapped as a first-strong isolate (it takes its own direction and leaves its neighbours').
+inline constexpr QChar kRightToLeftMark{0x200F};
+QString bidiIsolated(const QString& text);
+
+// "Cairo" with the emoji face behind it, so flags and emoji in names show in colour.
 QFont leaderboardFont(double size, QFont::Weight weight = QFont::Normal);
 
 }  // namespace app

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -295,7 +297,10 @@ TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {
     }()};
     const QList<LeaderboardRowModel> rows = gameDisplayRows(entries, std::nullopt);
     EXPECT_EQ(rows[0].name, "لاعب");
-    EXPECT_EQ(rows[0].detail, "8 من 10 · دقة 88٪ · 1:35");
+    QString bare = rows[0].detail;
+    bare.remove(QChar(0x200F)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_EQ(bare, "8 من 10 · دقة 88٪ · 1:35");
+    EXPECT_EQ(rows[0].detail, QString(QChar(0x200F)) + bidiIsolated("8 من 10") + " · " + bidiIsolated("دقة 88٪") + " · " + bidiIsolated("1:35"));
     OverallLeaderboardEntry o;
     o.rounds = 12;
     o.rootsFound = 2;
@@ -337,4 +342,44 @@ TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {
     GamePickerInput none;
     switcher.setInput(none);
     EXPECT_EQ(switcher.height(), 0);
+}
+
+// Where each character of a line lands when it is drawn right to left, as the rows draw it.
+static double xOf(const QString& line, const QString& piece, qsizetype from = 0) {
+    QTextLayout layout(line, leaderboardFont(12));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    l.setLineWidth(1000);
+    layout.endLayout();
+    const qsizetype at = line.indexOf(piece, from);
+    EXPECT_GE(at, 0) << qPrintable(piece);
+    // The middle of the glyphs of the piece's first character.
+    const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+    EXPECT_FALSE(runs.isEmpty()) << qPrintable(piece);
+    return runs.isEmpty() ? -1 : runs.first().boundingRect().center().x();
+}
+
+TEST(LeaderboardRowsTest, ACountryCodeAndTheDetailsNumbersReadInTheirOwnOrder) {
+    LeaderboardEntry e;
+    e.rank = 5;
+    e.rootsFound = 8;
+    e.rootsTotal = 10;
+    e.accuracy = 88;
+    e.durationMs = 95000;
+    e.country = "sa";
+    LeaderboardRow row(gameDisplayRows({e}, std::nullopt)[0], kLeaderboardUnit);
+    const QString line = row.secondLine();
+    // Right to left: the country code first, then 8, "من", 10; the time reads 1:35 left to right.
+    EXPECT_GT(xOf(line, "SA"), xOf(line, "8"));
+    EXPECT_GT(xOf(line, "8"), xOf(line, "من"));
+    EXPECT_GT(xOf(line, "من"), xOf(line, "10"));
+    EXPECT_GT(xOf(line, "10"), xOf(line, "دقة"));
+    const qsizetype time = line.indexOf("1:35");
+    EXPECT_LT(xOf(line, "1", time), xOf(line, "5", time));
+    // The detail alone starts right to left too, even when its first part is a number.
+    const QString detail = gameDisplayRows({e}, std::nullopt)[0].detail;
+    EXPECT_GT(xOf(detail, "8"), xOf(detail, "10"));
 }
