@@ -257,6 +257,7 @@ QWidget* AnagramRoundView::buildEndSheet() {
     in.score = c->points.peek();
     in.stars = c->starsEarned();
     in.isNewBest = c->isNewBest.peek();
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.foundRoots = c->foundRoots.peek();
     in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = missed;

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,9 +32,7 @@ const QColor kScoreTo = QColor::fromRgba(0xFF6C4FE0);
 constexpr int kScoreSize = 44;
 constexpr int kScoreWordSize = 13;
 constexpr int kSectionSize = 13;
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
-const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF9D8CFF), QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFFFFD166),
-                                        QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
+constexpr qint64 kCountUpMs = 900;
 
 const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
 
@@ -70,7 +67,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(0);
-        column->addWidget(label(gameNumber(score), kScoreSize, QFont::Black, Qt::white));
+        column->addWidget(new ArcadeCountUp(score, cairo(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
         column->addWidget(label(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
     }
 
@@ -123,11 +120,16 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     if (inputs_.meaningLine && !inputs_.meaningLine->isEmpty())
         column->addWidget(label(*inputs_.meaningLine, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
     column->addWidget(new ScorePanel(inputs_.score));
+    auto* balance = new RoundBalancePanel;
+    if (balance->hasService()) column->addWidget(balance);
+    else delete balance;
     if (inputs_.bestStreak > 1 || inputs_.isNewBest) {
-        QStringList badges;
-        if (inputs_.bestStreak > 1) badges << QStringLiteral("تتابع ×") + gameNumber(inputs_.bestStreak);
-        if (inputs_.isNewBest) badges << QStringLiteral("نتيجة قياسية جديدة!");
-        column->addWidget(label(badges.join(QStringLiteral("   ")), 14, QFont::Black, kGold));
+        QList<QWidget*> badges;
+        if (inputs_.bestStreak > 1) badges << new StreakBadge(inputs_.bestStreak);
+        if (inputs_.isNewBest) badges << new NewBestBadge;
+        auto* row = new ChipFlow;
+        row->setChips(badges);
+        column->addWidget(row);
     }
     if (!inputs_.found.isEmpty()) {
         sections_ << QStringLiteral("جذور اكتشفتها (") + gameNumber(inputs_.found.size()) + QStringLiteral(")");
@@ -143,21 +145,6 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     column->addWidget(solutions, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's own colour shows through: the scroll area and its content paint nothing.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
-    content->setObjectName(QStringLiteral("circleSheetContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#circleSheetContent { background: transparent; }"));
-    scroll->setWidget(content);
-
-    auto* body = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(scroll, 1);
     auto* actions = new QHBoxLayout;
     QPointer<CircleRoundEndSheet> self(this);
     auto* finish = new GameButton(QStringLiteral("إنهاء"), palette, true, [self] {
@@ -169,9 +156,9 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     actions->addWidget(finish, 1);
     actions->addSpacing(10);
     actions->addWidget(again, 2);
-    bodyColumn->addLayout(actions);
     newRound_ = again;
 
+    auto* body = new ResultSheetBody(content, actions);
     auto* frame = new ResultSheetFrame(palette, body, inputs_.onNewRound);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -181,12 +168,11 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
-    confetti_ = new platform::ConfettiBurst(this);
-    confetti_->setColors(kConfettiColours);
-    confetti_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    confetti_ = new ArcadeConfetti(this);
 }
 
 QString CircleRoundEndSheet::headline() const { return headline_->text(); }
+platform::ConfettiBurst* CircleRoundEndSheet::confetti() const { return confetti_; }
 bool CircleRoundEndSheet::firesConfetti() const { return inputs_.stars >= 2 || inputs_.isNewBest; }
 QStringList CircleRoundEndSheet::sectionTitles() const { return sections_; }
 
@@ -201,17 +187,7 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
     if (fired_ || !firesConfetti()) return;
     fired_ = true;
     // After the first frame, from the sheet's top centre.
-    QTimer::singleShot(0, this, [this] {
-        platform::ConfettiBurst::Throw t;
-        t.count = 24 * int(kConfettiMs / 60 / 16.7 + 1);
-        t.explosive = true;
-        t.minForce = 8;
-        t.maxForce = 22;
-        t.gravity = 0.25;
-        t.drag = 0.05;
-        t.durationMs = kConfettiMs;
-        confetti_->fire(QPointF(width() / 2.0, 0), t);
-    });
+    QTimer::singleShot(0, confetti_, [c = confetti_] { c->burst(); });
 }
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)

@@ -20,6 +20,7 @@ class ConfettiBurst;
 
 namespace app {
 
+class ArcadeConfetti;
 class CircleGameController;
 class LetterWheel;
 class ShakeOnTrigger;
@@ -45,7 +46,7 @@ public:
     static QString headlineFor(int stars);
     QString headline() const;
     bool firesConfetti() const;
-    platform::ConfettiBurst* confetti() const { return confetti_; }
+    platform::ConfettiBurst* confetti() const;
     QWidget* newRoundButton() const { return newRound_; }
     QStringList sectionTitles() const;
 
@@ -56,7 +57,7 @@ protected:
 private:
     Inputs inputs_;
     QLabel* headline_ = nullptr;
-    platform::ConfettiBurst* confetti_ = nullptr;
+    ArcadeConfetti* confetti_ = nullptr;
     QWidget* newRound_ = nullptr;
     QStringList sections_;
     bool fired_ = false;

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/controls.h"
@@ -115,6 +116,7 @@ QCoro::Task<bool> confirmNameChange(QString name) {
         box->setLayoutDirection(Qt::RightToLeft);
         box->setMaximumWidth(420);
         box->setStyleSheet(QStringLiteral("QWidget#nameChangeDialog { background: #201D3A; border-radius: 22px; border: 1px solid rgba(255,255,255,31); }"));
+        GamesDark::apply(box);
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(22, 22, 22, 16);
         v->setSpacing(12);
@@ -376,6 +378,8 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The games' dark theme: its scroll bar and fields, whatever the app's theme.
+    GamesDark::apply(this);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* v = new QVBoxLayout(content);

@@ -1,12 +1,21 @@
 #include "app/presentation/games/shared/game_result_sheet.h"
 
+#include "app/data/services/game_points.service.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 #include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+#include "platform/views/curves.h"
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -14,7 +23,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,16 +35,27 @@ namespace app {
 
 namespace {
 
+// The grabber
+constexpr QSize kGrabber{38, 4};
+constexpr double kGrabberOpacity = 0.18;
+constexpr int kGrabberGap = 16;
 // The sheet
 const QColor kSheetColour = QColor::fromRgba(0xFF201D3A);
 constexpr double kBorderOpacity = 0.35;
 constexpr int kSheetRadius = 28;
 constexpr int kSheetPadding = 20;
+constexpr int kSheetTopPadding = 14;
+constexpr double kMaxHeightShare = 0.85;
+constexpr int kBottomInsetExtra = 26;
 // The stars
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kMiddleStar = 46;
 constexpr int kSideStar = 38;
 constexpr int kStarGap = 3;
+constexpr qint64 kStarPopMs = 500;
+constexpr qint64 kStarPopStepMs = 220;
+constexpr double kStarDelayStep = 0.22;
+constexpr double kStarDelayMax = 0.9;
 // The texts
 constexpr int kTitleSize = 21;
 constexpr double kSubtitleSize = 13.5;
@@ -43,10 +66,32 @@ constexpr int kSectionSize = 13;
 // The score panel
 constexpr int kScoreRadius = 18;
 constexpr int kScoreSize = 44;
-// The chips and buttons
+constexpr qint64 kCountUpMs = 900;
+// The balance panel
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-constexpr int kChipHeight = 34;
-constexpr int kButtonHeight = 50;
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+constexpr int kBalanceValueSize = 17;
+constexpr int kBalanceLabelSize = 13;
+constexpr int kBalanceRadius = 16;
+constexpr int kBalanceLine = 30;
+constexpr int kBalancePadX = 16;
+constexpr int kBalancePadY = 8;
+// The badges
+const QColor kStreakFrom = QColor::fromRgba(0xFFFF9F45);
+constexpr int kStreakIcon = 17;
+constexpr int kStreakTextSize = 13;
+constexpr int kStreakPadX = 14;
+constexpr int kStreakPadY = 6;
+constexpr int kBadgeGap = 8;
+constexpr int kNewBestTextSize = 15;
+constexpr int kNewBestIcon = 20;
+// The body
+constexpr int kBodyBottomPadding = 14;
+constexpr int kFadeBand = 14;
+constexpr int kActionsGap = 8;
+// The confetti
+const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF9D8CFF), QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFFFFD166),
+                                        QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
 QFont cairo(double size, QFont::Weight weight) {
     QFont f(QStringLiteral("Cairo"));
@@ -85,122 +130,406 @@ QPainterPath starPath(QRectF box) {
     return path;
 }
 
-class Button : public QAbstractButton {
-public:
-    Button(const QString& label, std::optional<ArcadePalette> palette, std::function<void()> tap) : palette_(palette) {
-        setText(label);
-        setFont(cairo(16, QFont::Black));
-        setFixedHeight(kButtonHeight);
-        setCursor(Qt::PointingHandCursor);
-        connect(this, &QAbstractButton::clicked, this, [tap] {
-            if (tap) tap();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        if (palette_) {
-            QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, palette_->accent);
-            g.setColorAt(1, palette_->shade);
-            p.setBrush(g);
-            p.setPen(Qt::NoPen);
-        } else {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(255, 255, 255, 60), 1.5));
-        }
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setPen(palette_ ? QColor(0x0C, 0x0B, 0x1A) : QColor(Qt::white));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    std::optional<ArcadePalette> palette_;
-};
-
-// A root of the round, found (green) or missed; a tap opens its page.
-class RootChip : public QAbstractButton {
-public:
-    RootChip(const QString& root, bool found) : found_(found) {
-        setText(AppUtils::splitRootLetters(canonicalGameRoot(root)));
-        setProperty("root", root);
-        setFont(cairo(15, QFont::Bold));
-        setFixedHeight(kChipHeight);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(QStringLiteral("resultRootChip"));
-        connect(this, &QAbstractButton::clicked, this, [root] { openRootDetailFromGame(root); });
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 28, kChipHeight}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setBrush(found_ ? alpha(kGreen, 0.14) : QColor(255, 255, 255, 10));
-        p.setPen(QPen(found_ ? alpha(kGreen, 0.6) : QColor(255, 255, 255, 40), 1));
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.setPen(found_ ? kGreen : QColor(255, 255, 255, 200));
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    bool found_;
-};
-
-QWidget* chipWrap(const QStringList& roots, bool found, QList<QWidget*>& out) {
-    auto* wrap = new QWidget;
-    auto* v = new QVBoxLayout(wrap);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
-    QHBoxLayout* row = nullptr;
-    for (int i = 0; i < roots.size(); ++i) {
-        if (i % 5 == 0) {
-            row = new QHBoxLayout;
-            row->setSpacing(8);
-            row->addStretch(1);
-            v->addLayout(row);
-        }
-        auto* chip = new RootChip(roots.at(i), found);
-        out << chip;
-        row->addWidget(chip);
-        if (i % 5 == 4 || i == roots.size() - 1) row->addStretch(1);
-    }
-    return wrap;
+double elasticOut(double t) {
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    const double period = 0.4;
+    return std::pow(2.0, -10 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1;
 }
+
+bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
+
+// The roots of a round as chips, found (green) or missed; a tap opens the root's page.
+QWidget* chipWrap(const QStringList& roots, bool found) {
+    auto* flow = new ChipFlow;
+    QList<QWidget*> chips;
+    for (const QString& root : roots) {
+        auto* chip = new ArcadeRootChip(root, found, false, false, [root] { openRootDetailFromGame(root); });
+        chip->setObjectName(QStringLiteral("resultRootChip"));
+        chip->setProperty("root", root);
+        chips << chip;
+    }
+    flow->setChips(chips);
+    return flow;
+}
+
+// "عرض جميع الحلول على اللوحة": a gold text button with a search icon.
+class SolutionsButton : public QAbstractButton {
+public:
+    explicit SolutionsButton(std::function<void()> tap) {
+        setText(QStringLiteral("عرض جميع الحلول على اللوحة"));
+        setAccessibleName(text());
+        setFont(cairo(14, QFont::Bold));
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("showSolutions"));
+        if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 18 + 8 + 24, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse() || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(alpha(kGold, isDown() ? 0.16 : 0.08));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        }
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        const double total = textWidth + 8 + 18;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double start = (width() - total) / 2;
+        const QRectF icon(rtl ? width() - start - 18 : start, (height() - 18) / 2.0, 18, 18);
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("search")), kGold, icon);
+        const QRectF words(rtl ? start : start + 26, 0, textWidth, height());
+        p.setPen(kGold);
+        p.setFont(font());
+        p.drawText(words, Qt::AlignCenter, text());
+    }
+};
 
 }  // namespace
 
 StarRating::StarRating(int rating, QWidget* parent) : QWidget(parent), rating_(std::clamp(rating, 0, 3)) {
     setAccessibleName(QStringLiteral("%1 من 3").arg(rating_));
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        elapsed_ = ms;
+        if (rating_ == 0 || ms >= kStarPopMs + kStarPopStepMs * (rating_ - 1)) ticker_->stop();
+        update();
+    });
 }
 
-QSize StarRating::sizeHint() const { return {kSideStar * 2 + kMiddleStar + 6 * kStarGap, kMiddleStar}; }
+QSize StarRating::sizeHint() const { return {kSideStar * 2 + kMiddleStar + 6 * kStarGap, kMiddleStar + 8}; }
+
+double StarRating::scaleAt(int i, qint64 ms) const {
+    if (i >= rating_) return 1;
+    const double duration = double(kStarPopMs + kStarPopStepMs * i);
+    const double start = std::min(kStarDelayMax, kStarDelayStep * i);
+    const double t = std::clamp((ms / duration - start) / (1 - start), 0.0, 1.0);
+    return elasticOut(t);
+}
+
+void StarRating::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (reduceMotion()) {
+        elapsed_ = kStarPopMs + kStarPopStepMs * 3;
+        return;
+    }
+    if (rating_ > 0 && elapsed_ == 0 && !ticker_->isActive()) ticker_->start();
+}
 
 void StarRating::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    double x = (width() - sizeHint().width()) / 2.0 + kStarGap;
+    double x = (width() - (kSideStar * 2 + kMiddleStar + 6 * kStarGap)) / 2.0 + kStarGap;
     for (int i = 0; i < 3; ++i) {
         const int size = i == 1 ? kMiddleStar : kSideStar;
-        const QRectF box(x, (height() - size) / 2.0, size, size);
-        const QPainterPath star = starPath(box);
+        const QRectF full(x, (height() - size) / 2.0, size, size);
+        x += size + 2 * kStarGap;
+        const double k = currentScale(i);
+        if (k <= 0.01) continue;
+        const QPointF c = full.center();
+        const QRectF box(c.x() - size * k / 2, c.y() - size * k / 2, size * k, size * k);
         if (i < rating_) {
+            // The glow: soft rings fading out around the star.
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(kGold, 0.25));
-            p.drawPath(starPath(box.adjusted(-4, -4, 4, 4)));
+            for (int ring = 3; ring >= 1; --ring) {
+                p.setBrush(alpha(kGold, 0.09 * (4 - ring)));
+                p.drawPath(starPath(box.adjusted(-2.5 * ring, -2.5 * ring, 2.5 * ring, 2.5 * ring)));
+            }
             p.setBrush(kGold);
-            p.drawPath(star);
+            p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(starPath(box.adjusted(1.5, 1.5, -1.5, -1.5)));
         } else {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(255, 255, 255, 46), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPath(star);
+            p.drawPath(starPath(box));
         }
-        x += size + 2 * kStarGap;
     }
+}
+
+// ---- ArcadeCountUp
+
+ArcadeCountUp::ArcadeCountUp(int value, QFont font, QColor colour, qint64 durationMs, QWidget* parent)
+    : QWidget(parent), value_(value), colour_(colour), duration_(durationMs) {
+    setFont(font);
+    setAccessibleName(gameNumber(value));
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        elapsed_ = ms;
+        if (ms >= duration_) ticker_->stop();
+        update();
+    });
+}
+
+int ArcadeCountUp::shownAt(qint64 ms) const {
+    if (duration_ <= 0 || ms >= duration_) return value_;
+    return int(std::round(value_ * platform::Curves::easeOutCubic.transform(double(std::max<qint64>(0, ms)) / duration_)));
+}
+
+QSize ArcadeCountUp::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(gameNumber(value_)) + 8, m.height()};
+}
+
+void ArcadeCountUp::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (reduceMotion()) {
+        elapsed_ = duration_;
+        return;
+    }
+    if (elapsed_ == 0 && !ticker_->isActive()) ticker_->start();
+}
+
+void ArcadeCountUp::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(colour_);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, gameNumber(shown()));
+}
+
+// ---- RoundBalancePanel
+
+RoundBalancePanel::RoundBalancePanel(QWidget* parent) : QWidget(parent) {
+    auto& registry = platform::Registry::instance();
+    hasService_ = registry.isRegistered<GamePointsService>();
+    if (!hasService_) {
+        setFixedHeight(0);
+        hide();
+        return;
+    }
+    GamePointsService* points = registry.find<GamePointsService>();
+    auto read = [this, points] {
+        net_ = points->lastRoundPoints.peek();
+        total_ = points->totalPoints.peek();
+        setAccessibleName(QStringLiteral("صافي النقاط المضافة للرصيد ") + netShown() + QStringLiteral("، الرصيد الكلي ") + totalShown());
+        update();
+    };
+    read();
+    platform::ever(points->lastRoundPoints, this, read);
+    platform::ever(points->totalPoints, this, read);
+}
+
+QString RoundBalancePanel::netText(int net) {
+    if (net >= 0) return QStringLiteral("+") + gameNumber(net);
+    return QString(QChar(0x2212)) + gameNumber(-qint64(net));
+}
+
+QColor RoundBalancePanel::netColour(int net) { return net >= 0 ? kGreen : kRed; }
+QString RoundBalancePanel::netShown() const { return netText(net_); }
+QString RoundBalancePanel::totalShown() const { return gameNumber(total_); }
+
+QSize RoundBalancePanel::sizeHint() const {
+    if (!hasService_) return {0, 0};
+    return {320, 2 * kBalanceLine + 2 * kBalancePadY};
+}
+
+void RoundBalancePanel::paintEvent(QPaintEvent*) {
+    if (!hasService_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(alpha(Qt::white, 0.10), 1));
+    p.setBrush(alpha(Qt::white, 0.05));
+    p.drawRoundedRect(r, kBalanceRadius, kBalanceRadius);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const Qt::Alignment labelSide = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment valueSide = Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight);
+    const QFont label = cairo(kBalanceLabelSize, QFont::Normal);
+    const QFont value = cairo(kBalanceValueSize, QFont::Bold);
+    const QRectF inner = r.adjusted(kBalancePadX, kBalancePadY, -kBalancePadX, -kBalancePadY);
+    const struct {
+        QString label, value;
+        QColor colour;
+    } lines[] = {{QStringLiteral("صافي النقاط المضافة للرصيد"), netShown(), netColour(net_)},
+                 {QStringLiteral("الرصيد الكلي"), totalShown(), kGold}};
+    for (int i = 0; i < 2; ++i) {
+        const QRectF line(inner.left(), inner.top() + i * kBalanceLine, inner.width(), kBalanceLine);
+        p.setFont(value);
+        const double valueWidth = p.fontMetrics().horizontalAdvance(lines[i].value) + 4;
+        p.setPen(lines[i].colour);
+        // The value in its own left-to-right run, so a sign stays before its digits.
+        p.drawText(line, valueSide, QChar(0x2066) + lines[i].value + QChar(0x2069));
+        p.setFont(label);
+        p.setPen(alpha(Qt::white, 0.7));
+        const QRectF labelBox = rtl ? line.adjusted(valueWidth + 8, 0, 0, 0) : line.adjusted(0, 0, -valueWidth - 8, 0);
+        p.drawText(labelBox, labelSide, p.fontMetrics().elidedText(lines[i].label, Qt::ElideRight, int(labelBox.width())));
+    }
+}
+
+// ---- ArcadeConfetti
+
+platform::ConfettiBurst::Throw ArcadeConfetti::arcadeThrow() {
+    platform::ConfettiBurst::Throw t;
+    // 24 pieces per emission at an emission chance of 0.06 a frame, over 1.4 s of frames.
+    constexpr int kPerEmission = 24;
+    constexpr double kEmissionChance = 0.06;
+    const int frames = int(kBurstMs / 1000.0 * 60);
+    t.count = kPerEmission * std::max(1, int(std::round(frames * kEmissionChance)));
+    t.explosive = true;
+    t.minForce = 8;
+    t.maxForce = 22;
+    t.gravity = 0.25;
+    t.drag = 0.05;
+    t.minSize = {20, 10};
+    t.maxSize = {30, 15};
+    t.durationMs = kBurstMs;
+    return t;
+}
+
+ArcadeConfetti::ArcadeConfetti(QWidget* sheet) : platform::ConfettiBurst(sheet) { setColors(kConfettiColours); }
+
+void ArcadeConfetti::burst() {
+    ++bursts_;
+    fire(QPointF(width() / 2.0, 0), arcadeThrow());
+}
+
+// ---- StreakBadge
+
+StreakBadge::StreakBadge(int streak, QWidget* parent) : QWidget(parent), streak_(streak) {
+    setFont(cairo(kStreakTextSize, QFont::Black));
+    setAccessibleName(text());
+    setObjectName(QStringLiteral("streakBadge"));
+}
+
+QString StreakBadge::text() const { return QStringLiteral("تتابع ×") + gameNumber(streak_); }
+
+QSize StreakBadge::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + kStreakIcon + 4 + 2 * kStreakPadX, std::max(m.height(), kStreakIcon) + 2 * kStreakPadY};
+}
+
+void StreakBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(alpha(kGold, 0.18));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QRectF pill = r.adjusted(1.5, 1.5, -1.5, -1.5);
+    QLinearGradient g(pill.topLeft(), pill.topRight());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    g.setColorAt(rtl ? 1 : 0, kStreakFrom);
+    g.setColorAt(rtl ? 0 : 1, kGold);
+    p.setBrush(g);
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const double start = (width() - (textWidth + kStreakIcon + 4)) / 2.0;
+    const QRectF icon(rtl ? width() - start - kStreakIcon : start, (height() - kStreakIcon) / 2.0, kStreakIcon, kStreakIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("flame")), Qt::white, icon);
+    p.setPen(Qt::white);
+    p.setFont(font());
+    p.drawText(QRectF(rtl ? start : start + kStreakIcon + 4, 0, textWidth, height()), Qt::AlignCenter, text());
+}
+
+// ---- NewBestBadge
+
+NewBestBadge::NewBestBadge(QWidget* parent) : QWidget(parent) {
+    setFont(cairo(kNewBestTextSize, QFont::Black));
+    setAccessibleName(QStringLiteral("نتيجة قياسية جديدة!"));
+    setObjectName(QStringLiteral("newBestBadge"));
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        phase_ = double(ms % kSweepMs) / kSweepMs;
+        update();
+    });
+}
+
+QSize NewBestBadge::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(accessibleName()) + kNewBestIcon + 6 + 8, std::max(m.height(), kNewBestIcon) + 4};
+}
+
+void NewBestBadge::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!reduceMotion()) ticker_->start();
+}
+
+void NewBestBadge::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    ticker_->stop();
+}
+
+void NewBestBadge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The sweep: gold, gold, white, gold, gold, sliding from left to right across the badge.
+    const double w = width();
+    const double shift = (phase_ * 2 - 1) * w;
+    QLinearGradient g(shift, 0, shift + w, 0);
+    g.setColorAt(0, kGold);
+    g.setColorAt(0.35, kGold);
+    g.setColorAt(0.5, Qt::white);
+    g.setColorAt(0.65, kGold);
+    g.setColorAt(1, kGold);
+    const QString words = accessibleName();
+    const int textWidth = fontMetrics().horizontalAdvance(words);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double start = (w - (textWidth + kNewBestIcon + 6)) / 2.0;
+    const QRectF icon(rtl ? w - start - kNewBestIcon : start, (height() - kNewBestIcon) / 2.0, kNewBestIcon, kNewBestIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), kGold, icon);
+    p.setPen(QPen(QBrush(g), 1));
+    p.setFont(font());
+    p.drawText(QRectF(rtl ? start : start + kNewBestIcon + 6, 0, textWidth, height()), Qt::AlignCenter, words);
+}
+
+// ---- ResultSheetBody
+
+ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* parent) : QWidget(parent) {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("resultScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The sheet's own colour shows through; the bar is the games' dark one of the frame.
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#resultScroll { background: transparent; border: none; }"
+                                                                  "QScrollArea#resultScroll > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("resultContent"));
+    holder->setAttribute(Qt::WA_TranslucentBackground);
+    holder->setAutoFillBackground(false);
+    auto* hv = new QVBoxLayout(holder);
+    hv->setContentsMargins(0, 0, 0, kBodyBottomPadding);
+    hv->setSpacing(0);
+    if (content) {
+        content->setAutoFillBackground(false);
+        hv->addWidget(content);
+    }
+    scroll_->setWidget(holder);
+    v->addWidget(scroll_, 1);
+    v->addSpacing(kActionsGap);
+    if (actions) v->addLayout(actions);
+
+    // The band that fades the scrolled content into the sheet above the actions.
+    class Fade : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            QLinearGradient g(0, 0, 0, height());
+            g.setColorAt(0, alpha(kSheetColour, 0));
+            g.setColorAt(1, kSheetColour);
+            p.fillRect(rect(), g);
+        }
+    };
+    fade_ = new Fade(this);
+    fade_->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ResultSheetBody::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QRect area = scroll_->geometry();
+    const int bar = scroll_->verticalScrollBar()->isVisible() ? scroll_->verticalScrollBar()->width() : 0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    fade_->setGeometry(area.left() + (rtl ? bar : 0), area.bottom() + 1 - kFadeBand, area.width() - bar, kFadeBand);
+    fade_->raise();
 }
 
 QString TeamResultBoard::headlineFor(const QList<int>& scores) {
@@ -242,23 +571,104 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
 ResultSheetFrame::ResultSheetFrame(ArcadePalette palette, QWidget* child, std::function<void()> onEnter, QWidget* parent)
     : QWidget(parent), palette_(palette) {
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
+    v->setContentsMargins(kSheetPadding, kSheetTopPadding, kSheetPadding, kSheetPadding);
+    v->setSpacing(0);
+    class Grabber : public QWidget {
+    public:
+        Grabber() { setFixedHeight(kGrabber.height() + kGrabberGap); }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(alpha(Qt::white, kGrabberOpacity));
+            const QRectF bar((width() - kGrabber.width()) / 2.0, 0, kGrabber.width(), kGrabber.height());
+            p.drawRoundedRect(bar, kGrabber.height() / 2.0, kGrabber.height() / 2.0);
+        }
+    };
+    grabber_ = new Grabber;
+    grabber_->setObjectName(QStringLiteral("resultGrabber"));
+    v->addWidget(grabber_);
     scope_ = new GameKeyboardScope(this);
     scope_->onKey = [onEnter](const QKeyEvent& e) {
-        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
+        // A plain Enter only: Shift+Enter is not a new round either.
+        if (!GameKeys::isEnter(e) || (e.modifiers() & Qt::ShiftModifier)) return GameKeyResult::ignored;
         if (onEnter) onEnter();
         return GameKeyResult::handled;
     };
     scope_->setContent(child);
     v->addWidget(scope_);
+    GamesDark::apply(this);
+    place();
+}
+
+bool ResultSheetFrame::showsGrabber(const QWidget* inside) { return AppSheetScope::of(inside) == AppSheetPresentation::bottom; }
+
+bool ResultSheetFrame::grabberShown() const { return !grabber_->isHidden(); }
+
+int ResultSheetFrame::resultSheetBottomInset(const QWidget* inside) {
+    // The desktop has no system bar inside the window: only the sheet's own 26.
+    Q_UNUSED(inside);
+    return kBottomInsetExtra;
+}
+
+void ResultSheetFrame::place() {
+    bottom_ = showsGrabber(this);
+    grabber_->setVisible(bottom_);
+    if (bottom_) {
+        layout()->setContentsMargins(kSheetPadding, kSheetTopPadding, kSheetPadding, resultSheetBottomInset(this));
+        const QWidget* top = window();
+        const int height = top && top != this ? top->height() : (screen() ? screen()->availableGeometry().height() : 0);
+        setMaximumHeight(height > 0 ? int(height * kMaxHeightShare) : QWIDGETSIZE_MAX);
+    } else {
+        layout()->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    update();
+}
+
+bool ResultSheetFrame::event(QEvent* e) {
+    // The presentation is known once the frame sits in its sheet.
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) place();
+    return QWidget::event(e);
 }
 
 void ResultSheetFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    if (bottom_) {
+        // Top corners rounded, a glow above, and only the top edge in the game's colour.
+        for (int ring = 4; ring >= 1; --ring) {
+            QPainterPath glow;
+            glow.addRoundedRect(r.adjusted(0, -2.0 * ring, 0, 0), kSheetRadius + ring, kSheetRadius + ring);
+            p.fillPath(glow, alpha(palette_.glow, 0.25 / (ring + 1)));
+        }
+        shape.moveTo(r.left(), r.bottom() + 1);
+        shape.lineTo(r.left(), r.top() + kSheetRadius);
+        shape.arcTo(QRectF(r.left(), r.top(), 2 * kSheetRadius, 2 * kSheetRadius), 180, -90);
+        shape.lineTo(r.right() - kSheetRadius, r.top());
+        shape.arcTo(QRectF(r.right() - 2 * kSheetRadius, r.top(), 2 * kSheetRadius, 2 * kSheetRadius), 90, -90);
+        shape.lineTo(r.right(), r.bottom() + 1);
+        shape.closeSubpath();
+        p.fillPath(shape, kSheetColour);
+        QPainterPath edge;
+        edge.moveTo(r.left(), r.top() + kSheetRadius + 12);
+        edge.lineTo(r.left(), r.top() + kSheetRadius);
+        edge.arcTo(QRectF(r.left(), r.top(), 2 * kSheetRadius, 2 * kSheetRadius), 180, -90);
+        edge.lineTo(r.right() - kSheetRadius, r.top());
+        edge.arcTo(QRectF(r.right() - 2 * kSheetRadius, r.top(), 2 * kSheetRadius, 2 * kSheetRadius), 90, -90);
+        edge.lineTo(r.right(), r.top() + kSheetRadius + 12);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(alpha(palette_.accent, kBorderOpacity), 1.5));
+        p.drawPath(edge);
+        return;
+    }
     p.setBrush(kSheetColour);
     p.setPen(QPen(alpha(palette_.accent, kBorderOpacity), 1.5));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kSheetRadius, kSheetRadius);
+    p.drawRoundedRect(r, kSheetRadius, kSheetRadius);
 }
 
 GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
@@ -280,60 +690,76 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     }
     column->addSpacing(14);
     {
-        auto* panel = new QWidget;
+        class ScorePanel : public QWidget {
+        public:
+            explicit ScorePanel(ArcadePalette palette) : palette_(palette) {}
+
+        protected:
+            void paintEvent(QPaintEvent*) override {
+                QPainter p(this);
+                p.setRenderHint(QPainter::Antialiasing);
+                const QRectF r = QRectF(rect()).adjusted(4, 2, -4, -8);
+                // A soft shadow in the accent under the card.
+                p.setPen(Qt::NoPen);
+                for (int ring = 3; ring >= 1; --ring) {
+                    p.setBrush(alpha(palette_.accent, 0.06 * (4 - ring)));
+                    p.drawRoundedRect(r.adjusted(-ring, -ring + 4, ring, ring + 4), kScoreRadius + ring, kScoreRadius + ring);
+                }
+                QLinearGradient g(r.topLeft(), r.bottomRight());
+                g.setColorAt(0, palette_.accent);
+                g.setColorAt(1, palette_.shade);
+                p.setBrush(g);
+                p.drawRoundedRect(r, kScoreRadius, kScoreRadius);
+            }
+
+        private:
+            ArcadePalette palette_;
+        };
+        auto* panel = new ScorePanel(inputs_.palette);
         panel->setObjectName(QStringLiteral("scorePanel"));
-        panel->setStyleSheet(QStringLiteral("QWidget#scorePanel { border-radius: %1px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
-                                            "stop:0 %2, stop:1 %3); }")
-                                 .arg(kScoreRadius)
-                                 .arg(inputs_.palette.accent.name(), inputs_.palette.shade.name()));
         auto* pv = new QVBoxLayout(panel);
-        pv->setContentsMargins(16, 10, 16, 10);
+        pv->setContentsMargins(16, 10, 16, 16);
         pv->setSpacing(0);
-        pv->addWidget(text(gameNumber(inputs_.score), kScoreSize, QFont::Black, QColor(0x0C, 0x0B, 0x1A)));
-        pv->addWidget(text(QStringLiteral("نقطة"), 14, QFont::Bold, QColor(0x0C, 0x0B, 0x1A)));
+        auto* count = new ArcadeCountUp(inputs_.score, cairo(kScoreSize, QFont::Black), Qt::white, kCountUpMs);
+        count->setObjectName(QStringLiteral("scoreCount"));
+        pv->addWidget(count);
+        pv->addWidget(text(QStringLiteral("نقطة"), 14, QFont::Bold, QColor(255, 255, 255, 220)));
         column->addWidget(panel);
     }
-    if (inputs_.isNewBest) {
+    balance_ = new RoundBalancePanel;
+    if (balance_->hasService()) column->addSpacing(12);
+    column->addWidget(balance_);
+    for (const auto& build : inputs_.badges)
+        if (QWidget* badge = build ? build() : nullptr) badges_ << badge;
+    if (inputs_.isNewBest) badges_ << new NewBestBadge;
+    if (!badges_.isEmpty()) {
         column->addSpacing(12);
-        column->addWidget(text(QStringLiteral("نتيجة قياسية جديدة!"), 14, QFont::Black, kGold));
+        auto* wrap = new ChipFlow;
+        wrap->setObjectName(QStringLiteral("resultBadges"));
+        wrap->setChips(badges_);
+        column->addWidget(wrap);
     }
-    QList<QWidget*> chips;
     if (!inputs_.foundRoots.isEmpty()) {
         column->addSpacing(14);
         column->addWidget(text(inputs_.foundTitle, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.foundRoots, true, chips));
+        column->addWidget(chipWrap(inputs_.foundRoots, true));
     }
     if (!inputs_.missedRoots.isEmpty()) {
         column->addSpacing(14);
         const QString title = inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
         column->addWidget(text(title, kSectionSize, QFont::Bold, QColor(255, 255, 255, 178)));
         column->addSpacing(8);
-        column->addWidget(chipWrap(inputs_.missedRoots, false, chips));
+        column->addWidget(chipWrap(inputs_.missedRoots, false));
     }
     if (inputs_.onShowSolutions) {
         column->addSpacing(14);
-        auto* show = new Button(QStringLiteral("عرض جميع الحلول على اللوحة"), std::nullopt, inputs_.onShowSolutions);
-        column->addWidget(show);
+        column->addWidget(new SolutionsButton(inputs_.onShowSolutions), 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
-    content->setObjectName(QStringLiteral("resultContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#resultContent { background: transparent; }"));
-    scroll->setWidget(content);
-
-    auto* body = new QWidget;
-    auto* bv = new QVBoxLayout(body);
-    bv->setContentsMargins(0, 0, 0, 0);
-    bv->addWidget(scroll, 1);
-    bv->addSpacing(8);
     auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 0, 0, 0);
     std::function<void()> finish = inputs_.onFinish;
     if (!finish) finish = [this] {
         // The sheet and the game beneath it.
@@ -342,23 +768,35 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
             nav->pop();
         }
     };
-    auto* secondary = inputs_.onRetry ? new Button(QStringLiteral("إعادة المحاولة"), std::nullopt, inputs_.onRetry)
-                                      : new Button(QStringLiteral("إنهاء"), std::nullopt, finish);
-    auto* primary = new Button(QStringLiteral("جولة جديدة"), inputs_.palette, inputs_.onNewRound);
+    auto* secondary = inputs_.onRetry ? new GameButton(QStringLiteral("إعادة المحاولة"), inputs_.onRetry)
+                                      : new GameButton(QStringLiteral("إنهاء"), finish);
+    auto* primary = new GameButton(QStringLiteral("جولة جديدة"), inputs_.onNewRound, inputs_.palette);
+    primary->setObjectName(QStringLiteral("newRoundButton"));
     actions->addWidget(secondary, 1);
     actions->addSpacing(10);
     actions->addWidget(primary, 2);
-    bv->addLayout(actions);
     newRound_ = primary;
     secondary_ = secondary;
 
-    frame_ = new ResultSheetFrame(inputs_.palette, body, inputs_.onNewRound);
+    body_ = new ResultSheetBody(content, actions);
+    frame_ = new ResultSheetFrame(inputs_.palette, body_, inputs_.onNewRound);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame_);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
+    setFont(cairo(14, QFont::Normal));
+
+    confetti_ = new ArcadeConfetti(this);
+}
+
+void GameResultSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (burstScheduled_ || !firesConfetti()) return;
+    burstScheduled_ = true;
+    // Right after the first frame.
+    QTimer::singleShot(0, confetti_, [c = confetti_] { c->burst(); });
 }
 
 QList<QWidget*> GameResultSheet::rootChips() const {

@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -78,6 +79,7 @@ QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsL
         auto* box = new QWidget;
         box->setObjectName(QStringLiteral("endRoundDialog"));
         box->setStyleSheet(QStringLiteral("QWidget#endRoundDialog { background: #201D3A; border-radius: 22px; border: 1px solid rgba(255,255,255,31); }"));
+        GamesDark::apply(box);
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(20, 20, 20, 14);
         auto* title = new QLabel(QStringLiteral("إنهاء الجولة؟"));

@@ -1,11 +1,17 @@
 // The round-end sheet as a player reads it: stars, the team board, the roots, Enter for a new
 // round, and how it looks at 500 and 1200 wide.
+#include "app/data/services/game_points.service.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "platform/registry/registry.h"
+#include "platform/time/clock.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -61,6 +67,155 @@ TEST(ResultSheet, EnterStartsANewRoundAndFinishLeaves) {
     EXPECT_EQ(static_cast<QAbstractButton*>(sheet.secondaryButton())->text(), QStringLiteral("إنهاء"));
     QTest::mouseClick(static_cast<QAbstractButton*>(sheet.secondaryButton()), Qt::LeftButton);
     EXPECT_EQ(finishes, 1);
+}
+
+TEST(ResultSheet, ConfettiOnlyForTwoStarsOrANewBest) {
+    platform::Registry::instance().reset();
+    struct Case {
+        int stars;
+        bool newBest;
+        int bursts;
+    };
+    for (const Case c : {Case{1, false, 0}, Case{0, false, 0}, Case{2, false, 1}, Case{3, false, 1}, Case{0, true, 1}}) {
+        int a = 0, b = 0;
+        GameResultInputs in = inputs(a, b);
+        in.stars = c.stars;
+        in.isNewBest = c.newBest;
+        GameResultSheet sheet(in);
+        sheet.resize(500, 900);
+        sheet.show();
+        QTest::qWait(10);
+        sheet.hide();
+        sheet.show();  // shown again: still one burst
+        QTest::qWait(10);
+        EXPECT_EQ(sheet.confetti()->bursts(), c.bursts) << c.stars << " stars, new best " << c.newBest;
+        if (c.bursts) {
+            EXPECT_EQ(sheet.confetti()->particles().size(), size_t(ArcadeConfetti::arcadeThrow().count));
+        }
+    }
+    const platform::ConfettiBurst::Throw t = ArcadeConfetti::arcadeThrow();
+    EXPECT_TRUE(t.explosive);
+    EXPECT_EQ(t.durationMs, 1400);
+    EXPECT_EQ(t.count % 24, 0);
+    EXPECT_DOUBLE_EQ(t.minForce, 8);
+    EXPECT_DOUBLE_EQ(t.maxForce, 22);
+}
+
+TEST(ResultSheet, TheBalancePanelFollowsThePointsService) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    {
+        RoundBalancePanel none;
+        EXPECT_FALSE(none.hasService());
+        EXPECT_EQ(none.sizeHint(), QSize(0, 0));
+        int a = 0, b = 0;
+        GameResultSheet sheet(inputs(a, b));
+        EXPECT_FALSE(sheet.balancePanel()->hasService());
+    }
+    auto* points = registry.put(std::make_shared<GamePointsService>());
+    points->totalPoints = 120;
+    points->lastRoundPoints = -7;
+    RoundBalancePanel panel;
+    ASSERT_TRUE(panel.hasService());
+    EXPECT_EQ(panel.netShown(), QString(QChar(0x2212)) + "7");
+    EXPECT_EQ(RoundBalancePanel::netColour(-7), QColor::fromRgba(0xFFF87171));
+    EXPECT_EQ(panel.totalShown(), "120");
+    points->lastRoundPoints = 0;
+    points->totalPoints = 127;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.netShown(), "+0");
+    EXPECT_EQ(RoundBalancePanel::netColour(0), QColor::fromRgba(0xFF4ADE80));
+    EXPECT_EQ(panel.totalShown(), "127");
+    EXPECT_EQ(RoundBalancePanel::netText(15), "+15");
+    registry.reset();
+}
+
+TEST(ResultSheet, BadgesThenTheNewBestAndTheDefaultMissedTitle) {
+    platform::Registry::instance().reset();
+    int a = 0, b = 0;
+    GameResultInputs in = inputs(a, b);
+    in.badges << [] { return new StreakBadge(4); };
+    in.missedTitle.reset();
+    in.missedRoots = {"ملك", "قول", "سمع"};
+    GameResultSheet sheet(in);
+    const QList<QWidget*> badges = sheet.badgeViews();
+    ASSERT_EQ(badges.size(), 2);
+    EXPECT_EQ(static_cast<StreakBadge*>(badges[0])->text(), "تتابع ×4");
+    EXPECT_EQ(badges[1]->objectName(), "newBestBadge");
+    bool titled = false;
+    for (QLabel* l : sheet.findChildren<QLabel*>()) titled |= l->text() == "جذور موجودة (3)";
+    EXPECT_TRUE(titled);
+
+    in.badges.clear();
+    in.isNewBest = false;
+    GameResultSheet plain(in);
+    EXPECT_TRUE(plain.badgeViews().isEmpty());
+    EXPECT_FALSE(plain.findChild<QWidget*>("resultBadges"));
+}
+
+TEST(ResultSheet, OnlyAPlainEnterStartsANewRound) {
+    platform::Registry::instance().reset();
+    int newRounds = 0, finishes = 0;
+    GameResultSheet sheet(inputs(newRounds, finishes));
+    sheet.resize(500, 900);
+    sheet.show();
+    QWidget* scope = sheet.frame()->keyboardScope();
+    scope->setFocus();
+    QTest::keyClick(scope, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(scope, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(newRounds, 0);
+    QTest::keyClick(scope, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(newRounds, 1);
+}
+
+TEST(ResultSheet, StarsPopInAndTheScoreCountsUpOnTheClock) {
+    platform::Registry::instance().reset();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    StarRating stars(2);
+    // The first star starts at once, the second after 22 % of its 720 ms; the third stays outlined.
+    EXPECT_DOUBLE_EQ(stars.scaleAt(0, 0), 0);
+    EXPECT_DOUBLE_EQ(stars.scaleAt(1, 150), 0);
+    EXPECT_GT(stars.scaleAt(1, 300), 0);
+    EXPECT_DOUBLE_EQ(stars.scaleAt(0, 500), 1);
+    EXPECT_DOUBLE_EQ(stars.scaleAt(1, 720), 1);
+    EXPECT_DOUBLE_EQ(stars.scaleAt(2, 0), 1);
+    ArcadeCountUp count(85, QFont(), Qt::white, 900);
+    count.show();
+    EXPECT_EQ(count.shown(), 0);
+    clock.advance(450);
+    QCoreApplication::processEvents();
+    EXPECT_GT(count.shown(), 42);  // ease-out: past half way at half time
+    EXPECT_LT(count.shown(), 85);
+    clock.advance(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count.shown(), 85);
+}
+
+TEST(ResultSheet, TheSheetScrollsWithTheGamesDarkBar) {
+    platform::Registry::instance().reset();
+    int a = 0, b = 0;
+    GameResultInputs in = inputs(a, b);
+    for (int i = 0; i < 30; ++i) in.missedRoots << QStringLiteral("قول");
+    GameResultSheet sheet(in);
+    sheet.resize(500, 520);
+    sheet.show();
+    QTest::qWait(20);
+    QScrollArea* scroll = sheet.body()->scrollArea();
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    // The frame carries the games' theme, whose style sheet draws the bar in light ink on dark.
+    EXPECT_TRUE(sheet.frame()->styleSheet().startsWith(GamesDark::theme().styleSheet()));
+    EXPECT_EQ(&AppTheme::of(scroll), &AppTheme::of(sheet.frame()));
+    EXPECT_TRUE(AppTheme::of(scroll).isDark());
+    EXPECT_EQ(sheet.frame()->palette().color(QPalette::Window), GamesDark::kPage);
+    // As drawn on the sheet, the bar has no light pixels (the system's light bar is nearly white).
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const QRect barRect(bar->mapTo(&sheet, QPoint(0, 0)), bar->size());
+    const QImage shot = sheet.grab(barRect).toImage();
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) light += qGray(shot.pixel(x, y)) > 200;
+    EXPECT_EQ(light, 0);
 }
 
 TEST(ResultSheet, AsShownAt500And1200) {
