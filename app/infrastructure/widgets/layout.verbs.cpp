@@ -7,7 +7,7 @@
 namespace app {
 
 namespace {
-constexpr int kInkOverhang = 3;
+constexpr int kInkOverhang = 4;
 }
 
 QLabel* textLabel(const QString& text, const TextStyle& style, TextTone tone, Qt::Alignment alignment, bool wordWrap) {

@@ -1,6 +1,5 @@
 #include "tests/support/shots.h"
 #include "app/infrastructure/layout/app_escape.h"
-#include "app/infrastructure/theme/ui_fonts.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -232,7 +231,7 @@ TEST_F(SharedControlsTest, LoadingShowsAnOverlayWhileTheOperationRuns) {
 // A wrapped Arabic line ends, at its left, on a letter whose ink reaches past its advance; over a
 // range of widths no line may lose that ink at either edge of the label.
 TEST_F(SharedControlsTest, AWrappedArabicLabelKeepsTheInkOfItsLastLetters) {
-    ui_fonts::await();
+    AppTheme::loadFonts();
     const ThemeData& t = AppTheme::of(nullptr);
     const QString text = QString::fromUtf8("ان تغييرك للتصريفات المحددة يجعلك تفقد الاعدادات المتقدمة التي وضعتها بسبب "
                                            "التعارض بين الخيارات المختلفة وعليك أن تعيد اختيارها من جديد");
