@@ -6,10 +6,17 @@
 
 namespace app {
 
+namespace {
+constexpr int kInkOverhang = 4;
+}
+
 QLabel* textLabel(const QString& text, const TextStyle& style, TextTone tone, Qt::Alignment alignment, bool wordWrap) {
     auto* label = new QLabel(text);
     label->setFont(style.font());
     label->setWordWrap(wordWrap);
+    // A wrapped line is broken by advances, and the ink of its last Arabic letter can reach past
+    // the advance: a little room on both sides keeps that letter from being clipped.
+    if (wordWrap) label->setContentsMargins(kInkOverhang, 0, kInkOverhang, 0);
     if (alignment) label->setAlignment(alignment);
     setTextTone(label, tone);
     return label;

@@ -1,6 +1,7 @@
 #include "tests/support/shots.h"
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/controller.h"
 #include "platform/time/clock.h"
@@ -9,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -224,4 +226,28 @@ TEST_F(SharedControlsTest, LoadingShowsAnOverlayWhileTheOperationRuns) {
     ASSERT_TRUE(out->has_value());
     EXPECT_EQ(**out, 42);
     EXPECT_EQ(int(root->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size()), before - 1);
+}
+
+// A wrapped Arabic line ends, at its left, on a letter whose ink reaches past its advance; over a
+// range of widths no line may lose that ink at either edge of the label.
+TEST_F(SharedControlsTest, AWrappedArabicLabelKeepsTheInkOfItsLastLetters) {
+    AppTheme::loadFonts();
+    const ThemeData& t = AppTheme::of(nullptr);
+    const QString text = QString::fromUtf8("ان تغييرك للتصريفات المحددة يجعلك تفقد الاعدادات المتقدمة التي وضعتها بسبب "
+                                           "التعارض بين الخيارات المختلفة وعليك أن تعيد اختيارها من جديد");
+    int clipped = 0;
+    for (int width = 200; width <= 340; width += 2) {
+        std::unique_ptr<QLabel> label(textLabel(text, t.textTheme.bodyMedium, TextTone::onSurface));
+        label->setLayoutDirection(Qt::RightToLeft);
+        label->setStyleSheet(QStringLiteral("QLabel{background:white;color:black;}"));
+        label->resize(width, label->heightForWidth(width));
+        const QImage image = label->grab().toImage();
+        for (int x : {0, image.width() - 1})
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 200) {
+                    ++clipped;
+                    break;
+                }
+    }
+    EXPECT_EQ(clipped, 0);
 }
