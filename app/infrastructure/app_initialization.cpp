@@ -79,6 +79,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "engine/channels.h"
 #include "platform/async/bounded.h"
+#include "platform/async/frame.h"
 #include "platform/audio/media_session.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/audio/mpv_library.h"
@@ -250,12 +251,13 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<OfflineDataUpdateCoordinator>(std::shared_ptr<OfflineDataUpdateCoordinator>(coordinator, coordinator.get()));
     platform::startupStep("download-coordinator");
     // 10. WordOccurrencesService: counts read once, and again whenever the installed content changes.
-    // Read in the background: no first screen shows them, and the pages built before they arrive
-    // follow `countsVersion`.
+    // Read in the background once the first screen is painted: no first screen shows them, and
+    // the pages built before they arrive follow `countsVersion`.
     auto occurrences = std::make_shared<WordOccurrencesService>();
     // The database is not held here: it must close (and mark itself closed) at exit even while
     // this read is still pending.
     [](std::shared_ptr<WordOccurrencesService> o, platform::sql::DatabaseWorker* db) -> QCoro::Task<> {
+        co_await platform::afterFirstFrame();
         co_await o->load(*db);
     }(occurrences, &offline->database());
     r.put<WordOccurrencesService>(occurrences);

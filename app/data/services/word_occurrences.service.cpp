@@ -28,6 +28,8 @@ QHash<QString, int> WordOccurrencesService::readCounts(platform::sql::Database& 
             if (name.isEmpty() || category.isNull() || count.isNull()) continue;
             next.insert(category.toString().toLower() + '|' + name, static_cast<int>(count.toDouble()));
         }
+        // The two tables are read once; their pages need not stay in the connection's cache.
+        offline.exec(QStringLiteral("PRAGMA shrink_memory"));
         return next;
 }
 

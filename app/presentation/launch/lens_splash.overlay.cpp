@@ -125,7 +125,8 @@ void LensSplashOverlay::preloadCalligraphy() {
         // Named as PNG: left to guess, the reader loads every image-format plugin to ask each.
         QImageReader reader(path, "png");
         reader.setAutoDetectImageFormat(false);
-        return reader.read();
+        // Only its shape is drawn (tinted with the ink), so only its alpha is kept.
+        return reader.read().convertToFormat(QImage::Format_Alpha8);
     });
 }
 
@@ -142,10 +143,11 @@ void paintCalligraphySilhouette(QPainter& p, const QRectF& box, const QColor& in
     static QImage tinted;
     static QColor tintedWith;
     if (tinted.isNull() || tintedWith != ink) {
-        tinted = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        tinted = QImage(src.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(ink);
         QPainter tp(&tinted);
-        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tp.fillRect(tinted.rect(), ink);
+        tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tp.drawImage(0, 0, src);
         tintedWith = ink;
     }
     const QSizeF fitted = QSizeF(src.size()).scaled(box.size(), Qt::KeepAspectRatio);

@@ -48,7 +48,8 @@ public:
     };
     static Scene sceneFor(QSizeF size, bool dark);
 
-    // The calligraphy image, loaded once into the process cache (null when it cannot be read).
+    // The calligraphy image as its alpha only, loaded once into the process cache (null when it
+    // cannot be read).
     // The lens is closed on the first frame, so the image is decoded on a worker from
     // `preloadCalligraphy()` on; `calligraphy()` waits for that decode only if it is still running.
     static const QImage& calligraphy();
