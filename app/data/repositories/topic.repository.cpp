@@ -39,4 +39,12 @@ QCoro::Task<QList<TopicModel>> TopicRepository::fetchTopics() {
     co_return out;
 }
 
+QCoro::Task<CompetitionModel> TopicRepository::fetchCompetitions() {
+    auto request = http_->get(path({QStringLiteral("v2"), QStringLiteral("competitions")}));
+    const QJsonValue body = co_await std::move(request);
+    const std::optional<QJsonObject> competition = unwrapMap(asJsonMap(body));
+    if (!competition) throw TypeError(QStringLiteral("competitions: expected an object"));
+    co_return CompetitionModel::fromJson(*competition);
+}
+
 }  // namespace app

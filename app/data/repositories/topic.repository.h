@@ -1,8 +1,9 @@
 #pragma once
 // The topic calls of the maker's service: the catalogue of topic indexes, the groups of one
-// index and the flat topic list. It maps JSON to records and throws; it never catches and caches
+// index, the flat topic list and the current learning competition. It maps JSON to records and throws; it never catches and caches
 // nothing (the root index and game services cache what they read).
 
+#include "app/data/models/competition.model.h"
 #include "app/data/models/offline/topic.model.h"
 
 #include <QList>
@@ -26,6 +27,8 @@ public:
     virtual QCoro::Task<RootTopicsByIndexModel> fetchRootTopicsByIndex(qint64 indexId);
     // The body's "data" must be a list of objects.
     virtual QCoro::Task<QList<TopicModel>> fetchTopics();
+    // The current learning competition: the "data" object, else the body; no object fails.
+    virtual QCoro::Task<CompetitionModel> fetchCompetitions();
 
 private:
     HttpHelper* http_;

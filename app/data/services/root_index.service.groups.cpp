@@ -154,6 +154,12 @@ QCoro::Task<Result<QList<TopicModel>>> RootIndexService::fetchTopics() {
     co_return co_await AppUtils::safeCall([this] { return topicsUnguarded(); });
 }
 
+QCoro::Task<CompetitionModel> RootIndexService::fetchCompetitions() {
+    auto fetching = repository_->fetchCompetitions();
+    CompetitionModel competition = co_await std::move(fetching);
+    co_return competition;
+}
+
 QCoro::Task<std::optional<RootTopicsByIndexModel>> RootIndexService::recognisedIndex(IndexFinder find) {
     auto catalogue = topicIndexesUnguarded();
     const QList<TopicIndexModel> indexes = co_await std::move(catalogue);

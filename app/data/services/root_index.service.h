@@ -8,6 +8,7 @@
 //
 // Public loads return Result through AppUtils::safeCall; the immediate helpers are pure.
 
+#include "app/data/models/competition.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/lifecycle.h"
@@ -74,6 +75,8 @@ public:
     QCoro::Task<Result<QList<SurahGroup>>> fetchSurahGroups();
     QCoro::Task<Result<QList<JuzGroup>>> fetchJuzGroups();
     QCoro::Task<Result<QList<TopicModel>>> fetchTopics();
+    // The current learning competition, passed on from the repository: its errors are thrown.
+    QCoro::Task<CompetitionModel> fetchCompetitions();
     // Folded surah name to surah number, from the Quran text; kept once not empty.
     QCoro::Task<QMap<QString, int>> surahNumbersByFoldedName();
 

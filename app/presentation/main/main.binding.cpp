@@ -4,7 +4,9 @@
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/challenges.service.h"
 #include "app/data/services/game_points.service.h"
+#include "app/data/services/auth.service.h"
 #include "app/data/services/game_scores.service.h"
+#include "app/data/services/group.service.h"
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
 #include "app/data/services/root_index.service.h"
@@ -23,6 +25,9 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots.screen.h"
+#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools_shell_tab.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -32,7 +37,7 @@ std::shared_ptr<platform::Binding> mainBinding() {
         auto& r = platform::Registry::instance();
         // A feature that brings its tab registers it first; these fill in while none has.
         r.lazyPut<ShellRootsTab>([] { return std::make_shared<RootsShellTab>(); }, {}, true);
-        r.lazyPut<ShellToolsTab>([] { return std::make_shared<PendingToolsTab>(); }, {}, true);
+        r.lazyPut<ShellToolsTab>([] { return std::make_shared<ToolsShellTab>(); }, {}, true);
         r.lazyPut<MainController>(
             [] {
                 auto& reg = platform::Registry::instance();
@@ -80,6 +85,20 @@ std::shared_ptr<platform::Binding> mainBinding() {
                 },
                 {}, true);
         }
+        // The tools tab's sections, groups and competition, and the games hub's scores.
+        r.lazyPut<ToolsController>(
+            [] {
+                auto& reg = platform::Registry::instance();
+                return std::make_shared<ToolsController>(reg.isRegistered<GroupService>() ? reg.findShared<GroupService>() : nullptr,
+                                                         reg.isRegistered<AuthService>() ? reg.findShared<AuthService>() : nullptr);
+            },
+            {}, true);
+        r.lazyPut<GamesController>(
+            [] {
+                auto& reg = platform::Registry::instance();
+                return std::make_shared<GamesController>(reg.findShared<RootPoolService>(), reg.findShared<GameScoresService>());
+            },
+            {}, true);
         // The games hub's record and standing, over the challenges service.
         r.lazyPut<GamesStatsController>([] { return std::make_shared<GamesStatsController>(); }, {}, true);
         // The one name the games know the player by.

@@ -9,6 +9,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/practice_hub.controller.h"
+#include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "platform/navigation/nav.h"
@@ -102,7 +103,18 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
         if (auto* games = dynamic_cast<const GamesLink*>(t)) {
             toolsRule(*main, ToolsSection::challenges);
             // A game of this build opens over the section.
-            if (games->gameId) openGameScreen(*games->gameId);
+            if (games->gameId) {
+                const GameInfo* game = findGame(*games->gameId);
+                auto controller = platform::Registry::instance().isRegistered<GamesController>()
+                                      ? platform::Registry::instance().findShared<GamesController>()
+                                      : nullptr;
+                // Started and left: the link is handled once the game is on screen.
+                if (game && controller) {
+                    controller->openGame(*game, QStringLiteral("deep_link"));
+                } else {
+                    openGameScreen(*games->gameId);
+                }
+            }
             co_return;
         }
     }

@@ -1,0 +1,131 @@
+#include "app/data/models/competition.model.h"
+
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/json_values.h"
+
+#include <QJsonArray>
+
+namespace app {
+
+namespace {
+
+QString fail(const QString& key, const char* expected, const QJsonValue& v) {
+    return QStringLiteral("competition: \"%1\" expected %2, got %3").arg(key, QLatin1String(expected), json::typeName(v));
+}
+
+bool missing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+
+// A number or null; a fraction is cut towards zero.
+std::optional<qint64> number(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return std::nullopt;
+    if (!v.isDouble()) throw TypeError(fail(key, "a number", v));
+    return json::boundedInt(v.toDouble(), key);
+}
+
+QString text(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return {};
+    if (!v.isString()) throw TypeError(fail(key, "text", v));
+    return v.toString().trimmed();
+}
+
+bool flag(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (missing(v)) return false;
+    if (!v.isBool()) throw TypeError(fail(key, "a boolean", v));
+    return v.toBool();
+}
+
+// Any value as text: a string unchanged, a number in decimal.
+QString textForm(const QJsonValue& v) {
+    if (missing(v)) return {};
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (json::withinIntegerBound(d) && d == double(qint64(d))) return QString::number(qint64(d));
+        return QString::number(d);
+    }
+    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return {};
+}
+
+std::optional<QDateTime> readDate(const QJsonValue& v) {
+    const QString t = textForm(v);
+    if (t.isEmpty()) return std::nullopt;
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) {
+        const QDate day = QDate::fromString(t, Qt::ISODate);
+        if (!day.isValid()) return std::nullopt;
+        d = QDateTime(day, QTime(0, 0));
+    }
+    // A zone designator gives an instant; without one the text is local time already.
+    if (d.timeSpec() != Qt::LocalTime) d = d.toLocalTime();
+    return d;
+}
+
+std::optional<QJsonObject> object(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (!v.isObject()) return std::nullopt;
+    return v.toObject();
+}
+
+}  // namespace
+
+CompetitionProgress CompetitionProgress::fromJson(const QJsonObject& json) {
+    return {number(json, QStringLiteral("learned")).value_or(0), number(json, QStringLiteral("total")).value_or(0)};
+}
+
+CompetitionLastExam CompetitionLastExam::fromJson(const QJsonObject& json) {
+    CompetitionLastExam out;
+    out.attemptId = number(json, QStringLiteral("attemptId")).value_or(0);
+    out.mark = number(json, QStringLiteral("mark")).value_or(0);
+    readDate(json.value(QStringLiteral("answered_at")));
+    return out;
+}
+
+CompetitionCertificate CompetitionCertificate::fromJson(const QJsonObject& json) {
+    CompetitionCertificate out;
+    out.id = textForm(json.value(QStringLiteral("id")));
+    for (const char* key : {"userId", "topicId", "attemptId", "mark"}) number(json, QLatin1String(key));
+    out.name = text(json, QStringLiteral("name"));
+    out.date = readDate(json.value(QStringLiteral("date")));
+    out.receiveNews = flag(json, QStringLiteral("receive_news"));
+    out.publishAchievements = flag(json, QStringLiteral("publish_achievements"));
+    return out;
+}
+
+CompetitionTopic CompetitionTopic::fromJson(const QJsonObject& json) {
+    CompetitionTopic out;
+    out.id = number(json, QStringLiteral("id")).value_or(0);
+    out.topic = text(json, QStringLiteral("topic"));
+    text(json, QStringLiteral("description"));
+    const QJsonValue roots = json.value(QStringLiteral("roots"));
+    if (roots.isArray()) {
+        for (const QJsonValue& r : roots.toArray()) {
+            if (r.isNull()) continue;
+            if (!r.isString()) throw TypeError(fail(QStringLiteral("roots"), "text elements", r));
+            const QString root = r.toString().trimmed();
+            if (!root.isEmpty()) out.roots << root;
+        }
+    }
+    if (auto p = object(json, QStringLiteral("progress"))) out.progress = CompetitionProgress::fromJson(*p);
+    if (auto e = object(json, QStringLiteral("last_exam"))) out.lastExam = CompetitionLastExam::fromJson(*e);
+    if (auto c = object(json, QStringLiteral("certificate"))) out.certificate = CompetitionCertificate::fromJson(*c);
+    return out;
+}
+
+CompetitionModel CompetitionModel::fromJson(const QJsonObject& json) {
+    CompetitionModel out;
+    const QJsonValue topics = json.value(QStringLiteral("topics"));
+    if (topics.isArray())
+        for (const QJsonValue& t : topics.toArray())
+            if (t.isObject()) out.topics << CompetitionTopic::fromJson(t.toObject());
+    number(json, QStringLiteral("id"));
+    out.name = text(json, QStringLiteral("name"));
+    text(json, QStringLiteral("description"));
+    return out;
+}
+
+}  // namespace app

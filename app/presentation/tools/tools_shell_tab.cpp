@@ -1,0 +1,50 @@
+#include "app/presentation/tools/tools_shell_tab.h"
+
+#include "app/presentation/tools/controllers/tools.controller.h"
+
+namespace app {
+
+QWidget* ToolsShellTab::makePage() {
+    PendingToolsTab pending;
+    return pending.makePage();
+}
+
+std::optional<ToolsSection> ToolsShellTab::currentSection() const {
+    ToolsController* tools = ToolsController::to();
+    if (!tools) return std::nullopt;
+    return tools->currentSection.peek();
+}
+
+void ToolsShellTab::openSection(ToolsSection section) {
+    if (ToolsController* tools = ToolsController::to()) tools->openSection(section);
+}
+
+QCoro::Task<> ToolsShellTab::refreshGroupsIfStale() {
+    ToolsController* tools = ToolsController::to();
+    if (!tools) co_return;
+    auto refreshing = tools->refreshGroupsIfStale();
+    co_await std::move(refreshing);
+}
+
+void ToolsShellTab::follow(ToolsController* controller) const {
+    if (!controller || followed_->controller == controller) return;
+    followed_->controller = controller;
+    followed_->loaded = controller->competition.peek().has_value();
+    platform::ever(controller->competition, controller, [weak = std::weak_ptr<Followed>(followed_), controller] {
+        auto f = weak.lock();
+        if (f && f->controller == controller) f->loaded = controller->competition.peek().has_value();
+    });
+}
+
+const platform::Rx<bool>& ToolsShellTab::competitionLoaded() const {
+    follow(ToolsController::to());
+    return followed_->loaded;
+}
+
+void ToolsShellTab::openCompetitionTopicsSheet() {
+    if (ToolsController* tools = ToolsController::to()) tools->openCompetitionTopicsSheet();
+}
+
+bool ToolsShellTab::hasBoardOnScreen() const { return ToolsController::mountedBoards() > 0; }
+
+}  // namespace app
