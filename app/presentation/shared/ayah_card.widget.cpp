@@ -95,6 +95,7 @@ AyahTextView::AyahTextView(QWidget* parent) : QWidget(parent) {
 void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     spans_ = std::move(spans);
     alignment_ = alignment;
+    heights_.clear();
     fillAyahDocument(document_, spans_, alignment_);
     hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
     if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
@@ -104,9 +105,14 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
 }
 
 int AyahTextView::heightForWidth(int width) const {
-    document_.setTextWidth(std::max(1, width));
+    // Layouts ask for the same few widths again and again; each answer is a full layout of the verse.
+    width = std::max(1, width);
+    if (const auto known = heights_.constFind(width); known != heights_.cend()) return *known;
+    document_.setTextWidth(width);
     const int h = int(std::ceil(document_.size().height()));
     document_.setTextWidth(std::max(1, this->width()));
+    if (heights_.size() > 32) heights_.clear();
+    heights_.insert(width, h);
     return h;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QHash>
 #include <QPointer>
 #include <QTextDocument>
 #include <QVariantMap>
@@ -67,6 +68,7 @@ private:
     QList<AyahSpan> spans_;
     Qt::Alignment alignment_ = Qt::AlignLeading;
     mutable QTextDocument document_;
+    mutable QHash<int, int> heights_;  // height for a width, for the spans set
     QTextDocument shadowDocument_;
     bool hasShadows_ = false;
 };

@@ -11,6 +11,7 @@
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
 #include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
+#include "app/presentation/practice/flashcards/widgets/reveal_section.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/effects.h"
@@ -49,6 +50,8 @@ constexpr double kScaleByDistance = 0.06;
 constexpr double kFadeByDistance = 0.25;
 // How soon a card away from the middle is pictured again after something inside it changed.
 constexpr qint64 kPictureRefreshMs = 120;
+// How long a card's look moves on after a change (its longest fade, and some).
+constexpr qint64 kLookSettleMs = 400;
 // The bars.
 constexpr double kBarsMinWidth = 600;
 constexpr int kProgressHeight = 7;
@@ -68,7 +71,7 @@ constexpr double kMedalTurn = 15;
 // parts and the card's own nested effects (the verse's fade) as black and stale stripes.
 class CardPage : public QWidget {
 public:
-    explicit CardPage(QWidget* card) : card_(card) {
+    explicit CardPage(FlashcardView* card) : card_(card) {
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMarginBottom);
         // The card keeps its place and size while hidden, so that its picture stays true.
@@ -86,6 +89,7 @@ public:
         opacity_ = opacity;
         if (atRest()) {
             picture_ = QPixmap();
+            farPicture_ = QPixmap();
             card_->show();
         } else if (wasAtRest || picture_.isNull()) {
             // What the card shows may have changed while it was in the middle.
@@ -95,6 +99,10 @@ public:
         update();
     }
     bool atRest() const { return scale_ >= 1 && opacity_ >= 1; }
+    // After a turn: a picture taken while the card's look was still moving is taken again.
+    void refreshIfStale() {
+        if (!atRest() && card_->changedAtMs() + kLookSettleMs > pictureAtMs_) refreshSoon();
+    }
     // Something inside the card changed: picture it again soon.
     void refreshSoon() {
         if (atRest() || pending_) return;
@@ -108,13 +116,32 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == card_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange)) refreshSoon();
+        // A resize while the picture is being taken is already in it.
+        if (o == card_ && !picturing_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange))
+            refreshSoon();
         return QWidget::eventFilter(o, e);
     }
     void paintEvent(QPaintEvent*) override {
         if (atRest() || picture_.isNull()) return;
         QPainter p(this);
+        // A neighbour at its resting distance is drawn from one picture made at that look: a plain
+        // copy, where a scaled and faded one costs a transformed blend of the whole card each frame.
+        const bool far = scale_ == 1 - kScaleByDistance && opacity_ == 1 - kFadeByDistance;
+        if (!far) return drawPicture(p);
+        if (farPicture_.isNull() || farPicture_.deviceIndependentSize() != QSizeF(size())) {
+            farPicture_ = QPixmap(size() * picture_.devicePixelRatio());
+            farPicture_.setDevicePixelRatio(picture_.devicePixelRatio());
+            farPicture_.fill(Qt::transparent);
+            QPainter f(&farPicture_);
+            drawPicture(f);
+        }
+        p.drawPixmap(0, 0, farPicture_);
+    }
+
+private:
+    void drawPicture(QPainter& p) const {
         p.setOpacity(opacity_);
+        // Smooth: the filtered path is also the one that Qt spreads over threads.
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF centre = QRectF(rect()).center();
         p.translate(centre);
@@ -122,18 +149,25 @@ protected:
         p.translate(-centre);
         p.drawPixmap(card_->geometry().topLeft(), picture_);
     }
-
-private:
     void takePicture() {
+        picturing_ = true;
         // A page the pager has just built is not laid out yet.
         if (layout()) layout()->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Covers laid out just now blur their answers before the picture, not in a second one.
+        for (RevealCover* cover : card_->findChildren<RevealCover*>()) cover->settleBlur();
         picture_ = card_->grab();
+        farPicture_ = QPixmap();
+        pictureAtMs_ = platform::Clock::current().elapsedMs();
+        picturing_ = false;
     }
 
-    QWidget* card_;
+    FlashcardView* card_;
     QPixmap picture_;
+    QPixmap farPicture_;
+    qint64 pictureAtMs_ = 0;
     quint64 pending_ = 0;
+    bool picturing_ = false;
     double scale_ = 1, opacity_ = 1;
 };
 
@@ -293,7 +327,9 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     connect(pager_, &platform::PageView::scrollUpdated, this, [this] { applyDistances(); });
     connect(pager_, &platform::PageView::scrollEnded, this, [this] {
         applyDistances();
-        refreshPictures();
+        // Pictures taken during the turn are true unless a card was still fading when it left.
+        for (int i = std::max(0, pager_->currentPage() - 2); i <= pager_->currentPage() + 2; ++i)
+            if (auto* card = dynamic_cast<CardPage*>(pager_->page(i))) card->refreshIfStale();
     });
     if (controller_) {
         connect(&controller_->index, &platform::RxBase::changed, this, [this] { refreshBars(); });

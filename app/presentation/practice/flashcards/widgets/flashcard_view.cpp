@@ -15,6 +15,7 @@
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -250,13 +251,15 @@ FlashcardView::FlashcardView(int index, FlashcardsController* controller, Flashc
     if (controller_) {
         controller_->ensureLoaded(index_);
         connect(&controller_->cards, &platform::RxBase::changed, this, [this] {
-            if (bodyOf(card()) != body_) rebuild();
+            if (built_ && bodyOf(card()) != body_) rebuild();
         });
     }
     if (keys_) keys_->registerView(index_, this);
     onThemeChanged(this);
-    rebuild();
+    // Built at its first size: a card built before it knows whether it is wide would be built twice.
 }
+
+void FlashcardView::touch() { changedAtMs_ = platform::Clock::current().elapsedMs(); }
 
 FlashcardView::~FlashcardView() {
     if (keys_) keys_->unregisterView(index_, this);
@@ -282,6 +285,12 @@ void FlashcardView::resizeEvent(QResizeEvent*) {
     } else if (wide_ && header_) {
         header_->setFixedWidth(std::clamp(int(kPanelFraction * (width() - 2)), kPanelMin, kPanelMax));
     }
+}
+
+void FlashcardView::showEvent(QShowEvent*) {
+    if (built_) return;
+    wide_ = width() - 2 >= kWideFrom;
+    rebuild();
 }
 
 void FlashcardView::paintEvent(QPaintEvent*) {
@@ -344,9 +353,10 @@ void FlashcardView::rebuild() {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The sheet before the content: set after, it would polish the whole answer again.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->setWidget(body);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     if (wide_) {
@@ -358,8 +368,8 @@ void FlashcardView::rebuild() {
         headScroll->setWidgetResizable(true);
         headScroll->setFrameShape(QFrame::NoFrame);
         headScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        headScroll->setWidget(header_);
         headScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        headScroll->setWidget(header_);
         headScroll->viewport()->setAutoFillBackground(false);
         headScroll->setFixedWidth(header_->maximumWidth());
         header_->setMinimumHeight(std::max(0, height() - kPanelInset));
@@ -604,6 +614,7 @@ bool FlashcardView::allRevealed() const {
 
 void FlashcardView::reveal(FlashcardPart part) {
     if (revealed_.contains(int(part))) return;
+    touch();
     const bool wasAll = allRevealed();
     revealed_.insert(int(part));
     if (RevealSection* s = sections_.value(int(part))) s->setRevealed(true);
@@ -611,6 +622,7 @@ void FlashcardView::reveal(FlashcardPart part) {
 }
 
 void FlashcardView::revealNextLetter(int total) {
+    touch();
     fcHaptic(HapticImpact::selectionClick);
     letters_ = std::clamp(letters_ + 1, 0, total);
     if (letterSection_) letterSection_->setRevealedCount(letters_);
@@ -658,6 +670,7 @@ void FlashcardView::rate(bool remembered) {
     const Flashcard* c = card();
     if (!c) return;
     rating_ = remembered ? Rating::remembered : Rating::review;
+    touch();
     refreshFooter();
     if (controller_) controller_->rate(c->root, remembered);
     fcHaptic(HapticImpact::light);

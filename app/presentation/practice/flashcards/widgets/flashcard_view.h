@@ -66,14 +66,18 @@ public:
     QWidget* footer() const { return footer_; }
     // The card as the controller holds it now.
     const Flashcard* card() const;
+    // When the card last changed its look (on the app clock); its fades run on for a while after.
+    qint64 changedAtMs() const { return changedAtMs_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     void rebuild();
     void refreshFooter();
+    void touch();
     QWidget* buildHeader(const Flashcard& card);
     QWidget* buildReadyBody(const Flashcard& card);
     QWidget* buildAnswer(FlashcardPart part, const Flashcard& card);
@@ -90,6 +94,7 @@ private:
     QSet<int> revealed_;
     int letters_ = 0;
     Rating rating_ = Rating::none;
+    qint64 changedAtMs_ = 0;
     QWidget* content_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* footer_ = nullptr;

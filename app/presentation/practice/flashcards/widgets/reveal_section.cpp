@@ -39,6 +39,7 @@ constexpr double kTintDark = 0.16;
 constexpr double kTintLight = 0.10;
 constexpr double kBorderAlpha = 0.35;
 constexpr qint64 kCoverFadeMs = 340;
+constexpr int kBlurDownscale = 3;
 
 bool transparencyRemoved() {
     auto* settings = platform::tryFind<SettingsService>();
@@ -49,7 +50,7 @@ bool transparencyRemoved() {
 
 class RevealSection::TitleRow : public QWidget {
 public:
-    TitleRow(const QString& title, QColor accent, bool revealed) : accent_(accent), check_(revealed ? 1 : 0) {
+    TitleRow(const QString& title, QColor accent, bool revealed) : accent_(accent), revealed_(revealed), check_(revealed ? 1 : 0) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(kDot + 8, 0, 0, 0);
@@ -102,7 +103,8 @@ RevealSection::RevealSection(const QString& title, bool revealed, std::function<
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(kAreaGap);
-    titleRow_ = new TitleRow(title, accent, false);
+    // A part shown from the start shows its check at once.
+    titleRow_ = new TitleRow(title, accent, revealed);
     col->addWidget(titleRow_);
     area_ = new QWidget;
     area_->setObjectName(QStringLiteral("revealArea"));
@@ -115,10 +117,7 @@ RevealSection::RevealSection(const QString& title, bool revealed, std::function<
     cover_ = new RevealCover(content_, QStringLiteral("اضغط لكشف ") + title, accent, std::move(onReveal), area_);
     cover_->setGeometry(area_->rect());
     area_->installEventFilter(this);
-    if (revealed) {
-        titleRow_->setRevealed(true);
-        cover_->hide();
-    }
+    if (revealed) cover_->hide();
 }
 
 void RevealSection::setRevealed(bool revealed) {
@@ -157,33 +156,41 @@ bool RevealCover::isBlurReady() const { return isOpaque() || (!blurred_.isNull()
 void RevealCover::resizeEvent(QResizeEvent*) { scheduleBlur(); }
 
 void RevealCover::scheduleBlur() {
-    if (blurQueued_ || isOpaque() || !isVisible()) {
-        if (!isVisible()) blurredFor_ = {};
-        if (isVisible() || isOpaque()) return;
-    }
+    // A cover taken off (its part revealed) shows no blur again; an opaque one needs none.
+    const bool takenOff = testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden();
+    if (takenOff || isOpaque()) return;
+    if (!isVisible()) blurredFor_ = {};
     if (blurQueued_) return;
     blurQueued_ = true;
     // After the answer has been laid out at the new size.
     QTimer::singleShot(0, this, [this] {
-        blurQueued_ = false;
-        refreshBlur();
+        // Done meanwhile by settleBlur.
+        if (blurQueued_) refreshBlur();
     });
 }
 
+void RevealCover::settleBlur() {
+    if (blurQueued_) refreshBlur();
+}
+
 void RevealCover::refreshBlur() {
+    blurQueued_ = false;
     if (!answer_ || isOpaque() || width() <= 0 || height() <= 0) return;
     QWidget* area = parentWidget();
-    const qreal dpr = devicePixelRatioF();
-    QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    // A blur this wide keeps no detail finer than a few pixels: the answer is pictured and blurred
+    // at a third of its size and drawn back scaled up, at a ninth of the cost.
+    const QSize small((width() + kBlurDownscale - 1) / kBlurDownscale, (height() + kBlurDownscale - 1) / kBlurDownscale);
+    QImage image(small, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(1.0 / kBlurDownscale, 1.0 / kBlurDownscale);
         // The answer as it sits in the area, under this cover.
         const QPoint at = answer_->mapTo(area, QPoint(0, 0)) - pos();
         answer_->render(&p, at, QRegion(), QWidget::DrawChildren);
     }
-    platform::blurImage(image, kBlurSigma * dpr);
+    platform::blurImage(image, kBlurSigma / kBlurDownscale);
     blurred_ = std::move(image);
     blurredFor_ = size();
     update();
@@ -214,7 +221,10 @@ void RevealCover::paintEvent(QPaintEvent*) {
     } else {
         // The surface under the blur keeps the answer's text from showing through sharp edges.
         p.fillPath(path, t.colorScheme.surface);
-        if (!blurred_.isNull()) p.drawImage(QPointF(0, 0), blurred_);
+        if (!blurred_.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(0, 0, blurred_.width() * kBlurDownscale, blurred_.height() * kBlurDownscale), blurred_);
+        }
         p.fillPath(path, withAlpha(accent_, t.isDark() ? kTintDark : kTintLight));
     }
     p.setClipping(false);

@@ -59,6 +59,8 @@ public:
     const QImage& blurred() const { return blurred_; }
     // Grabs and blurs the answer now (it is also done after every resize).
     void refreshBlur();
+    // Does now a blur that a resize has queued, so that a picture of the card taken next shows it.
+    void settleBlur();
 
 protected:
     void paintEvent(QPaintEvent*) override;
