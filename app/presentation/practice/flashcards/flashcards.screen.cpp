@@ -313,10 +313,18 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     nextButton_->setObjectName(QStringLiteral("flashcardsNext"));
     nextButton_->setMinimumHeight(kNextHeight);
     nextButton_->setCursor(Qt::PointingHandCursor);
-    nextButton_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:14px;font-weight:700;}"
-                                              "QPushButton:hover{background:%3;}")
-                                   .arg(cssColor(withAlpha(FcPalette::kAccent, 0.16)), cssColor(FcPalette::kDeepPurple),
-                                        cssColor(withAlpha(FcPalette::kAccent, 0.24))));
+    // The deep purple ink would vanish on the dark theme's tint: the light accent there.
+    auto styleNext = [this] {
+        nextButton_->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:14px;font-weight:700;}"
+                                                  "QPushButton:hover{background:%3;}")
+                                       .arg(cssColor(withAlpha(FcPalette::kAccent, 0.16)), cssColor(nextInk()),
+                                            cssColor(withAlpha(FcPalette::kAccent, 0.24))));
+    };
+    styleNext();
+    onThemeChanged(nextButton_, [this, styleNext] {
+        styleNext();
+        refreshBars();
+    });
     connect(nextButton_, &QPushButton::clicked, this, [this] { next(); });
     bottom->addWidget(nextButton_);
     col->addWidget(new WidthLimiter(bottomBar_, kBarsMinWidth));
@@ -360,6 +368,8 @@ double FlashcardsDeck::progress() const {
     return total > 0 ? double(controller_->index.peek() + 1) / total : 0;
 }
 
+QColor FlashcardsDeck::nextInk() const { return AppTheme::of(this).isDark() ? FcPalette::kAccent : FcPalette::kDeepPurple; }
+
 QString FlashcardsDeck::nextLabel() const { return nextButton_->text(); }
 
 void FlashcardsDeck::refreshBars() {
@@ -370,7 +380,7 @@ void FlashcardsDeck::refreshBars() {
     const bool last = index >= total - 1;
     nextButton_->setText(last ? QStringLiteral("إنهاء الجلسة") : QStringLiteral("التالي"));
     nextButton_->setIcon(platform::SvgIcon::icon(appIconPath(last ? QStringLiteral("flag") : QStringLiteral("arrow-left")),
-                                                 FcPalette::kDeepPurple));
+                                                 nextInk()));
 }
 
 void FlashcardsDeck::syncPager() {

@@ -61,6 +61,7 @@ protected:
 private:
     void syncPager();
     void refreshBars();
+    QColor nextInk() const;
     void applyDistances();
     // Pictures of the cards away from the middle are taken again.
     void refreshPictures();

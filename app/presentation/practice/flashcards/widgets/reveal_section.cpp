@@ -53,7 +53,8 @@ public:
     TitleRow(const QString& title, QColor accent, bool revealed) : accent_(accent), revealed_(revealed), check_(revealed ? 1 : 0) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kDot + 8, 0, 0, 0);
+        // Room for the dot at the start side, whichever side that is (the margins are not mirrored).
+        row->setContentsMargins(kDot + 8, 0, kDot + 8, 0);
         row->setSpacing(6);
         row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
         row->addSpacing(kCheckIcon);
