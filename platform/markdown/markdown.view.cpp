@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -10,6 +11,7 @@
 #include <QTextFragment>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -283,10 +285,25 @@ bool MarkdownView::viewportEvent(QEvent* event) {
     return QTextEdit::viewportEvent(event);
 }
 
+int MarkdownView::expectedWidth() const {
+    if (testAttribute(Qt::WA_Resized) && width() > 0) return width();
+    // Before a layout has given a width: the width the nearest sized ancestor leaves inside the
+    // margins of the layouts on the way down, which is usually the width the view then gets, so
+    // the text is laid out once. Else a reading width, not the 100 pixels of a new widget (a long
+    // text laid out that narrow costs many lines).
+    int margins = 0;
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        const QMargins own = w->contentsMargins();
+        margins += own.left() + own.right();
+        if (const QLayout* l = w->layout()) margins += l->contentsMargins().left() + l->contentsMargins().right();
+        if (w->testAttribute(Qt::WA_Resized) && w->width() > 0) return std::max(1, w->width() - margins);
+        if (w->isWindow()) break;
+    }
+    return kReadingWidth;
+}
+
 QSize MarkdownView::sizeHint() const {
-    // Before a layout has given a width, the hint is taken at a reading width, not at the 100
-    // pixels of a new widget (a long text laid out that narrow costs many lines).
-    const int w = testAttribute(Qt::WA_Resized) && width() > 0 ? width() : 320;
+    const int w = expectedWidth();
     return {w, heightForWidth(w)};
 }
 

@@ -76,6 +76,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    static constexpr int kReadingWidth = 320;
+    // The width the view has, or will most likely be given (for hints before any layout).
+    int expectedWidth() const;
     // The document back at the view's own width when a measure left it at another.
     void syncWidth() const;
     void applyLineHeight(QTextDocument* doc) const;

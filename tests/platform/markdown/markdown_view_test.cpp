@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,24 @@ TEST(MarkdownViewTest, HeightFollowsTheWidth) {
     EXPECT_GT(wide, 0);
     view.setLineHeight(1.6);
     EXPECT_GT(view.heightForWidth(600), wide);
+}
+
+TEST(MarkdownViewTest, AHintBeforeAnyLayoutTakesTheWidthTheParentLeaves) {
+    // Laid out once, at the width it is then given, instead of first at a guess.
+    QWidget parent;
+    parent.resize(500, 400);
+    auto* column = new QVBoxLayout(&parent);
+    column->setContentsMargins(18, 0, 22, 0);
+    auto* view = new MarkdownView;
+    view->setMarkdown(QString(QStringLiteral("كلمة ")).repeated(200));
+    column->addWidget(view);
+    EXPECT_EQ(view->sizeHint().width(), 460);
+    parent.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view->width(), 460);
+    EXPECT_EQ(view->sealedDocument()->textWidth(), 460);
+    // With no sized ancestor: a reading width.
+    MarkdownView alone;
+    alone.setMarkdown(QStringLiteral("نص"));
+    EXPECT_EQ(alone.sizeHint().width(), 320);
 }

@@ -9,6 +9,7 @@
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/services/haptics.h"
 #include "app/presentation/learning_journey/learning_progress_filter.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -386,6 +387,7 @@ void LearningJourneyController::onSingleIndexChanged(int index) { singleIndex = 
 
 void LearningJourneyController::openReadingMode(const RootSearchResult& record) {
     if (isCoveredRevisionCard(record)) return;
+    Haptics::selectionClick();
     readingRoot = record;
 }
 

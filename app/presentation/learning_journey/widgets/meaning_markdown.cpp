@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -58,6 +59,33 @@ void MeaningMarkdownView::render() {
     // factor would multiply the font's natural spacing, which is tall for Arabic faces).
     setFixedLineHeight(lineHeight_ * style.size);
     setMarkdown(text_);
+}
+
+QString meaningMarkdownPrefix(const QString& text, qsizetype budget) {
+    if (text.size() <= budget) return text;
+    // A reference definition further down can make links of the lines above.
+    static const QRegularExpression reference(QStringLiteral("^ {0,3}\\[[^\\]]+\\]:"), QRegularExpression::MultilineOption);
+    if (reference.match(text).hasMatch()) return text;
+    bool fenced = false;
+    qsizetype lineStart = 0;
+    bool previousBlank = false;
+    while (lineStart < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (end < 0) end = text.size();
+        const QStringView line = QStringView(text).mid(lineStart, end - lineStart);
+        const QStringView lead = line.trimmed();
+        const bool blank = lead.isEmpty();
+        // A block ends at a blank line outside a fence; cut before the next block begins.
+        if (!fenced && previousBlank && !blank) {
+            qsizetype cut = lineStart;
+            while (cut > 0 && text[cut - 1].isSpace()) --cut;
+            if (cut >= budget) return text.left(cut);
+        }
+        if (lead.startsWith(u"```") || lead.startsWith(u"~~~")) fenced = !fenced;
+        previousBlank = blank && !fenced;
+        lineStart = end + 1;
+    }
+    return text;
 }
 
 QWidget* journeyMarkdownBody(const QString& text, bool lemmaMarks) {

@@ -45,6 +45,11 @@ private:
     bool lemmaMarks_;
 };
 
+// The first blocks of a Markdown text (paragraphs, lists, quotes), whole, whose length reaches
+// `budget`; the whole text when it is shorter, holds a link reference definition, or when no
+// block ends before the budget. Laid out, the prefix draws exactly the top of the whole text.
+QString meaningMarkdownPrefix(const QString& text, qsizetype budget);
+
 // The meaning of a card: the Markdown view, or the plain fallback line when the text is blank.
 QWidget* journeyMarkdownBody(const QString& text, bool lemmaMarks = false);
 

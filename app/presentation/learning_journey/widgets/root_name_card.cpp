@@ -57,6 +57,10 @@ constexpr int kEdgeIcon = 14;
 constexpr int kCoverBand = 18;
 // The preview
 constexpr int kBarHeight = 34;
+// How much of a meaning the preview lays out at first: a card shows a few hundred characters,
+// and a long meaning laid out whole would cost many times that. More is taken when it fits.
+constexpr qsizetype kPreviewBudget = 600;
+constexpr double kPreviewSpare = 1.3;
 // The skeleton
 constexpr double kBoneWidths[] = {1.00, 0.94, 0.98, 0.90, 0.72};
 constexpr int kBoneHeight = 12;
@@ -185,7 +189,8 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         area_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         area_->setMinimumHeight(40);
         view_ = new MeaningMarkdownView(kMeaningLineHeight, false, area_);
-        view_->setMeaning(o_.text);
+        budget_ = kPreviewBudget;
+        view_->setMeaning(meaningMarkdownPrefix(o_.text, budget_));
         fade_ = new FadeBand(area_);
         fade_->hide();
         area_->installEventFilter(this);
@@ -216,7 +221,22 @@ bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {
 void MeaningPreview::checkOverflow() {
     if (!area_ || !view_) return;
     const int w = area_->width();
-    const int textH = view_->heightForWidth(w);
+    // Only the start of a long meaning is laid out: about what the area can show, with room to
+    // spare; while that start fits, more of it is taken.
+    const QFontMetricsF fm(view_->font());
+    const double px = view_->font().pixelSize() > 0 ? view_->font().pixelSize() : fm.height();
+    const double lines = area_->height() / (kMeaningLineHeight * px) + 2;
+    const auto wanted = qsizetype(lines * w / std::max(1.0, fm.averageCharWidth()) * kPreviewSpare);
+    if (wanted > budget_ && view_->meaning().size() < o_.text.size()) {
+        budget_ = wanted;
+        view_->setMeaning(meaningMarkdownPrefix(o_.text, budget_));
+    }
+    int textH = view_->heightForWidth(w);
+    while (textH <= area_->height() && view_->meaning().size() < o_.text.size()) {
+        budget_ *= 2;
+        view_->setMeaning(meaningMarkdownPrefix(o_.text, budget_));
+        textH = view_->heightForWidth(w);
+    }
     view_->setGeometry(0, 0, w, textH);
     const bool over = textH > area_->height();
     fade_->setGeometry(0, area_->height() - kFadeHeight, w, kFadeHeight);

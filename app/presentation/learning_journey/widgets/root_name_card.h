@@ -73,6 +73,7 @@ private:
     QWidget* fade_ = nullptr;
     QWidget* bar_ = nullptr;
     MeaningMarkdownView* view_ = nullptr;
+    qsizetype budget_ = 0;
     bool overflowing_ = false;
 };
 

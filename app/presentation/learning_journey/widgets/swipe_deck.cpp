@@ -1,6 +1,7 @@
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
 
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -242,10 +243,10 @@ void SwipeDeck::setOffset(QPointF offset) {
 }
 
 void SwipeDeck::updateArmed(bool haptics) {
-    Q_UNUSED(haptics);  // the selection click has no native side here
     const std::optional<SwipeDeckAction> now = swipeDeckArmedAction(offset_, areaSize(), vertical_);
     if (now == armed_) return;
     armed_ = now;
+    if (haptics && armed_) Haptics::selectionClick();
     if (callbacks_.onArmedChanged) callbacks_.onArmedChanged(armed_);
 }
 
@@ -340,6 +341,7 @@ void SwipeDeck::snapBack() { animateTo({}, nullptr); }
 
 void SwipeDeck::commitForward(SwipeDeckAction action, QPointF direction) {
     if (index_ >= itemCount_) return;
+    Haptics::lightImpact();
     const QSizeF size = areaSize();
     const QPointF target(direction.x() != 0 ? direction.x() * (size.width() + kFlyBeyond) : offset_.x(),
                          direction.y() != 0 ? direction.y() * (size.height() + kFlyBeyond) : offset_.y());
@@ -364,6 +366,7 @@ void SwipeDeck::commitBack() {
         snapBack();
         return;
     }
+    Haptics::selectionClick();
     index_ -= 1;
     backAnimating_ = true;
     backT_ = 0;

@@ -13,6 +13,7 @@
 #include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
+#include "tests/support/learning_session.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,18 +29,8 @@ using testing_support::FakeResponse;
 using testing_support::FakeService;
 using testing_support::runTask;
 
-// A session without a stored token: the test sets the flag and the user.
-class TestAuth final : public AuthService {
-public:
-    TestAuth() : AuthService(nullptr) {}
-    void onInit() override {}
-    void signIn(qint64 id = 77) {
-        User u;
-        u.id = id;
-        user = u;
-        isLoggedIn = true;
-    }
-};
+using testing_support::RecordingHaptics;
+using testing_support::TestAuth;
 
 // One chunk per root.
 inline QVariantList chunksOf(const QStringList& roots) {
@@ -71,12 +62,7 @@ protected:
         r.put<RevisionService>(revision);
         rootsShared = std::make_shared<RootsRepository>(http.get());
         r.put<RootsRepository>(rootsShared);
-        service.on("GET", "/v2/progress", [this](const FakeRequest&) {
-            return FakeResponse::json(QJsonObject{{"data", progressRows}});
-        });
-        service.on("GET", "/v2/progress/history", [](const FakeRequest&) {
-            return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}});
-        });
+        testing_support::serveProgress(service, &progressRows);
         service.on("POST", "/v2/progress", [this](const FakeRequest& req) {
             if (saveStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, saveStatus);
             return FakeResponse::json(QJsonObject{{"id", 50}, {"level", req.jsonObject().value("level")}});
@@ -133,7 +119,7 @@ protected:
     }
     void setProgress(const QList<std::pair<QString, double>>& levels) {
         progressRows = {};
-        for (const auto& [root, level] : levels) progressRows.append(QJsonObject{{"root", root}, {"level", level}});
+        for (const auto& [root, level] : levels) progressRows.append(testing_support::progressRow(root, level));
     }
     QList<double> postedLevels() const {
         QList<double> out;

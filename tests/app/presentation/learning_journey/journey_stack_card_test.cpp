@@ -4,7 +4,9 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
+#include "app/presentation/learning_journey/widgets/root_name_card.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextCursor>
 
@@ -115,6 +117,57 @@ TEST(JourneyStackCardTest, ABlankMeaningShowsTheFallbackLine) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("لا يوجد شرح متاح لهذا الجذر حالياً."));
     EXPECT_EQ(card.findChild<QLabel*>("stackCardCount")->text(), QStringLiteral("0 تكرار"));
+}
+
+TEST(MeaningPrefixTest, WholeBlocksUpToTheBudget) {
+    const QString three = QStringLiteral("أول فقرة\nبسطرين\n\nثانية\n\n- بند\n- بند");
+    const QString fenced = QStringLiteral("مقدمة\n\n```\nسطر\n\nسطر\n```\n\nخاتمة");
+    const struct {
+        QString text;
+        qsizetype budget;
+        QString prefix;
+    } cases[] = {
+        {three, 1000, three},                                              // short: all of it
+        {three, 3, QStringLiteral("أول فقرة\nبسطرين")},                     // the first block, whole
+        {three, 16, QStringLiteral("أول فقرة\nبسطرين\n\nثانية")},           // blocks until the budget is reached
+        {three, 23, three},                                                // no block ends after the budget
+        {fenced, 5, QStringLiteral("مقدمة")},                              // cut before a fence
+        {fenced, 8, QStringLiteral("مقدمة\n\n```\nسطر\n\nسطر\n```")},      // never inside one
+        {QStringLiteral("انظر [هنا][1]\n\nثانية\n\n[1]: https://x.example"), 5,
+         QStringLiteral("انظر [هنا][1]\n\nثانية\n\n[1]: https://x.example")},  // a reference below: all
+        {QString(QStringLiteral("كلمة ")).repeated(50), 10, QString(QStringLiteral("كلمة ")).repeated(50)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(meaningMarkdownPrefix(c.text, c.budget), c.prefix) << c.budget;
+}
+
+TEST(MeaningPrefixTest, APreviewLaysOutTheStartOfALongMeaningAndStillKnowsItOverflows) {
+    AppTheme::instance().install();
+    QString longText;
+    for (int i = 0; i < 60; ++i) longText += QStringLiteral("فقرة **طويلة** من المعنى تمتد على سطر أو سطرين في البطاقة.\n\n");
+    MeaningPreview::Options o;
+    o.text = longText;
+    o.sourceLabel = QStringLiteral("مقاييس اللغة");
+    o.onOpen = [] {};
+    MeaningPreview preview(o);
+    preview.setLayoutDirection(Qt::RightToLeft);
+    preview.resize(480, 360);
+    preview.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(preview.isOverflowing());
+    EXPECT_TRUE(preview.readOnBar()->isVisible());
+    EXPECT_LT(preview.textView()->meaning().size(), longText.size() / 2);
+    EXPECT_TRUE(longText.startsWith(preview.textView()->meaning()));
+    // A taller area takes more of the text; one that holds it all shows it all, without the bar.
+    QString shortText;
+    for (int i = 0; i < 12; ++i) shortText += QStringLiteral("فقرة **قصيرة** من المعنى.\n\n");
+    o.text = shortText;
+    MeaningPreview tall(o);
+    tall.resize(480, 1400);
+    tall.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(tall.isOverflowing());
+    EXPECT_FALSE(tall.readOnBar()->isVisible());
+    EXPECT_EQ(tall.textView()->meaning(), shortText);
 }
 
 TEST(JourneyStackCardTest, TheDomainCardNamesLiteralAndFigurativeMeanings) {

@@ -2,7 +2,9 @@
 // synthetic drags on the virtual clock with the callbacks in their order; keys act once per press.
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
 
+#include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/learning_session.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
 #include <QKeyEvent>
@@ -168,6 +170,30 @@ TEST_F(SwipeDeckTest, TheLastCardCompletesAfterItsIndexAndVerticalMovesWorkFromT
     EXPECT_EQ(deck->offset().y(), -(600 + SwipeDeck::kFlyBeyond));
     finish();
     EXPECT_EQ(deck->index(), 0);
+}
+
+TEST_F(SwipeDeckTest, HapticsClickOnArmingAndBackAndTapOnACommit) {
+    auto haptics = std::make_shared<testing_support::RecordingHaptics>();
+    platform::Registry::instance().put<HapticBackend>(std::static_pointer_cast<HapticBackend>(haptics));
+    using I = HapticImpact;
+    // Armed on the way out, nothing when it falls back to none, a click when armed again.
+    deck->beginDrag({200, 300}, clock.elapsedMs());
+    deck->moveDrag({320, 300}, clock.elapsedMs() + 100);
+    deck->moveDrag({220, 300}, clock.elapsedMs() + 200);
+    deck->moveDrag({200, 430}, clock.elapsedMs() + 300);
+    EXPECT_EQ(haptics->impacts, (QList<I>{I::selectionClick, I::selectionClick}));
+    deck->endDrag();  // commits skip
+    EXPECT_EQ(haptics->impacts.last(), I::light);
+    finish();
+    haptics->impacts.clear();
+    controller.back();
+    finish();
+    EXPECT_EQ(haptics->impacts, QList<I>{I::selectionClick});  // the animations click nothing more
+    haptics->impacts.clear();
+    controller.back();  // on the first card: a snap back, no click
+    finish();
+    EXPECT_TRUE(haptics->impacts.isEmpty());
+    platform::Registry::instance().remove<HapticBackend>({}, true);
 }
 
 TEST(SwipeDeckKeysTest, AHeldKeyActsOnceAndModifiersPassItOn) {

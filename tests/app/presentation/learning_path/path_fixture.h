@@ -17,6 +17,7 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/learning_session.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/shots.h"
 
@@ -37,38 +38,14 @@ using testing_support::FakeService;
 using testing_support::runTask;
 using navtest::settle;
 
-class TestAuth final : public AuthService {
-public:
-    TestAuth() : AuthService(nullptr) {}
-    void onInit() override {}
-    void signIn(qint64 id = 77) {
-        User u;
-        u.id = id;
-        user = u;
-        isLoggedIn = true;
-    }
-    void signOut() {
-        isLoggedIn = false;
-        user = std::nullopt;
-    }
-};
-
-class RecordingHaptics final : public HapticBackend {
-public:
-    QList<HapticImpact> impacts;
-    void impact(HapticImpact i) override { impacts.append(i); }
-};
+using testing_support::progressRow;
+using testing_support::RecordingHaptics;
+using testing_support::TestAuth;
 
 inline QJsonObject planJson(qint64 id, const QString& purpose = QStringLiteral("LEARN"), bool primary = false,
                             const QString& type = QStringLiteral("DEFAULT")) {
     return QJsonObject{{"id", double(id)}, {"name", QStringLiteral("خطة ") + QString::number(id)}, {"purpose", purpose},
                        {"isPrimary", primary}, {"type", type}};
-}
-
-inline QJsonObject progressRow(const QString& root, double level, const QString& updatedAt = {}) {
-    QJsonObject o{{"root", root}, {"level", level}};
-    if (!updatedAt.isEmpty()) o.insert("updated_at", updatedAt);
-    return o;
 }
 
 class PathTest : public ::testing::Test {
@@ -109,10 +86,7 @@ protected:
             std::make_shared<LearningPathRepository>(std::static_pointer_cast<HttpHelper>(http)),
             std::static_pointer_cast<StorageProvider>(kv));
         r.put<LearningPathService>(paths);
-        service.on("GET", "/v2/progress", [this](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", progressRows}}); });
-        service.on("GET", "/v2/progress/history", [](const FakeRequest&) {
-            return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}});
-        });
+        testing_support::serveProgress(service, &progressRows);
     }
 
     void TearDown() override {
