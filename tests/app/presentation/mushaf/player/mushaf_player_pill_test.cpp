@@ -23,6 +23,11 @@ protected:
         pump();
         return *pill;
     }
+    // The reciters' list comes from a worker, and the pill's name and play wait for it; on a busy
+    // machine that can take longer than a few frames.
+    bool waitForReciters() {
+        return waitFor([&] { return !service().recitations.peek().empty(); });
+    }
     void TearDown() override {
         pill.reset();
         PlayerTest::TearDown();
@@ -78,6 +83,7 @@ TEST_F(PillTest, PlaysFromTheReadersPageMarksTheWordPausesAndSteps) {
     select(QStringLiteral("qf:7"));
     registerReader(1);
     makePill();
+    ASSERT_TRUE(waitForReciters());
 
     QTest::mouseClick(pill->playCircle(), Qt::LeftButton);
     // Loading: the ring shows and the circle takes no tap; the controls are there already.
@@ -136,6 +142,7 @@ TEST_F(PillTest, AfterATurnByHandTheChipLeadsBackToTheRecitedVerse) {
     select(QStringLiteral("qf:7"));
     registerReader(1);
     makePill();
+    ASSERT_TRUE(waitForReciters());
     QTest::mouseClick(pill->playCircle(), Qt::LeftButton);
     ASSERT_TRUE(waitState(MushafAudioState::playing, 10000));
     settle();
@@ -170,6 +177,8 @@ TEST_F(PillTest, AServiceReciterIsNamedOnceTheListHasLoaded) {
 TEST_F(PillTest, WideningRunsOnTheClockAndAtOnceUnderReducedMotion) {
     registerReader();
     makePill();
+    // The compact pill is measured once it has grown to hold the reciter's name.
+    ASSERT_TRUE(waitForReciters());
     settle();
     const int compact = pill->drawnWidth();
     service().state = MushafAudioState::paused;
