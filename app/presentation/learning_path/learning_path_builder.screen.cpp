@@ -115,14 +115,13 @@ void LearningPathBuilderScreen::relayout(bool force) {
     editControls_ = LearningPathLayout::showsEditControls(hoverPointerAvailable(), w);
     const bool paneChanged = force || next.twoPane != layout_.twoPane;
     layout_ = next;
-    row_->setContentsMargins(int(layout_.gutter), 0, int(layout_.gutter), 0);
+    row_->setContentsMargins(int(layout_.gutter), 0, int(layout_.gutter), layout_.twoPane ? kPanePadV : 0);
     if (paneChanged) {
         while (row_->count()) row_->takeAt(0);
         row_->addWidget(railArea_, 1);
         delete pane_.data();
         if (layout_.twoPane) {
             pane_ = new TopicPickerSheet(controller_, pickerCallbacks(), true);
-            pane_->setContentsMargins(0, kPanePadV, 0, kPanePadV);
             row_->addWidget(pane_);
         }
         // The add row's text and tap action follow the layout.

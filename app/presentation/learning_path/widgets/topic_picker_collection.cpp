@@ -338,10 +338,13 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     const QFontMetrics lm(labelFont);
     const QFont subFont = fontOf(this, kTileSubSize, QFont::DemiBold, true);
     const int subH = QFontMetrics(subFont).height();
-    const QRect labelRect(inner.left(), inner.top(), inner.width(), inner.height() - subH);
+    // The label and the line under it stand as one centred group.
+    const int labelH = lm.height();
+    const int top = inner.top() + (inner.height() - labelH - subH) / 2;
+    const QRect labelRect(inner.left(), top, inner.width(), labelH);
     p.setFont(labelFont);
     p.setPen(ink);
-    p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignBottom, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
+    p.drawText(labelRect, Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
     QString sub;
     if (pick.picked) sub = pick.order ? QStringLiteral("مرحلة ") + QString::number(*pick.order) : QStringLiteral("✓ مضاف");
     else sub = QString::number(topic.rootsCount);

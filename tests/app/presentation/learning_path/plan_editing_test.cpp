@@ -4,7 +4,9 @@
 #include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/revision/revision_theme.h"
 
 #include <QPushButton>
@@ -241,6 +243,71 @@ TEST_F(PlanEditingTest, CloneSheetScreenshots) {
         ASSERT_TRUE(FakeService::waitUntil([&] { return *answer; }));
         settle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+class AddStagePickerTest : public PlanServerTest {
+protected:
+    void SetUp() override {
+        PlanServerTest::SetUp();
+        indexes = {QJsonObject{{"id", 2}, {"name", "فهرس الموضوعات"}}};
+        indexTopics.insert(2, indexJson(2, "فهرس الموضوعات",
+                                        {typeJson(3, "الأخلاق", {topicJson(1, "موضوع 1", 3, 3), topicJson(5, "الصبر", 3, 3)}),
+                                         typeJson(4, "العبادات", {topicJson(8, "الصلاة", 3, 4)})}));
+    }
+    TopicPickerSheet* picker() const { return PathTest::find<TopicPickerSheet>(); }
+};
+
+TEST_F(AddStagePickerTest, ThePickerReadsOneRegisteredCatalogueAndItsPicksSaveThePlan) {
+    root->resize(600, 900);
+    auto c = open();
+    runTask(c->openAddStagePicker());
+    settle();
+    ASSERT_TRUE(picker());
+    const QString tag = QStringLiteral("add-stage-picker-LEARN");
+    ASSERT_TRUE(platform::Registry::instance().isRegistered<LearningPathBuilderController>(tag));
+    LearningPathBuilderController* catalogue = platform::Registry::instance().find<LearningPathBuilderController>(tag);
+    EXPECT_EQ(&picker()->catalog(), catalogue);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker()->collection() && picker()->collection()->topics().size() == 2; }));
+    settle();
+    // Topic 1 is the plan's first stage already.
+    EXPECT_EQ(picker()->collection()->pickAt(0), (TopicPick{true, 1}));
+    EXPECT_FALSE(picker()->collection()->pickAt(1).picked);
+    QTest::mouseClick(picker()->collection()->viewport(), Qt::LeftButton, {}, picker()->collection()->itemRect(1).center());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !patches().isEmpty(); }));
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(1), topicSel(2), topicSel(3), topicSel(4), topicSel(5)}}}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker()->collection()->pickAt(1).picked; }));
+    EXPECT_EQ(picker()->collection()->pickAt(1), (TopicPick{true, 5}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return nav().isSnackBarOpen(); }));
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «الصبر» إلى رحلتك"});
+    // Closed and opened again: the same catalogue.
+    nav().pop();
+    settle();
+    runTask(c->openAddStagePicker());
+    settle();
+    ASSERT_TRUE(picker());
+    EXPECT_EQ(&picker()->catalog(), catalogue);
+    nav().pop();
+    settle();
+}
+
+TEST_F(AddStagePickerTest, OnAPlatformPlanThePickerOpensOnTheCopy) {
+    plans = {{4, "رحلة الأساس", "DEFAULT", "LEARN", {topicSel(1)}, false}};
+    primary = 4;
+    auto c = open();
+    runTask(c->openAddStagePicker());
+    settle();
+    EXPECT_FALSE(picker());
+    ASSERT_TRUE(cloneSheet());
+    tap(cloneSheet()->cloneButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker() != nullptr; }));
+    EXPECT_EQ(c->plan()->id, 100);
+    EXPECT_EQ(snackMessages(), QStringList{"صارت «رحلة الأساس — نسختي» رحلتك — عدّلها كما تشاء"});
+    nav().pop();
+    settle();
 }
 
 }  // namespace

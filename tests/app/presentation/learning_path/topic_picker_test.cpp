@@ -6,6 +6,7 @@
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/revision/revision_theme.h"
+#include "platform/time/clock.h"
 #include "platform/widgets/rebuild_box.h"
 
 #include <QPushButton>
@@ -303,11 +304,17 @@ TEST_F(TopicPickerTest, ALiftedCardGrowsAndFades) {
 }
 
 TEST_F(TopicPickerTest, Screenshots) {
+    // The picks' animations run on this clock: the pictures show their ends.
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
     auto c = catalogue();
     for (const char* look : {"light", "dark", "review"}) {
         const bool dark = QString(look) == "dark";
         AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
-        ASSERT_TRUE(FakeService::waitUntil([dark] { return AppTheme::instance().current().isDark() == dark && !AppTheme::instance().isTransitioning(); }));
+        ASSERT_TRUE(FakeService::waitUntil([&] {
+            clock.advance(50);  // the blend runs on this clock too
+            return AppTheme::instance().current().isDark() == dark && !AppTheme::instance().isTransitioning();
+        }));
         auto shown = QString(look) == "review" ? catalogue(LearningPathPurpose::review) : c;
         root->resize(480, 900);
         settle();
@@ -316,6 +323,8 @@ TEST_F(TopicPickerTest, Screenshots) {
         ASSERT_TRUE(sheet());
         clickItem(sheet()->collection(), 1);
         clickItem(sheet()->collection(), 3);
+        clock.advance(250);
+        settle();
         EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("topic_picker_list_%1.png").arg(look)));
         sheet()->searchField()->setText(QStringLiteral("الأن"));
         settle();
@@ -327,6 +336,7 @@ TEST_F(TopicPickerTest, Screenshots) {
         settle();
         clickItem(sheet()->collection(), 0);
         clickItem(sheet()->collection(), 6);
+        clock.advance(250);
         settle();
         EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("topic_picker_grid_%1.png").arg(look)));
         nav().pop();
