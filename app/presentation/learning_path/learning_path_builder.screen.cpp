@@ -13,6 +13,7 @@
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "platform/registry/registry.h"
+#include "platform/views/reorderable.h"
 #include "platform/widgets/rebuild_box.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using plan_builder::BuilderStage;
 
 namespace {
 
@@ -206,11 +209,15 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     std::weak_ptr<LearningPathBuilderController> weak = controller_;
-    auto* stageColumn = new QWidget;
+    // The stages reorder by their handle at once, or by a long press anywhere on a row.
+    auto* stageColumn = new platform::ReorderableColumn;
     stageColumn->setObjectName(QStringLiteral("builderStages"));
-    auto* stageRows = new QVBoxLayout(stageColumn);
-    stageRows->setContentsMargins(0, 0, 0, 0);
-    stageRows->setSpacing(0);
+    stageColumn->setDecorator(liftedReorderProxy);
+    QObject::connect(stageColumn, &platform::ReorderableColumn::dragStarted, stageColumn, [](int) { Haptics::mediumImpact(); });
+    QObject::connect(stageColumn, &platform::ReorderableColumn::reordered, stageColumn, [weak](int from, int to) {
+        Haptics::lightImpact();
+        if (auto s = weak.lock()) s->reorderTopics(from, to);
+    });
     for (int i = 0; i < n; ++i) {
         const BuilderStage& stage = stages[i];
         auto* card = new BuilderStageCard(stage, c.effectiveCountFor(stage), i, n, editControls_);
@@ -223,7 +230,8 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
         auto* row = new RailRow(new RailGem(RailGemStyle::current, kGemSize, RailGemChild::number(i + 1)), card,
                                 i == 0 ? RailLink::none : RailLink::idle, RailLink::idle, kRowGap);
         row->setObjectName(stageKey(stage));
-        stageRows->addWidget(row);
+        stageColumn->addItem(row);
+        if (card->handle()) stageColumn->setDragHandle(row, card->handle());
     }
     if (n > 0) col->addWidget(stageColumn);
 

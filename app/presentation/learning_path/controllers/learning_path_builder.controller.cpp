@@ -16,6 +16,8 @@
 
 namespace app {
 
+using plan_builder::BuilderStage;
+
 namespace {
 
 const QStringList kDistinctiveWords{QStringLiteral("مميز"), QStringLiteral("مميزه"), QStringLiteral("تمييز")};

@@ -29,6 +29,10 @@ namespace app {
 
 class LearningPathService;
 
+// The root builder game has an app::BuilderStage of its own: the plan's stage lives in a
+// namespace of its own, and the plan builder's sources take it in by name.
+namespace plan_builder {
+
 // One stage being composed: one topic, or a whole topic type (no item).
 struct BuilderStage {
     std::optional<RootTopicItemModel> item;
@@ -42,6 +46,8 @@ struct BuilderStage {
     // Two stages pick the same thing exactly when their selectors are equal.
     bool picksSameAs(const BuilderStage& other) const { return selector == other.selector; }
 };
+
+}  // namespace plan_builder
 
 class LearningPathBuilderController : public platform::Controller {
     Q_OBJECT
@@ -65,7 +71,7 @@ public:
     platform::Rx<std::optional<RootTopicsByIndexModel>> indexTopics;
     platform::Rx<bool> loadingTopics{false};
     platform::Rx<std::optional<qint64>> selectedTypeId;
-    platform::RxList<BuilderStage> stages;
+    platform::RxList<plan_builder::BuilderStage> stages;
     platform::Rx<std::optional<qint64>> distinctiveTypeId;
     platform::Rx<std::optional<QString>> distinctiveTypeName;
     platform::Rx<bool> includeRemaining{true};
@@ -110,7 +116,7 @@ public:
     bool isPicked(const RootTopicItemModel& topic) const;
     bool isTypePicked(qint64 typeId) const;
     std::optional<int> pickOrderOf(const RootTopicItemModel& topic) const;
-    std::optional<qint64> effectiveCountFor(const BuilderStage& stage) const;
+    std::optional<qint64> effectiveCountFor(const plan_builder::BuilderStage& stage) const;
     bool includesRemaining() const;
     bool offersRemainder() const { return purpose != LearningPathPurpose::review; }
     std::optional<qint64> remainingCount() const;

@@ -27,6 +27,8 @@
 
 namespace app {
 
+using plan_builder::BuilderStage;
+
 namespace {
 
 // The name hero.
@@ -152,7 +154,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     texts->addWidget(line);
     row->addLayout(texts, 1);
     if (editControls && count >= 2) {
-        auto* handle = new IconButton(QStringLiteral("menu"), kControlIcon, kControlBox);
+        auto* handle = new IconButton(QStringLiteral("grip-vertical"), kControlIcon, kControlBox);
         handle->setObjectName(QStringLiteral("stageHandle"));
         handle->setCursor(Qt::OpenHandCursor);
         handle->setToolTip(QStringLiteral("اسحب لإعادة الترتيب"));
@@ -179,7 +181,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
         });
         row->addWidget(more);
     } else {
-        row->addWidget(new AppIcon(QStringLiteral("menu"), kControlIcon, [](const ThemeData& t) {
+        row->addWidget(new AppIcon(QStringLiteral("grip-vertical"), kControlIcon, [](const ThemeData& t) {
             return withAlpha(t.colorScheme.onSurfaceVariant, kFadedHandleAlpha);
         }));
     }

@@ -40,7 +40,7 @@ private:
 class BuilderStageCard : public QWidget {
     Q_OBJECT
 public:
-    BuilderStageCard(BuilderStage stage, std::optional<qint64> effective, int index, int count, bool editControls,
+    BuilderStageCard(plan_builder::BuilderStage stage, std::optional<qint64> effective, int index, int count, bool editControls,
                      QWidget* parent = nullptr);
     std::function<void()> onRemove;
     std::function<void(int)> onMove;

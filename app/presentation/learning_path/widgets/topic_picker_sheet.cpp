@@ -30,6 +30,8 @@
 
 namespace app {
 
+using plan_builder::BuilderStage;
+
 namespace {
 
 // The frame.
@@ -688,37 +690,22 @@ constexpr double kLiftScale = 0.035;
 constexpr double kLiftFade = 0.06;
 }  // namespace
 
-LiftedProxyLook liftedReorderProxyLook(double t) {
-    const double eased = platform::Curves::easeOutQuart.transform(std::clamp(t, 0.0, 1.0));
+LiftedProxyLook liftedReorderProxyLook(double lift) {
+    const double eased = platform::Curves::easeOutQuart.transform(std::clamp(lift, 0.0, 1.0));
     return {1 + kLiftScale * eased, 1 - kLiftFade * eased};
 }
 
-LiftedReorderProxy::LiftedReorderProxy(QWidget* child, int index, QWidget* parent)
-    : QWidget(parent), snapshot_(child ? child->grab() : QPixmap()), index_(index) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (child) resize(child->size());
-}
-
-void LiftedReorderProxy::setLift(double t) {
-    t_ = t;
-    update();
-}
-
-QSize LiftedReorderProxy::sizeHint() const { return snapshot_.deviceIndependentSize().toSize(); }
-
-void LiftedReorderProxy::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void liftedReorderProxy(QPainter& p, const QPixmap& card, const QRectF& at, double lift) {
+    const LiftedProxyLook look = liftedReorderProxyLook(lift);
+    p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const LiftedProxyLook l = look();
-    const QPointF c = QRectF(rect()).center();
+    const QPointF c = at.center();
     p.translate(c);
-    p.scale(l.scale, l.scale);
+    p.scale(look.scale, look.scale);
     p.translate(-c);
-    p.setOpacity(l.opacity);
-    p.drawPixmap(QPointF(0, 0), snapshot_);
+    p.setOpacity(p.opacity() * look.opacity);
+    p.drawPixmap(at, card, QRectF(QPointF(0, 0), card.size()));
+    p.restore();
 }
-
-QWidget* liftedReorderProxy(QWidget* child, int index, QWidget* parent) { return new LiftedReorderProxy(child, index, parent); }
 
 }  // namespace app

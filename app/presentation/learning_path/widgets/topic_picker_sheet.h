@@ -166,32 +166,15 @@ void presentTopicPicker(std::function<TopicPickerSheet*()> sheet);
 // The path screen's entry: a picker over the catalogue with these callbacks, not embedded.
 void showTopicPickerSheet(std::shared_ptr<LearningPathBuilderController> catalog, TopicPickerCallbacks callbacks);
 
-// How a dragged stage card is drawn: t runs 0..1 with the drag's lift (eased out quartically),
-// and the card grows by 3.5 % and fades by 6 % at the top.
+// How a dragged stage card is drawn: lift runs 0..1 as the card is picked up (eased out
+// quartically); the card grows by 3.5 % about its centre and fades by 6 % at the top.
 struct LiftedProxyLook {
     double scale = 1;
     double opacity = 1;
 };
-LiftedProxyLook liftedReorderProxyLook(double t);
-// A proxy widget showing a snapshot of the dragged child under that look; setLift moves t.
-class LiftedReorderProxy : public QWidget {
-    Q_OBJECT
-public:
-    LiftedReorderProxy(QWidget* child, int index, QWidget* parent = nullptr);
-    void setLift(double t);
-    double lift() const { return t_; }
-    int index() const { return index_; }
-    LiftedProxyLook look() const { return liftedReorderProxyLook(t_); }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPixmap snapshot_;
-    int index_;
-    double t_ = 0;
-};
-QWidget* liftedReorderProxy(QWidget* child, int index, QWidget* parent = nullptr);
+LiftedProxyLook liftedReorderProxyLook(double lift);
+// The decorator of the stage lists' reorderable columns (platform::ReorderableColumn): paints
+// the picture of the dragged card at its place under that look.
+void liftedReorderProxy(QPainter& painter, const QPixmap& card, const QRectF& at, double lift);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "platform/time/clock.h"
 
 using namespace path_testing;
+using app::plan_builder::BuilderStage;
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "platform/time/clock.h"
+#include "platform/views/reorderable.h"
 
 #include <QAction>
 #include <QLineEdit>
 
 using namespace path_testing;
+using app::plan_builder::BuilderStage;
 
 namespace {
 
@@ -120,6 +122,45 @@ TEST_F(PlanBuilderScreenTest, StageCardsTheirControlsAndMoving) {
     // Removing by the card's close button.
     tap(static_cast<BuilderStageCard*>(moved[0]->card())->removeButton());
     EXPECT_EQ(c.stages.peek().size(), 1);
+}
+
+TEST_F(PlanBuilderScreenTest, DraggingByTheHandleOrAfterALongPressMovesTheStage) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto* s = open();
+    LearningPathBuilderController& c = s->controller();
+    for (const RootTopicItemModel& t : {topic(301, 21, "الصبر"), topic(302, 21, "الصدق"), topic(303, 21, "الأمانة")}) c.addTopic(t);
+    settle();
+    auto titles = [&] {
+        QStringList out;
+        for (const BuilderStage& st : c.stages.peek()) out << st.title;
+        return out;
+    };
+    auto drag = [&](QWidget* pressed, QPoint from, int dy, bool longPress) {
+        auto* column = named<platform::ReorderableColumn>("builderStages");
+        ASSERT_TRUE(column);
+        QTest::mousePress(pressed, Qt::LeftButton, {}, from);
+        if (longPress) clock.advance(platform::ReorderableColumn::kLongPressMs + 20);
+        const QPoint inColumn = pressed->mapTo(column, from);
+        QTest::mouseMove(pressed, from + QPoint(0, dy < 0 ? -8 : 8));
+        for (int step = 1; step <= 4; ++step) {
+            QTest::mouseMove(column, inColumn + QPoint(0, dy * step / 4));
+            clock.advance(16);
+        }
+        QTest::mouseRelease(column, Qt::LeftButton, {}, inColumn + QPoint(0, dy));
+        clock.advance(400);
+        settle();
+    };
+    const int rowHeight = stageRows()[0]->height();
+    // By the first card's handle, one row and a half down: its final index is 1.
+    auto* handle = static_cast<BuilderStageCard*>(stageRows()[0]->card())->handle();
+    drag(handle, handle->rect().center(), rowHeight * 3 / 2 - rowHeight / 2, false);
+    EXPECT_EQ(titles(), (QStringList{"الصدق", "الصبر", "الأمانة"}));
+    // By a long press on the last card's title, to the top.
+    auto* title = stageRows()[2]->card()->findChild<QLabel*>("stageTitle");
+    drag(title, title->rect().center(), -rowHeight * 2 - 10, true);
+    EXPECT_EQ(titles(), (QStringList{"الأمانة", "الصدق", "الصبر"}));
+    EXPECT_EQ(stageRows()[0]->objectName(), "picked-TOPIC-303");
 }
 
 TEST_F(PlanBuilderScreenTest, ADeduplicatedStageShowsItsNewRootsAgainstItsOwn) {

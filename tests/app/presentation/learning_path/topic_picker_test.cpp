@@ -9,10 +9,12 @@
 #include "platform/time/clock.h"
 #include "platform/widgets/rebuild_box.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
 using namespace path_testing;
+using app::plan_builder::BuilderStage;
 
 namespace {
 
@@ -295,12 +297,21 @@ TEST_F(TopicPickerTest, ALiftedCardGrowsAndFades) {
     EXPECT_NEAR(liftedReorderProxyLook(1).scale, 1.035, 1e-9);
     EXPECT_NEAR(liftedReorderProxyLook(1).opacity, 0.94, 1e-9);
     EXPECT_GT(liftedReorderProxyLook(0.5).scale, 1 + 0.035 * 0.5);  // eased out: ahead of linear
-    QLabel card(QStringLiteral("بطاقة"));
-    card.resize(200, 60);
-    LiftedReorderProxy proxy(&card, 3);
-    EXPECT_EQ(proxy.index(), 3);
-    proxy.setLift(1);
-    EXPECT_NEAR(proxy.look().scale, 1.035, 1e-9);
+    // As the columns' decorator: a lifted card of 200 by 100 covers 207 by 103.5, at 94 %.
+    QPixmap card(200, 100);
+    card.fill(Qt::black);
+    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
+    for (const double lift : {0.0, 1.0}) {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        liftedReorderProxy(p, card, QRectF(100, 100, 200, 100), lift);
+        p.end();
+        int left = 400, right = 0;
+        for (int x = 0; x < 400; ++x)
+            if (qAlpha(canvas.pixel(x, 150)) > 128) left = std::min(left, x), right = std::max(right, x);
+        EXPECT_NEAR(right - left + 1, lift == 0 ? 200 : 207, 1) << lift;
+        EXPECT_NEAR(qAlpha(canvas.pixel(200, 150)), lift == 0 ? 255 : 240, 1) << lift;
+    }
 }
 
 TEST_F(TopicPickerTest, Screenshots) {
