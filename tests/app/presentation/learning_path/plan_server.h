@@ -12,7 +12,9 @@
 
 namespace path_testing {
 
-struct ServerPlan {
+// Not named like the path screen's server plan: two structs of one name in one namespace, in
+// one test binary, share their inline code and corrupt each other's lists.
+struct EditedPlan {
     qint64 id;
     QString name;
     QString type;
@@ -41,7 +43,7 @@ protected:
         service.on("GET", "/v2/me/learning-paths", [this](const FakeRequest& r) {
             const QString purpose = r.query().queryItemValue("purpose").isEmpty() ? "LEARN" : "REVIEW";
             QJsonArray out;
-            for (const ServerPlan& p : plans)
+            for (const EditedPlan& p : plans)
                 if (p.purpose == purpose)
                     out.append(QJsonObject{{"id", double(p.id)}, {"name", p.name}, {"type", p.type}, {"purpose", p.purpose},
                                            {"isPrimary", p.id == primary}});
@@ -49,14 +51,14 @@ protected:
         });
         service.on("GET", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
             const QList<QByteArray> parts = r.rawPath.split('/');
-            const ServerPlan* p = find(parts.at(4).toLongLong());
+            const EditedPlan* p = find(parts.at(4).toLongLong());
             if (!p) return FakeResponse::json(QJsonObject{{"message", "no plan"}}, 404);
             if (r.rawPath.endsWith("/blocks")) return FakeResponse::json(structureOf(*p));
             return FakeResponse::json(QJsonArray{"كتب"});
         });
         service.on("PATCH", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
             if (patchStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, patchStatus);
-            ServerPlan* p = find(r.rawPath.split('/').at(4).toLongLong());
+            EditedPlan* p = find(r.rawPath.split('/').at(4).toLongLong());
             const QJsonObject body = r.jsonObject();
             if (body.contains("blocks")) p->selectors = body.value("blocks").toArray();
             if (body.contains("includeRemaining")) p->includeRemaining = body.value("includeRemaining").toBool();
@@ -65,7 +67,7 @@ protected:
         service.on("POST", "/v2/me/learning-paths/custom", [this](const FakeRequest& r) {
             if (createStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, createStatus);
             const QJsonObject body = r.jsonObject();
-            ServerPlan copy{nextId++, body.value("name").toString(), "CUSTOM",
+            EditedPlan copy{nextId++, body.value("name").toString(), "CUSTOM",
                             body.contains("purpose") ? body.value("purpose").toString() : "LEARN", body.value("blocks").toArray(),
                             body.value("includeRemaining").toBool()};
             plans.append(copy);
@@ -84,19 +86,19 @@ protected:
         });
         service.on("POST", "/v2/learning-paths/preview", [this](const FakeRequest& r) {
             if (previewStatus != 200) return FakeResponse::json(QJsonObject{{"message", "no preview"}}, previewStatus);
-            ServerPlan p{0, {}, "CUSTOM", "LEARN", r.jsonObject().value("blocks").toArray(), r.jsonObject().value("includeRemaining").toBool()};
+            EditedPlan p{0, {}, "CUSTOM", "LEARN", r.jsonObject().value("blocks").toArray(), r.jsonObject().value("includeRemaining").toBool()};
             QJsonObject out = structureOf(p);
             out.insert("remainingRootsCount", 1642 - out.value("coveredRootsCount").toInt());
             return FakeResponse::json(out);
         });
         service.on("GET", "/v2/learning-paths/defaults", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}}); });
     }
-    ServerPlan* find(qint64 id) {
-        for (ServerPlan& p : plans)
+    EditedPlan* find(qint64 id) {
+        for (EditedPlan& p : plans)
             if (p.id == id) return &p;
         return nullptr;
     }
-    static QJsonObject structureOf(const ServerPlan& p) {
+    static QJsonObject structureOf(const EditedPlan& p) {
         QJsonArray blocks;
         int position = 1;
         for (const QJsonValue& v : p.selectors) {
@@ -131,7 +133,7 @@ protected:
     }
     CloneJourneySheetContent* cloneSheet() const { return PathTest::find<CloneJourneySheetContent>(); }
 
-    QList<ServerPlan> plans{{1, "خطتي", "CUSTOM", "LEARN", {topicSel(1), topicSel(2), topicSel(3), topicSel(4)}, false}};
+    QList<EditedPlan> plans{{1, "خطتي", "CUSTOM", "LEARN", {topicSel(1), topicSel(2), topicSel(3), topicSel(4)}, false}};
     qint64 primary = 1;
     qint64 nextId = 100;
     int patchStatus = 200;
