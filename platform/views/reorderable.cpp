@@ -377,7 +377,7 @@ void ReorderableColumn::autoScroll() {
     QScrollArea* area = scrollArea();
     if (!area) return;
     QWidget* viewport = area->viewport();
-    const double y = mapTo(viewport, QPointF(0, drag_->pointerY)).y();
+    const double y = mapTo(viewport, QPointF(0, drag_->pointerY)).y();  // the column lies inside the viewport
     double step = 0;
     if (y < kEdgeScroll)
         step = -kEdgeSpeed * std::clamp(1 - y / kEdgeScroll, 0.0, 1.0);

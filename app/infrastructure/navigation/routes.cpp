@@ -9,6 +9,7 @@
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
+#include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
@@ -54,6 +55,7 @@ const QList<platform::Page>& appRoutes() {
         notificationPreferencesPage(),
         learningJourneyPage(),
         learningPathPage(),
+        LearningPathBuilderScreen::page(),
         QuizzesScreen::page(),
         quickLearningPage(),
         practiceHubPage(),

@@ -182,6 +182,13 @@ QString ThemeData::styleSheet() const {
                .arg(cssColor(appColors.success.isValid() ? appColors.success : QColor(0xFF3CB44B)),
                     cssColor((appColors.success.isValid() ? appColors.success : QColor(0xFF3CB44B)).lighter(110)),
                     cssColor(withAlpha(s.onSurface, 0.12)), cssColor(withAlpha(s.onSurface, 0.38)));
+    // A gold pill for the remaining and distinctive roots (the plans' gold).
+    css += QStringLiteral(
+               "QPushButton[variant=\"gold\"]{background:#F0B429;color:#3D2C00;border-radius:14px;min-height:0;"
+               "font-size:14px;font-weight:700;}"
+               "QPushButton[variant=\"gold\"]:hover{background:#F5C24D;}"
+               "QPushButton[variant=\"gold\"]:disabled{background:%1;color:%2;}")
+               .arg(cssColor(withAlpha(s.onSurface, 0.10)), cssColor(withAlpha(s.onSurface, 0.38)));
     // A quiet text button (a way out beside the main action).
     css += QStringLiteral("QPushButton[variant=\"text\"][tone=\"muted\"]{color:%1;font-size:13px;font-weight:600;}")
                .arg(cssColor(s.onSurfaceVariant));

@@ -4,7 +4,12 @@
 
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "platform/registry/registry.h"
+
+#include <QPointer>
 
 namespace app {
 
@@ -117,6 +122,67 @@ QCoro::Task<> LearningPathController::removeBlock(PlanBlock block) {
     QCoro::Task<bool> saving =
         saveWithMessage(selectorsOf(kept), QStringLiteral("أُزيلت «") + block.title + QStringLiteral("» من رحلتك"));
     co_await std::move(saving);
+}
+
+QCoro::Task<> LearningPathController::openAddStagePicker() {
+    auto alive = keepAlive();
+    const std::optional<LearningPlan> active = plan();
+    if (!active) co_return;
+    if (!active->isCustom()) {
+        // Not waited for: the picker opens on the copy once it exists.
+        std::function<QCoro::Task<>()> then = [this]() -> QCoro::Task<> {
+            QCoro::Task<> opening = openAddStagePicker();
+            co_await std::move(opening);
+        };
+        offerEditableCopy(then);
+        co_return;
+    }
+    auto& registry = platform::Registry::instance();
+    const QString tag = addStagePickerTag();
+    if (!registry.isRegistered<LearningPathBuilderController>(tag))
+        registry.put(std::make_shared<LearningPathBuilderController>(service_, purpose), tag);
+    std::shared_ptr<LearningPathBuilderController> catalog = registry.findShared<LearningPathBuilderController>(tag);
+    // Each input reads the plan's selectors when it is called, tracked, so the marks follow every save.
+    QPointer<LearningPathController> self(this);
+    auto selectors = [self]() -> QList<PlanBlockSelector> {
+        if (!self) return {};
+        const std::optional<PlanResolvedStructure>& s = self->service_->state(self->purpose).activeStructure.get();
+        return s ? selectorsOf(s->blocks) : QList<PlanBlockSelector>();
+    };
+    TopicPickerCallbacks callbacks;
+    callbacks.isPicked = [selectors](const RootTopicItemModel& t) {
+        const QList<PlanBlockSelector> s = selectors();
+        return s.contains(PlanBlockSelector::topic(t.id)) || s.contains(PlanBlockSelector::topicType(t.typeId));
+    };
+    callbacks.isTypePicked = [selectors](qint64 typeId) { return selectors().contains(PlanBlockSelector::topicType(typeId)); };
+    callbacks.onAdd = [self](const RootTopicItemModel& t) {
+        if (self) self->addStages({t});
+    };
+    callbacks.onAddMany = [self](const QList<RootTopicItemModel>& topics) {
+        if (self) self->addStages(topics);
+    };
+    callbacks.onAddType = [self](const TypeSelection& selection) {
+        if (self) self->addTypeStage(selection);
+    };
+    callbacks.onRemove = [self](const RootTopicItemModel& t) {
+        if (self) self->removeStage(t);
+    };
+    callbacks.orderOf = [self](const RootTopicItemModel& t) -> std::optional<int> {
+        if (!self) return std::nullopt;
+        const std::optional<PlanResolvedStructure>& s = self->service_->state(self->purpose).activeStructure.get();
+        if (!s) return std::nullopt;
+        const PlanBlockSelector own = PlanBlockSelector::topic(t.id);
+        const PlanBlockSelector whole = PlanBlockSelector::topicType(t.typeId);
+        for (int i = 0; i < s->blocks.size(); ++i)
+            if (const std::optional<PlanBlockSelector> b = s->blocks[i].selector(); b && (*b == own || *b == whole)) return i + 1;
+        return std::nullopt;
+    };
+    callbacks.summary = [self]() -> std::pair<int, qint64> {
+        if (!self) return {0, 0};
+        const std::optional<PlanResolvedStructure>& s = self->service_->state(self->purpose).activeStructure.get();
+        return s ? std::pair<int, qint64>{int(s->blocks.size()), s->coveredRootsCount} : std::pair<int, qint64>{0, 0};
+    };
+    showTopicPickerSheet(catalog, callbacks);
 }
 
 QCoro::Task<> LearningPathController::addStages(QList<RootTopicItemModel> topics) {

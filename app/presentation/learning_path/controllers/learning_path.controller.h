@@ -93,6 +93,10 @@ public:
     QCoro::Task<> moveBlock(int index, int step);
     QCoro::Task<> removeBlock(PlanBlock block);
     QCoro::Task<> setIncludeRemaining(bool include);
+    // Opens the topic picker over the catalogue registered under addStagePickerTag() (made and
+    // registered the first time); its picks change the saved plan. A platform plan is offered
+    // a copy first, and the picker then opens on the copy. Completes once the sheet is shown.
+    QCoro::Task<> openAddStagePicker();
     QCoro::Task<> offerEditableCopy(std::function<QCoro::Task<>()> then = {});
     QCoro::Task<bool> cloneActivePlan();
     // The stage picker's actions.

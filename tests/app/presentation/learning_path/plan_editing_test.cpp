@@ -1,10 +1,12 @@
 // Editing the active plan against a fake service that keeps plans and resolves selector lists:
 // every edit sends the full list, a failed reorder restores the server's order, edits on a
 // platform plan go through the clone sheet and then act on the copy, and the messages.
-#include "tests/app/presentation/learning_path/path_fixture.h"
+#include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/revision/revision_theme.h"
 
 #include <QPushButton>
@@ -13,112 +15,7 @@ using namespace path_testing;
 
 namespace {
 
-struct ServerPlan {
-    qint64 id;
-    QString name;
-    QString type;
-    QString purpose;
-    QJsonArray selectors;  // wire form
-    bool includeRemaining = false;
-};
-
-QJsonObject topicSel(qint64 id) { return QJsonObject{{"sourceType", "TOPIC"}, {"rootTopicId", double(id)}, {"topicTypeId", QJsonValue::Null}}; }
-QJsonObject typeSel(qint64 id) { return QJsonObject{{"sourceType", "TOPIC_TYPE"}, {"rootTopicId", QJsonValue::Null}, {"topicTypeId", double(id)}}; }
-
-RootTopicItemModel topic(qint64 id, qint64 typeId, const QString& name) {
-    RootTopicItemModel t;
-    t.id = id;
-    t.typeId = typeId;
-    t.topic = name;
-    return t;
-}
-
-class PlanEditingTest : public PathTest {
-protected:
-    void SetUp() override {
-        PathTest::SetUp();
-        auth->signIn();
-        service.on("GET", "/v2/me/learning-paths", [this](const FakeRequest& r) {
-            const QString purpose = r.query().queryItemValue("purpose").isEmpty() ? "LEARN" : "REVIEW";
-            QJsonArray out;
-            for (const ServerPlan& p : plans)
-                if (p.purpose == purpose)
-                    out.append(QJsonObject{{"id", double(p.id)}, {"name", p.name}, {"type", p.type}, {"purpose", p.purpose},
-                                           {"isPrimary", p.id == primary}});
-            return FakeResponse::json(QJsonObject{{"data", out}});
-        });
-        service.on("GET", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
-            const QList<QByteArray> parts = r.rawPath.split('/');
-            const ServerPlan* p = find(parts.at(4).toLongLong());
-            if (!p) return FakeResponse::json(QJsonObject{{"message", "no plan"}}, 404);
-            if (r.rawPath.endsWith("/blocks")) return FakeResponse::json(structureOf(*p));
-            return FakeResponse::json(QJsonArray{"كتب"});
-        });
-        service.on("PATCH", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
-            if (patchStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, patchStatus);
-            ServerPlan* p = find(r.rawPath.split('/').at(4).toLongLong());
-            const QJsonObject body = r.jsonObject();
-            if (body.contains("blocks")) p->selectors = body.value("blocks").toArray();
-            if (body.contains("includeRemaining")) p->includeRemaining = body.value("includeRemaining").toBool();
-            return FakeResponse::empty();
-        });
-        service.on("POST", "/v2/me/learning-paths/custom", [this](const FakeRequest& r) {
-            if (createStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, createStatus);
-            const QJsonObject body = r.jsonObject();
-            ServerPlan copy{nextId++, body.value("name").toString(), "CUSTOM",
-                            body.contains("purpose") ? body.value("purpose").toString() : "LEARN", body.value("blocks").toArray(),
-                            body.value("includeRemaining").toBool()};
-            plans.append(copy);
-            primary = copy.id;
-            return FakeResponse::empty();
-        });
-    }
-    ServerPlan* find(qint64 id) {
-        for (ServerPlan& p : plans)
-            if (p.id == id) return &p;
-        return nullptr;
-    }
-    static QJsonObject structureOf(const ServerPlan& p) {
-        QJsonArray blocks;
-        int position = 1;
-        for (const QJsonValue& v : p.selectors) {
-            const QJsonObject s = v.toObject();
-            const bool type = s.value("sourceType").toString() == "TOPIC_TYPE";
-            const qint64 ref = qint64((type ? s.value("topicTypeId") : s.value("rootTopicId")).toDouble());
-            QJsonObject b{{"id", double((type ? 5000 : 1000) + ref)}, {"position", position++}, {"effectiveRootsCount", 3},
-                          {"title", QString(type ? "نوع %1" : "موضوع %1").arg(ref)}, {"sourceType", s.value("sourceType")}};
-            b.insert(type ? "topicTypeId" : "rootTopicId", double(ref));
-            blocks.append(b);
-        }
-        QJsonObject out{{"totalAvailableRoots", 1642}, {"blocks", blocks}, {"coveredRootsCount", 3 * blocks.size()}};
-        if (p.includeRemaining) out.insert("remaining", QJsonObject{{"effectiveRootsCount", 7}});
-        return out;
-    }
-    std::shared_ptr<LearningPathController> open(LearningPathPurpose purpose = LearningPathPurpose::learn) {
-        auto c = std::make_shared<LearningPathController>(paths, learning, std::static_pointer_cast<AuthService>(auth), purpose);
-        runTask(c->load());
-        return c;
-    }
-    QStringList titles(const LearningPathController& c) const {
-        // structure() answers a copy: walk a named one, not a member of the temporary.
-        QStringList out;
-        if (const std::optional<PlanResolvedStructure> s = c.structure())
-            for (const PlanBlock& b : s->blocks) out << b.title;
-        return out;
-    }
-    QList<QJsonObject> patches() const {
-        QList<QJsonObject> out;
-        for (const FakeRequest& r : service.requests("PATCH", "/v2/me/learning-paths/*")) out << r.jsonObject();
-        return out;
-    }
-    CloneJourneySheetContent* cloneSheet() const { return PathTest::find<CloneJourneySheetContent>(); }
-
-    QList<ServerPlan> plans{{1, "خطتي", "CUSTOM", "LEARN", {topicSel(1), topicSel(2), topicSel(3), topicSel(4)}, false}};
-    qint64 primary = 1;
-    qint64 nextId = 100;
-    int patchStatus = 200;
-    int createStatus = 200;
-};
+class PlanEditingTest : public PlanServerTest {};
 
 TEST_F(PlanEditingTest, AReorderShowsAtOnceSendsTheFullListAndAFailureRestoresTheServersOrder) {
     auto c = open();
@@ -346,6 +243,71 @@ TEST_F(PlanEditingTest, CloneSheetScreenshots) {
         ASSERT_TRUE(FakeService::waitUntil([&] { return *answer; }));
         settle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+class AddStagePickerTest : public PlanServerTest {
+protected:
+    void SetUp() override {
+        PlanServerTest::SetUp();
+        indexes = {QJsonObject{{"id", 2}, {"name", "فهرس الموضوعات"}}};
+        indexTopics.insert(2, indexJson(2, "فهرس الموضوعات",
+                                        {typeJson(3, "الأخلاق", {topicJson(1, "موضوع 1", 3, 3), topicJson(5, "الصبر", 3, 3)}),
+                                         typeJson(4, "العبادات", {topicJson(8, "الصلاة", 3, 4)})}));
+    }
+    TopicPickerSheet* picker() const { return PathTest::find<TopicPickerSheet>(); }
+};
+
+TEST_F(AddStagePickerTest, ThePickerReadsOneRegisteredCatalogueAndItsPicksSaveThePlan) {
+    root->resize(600, 900);
+    auto c = open();
+    runTask(c->openAddStagePicker());
+    settle();
+    ASSERT_TRUE(picker());
+    const QString tag = QStringLiteral("add-stage-picker-LEARN");
+    ASSERT_TRUE(platform::Registry::instance().isRegistered<LearningPathBuilderController>(tag));
+    LearningPathBuilderController* catalogue = platform::Registry::instance().find<LearningPathBuilderController>(tag);
+    EXPECT_EQ(&picker()->catalog(), catalogue);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker()->collection() && picker()->collection()->topics().size() == 2; }));
+    settle();
+    // Topic 1 is the plan's first stage already.
+    EXPECT_EQ(picker()->collection()->pickAt(0), (TopicPick{true, 1}));
+    EXPECT_FALSE(picker()->collection()->pickAt(1).picked);
+    QTest::mouseClick(picker()->collection()->viewport(), Qt::LeftButton, {}, picker()->collection()->itemRect(1).center());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !patches().isEmpty(); }));
+    EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(1), topicSel(2), topicSel(3), topicSel(4), topicSel(5)}}}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker()->collection()->pickAt(1).picked; }));
+    EXPECT_EQ(picker()->collection()->pickAt(1), (TopicPick{true, 5}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return nav().isSnackBarOpen(); }));
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «الصبر» إلى رحلتك"});
+    // Closed and opened again: the same catalogue.
+    nav().pop();
+    settle();
+    runTask(c->openAddStagePicker());
+    settle();
+    ASSERT_TRUE(picker());
+    EXPECT_EQ(&picker()->catalog(), catalogue);
+    nav().pop();
+    settle();
+}
+
+TEST_F(AddStagePickerTest, OnAPlatformPlanThePickerOpensOnTheCopy) {
+    plans = {{4, "رحلة الأساس", "DEFAULT", "LEARN", {topicSel(1)}, false}};
+    primary = 4;
+    auto c = open();
+    runTask(c->openAddStagePicker());
+    settle();
+    EXPECT_FALSE(picker());
+    ASSERT_TRUE(cloneSheet());
+    tap(cloneSheet()->cloneButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return picker() != nullptr; }));
+    EXPECT_EQ(c->plan()->id, 100);
+    EXPECT_EQ(snackMessages(), QStringList{"صارت «رحلة الأساس — نسختي» رحلتك — عدّلها كما تشاء"});
+    nav().pop();
+    settle();
 }
 
 }  // namespace
