@@ -151,6 +151,7 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
     shot("grid_end_sheet");
     closeSheet(view);
     c->openSolutions();
+    ASSERT_FALSE(c->missedSolutions().isEmpty());
     c->selectSolution(c->missedSolutions().first());
     pump();
     EXPECT_EQ(view->grid()->inputs().lit, c->solutionPath.peek());
@@ -394,7 +395,7 @@ TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
     advance(850);
     EXPECT_TRUE(c->faceUpCards.peek().isEmpty());
     // Every pair but one matched, from a fixture of the deal: their cards show the meanings.
-    for (int p = 0; p < c->pairCount() - 1; ++p) {
+    for (int p = 0; p < c->pairCount() && c->matchedPairs.peek().size() < c->pairCount() - 1; ++p) {
         if (c->matchedPairs.peek().contains(p)) continue;
         const QList<MemoryCard> cards = MemoryEngine::cardsOfPair(*c->round.peek(), p);
         c->onCardTap(cards.at(0).id);
@@ -410,6 +411,7 @@ TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
     shot("memory_end_sheet");
     closeSheet(view);
     c->openSolutions();
+    ASSERT_EQ(c->missedSolutions().size(), 1);
     c->selectSolution(c->missedSolutions().first());
     pump();
     advance(400);
