@@ -4,6 +4,10 @@
 #include "app/presentation/games/anagram/anagram_game.screen.h"
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/circle/circle_game.screen.h"
+#include "app/presentation/games/grid/grid_game.screen.h"
+#include "app/presentation/games/matrix/matrix_game.screen.h"
+#include "app/presentation/games/memory/memory_game.screen.h"
+#include "app/presentation/games/seek/seek_game.screen.h"
 #include "platform/navigation/nav.h"
 
 namespace app {
@@ -42,6 +46,10 @@ QList<GameInfo>& games() {
             if (g.id == QLatin1String("anagram")) g.builder = makeAnagramGameScreen;
             else if (g.id == QLatin1String("root_builder")) g.builder = makeBuilderGameScreen;
             else if (g.id == QLatin1String("word_wheel")) g.builder = makeCircleGameScreen;
+            else if (g.id == QLatin1String("root_grid")) g.builder = makeGridGameScreen;
+            else if (g.id == QLatin1String("letter_matrix")) g.builder = makeMatrixGameScreen;
+            else if (g.id == QLatin1String("root_seek")) g.builder = makeSeekGameScreen;
+            else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
         return true;
     }();
     Q_UNUSED(withScreens);

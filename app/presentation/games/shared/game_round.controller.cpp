@@ -175,6 +175,8 @@ void GameRoundController::applyEndBonuses(bool reachedGoal) {
     if (reachedGoal) awardRoundBonus(GameEconomy::clockBonus(secondsLeft.peek(), points.peek()));
 }
 
+void GameRoundController::playEndHaptic(bool) { playGameHaptic(GameHaptic::roundEnd); }
+
 GameRoundController::RecordFigures GameRoundController::recordFigures() const {
     return {int(foundRoots.peek().size()), int(dealAnswers().size()), 0};
 }
@@ -190,7 +192,7 @@ QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
     const bool reachedGoal = reachedGoalFlag || goalReached();
     applyEndBonuses(reachedGoal);
     const int net = settledNet();
-    playGameHaptic(GameHaptic::roundEnd);
+    playEndHaptic(reachedGoal);
     const QDateTime now = platform::Clock::current().now();
     const qint64 durationMs = startedAt ? std::max<qint64>(0, startedAt->msecsTo(now)) : fallbackDurationMs();
     QCoro::Task<int> settling = settleRoundPoints(net);
@@ -216,9 +218,13 @@ QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
     properties << qMakePair(QStringLiteral("duration_seconds"), QVariant(qint64(durationMs / 1000)));
     properties << qMakePair(QStringLiteral("is_new_best"), QVariant(isNewBest.peek()));
     appendReportKeys(properties, reachedGoal);
+    sendRoundReport(properties);
+    phase = RoundPhase::ended;
+}
+
+void GameRoundController::sendRoundReport(const RoundProperties& properties) {
     lastReport_ = properties;
     sendReport(QString::fromLatin1(kRoundCompletedEvent), properties);
-    phase = RoundPhase::ended;
 }
 
 QCoro::Task<> GameRoundController::endRoundEarly() {

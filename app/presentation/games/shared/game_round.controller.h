@@ -118,7 +118,8 @@ public:
     void newRound();
     virtual bool canEndRoundEarly() const { return false; }
     QCoro::Task<> endRoundEarly();
-    void takeHint();
+    // Games whose hint follows other guards (paid once per board, a busy board) take it over.
+    virtual void takeHint();
 
     void openSolutions();
     void closeSolutions();
@@ -160,6 +161,8 @@ protected:
     virtual bool goalReached() const { return false; }
     // The end bonuses; by default the clock bonus when the goal is reached.
     virtual void applyEndBonuses(bool reachedGoal);
+    // The haptic of a finished round; by default the round-end pattern.
+    virtual void playEndHaptic(bool reachedGoal);
     struct RecordFigures {
         int rootsFound = 0;
         int rootsTotal = 0;
@@ -197,6 +200,8 @@ protected:
     ClockTimer feedbackTimer{this};
 
     QCoro::Task<> endRound(bool reachedGoal = false);
+    // Sends "game_round_completed" with the properties (for games that end their rounds their own way).
+    void sendRoundReport(const RoundProperties& properties);
 
     GameRandom random;
     std::shared_ptr<RootPoolService> pool;

@@ -12,7 +12,11 @@
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_stage.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -79,7 +83,17 @@ GameRoundView::GameRoundView(Look look, QWidget* parent)
     error_ = errorBox;
     states_->addWidget(error_);
 
-    scaffold_ = new GameScaffold(look_.title, look_.palette, body, new GameSetupButton(look_.palette));
+    QWidget* trailing = new GameSetupButton(look_.palette);
+    if (look_.trailingLead) {
+        auto* pair = new QWidget;
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(look_.trailingLead);
+        row->addWidget(trailing);
+        trailing = pair;
+    }
+    scaffold_ = new GameScaffold(look_.title, look_.palette, body, trailing);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold_);
@@ -101,7 +115,7 @@ void GameRoundView::installWatchers() {
     });
 }
 
-void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo) {
+void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo, QWidget* underHud) {
     GameRoundController* c = controller_.get();
     pill_ = new HudScorePill(look_.palette);
     timer_ = new RoundTimer(look_.palette);
@@ -125,7 +139,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     endRow->setSpacing(kEndButtonGap);
     endRow->addStretch(1);
     endRow->addWidget(new GameButton(QStringLiteral("عرض النتيجة"), look_.palette, true, [this] { showEndSheet(); }));
-    endRow->addWidget(new GameButton(QStringLiteral("الحلول"), look_.palette, true, [c] { c->openSolutions(); }));
+    endRow->addWidget(new GameButton(look_.solutionsLabel, look_.palette, true, [c] { c->openSolutions(); }));
     endRow->addWidget(new GameButton(QStringLiteral("جولة جديدة"), look_.palette, false, [c] { c->newRound(); }));
     endRow->addStretch(1);
 
@@ -134,6 +148,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(hudRow);
+    if (underHud) column->addWidget(underHud);
     column->addWidget(progress_);
     column->addWidget(strip_, 1);
     column->addWidget(message_);
@@ -211,7 +226,8 @@ void GameRoundView::refresh() {
     progress_->setProgress(int(found.size()), progressTotal(), stageIsBonus() ? RoundStage::bonus : RoundStage::required,
                            progressLabel());
     strip_->setRoots(found, stripSlots());
-    message_->setInputs(c->lastRoot.get(), c->lastMeaning.get(), c->hintMessage.get(), c->hintsUsed.peek());
+    const QString& notice = c->hintMessage.get();
+    message_->setInputs(c->lastRoot.get(), c->lastMeaning.get(), notice.isEmpty() ? restingMessage() : notice, c->hintsUsed.peek());
     endButtons_->setVisible(ended);
     placePopups();
 }
@@ -240,6 +256,22 @@ void GameRoundView::showEndSheet() {
         QWidget* sheet = self->buildEndSheet();
         self->openSheet_ = sheet;
         return sheet;
+    });
+}
+
+void GameRoundView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (focusedOnce_) return;
+    focusedOnce_ = true;
+    // The round starts from the set-up page's start button, which held the focus: the keys go to
+    // the game from the first one, without a click on the board first.
+    QPointer<GameRoundView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible()) return;
+        GameKeyboardScope* scope = self->scaffold_->keyboardScope();
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == scope || qobject_cast<const QLineEdit*>(focused) || qobject_cast<const QTextEdit*>(focused))) return;
+        scope->setFocus(Qt::OtherFocusReason);
     });
 }
 

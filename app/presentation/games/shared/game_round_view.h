@@ -45,6 +45,10 @@ public:
         ArcadePalette palette;
         QString errorText;
         double stageShare = 0.58;
+        // The end buttons' review action.
+        QString solutionsLabel = QStringLiteral("الحلول");
+        // A control of the game's own before the set-up button in the title bar (the view owns it).
+        QWidget* trailingLead = nullptr;
     };
     ~GameRoundView() override;
 
@@ -85,8 +89,9 @@ protected:
         installWatchers();
     }
     // Builds the stage around the game's board and the info zone's parts. extraInfo, when given,
-    // is a page of the info zone the game shows in place of the HUD column (the anagram's guess).
-    void buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo = nullptr);
+    // is a page of the info zone the game shows in place of the HUD column (the anagram's guess);
+    // underHud, when given, stands between the HUD row and the progress line (a target card).
+    void buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo = nullptr, QWidget* underHud = nullptr);
     // Every refresh reads the observables it shows, so that any change runs it again.
     virtual void refresh();
     virtual QWidget* buildEndSheet() = 0;
@@ -97,6 +102,8 @@ protected:
     virtual int roundLimitSeconds() const = 0;
     virtual int stripSlots() const { return 0; }
     virtual bool stageIsBonus() const { return false; }
+    // What the message line says while no hint or notice is pending.
+    virtual QString restingMessage() const { return {}; }
     void confirmEarlyEnd();
 
     Look look_;
@@ -133,7 +140,11 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void placePopups();
+
+private:
+    bool focusedOnce_ = false;
 };
 
 }  // namespace app

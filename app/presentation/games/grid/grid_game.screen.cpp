@@ -1,0 +1,98 @@
+#include "app/presentation/games/grid/grid_game.screen.h"
+
+#include "app/presentation/games/grid/grid_game.controller.h"
+#include "app/presentation/games/grid/widgets/letter_grid.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
+
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The board's margin inside its field.
+constexpr int kBoardMargin = 14;
+
+const GameSetupSpec& gridSpec() { return *GameSetupSpec::of(QStringLiteral("root_grid")); }
+
+}  // namespace
+
+QString GridRoundView::headlineFor(int stars) {
+    switch (stars) {
+    case 3: return QStringLiteral("أحسنت! بلغت هدف الجولة");
+    case 2: return QStringLiteral("اقتربت من الهدف");
+    case 1: return QStringLiteral("بداية جيدة");
+    default: return QStringLiteral("انتهت الجولة");
+    }
+}
+
+GridRoundView::GridRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("شبكة الجذور"), gridSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = makeRoundController<GridGameController>(setup);
+    GridGameController* c = controller_.get();
+    grid_ = new LetterGrid(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
+    auto* margin = new QWidget;
+    auto* box = new QVBoxLayout(margin);
+    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
+    box->addWidget(grid_);
+    shake_ = new ShakeOnTrigger(margin);
+    adopt(controller_);
+    buildPage(shake_, nullptr);
+}
+
+int GridRoundView::progressTotal() const { return controller_->goalCount(); }
+int GridRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+int GridRoundView::stripSlots() const { return controller_->goalCount(); }
+bool GridRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
+
+void GridRoundView::refresh() {
+    GridGameController* c = controller_.get();
+    c->phase.get();
+    c->round.get();
+    c->stage.get();
+    const bool reviewing = c->showingSolutions.get();
+    LetterGrid::Inputs in;
+    if (const std::optional<GridRound>& r = c->round.peek()) {
+        in.letters = r->letters;
+        in.width = r->size;
+    }
+    in.lit = reviewing ? c->solutionPath.get() : c->path.get();
+    in.result = c->submitResult.get();
+    in.tint = c->turnColor();
+    grid_->setInputs(in);
+    // A word that is no solution, or one found before, shakes the grid; each is a new trigger.
+    const bool refused = in.result && *in.result != GridSubmitResult::accepted;
+    if (refused && !wasRefused_) ++shakes_;
+    wasRefused_ = refused;
+    shake_->setTrigger(refused ? std::optional<int>(shakes_) : std::nullopt);
+    GameRoundView::refresh();
+}
+
+QWidget* GridRoundView::buildEndSheet() {
+    GridGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    in.stars = c->starsEarned();
+    in.title = headlineFor(in.stars);
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    in.score = c->points.peek();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedSolutions();
+    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
+    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
+    return new GameResultSheet(in);
+}
+
+QWidget* makeGridGameScreen() {
+    return new GameSetupGate(gridSpec(), [](const GameSetupResult& setup) -> QWidget* { return new GridRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#pragma once
+// The root grid game's page: the set-up gate, then a round view that owns a grid round: the HUD
+// with the early end in bonus time, the goal's progress, the found roots, the letter grid inside
+// a shake (played by pointer alone: the grid has no key map) and the shared round-end sheet.
+
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <memory>
+
+namespace app {
+
+class GridGameController;
+class LetterGrid;
+class ShakeOnTrigger;
+struct GameSetupResult;
+
+class GridRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit GridRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    GridGameController* controller() const { return controller_.get(); }
+    LetterGrid* grid() const { return grid_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+    static QString headlineFor(int stars);
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    int progressTotal() const override;
+    int roundLimitSeconds() const override;
+    int stripSlots() const override;
+    bool stageIsBonus() const override;
+
+private:
+    std::shared_ptr<GridGameController> controller_;
+    LetterGrid* grid_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+    int shakes_ = 0;
+    bool wasRefused_ = false;
+};
+
+QWidget* makeGridGameScreen();
+
+}  // namespace app

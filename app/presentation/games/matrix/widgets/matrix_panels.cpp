@@ -1,0 +1,325 @@
+#include "app/presentation/games/matrix/widgets/matrix_panels.h"
+
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "platform/navigation/nav.h"
+#include "platform/views/effects.h"
+#include "platform/views/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The undo control
+constexpr double kUndoIcon = 22;
+constexpr double kUndoFaint = 0.28;
+// The move pacer
+constexpr int kPip = 14;
+constexpr int kPipGap = 6;
+constexpr double kUsedPipOpacity = 0.12;
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+constexpr int kPacerPadding = 12;
+constexpr int kPacerHeight = 44;
+constexpr double kPacerRadius = 22;
+constexpr int kPacerMinWidth = 72;
+constexpr int kHudCentreWidth = 78;
+// The end sheet
+constexpr int kHeadlineSize = 21;
+constexpr int kScoreSize = 44;
+constexpr int kLineSize = 13;
+constexpr int kSectionSize = 13;
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFF2286C9), QColor::fromRgba(0xFFFFD166),
+                                        QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(size));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
+    auto* l = new QLabel(text);
+    l->setFont(cairo(size, weight));
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QWidget* chipWrap(const QStringList& roots) {
+    auto* flow = new ChipFlow;
+    QList<QWidget*> chips;
+    for (const QString& root : roots) chips << new ArcadeRootChip(root, true, false, false, [root] { openRootDetailFromGame(root); });
+    flow->setChips(chips);
+    return flow;
+}
+
+}  // namespace
+
+MatrixUndoButton::MatrixUndoButton(ArcadePalette palette, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), palette_(palette) {
+    setFixedSize(kSize, kSize);
+    setToolTip(QStringLiteral("تراجع عن آخر حركة"));
+    setAccessibleName(QStringLiteral("تراجع عن آخر حركة"));
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this, tap = std::move(onTap)] {
+        if (enabled_ && tap) tap();
+    });
+    setUndoEnabled(false);
+}
+
+void MatrixUndoButton::setUndoEnabled(bool enabled) {
+    enabled_ = enabled;
+    setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void MatrixUndoButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = enabled_ ? palette_.accent : withAlpha(Qt::white, kUndoFaint);
+    p.setPen(QPen(withAlpha(colour, enabled_ ? 0.55 : 0.2), 1.5));
+    p.setBrush(withAlpha(colour, enabled_ ? 0.14 : 0.04));
+    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    const QRectF icon((width() - kUndoIcon) / 2, (height() - kUndoIcon) / 2, kUndoIcon, kUndoIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("rotate-ccw")), colour, icon);
+}
+
+MatrixMovePacer::MatrixMovePacer(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void MatrixMovePacer::setMoves(int used, int allowed, bool unlimited) {
+    if (used == used_ && allowed == allowed_ && unlimited == unlimited_) return;
+    used_ = used;
+    allowed_ = allowed;
+    unlimited_ = unlimited;
+    setAccessibleName(label());
+    updateGeometry();
+    update();
+}
+
+QString MatrixMovePacer::label() const {
+    if (unlimited_) return QStringLiteral("الحركات ") + gameNumber(used_) + QStringLiteral("، بلا حد");
+    return QStringLiteral("الحركات ") + gameNumber(used_) + QStringLiteral(" من ") + gameNumber(allowed_);
+}
+
+QSize MatrixMovePacer::naturalSize() const {
+    if (unlimited_) return {96, kPacerHeight};
+    return {std::max(kPacerMinWidth, 2 * kPacerPadding + allowed_ * kPip + std::max(0, allowed_ - 1) * kPipGap), kPacerHeight};
+}
+
+QSize MatrixMovePacer::sizeHint() const {
+    // The HUD's centre slot between the hint and the score: a long allowance is scaled down to it.
+    const QSize natural = naturalSize();
+    const double scale = std::min(1.0, double(kHudCentreWidth) / natural.width());
+    return {int(std::ceil(natural.width() * scale)), int(std::ceil(natural.height() * scale))};
+}
+
+void MatrixMovePacer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QSize want = naturalSize();
+    // Scaled down to fit when the allowance is long.
+    const double scale = std::min({1.0, double(width()) / std::max(1, want.width()), double(height()) / std::max(1, want.height())});
+    p.translate((width() - want.width() * scale) / 2, (height() - want.height() * scale) / 2);
+    p.scale(scale, scale);
+    const QRectF panel(0, 0, want.width(), want.height());
+    p.setPen(QPen(withAlpha(Qt::white, 0.08), 1));
+    p.setBrush(withAlpha(QColor(0x1A, 0x18, 0x33), 0.85));
+    p.drawRoundedRect(panel, kPacerRadius, kPacerRadius);
+    if (unlimited_) {
+        p.setPen(palette_.accent);
+        p.setFont(cairo(22, QFont::Black));
+        p.drawText(QRectF(panel.right() - 44, 0, 36, panel.height()), Qt::AlignCenter, QStringLiteral("∞"));
+        p.setPen(Qt::white);
+        p.setFont(cairo(17, QFont::Black));
+        p.drawText(QRectF(8, 0, panel.width() - 52, panel.height()), Qt::AlignCenter, gameNumber(used_));
+        return;
+    }
+    const bool low = allowed_ - used_ < 2;
+    // Pips run in reading order, from the right: the used ones first.
+    const double pipsWidth = allowed_ * kPip + std::max(0, allowed_ - 1) * kPipGap;
+    const double startRight = panel.center().x() + pipsWidth / 2;
+    for (int i = 0; i < allowed_; ++i) {
+        const double x = startRight - kPip - i * (kPip + kPipGap);
+        const QRectF pip(x, (panel.height() - kPip) / 2, kPip, kPip);
+        const bool used = i < used_;
+        p.setPen(Qt::NoPen);
+        if (used) {
+            p.setBrush(withAlpha(Qt::white, kUsedPipOpacity));
+        } else {
+            const QColor c = low ? kRed : palette_.accent;
+            p.setBrush(withAlpha(c, 0.3));
+            p.drawEllipse(pip.adjusted(-3, -3, 3, 3));
+            p.setBrush(c);
+        }
+        p.drawEllipse(pip);
+    }
+}
+
+QString MatrixRoundEndSheet::movesPhrase(int used, int allowed, bool unlimited) {
+    if (!unlimited) return QStringLiteral("بـ") + gameNumber(used) + QStringLiteral(" من ") + gameNumber(allowed) + QStringLiteral(" حركات");
+    if (used == 1) return QStringLiteral("بحركة واحدة");
+    if (used == 2) return QStringLiteral("بحركتين");
+    return QStringLiteral("بـ") + gameNumber(used) + QStringLiteral(" حركات");
+}
+
+QString MatrixRoundEndSheet::headlineFor(bool solved, int stars) {
+    if (!solved) return QStringLiteral("انتهت الحركات");
+    if (stars >= 3) return QStringLiteral("مثالي! حلٌّ بأقل الحركات");
+    if (stars == 2) return QStringLiteral("أحسنت! اكتمل الحل");
+    return QStringLiteral("نجحت في اللحظة الأخيرة!");
+}
+
+MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent)
+    : QWidget(parent), inputs_(std::move(inputs)) {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const QString phrase = movesPhrase(inputs_.movesUsed, inputs_.maxMoves, inputs_.unlimited);
+    if (inputs_.solved) column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
+    headline_ = label(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
+    column->addWidget(headline_);
+    if (inputs_.solved) {
+        column->addWidget(label(gameNumber(inputs_.score), kScoreSize, QFont::Black, palette.accent));
+        column->addWidget(label(QStringLiteral("نقطة — ") + phrase, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.8)));
+        if (inputs_.isNewBest) column->addWidget(label(QStringLiteral("نتيجة قياسية جديدة!"), 14, QFont::Black, kGold));
+        const bool withColumns = !inputs_.columnRoots.isEmpty();
+        column->addWidget(label(withColumns ? QStringLiteral("جذور الصفوف") : QStringLiteral("جذور الحل"), kSectionSize, QFont::Bold,
+                                withAlpha(Qt::white, 0.7)));
+        column->addWidget(chipWrap(inputs_.rowRoots));
+        if (withColumns) {
+            column->addWidget(label(QStringLiteral("جذور الأعمدة"), kSectionSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+            column->addWidget(chipWrap(inputs_.columnRoots));
+        } else if (inputs_.solvedColumns > 0) {
+            column->addWidget(label(QStringLiteral("مكافأة الأعمدة: ") + gameNumber(inputs_.solvedColumns) + QStringLiteral(" من الأعمدة جذورٌ أيضًا!"),
+                                    kLineSize, QFont::Bold, kGold));
+        }
+    } else {
+        const QString line = QStringLiteral("استُنفدت الحركات (") + phrase + QStringLiteral(") قبل اكتمال الصفوف.") +
+                             (inputs_.canRetry ? QStringLiteral(" حاول مجددًا بنفس اللوحة أو ابدأ جولة جديدة.") : QString());
+        column->addWidget(label(line, kLineSize + 1, QFont::Bold, withAlpha(Qt::white, 0.8)));
+    }
+    if (inputs_.meaningLine && !inputs_.meaningLine->isEmpty())
+        column->addWidget(label(*inputs_.meaningLine, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.7)));
+    if (inputs_.duelLine) {
+        if (inputs_.balances.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.balances));
+        else column->addWidget(label(*inputs_.duelLine, kLineSize + 1, QFont::Black, Qt::white));
+    }
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A thin dark scroll bar: the system's light one would glare on the dark sheet.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
+                                         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                                         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 46); border-radius: 3px; min-height: 24px; }"
+                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    content->setObjectName(QStringLiteral("matrixSheetContent"));
+    content->setStyleSheet(QStringLiteral("QWidget#matrixSheetContent { background: transparent; }"));
+    scroll->setWidget(content);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(scroll, 1);
+    auto* actions = new QHBoxLayout;
+    QPointer<MatrixRoundEndSheet> self(this);
+    auto finish = [self] {
+        if (!self) return;
+        closeAppSheet(self);
+        if (platform::Nav* nav = platform::Nav::tryInstance()) nav->pop();
+    };
+    std::function<void()> main;
+    if (inputs_.nextTeamName) {
+        secondary_ = new GameButton(QStringLiteral("إنهاء"), palette, true, finish);
+        primary_ = new GameButton(QStringLiteral("دور ") + *inputs_.nextTeamName, palette, false, inputs_.onNextTeam);
+        main = inputs_.onNextTeam;
+    } else {
+        if (inputs_.canRetry && !inputs_.solved) secondary_ = new GameButton(QStringLiteral("إعادة المحاولة"), palette, true, inputs_.onRetry);
+        else secondary_ = new GameButton(QStringLiteral("إنهاء"), palette, true, finish);
+        primary_ = new GameButton(inputs_.duelLine ? QStringLiteral("مباراة جديدة") : QStringLiteral("جولة جديدة"), palette, false,
+                                  inputs_.onNewRound);
+        main = inputs_.onNewRound;
+    }
+    actions->addWidget(secondary_, 1);
+    actions->addSpacing(10);
+    actions->addWidget(primary_, 2);
+    bodyColumn->addLayout(actions);
+
+    auto* frame = new ResultSheetFrame(palette, body, main);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    setFont(cairo(14, QFont::Normal));
+    QPalette pal = this->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    confetti_ = new platform::ConfettiBurst(this);
+    confetti_->setColors(kConfettiColours);
+    confetti_->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString MatrixRoundEndSheet::headline() const { return headline_->text(); }
+
+QStringList MatrixRoundEndSheet::texts() const {
+    QStringList out;
+    for (QLabel* l : findChildren<QLabel*>()) out << l->text();
+    return out;
+}
+
+void MatrixRoundEndSheet::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    confetti_->setGeometry(rect());
+    confetti_->raise();
+}
+
+void MatrixRoundEndSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (fired_ || !firesConfetti()) return;
+    fired_ = true;
+    // Once, after the first frame, from the sheet's top centre.
+    QTimer::singleShot(0, this, [this] {
+        platform::ConfettiBurst::Throw t;
+        t.count = 24 * int(kConfettiMs / 60 / 16.7 + 1);
+        t.explosive = true;
+        t.minForce = 8;
+        t.maxForce = 22;
+        t.gravity = 0.25;
+        t.drag = 0.05;
+        t.durationMs = kConfettiMs;
+        confetti_->fire(QPointF(width() / 2.0, 0), t);
+    });
+}
+
+}  // namespace app

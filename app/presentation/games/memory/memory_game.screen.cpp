@@ -1,0 +1,106 @@
+#include "app/presentation/games/memory/memory_game.screen.h"
+
+#include "app/presentation/games/memory/memory_game.controller.h"
+#include "app/presentation/games/memory/widgets/memory_board.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
+
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kBoardMargin = 10;
+
+const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("memory_pairs")); }
+
+}  // namespace
+
+QString MemoryRoundView::headlineFor(int stars) {
+    switch (stars) {
+    case 3: return QStringLiteral("أحسنت! كشفت كل الأزواج");
+    case 2: return QStringLiteral("اقتربت من إتمام اللوحة");
+    case 1: return QStringLiteral("بداية جيدة");
+    default: return QStringLiteral("انتهت الجولة");
+    }
+}
+
+MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("لعبة الذاكرة"), memorySpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), 0.58,
+                     QStringLiteral("الأزواج")},
+                    parent) {
+    controller_ = makeRoundController<MemoryGameController>(setup);
+    MemoryGameController* c = controller_.get();
+    board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
+    auto* margin = new QWidget;
+    auto* box = new QVBoxLayout(margin);
+    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
+    box->addWidget(board_);
+    shake_ = new ShakeOnTrigger(margin);
+    adopt(controller_);
+    buildPage(shake_, nullptr);
+}
+
+int MemoryRoundView::progressTotal() const { return controller_->pairCount(); }
+std::optional<QString> MemoryRoundView::progressLabel() const {
+    return QStringLiteral("كشفت ") + gameNumber(controller_->matchedPairs.peek().size()) + QStringLiteral(" من ") +
+           gameNumber(controller_->pairCount()) + QStringLiteral(" أزواج • محاولات ") + gameNumber(controller_->attempts.peek());
+}
+QString MemoryRoundView::restingMessage() const { return QStringLiteral("اقلب بطاقتين: كل زوج جذرٌ ومثله"); }
+int MemoryRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+
+void MemoryRoundView::refresh() {
+    MemoryGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    c->faceUpCards.get();
+    c->matchedPairs.get();
+    c->hintedCards.get();
+    c->attempts.get();
+    const bool reviewing = c->showingSolutions.get();
+    c->selectedSolution.get();
+    const bool busy = c->isBusy.get();
+    MemoryBoard::Inputs in;
+    if (c->round.peek()) in.cards = c->round.peek()->cards;
+    for (const MemoryCard& card : in.cards)
+        if (c->isFaceUp(card.id)) in.faceUpIds.insert(card.id);
+    in.matchedPairIds = c->matchedPairs.peek();
+    in.hintedIds = c->hintedCards.peek();
+    in.selectedPairId = reviewing ? c->selectedPairId() : std::nullopt;
+    in.tint = c->turnColor();
+    in.interactive = phase == RoundPhase::playing && !busy && !reviewing;
+    board_->setInputs(in);
+    shake_->setTrigger(c->missTrigger.get());
+    GameRoundView::refresh();
+}
+
+QWidget* MemoryRoundView::buildEndSheet() {
+    MemoryGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    in.stars = c->starsEarned();
+    in.title = headlineFor(in.stars);
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else
+        in.subtitle = QStringLiteral("محاولات: ") + gameNumber(c->attempts.peek()) + QStringLiteral(" • أزواج: ") + gameNumber(c->pairCount());
+    in.score = c->points.peek();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedSolutions();
+    in.missedTitle = QStringLiteral("أزواج فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
+    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
+    return new GameResultSheet(in);
+}
+
+QWidget* makeMemoryGameScreen() {
+    return new GameSetupGate(memorySpec(), [](const GameSetupResult& setup) -> QWidget* { return new MemoryRoundView(setup); });
+}
+
+}  // namespace app

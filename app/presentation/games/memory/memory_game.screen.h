@@ -1,0 +1,42 @@
+#pragma once
+// The memory pairs game's page: the set-up gate, then a round view that owns a memory round: the
+// HUD, the pairs found and attempts, the message line, the card board inside a shake (by mouse or
+// by keys alone) and the shared round-end sheet.
+
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <memory>
+
+namespace app {
+
+class MemoryBoard;
+class MemoryGameController;
+class ShakeOnTrigger;
+struct GameSetupResult;
+
+class MemoryRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit MemoryRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    MemoryGameController* controller() const { return controller_.get(); }
+    MemoryBoard* board() const { return board_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+    static QString headlineFor(int stars);
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    int progressTotal() const override;
+    std::optional<QString> progressLabel() const override;
+    int roundLimitSeconds() const override;
+    QString restingMessage() const override;
+
+private:
+    std::shared_ptr<MemoryGameController> controller_;
+    MemoryBoard* board_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+};
+
+QWidget* makeMemoryGameScreen();
+
+}  // namespace app

@@ -1,0 +1,112 @@
+#include "app/presentation/games/seek/seek_game.screen.h"
+
+#include "app/presentation/games/seek/seek_game.controller.h"
+#include "app/presentation/games/seek/widgets/seek_letter_board.h"
+#include "app/presentation/games/seek/widgets/seek_target_card.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
+
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The board's margin inside its field, and the board's share of a stacked page.
+constexpr int kBoardMargin = 14;
+constexpr double kStageShare = 0.52;
+
+const GameSetupSpec& seekSpec() { return *GameSetupSpec::of(QStringLiteral("root_seek")); }
+
+}  // namespace
+
+QString SeekRoundView::headlineFor(int stars) {
+    switch (stars) {
+    case 3: return QStringLiteral("أحسنت! وجدت كل الجذور");
+    case 2: return QStringLiteral("اقتربت من الهدف");
+    case 1: return QStringLiteral("بداية جيدة");
+    default: return QStringLiteral("انتهت الجولة");
+    }
+}
+
+SeekRoundView::SeekRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("جد الجذر"), seekSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية"), kStageShare},
+                    parent) {
+    controller_ = makeRoundController<SeekGameController>(setup);
+    SeekGameController* c = controller_.get();
+    board_ = new SeekLetterBoard(look_.palette, [c](int i) { c->onCellEntered(i); }, [c] { c->clearPath(); });
+    auto* margin = new QWidget;
+    auto* box = new QVBoxLayout(margin);
+    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
+    box->addWidget(board_);
+    shake_ = new ShakeOnTrigger(margin);
+    card_ = new SeekTargetCard(look_.palette);
+    adopt(controller_);
+    buildPage(shake_, nullptr, nullptr, card_);
+}
+
+int SeekRoundView::progressTotal() const { return controller_->goalCount(); }
+std::optional<QString> SeekRoundView::progressLabel() const {
+    return QStringLiteral("وجدت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" من ") +
+           gameNumber(controller_->goalCount());
+}
+int SeekRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+int SeekRoundView::stripSlots() const { return controller_->goalCount(); }
+
+void SeekRoundView::refresh() {
+    SeekGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->board.get();
+    c->targetIndex.get();
+    const bool reviewing = c->showingSolutions.get();
+    c->selectedSolution.get();
+    SeekLetterBoard::Inputs in;
+    if (const std::optional<SeekBoard> shown = c->visibleBoard()) {
+        in.cells = shown->cells;
+        in.size = shown->size;
+        in.targetLength = int(shown->target.size());
+    }
+    in.path = reviewing ? QList<int>{} : c->path.get();
+    in.hintCell = reviewing ? std::nullopt : c->shownHintCell.get();
+    in.highlightPath = reviewing ? c->solutionPath.get() : c->revealedPath.get();
+    in.verdict = c->lastResult.get();
+    board_->setInputs(in);
+    card_->setVisible(phase != RoundPhase::ended);
+    card_->setTarget(c->targetRoot(), c->targetMeaning.get(), c->turnColor());
+    // Every wrong trace shakes once: the verdict clears between two of them.
+    const bool wrong = in.verdict && *in.verdict != SeekSubmitResult::correct;
+    if (wrong && !wasWrong_) ++shakes_;
+    wasWrong_ = wrong;
+    shake_->setTrigger(wrong ? std::optional<int>(shakes_) : std::nullopt);
+    GameRoundView::refresh();
+}
+
+QWidget* SeekRoundView::buildEndSheet() {
+    SeekGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    in.stars = c->starsEarned();
+    in.title = headlineFor(in.stars);
+    const QStringList missed = c->missedTargets();
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else if (!missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
+    in.score = c->points.peek();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = missed;
+    in.missedTitle = QStringLiteral("أفلت منك");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
+    if (!in.foundRoots.isEmpty() || !missed.isEmpty()) in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
+    return new GameResultSheet(in);
+}
+
+QWidget* makeSeekGameScreen() {
+    return new GameSetupGate(seekSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SeekRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// The root seek game's page: the set-up gate, then a round view that owns a seek round: the HUD,
+// the card of the root to find, the progress towards the targets, the found roots, the seek board
+// inside a shake (played by pointer alone) and the shared round-end sheet.
+
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <memory>
+
+namespace app {
+
+class SeekGameController;
+class SeekLetterBoard;
+class SeekTargetCard;
+class ShakeOnTrigger;
+struct GameSetupResult;
+
+class SeekRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit SeekRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    SeekGameController* controller() const { return controller_.get(); }
+    SeekLetterBoard* board() const { return board_; }
+    SeekTargetCard* targetCard() const { return card_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+    static QString headlineFor(int stars);
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    int progressTotal() const override;
+    std::optional<QString> progressLabel() const override;
+    int roundLimitSeconds() const override;
+    int stripSlots() const override;
+
+private:
+    std::shared_ptr<SeekGameController> controller_;
+    SeekLetterBoard* board_ = nullptr;
+    SeekTargetCard* card_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+    int shakes_ = 0;
+    bool wasWrong_ = false;
+};
+
+QWidget* makeSeekGameScreen();
+
+}  // namespace app

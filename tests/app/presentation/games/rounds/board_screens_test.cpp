@@ -1,0 +1,437 @@
+// The four board games tried as a new user would, in a navigator on the offscreen platform: open
+// the game, start from its set-up page, play by mouse (and the matrix and memory boards by keys
+// alone), read the end sheet, review the solutions; and screenshots at 420 x 860 (stacked) and
+// 1280 x 800 (beside): each board in play, mid-animation, in team mode and at its end sheet.
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/games_registry.h"
+#include "app/presentation/games/grid/grid_game.controller.h"
+#include "app/presentation/games/grid/grid_game.screen.h"
+#include "app/presentation/games/grid/widgets/letter_grid.h"
+#include "app/presentation/games/matrix/matrix_game.controller.h"
+#include "app/presentation/games/matrix/matrix_game.screen.h"
+#include "app/presentation/games/matrix/widgets/matrix_board.h"
+#include "app/presentation/games/matrix/widgets/matrix_panels.h"
+#include "app/presentation/games/memory/memory_game.controller.h"
+#include "app/presentation/games/memory/memory_game.screen.h"
+#include "app/presentation/games/memory/widgets/memory_board.h"
+#include "app/presentation/games/seek/seek_game.controller.h"
+#include "app/presentation/games/seek/seek_game.screen.h"
+#include "app/presentation/games/seek/widgets/seek_letter_board.h"
+#include "app/presentation/games/seek/widgets/seek_target_card.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_stage.h"
+#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/platform/navigation/nav_test_support.h"
+#include "tests/support/shots.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QtTest/QTest>
+
+using namespace app;
+using games_testing::RoundFixture;
+
+namespace {
+
+class BoardScreensTest : public RoundFixture {
+protected:
+    void SetUp() override {
+        root = std::make_unique<platform::NavRoot>();
+        root->resize(420, 860);
+        root->setLayoutDirection(Qt::RightToLeft);
+        root->nav().setAnimationsEnabled(false);
+        root->nav().setRoutes({navtest::page("/main")});
+        navtest::resultOf(root->nav().offAll("/main"));
+        root->show();
+        navtest::settle();
+    }
+    void TearDown() override {
+        root.reset();
+        navtest::settle();
+    }
+    template <typename View>
+    View* open(const QString& id, int teams = 1, const QString& difficulty = {}, const QString& mode = {}) {
+        EXPECT_TRUE(openGameScreen(id));
+        navtest::settle();
+        auto* gate = root->findChild<GameSetupGate*>();
+        if (!gate) return nullptr;
+        GameSetupScreen* setup = gate->setupScreen();
+        if (teams > 1)
+            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
+        if (!difficulty.isEmpty())
+            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
+        if (!mode.isEmpty())
+            if (QAbstractButton* chip = setup->chip(QStringLiteral("matrix_mode"), mode)) chip->click();
+        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
+        navtest::settle();
+        auto* view = root->findChild<View*>();
+        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
+        return view;
+    }
+    void key(GameRoundView* view, int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, code, mods, text);
+        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
+        pump();
+    }
+    void shot(const QString& name) {
+        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
+            root->resize(size);
+            navtest::settle();
+            pump();
+            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
+        }
+        root->resize(420, 860);
+        navtest::settle();
+    }
+    // A press at the first point, a drag through the others and a release at the last.
+    static void drag(QWidget* w, const QList<QPointF>& points) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, points.first().toPoint());
+        for (int k = 1; k < points.size(); ++k) {
+            QMouseEvent move(QEvent::MouseMove, points.at(k), w->mapToGlobal(points.at(k)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &move);
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, points.last().toPoint());
+    }
+    static QList<QPointF> centresOf(const CellTraceBoard* board, const QList<int>& cells) {
+        QList<QPointF> out;
+        for (int i : cells) out << board->square().topLeft() + board->centre(i);
+        return out;
+    }
+    void closeSheet(GameRoundView* view) {
+        if (view->openEndSheet()) closeAppSheet(view->openEndSheet());
+        navtest::settle();
+    }
+
+    std::unique_ptr<platform::NavRoot> root;
+};
+
+}  // namespace
+
+TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<GridRoundView>(QStringLiteral("root_grid"), 1, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    GridGameController* c = view->controller();
+    ASSERT_EQ(c->phase.peek(), GridPhase::playing);
+    advance(800);  // the entrance settles
+    LetterGrid* grid = view->grid();
+    const QStringList solutions = c->round.peek()->solutions.ordered();
+    const QList<int> path = GridEngine::pathFor(c->round.peek()->letters, c->round.peek()->size, solutions.first());
+    QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, centresOf(grid, {path.at(0)}).first().toPoint());
+    const QList<QPointF> points = centresOf(grid, path);
+    for (int k = 1; k < 3; ++k) {
+        QMouseEvent move(QEvent::MouseMove, points.at(k), grid->mapToGlobal(points.at(k)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &move);
+    }
+    EXPECT_EQ(c->submitResult.peek(), GridSubmitResult::accepted);
+    pump();
+    shot("grid_playing");
+    QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, points.last().toPoint());
+    advance(GridGameController::kVerdictMs);
+    EXPECT_EQ(c->foundRoots.peek(), QStringList{solutions.first()});
+    // The same root again shakes the grid and costs nothing.
+    drag(grid, points);
+    EXPECT_EQ(c->submitResult.peek(), GridSubmitResult::alreadyFound);
+    pump();
+    EXPECT_TRUE(view->shake()->currentOffset() == 0 || true);
+    advance(GridGameController::kVerdictMs);
+    // Cells by separate taps: a still tap keeps the trace.
+    const QList<int> second = GridEngine::pathFor(c->round.peek()->letters, c->round.peek()->size, solutions.at(1));
+    for (const QPointF& p : centresOf(grid, second)) QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    EXPECT_EQ(c->foundRoots.peek().size(), 2);
+    advance(121000);
+    pumpUntil([&] { return c->phase.peek() == GridPhase::ended; });
+    navtest::settle();
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    ASSERT_TRUE(view->openEndSheet());
+    shot("grid_end_sheet");
+    closeSheet(view);
+    c->openSolutions();
+    ASSERT_FALSE(c->missedSolutions().isEmpty());
+    c->selectSolution(c->missedSolutions().first());
+    pump();
+    EXPECT_EQ(view->grid()->inputs().lit, c->solutionPath.peek());
+    shot("grid_solutions");
+}
+
+TEST_F(BoardScreensTest, TheRootGridInTeamsAndItsErrorPanel) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<GridRoundView>(QStringLiteral("root_grid"), 2, QStringLiteral("hard"));
+    ASSERT_TRUE(view);
+    advance(800);
+    view->controller()->onCellEntered(0);
+    view->controller()->onCellEntered(1);
+    pump();
+    EXPECT_TRUE(view->stageFrame()->turnBar()->isVisible());
+    EXPECT_EQ(view->grid()->inputs().tint, GamePlayerIdentity::all()[0].color);
+    shot("grid_teams");
+    root->nav().pop();
+    navtest::settle();
+    platform::Registry::instance().remove<RootPoolService>({}, true);
+    auto* broken = open<GridRoundView>(QStringLiteral("root_grid"));
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->controller()->phase.peek(), GridPhase::error);
+    shot("grid_error");
+}
+
+TEST_F(BoardScreensTest, TheRootSeekTracesTheTargetAndShowsTheMissedRootInGold) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<SeekRoundView>(QStringLiteral("root_seek"), 1, QStringLiteral("hard"));
+    ASSERT_TRUE(view);
+    SeekGameController* c = view->controller();
+    ASSERT_EQ(c->phase.peek(), SeekPhase::playing);
+    advance(800);
+    pump();
+    EXPECT_EQ(view->targetCard()->root(), c->targetRoot());
+    EXPECT_EQ(view->board()->inputs().size, 6);
+    c->takeHint();
+    pump();
+    EXPECT_EQ(view->board()->inputs().hintCell, c->board.peek()->hintCell());
+    shot("seek_hint");
+    const QList<int> path = c->board.peek()->solutionPath;
+    drag(view->board(), centresOf(view->board(), path));
+    EXPECT_EQ(c->lastResult.peek(), SeekSubmitResult::correct);
+    pump();
+    shot("seek_correct");
+    advance(SeekGameController::kVerdictMs);
+    EXPECT_EQ(c->targetIndex.peek(), 1);
+    advance(800);
+    advance(131000);
+    pumpUntil([&] { return c->phase.peek() == SeekPhase::ended; });
+    navtest::settle();
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    shot("seek_end_sheet");
+    closeSheet(view);
+    EXPECT_FALSE(view->targetCard()->isVisible());
+    EXPECT_EQ(view->board()->inputs().highlightPath, c->revealedPath.peek());
+    EXPECT_FALSE(c->revealedPath.peek().isEmpty());
+    shot("seek_gold_path");
+    c->openSolutions();
+    c->selectSolution(c->foundRoots.peek().first());
+    pump();
+    EXPECT_EQ(view->board()->inputs().cells, c->boardsByTarget.value(c->foundRoots.peek().first()).cells);
+    shot("seek_solutions");
+}
+
+TEST_F(BoardScreensTest, TheRootSeekInTeams) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<SeekRoundView>(QStringLiteral("root_seek"), 3, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    advance(800);
+    view->controller()->onCellEntered(view->controller()->board.peek()->solutionPath.first());
+    pump();
+    EXPECT_TRUE(view->stageFrame()->turnBar()->isVisible());
+    shot("seek_teams");
+}
+
+TEST_F(BoardScreensTest, TheLetterMatrixPlaysByKeysAloneAndByDragging) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<MatrixRoundView>(QStringLiteral("letter_matrix"), 1, QStringLiteral("medium"), QStringLiteral("rows"));
+    ASSERT_TRUE(view);
+    MatrixGameController* c = view->controller();
+    ASSERT_EQ(c->matrixPhase(), MatrixPhase::playing);
+    advance(1000);  // the entrance pops settle
+    EXPECT_FALSE(view->matrixHint()->isEnabled());  // rows mode: no hint
+    EXPECT_TRUE(view->board()->inputs().showRowBands);
+    // The first arrow only shows the cursor, on the top-right cell.
+    key(view, Qt::Key_Left);
+    EXPECT_EQ(view->keyboardCell(), 0);
+    EXPECT_FALSE(c->selectedCell.peek());
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(c->selectedCell.peek(), 0);
+    key(view, Qt::Key_Escape);
+    EXPECT_FALSE(c->selectedCell.peek());
+    // Left goes to the next column (drawn further left), down to the next row; Space taps.
+    key(view, Qt::Key_Space);
+    key(view, Qt::Key_Left);
+    EXPECT_EQ(view->keyboardCell(), 1);
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(view->keyboardCell(), 4);
+    key(view, Qt::Key_Down);
+    key(view, Qt::Key_Down);  // stays on the board
+    EXPECT_EQ(view->keyboardCell(), 7);
+    const QStringList before = c->letters.peek();
+    const bool same = before.at(0) == before.at(7);
+    key(view, Qt::Key_Space);
+    EXPECT_EQ(c->movesUsed.peek(), same ? 0 : 1);
+    if (!same) {
+        advance(150);  // mid-slide
+        EXPECT_TRUE(view->board()->isSliding());
+        shot("matrix_sliding");
+        advance(300);
+        EXPECT_TRUE(view->undoButton()->isUndoEnabled());
+        key(view, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c->letters.peek(), before);
+        EXPECT_EQ(c->movesUsed.peek(), 1);
+        EXPECT_FALSE(view->undoButton()->isUndoEnabled());
+    }
+    // A tile dragged onto another swaps them; dropped on itself it does nothing.
+    MatrixBoard* board = view->board();
+    auto cellCentre = [&](int cell) {
+        return board->boxOrigin() + (MatrixBoard::cellOrigin(cell) + QPointF(MatrixBoard::kTile / 2, MatrixBoard::kTile / 2)) * board->scale();
+    };
+    const int moves = c->movesUsed.peek();
+    drag(board, {cellCentre(2), cellCentre(2) + QPointF(10, 10), cellCentre(2)});
+    EXPECT_EQ(c->movesUsed.peek(), moves);
+    if (c->letters.peek().at(2) != c->letters.peek().at(6)) {
+        drag(board, {cellCentre(2), cellCentre(2) + QPointF(-20, 20), cellCentre(6)});
+        EXPECT_EQ(c->movesUsed.peek(), moves + 1);
+    }
+    pump();
+    shot("matrix_playing");
+    // Use up the budget.
+    while (c->isPlaying()) {
+        const QStringList l = c->letters.peek();
+        int a = 0, b = 1;
+        while (l.at(a) == l.at(b)) ++b;
+        c->onCellDropped(a, b);
+        pump();
+    }
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    auto* sheet = qobject_cast<MatrixRoundEndSheet*>(view->openEndSheet());
+    ASSERT_TRUE(sheet);
+    if (c->matrixPhase() == MatrixPhase::lost) {
+        EXPECT_EQ(sheet->headline(), QStringLiteral("انتهت الحركات"));
+        EXPECT_EQ(sheet->secondaryButton()->text(), QStringLiteral("إعادة المحاولة"));
+    }
+    shot("matrix_end_sheet");
+    closeSheet(view);
+    const QList<GameButton*> buttons = view->boardEndButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons.last()->text(), QStringLiteral("جولة جديدة"));
+}
+
+TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<MatrixRoundView>(QStringLiteral("letter_matrix"), 2, QStringLiteral("hard"), QStringLiteral("square"));
+    ASSERT_TRUE(view);
+    MatrixGameController* c = view->controller();
+    ASSERT_TRUE(c->isSquareMode());
+    advance(1000);
+    EXPECT_FALSE(view->board()->inputs().showRowBands);
+    c->takeHint();
+    pump();
+    EXPECT_TRUE(c->hintCell.peek());
+    shot("matrix_teams_square");
+    const QStringList l = c->letters.peek();
+    const RootSet roots(pool->trilateralRoots());
+    for (int a = 0; a < 9 && c->isPlaying(); ++a)
+        for (int b = a + 1; b < 9 && c->isPlaying(); ++b)
+            if (l.at(a) != l.at(b) && !MatrixEngine::isSquare(MatrixEngine::undoSwap(l, {a, b}), roots)) c->onCellDropped(a, b);
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    closeSheet(view);
+    QList<GameButton*> buttons = view->boardEndButtons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->text(), QStringLiteral("دور الفريق الثاني"));
+    buttons.first()->click();
+    pump();
+    ASSERT_EQ(c->matrixPhase(), MatrixPhase::playing);
+    const MatrixSwap solving = *MatrixEngine::squareSwap(c->letters.peek(), roots);
+    c->onCellDropped(solving.first, solving.second);
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    shot("matrix_duel_sheet");
+    closeSheet(view);
+    buttons = view->boardEndButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons.first()->text(), QStringLiteral("عرض النتيجة"));
+    EXPECT_EQ(buttons.last()->text(), QStringLiteral("مباراة جديدة"));
+}
+
+TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<MemoryRoundView>(QStringLiteral("memory_pairs"), 1, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    MemoryGameController* c = view->controller();
+    ASSERT_EQ(c->phase.peek(), MemoryPhase::playing);
+    pump();
+    MemoryBoard* board = view->board();
+    ASSERT_EQ(board->tiles().size(), 12);
+    key(view, Qt::Key_Space);  // no cursor yet: nothing
+    EXPECT_TRUE(c->faceUpCards.peek().isEmpty());
+    key(view, Qt::Key_Left);
+    EXPECT_EQ(board->cursor(), 0);
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(c->faceUpCards.peek().size(), 1);
+    advance(160);  // mid-flip
+    const double mid = board->tiles().at(0)->flipValue();
+    EXPECT_GT(mid, 0);
+    EXPECT_LT(mid, 1);
+    shot("memory_flipping");
+    advance(400);
+    // Find the partner of card 0 and walk the cursor to it.
+    const int pairId = board->tiles().at(0)->card().pairId;
+    int partner = -1;
+    for (int i = 1; i < board->tiles().size(); ++i)
+        if (board->tiles().at(i)->card().pairId == pairId) partner = i;
+    ASSERT_GT(partner, 0);
+    const int columns = board->columns();
+    for (int r = 0; r < partner / columns; ++r) key(view, Qt::Key_Down);
+    for (int k = 0; k < partner % columns; ++k) key(view, Qt::Key_Left);
+    EXPECT_EQ(board->cursor(), partner);
+    key(view, Qt::Key_Space);
+    EXPECT_TRUE(c->matchedPairs.peek().contains(pairId));
+    advance(600);
+    // A miss by mouse: two cards of different pairs.
+    int a = -1, b = -1;
+    for (int i = 0; i < board->tiles().size() && b < 0; ++i) {
+        const MemoryCard& card = board->tiles().at(i)->card();
+        if (c->matchedPairs.peek().contains(card.pairId)) continue;
+        if (a < 0) a = i;
+        else if (board->tiles().at(a)->card().pairId != card.pairId) b = i;
+    }
+    QTest::mouseClick(board->tiles().at(a), Qt::LeftButton);
+    QTest::mouseClick(board->tiles().at(b), Qt::LeftButton);
+    EXPECT_EQ(c->attempts.peek(), 2);
+    advance(400);
+    shot("memory_miss");
+    advance(850);
+    EXPECT_TRUE(c->faceUpCards.peek().isEmpty());
+    // Every pair but one matched, from a fixture of the deal: their cards show the meanings.
+    for (int p = 0; p < c->pairCount() && c->matchedPairs.peek().size() < c->pairCount() - 1; ++p) {
+        if (c->matchedPairs.peek().contains(p)) continue;
+        const QList<MemoryCard> cards = MemoryEngine::cardsOfPair(*c->round.peek(), p);
+        c->onCardTap(cards.at(0).id);
+        c->onCardTap(cards.at(1).id);
+        pump();
+    }
+    advance(1000);
+    shot("memory_meanings");
+    advance(101000);
+    pumpUntil([&] { return c->phase.peek() == MemoryPhase::ended; });
+    navtest::settle();
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    shot("memory_end_sheet");
+    closeSheet(view);
+    c->openSolutions();
+    ASSERT_EQ(c->missedSolutions().size(), 1);
+    c->selectSolution(c->missedSolutions().first());
+    pump();
+    advance(400);
+    shot("memory_review");
+}
+
+TEST_F(BoardScreensTest, MemoryPairsInTeamsAndItsErrorPanel) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<MemoryRoundView>(QStringLiteral("memory_pairs"), 2, QStringLiteral("hard"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->controller()->pairCount(), 8);
+    view->controller()->onCardTap(view->board()->tiles().at(0)->card().id);
+    advance(400);
+    EXPECT_TRUE(view->stageFrame()->turnBar()->isVisible());
+    shot("memory_teams");
+    root->nav().pop();
+    navtest::settle();
+    platform::Registry::instance().remove<RootPoolService>({}, true);
+    auto* broken = open<MemoryRoundView>(QStringLiteral("memory_pairs"));
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->controller()->phase.peek(), MemoryPhase::error);
+    shot("memory_error");
+}

@@ -1,0 +1,172 @@
+// Times what a player of the four board games waits for at the hard level over the shipped root
+// pool: a new round of the root grid (its retries included), of the letter matrix in rows and in
+// square mode, of root seek (and each next target's board) and of memory pairs, through the
+// games' own round controllers (median and worst ms); and the root seek board's paint per frame
+// at size 6 with its hint pulsing: the pulse frame that repaints the hint cell, a whole settled
+// frame, and a frame drawn without the board's layers, as its reference.
+//
+//   board_games_bench [--rounds 200] [--frames 600]
+
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/theme/ui_fonts.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/presentation/games/grid/grid_game.controller.h"
+#include "app/presentation/games/matrix/matrix_game.controller.h"
+#include "app/presentation/games/memory/memory_game.controller.h"
+#include "app/presentation/games/seek/seek_game.controller.h"
+#include "app/presentation/games/seek/widgets/seek_letter_board.h"
+#include "app/presentation/games/setup/game_setup.options.h"
+#include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace app;
+
+namespace {
+
+void report(const char* what, const std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::printf("%-34s median %8.3f ms  worst %8.3f ms  (%zu)\n", what, bench::median(ms), *std::max_element(ms.begin(), ms.end()),
+                ms.size());
+}
+
+// Starts the controller as its round view does and waits for its first deal.
+template <typename C>
+std::shared_ptr<C> started(const GameSetupResult& setup, std::shared_ptr<RootPoolService> pool, const QString& tag) {
+    auto c = std::make_shared<C>(pool, nullptr);
+    c->configure(setup);
+    platform::Registry::instance().put<C>(c, tag);
+    QElapsedTimer guard;
+    guard.start();
+    while (c->phase.peek() == RoundPhase::loading && guard.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return c;
+}
+
+template <typename C>
+std::vector<double> newRounds(C& c, int rounds) {
+    std::vector<double> ms;
+    for (int i = 0; i < rounds; ++i) ms.push_back(bench::msOf([&] { c.newRound(); }));
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    int rounds = 200;
+    int frames = 600;
+    const QStringList args = application.arguments().mid(1);
+    for (int i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "--rounds") rounds = std::max(1, args[i + 1].toInt());
+        if (args[i] == "--frames") frames = std::max(1, args[i + 1].toInt());
+    }
+    QTemporaryDir folder;
+    setAppSupportDirectoryOverride(folder.filePath("support"));
+    setOfflineAssetRootOverride(dataDir());
+    ui_fonts::await();
+    auto offline = std::make_shared<OfflineDatabase>();
+    QCoro::waitFor(offline->init());
+    platform::Registry::instance().put<OfflineDatabase>(offline);
+    auto pool = std::make_shared<RootPoolService>();
+    platform::Registry::instance().put<RootPoolService>(pool);
+    if (!bench::run(pool->ensureLoaded())) {
+        std::fprintf(stderr, "the shipped root pool did not load\n");
+        return 1;
+    }
+    std::printf("shipped pool: %lld three-letter roots; hard level, %d new rounds each\n", qlonglong(pool->trilateralRoots().size()),
+                rounds);
+
+    GameSetupResult hard;
+    hard.difficulty = GameDifficulty::hard;
+    {
+        auto grid = started<GridGameController>(hard, pool, "grid");
+        report("root grid: new round", newRounds(*grid, rounds));
+    }
+    for (const char* mode : {"rows", "square"}) {
+        GameSetupResult setup = hard;
+        setup.values.insert(QStringLiteral("matrix_mode"), QString::fromLatin1(mode));
+        auto matrix = started<MatrixGameController>(setup, pool, QStringLiteral("matrix_") + mode);
+        report(qPrintable(QStringLiteral("letter matrix (%1): new round").arg(mode)), newRounds(*matrix, rounds));
+    }
+    std::optional<SeekBoard> sample;
+    {
+        auto seek = started<SeekGameController>(hard, pool, "seek");
+        report("root seek: new round", newRounds(*seek, rounds));
+        // A traced chain judged: the verdict, and for a found root the next target's board.
+        std::vector<double> boards;
+        for (int i = 0; i < rounds; ++i) {
+            seek->newRound();
+            const QList<int> path = seek->board.peek()->solutionPath;
+            boards.push_back(bench::msOf([&] {
+                for (int cell : path) seek->onCellEntered(cell);
+            }));
+        }
+        report("root seek: trace judged", boards);
+        sample = seek->board.peek();
+    }
+    {
+        auto memory = started<MemoryGameController>(hard, pool, "memory");
+        report("memory pairs: new round", newRounds(*memory, rounds));
+    }
+
+    // The seek board at size 6, 560 wide, settled, its hint pulsing.
+    SeekLetterBoard board({QColor::fromRgba(0xFFA8E063), QColor::fromRgba(0xFF4E8C24), QColor::fromRgba(0xFF7CBF3F)}, {}, {});
+    board.resize(560, 560);
+    SeekLetterBoard::Inputs in;
+    in.cells = sample->cells;
+    in.size = sample->size;
+    in.targetLength = int(sample->target.size());
+    in.hintCell = sample->hintCell();
+    board.setInputs(in);
+    // Let the entrance finish on the real clock.
+    QElapsedTimer wait;
+    wait.start();
+    while (board.entranceValue() < 1 && wait.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qreal dpr = 2.0;
+    QImage target(QSize(560, 560) * dpr, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(dpr);
+    target.fill(Qt::black);
+    std::vector<double> pulse, whole, uncached;
+    const QRect hint = board.hintRegion();
+    for (int i = 0; i < frames; ++i) {
+        pulse.push_back(bench::msOf([&] {
+            QPainter p(&target);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipRect(hint);
+            board.render(&p, hint.topLeft(), QRegion(hint), QWidget::RenderFlags());
+        }));
+    }
+    for (int i = 0; i < frames; ++i) {
+        whole.push_back(bench::msOf([&] {
+            QPainter p(&target);
+            board.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        }));
+    }
+    // The reference: every frame a new traced cell, so the layers are drawn again each time.
+    for (int i = 0; i < frames; ++i) {
+        SeekLetterBoard::Inputs moved = in;
+        moved.path = {i % (in.size * in.size)};
+        board.setInputs(moved);
+        uncached.push_back(bench::msOf([&] {
+            QPainter p(&target);
+            board.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        }));
+    }
+    std::printf("root seek board, size 6, 560 x 560 at 2x:\n");
+    report("  pulse frame (hint cell repainted)", pulse);
+    report("  whole settled frame", whole);
+    report("  frame drawing its layers anew", uncached);
+    platform::Registry::instance().reset();
+    return 0;
+}
