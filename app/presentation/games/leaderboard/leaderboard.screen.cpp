@@ -179,9 +179,10 @@ QString gameRowDetail(const LeaderboardEntry& row) {
     if (row.durationMs > 0) parts << formatDuration(row.durationMs);
     if (parts.isEmpty()) return roundsLabel(row.rounds);
     // Each part is its own run (a time such as 1:05 reads left to right, "12 من 20" right to
-    // left) and the line reads right to left from its first character, whatever comes first.
+    // left), and the parts follow each other right to left even where the line is drawn in a
+    // left-to-right paragraph (a painter's default).
     for (QString& part : parts) part = bidiIsolated(part);
-    return QString(kRightToLeftMark) + parts.join(QStringLiteral(" · "));
+    return rightToLeftIsolated(parts.join(QStringLiteral(" · ")));
 }
 
 QList<LeaderboardRowModel> gameDisplayRows(const QList<LeaderboardEntry>& rows, std::optional<qint64> myRank) {

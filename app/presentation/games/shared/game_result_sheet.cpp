@@ -222,10 +222,12 @@ void StarRating::showEvent(QShowEvent* e) {
 void StarRating::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // In reading order: the first star stands at the start edge (the right in Arabic).
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     double x = (width() - (kSideStar * 2 + kMiddleStar + 6 * kStarGap)) / 2.0 + kStarGap;
     for (int i = 0; i < 3; ++i) {
         const int size = i == 1 ? kMiddleStar : kSideStar;
-        const QRectF full(x, (height() - size) / 2.0, size, size);
+        const QRectF full(rtl ? width() - x - size : x, (height() - size) / 2.0, size, size);
         x += size + 2 * kStarGap;
         const double k = currentScale(i);
         if (k <= 0.01) continue;
@@ -491,7 +493,6 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
     scroll_->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("resultContent"));
-    holder->setAttribute(Qt::WA_TranslucentBackground);
     holder->setAutoFillBackground(false);
     auto* hv = new QVBoxLayout(holder);
     hv->setContentsMargins(0, 0, 0, kBodyBottomPadding);
@@ -501,6 +502,7 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
         hv->addWidget(content);
     }
     scroll_->setWidget(holder);
+    holder->setAutoFillBackground(false);  // setWidget turns it on: the sheet shows through
     v->addWidget(scroll_, 1);
     v->addSpacing(kActionsGap);
     if (actions) v->addLayout(actions);

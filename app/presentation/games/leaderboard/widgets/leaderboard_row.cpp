@@ -132,9 +132,10 @@ void LeaderboardRow::setRow(LeaderboardRowModel row) {
 
 QString LeaderboardRow::secondLine() const {
     const std::optional<QString> country = shownCountryLabel(row_.country);
-    if (!country) return row_.detail;
-    // The code ("SA") runs left to right on its own, so digits after it stay in the detail's run.
-    return QString(kRightToLeftMark) + bidiIsolated(*country) + QStringLiteral(" · ") + row_.detail;
+    // Right to left whatever the painter's paragraph; the code ("SA") runs left to right on its
+    // own, so digits after it stay in the detail's run.
+    if (!country) return rightToLeftIsolated(row_.detail);
+    return rightToLeftIsolated(bidiIsolated(*country) + QStringLiteral(" · ") + row_.detail);
 }
 
 void LeaderboardRow::paintEvent(QPaintEvent*) {

@@ -1,5 +1,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/text_style.h"
 #include "app/infrastructure/utils/asset_path.h"
 
 #include <QFontDatabase>
@@ -76,6 +78,7 @@ QString leaderboardInitial(const QString& name) {
 }
 
 QString bidiIsolated(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
+QString rightToLeftIsolated(const QString& text) { return QChar(0x2067) + text + QChar(0x2069); }
 
 const QString& emojiFontFamily() {
     // Registered on the first board drawn, not at start-up: the face is large and only the
@@ -95,9 +98,17 @@ std::optional<QString> shownCountryLabel(const std::optional<QString>& code) {
 }
 
 QFont leaderboardFont(double size, QFont::Weight weight) {
+    // Cairo's Arabic face has no Latin letters or digits: they come from the app's Montserrat, and
+    // only what neither has (flags, emoji) from the emoji face, whose own digits and spaces must
+    // never be picked.
+    static const QStringList families = [] {
+        AppTheme::loadFonts();
+        QStringList list = withSubstitutes({QStringLiteral("Cairo"), QStringLiteral("Montserrat")});
+        if (const QString& emoji = emojiFontFamily(); !emoji.isEmpty()) list << emoji;
+        return list;
+    }();
     QFont f;
-    const QString& emoji = emojiFontFamily();
-    f.setFamilies(emoji.isEmpty() ? QStringList{QStringLiteral("Cairo")} : QStringList{QStringLiteral("Cairo"), emoji});
+    f.setFamilies(families);
     f.setPixelSize(int(std::round(size)));
     f.setWeight(weight);
     return f;

@@ -53,10 +53,11 @@ const QString& emojiFontFamily();
 // The first grapheme of the trimmed name; "؟" when nothing is left.
 QString leaderboardInitial(const QString& name);
 
-// Direction marks for mixed Arabic, Latin and number text: the right-to-left mark, and a text
-// wrapped as a first-strong isolate (it takes its own direction and leaves its neighbours').
-inline constexpr QChar kRightToLeftMark{0x200F};
+// Direction marks for mixed Arabic, Latin and number text: a text wrapped as a first-strong
+// isolate (it takes its own direction and leaves its neighbours'), and as a right-to-left
+// isolate (it reads right to left inside any paragraph, even a left-to-right one).
 QString bidiIsolated(const QString& text);
+QString rightToLeftIsolated(const QString& text);
 
 // "Cairo" with the emoji face behind it, so flags and emoji in names show in colour.
 QFont leaderboardFont(double size, QFont::Weight weight = QFont::Normal);

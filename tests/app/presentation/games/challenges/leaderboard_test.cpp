@@ -47,6 +47,7 @@ QStringList labelTexts(QWidget* w) {
 
 }  // namespace
 
+
 TEST(LeaderboardControllerTest, PagesUpToTheLastOneAndNoFurther) {
     GamesWorld w;
     w.server.overallRows = GamesWorld::rows(45);
@@ -298,9 +299,9 @@ TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {
     const QList<LeaderboardRowModel> rows = gameDisplayRows(entries, std::nullopt);
     EXPECT_EQ(rows[0].name, "لاعب");
     QString bare = rows[0].detail;
-    bare.remove(QChar(0x200F)).remove(QChar(0x2068)).remove(QChar(0x2069));
+    bare.remove(QChar(0x2067)).remove(QChar(0x2068)).remove(QChar(0x2069));
     EXPECT_EQ(bare, "8 من 10 · دقة 88٪ · 1:35");
-    EXPECT_EQ(rows[0].detail, QString(QChar(0x200F)) + bidiIsolated("8 من 10") + " · " + bidiIsolated("دقة 88٪") + " · " + bidiIsolated("1:35"));
+    EXPECT_EQ(rows[0].detail, rightToLeftIsolated(bidiIsolated("8 من 10") + " · " + bidiIsolated("دقة 88٪") + " · " + bidiIsolated("1:35")));
     OverallLeaderboardEntry o;
     o.rounds = 12;
     o.rootsFound = 2;
@@ -345,10 +346,11 @@ TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {
 }
 
 // Where each character of a line lands when it is drawn right to left, as the rows draw it.
+static Qt::LayoutDirection paragraph = Qt::RightToLeft;
 static double xOf(const QString& line, const QString& piece, qsizetype from = 0) {
     QTextLayout layout(line, leaderboardFont(12));
     QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
+    option.setTextDirection(paragraph);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine l = layout.createLine();
@@ -371,15 +373,75 @@ TEST(LeaderboardRowsTest, ACountryCodeAndTheDetailsNumbersReadInTheirOwnOrder) {
     e.durationMs = 95000;
     e.country = "sa";
     LeaderboardRow row(gameDisplayRows({e}, std::nullopt)[0], kLeaderboardUnit);
-    const QString line = row.secondLine();
-    // Right to left: the country code first, then 8, "من", 10; the time reads 1:35 left to right.
-    EXPECT_GT(xOf(line, "SA"), xOf(line, "8"));
-    EXPECT_GT(xOf(line, "8"), xOf(line, "من"));
-    EXPECT_GT(xOf(line, "من"), xOf(line, "10"));
-    EXPECT_GT(xOf(line, "10"), xOf(line, "دقة"));
-    const qsizetype time = line.indexOf("1:35");
-    EXPECT_LT(xOf(line, "1", time), xOf(line, "5", time));
-    // The detail alone starts right to left too, even when its first part is a number.
-    const QString detail = gameDisplayRows({e}, std::nullopt)[0].detail;
-    EXPECT_GT(xOf(detail, "8"), xOf(detail, "10"));
+    OverallLeaderboardEntry o;
+    o.rounds = 5;
+    o.rootsFound = 4;
+    LeaderboardRow overall(overallDisplayRows({o}, std::nullopt)[0], kLeaderboardUnit);
+    // In a right-to-left paragraph and in the left-to-right one a painter starts with.
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        paragraph = direction;
+        const QString line = row.secondLine();
+        // Right to left: the country code first, then 8, "من", 10; the time reads 1:35 left to right.
+        EXPECT_GT(xOf(line, "SA"), xOf(line, "8")) << direction;
+        EXPECT_GT(xOf(line, "8"), xOf(line, "من")) << direction;
+        EXPECT_GT(xOf(line, "من"), xOf(line, "10")) << direction;
+        EXPECT_GT(xOf(line, "10"), xOf(line, "دقة")) << direction;
+        EXPECT_GT(xOf(line, "دقة"), xOf(line, "1:35")) << direction;
+        const qsizetype time = line.indexOf("1:35");
+        EXPECT_LT(xOf(line, "1", time), xOf(line, "5", time)) << direction;
+        // A line that starts with a number: "5 جولات" then "4 جذور", right to left.
+        const QString rounds = overall.secondLine();
+        EXPECT_GT(xOf(rounds, "5"), xOf(rounds, "جولات")) << direction;
+        EXPECT_GT(xOf(rounds, "جولات"), xOf(rounds, "4")) << direction;
+        EXPECT_GT(xOf(rounds, "4"), xOf(rounds, "جذور")) << direction;
+    }
+    paragraph = Qt::RightToLeft;
+}
+
+// Both boards inside an app in its light and in its dark theme (the theme is the app's from the
+// start, as when the app opens them): the games keep their own dark look either way.
+TEST(LeaderboardScreensTest, BothBoardsKeepTheGamesLookInEitherAppTheme) {
+    for (const bool dark : {false, true}) {
+        const ThemeData& theme = dark ? AppTheme::dark() : AppTheme::light();
+        const QString suffix = dark ? "_dark.png" : "_light.png";
+        GamesWorld w;
+        w.server.overallRows = GamesWorld::rows(45);
+        w.server.overallRows[0].insert("country", "sa");
+        w.server.overallRows[4].insert("country", "eg");
+        w.server.gameRows.insert(1, GamesWorld::rows(24, 100));
+        w.server.gameRows[1][3].insert("country", "ma");
+        w.server.catalogue = QJsonArray{challenge(1, "crossword"), challenge(2, "word_wheel"), challenge(3, "anagram")};
+        w.start(7);
+        platform::Nav& nav = w.nav({420, 900});
+        w.root->setPalette(theme.palette());
+        w.root->setStyleSheet(theme.styleSheet());
+        openLeaderboardScreen(QStringLiteral("deep_link"));
+        LeaderboardScreen* overall = nullptr;
+        ASSERT_TRUE(GamesWorld::until([&] {
+            overall = currentScreen<LeaderboardScreen>(nav);
+            return overall && overall->bodyState() == "list";
+        }));
+        w.settle();
+        testing_support::saveShot(w.root->grab(), "overall_420" + suffix);
+        w.root->resize(1100, 900);
+        w.settle();
+        testing_support::saveShot(w.root->grab(), "overall_1100" + suffix);
+        w.root->resize(700, 900);
+        openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
+        GameLeaderboardScreen* game = nullptr;
+        ASSERT_TRUE(GamesWorld::until([&] {
+            game = currentScreen<GameLeaderboardScreen>(nav);
+            return game && game->bodyState() == "list";
+        }));
+        w.settle();
+        EXPECT_FALSE(game->usesRail());
+        testing_support::saveShot(w.root->grab(), "game_700" + suffix);
+        w.root->resize(1100, 900);
+        w.settle();
+        EXPECT_TRUE(game->usesRail());
+        testing_support::saveShot(w.root->grab(), "game_1100" + suffix);
+        // The page stays the games' night colour, not the app's.
+        const QImage corner = w.root->grab(QRect(0, 880, 20, 20)).toImage();
+        EXPECT_LT(qGray(corner.pixel(10, 10)), 40) << (dark ? "dark" : "light");
+    }
 }

@@ -1,18 +1,20 @@
 // The round-end sheet as a player reads it: stars, the team board, the roots, Enter for a new
 // round, and how it looks at 500 and 1200 wide.
 #include "app/data/services/game_points.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/shots.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -216,24 +218,55 @@ TEST(ResultSheet, TheSheetScrollsWithTheGamesDarkBar) {
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) light += qGray(shot.pixel(x, y)) > 200;
     EXPECT_EQ(light, 0);
+    testing_support::saveShot(sheet.grab(), "result_scrolling_500.png");
 }
 
-TEST(ResultSheet, AsShownAt500And1200) {
-    QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("TAVREL_KEEP_SHOTS"));
+TEST(ResultSheet, AsShownAt500And1200InEitherAppTheme) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    auto* points = registry.put(std::make_shared<GamePointsService>());
+    points->totalPoints = 1240;
+    points->lastRoundPoints = 85;
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
     int a = 0, b = 0;
-    for (int width : {500, 1200}) {
-        GameResultInputs in = inputs(a, b);
-        in.onRetry = [] {};
-        GameResultSheet sheet(in);
-        sheet.setLayoutDirection(Qt::RightToLeft);
-        sheet.resize(width, 900);
-        sheet.show();
-        QTest::qWait(20);
-        EXPECT_EQ(static_cast<QAbstractButton*>(sheet.secondaryButton())->text(), QStringLiteral("إعادة المحاولة"));
-        const QImage shot = sheet.grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        shot.save(dir.filePath(QStringLiteral("result_%1.png").arg(width)));
+    for (const bool dark : {false, true}) {
+        const ThemeData& app = dark ? AppTheme::dark() : AppTheme::light();
+        for (int width : {500, 1200}) {
+            // The app around the sheet in its own theme; the sheet keeps the games' dark look.
+            QWidget host;
+            host.setLayoutDirection(Qt::RightToLeft);
+            host.setPalette(app.palette());
+            host.setStyleSheet(app.styleSheet());
+            host.setAutoFillBackground(true);
+            const bool bottom = width < 840;
+            AppSheetScope::set(&host, bottom ? AppSheetPresentation::bottom : AppSheetPresentation::dialog);
+            auto* layout = new QVBoxLayout(&host);
+            layout->setContentsMargins(bottom ? 0 : 320, bottom ? 120 : 60, bottom ? 0 : 320, bottom ? 0 : 60);
+            GameResultInputs in = inputs(a, b);
+            in.onRetry = [] {};
+            in.badges << [] { return new StreakBadge(5); };
+            auto* sheet = new GameResultSheet(in);
+            layout->addWidget(sheet);
+            host.resize(width, 900);
+            host.show();
+            QTest::qWait(20);
+            // Past the pop-in, the count and the confetti.
+            for (int i = 0; i < 20; ++i) {
+                clock.advance(100);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(sheet->frame()->grabberShown(), bottom);
+            EXPECT_EQ(static_cast<QAbstractButton*>(sheet->secondaryButton())->text(), QStringLiteral("إعادة المحاولة"));
+            EXPECT_EQ(sheet->balancePanel()->netShown(), "+85");
+            const QImage shot = host.grab().toImage();
+            EXPECT_FALSE(shot.isNull());
+            testing_support::saveShot(shot, QStringLiteral("result_%1_%2.png").arg(width).arg(dark ? "dark" : "light"));
+            // Scrolled to its end: the roots and the actions under the fade.
+            sheet->body()->scrollArea()->verticalScrollBar()->setValue(sheet->body()->scrollArea()->verticalScrollBar()->maximum());
+            QTest::qWait(10);
+            testing_support::saveShot(host.grab().toImage(), QStringLiteral("result_%1_%2_end.png").arg(width).arg(dark ? "dark" : "light"));
+        }
     }
-    if (!dir.autoRemove()) std::printf("shots in %s\n", qPrintable(dir.path()));
+    registry.reset();
 }
