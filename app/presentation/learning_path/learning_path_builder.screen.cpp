@@ -182,7 +182,8 @@ TopicPickerCallbacks LearningPathBuilderScreen::pickerCallbacks() {
         auto s = weak.lock();
         if (!s) return {0, 0};
         const QList<BuilderStage>& stages = s->stages.get();
-        if (const std::optional<PlanResolvedStructure>& p = s->preview.get()) return {int(stages.size()), p->coveredRootsCount};
+        // A preview of an earlier set of stages would pair its count with the new number of stages.
+        if (s->previewIsCurrent()) return {int(stages.size()), s->preview.get()->coveredRootsCount};
         qint64 roots = 0;
         for (const BuilderStage& st : stages) roots += st.rootsCount;
         return {int(stages.size()), roots};

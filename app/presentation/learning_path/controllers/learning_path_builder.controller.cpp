@@ -382,6 +382,7 @@ QCoro::Task<> LearningPathBuilderController::runPreview() {
         co_return;
     }
     previewError = std::nullopt;
+    previewSelectors_ = sent;
     preview = *answer;
 }
 

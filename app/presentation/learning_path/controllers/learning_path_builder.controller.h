@@ -122,6 +122,8 @@ public:
     std::optional<qint64> remainingCount() const;
     void setIncludeRemaining(bool include);
     QList<PlanBlockSelector> selectors() const;
+    // The preview answers the stages as they are now (it stays shown while a newer one is due).
+    bool previewIsCurrent() const { return preview.get().has_value() && previewSelectors_ == selectors(); }
 
     QCoro::Task<> save();
 
@@ -142,6 +144,7 @@ private:
     SurahSource surahs_;
     QHash<QString, int> surahOrder_;
     QPointer<QObject> previewWorker_;
+    QList<PlanBlockSelector> previewSelectors_;
 };
 
 // The binding of "/learning-path/builder": the purpose comes from the route's "purpose".

@@ -238,6 +238,8 @@ TEST_F(PlanBuilderScreenTest, ThePickerIsASheetAt899AndStandsBesideTheRailAt900)
 }
 
 TEST_F(PlanBuilderScreenTest, AddingManyCountsOnlyTheStagesAppended) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
     auto* s = open();
     LearningPathBuilderController& c = s->controller();
     const TopicPickerCallbacks callbacks = s->pickerCallbacks();
@@ -249,6 +251,13 @@ TEST_F(PlanBuilderScreenTest, AddingManyCountsOnlyTheStagesAppended) {
     callbacks.onAddType(TypeSelection{22, QStringLiteral("العبادات"), 15, {401}});
     EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «العبادات» كمرحلة واحدة"});
     EXPECT_EQ(callbacks.summary(), (std::pair<int, qint64>{4, 55 + 9 + 7 + 15}));
+    // The preview's count replaces the sum, until the stages change again.
+    clock.advance(450);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c.previewIsCurrent(); }));
+    const qint64 covered = c.preview.peek()->coveredRootsCount;
+    EXPECT_EQ(callbacks.summary(), (std::pair<int, qint64>{4, covered}));
+    callbacks.onAddMany({topic(304, 21, "الحلم", 5)});
+    EXPECT_EQ(callbacks.summary(), (std::pair<int, qint64>{5, 55 + 9 + 7 + 15 + 5}));
 }
 
 TEST_F(PlanBuilderScreenTest, WhileSavingTheButtonIsBusyAndSaysNoMore) {
