@@ -684,7 +684,12 @@ void PlanBody::rebuildRail() {
     // The add row.
     {
         auto* gem = new RailGem(RailGemStyle::add, kGemOther, RailGemChild::plus());
-        auto* card = new RailAddCard(QStringLiteral("أضف مرحلة"), QStringLiteral("السور · الأجزاء · التكرار · الجذور المميزة"));
+        // A platform plan offers its editable copy first; the picker then opens on the copy.
+        auto onAdd = [c = QPointer<LearningPathController>(c)] {
+            Haptics::selectionClick();
+            if (c) c->openAddStagePicker();
+        };
+        auto* card = new RailAddCard(QStringLiteral("أضف مرحلة"), QStringLiteral("السور · الأجزاء · التكرار · الجذور المميزة"), onAdd);
         auto* row = new RailRow(gem, card, s == 0 ? RailLink::none : RailLink::idle,
                                 hasRemaining ? RailLink::idle : RailLink::none, kRowGap);
         row->setObjectName(QStringLiteral("pathAddRow"));

@@ -3,7 +3,9 @@
 // the stage menus, the remaining-roots cards, the hero's count-up and reduced motion.
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 
+#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
+#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "platform/time/clock.h"
 
 #include <QSignalSpy>
@@ -279,6 +281,48 @@ TEST_F(PathScreenTest, StageMenusAndLongPressByKindOfPlan) {
     }
     pump();
     EXPECT_TRUE(isAppSheetOpen());  // the editable copy is offered
+    EXPECT_TRUE(patches().isEmpty());
+}
+
+TEST_F(PathScreenTest, TheAddCardOpensThePickerOnACustomPlanAndOnTheCopyOfAPlatformPlan) {
+    auto pickerShown = [&] {
+        return FakeService::waitUntil([&] {
+            settle();
+            return find<TopicPickerSheet>() != nullptr;
+        });
+    };
+    follow(custom(7, {1, 2}));
+    {
+        LearningPathScreen* s = open(899);
+        ASSERT_TRUE(body(s) && body(s)->addRow());
+        auto* add = qobject_cast<RailAddCard*>(qobject_cast<RailRow*>(body(s)->addRow())->card());
+        ASSERT_TRUE(add && add->isTappable());
+        const int clicks = int(haptics->impacts.count(HapticImpact::selectionClick));
+        tap(add);
+        EXPECT_EQ(haptics->impacts.count(HapticImpact::selectionClick), clicks + 1);
+        ASSERT_TRUE(pickerShown());
+        EXPECT_FALSE(find<CloneJourneySheetContent>());
+        nav().pop();
+        pump();
+        nav().pop();
+        pump();
+    }
+    // A platform plan: the copy first, then the picker on the copy, which is now the path's plan.
+    plans.clear();
+    joined.clear();
+    follow(platformPlan(8, {1, 2, 3}));
+    LearningPathScreen* s = open(899);
+    ASSERT_TRUE(body(s) && body(s)->addRow());
+    tap(qobject_cast<RailRow*>(body(s)->addRow())->card());
+    pump();
+    EXPECT_FALSE(find<TopicPickerSheet>());
+    auto* sheet = find<CloneJourneySheetContent>();
+    ASSERT_TRUE(sheet);
+    tap(sheet->cloneButton());
+    ASSERT_TRUE(pickerShown());
+    EXPECT_EQ(s->controller()->plan()->id, 500);
+    EXPECT_EQ(s->controller()->plan()->name, "رحلة المنصة — نسختي");
+    EXPECT_EQ(service.requests("POST", "/v2/me/learning-paths/custom").size(), 1);
     EXPECT_TRUE(patches().isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The path screen on its real route against a fake service that keeps the learner's plans: the
 // plans of each purpose with their stages (topics of 3 roots each, roots named after the stage),
-// the platform's plans, joining, switching, deleting (which a test may make fail), saving stages
-// and the remaining roots.
+// the platform's plans, joining, switching, deleting (which a test may make fail), copying, saving
+// stages and the remaining roots.
 
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
@@ -94,6 +94,16 @@ protected:
             if (!p || selectStatus != 200) return FakeResponse::json(QJsonObject{{"message", "refused"}}, selectStatus == 200 ? 404 : selectStatus);
             joined.insert(id);
             primary[p->purpose] = id;
+            return FakeResponse::empty();
+        });
+        service.on("POST", "/v2/me/learning-paths/custom", [this](const FakeRequest& r) {
+            const QJsonObject body = r.jsonObject();
+            ServerPlan copy{nextId++, body.value("name").toString(), "CUSTOM", body.value("purpose").toString("LEARN"), {},
+                            body.value("includeRemaining").toBool(), std::nullopt};
+            for (const QJsonValue& v : body.value("blocks").toArray()) copy.topics << qint64(v.toObject().value("rootTopicId").toDouble());
+            plans.append(copy);
+            joined.insert(copy.id);
+            primary[copy.purpose] = copy.id;
             return FakeResponse::empty();
         });
         service.on("DELETE", "/v2/me/learning-paths/*", [this](const FakeRequest& r) {
@@ -218,6 +228,7 @@ protected:
     int patchStatus = 200;
     int selectStatus = 200;
     int deleteStatus = 200;
+    qint64 nextId = 500;
 };
 
 }  // namespace path_testing
