@@ -23,7 +23,7 @@ struct ServerPlan {
     QString name;
     QString type;     // "CUSTOM" or "DEFAULT"
     QString purpose;  // "LEARN" or "REVIEW"
-    QList<qint64> topics;
+    QList<qint64> topics;  // a whole type as its id negated
     bool includeRemaining = true;
     std::optional<qint64> dueCount;
 };
@@ -82,7 +82,7 @@ protected:
             const QJsonObject body = r.jsonObject();
             if (body.contains("blocks")) {
                 p->topics.clear();
-                for (const QJsonValue& v : body.value("blocks").toArray()) p->topics << qint64(v.toObject().value("rootTopicId").toDouble());
+                for (const QJsonValue& v : body.value("blocks").toArray()) p->topics << stageOf(v.toObject());
             }
             if (body.contains("includeRemaining")) p->includeRemaining = body.value("includeRemaining").toBool();
             if (body.value("makePrimary").toBool()) primary[p->purpose] = p->id;
@@ -100,7 +100,7 @@ protected:
             const QJsonObject body = r.jsonObject();
             ServerPlan copy{nextId++, body.value("name").toString(), "CUSTOM", body.value("purpose").toString("LEARN"), {},
                             body.value("includeRemaining").toBool(), std::nullopt};
-            for (const QJsonValue& v : body.value("blocks").toArray()) copy.topics << qint64(v.toObject().value("rootTopicId").toDouble());
+            for (const QJsonValue& v : body.value("blocks").toArray()) copy.topics << stageOf(v.toObject());
             plans.append(copy);
             joined.insert(copy.id);
             primary[copy.purpose] = copy.id;
@@ -144,13 +144,25 @@ protected:
             if (p.id == id) return &p;
         return nullptr;
     }
+    // A stage as the server keeps it: a topic by its id, a whole type by its id negated.
+    static qint64 stageOf(const QJsonObject& selector) {
+        if (selector.value("sourceType").toString() == "TOPIC_TYPE") return -qint64(selector.value("topicTypeId").toDouble());
+        return qint64(selector.value("rootTopicId").toDouble());
+    }
     static QJsonObject structureOf(const ServerPlan& p) {
         QJsonArray blocks;
         int position = 1;
-        for (qint64 t : p.topics)
+        for (qint64 t : p.topics) {
+            if (t < 0) {  // a whole type
+                blocks.append(QJsonObject{{"id", double(5000 - t)}, {"position", position++}, {"effectiveRootsCount", kRootsPerStage},
+                                          {"title", QStringLiteral("نوع ") + QString::number(-t)}, {"sourceType", "TOPIC_TYPE"},
+                                          {"topicTypeId", double(-t)}});
+                continue;
+            }
             blocks.append(QJsonObject{{"id", double(1000 + t)}, {"position", position++}, {"effectiveRootsCount", kRootsPerStage},
                                       {"title", QStringLiteral("سورة ") + QString::number(t)}, {"sourceType", "TOPIC"},
                                       {"rootTopicId", double(t)}});
+        }
         QJsonObject out{{"totalAvailableRoots", 1642}, {"blocks", blocks}, {"coveredRootsCount", kRootsPerStage * blocks.size()},
                         {"remainingRootsCount", 40}};
         if (p.includeRemaining) out.insert("remaining", QJsonObject{{"effectiveRootsCount", kRemaining}});
