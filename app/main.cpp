@@ -26,7 +26,9 @@ namespace app {
 QWidget* Main::build() const {
     AppTheme::loadFonts();
     platform::startupStep("build-fonts");
-    AppTheme::instance().install();  // follows the settings' theme mode live
+    // Follows the settings' theme mode live; the style sheet is applied once the first route
+    // is built.
+    AppTheme::instance().installHoldingStyleSheet();
     DesktopSchemeWatcher::follow(AppTheme::instance());  // and, in "system" mode, the desktop
     platform::startupStep("build-theme");
     auto* root = new platform::NavRoot;
@@ -40,6 +42,8 @@ QWidget* Main::build() const {
     platform::startupStep("build-route");
     // Above whatever first route opens; it fades away to reveal it (once per process).
     root->nav().insertOverlay(new LensSplashOverlay);
+    AppTheme::instance().releaseStyleSheet();
+    platform::startupStep("build-style");
     return root;
 }
 

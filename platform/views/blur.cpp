@@ -36,16 +36,22 @@ void boxPassH(QImage& img, int r) {
     }
 }
 
-// The same pass over one channel: n values `stride` apart, from `at`.
-void boxPassLine(quint8* at, int n, std::ptrdiff_t stride, int r, std::vector<quint8>& line) {
-    line.resize(n);
-    for (int i = 0; i < n; ++i) line[i] = at[i * stride];
-    const int div = 2 * r + 1;
+// The same pass over one channel: n values `stride` apart, from `at`. The line is copied with
+// its edge values repeated r + 1 times on each side, so the window never leaves it; `average`
+// holds sum / (2r + 1) for every sum the window can reach.
+void boxPassLine(quint8* at, int n, std::ptrdiff_t stride, int r, std::vector<quint8>& line,
+                 const std::vector<quint8>& average) {
+    const int edge = r + 1;
+    line.resize(size_t(n) + 2 * edge);
+    quint8* l = line.data() + edge;  // l[i] for i in [-edge, n + r]
+    for (int i = 0; i < n; ++i) l[i] = at[i * stride];
+    std::fill(line.begin(), line.begin() + edge, l[0]);
+    std::fill(line.begin() + edge + n, line.end(), l[n - 1]);
     int sum = 0;
-    for (int i = -r; i <= r; ++i) sum += line[std::clamp(i, 0, n - 1)];
+    for (int i = -r; i <= r; ++i) sum += l[i];
     for (int x = 0; x < n; ++x) {
-        at[x * stride] = quint8(sum / div);
-        sum += int(line[std::clamp(x + r + 1, 0, n - 1)]) - int(line[std::clamp(x - r, 0, n - 1)]);
+        at[x * stride] = average[size_t(sum)];
+        sum += int(l[x + r + 1]) - int(l[x - r]);
     }
 }
 
@@ -67,10 +73,13 @@ void blurAlpha(QImage& img, int r) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(row[x]));
     }
+    const int div = 2 * r + 1;
+    std::vector<quint8> average(size_t(255) * div + 1);
+    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / div);
     for (int i = 0; i < 3; ++i)
-        for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line);
+        for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line, average);
     for (int i = 0; i < 3; ++i)
-        for (int x = 0; x < w; ++x) boxPassLine(alpha.data() + x, h, w, r, line);
+        for (int x = 0; x < w; ++x) boxPassLine(alpha.data() + x, h, w, r, line, average);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = quint32(alpha[size_t(y) * w + x]) << 24;

@@ -1,11 +1,12 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
-//                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all] [--qt-glyphs]
+//                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
-// and reports the memory then. --mode-turns times a turn in the page mode from the turn to the new
+// and reports the memory then, against a text-document reader of the same pages, each walk in a
+// process of its own, N times each in turns (read_all.cpp). --mode-turns times a turn in the page mode from the turn to the new
 // page painted, with the idle warm-up and without (mode_turns.cpp). The page view's pixel ratio
 // is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks.
@@ -23,6 +24,7 @@
 #include "platform/memory/allocator.h"
 #include "tools/bench/bench.h"
 #include "tools/mushaf_bench/mode_turns.h"
+#include "tools/mushaf_bench/read_all.h"
 
 #include <QApplication>
 #include <QDir>
@@ -90,6 +92,16 @@ int main(int argc, char** argv) {
         }
     }
     const QSizeF size(width, width * 1.9);
+    const int childAt = args.indexOf("--read-all-child");
+    const QString child = childAt >= 0 ? args.value(childAt + 1) : QString();
+    if (args.contains("--read-all")) {
+        const int runsAt = args.indexOf("--runs");
+        const int runs = runsAt >= 0 ? std::max(1, args.value(runsAt + 1).toInt()) : 1;
+        return mushaf_bench::runReadAll({"--width", QString::number(width), "--dpr", QString::number(dpr)}, runs);
+    }
+    if (child == "text")
+        return mushaf_bench::runTextReaderWalk(app::assetPath("assets/data/quran-v4.db"),
+                                               QSize(qRound(size.width()), qRound(size.height())), qapp.devicePixelRatio());
 
     QTemporaryDir folder;
     app::DatabaseProviderImpl database(folder.path(), app::assetPath("assets/data/quran-v4.db"));
@@ -275,7 +287,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (args.contains("--read-all")) {
+    if (child == "pages") {
         // A reader turning through the whole mushaf in one view, settling on each page.
         const long before = rssKiB();
         app::MushafPageRasterCache rasters([&](int page) { return pages.notifier(page).peek(); },
@@ -291,12 +303,11 @@ int main(int argc, char** argv) {
             pages.onPageSettled(page);
             view.grab();
             qapp.processEvents();
+            if (page % 100 == 0 || page == 604) mushaf_bench::printWalkProgress(page, rssKiB());
         }
-        std::printf("view at dpr %g: memory after all 604 pages %.1f MiB (start %.1f MiB); page fonts loaded %d, "
-                    "line bitmaps %.1f MiB, glyph masks %.1f MiB, idle rasters %.1f MiB\n",
-                    viewDpr, rssKiB() / 1024.0, before / 1024.0, fonts->loadedCount(),
-                    app::MushafLinePainter::textBitmapBytes() / 1048576.0, app::MushafGlyphCache::bytes() / 1048576.0,
-                    rasters.heldBytes() / 1048576.0);
+        mushaf_bench::printWalkFigures(before, rssKiB(), fonts->loadedCount(),
+                                       app::MushafLinePainter::textBitmapBytes() / 1048576.0,
+                                       app::MushafGlyphCache::bytes() / 1048576.0, rasters.heldBytes() / 1048576.0);
         return 0;
     }
 

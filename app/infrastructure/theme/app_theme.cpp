@@ -368,11 +368,23 @@ void AppTheme::install() {
     applyToApplication();
 }
 
+void AppTheme::installHoldingStyleSheet() {
+    styleSheetHeld_ = true;
+    install();
+}
+
+void AppTheme::releaseStyleSheet() {
+    if (!styleSheetHeld_) return;
+    styleSheetHeld_ = false;
+    applyToApplication();
+}
+
 void AppTheme::applyToApplication() {
     if (!qApp || !installed_) return;
     const ThemeData& t = current_.peek();
     QApplication::setFont(t.font());
     QApplication::setPalette(t.palette());
+    if (styleSheetHeld_) return;
     qApp->setStyleSheet(t.styleSheet());
     emit applied();
 }

@@ -113,6 +113,11 @@ public:
     static int loadFonts();
     // Applies the theme to the application (palette, font, style sheet) now and on every change.
     void install();
+    // The same, with the style sheet held back until `releaseStyleSheet()`: a tree built before
+    // it is styled once, in one pass, instead of being restyled whole each time a built part
+    // of it is put into a bigger one.
+    void installHoldingStyleSheet();
+    void releaseStyleSheet();
     bool installed() const { return installed_; }
 
     // A theme of its own for a widget and everything inside it (revision screens, share posters).
@@ -142,6 +147,7 @@ private:
     platform::Rx<quint64> settled_{0};
     ThemeData target_;
     bool installed_ = false;
+    bool styleSheetHeld_ = false;
     class Blend;
     Blend* blend_ = nullptr;
 };

@@ -8,11 +8,14 @@
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
 #include "app/presentation/main/widgets/shell_shortcuts.h"
+#include "platform/async/frame.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -75,7 +78,11 @@ MainScreen::MainScreen(QWidget* parent) : QWidget(parent), controller_(platform:
     // Made once by the controller and kept for its whole life: switching or resizing never
     // loses a tab's state.
     tabs_->addWidget(controller_->tabPage(ShellTab::roots));
-    tabs_->addWidget(controller_->tabPage(ShellTab::tools));
+    toolsPlace_ = new QWidget;
+    toolsPlace_->setObjectName(QStringLiteral("shell.toolsPlace"));
+    (new QVBoxLayout(toolsPlace_))->setContentsMargins(0, 0, 0, 0);
+    tabs_->addWidget(toolsPlace_);
+    platform::afterNextFrame(this, [this] { QTimer::singleShot(0, this, [this] { adoptToolsPage(); }); });
     fade_ = new NavBarFade(content_);
     bar_ = new MainBottomNavigationBar(controller_, content_);
     row->addWidget(content_, 1);
@@ -95,12 +102,23 @@ MainScreen::~MainScreen() = default;
 
 bool MainScreen::hasRail() const { return WindowClasses::isWide(WindowClasses::fromWidth(width())); }
 
+void MainScreen::adoptToolsPage() {
+    if (toolsAdopted_ || !controller_) return;
+    toolsAdopted_ = true;
+    QWidget* page = controller_->tabPage(ShellTab::tools);
+    toolsPlace_->layout()->addWidget(page);
+}
+
+QWidget* MainScreen::tabWidget(ShellTab tab) const {
+    return tab == ShellTab::tools ? toolsPlace_ : controller_->tabPage(ShellTab::roots);
+}
+
 void MainScreen::showCurrentTab() {
-    QWidget* page = controller_->tabPage(controller_->currentTab.peek());
+    if (controller_->currentTab.peek() == ShellTab::tools) adoptToolsPage();
+    QWidget* page = tabWidget(controller_->currentTab.peek());
     if (tabs_->currentWidget() != page) tabs_->setCurrentWidget(page);
     // The hidden page keeps its state; its animations wait for it to show again.
-    for (ShellTab tab : {ShellTab::roots, ShellTab::tools})
-        platform::Ticker::setMuted(controller_->tabPage(tab), controller_->tabPage(tab) != page);
+    for (ShellTab tab : {ShellTab::roots, ShellTab::tools}) platform::Ticker::setMuted(tabWidget(tab), tabWidget(tab) != page);
 }
 
 void MainScreen::updateFade() {

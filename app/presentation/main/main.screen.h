@@ -68,6 +68,10 @@ private:
     void placeContent();
     void showCurrentTab();
     void updateFade();
+    // The tools page goes into its place in the stack when first shown, or in the first idle
+    // turn after the shell's first frame: that frame does not wait for a page it hides.
+    void adoptToolsPage();
+    QWidget* tabWidget(ShellTab tab) const;
 
     QPointer<MainController> controller_;
     ShellInsets* insets_;
@@ -75,6 +79,8 @@ private:
     MainNavigationRail* rail_;
     QWidget* content_;
     QStackedWidget* tabs_;
+    QWidget* toolsPlace_;
+    bool toolsAdopted_ = false;
     NavBarFade* fade_;
     MainBottomNavigationBar* bar_;
 };
