@@ -33,6 +33,10 @@ protected:
         platform::Registry::instance().put<LearningService>(learning);
         root->nav().setRoutes({navtest::page("/main"), navtest::page("/learning-journey"), navtest::page("/quick-learning"),
                                navtest::page("/practice-hub")});
+        SetUpHandlers();
+    }
+    // The learning endpoints answered from the rows (again after a test held them).
+    void SetUpHandlers() {
         service.on("GET", "/v2/duo", [this](const FakeRequest&) {
             QJsonObject body{{"data", pairRows}};
             if (pairTotal) body.insert("meta", QJsonObject{{"total", *pairTotal}});
@@ -71,9 +75,10 @@ protected:
     }
     bool idle() const {
         if (!learning) return true;
+        if (screen && screen->isLoadingProgress()) return false;
         for (DifferenceType t : kDifferenceTypes)
             if (learning->isLoadingDifferenceOf(t).peek()) return false;
-        return !learning->isLoadingDuos.peek() && !learning->isLoadingRootPhotos.peek() && !screen->isLoadingProgress();
+        return !learning->isLoadingDuos.peek() && !learning->isLoadingRootPhotos.peek();
     }
     QWidget* sheet() const { return root->findChild<QWidget*>("learningJourneyScopeSheet"); }
     void tapNamed(const char* name) {
