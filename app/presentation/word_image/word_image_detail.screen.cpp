@@ -233,6 +233,8 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    // The card paints its own light surface: the body is see-through, whatever the app's theme.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
