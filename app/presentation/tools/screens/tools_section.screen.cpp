@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/main/widgets/coming_tab.widget.h"
+#include "app/presentation/tools/screens/learning.screen.h"
 
 #include <QLabel>
 
@@ -41,7 +42,7 @@ ToolsSectionPageSpec specOf(ToolsSection section) {
     case ToolsSection::learning:
         s.title = QStringLiteral("التعلم");
         s.tint = [](bool) { return kLearningAccent; };
-        s.body = comingBody(QStringLiteral("التعلم"), QStringLiteral("بطاقات التعلّم لم تُضَف إلى التطبيق بعد."));
+        s.body = [](QWidget* parent, double topInset) -> QWidget* { return new LearningScreen(topInset, parent); };
         break;
     case ToolsSection::muslimTools:
         s.title = QStringLiteral("أدوات المسلم");

@@ -1,0 +1,306 @@
+#include "app/presentation/tools/widgets/featured_learning_carousel.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/practice/widgets/practice_cards.h"
+#include "platform/views/page_view.h"
+#include "platform/views/svg_icon.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace app {
+
+namespace {
+
+// The competition card
+constexpr double kCardRadius = 16;
+const QColor kAmber(0xFF, 0xB3, 0x00);
+const QColor kBlue(0x43, 0x63, 0xD8);
+constexpr double kSeal = 64;
+constexpr double kTrophyWatermark = 120;
+constexpr double kRuleLength = 44;
+constexpr double kInviteSize = 11;
+const QString kTag = QStringLiteral("مسابقة");
+const QString kInvite = QStringLiteral("تعلم المجموعة التي ترغب في المشاركة بها");
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+struct Paper {
+    QColor groundFrom, groundTo, border, frame, ink, faintInk, foil, watermark;
+};
+Paper paperOf(bool dark) {
+    if (dark)
+        return {QColor(0x2A, 0x24, 0x1A), QColor(0x1C, 0x19, 0x14), QColor(0x5A, 0x4A, 0x2A), QColor(0x6B, 0x58, 0x33),
+                QColor(0xF3, 0xE9, 0xD2), QColor(0xC9, 0xBB, 0x9C), QColor(0xE8, 0xC0, 0x62), QColor(0xFF, 0xFF, 0xFF, 0x12)};
+    return {QColor(0xFF, 0xFB, 0xF0), QColor(0xF6, 0xEC, 0xD3), QColor(0xE6, 0xD3, 0xA5), QColor(0xD9, 0xC2, 0x8A),
+            QColor(0x3A, 0x2E, 0x12), QColor(0x7A, 0x6A, 0x48), QColor(0xB5, 0x83, 0x10), QColor(0xB5, 0x83, 0x10, 0x1C)};
+}
+
+QFont uiFont(double size, int weight) {
+    QFont f = appTextTheme().bodyMedium.withSize(size).withWeight(weight).font();
+    f.setPixelSize(int(size));
+    return f;
+}
+
+void diamond(QPainter& p, QPointF c, QColor color) {
+    QPainterPath d;
+    d.moveTo(c + QPointF(0, -4));
+    d.lineTo(c + QPointF(4, 0));
+    d.lineTo(c + QPointF(0, 4));
+    d.lineTo(c + QPointF(-4, 0));
+    d.closeSubpath();
+    p.fillPath(d, color);
+}
+
+}  // namespace
+
+LearningCompetitionCard::LearningCompetitionCard(CompetitionModel competition, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), competition_(std::move(competition)), onTap_(std::move(onTap)) {
+    setObjectName(QStringLiteral("learningCompetitionCard"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(kTag + QLatin1Char(' ') + competition_.name);
+    onThemeChanged(this, [this] { update(); });
+}
+
+void LearningCompetitionCard::click() {
+    if (onTap_) onTap_();
+}
+
+void LearningCompetitionCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click();
+}
+
+void LearningCompetitionCard::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return click();
+    QWidget::keyPressEvent(e);
+}
+
+void LearningCompetitionCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Paper paper = paperOf(AppTheme::of(this).isDark());
+    const bool rtl = isRightToLeft();
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
+    QPainterPath shape;
+    shape.addRoundedRect(card, kCardRadius, kCardRadius);
+    p.fillPath(shape.translated(0, 2), withAlpha(Qt::black, 0.06));
+    QLinearGradient ground(card.topRight(), card.bottomLeft());
+    ground.setColorAt(0, paper.groundFrom);
+    ground.setColorAt(1, paper.groundTo);
+    p.fillPath(shape, ground);
+    p.save();
+    p.setClipPath(shape);
+    // The trophy, set into the bottom corner on the end side.
+    const QRectF mark(rtl ? card.left() - kTrophyWatermark * 0.25 : card.right() - kTrophyWatermark * 0.75,
+                      card.bottom() - kTrophyWatermark * 0.7, kTrophyWatermark, kTrophyWatermark);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), paper.watermark, mark);
+    // The band across the top: amber, blue, amber.
+    const double third = card.width() / 3;
+    p.fillRect(QRectF(card.left(), card.top(), third, 4), kAmber);
+    p.fillRect(QRectF(card.left() + third, card.top(), third, 4), kBlue);
+    p.fillRect(QRectF(card.left() + 2 * third, card.top(), card.width() - 2 * third, 4), kAmber);
+    p.restore();
+    // The inner frame with its diamonds.
+    const QRectF frame = card.adjusted(10, 14, -10, -10);
+    p.setPen(QPen(paper.frame, 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(frame, 8, 8);
+    const QPointF topStart = rtl ? frame.topRight() : frame.topLeft();
+    const QPointF topEnd = rtl ? frame.topLeft() : frame.topRight();
+    const QPointF bottomStart = rtl ? frame.bottomRight() : frame.bottomLeft();
+    const QPointF bottomEnd = rtl ? frame.bottomLeft() : frame.bottomRight();
+    diamond(p, topStart, kAmber);
+    diamond(p, bottomEnd, kAmber);
+    diamond(p, topEnd, kBlue);
+    diamond(p, bottomStart, kBlue);
+    // The row: the seal, the texts, the chevron.
+    const QRectF inner = frame.adjusted(14, 10, -14, -10);
+    const QRectF seal(rtl ? inner.right() - kSeal : inner.left(), inner.center().y() - kSeal / 2, kSeal, kSeal);
+    QRadialGradient sealFill(seal.center(), kSeal / 2);
+    sealFill.setColorAt(0, kAmber.lighter(115));
+    sealFill.setColorAt(1, kAmber.darker(125));
+    p.setPen(QPen(paper.foil, 1.2));
+    p.setBrush(sealFill);
+    p.drawEllipse(seal);
+    p.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(seal.adjusted(5, 5, -5, -5));
+    const QRectF trophy(seal.center() - QPointF(14, 14), QSizeF(28, 28));
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), Qt::white, trophy);
+    const double chevronW = 16;
+    const QRectF chevron(rtl ? inner.left() : inner.right() - chevronW, inner.center().y() - 8, chevronW, 16);
+    platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), withAlpha(paper.foil, 0.9),
+                             chevron);
+    const double textStart = rtl ? seal.left() - 12 : seal.right() + 12;
+    const double textEnd = rtl ? chevron.right() + 8 : chevron.left() - 8;
+    const QRectF texts(std::min(textStart, textEnd), inner.top(), std::abs(textStart - textEnd), inner.height());
+    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    QTextOption o(start | Qt::AlignVCenter);
+    o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    o.setWrapMode(QTextOption::NoWrap);
+    // The tag.
+    const QFont tagFont = [] {
+        QFont f = uiFont(11, 800);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+        return f;
+    }();
+    const double tagW = QFontMetricsF(tagFont).horizontalAdvance(kTag) + 16;
+    const double blockH = 22 + 6 + 24 + 6 + 2 + 6 + 16;
+    double y = texts.center().y() - blockH / 2;
+    const QRectF tag(rtl ? texts.right() - tagW : texts.left(), y, tagW, 22);
+    p.setPen(QPen(paper.foil, 0.8));
+    p.setBrush(withAlpha(kAmber, 0.16));
+    p.drawRoundedRect(tag, 11, 11);
+    p.setFont(tagFont);
+    p.setPen(paper.foil);
+    p.drawText(tag, Qt::AlignCenter, kTag);
+    y += 22 + 6;
+    const QFont nameFont = uiFont(appTextTheme().titleMedium.size, 800);
+    p.setFont(nameFont);
+    p.setPen(paper.ink);
+    p.drawText(QRectF(texts.left(), y, texts.width(), 24), QFontMetricsF(nameFont).elidedText(competition_.name, Qt::ElideRight, texts.width()), o);
+    y += 24 + 6;
+    const QRectF rule(rtl ? texts.right() - kRuleLength : texts.left(), y, kRuleLength, 2);
+    p.fillRect(rule, paper.foil);
+    y += 2 + 6;
+    const QFont inviteFont = uiFont(kInviteSize, 500);
+    p.setFont(inviteFont);
+    p.setPen(paper.faintInk);
+    p.drawText(QRectF(texts.left(), y, texts.width(), 16), QFontMetricsF(inviteFont).elidedText(kInvite, Qt::ElideRight, texts.width()), o);
+    // The border last, over the band.
+    p.setPen(QPen(hasFocus() ? kAmber : paper.border, hasFocus() ? 2 : 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape);
+}
+
+FeaturedLearningCarousel::FeaturedLearningCarousel(std::function<void()> onCompetition, std::function<void()> onPractice, QWidget* parent)
+    : QWidget(parent), onCompetition_(std::move(onCompetition)), onPractice_(std::move(onPractice)) {
+    setObjectName(QStringLiteral("featuredLearningCarousel"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFocusPolicy(Qt::NoFocus);
+    rebuild();
+}
+
+void FeaturedLearningCarousel::setCompetition(std::optional<CompetitionModel> competition) {
+    if (competition == competition_) return;
+    competition_ = std::move(competition);
+    rebuild();
+    updateGeometry();
+}
+
+QWidget* FeaturedLearningCarousel::slide(int index, QWidget* parent) {
+    if (index % 2 == 0 && competition_)
+        return new LearningCompetitionCard(*competition_, [this] {
+            if (onCompetition_) onCompetition_();
+        }, parent);
+    return new PracticeEntryCard([this] {
+        if (onPractice_) onPractice_();
+    }, parent);
+}
+
+void FeaturedLearningCarousel::rebuild() {
+    delete pager_.data();
+    delete dots_.data();
+    delete practice_.data();
+    if (!competition_) {
+        practice_ = new PracticeEntryCard([this] {
+            if (onPractice_) onPractice_();
+        }, this);
+        practice_->show();
+    } else {
+        pager_ = new platform::PageView(this);
+        pager_->setLayoutDirection(Qt::RightToLeft);
+        pager_->setAnimationMs(kDotTapMs);
+        pager_->setItemBuilder(kLoopPages, [this](int i) {
+            // Each page is the slide under the cap, centred in the full-width page.
+            auto* page = new QWidget;
+            auto* s = slide(i, page);
+            s->setObjectName(i % 2 == 0 ? QStringLiteral("carousel.competition") : QStringLiteral("carousel.practice"));
+            page->installEventFilter(this);
+            page->setProperty("slideWidget", QVariant::fromValue<QObject*>(s));
+            return page;
+        }, kLoopPages / 2);
+        pager_->show();
+        dots_ = new platform::PageIndicator(this);
+        dots_->setLayoutDirection(Qt::RightToLeft);
+        dots_->setCount(2);
+        dots_->setAnimation(kDotsMs);
+        const ThemeData& t = AppTheme::of(this);
+        dots_->setColors(t.colorScheme.primary, withAlpha(QColor(0x64, 0x74, 0x8B), 0.35));
+        dots_->installEventFilter(this);
+        dots_->setCursor(Qt::PointingHandCursor);
+        dots_->show();
+        connect(pager_, &platform::PageView::pageChanged, this, [this](int page) {
+            if (dots_) dots_->setCurrent(std::clamp(page % 2, 0, 1));
+        });
+    }
+    resizeEvent(nullptr);
+}
+
+int FeaturedLearningCarousel::currentSlide() const { return pager_ ? pager_->currentPage() % 2 : 0; }
+
+void FeaturedLearningCarousel::showSlide(int slide) {
+    if (!pager_ || slide == currentSlide()) return;
+    // The nearer page of that slide: the next one forward.
+    pager_->animateToPage(pager_->currentPage() + 1);
+}
+
+int FeaturedLearningCarousel::heightForWidth(int) const {
+    return competition_ ? kHeight + kDotsGap + kDotsHeight + kBottomGap : kHeight + kBottomGap;
+}
+
+QSize FeaturedLearningCarousel::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }
+
+QRect FeaturedLearningCarousel::slotRect() const {
+    const int w = std::min(kMaxWidth, std::max(0, width() - 2 * kSideInset));
+    return QRect((width() - w) / 2, 0, w, kHeight);
+}
+
+void FeaturedLearningCarousel::resizeEvent(QResizeEvent*) {
+    if (practice_) practice_->setGeometry(slotRect());
+    if (pager_) {
+        pager_->setGeometry(0, 0, width(), kHeight);
+        for (int i = std::max(0, pager_->currentPage() - 1); i <= pager_->currentPage() + 1; ++i)
+            if (QWidget* page = pager_->page(i)) eventFilter(page, nullptr);
+    }
+    if (dots_) dots_->setGeometry(0, kHeight + kDotsGap, width(), kDotsHeight);
+}
+
+bool FeaturedLearningCarousel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dots_ && event && event->type() == QEvent::MouseButtonRelease) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        // Two dots about the middle: in right-to-left order the first stands on the right.
+        const bool rightHalf = e->position().x() >= dots_->width() / 2.0;
+        const int slide = (rightHalf == (dots_->layoutDirection() == Qt::RightToLeft)) ? 0 : 1;
+        showSlide(slide);
+        return true;
+    }
+    auto* page = qobject_cast<QWidget*>(watched);
+    if (page && (!event || event->type() == QEvent::Resize)) {
+        if (auto* s = qobject_cast<QWidget*>(page->property("slideWidget").value<QObject*>())) {
+            const int w = std::min(kMaxWidth, std::max(0, page->width() - 2 * kSideInset));
+            s->setGeometry((page->width() - w) / 2, 0, w, std::min(kHeight, page->height()));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FeaturedLearningCarousel::keyPressEvent(QKeyEvent* e) {
+    if (pager_ && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && e->modifiers() == Qt::NoModifier) {
+        const int step = platform::pageStepForKey(e->key(), layoutDirection());
+        if (step) pager_->animateToPage(pager_->currentPage() + step);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace app

@@ -1,0 +1,255 @@
+#include "app/presentation/word_image/word_image_detail.screen.h"
+#include "app/presentation/word_image/word_image_list.screen.h"
+#include "app/presentation/word_image/widgets/word_image_photo.h"
+
+#include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/presentation/learning_journey/widgets/journey_progress.h"
+#include "platform/net/network_image.h"
+#include "platform/time/clock.h"
+#include "tests/app/presentation/tools/learning_fixture.h"
+
+#include <QBuffer>
+#include <QLabel>
+
+namespace tools_testing {
+namespace {
+
+QByteArray png(QColor color) {
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+class WordImageTest : public LearningTest {
+protected:
+    void SetUp() override {
+        LearningTest::SetUp();
+        service.on("GET", "/img/*", [](const FakeRequest& r) { return FakeResponse::file(r, png(QColor(0x4A, 0x90, 0x60)), "image/png"); });
+    }
+    void TearDown() override {
+        delete list.data();
+        delete deck.data();
+        navtest::settle();
+        LearningTest::TearDown();
+    }
+    QList<RootPhoto> photos(int n) const {
+        QList<RootPhoto> out;
+        for (int i = 0; i < n; ++i) out << RootPhoto{QStringLiteral("كلمة%1").arg(i), QStringLiteral("ج ذ %1").arg(i), QString(), 0, "معنى"};
+        return out;
+    }
+    WordImageDetailScreen& openDeck(QList<RootPhoto> cards, int at) {
+        deck = new WordImageDetailScreen(std::move(cards), at);
+        deck->resize(420, 800);
+        deck->show();
+        navtest::settle();
+        return *deck;
+    }
+    int bulkSaves() const { return service.count("POST", "/v2/progress/bulk"); }
+    // Waits until the saves have reached the service, then a little longer for stray ones.
+    int bulkSavesSettled(int expected) {
+        FakeService::waitUntil([&] { return bulkSaves() >= expected; }, 2000);
+        FakeService::waitUntil([&] { return bulkSaves() > expected; }, 200);
+        navtest::settle();
+        return bulkSaves();
+    }
+    void nextCard(WordImageDetailScreen& d) {
+        d.goNext();
+        FakeService::waitUntil([&] { return !d.deck()->isAnimating(); }, 2000);
+        navtest::settle();
+    }
+    void backCard(WordImageDetailScreen& d) {
+        d.goBack();
+        FakeService::waitUntil([&] { return !d.deck()->isAnimating(); }, 2000);
+        navtest::settle();
+    }
+
+    QPointer<WordImageListScreen> list;
+    QPointer<WordImageDetailScreen> deck;
+};
+
+TEST_F(WordImageTest, SearchFoldsArabicOnBothSidesAndKeepsTheHeldOrder) {
+    const QList<RootPhoto> held{{"مدرسة", "د ر س", {}, 0, {}}, {"مدرسه", "د ر س", {}, 0, {}}, {"أرض", "أ ر ض", {}, 0, {}},
+                                {"هدى", "ه د ي", {}, 0, {}}, {"نور", "ن و ر", {}, 0, {}}};
+    struct Case {
+        QString query;
+        QStringList words;
+    };
+    const QList<Case> cases{
+        {"   ", {"مدرسة", "مدرسه", "أرض", "هدى", "نور"}},
+        {"مدرسه", {"مدرسة", "مدرسه"}},
+        {"مَدْرَسَة", {"مدرسة", "مدرسه"}},
+        {"ارض", {"أرض"}},
+        {"هدي", {"هدى"}},
+        {"ن و", {"نور"}},  // the root, not the word
+        {"شمس", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList words;
+        for (const RootPhoto& p : WordImageListScreen::filter(held, c.query)) words << p.word;
+        EXPECT_EQ(words, c.words) << c.query.toStdString();
+    }
+}
+
+TEST_F(WordImageTest, TheListShowsItsEmptyTextsAndOpensTheDeckOverTheFilteredCards) {
+    list = new WordImageListScreen;
+    list->resize(420, 800);
+    list->show();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !learning->isLoadingRootPhotos.peek() && service.count("GET", "/v2/root-photo") > 0; }));
+    navtest::settle();
+    EXPECT_TRUE(list->message()->isVisible());
+    EXPECT_EQ(list->message()->text(), "لا توجد بطاقات");
+    EXPECT_FALSE(list->searchField()->isVisible());
+
+    photoRows = {photo("شمس", "ش م س"), photo("قمر", "ق م ر"), photo("شجرة", "ش ج ر"), photo("شهر", "ش ه ر"), photo("شراب", "ش ر ب")};
+    runTask(learning->fetchRootPhotos());
+    navtest::settle();
+    EXPECT_TRUE(list->searchField()->isVisible());
+    EXPECT_EQ(list->grid()->photos().size(), 5);
+    list->setQuery(QStringLiteral("زيتونة"));
+    navtest::settle();
+    EXPECT_EQ(list->message()->text(), "لا توجد بطاقة تطابق «زيتونة»");
+    EXPECT_TRUE(list->searchField()->isVisible());
+    EXPECT_TRUE(list->findChild<QWidget*>("wordImage.clear")->isVisible());
+
+    list->setQuery(QStringLiteral("ش"));
+    navtest::settle();
+    ASSERT_EQ(list->grid()->photos().size(), 4);
+    root->nav().setRoutes({navtest::page("/main")});
+    list->openDeck(list->grid()->photos(), 2);
+    navtest::settle();
+    auto* opened = root->findChild<WordImageDetailScreen*>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->tallyText(), "البطاقة 3 من 4 · قرأت 0");
+    // A pull replaces the list and keeps the query.
+    photoRows.append(photo("شعر", "ش ع ر"));
+    runTask(learning->fetchRootPhotos());
+    navtest::settle();
+    EXPECT_EQ(list->query(), "ش");
+    EXPECT_EQ(list->grid()->photos().size(), 5);
+}
+
+TEST_F(WordImageTest, AddressesThatMayNotBeFetchedDrawTheFallbackAndSendNothing) {
+    auto& loader = platform::NetworkImageLoader::instance();
+    const int before = loader.requestCount();
+    for (const QString url : {QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/x"), QString(), QStringLiteral("data:image/png;base64,AAAA"),
+                              QStringLiteral("https://"), QStringLiteral("http://user:pw@example.com/a.png")}) {
+        WordImagePhoto photoView(url, false);
+        photoView.resize(200, 120);
+        (void)photoView.grab();
+        EXPECT_TRUE(photoView.showsFallback()) << url.toStdString();
+        EXPECT_FALSE(platform::NetworkImageLoader::isFetchable(url)) << url.toStdString();
+    }
+    EXPECT_EQ(loader.requestCount(), before);
+    EXPECT_TRUE(service.requests("GET", "/img/*").isEmpty());
+
+    // A web address is fetched once, with no credentials, and then drawn.
+    const QString url = service.url("/img/a.png").toString();
+    WordImagePhoto photoView(url, true);
+    photoView.resize(200, 120);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !loader.isPending(url) && loader.image(url).has_value(); }));
+    EXPECT_FALSE(photoView.showsFallback());
+    ASSERT_EQ(service.requests("GET", "/img/a.png").size(), 1);
+    EXPECT_FALSE(service.requests("GET", "/img/a.png")[0].hasHeader("Authorization"));
+    EXPECT_FALSE(service.requests("GET", "/img/a.png")[0].hasHeader("Cookie"));
+    // Bytes that are no picture fail and show the fallback.
+    service.on("GET", "/img/bad.png", [](const FakeRequest&) { return FakeResponse::text("not a picture"); });
+    const QString bad = service.url("/img/bad.png").toString();
+    loader.image(bad);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return loader.hasFailed(bad); }));
+}
+
+TEST_F(WordImageTest, DecodingRefusesPicturesBeyondTheCap) {
+    QImage big(5000, 4000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    big.save(&b, "PNG");
+    EXPECT_TRUE(platform::decodeCappedImage(bytes).isNull());
+    QImage wide(3000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    bytes.clear();
+    QBuffer b2(&bytes);
+    b2.open(QIODevice::WriteOnly);
+    wide.save(&b2, "PNG");
+    const QImage decoded = platform::decodeCappedImage(bytes);
+    EXPECT_EQ(decoded.width(), platform::NetworkImageLoader::kMaxSide);
+}
+
+TEST_F(WordImageTest, NextSavesLevelOneOncePerCardAndNeverOverAHigherOrFamiliarLevel) {
+    auth->signIn(77);
+    progressRows = {QJsonObject{{"root", "ج ذ 1"}, {"level", 0.5}}, QJsonObject{{"root", "ج ذ 2"}, {"level", 3}}};
+    runTask(learning->fetchProgress());
+    WordImageDetailScreen& d = openDeck(photos(4), 0);
+    nextCard(d);  // card 0: saved
+    EXPECT_EQ(bulkSavesSettled(1), 1);
+    EXPECT_EQ(service.requests("POST", "/v2/progress/bulk")[0].jsonObject().value("level").toDouble(), 1.0);
+    backCard(d);
+    EXPECT_EQ(d.readCount(), 0);
+    nextCard(d);  // card 0 again: not saved twice
+    EXPECT_EQ(d.readCount(), 1);
+    nextCard(d);  // card 1 is familiar
+    nextCard(d);  // card 2 is at level 3
+    EXPECT_EQ(bulkSavesSettled(1), 1);
+    EXPECT_EQ(d.readCount(), 3);
+    EXPECT_EQ(d.tallyText(), "البطاقة 4 من 4 · قرأت 3");
+}
+
+TEST_F(WordImageTest, AFailedSaveShowsItsMessageAndTheCardStaysRead) {
+    auth->signIn(77);
+    bulkFails = true;
+    WordImageDetailScreen& d = openDeck(photos(3), 0);
+    nextCard(d);
+    EXPECT_EQ(bulkSavesSettled(1), 1);
+    EXPECT_EQ(d.readCount(), 1);
+    FakeService::waitUntil([&] { return root->nav().currentSnackBar() != nullptr; }, 1000);
+    EXPECT_EQ(snackMessages().size(), 1);
+}
+
+TEST_F(WordImageTest, SignedOutGoesThroughEveryCardSavingNothingAndTheLastClosesThePage) {
+    root->nav().setRoutes({navtest::page("/main")});
+    root->nav().pushPage(wordImageDetailPage(photos(2), 1));
+    navtest::settle();
+    auto* d = root->findChild<WordImageDetailScreen*>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->tallyText(), "البطاقة 2 من 2 · قرأت 0");
+    EXPECT_TRUE(d->backButton()->hasAction());
+    d->goNext();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return root->nav().stack().size() == 1; }));
+    EXPECT_EQ(bulkSavesSettled(0), 0);
+    EXPECT_TRUE(root->nav().currentSnackBar());
+}
+
+TEST_F(WordImageTest, ALeftSwipeShowsTheHintForThreeSecondsAfterTheLastAttempt) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    WordImageDetailScreen& d = openDeck(photos(3), 0);
+    EXPECT_FALSE(d.backButton()->hasAction());
+    SwipeDeck* deckView = d.deck();
+    auto swipeLeft = [&] {
+        const QPointF c = QRectF(deckView->rect()).center();
+        deckView->beginDrag(c, 0);
+        deckView->moveDrag(c - QPointF(deckView->width() * 0.4, 0), 100);
+        deckView->endDrag();
+        for (int i = 0; i < 30; ++i) clock.advance(16);
+        navtest::settle();
+    };
+    swipeLeft();
+    EXPECT_TRUE(d.isBackHintShown());
+    EXPECT_EQ(d.index(), 0);
+    clock.advance(2000);
+    swipeLeft();
+    clock.advance(2500);
+    navtest::settle();
+    EXPECT_TRUE(d.isBackHintShown());
+    clock.advance(600);
+    navtest::settle();
+    EXPECT_FALSE(d.isBackHintShown());
+}
+
+}  // namespace
+}  // namespace tools_testing
