@@ -118,11 +118,12 @@ public:
     void newRound();
     virtual bool canEndRoundEarly() const { return false; }
     QCoro::Task<> endRoundEarly();
-    void takeHint();
+    // Virtual for games whose hints and review follow their own rules.
+    virtual void takeHint();
 
-    void openSolutions();
+    virtual void openSolutions();
     void closeSolutions();
-    void selectSolution(const QString& root);
+    virtual void selectSolution(const QString& root);
     QStringList bankedSolutions() const { return foundRoots.peek(); }
     virtual QStringList missedSolutions() const;
 
