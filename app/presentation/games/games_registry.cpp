@@ -8,6 +8,7 @@
 #include "app/presentation/games/matrix/matrix_game.screen.h"
 #include "app/presentation/games/memory/memory_game.screen.h"
 #include "app/presentation/games/seek/seek_game.screen.h"
+#include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
 #include "platform/navigation/nav.h"
 
 namespace app {
@@ -50,6 +51,7 @@ QList<GameInfo>& games() {
             else if (g.id == QLatin1String("letter_matrix")) g.builder = makeMatrixGameScreen;
             else if (g.id == QLatin1String("root_seek")) g.builder = makeSeekGameScreen;
             else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
+            else if (g.id == QLatin1String("odd_one_out")) g.builder = makeOddOneOutGameScreen;
         return true;
     }();
     Q_UNUSED(withScreens);

@@ -118,12 +118,12 @@ public:
     void newRound();
     virtual bool canEndRoundEarly() const { return false; }
     QCoro::Task<> endRoundEarly();
-    // Games whose hint follows other guards (paid once per board, a busy board) take it over.
+    // Virtual for games whose hints and review follow their own rules.
     virtual void takeHint();
 
-    void openSolutions();
+    virtual void openSolutions();
     void closeSolutions();
-    void selectSolution(const QString& root);
+    virtual void selectSolution(const QString& root);
     QStringList bankedSolutions() const { return foundRoots.peek(); }
     virtual QStringList missedSolutions() const;
 

@@ -1,0 +1,176 @@
+#include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
+#include "app/presentation/games/odd_one_out/widgets/odd_option_board.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "platform/registry/registry.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kStageGap = 10;
+constexpr int kNextSlot = 56;
+
+const GameSetupSpec& oddSpec() { return *GameSetupSpec::of(QStringLiteral("odd_one_out")); }
+
+}  // namespace
+
+GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEvent& event) {
+    const std::optional<OddQuestion> q = c.boardQuestion();
+    if (!q || c.phase.peek() != RoundPhase::playing || c.showingSolutions.peek()) return GameKeyResult::ignored;
+    if (const std::optional<int> digit = GameKeys::digitOf(event)) {
+        if (*digit >= 1 && *digit <= q->options.size()) {
+            if (c.boardRevealed()) c.inspect(*digit - 1);
+            else c.answer(*digit - 1);
+        }
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isActivate(event) && c.answered.peek()) {
+        c.next();
+        return GameKeyResult::handled;
+    }
+    return GameKeyResult::ignored;
+}
+
+OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
+    auto& r = platform::Registry::instance();
+    controller_ = std::make_shared<OddOneOutGameController>(
+        r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
+        r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_->configure(setup);
+    OddOneOutGameController* c = controller_.get();
+
+    stage_ = new QWidget;
+    auto* column = new QVBoxLayout(stage_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kStageGap);
+    banner_ = new RelationBanner;
+    column->addWidget(banner_);
+    board_ = new OddOptionBoard(look_.palette, [c](int i) {
+        if (c->boardRevealed()) c->inspect(i);
+        else c->answer(i);
+    });
+    column->addWidget(board_, 1);
+    auto* slot = new QWidget;
+    slot->setFixedHeight(kNextSlot);
+    auto* slotRow = new QHBoxLayout(slot);
+    slotRow->setContentsMargins(0, 0, 0, 0);
+    next_ = new GameButton(QStringLiteral("السؤال التالي"), look_.palette, false, [c] { c->next(); });
+    next_->setObjectName(QStringLiteral("oddNext"));
+    slotRow->addWidget(next_, 0, Qt::AlignCenter);
+    column->addWidget(slot);
+    shake_ = new ShakeOnTrigger(stage_);
+
+    adopt(controller_);
+    buildPage(shake_, nullptr);
+}
+
+int OddOneOutRoundView::progressTotal() const { return controller_->questionCount(); }
+
+std::optional<QString> OddOneOutRoundView::progressLabel() const {
+    return QStringLiteral("السؤال ") + QString::number(controller_->questionIndex.peek() + 1) + QStringLiteral(" من ") +
+           QString::number(controller_->questionCount());
+}
+
+int OddOneOutRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+
+void OddOneOutRoundView::refresh() {
+    OddOneOutGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    c->questionIndex.get();
+    const int chosen = c->chosenIndex.get();
+    const bool answered = c->answered.get();
+    c->answerResults.get();
+    c->eliminated.get();
+    c->reviewIndex.get();
+    const bool reviewing = c->showingSolutions.get();
+    const QString highlighted = c->lastRoot.get();
+    if (const std::optional<OddQuestion> q = c->boardQuestion()) {
+        OddOptionBoard::Inputs in;
+        in.options = q->options;
+        in.intruderIndex = q->oddIndex;
+        in.chosenIndex = c->boardChosenIndex();
+        in.eliminated = c->boardEliminated();
+        in.revealed = c->boardRevealed();
+        in.highlightedRoot = highlighted;
+        in.glow = c->turnColor();
+        board_->setInputs(in);
+        RelationBanner::Outcome outcome = RelationBanner::Outcome::none;
+        if (in.chosenIndex >= 0) outcome = in.chosenIndex == q->oddIndex ? RelationBanner::Outcome::right : RelationBanner::Outcome::wrong;
+        banner_->setInputs(in.revealed, q->relationSummary(), outcome);
+        // A wrong pick shakes the board once.
+        const bool wrong = answered && chosen != q->oddIndex && !reviewing;
+        shake_->setTrigger(wrong ? std::optional<int>(c->questionIndex.peek()) : std::nullopt);
+        next_->setText(c->isLastQuestion() ? QStringLiteral("أنهِ الجولة") : QStringLiteral("السؤال التالي"));
+        const bool canMoveOn = answered && phase == RoundPhase::playing && !reviewing;
+        next_->setVisible(canMoveOn);
+    }
+    GameRoundView::refresh();
+    // The message line: the hint, else what the board asks or offers.
+    if (const std::optional<OddQuestion> q = c->boardQuestion(); q && !reviewing) {
+        QString message = c->hintMessage.peek();
+        if (message.isEmpty()) message = c->boardRevealed() ? QStringLiteral("اضغط أي جذر لتقرأ معناه") : q->prompt();
+        messageLine()->setInputs(c->lastRoot.peek(), c->lastMeaning.peek(), message, c->hintsUsed.peek());
+    }
+}
+
+GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneOutGameScreenOnKey(*controller_, event); }
+
+QWidget* OddOneOutRoundView::buildEndSheet() {
+    OddOneOutGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    switch (c->starsEarned()) {
+    case 3: in.title = QStringLiteral("ما فاتك دخيل واحد!"); break;
+    case 2: in.title = QStringLiteral("أمسكت أكثرهم"); break;
+    case 1: in.title = QStringLiteral("بداية جيدة"); break;
+    default: in.title = QStringLiteral("انتهت الجولة"); break;
+    }
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else
+        in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
+                      QString::number(c->questionCount()) + QStringLiteral(" أسئلة");
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
+    in.foundRoots = c->solvedIntruders();
+    in.foundTitle = QStringLiteral("دخلاء أمسكتهم (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedIntruders();
+    in.missedTitle = QStringLiteral("دخلاء فاتوك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    QPointer<OddOneOutRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    in.onShowSolutions = [self, close] {
+        close();
+        if (self) self->controller_->openSolutions();
+    };
+    return new GameResultSheet(in);
+}
+
+QWidget* makeOddOneOutGameScreen() {
+    return new GameSetupGate(oddSpec(), [](const GameSetupResult& setup) -> QWidget* { return new OddOneOutRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+// The odd-one-out page: the set-up gate, then a round view that owns one odd-one-out round: the
+// HUD, the banner that reveals the verdict and the relation, the board of roots, the move-on
+// button, the digit and Enter keys and the round-end sheet.
+
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <QWidget>
+
+class QKeyEvent;
+
+namespace app {
+
+class GameButton;
+class OddOneOutGameController;
+class OddOptionBoard;
+class RelationBanner;
+class ShakeOnTrigger;
+struct GameSetupResult;
+
+// Digits pick (or, on a revealed board, explain) the numbered tile; Enter or Space moves on once
+// the question is answered; everything else is passed on.
+GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& controller, const QKeyEvent& event);
+
+class OddOneOutRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    OddOneOutGameController* controller() const { return controller_.get(); }
+    OddOptionBoard* board() const { return board_; }
+    RelationBanner* banner() const { return banner_; }
+    GameButton* nextButton() const { return next_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    GameKeyResult onKey(const QKeyEvent& event) override;
+    int progressTotal() const override;
+    std::optional<QString> progressLabel() const override;
+    int roundLimitSeconds() const override;
+
+private:
+    std::shared_ptr<OddOneOutGameController> controller_;
+    QWidget* stage_ = nullptr;
+    OddOptionBoard* board_ = nullptr;
+    RelationBanner* banner_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+    GameButton* next_ = nullptr;
+};
+
+// The game as the games hub opens it: the set-up gate around a fresh round view per start.
+QWidget* makeOddOneOutGameScreen();
+
+}  // namespace app
