@@ -4,6 +4,7 @@
 #include "app/presentation/games/anagram/anagram_game.screen.h"
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/circle/circle_game.screen.h"
+#include "app/presentation/games/crossword/crossword_game.screen.h"
 #include "platform/navigation/nav.h"
 
 namespace app {
@@ -42,6 +43,7 @@ QList<GameInfo>& games() {
             if (g.id == QLatin1String("anagram")) g.builder = makeAnagramGameScreen;
             else if (g.id == QLatin1String("root_builder")) g.builder = makeBuilderGameScreen;
             else if (g.id == QLatin1String("word_wheel")) g.builder = makeCircleGameScreen;
+            else if (g.id == QLatin1String("crossword")) g.builder = makeCrosswordGameScreen;
         return true;
     }();
     Q_UNUSED(withScreens);

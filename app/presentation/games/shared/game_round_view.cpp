@@ -170,6 +170,12 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     platform::observe(this, [this] { refresh(); });
 }
 
+void GameRoundView::buildOwnPage(QWidget* play) {
+    play_ = play;
+    states_->addWidget(play_);
+    platform::observe(this, [this] { refresh(); });
+}
+
 void GameRoundView::refresh() {
     GameRoundController* c = controller_.get();
     const RoundPhase phase = c->phase.get();
@@ -179,6 +185,7 @@ void GameRoundView::refresh() {
         return;
     }
     states_->setCurrentWidget(play_);
+    if (!host_) return;
     const bool ended = phase == RoundPhase::ended;
     const int teams = c->players.get();
     const std::optional<QColor> tint = c->turnColor();
@@ -241,6 +248,13 @@ void GameRoundView::showEndSheet() {
         self->openSheet_ = sheet;
         return sheet;
     });
+}
+
+void GameRoundView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The set-up page's start button held the focus and went with the page; the focus it left
+    // on a title-bar control would keep every key from the game.
+    if (GameKeyboardScope* scope = scaffold_->keyboardScope(); scope && !scope->hasFocus()) scope->setFocus(Qt::OtherFocusReason);
 }
 
 void GameRoundView::resizeEvent(QResizeEvent* e) {

@@ -87,6 +87,9 @@ protected:
     // Builds the stage around the game's board and the info zone's parts. extraInfo, when given,
     // is a page of the info zone the game shows in place of the HUD column (the anagram's guess).
     void buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo = nullptr);
+    // For a game that arranges its own info zone and board (the crossword): its play page stands
+    // in for buildPage's, and refresh only chooses between loading, error and that page.
+    void buildOwnPage(QWidget* play);
     // Every refresh reads the observables it shows, so that any change runs it again.
     virtual void refresh();
     virtual QWidget* buildEndSheet() = 0;
@@ -133,6 +136,8 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // A round that opens takes the keyboard, so that keys reach the game without a click first.
+    void showEvent(QShowEvent* e) override;
     void placePopups();
 };
 
