@@ -7,16 +7,26 @@
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
 
+#include "platform/registry/registry.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
+#include <memory>
 #include <optional>
 
 namespace app {
 
 // How long the end of a round lets pending revision emits finish before the outbox posts.
 inline constexpr qint64 kPendingEmitWaitMs = 3000;
+
+// A service a round view hands to its controller: the registered one, or none.
+template <typename T>
+std::shared_ptr<T> findGameService() {
+    platform::Registry& registry = platform::Registry::instance();
+    return registry.isRegistered<T>() ? registry.findShared<T>() : nullptr;
+}
 
 // Settles the net with GamePointsService (0 without it) and starts, without awaiting, the
 // outbox flush that first waits for the round's pending revision emits.

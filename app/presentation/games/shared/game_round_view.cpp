@@ -185,6 +185,12 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     platform::observe(this, [this] { refresh(); });
 }
 
+void GameRoundView::buildOwnPage(QWidget* play) {
+    play_ = play;
+    states_->addWidget(play_);
+    platform::observe(this, [this] { refresh(); });
+}
+
 void GameRoundView::refresh() {
     GameRoundController* c = controller_.get();
     const RoundPhase phase = c->phase.get();
@@ -194,6 +200,7 @@ void GameRoundView::refresh() {
         return;
     }
     states_->setCurrentWidget(play_);
+    if (!host_) return;
     const bool ended = phase == RoundPhase::ended;
     const int teams = c->players.get();
     const std::optional<QColor> tint = c->turnColor();

@@ -92,6 +92,9 @@ protected:
     // is a page of the info zone the game shows in place of the HUD column (the anagram's guess);
     // underHud, when given, stands between the HUD row and the progress line (a target card).
     void buildPage(QWidget* board, QWidget* leadingControls, QWidget* extraInfo = nullptr, QWidget* underHud = nullptr);
+    // For a game that arranges its own info zone and board (the crossword): its play page stands
+    // in for buildPage's, and refresh only chooses between loading, error and that page.
+    void buildOwnPage(QWidget* play);
     // Every refresh reads the observables it shows, so that any change runs it again.
     virtual void refresh();
     virtual QWidget* buildEndSheet() = 0;
@@ -140,6 +143,7 @@ private:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // A round that opens takes the keyboard, so that keys reach the game without a click first.
     void showEvent(QShowEvent* e) override;
     void placePopups();
 

@@ -1,0 +1,332 @@
+#include "app/presentation/games/crossword/crossword_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/crossword/crossword_game.controller.h"
+#include "app/presentation/games/crossword/widgets/crossword_board.h"
+#include "app/presentation/games/crossword/widgets/crossword_clues.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/meaning_question_host.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_stage.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The arrangement
+constexpr int kBesideMaxWidth = 1100;
+constexpr int kStackedMaxWidth = 600;
+constexpr int kSideInset = 16;
+constexpr int kTopInset = 4;
+constexpr int kBottomInset = 16;
+constexpr int kPaneTop = 4;
+constexpr int kPaneBottom = 8;
+constexpr int kPaneGap = 16;
+constexpr int kFieldInset = 12;
+constexpr int kStageMaxWidth = 720;
+constexpr double kFieldRadius = 36;
+// The info zone
+constexpr int kCaptionSize = 13;
+constexpr int kButtonGap = 10;
+// The stage column
+constexpr int kKeyboardGap = 6;
+
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+const GameSetupSpec& crosswordSpec() { return *GameSetupSpec::of(QStringLiteral("crossword")); }
+
+// One line that cuts itself with an ellipsis when it is too long.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QString text) : full_(std::move(text)) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        setText(fontMetrics().elidedText(full_, Qt::ElideLeft, std::max(0, width() - 4)));
+    }
+
+private:
+    QString full_;
+};
+
+}  // namespace
+
+GameKeyResult onCrosswordKey(CrosswordGameController& c, const QKeyEvent& event, Qt::LayoutDirection direction) {
+    if (!c.hasDeal() || !c.isPlaying()) return GameKeyResult::ignored;
+    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
+        const QString folded = CrosswordKeys::fold(*letter);
+        if (crosswordKeyboardLetters().contains(folded)) c.placeLetter(folded);
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isBackspace(event)) {
+        c.eraseLetter();
+        return GameKeyResult::handled;
+    }
+    if (const std::optional<std::pair<int, int>> step = GameKeys::stepOf(event, direction)) {
+        c.moveCursor(step->first, step->second);
+        return GameKeyResult::handled;
+    }
+    if (const std::optional<int> tab = GameKeys::tabStepOf(event))
+        return c.stepEntry(*tab) ? GameKeyResult::handled : GameKeyResult::ignored;
+    if (GameKeys::isSpace(event)) {
+        c.toggleDirection();
+        return GameKeyResult::handled;
+    }
+    return GameKeyResult::ignored;
+}
+
+// ---- CrosswordArrangement
+
+CrosswordArrangement::CrosswordArrangement(QWidget* info, QWidget* stage, std::function<void(bool)> onWide, QWidget* parent)
+    : QWidget(parent), info_(info), stage_(stage), onWide_(std::move(onWide)) {
+    info_->setParent(this);
+    stage_->setParent(this);
+}
+
+void CrosswordArrangement::setTint(std::optional<QColor> tint, QColor accent, QColor glow) {
+    if (tint == tint_ && accent == accent_ && glow == glow_) return;
+    tint_ = tint;
+    accent_ = accent;
+    glow_ = glow;
+    update();
+}
+
+void CrosswordArrangement::resizeEvent(QResizeEvent*) { arrange(); }
+
+void CrosswordArrangement::arrange() {
+    const QSize s = size();
+    const bool wide = GameStageLayout::isWide(QSizeF(s));
+    if (wide != wide_ || !info_->isVisible()) {
+        wide_ = wide;
+        if (onWide_) onWide_(wide_);
+    }
+    if (wide_) {
+        const int w = std::min(s.width(), kBesideMaxWidth);
+        const int left = (s.width() - w) / 2 + kSideInset;
+        const int inner = w - 2 * kSideInset;
+        const int pane = int(GameStageLayout::infoPaneWidthFor(w));
+        const int top = kTopInset, bottom = s.height() - kBottomInset;
+        info_->setGeometry(left + inner - pane, top + kPaneTop, pane, bottom - top - kPaneTop - kPaneBottom);
+        field_ = QRect(left, top, inner - pane - kPaneGap, bottom - top);
+        const QRect inside = field_.adjusted(kFieldInset, kFieldInset, -kFieldInset, -kFieldInset);
+        const int sw = std::min(inside.width(), kStageMaxWidth);
+        stage_->setGeometry(inside.center().x() - sw / 2, inside.top(), sw, inside.height());
+    } else {
+        const int w = std::min(s.width(), kStackedMaxWidth);
+        const int left = (s.width() - w) / 2;
+        const int infoHeight = std::min(s.height() / 2, info_->sizeHint().height());
+        info_->setGeometry(left, kPaneTop, w, infoHeight);
+        field_ = QRect(left, kPaneTop + infoHeight, w, std::max(0, s.height() - kPaneTop - infoHeight));
+        stage_->setGeometry(field_.adjusted(8, 4, -8, -4));
+    }
+    update();
+}
+
+void CrosswordArrangement::paintEvent(QPaintEvent*) {
+    if (!wide_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF f = QRectF(field_).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(f, kFieldRadius, kFieldRadius);
+    QLinearGradient g(f.topLeft(), f.bottomLeft());
+    const QColor base = tint_ ? *tint_ : glow_;
+    g.setColorAt(0, withAlpha(base, tint_ ? 0.18 : 0.10));
+    g.setColorAt(1, withAlpha(base, 0.02));
+    p.fillPath(path, g);
+    p.setPen(QPen(tint_ ? withAlpha(*tint_, 0.55) : withAlpha(accent_, 0.28), tint_ ? 2.5 : 1.5));
+    p.drawPath(path);
+}
+
+// ---- CrosswordRoundView
+
+CrosswordRoundView::CrosswordRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("الكلمات المتقاطعة"), crosswordSpec().palette, QStringLiteral("تعذّر تحميل بيانات الكلمات القرآنية")},
+                    parent) {
+    controller_ = std::make_shared<CrosswordGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
+    controller_->configure(setup);
+    CrosswordGameController* c = controller_.get();
+    const ArcadePalette palette = look_.palette;
+    auto openRoot = [](QString root) { openRootDetailFromGame(root); };
+
+    // The info zone: the HUD, the clues (list beside, strip above), the caption or the buttons.
+    auto* info = new QWidget;
+    auto* column = new QVBoxLayout(info);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    timer_ = new RoundTimer(palette);
+    pill_ = new HudScorePill(palette);
+    column->addWidget(new GameHudRow(nullptr, timer_, pill_));
+    strip_ = new CrosswordClueStrip(palette, openRoot);
+    list_ = new CrosswordClueList(palette, [c](int i) { c->selectEntry(i); }, openRoot);
+    column->addWidget(strip_);
+    column->addWidget(list_, 1);
+    caption_ = new ElidedLabel(QStringLiteral("ما جذر هذه الكلمات القرآنية؟"));
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(kCaptionSize);
+    f.setWeight(QFont::Bold);
+    caption_->setFont(f);
+    QPalette pal = caption_->palette();
+    pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.7));
+    caption_->setPalette(pal);
+    column->addWidget(caption_);
+    after_ = new QWidget;
+    auto* buttons = new QHBoxLayout(after_);
+    buttons->setContentsMargins(16, 4, 16, 8);
+    buttons->setSpacing(kButtonGap);
+    buttons->addStretch(1);
+    buttons->addWidget(new GameButton(QStringLiteral("عرض النتيجة"), palette, true, [this] { showEndSheet(); }));
+    buttons->addWidget(new GameButton(QStringLiteral("جولة جديدة"), palette, false, [c] { c->newRound(); }));
+    buttons->addStretch(1);
+    column->addWidget(after_);
+
+    // The stage: the board over the keyboard.
+    auto* stageColumn = new QWidget;
+    auto* stageLayout = new QVBoxLayout(stageColumn);
+    stageLayout->setContentsMargins(0, 0, 0, 0);
+    stageLayout->setSpacing(kKeyboardGap);
+    stage_ = new CrosswordStage(palette, [c](int cell) { c->selectCell(cell); });
+    stageLayout->addWidget(stage_, 1);
+    keyboard_ = new CrosswordKeyboard(palette, [c](QString letter) { c->placeLetter(letter); });
+    keyboard_->setMaximumWidth(CrosswordKeyboard::kMaxWidth);
+    stageLayout->addWidget(keyboard_, 0, Qt::AlignHCenter);
+    keyboard_->setMinimumWidth(0);
+    frame_ = new PlayerStageFrame(stageColumn);
+
+    arrangement_ = new CrosswordArrangement(info, frame_, [this](bool wide) { setWide(wide); });
+    host_ = new MeaningQuestionHost(arrangement_, palette, [c](int i) { c->answerMeaningQuestion(i); });
+
+    adopt(controller_);
+    buildOwnPage(host_);
+}
+
+void CrosswordRoundView::setWide(bool wide) {
+    list_->setVisible(wide);
+    strip_->setVisible(!wide);
+}
+
+int CrosswordRoundView::roundLimitSeconds() const { return controller_->totalSeconds(); }
+
+void CrosswordRoundView::refresh() {
+    GameRoundView::refresh();
+    CrosswordGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    const std::optional<CrosswordRound>& round = c->round.get();
+    c->dealSerial.get();
+    if (!round) return;
+    const bool over = phase == RoundPhase::ended;
+    const std::optional<QColor> tint = c->turnColor();
+    c->players.get();
+    c->turn.get();
+    c->balances.get();
+    c->parkedStreaks.get();
+    c->lastVerdict.get();
+    host_->show(c->meaningQuestion.get(), c->meaningChoice.get(), c->turnName(), tint);
+    frame_->setTeams(c->isDuel(), c->turn.peek(), c->balances.peek(), c->parkedStreaks.peek(), c->lastVerdict.peek());
+    arrangement_->setTint(tint, look_.palette.accent, look_.palette.glow);
+
+    CrosswordBoardInputs board;
+    board.round = round;
+    board.typedLetters = c->typedLetters.get();
+    board.selectedCell = c->selectedCell.get();
+    board.turnColor = tint;
+    stage_->setInputs(board);
+    stage_->setShakeTrigger(c->wrongFlash.get());
+
+    CrosswordCluesInputs clues;
+    clues.entries = round->entries;
+    const QStringList solved = c->solvedRoots();
+    clues.solvedRoots = QSet<QString>(solved.cbegin(), solved.cend());
+    clues.activeEntry = c->activeEntry.get();
+    list_->setInputs(clues);
+    strip_->setInputs(clues);
+
+    c->points.get();
+    c->endedSolved.get();
+    const int live = c->isDuel() ? c->hudScore() : over ? c->points.peek() : c->earnedSoFar();
+    pill_->setScore(live, 0);
+    timer_->setTime(c->secondsLeft.get(), c->totalSeconds(), c->earnedSoFar());
+    timer_->setEndEarly({});
+    const bool playing = phase == RoundPhase::playing;
+    keyboard_->setState(playing, c->selectedCell.peek() ? std::function<void()>([c] { c->eraseLetter(); }) : std::function<void()>{});
+    const bool captionShown = caption_->isVisibleTo(caption_->parentWidget());
+    caption_->setVisible(!over);
+    after_->setVisible(over);
+    if (captionShown == over) arrangement_->rearrange();
+}
+
+GameKeyResult CrosswordRoundView::onKey(const QKeyEvent& event) { return onCrosswordKey(*controller_, event, layoutDirection()); }
+
+QWidget* CrosswordRoundView::buildEndSheet() {
+    CrosswordGameController* c = controller_.get();
+    const bool solved = c->endedSolved.peek();
+    const CrosswordRound& round = *c->round.peek();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    if (solved) in.title = QStringLiteral("اكتملت الشبكة!");
+    else
+        switch (c->starsEarned()) {
+        case 2: in.title = QStringLiteral("أحسنت! أكملت أغلب الشبكة"); break;
+        case 1: in.title = QStringLiteral("بداية جيدة"); break;
+        default: in.title = QStringLiteral("انتهى الوقت"); break;
+        }
+    const QList<int> done = c->solvedEntries();
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else if (!solved)
+        in.subtitle = QStringLiteral("أكملت ") + gameNumber(done.size()) + QStringLiteral(" من ") + gameNumber(round.entries.size()) +
+                      QStringLiteral(" كلمات.");
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    for (int i = 0; i < round.entries.size(); ++i) (done.contains(i) ? in.foundRoots : in.missedRoots) << round.entries.at(i).word;
+    in.foundTitle = QStringLiteral("جذور أكملتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    QPointer<CrosswordRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    if (solved) {
+        in.onFinish = close;
+    } else {
+        in.onRetry = [self, close] {
+            close();
+            if (self) self->controller_->retrySameRound();
+        };
+    }
+    return new GameResultSheet(in);
+}
+
+QWidget* makeCrosswordGameScreen() {
+    return new GameSetupGate(crosswordSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CrosswordRoundView(setup); });
+}
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#pragma once
+// The crossword's page: the set-up gate, then a round view that owns a crossword round. Wide
+// windows put the clue list in a side pane beside the board; narrow ones put the clue strip above
+// it. Under the board stands the letter keyboard; the hardware keys type letters, erase, move the
+// cursor in right-to-left terms, step through the entries with Tab and turn a crossing with Space.
+
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <QWidget>
+
+class QKeyEvent;
+class QLabel;
+
+namespace app {
+
+class CrosswordClueList;
+class CrosswordClueStrip;
+class CrosswordGameController;
+class CrosswordKeyboard;
+class CrosswordStage;
+class HudScorePill;
+class MeaningQuestionHost;
+class PlayerStageFrame;
+class RoundTimer;
+struct GameSetupResult;
+
+// The crossword key map; ignored while there is no deal or the round is not being played.
+GameKeyResult onCrosswordKey(CrosswordGameController& controller, const QKeyEvent& event, Qt::LayoutDirection direction);
+
+// The info zone and the stage side by side when the space is wide, else stacked in one column.
+class CrosswordArrangement : public QWidget {
+    Q_OBJECT
+public:
+    CrosswordArrangement(QWidget* info, QWidget* stage, std::function<void(bool)> onWide, QWidget* parent = nullptr);
+    bool isWide() const { return wide_; }
+    void setTint(std::optional<QColor> tint, QColor accent, QColor glow);
+    // Lays out again (the info zone's natural height changed).
+    void rearrange() { arrange(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void arrange();
+    QWidget* info_;
+    QWidget* stage_;
+    std::function<void(bool)> onWide_;
+    bool wide_ = false;
+    QRect field_;
+    std::optional<QColor> tint_;
+    QColor accent_, glow_;
+};
+
+class CrosswordRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit CrosswordRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    CrosswordGameController* controller() const { return controller_.get(); }
+    CrosswordStage* stage() const { return stage_; }
+    CrosswordKeyboard* keyboard() const { return keyboard_; }
+    CrosswordClueList* clueList() const { return list_; }
+    CrosswordClueStrip* clueStrip() const { return strip_; }
+    CrosswordArrangement* arrangement() const { return arrangement_; }
+    MeaningQuestionHost* crosswordQuestionHost() const { return host_; }
+    HudScorePill* crosswordScorePill() const { return pill_; }
+    RoundTimer* crosswordTimer() const { return timer_; }
+    QLabel* caption() const { return caption_; }
+    QWidget* afterRoundButtons() const { return after_; }
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    GameKeyResult onKey(const QKeyEvent& event) override;
+    int progressTotal() const override { return 0; }
+    int roundLimitSeconds() const override;
+
+private:
+    void setWide(bool wide);
+    std::shared_ptr<CrosswordGameController> controller_;
+    CrosswordStage* stage_ = nullptr;
+    CrosswordKeyboard* keyboard_ = nullptr;
+    CrosswordClueList* list_ = nullptr;
+    CrosswordClueStrip* strip_ = nullptr;
+    CrosswordArrangement* arrangement_ = nullptr;
+    MeaningQuestionHost* host_ = nullptr;
+    PlayerStageFrame* frame_ = nullptr;
+    HudScorePill* pill_ = nullptr;
+    RoundTimer* timer_ = nullptr;
+    QLabel* caption_ = nullptr;
+    QWidget* after_ = nullptr;
+};
+
+// The game as the games hub opens it: the set-up gate around a fresh round view per start.
+QWidget* makeCrosswordGameScreen();
+
+}  // namespace app

@@ -1,0 +1,480 @@
+#include "app/presentation/games/crossword/widgets/crossword_clues.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/crossword/crossword_game.controller.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/shared/ayah_spans.h"
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The clue list
+constexpr int kListSide = 16;
+constexpr int kListEnds = 8;
+constexpr int kRowGap = 8;
+constexpr int kRowPadX = 12;
+constexpr int kRowPadY = 10;
+constexpr int kRowRadius = 14;
+constexpr int kRowBadge = 26;
+constexpr int kRowBadgeRadius = 8;
+constexpr double kRowBadgeText = 12.5;
+constexpr int kRowClueSize = 18;
+constexpr int kRowLines = 2;
+// The clue strip
+constexpr int kStripSide = 16;
+constexpr int kChipGap = 8;
+constexpr int kChipHeight = 40;
+constexpr int kChipPadX = 10;
+constexpr int kChipRadius = 12;
+constexpr int kChipBadge = 20;
+constexpr int kChipBadgeRadius = 6;
+constexpr int kChipBadgeText = 11;
+constexpr int kChipClueSize = 17;
+constexpr int kTextSlack = 6;
+// Both
+constexpr int kIconSize = 16;
+constexpr int kInnerGap = 8;
+constexpr double kActiveBorder = 1.6;
+constexpr int kLettersSize = 14;
+const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+// The keyboard
+constexpr int kKeyRadius = 9;
+constexpr int kKeyTextSize = 18;
+constexpr int kClearIcon = 18;
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+QFont cairo(double size, QFont::Weight weight) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(std::round(size)));
+    f.setWeight(weight);
+    return f;
+}
+
+QFont hafs(int size) {
+    ensureAyahFontsLoaded();
+    QFont f(QStringLiteral("Hafs"));
+    f.setPixelSize(size);
+    return f;
+}
+
+// The clue in at most `lines` lines of the width, the last one cut with an ellipsis.
+QStringList clueLines(const QString& text, const QFont& font, int width, int lines) {
+    const QFontMetrics m(font);
+    QStringList out;
+    QString line;
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString next = line.isEmpty() ? words.at(i) : line + QLatin1Char(' ') + words.at(i);
+        if (line.isEmpty() || m.horizontalAdvance(next) <= width) {
+            line = next;
+            continue;
+        }
+        out << line;
+        line = words.at(i);
+        if (out.size() == lines - 1) {
+            line = words.mid(i).join(QLatin1Char(' '));
+            break;
+        }
+    }
+    if (!line.isEmpty()) out << line;
+    if (!out.isEmpty()) out.last() = m.elidedText(out.last(), Qt::ElideLeft, width);
+    return out;
+}
+
+// Scrolls a bar to a value over the list's time, or at once when motion is reduced.
+void scrollTo(platform::TweenRunner* runner, QScrollBar* bar, int value, qint64 ms) {
+    runner->stop();
+    value = std::clamp(value, bar->minimum(), bar->maximum());
+    if (AppTheme::instance().reduceMotion.peek() || bar->value() == value) {
+        bar->setValue(value);
+        return;
+    }
+    runner->run({double(bar->value()), double(value), ms, platform::Curves::easeOut}, [bar](double v) { bar->setValue(int(std::round(v))); });
+}
+
+QScrollArea* prepared(QScrollArea* area) {
+    // The keys belong to the game page's scope; a scroll area must not take the focus.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                       "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    return area;
+}
+
+}  // namespace
+
+// ---- CrosswordClueItem
+
+CrosswordClueItem::CrosswordClueItem(Shape shape, ArcadePalette palette, QWidget* parent)
+    : QAbstractButton(parent), shape_(shape), palette_(palette) {
+    setFocusPolicy(Qt::NoFocus);
+    if (shape_ == Shape::row) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CrosswordClueItem::setEntry(const CrosswordEntry& entry, bool solved, bool active) {
+    const bool resized = entry.clue != entry_.clue || solved != solved_;
+    entry_ = entry;
+    solved_ = solved;
+    active_ = active;
+    setAccessibleName(spokenLabel());
+    setAccessibleDescription(entry_.clue);
+    // A chip takes taps only once solved; a row always does.
+    const bool takesTaps = shape_ == Shape::row || solved_;
+    setCursor(takesTaps ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setEnabled(true);
+    if (resized) updateGeometry();
+    update();
+}
+
+QString CrosswordClueItem::rootLetters() const { return AppUtils::splitRootLetters(canonicalGameRoot(entry_.word)); }
+
+QString CrosswordClueItem::spokenLabel() const {
+    QString label = gameNumber(entry_.number) + QLatin1Char(' ') +
+                    (entry_.direction == EntryDirection::across ? QStringLiteral("أفقي") : QStringLiteral("عمودي"));
+    if (solved_) label += QStringLiteral("، ") + rootLetters();
+    return label;
+}
+
+QSize CrosswordClueItem::sizeHint() const {
+    if (shape_ == Shape::row) return {320, heightForWidth(320)};
+    const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
+    // A little room past the advance, which rounds down, keeps the word from being cut.
+    const int clue = QFontMetrics(hafs(kChipClueSize)).horizontalAdvance(entry_.clue) + kTextSlack;
+    return {2 * kChipPadX + kChipBadge + kInnerGap + clue + letters, kChipHeight};
+}
+
+int CrosswordClueItem::heightForWidth(int width) const {
+    if (shape_ != Shape::row) return kChipHeight;
+    const QFont font = hafs(kRowClueSize);
+    const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
+    const int textWidth = std::max(40, width - 2 * kRowPadX - kRowBadge - kIconSize - 2 * kInnerGap - letters);
+    const int lines = int(clueLines(entry_.clue, font, textWidth, kRowLines).size());
+    return std::max(kRowBadge, lines * QFontMetrics(font).height()) + 2 * kRowPadY;
+}
+
+void CrosswordClueItem::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool row = shape_ == Shape::row;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = row ? kRowRadius : kChipRadius;
+    if (solved_) {
+        p.setBrush(withAlpha(kGreen, 0.12));
+        p.setPen(QPen(withAlpha(kGreen, 0.55), 1));
+    } else if (active_) {
+        p.setBrush(withAlpha(palette_.accent, 0.14));
+        p.setPen(QPen(palette_.accent, kActiveBorder));
+    } else {
+        p.setBrush(withAlpha(Qt::white, isDown() ? 0.09 : 0.05));
+        p.setPen(QPen(withAlpha(Qt::white, 0.12), 1));
+    }
+    p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), radius, radius);
+
+    // Right to left: the badge at the right, then the direction, the clue and the letters.
+    const int pad = row ? kRowPadX : kChipPadX;
+    const int badge = row ? kRowBadge : kChipBadge;
+    double x = width() - pad;
+    const QRectF badgeBox(x - badge, (height() - badge) / 2.0, badge, badge);
+    const QColor badgeColour = solved_ ? kGreen : palette_.accent;
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(badgeColour, 0.22));
+    p.drawRoundedRect(badgeBox, row ? kRowBadgeRadius : kChipBadgeRadius, row ? kRowBadgeRadius : kChipBadgeRadius);
+    p.setPen(badgeColour);
+    p.setFont(cairo(row ? kRowBadgeText : kChipBadgeText, QFont::Bold));
+    p.drawText(badgeBox, Qt::AlignCenter, gameNumber(entry_.number));
+    x -= badge + kInnerGap;
+    if (row) {
+        const QString icon = appIconPath(entry_.direction == EntryDirection::across ? QStringLiteral("move-horizontal")
+                                                                                    : QStringLiteral("move-vertical"));
+        platform::SvgIcon::paint(p, icon, withAlpha(Qt::white, 0.4), QRectF(x - kIconSize, (height() - kIconSize) / 2.0, kIconSize, kIconSize));
+        x -= kIconSize + kInnerGap;
+    }
+    const QFont lettersFont = cairo(kLettersSize, QFont::Bold);
+    const int letters = solved_ ? QFontMetrics(lettersFont).horizontalAdvance(rootLetters()) : 0;
+    const QFont clueFont = hafs(row ? kRowClueSize : kChipClueSize);
+    const int textWidth = std::max(10, int(x - pad - (solved_ ? letters + kInnerGap : 0)));
+    const QStringList lines = clueLines(entry_.clue, clueFont, textWidth, row ? kRowLines : 1);
+    const int lineHeight = QFontMetrics(clueFont).height();
+    p.setFont(clueFont);
+    p.setPen(solved_ ? kGreen : QColor(Qt::white));
+    double y = (height() - lineHeight * double(lines.size())) / 2;
+    double textEnd = x;
+    for (const QString& line : lines) {
+        const QRectF lineBox(x - textWidth, y, textWidth, lineHeight);
+        p.drawText(lineBox, Qt::AlignRight | Qt::AlignVCenter, line);
+        textEnd = std::min(textEnd, x - QFontMetrics(clueFont).horizontalAdvance(line));
+        y += lineHeight;
+    }
+    if (solved_) {
+        p.setFont(lettersFont);
+        p.setPen(kGreen);
+        p.drawText(QRectF(textEnd - kInnerGap - letters, 0, letters, height()), Qt::AlignCenter, rootLetters());
+    }
+}
+
+// ---- CrosswordClueList
+
+CrosswordClueList::CrosswordClueList(ArcadePalette palette, std::function<void(int)> onSelectEntry, std::function<void(QString)> onOpenRoot,
+                                     QWidget* parent)
+    : QScrollArea(parent), palette_(palette), onSelectEntry_(std::move(onSelectEntry)), onOpenRoot_(std::move(onOpenRoot)) {
+    prepared(this);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column_ = new QWidget;
+    column_->setObjectName(QStringLiteral("crosswordClueColumn"));
+    column_->setStyleSheet(QStringLiteral("QWidget#crosswordClueColumn { background: transparent; }"));
+    auto* v = new QVBoxLayout(column_);
+    v->setContentsMargins(kListSide, kListEnds, kListSide, kListEnds);
+    v->setSpacing(kRowGap);
+    v->addStretch(1);
+    setWidget(column_);
+    scroll_ = new platform::TweenRunner(this);
+}
+
+void CrosswordClueList::setInputs(const CrosswordCluesInputs& inputs) {
+    const bool moved = inputs.activeEntry != inputs_.activeEntry;
+    inputs_ = inputs;
+    syncRows();
+    if (moved) scheduleReveal();
+}
+
+void CrosswordClueList::syncRows() {
+    auto* v = static_cast<QVBoxLayout*>(column_->layout());
+    // A fresh set of rows whenever the number of entries changes (a new deal).
+    if (rows_.size() != inputs_.entries.size()) {
+        qDeleteAll(rows_);
+        rows_.clear();
+        for (int i = 0; i < inputs_.entries.size(); ++i) {
+            auto* row = new CrosswordClueItem(CrosswordClueItem::Shape::row, palette_);
+            connect(row, &QAbstractButton::clicked, this, [this, row, i] {
+                if (row->isSolved()) {
+                    if (onOpenRoot_) onOpenRoot_(row->entry().word);
+                } else if (onSelectEntry_) {
+                    onSelectEntry_(i);
+                }
+            });
+            v->insertWidget(int(i), row);
+            rows_ << row;
+        }
+    }
+    for (int i = 0; i < rows_.size(); ++i) {
+        const CrosswordEntry& e = inputs_.entries.at(i);
+        rows_.at(i)->setEntry(e, inputs_.solvedRoots.contains(e.word), inputs_.activeEntry == i);
+    }
+}
+
+void CrosswordClueList::showEvent(QShowEvent* e) {
+    QScrollArea::showEvent(e);
+    scheduleReveal();
+}
+
+void CrosswordClueList::scheduleReveal() {
+    if (revealPending_) return;
+    revealPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        revealPending_ = false;
+        const std::optional<int> active = inputs_.activeEntry;
+        if (!isVisible() || !active || *active < 0 || *active >= rows_.size()) return;
+        column_->layout()->activate();
+        QWidget* row = rows_.at(*active);
+        const int middle = row->y() + row->height() / 2 - viewport()->height() / 2;
+        scrollTo(scroll_, verticalScrollBar(), middle, kScrollMs);
+    }, Qt::QueuedConnection);
+}
+
+// ---- CrosswordClueStrip
+
+CrosswordClueStrip::CrosswordClueStrip(ArcadePalette palette, std::function<void(QString)> onOpenRoot, QWidget* parent)
+    : QScrollArea(parent), palette_(palette), onOpenRoot_(std::move(onOpenRoot)) {
+    prepared(this);
+    setWidgetResizable(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedHeight(kHeight);
+    row_ = new QWidget;
+    row_->setObjectName(QStringLiteral("crosswordClueRow"));
+    row_->setStyleSheet(QStringLiteral("QWidget#crosswordClueRow { background: transparent; }"));
+    row_->setLayoutDirection(Qt::RightToLeft);
+    auto* h = new QHBoxLayout(row_);
+    h->setContentsMargins(kStripSide, (kHeight - kChipHeight) / 2, kStripSide, (kHeight - kChipHeight) / 2);
+    h->setSpacing(kChipGap);
+    h->setSizeConstraint(QLayout::SetFixedSize);
+    setWidget(row_);
+    scroll_ = new platform::TweenRunner(this);
+}
+
+void CrosswordClueStrip::setInputs(const CrosswordCluesInputs& inputs) {
+    const bool moved = inputs.activeEntry != inputs_.activeEntry;
+    inputs_ = inputs;
+    syncChips();
+    if (moved) scheduleCentre();
+}
+
+void CrosswordClueStrip::syncChips() {
+    auto* h = static_cast<QHBoxLayout*>(row_->layout());
+    if (chips_.size() != inputs_.entries.size()) {
+        qDeleteAll(chips_);
+        chips_.clear();
+        for (int i = 0; i < inputs_.entries.size(); ++i) {
+            auto* chip = new CrosswordClueItem(CrosswordClueItem::Shape::chip, palette_);
+            connect(chip, &QAbstractButton::clicked, this, [this, chip] {
+                // The strip chooses no entry: only a solved chip acts, opening its root.
+                if (chip->isSolved() && onOpenRoot_) onOpenRoot_(chip->entry().word);
+            });
+            h->addWidget(chip);
+            chips_ << chip;
+        }
+    }
+    for (int i = 0; i < chips_.size(); ++i) {
+        const CrosswordEntry& e = inputs_.entries.at(i);
+        chips_.at(i)->setEntry(e, inputs_.solvedRoots.contains(e.word), inputs_.activeEntry == i);
+    }
+    h->activate();
+    row_->adjustSize();
+    // A row narrower than the strip stands centred in it.
+    row_->move(std::max(0, (viewport()->width() - row_->width()) / 2), 0);
+}
+
+void CrosswordClueStrip::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    syncChips();
+    scheduleCentre();
+}
+
+void CrosswordClueStrip::showEvent(QShowEvent* e) {
+    QScrollArea::showEvent(e);
+    scheduleCentre();
+}
+
+void CrosswordClueStrip::scheduleCentre() {
+    if (centrePending_) return;
+    centrePending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        centrePending_ = false;
+        const std::optional<int> active = inputs_.activeEntry;
+        if (!isVisible() || !active || *active < 0 || *active >= chips_.size()) return;
+        QWidget* chip = chips_.at(*active);
+        const int centre = chip->x() + chip->width() / 2 - viewport()->width() / 2;
+        scrollTo(scroll_, horizontalScrollBar(), centre, kScrollMs);
+    }, Qt::QueuedConnection);
+}
+
+// ---- CrosswordKeyboard
+
+namespace {
+
+class LetterKey : public QAbstractButton {
+public:
+    LetterKey(const QString& letter, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+        setText(letter);
+        setAccessibleName(letter);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool on = isEnabled();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setBrush(withAlpha(Qt::white, on ? (isDown() ? 0.16 : 0.07) : 0.03));
+        p.setPen(QPen(on ? withAlpha(palette_.accent, 0.45) : withAlpha(Qt::white, 0.08), 1));
+        p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
+        p.setFont(cairo(kKeyTextSize, QFont::Bold));
+        p.setPen(on ? QColor(Qt::white) : withAlpha(Qt::white, 0.3));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    ArcadePalette palette_;
+};
+
+class ClearKey : public QAbstractButton {
+public:
+    explicit ClearKey(QWidget* parent) : QAbstractButton(parent) {
+        setAccessibleName(QStringLiteral("مسح الحرف"));
+        setToolTip(QStringLiteral("مسح الحرف"));
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool on = isEnabled();
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setBrush(on ? withAlpha(kRed, isDown() ? 0.26 : 0.14) : withAlpha(Qt::white, 0.03));
+        p.setPen(QPen(on ? withAlpha(kRed, 0.5) : withAlpha(Qt::white, 0.08), 1));
+        p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("delete")), on ? kRed : withAlpha(Qt::white, 0.3),
+                                 QRectF((width() - kClearIcon) / 2.0, (height() - kClearIcon) / 2.0, kClearIcon, kClearIcon));
+    }
+};
+
+}  // namespace
+
+CrosswordKeyboard::CrosswordKeyboard(ArcadePalette palette, std::function<void(QString)> onLetter, QWidget* parent)
+    : QWidget(parent), palette_(palette), onLetter_(std::move(onLetter)) {
+    for (const QString& letter : crosswordKeyboardLetters()) {
+        auto* key = new LetterKey(letter, palette_, this);
+        connect(key, &QAbstractButton::clicked, this, [this, letter] {
+            if (onLetter_) onLetter_(letter);
+        });
+        keys_ << key;
+    }
+    clear_ = new ClearKey(this);
+    connect(clear_, &QAbstractButton::clicked, this, [this] {
+        if (onClear_) onClear_();
+    });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CrosswordKeyboard::setState(bool enabled, std::function<void()> onClear) {
+    onClear_ = enabled ? std::move(onClear) : std::function<void()>{};
+    for (QAbstractButton* key : keys_) key->setEnabled(enabled);
+    clear_->setEnabled(bool(onClear_));
+}
+
+double CrosswordKeyboard::keyWidthFor(double width) { return (width - (kPerRow - 1) * kGap) / kPerRow; }
+
+QSize CrosswordKeyboard::sizeHint() const { return {kMaxWidth, 2 * kSpace + 4 * kKeyHeight + 3 * kGap}; }
+QSize CrosswordKeyboard::minimumSizeHint() const { return {8 * 24 + 7 * kGap, sizeHint().height()}; }
+
+void CrosswordKeyboard::resizeEvent(QResizeEvent*) { arrange(); }
+
+void CrosswordKeyboard::arrange() {
+    const double keyWidth = keyWidthFor(width());
+    QList<QAbstractButton*> all = keys_;
+    all << clear_;
+    for (int i = 0; i < all.size(); ++i) {
+        const int row = i / kPerRow, place = i % kPerRow;
+        // Reading order runs from the right edge.
+        const double right = width() - place * (keyWidth + kGap);
+        const QRectF box(right - keyWidth, kSpace + row * (kKeyHeight + kGap), keyWidth, kKeyHeight);
+        const int left = int(std::round(box.left()));
+        all.at(i)->setGeometry(left, int(box.top()), int(std::round(box.right())) - left, kKeyHeight);
+    }
+}
+
+}  // namespace app

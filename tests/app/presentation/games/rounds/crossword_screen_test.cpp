@@ -1,0 +1,297 @@
+// The crossword tried as a new user would, in a navigator on the offscreen platform: a whole grid
+// typed from the keyboard alone, the board zoomed to 3.5 and back with the view following the
+// cursor, the clue list beside the board on wide windows and the strip above it on narrow ones,
+// the keyboard's keys, and the screenshots of each state at 1280 × 800 and 420 × 860.
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/crossword/crossword_game.controller.h"
+#include "app/presentation/games/crossword/crossword_game.screen.h"
+#include "app/presentation/games/crossword/widgets/crossword_board.h"
+#include "app/presentation/games/crossword/widgets/crossword_clues.h"
+#include "app/presentation/games/games_registry.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_scaffold.h"
+#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/platform/navigation/nav_test_support.h"
+#include "tests/support/shots.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+using namespace app;
+using games_testing::RoundFixture;
+
+namespace {
+
+class CrosswordScreenTest : public RoundFixture {
+protected:
+    void SetUp() override {
+        root = std::make_unique<platform::NavRoot>();
+        root->resize(1280, 800);
+        root->setLayoutDirection(Qt::RightToLeft);
+        root->nav().setAnimationsEnabled(false);
+        root->nav().setRoutes({navtest::page("/main")});
+        navtest::resultOf(root->nav().offAll("/main"));
+        root->show();
+        navtest::settle();
+    }
+    void TearDown() override {
+        root.reset();
+        navtest::settle();
+    }
+    CrosswordRoundView* open(int teams = 1, const QString& difficulty = {}) {
+        EXPECT_TRUE(openGameScreen(QStringLiteral("crossword")));
+        navtest::settle();
+        auto* gate = root->findChild<GameSetupGate*>();
+        if (!gate) return nullptr;
+        GameSetupScreen* setup = gate->setupScreen();
+        if (teams > 1)
+            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
+        if (!difficulty.isEmpty())
+            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
+        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
+        navtest::settle();
+        auto* view = root->findChild<CrosswordRoundView*>();
+        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
+        pump();
+        return view;
+    }
+    void key(CrosswordRoundView* view, int code, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, code, m, text);
+        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
+        pump();
+    }
+    // The arrow that moves the cursor one column in the right-to-left board.
+    static int arrowFor(int dx) { return dx > 0 ? Qt::Key_Left : Qt::Key_Right; }
+    void settleFlight(CrosswordStage* stage) {
+        advance(CrosswordStage::kFlightMs + 40);
+        pumpUntil([&] { return !stage->isFlying(); });
+    }
+    void shot(const QString& name, QSize size) {
+        root->resize(size);
+        navtest::settle();
+        advance(400);  // the cells' looks blend in 180 ms
+        pump();
+        EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
+    }
+
+    std::unique_ptr<platform::NavRoot> root;
+};
+
+}  // namespace
+
+TEST_F(CrosswordScreenTest, AWholeGridIsTypedFromTheKeyboardAloneToItsEndSheet) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open(1, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
+    EXPECT_TRUE(view->clueList()->isVisible());
+    EXPECT_FALSE(view->clueStrip()->isVisible());
+    shot("crossword_playing", {1280, 800});
+    const CrosswordRound r = *c->round.peek();
+    // Entry by entry: Tab to it (from the first), then its letters typed in order.
+    int guard = 0;
+    while (c->phase.peek() == RoundPhase::playing && guard++ < 200) {
+        const std::optional<int> cell = c->selectedCell.peek();
+        ASSERT_TRUE(cell);
+        key(view, Qt::Key_unknown, *r.cells.at(*cell));
+    }
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    EXPECT_EQ(c->crosswordPhase(), CrosswordPhase::solved);
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    auto* sheet = qobject_cast<GameResultSheet*>(view->openEndSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(static_cast<QAbstractButton*>(sheet->secondaryButton())->text(), QStringLiteral("إنهاء"));
+    shot("crossword_solved_sheet", {1280, 800});
+    shot("crossword_solved_sheet", {420, 860});
+    closeAppSheet(view->openEndSheet());
+    navtest::settle();
+    EXPECT_TRUE(view->afterRoundButtons()->isVisible());
+    EXPECT_FALSE(view->caption()->isVisible());
+    shot("crossword_solved", {1280, 800});
+    EXPECT_EQ(reportsSent(), 1);
+}
+
+TEST_F(CrosswordScreenTest, ZoomReachesThreeAndAHalfTheViewFollowsTheCursorAndFitReturns) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    root->resize(420, 860);
+    navtest::settle();
+    auto* view = open(1, QStringLiteral("hard"));
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    CrosswordStage* stage = view->stage();
+    EXPECT_TRUE(view->clueStrip()->isVisible());
+    EXPECT_FALSE(view->clueList()->isVisible());
+    const QList<QAbstractButton*> rail = stage->railButtons();
+    ASSERT_EQ(rail.size(), 3);
+    EXPECT_EQ(rail.at(0)->accessibleName(), QStringLiteral("تكبير الشبكة"));
+    EXPECT_TRUE(rail.at(0)->isEnabled());
+    EXPECT_FALSE(rail.at(1)->isEnabled());
+    EXPECT_FALSE(rail.at(2)->isEnabled());
+    const double expected[] = {1.5, 2.25, 3.375, 3.5};
+    for (double s : expected) {
+        QTest::mouseClick(rail.at(0), Qt::LeftButton);
+        settleFlight(stage);
+        EXPECT_NEAR(stage->scale(), s, 1e-9);
+    }
+    EXPECT_FALSE(rail.at(0)->isEnabled());
+    EXPECT_TRUE(rail.at(1)->isEnabled());
+    EXPECT_TRUE(rail.at(2)->isEnabled());
+    shot("crossword_zoomed", {420, 860});
+    // The cursor walks the grid by Tab from entry to entry, then by arrows; after every move the
+    // selected cell lies 8 inside the view.
+    const QRectF viewport(QPointF(0, 0), stage->viewportSize());
+    const CrosswordRound r = *c->round.peek();
+    int moves = 0;
+    auto check = [&](int code, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        const std::optional<int> before = c->selectedCell.peek();
+        key(view, code, {}, m);
+        settleFlight(stage);
+        if (c->selectedCell.peek() == before) return;
+        ++moves;
+        const std::optional<QRectF> cell = stage->selectedCellOnScreen();
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(viewport.adjusted(7.5, 7.5, -7.5, -7.5).contains(*cell))
+            << moves << ": " << cell->x() << "," << cell->y() << " in " << viewport.width() << "x" << viewport.height();
+    };
+    // From the first entry (Tab past the last would hand the keyboard on to the page).
+    c->selectEntry(0);
+    settleFlight(stage);
+    for (int i = 1; i < r.entries.size(); ++i) check(Qt::Key_Tab);
+    for (int i = 1; i < r.entries.size(); ++i) check(Qt::Key_Backtab, Qt::ShiftModifier);
+    for (const int code : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) check(code);
+    // Entries that share a start cell share the cursor too.
+    QSet<int> starts;
+    for (const CrosswordEntry& e : r.entries) starts.insert(e.start);
+    EXPECT_GE(moves, 2 * (int(starts.size()) - 1));
+    // Fit shows the whole grid again.
+    QTest::mouseClick(rail.at(2), Qt::LeftButton);
+    settleFlight(stage);
+    EXPECT_EQ(stage->scale(), 1.0);
+    EXPECT_TRUE(stage->offset().isNull());
+    // The wheel zooms about the pointer, never past 3.5; a new deal returns to the whole grid.
+    for (int i = 0; i < 20; ++i) stage->zoomAround(QPointF(50, 50), 1.2);
+    EXPECT_EQ(stage->scale(), CrosswordStage::kMaxScale);
+    c->newRound();
+    pump();
+    EXPECT_EQ(stage->scale(), 1.0);
+    EXPECT_TRUE(stage->offset().isNull());
+}
+
+TEST_F(CrosswordScreenTest, TheStageSizesCellsClampsThePanAndSizesTheRail) {
+    CrosswordRound r;
+    r.size = 5;
+    r.cells = QList<std::optional<QString>>(25);
+    for (int column = 0; column < 5; ++column) r.cells[5 + column] = QStringLiteral("ا");
+    r.cells[15] = QStringLiteral("ب");
+    const CrosswordGridBounds b = CrosswordGridBounds::of(r);
+    EXPECT_EQ(b, (CrosswordGridBounds{1, 3, 0, 4}));
+    EXPECT_NEAR(CrosswordStage::fitCell(b, {300, 200}), std::min(299.5 / 5, 199.5 / 3), 1e-9);
+    EXPECT_EQ(CrosswordStage::fitCell(b, {3000, 2000}), 88.0);
+    EXPECT_EQ(CrosswordStage::fitCell(b, {0, 200}), 1.0);
+    EXPECT_EQ(CrosswordStage::railSideFor(0), 40.0);
+    EXPECT_EQ(CrosswordStage::railSideFor(102), 30.0);
+    EXPECT_EQ(CrosswordStage::railSideFor(1000), 40.0);
+    // lower = E − (E + 20) × s, upper = 20 × s.
+    EXPECT_EQ(CrosswordStage::clampOffset({-1000, 1000}, 2, {400, 300}), QPointF(-440, 40));
+    EXPECT_EQ(CrosswordStage::clampOffset({5, -5}, 1, {400, 300}), QPointF(5, -5));
+    EXPECT_EQ(CrosswordStage::clampOffset({50, -50}, 1, {400, 300}), QPointF(20, -20));
+    EXPECT_EQ(CrosswordKeyboard::keyWidthFor(576), 67.625);
+}
+
+TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhileAllowed) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    root->resize(420, 860);
+    navtest::settle();
+    auto* view = open();
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    CrosswordKeyboard* keyboard = view->keyboard();
+    const QList<QAbstractButton*> keys = keyboard->letterKeys();
+    ASSERT_EQ(keys.size(), 28);
+    EXPECT_EQ(keys.at(0)->accessibleName(), QStringLiteral("ا"));
+    EXPECT_GT(keys.at(0)->x(), keys.at(1)->x());          // ا stands at the right
+    EXPECT_EQ(keys.at(8)->y(), keys.at(15)->y());          // ذ to ط share the second row
+    EXPECT_EQ(keys.at(24)->y(), keyboard->clearKey()->y());  // the clear key ends the fourth
+    EXPECT_GT(keys.at(27)->x(), keyboard->clearKey()->x());
+    EXPECT_EQ(keyboard->clearKey()->accessibleName(), QStringLiteral("مسح الحرف"));
+    // The right letter by its key; the clear key takes it away again.
+    const int cell = *c->selectedCell.peek();
+    const QString letter = *c->round.peek()->cells.at(cell);
+    QTest::mouseClick(keys.at(crosswordKeyboardLetters().indexOf(letter)), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(c->typedLetters.peek().at(cell), letter);
+    QTest::mouseClick(keyboard->clearKey(), Qt::LeftButton);
+    pump();
+    EXPECT_FALSE(c->typedLetters.peek().at(cell));
+    shot("crossword_narrow", {420, 860});
+    // After the round every key is dim.
+    advance(181000);
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    EXPECT_FALSE(keys.at(0)->isEnabled());
+    EXPECT_FALSE(keyboard->clearKey()->isEnabled());
+    auto* sheet = qobject_cast<GameResultSheet*>(view->openEndSheet());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(static_cast<QAbstractButton*>(sheet->secondaryButton())->text(), QStringLiteral("إعادة المحاولة"));
+    shot("crossword_time_up_sheet", {420, 860});
+    static_cast<QAbstractButton*>(sheet->secondaryButton())->click();
+    navtest::settle();
+    EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
+    EXPECT_TRUE(keys.at(0)->isEnabled());
+}
+
+TEST_F(CrosswordScreenTest, ChoosingACluePicksItsEntryAndTheListScrollsToTheActiveRow) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    root->resize(1280, 640);
+    navtest::settle();
+    auto* view = open(1, QStringLiteral("hard"));
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    const CrosswordRound r = *c->round.peek();
+    const QList<CrosswordClueItem*> rows = view->clueList()->rows();
+    ASSERT_EQ(rows.size(), r.entries.size());
+    const int last = int(rows.size()) - 1;
+    QTest::mouseClick(rows.at(last), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(c->activeEntry.peek(), last);
+    EXPECT_EQ(c->selectedCell.peek(), r.entries.at(last).cells(r.size).first());
+    advance(CrosswordClueList::kScrollMs + 40);
+    QScrollBar* bar = view->clueList()->verticalScrollBar();
+    if (bar->maximum() > 0) {
+        EXPECT_GT(bar->value(), 0);
+    }
+    // Tab back to the first entry scrolls back up.
+    for (int i = 0; i < last; ++i) key(view, Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    EXPECT_EQ(c->activeEntry.peek(), 0);
+    advance(CrosswordClueList::kScrollMs + 40);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(rows.at(0)->spokenLabel().startsWith(QStringLiteral("1 ")), true);
+}
+
+TEST_F(CrosswordScreenTest, ATeamRoundShowsTheTurnBarAndTheTeamsOnItsEndSheet) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open(2);
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    const int cell = *c->selectedCell.peek();
+    QString wrong;
+    for (const QString& l : crosswordKeyboardLetters())
+        if (l != *c->round.peek()->cells.at(cell)) wrong = l;
+    key(view, Qt::Key_unknown, wrong);
+    EXPECT_EQ(c->turn.peek(), 1);
+    shot("crossword_teams", {1280, 800});
+    advance(181000);
+    EXPECT_EQ(c->phase.peek(), RoundPhase::playing);  // the second team is owed its turn
+    key(view, Qt::Key_unknown, wrong);
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    navtest::settle();
+    ASSERT_TRUE(view->openEndSheet());
+    shot("crossword_teams_sheet", {1280, 800});
+}
