@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextLayout>
@@ -139,6 +140,7 @@ void MarkdownView::setMarkdown(const QString& text) {
     forgetHeights();
     // A view that has a width lays out at it; a new one waits for the width its layout gives.
     if (testAttribute(Qt::WA_Resized)) doc_->setTextWidth(viewport()->width());
+    settleScroll();
     updateGeometry();
 }
 
@@ -265,12 +267,25 @@ int MarkdownView::heightForWidth(int width) const {
     // A few widths are enough: a layout asks at the width it gives, and at its hints.
     if (heights_.size() >= 6) heights_.removeFirst();
     heights_.append({width, h});
+    settleScroll();
     return h;
 }
 
 void MarkdownView::syncWidth() const {
     const int w = viewport()->width();
-    if (doc_->textWidth() != w || doc_->pageSize().isNull()) doc_->setTextWidth(w);
+    if (doc_->textWidth() != w || doc_->pageSize().isNull()) {
+        doc_->setTextWidth(w);
+        settleScroll();
+    }
+}
+
+void MarkdownView::settleScroll() const {
+    // The view is as large as its text and never scrolls. The editor sets its scroll ranges
+    // whenever the text is laid out, also at a width the view does not have yet (a measure);
+    // a stale range would shift the text, most of all in right-to-left text, whose offset is
+    // counted from the range's end.
+    horizontalScrollBar()->setRange(0, 0);
+    verticalScrollBar()->setRange(0, 0);
 }
 
 bool MarkdownView::viewportEvent(QEvent* event) {
@@ -315,6 +330,7 @@ void MarkdownView::resizeEvent(QResizeEvent* event) {
     // rather than let the editor lay the whole text out again.
     if (doc_->textWidth() == viewport()->width() && !doc_->pageSize().isNull()) QAbstractScrollArea::resizeEvent(event);
     else QTextEdit::resizeEvent(event);
+    settleScroll();
     if (widthChanged) updateGeometry();
 }
 

@@ -81,6 +81,7 @@ private:
     int expectedWidth() const;
     // The document back at the view's own width when a measure left it at another.
     void syncWidth() const;
+    void settleScroll() const;
     void applyLineHeight(QTextDocument* doc) const;
     QString withMarkers(const QString& text) const;
     void applyMarks(QTextDocument* doc) const;

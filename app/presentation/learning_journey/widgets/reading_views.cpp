@@ -59,8 +59,9 @@ QString trimmedRoot(const RootSearchResult& r) { return r.root.value_or(QString(
 
 // The meaning's source as a tinted pill; with a tap action it opens the picker.
 JourneyPill* sourceBadge(LearningJourneyController* c, const RootSearchResult& root, std::function<void()> onTap) {
-    auto* pill = new JourneyPill(QStringLiteral("✦ ") + c->meaningSourceLabelFor(root),
-                                 onTap ? QStringLiteral("chevron-down") : QString(), false, std::move(onTap));
+    // Named before the call: the tap action is moved into the pill, and arguments have no order.
+    const QString icon = onTap ? QStringLiteral("chevron-down") : QString();
+    auto* pill = new JourneyPill(QStringLiteral("✦ ") + c->meaningSourceLabelFor(root), icon, false, std::move(onTap));
     pill->setObjectName(QStringLiteral("readingSourceBadge"));
     pill->setFont(appTextTheme().labelMedium.withWeight(700).font());
     pill->setMinimumHeight(pill->sizeHint().height());

@@ -6,6 +6,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/journey_layout.h"
+#include "app/presentation/learning_journey/widgets/journey_pill.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"
@@ -233,6 +234,17 @@ TEST_F(JourneyChromeTest, TheReadingPaneFollowsTheTopCard) {
     c->singleIndex = 3;  // after the last card
     EXPECT_TRUE(pane.bodyKey().isEmpty());
     EXPECT_FALSE(pane.body());
+}
+
+TEST_F(JourneyChromeTest, ThePanesSourceBadgeOpensThePickerWithItsChevron) {
+    auto c = withCards(2);
+    ReadingPane pane(c.get());
+    pane.resize(600, 700);
+    ASSERT_EQ(c->loadedChunks.peek()[0][0].category, WordCategory::root);
+    auto* pill = pane.findChild<JourneyPill*>("readingSourceBadge");
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->hasAction());
+    EXPECT_EQ(pill->icon(), QStringLiteral("chevron-down"));
 }
 
 TEST_F(JourneyChromeTest, TheScrollIndicatorShowsOnlyWhenTheTextIsLonger) {

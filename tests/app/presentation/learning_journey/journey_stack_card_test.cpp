@@ -157,6 +157,12 @@ TEST(MeaningPrefixTest, APreviewLaysOutTheStartOfALongMeaningAndStillKnowsItOver
     EXPECT_TRUE(preview.readOnBar()->isVisible());
     EXPECT_LT(preview.textView()->meaning().size(), longText.size() / 2);
     EXPECT_TRUE(longText.startsWith(preview.textView()->meaning()));
+    // Measured before it took its width, the text still starts at the right edge.
+    const QImage shot = preview.textView()->grab().toImage();
+    bool ink = false;
+    for (int y = 0; y < 30 && !ink; ++y)
+        for (int x = shot.width() * 3 / 4; x < shot.width() && !ink; ++x) ink = qAlpha(shot.pixel(x, y)) > 0;
+    EXPECT_TRUE(ink);
     // A taller area takes more of the text; one that holds it all shows it all, without the bar.
     QString shortText;
     for (int i = 0; i < 12; ++i) shortText += QStringLiteral("فقرة **قصيرة** من المعنى.\n\n");
