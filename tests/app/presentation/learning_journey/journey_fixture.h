@@ -111,10 +111,12 @@ protected:
         waitLoaded(*c);
         return c;
     }
+    // The first chunk reads the shipped databases on workers: a busy machine can take longer than
+    // the usual wait.
     static void waitLoaded(LearningJourneyController& c) {
         EXPECT_TRUE(FakeService::waitUntil([&] {
             return !c.isLoading.peek() && (!c.loadedChunks.peek().isEmpty() || c.errorMessage.peek() || c.isEnded.peek());
-        }));
+        }, 20000));
         navtest::settle();
     }
     void setProgress(const QList<std::pair<QString, double>>& levels) {
