@@ -4,18 +4,10 @@
 // scroll area of 40 framed rows, each with a title, a count line and a progress bar, painted).
 //   path_screen_bench [--opens N] [--stages N]
 
-#include "app/data/repositories/learning.repository.h"
-#include "app/data/repositories/learning_path.repository.h"
-#include "app/data/services/auth.service.h"
-#include "app/data/services/learning.service.h"
-#include "app/data/services/learning_path.service.h"
-#include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
-#include "tests/support/fake_service.h"
-#include "tests/support/memory_storage.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/path_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,21 +22,8 @@
 
 namespace {
 
-// Counts paints of a widget.
-class PaintSpy : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-void spinUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-}
+using bench::PaintSpy;
+using bench::spinUntil;
 
 // The plain reference: the same rows as bare Qt widgets in a scroll area, shown and painted.
 double referenceBuild(int stages, QSize size) {
@@ -88,19 +67,10 @@ int main(int argc, char** argv) {
         if (args[i] == "--opens" && i + 1 < args.size()) opens = args[++i].toInt();
         if (args[i] == "--stages" && i + 1 < args.size()) stages = args[++i].toInt();
     }
-    app::AppTheme::loadFonts();
-    app::AppTheme::instance().install();
-    // The end states at once: the figure is the build and the first paint, not the entry animation.
-    app::AppTheme::instance().reduceMotion = true;
-
-    testing_support::FakeService service;
-    auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
-    auto http = std::make_shared<app::HttpHelperImpl>(app::BuildSettingsObject::local(service.port()), storage.get());
-    auto paths = std::make_shared<app::LearningPathService>(
-        std::make_shared<app::LearningPathRepository>(std::static_pointer_cast<app::HttpHelper>(http)),
-        std::static_pointer_cast<app::StorageProvider>(storage));
-    auto learning = std::make_shared<app::LearningService>(
-        std::make_shared<app::LearningRepository>(std::static_pointer_cast<app::HttpHelper>(http)));
+    bench::installStillTheme();
+    bench::PathServices services;
+    auto& paths = services.paths;
+    auto& learning = services.learning;
 
     // The plan, its stages and their roots, and the learned third, held as if loaded.
     constexpr int kRoots = 24;

@@ -6,15 +6,10 @@
 //   topic_filter_bench [--topics N] [--rounds N]
 
 #include "app/data/offline/offline_text.normalizer.h"
-#include "app/data/repositories/learning_path.repository.h"
-#include "app/data/services/learning_path.service.h"
-#include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
-#include "tests/support/fake_service.h"
-#include "tests/support/memory_storage.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/path_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,20 +23,8 @@
 
 namespace {
 
-class PaintSpy : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-void spinUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-}
+using bench::PaintSpy;
+using bench::spinUntil;
 
 // Names of two words from a small vocabulary and a third that tells them apart, without digits;
 // written with hamzas and diacritics now and then so that the folding has work to do.
@@ -102,9 +85,7 @@ int main(int argc, char** argv) {
         if (args[i] == "--topics" && i + 1 < args.size()) topics = args[++i].toInt();
         if (args[i] == "--rounds" && i + 1 < args.size()) rounds = args[++i].toInt();
     }
-    app::AppTheme::loadFonts();
-    app::AppTheme::instance().install();
-    app::AppTheme::instance().reduceMotion = true;  // the figure is the filter and its paint
+    bench::installStillTheme();
 
     // The catalogue: one index of one type with every topic.
     const QStringList names = topicNames(topics);
@@ -113,7 +94,8 @@ int main(int argc, char** argv) {
         topicRows.append(QJsonObject{{"id", 1000 + i}, {"topic", names[i]}, {"roots_count", 3 + i % 9}, {"type_id", 21}});
     const QJsonObject type{{"typeId", 21}, {"type", QJsonObject{{"name", "الموضوعات"}}}, {"count", topics}, {"topics", topicRows}};
     const QJsonObject index{{"id", 2}, {"name", "فهرس الموضوعات"}, {"types", QJsonArray{type}}};
-    testing_support::FakeService service;
+    bench::PathServices services;
+    testing_support::FakeService& service = services.service;
     service.on("GET", "/v2/learning-paths/defaults", [](const testing_support::FakeRequest&) {
         return testing_support::FakeResponse::json(QJsonObject{{"data", QJsonArray{}}});
     });
@@ -123,11 +105,7 @@ int main(int argc, char** argv) {
     service.on("GET", "/v2/learning-path-options/indexes/2/topics", [index](const testing_support::FakeRequest&) {
         return testing_support::FakeResponse::json(index);
     });
-    auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
-    auto http = std::make_shared<app::HttpHelperImpl>(app::BuildSettingsObject::local(service.port()), storage.get());
-    auto paths = std::make_shared<app::LearningPathService>(
-        std::make_shared<app::LearningPathRepository>(std::static_pointer_cast<app::HttpHelper>(http)),
-        std::static_pointer_cast<app::StorageProvider>(storage));
+    auto& paths = services.paths;
     auto catalog = std::make_shared<app::LearningPathBuilderController>(
         paths, app::LearningPathPurpose::learn, []() -> QCoro::Task<QList<app::QuranSurah>> { co_return {}; });
     catalog->onInit();

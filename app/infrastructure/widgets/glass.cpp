@@ -59,16 +59,34 @@ void GlassBase::paintEvent(QPaintEvent*) {
 }
 
 void GlassBase::paintBackdrop(QPainter& p, const QRectF& shape, double sigma, std::optional<double> saturation) {
-    auto* group = platform::BackdropGroup::of(this);
-    if (!group) return;
-    std::optional<platform::ColorMatrix> m;
-    if (saturation) m = platform::saturationMatrix(*saturation);
-    const QImage img = group->backdropFor(this, sigma, m);
-    if (img.isNull()) return;
+    QString key;
+    if (stillBackdrop_) {
+        const QWidget* w = window();
+        key = QStringLiteral("%1x%2|%3,%4|%5x%6@%7|%8|%9")
+                  .arg(w->width())
+                  .arg(w->height())
+                  .arg(mapTo(w, QPoint(0, 0)).x())
+                  .arg(mapTo(w, QPoint(0, 0)).y())
+                  .arg(width())
+                  .arg(height())
+                  .arg(devicePixelRatioF())
+                  .arg(AppTheme::of(this).colorScheme.surface.rgba())
+                  .arg(QStringLiteral("%1|%2").arg(sigma).arg(saturation.value_or(-1)));
+    }
+    if (!stillBackdrop_ || key != backdropKey_ || backdrop_.isNull()) {
+        auto* group = platform::BackdropGroup::of(this);
+        if (!group) return;
+        std::optional<platform::ColorMatrix> m;
+        if (saturation) m = platform::saturationMatrix(*saturation);
+        backdrop_ = group->backdropFor(this, sigma, m);
+        backdropKey_ = backdrop_.isNull() ? QString() : key;
+    }
+    if (backdrop_.isNull()) return;
     p.save();
     p.setClipPath(shapePath(shape, cornerRadius(shape)));
-    p.drawImage(QRectF(rect()), img);
+    p.drawImage(QRectF(rect()), backdrop_);
     p.restore();
+    if (!stillBackdrop_) backdrop_ = QImage();
 }
 
 void GlassBase::paintShadow(QPainter& p, const QRectF& shape, const QColor& color, QPointF offset, double blur,
@@ -161,7 +179,9 @@ void GlassSurface::paintGlass(QPainter& p, const QRectF& shape) {
 // --- GlassPill --------------------------------------------------------------------------------
 
 GlassPill::GlassPill(QWidget* child, Style style, QWidget* parent)
-    : GlassBase(child, style.padding, QMargins(8, 8, 8, 8), parent), style_(style) {}
+    : GlassBase(child, style.padding, QMargins(8, 8, 8, 8), parent), style_(style) {
+    setStillBackdrop(style.stillBackdrop);
+}
 
 double GlassPill::cornerRadius(const QRectF& shape) const {
     return style_.circle ? std::min(shape.width(), shape.height()) / 2 : style_.radius;

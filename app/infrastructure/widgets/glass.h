@@ -3,6 +3,7 @@
 // thin rim, a sheen and soft shadows; an opaque surface with an outline while "remove
 // transparency" is on (switched live).
 
+#include <QImage>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -36,8 +37,15 @@ protected:
     void paintBackdrop(QPainter& p, const QRectF& shape, double sigma, std::optional<double> saturation = {});
     void paintShadow(QPainter& p, const QRectF& shape, const QColor& color, QPointF offset, double blur, double spread);
     bool dark() const;
+    // What lies behind this surface moves with it (a chip on a card): the blurred backdrop is
+    // kept until the surface's size or place in its window, the pixel ratio or the theme change,
+    // so that a repaint blits it instead of capturing and blurring the window again.
+    void setStillBackdrop(bool still) { stillBackdrop_ = still; }
 
 private:
+    bool stillBackdrop_ = false;
+    QString backdropKey_;
+    QImage backdrop_;
     QPointer<QWidget> child_;
     QBoxLayout* layout_;
     QMargins padding_, shadowMargins_;
@@ -101,6 +109,8 @@ public:
         std::optional<double> fillOpacity;
         bool blur = true;
         bool circle = false;
+        // The backdrop moves with the pill (see setStillBackdrop).
+        bool stillBackdrop = false;
     };
     GlassPill(QWidget* child, Style style, QWidget* parent = nullptr);
     explicit GlassPill(QWidget* child, QWidget* parent = nullptr) : GlassPill(child, Style{}, parent) {}

@@ -406,7 +406,33 @@ void RootNameCard::resizeEvent(QResizeEvent*) {
 
 void RootNameCard::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
+    const bool revision = o_.controller && o_.controller->revisionSession.peek();
+    const qreal dpr = devicePixelRatioF();
+    // The frame (surface, tint, border, edge hint) changes only with the card's size, the screen,
+    // the colours and the hint; a deck repaints and pictures a card far more often than that.
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6|%7|%8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(t.colorScheme.surface.rgba())
+                            .arg(t.colorScheme.outlineVariant.rgba())
+                            .arg(hint_ ? hint_->color.rgba() : 0)
+                            .arg(revision)
+                            .arg(t.textTheme.labelMedium.size);
+    if (key != frameKey_ || frame_.isNull()) {
+        QPixmap frame(size() * dpr);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::transparent);
+        QPainter fp(&frame);
+        paintFrame(fp, t, revision);
+        frame_ = std::move(frame);
+        frameKey_ = key;
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, frame_);
+}
+
+void RootNameCard::paintFrame(QPainter& p, const ThemeData& t, bool revision) const {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect().adjusted(1, 1, -1, -1);
     p.setPen(Qt::NoPen);
@@ -425,8 +451,7 @@ void RootNameCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(card, kCardRadius, kCardRadius);
 
     // The edge hint: along the right edge, reading upwards, half transparent.
-    const QString label = o_.controller && o_.controller->revisionSession.peek() ? QStringLiteral("أتذكّره")
-                                                                                : QStringLiteral("تعلمت");
+    const QString label = revision ? QStringLiteral("أتذكّره") : QStringLiteral("تعلمت");
     const QFont font = t.textTheme.labelMedium.withWeight(700).font();
     const QFontMetrics fm(font);
     const double length = fm.horizontalAdvance(label) + kEdgeIcon + 4;

@@ -9,6 +9,7 @@
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
 
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace app {
@@ -25,6 +27,7 @@ namespace app {
 class GestureHintBadge;
 class LearningJourneyController;
 class MeaningMarkdownView;
+struct ThemeData;
 
 struct DragHint {
     QColor color;
@@ -111,7 +114,10 @@ private:
     void buildFace();
     void rebuildPreview();
     void placeBadge();
+    void paintFrame(QPainter& p, const ThemeData& t, bool revision) const;
     Options o_;
+    QString frameKey_;
+    QPixmap frame_;
     std::optional<DragHint> hint_;
     QWidget* face_ = nullptr;
     QVBoxLayout* faceColumn_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "platform/views/css_color.h"
+#include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/views/curves.h"
@@ -51,7 +52,6 @@ constexpr double kFadedHandleAlpha = 0.35;
 constexpr int kRemainingRadius = 16;
 constexpr int kRemainingNumberSize = 20;
 constexpr int kRemainingAnimMs = 500;
-constexpr QRgb kGold = 0xFFF0B429;
 constexpr QRgb kGoldInk = 0xFF9A7000;
 // The save bar and the create button.
 constexpr int kBarPadTop = 26;
@@ -62,30 +62,19 @@ constexpr int kCreateHeight = 48;
 constexpr int kCreateRadius = 15;
 constexpr int kCreateTextSize = 15;
 constexpr int kSpinnerSize = 18;
-constexpr QRgb kTeal = 0xFF14B8A6;
-constexpr QRgb kTealDeep = 0xFF0B7C6F;
 constexpr double kCreateShadowAlpha = 0.30;
 
-QFont fontOf(const QWidget* w, double size, int weight, bool tabular = false) {
-    const ThemeData& t = AppTheme::of(w);
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    QFont f = s.font();
-    // Qt 6.4 has no call for OpenType features: tabular figures stay the font's own widths.
-    Q_UNUSED(tabular);
-    return f;
-}
-
+// A card of the builder: the path's card look, tinted when it stands for a choice.
 void paintCard(QWidget* w, double radius, std::optional<QColor> tint = {}) {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeData& t = AppTheme::of(w);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    p.fillPath(path, t.colorScheme.surface);
-    if (tint) p.fillPath(path, withAlpha(*tint, 0.10));
-    p.setPen(QPen(tint ? withAlpha(*tint, 0.6) : withAlpha(t.colorScheme.onSurface, 0.08), tint ? 1.4 : 1));
-    p.drawPath(path);
+    PathCardLook look;
+    look.radius = radius;
+    look.fill = tint ? lerpColor(t.colorScheme.surface, *tint, 0.10) : t.colorScheme.surface;
+    look.outline = tint ? withAlpha(*tint, 0.6) : withAlpha(t.colorScheme.onSurface, 0.08);
+    look.outlineWidth = tint ? 1.4 : 1;
+    paintPathCard(p, QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), look, false, {});
 }
 
 QLabel* label(const QString& text, QFont font, TextTone tone) {
@@ -106,13 +95,13 @@ BuilderNameHero::BuilderNameHero(LearningPathBuilderController& controller, QWid
     col->setContentsMargins(kHeroPadH, kHeroPadV, kHeroPadH, kHeroPadV);
     col->setSpacing(4);
     col->addWidget(label(review ? QStringLiteral("اسم الخطة") : QStringLiteral("اسم الرحلة"),
-                         fontOf(this, kHeroLabelSize, QFont::DemiBold), TextTone::onSurfaceVariant));
+                         pathFont(this, kHeroLabelSize, QFont::DemiBold), TextTone::onSurfaceVariant));
     field_ = new QLineEdit(controller.nameText.peek());
     field_->setObjectName(QStringLiteral("planNameField"));
     field_->setPlaceholderText(review ? QStringLiteral("خطة مراجعتي") : QStringLiteral("رحلتي المخصصة"));
     field_->setFrame(false);
     field_->setProperty("variant", "bare");
-    field_->setFont(fontOf(this, kHeroFieldSize, QFont::Bold));
+    field_->setFont(pathFont(this, kHeroFieldSize, QFont::Bold));
     field_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;padding:2px 0;}"));
     LearningPathBuilderController* c = &controller;
     connect(field_, &QLineEdit::textChanged, this, [c](const QString& text) { c->nameText = text; });
@@ -141,7 +130,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
     if (stage.isTopicType()) first->addWidget(new AppIcon(QStringLiteral("layers"), kCardIconSize, [](const ThemeData& t) { return t.colorScheme.primary; }));
-    auto* title = label(stage.title, fontOf(this, kCardTitleSize, QFont::Bold), TextTone::textStrong);
+    auto* title = label(stage.title, pathFont(this, kCardTitleSize, QFont::Bold), TextTone::textStrong);
     title->setObjectName(QStringLiteral("stageTitle"));
     title->setMinimumWidth(40);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -149,7 +138,7 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     title->setToolTip(stage.title);
     first->addWidget(title, 1);
     texts->addLayout(first);
-    auto* line = label(countLine_, fontOf(this, kCardLineSize, QFont::Normal, true), TextTone::onSurfaceVariant);
+    auto* line = label(countLine_, pathFont(this, kCardLineSize, QFont::Normal), TextTone::onSurfaceVariant);
     line->setObjectName(QStringLiteral("stageCount"));
     texts->addWidget(line);
     row->addLayout(texts, 1);
@@ -212,19 +201,19 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
     row->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("الجذور المتبقية"), fontOf(this, kCardTitleSize, QFont::Bold), TextTone::textStrong));
+    texts->addWidget(label(QStringLiteral("الجذور المتبقية"), pathFont(this, kCardTitleSize, QFont::Bold), TextTone::textStrong));
     auto* sub = label(included_ ? QStringLiteral("كل جذرٍ لم تشمله مراحلك — يلحق بك تلقائياً")
                                 : QStringLiteral("لن تلحق برحلتك — تنتهي عند آخر مرحلة"),
-                      fontOf(this, kCardLineSize, QFont::Normal), TextTone::onSurfaceVariant);
+                      pathFont(this, kCardLineSize, QFont::Normal), TextTone::onSurfaceVariant);
     sub->setWordWrap(true);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     number_ = new QLabel;
     number_->setObjectName(QStringLiteral("remainingNumber"));
-    number_->setFont(fontOf(this, kRemainingNumberSize, QFont::Bold, true));
+    number_->setFont(pathFont(this, kRemainingNumberSize, QFont::Bold));
     number_->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(number_);
-    row->addWidget(label(QStringLiteral("جذر"), fontOf(this, kCardLineSize, QFont::DemiBold), TextTone::onSurfaceVariant));
+    row->addWidget(label(QStringLiteral("جذر"), pathFont(this, kCardLineSize, QFont::DemiBold), TextTone::onSurfaceVariant));
     LearningPathBuilderController* c = &controller;
     switch_ = new RailRemainderSwitch(included_, [c](bool on) {
         Haptics::selectionClick();
@@ -247,7 +236,7 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
     auto tint = [this] {
         QPalette pal = number_->palette();
         pal.setColor(QPalette::WindowText, included_ ? argb(kGoldInk) : AppTheme::of(this).colorScheme.onSurfaceVariant);
-        if (included_ && AppTheme::of(this).colorScheme.isDark()) pal.setColor(QPalette::WindowText, argb(kGold));
+        if (included_ && AppTheme::of(this).colorScheme.isDark()) pal.setColor(QPalette::WindowText, argb(kPathGold));
         number_->setPalette(pal);
         number_->setStyleSheet(QStringLiteral("color:%1;").arg(platform::cssColor(pal.color(QPalette::WindowText))));
     };
@@ -258,7 +247,7 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
 QString BuilderRemainingCard::numberText() const { return number_->text(); }
 
 void BuilderRemainingCard::paintEvent(QPaintEvent*) {
-    if (included_) paintCard(this, kRemainingRadius, argb(kGold));
+    if (included_) paintCard(this, kRemainingRadius, argb(kPathGold));
     else paintCard(this, kRemainingRadius);
 }
 
@@ -312,10 +301,10 @@ void CreateJourneyButton::paintEvent(QPaintEvent*) {
     if (on) {
         QPainterPath shadow;
         shadow.addRoundedRect(r.translated(0, 2), kCreateRadius, kCreateRadius);
-        p.fillPath(shadow, withAlpha(argb(kTeal), kCreateShadowAlpha));
+        p.fillPath(shadow, withAlpha(argb(kPathTeal), kCreateShadowAlpha));
         QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, argb(kTeal));
-        g.setColorAt(1, argb(kTealDeep));
+        g.setColorAt(0, argb(kPathTeal));
+        g.setColorAt(1, argb(kPathTealDeep));
         p.fillPath(path, g);
         if (hasFocus()) {
             p.setPen(QPen(withAlpha(Qt::white, 0.8), 2));
@@ -324,7 +313,7 @@ void CreateJourneyButton::paintEvent(QPaintEvent*) {
     } else {
         p.fillPath(path, withAlpha(t.colorScheme.onSurface, 0.10));
     }
-    const QFont f = fontOf(this, kCreateTextSize, QFont::Bold);
+    const QFont f = pathFont(this, kCreateTextSize, QFont::Bold);
     p.setFont(f);
     const int textW = QFontMetrics(f).horizontalAdvance(label_);
     const int gap = spinner_ ? kSpinnerSize + 10 : 0;
@@ -367,7 +356,7 @@ BuilderSaveBar::BuilderSaveBar(LearningPathBuilderController& controller, double
     } else if (preview) {
         const ThemeData& t = AppTheme::of(this);
         const QString strong = platform::cssColor(t.colorScheme.onSurface);
-        const QString gold = platform::cssColor(argb(t.colorScheme.isDark() ? kGold : kGoldInk));
+        const QString gold = platform::cssColor(argb(t.colorScheme.isDark() ? kPathGold : kGoldInk));
         QString html = QStringLiteral("سكتك تغطي <b style='color:%1'>%2</b> جذراً").arg(strong).arg(preview->coveredRootsCount);
         if (!review) {
             html += QStringLiteral("&nbsp;&nbsp;·&nbsp;&nbsp;") + (included ? QStringLiteral("الخاتمة تُكمل ") : QStringLiteral("خارج سكتك ")) +
@@ -380,7 +369,7 @@ BuilderSaveBar::BuilderSaveBar(LearningPathBuilderController& controller, double
     }
     if (line_) {
         line_->setObjectName(QStringLiteral("saveBarLine"));
-        QFont f = fontOf(this, kBarLineSize, QFont::Normal, true);
+        QFont f = pathFont(this, kBarLineSize, QFont::Normal);
         line_->setFont(f);
         col->addWidget(line_);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/views/blur.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -99,22 +100,44 @@ void InkText::paintEvent(QPaintEvent*) {
         box = QRectF(c.x() - w / 2, box.top(), w, box.height());
     }
     const int pad = glowPad();
-    if (glow_ && pad > 0) {
-        const qreal dpr = devicePixelRatioF();
-        QImage img((box.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(dpr);
-        img.fill(Qt::transparent);
-        {
-            QPainter g(&img);
-            g.setFont(font_);
-            g.setPen(glow_(theme));
-            g.drawText(QRectF(QPointF(0, 0), box.size()), flags, text_);
-        }
-        platform::blurImage(img, glowSigma_ * dpr);
-        p.drawImage(box.topLeft(), img);
-    }
+    if (glow_ && pad > 0) p.drawImage(box.topLeft(), glowImage(box.size(), flags, glow_(theme)));
     p.setPen(color_ ? color_(theme) : theme.colorScheme.onSurface);
     p.drawText(box.adjusted(pad, pad, -pad, -pad), flags, text_);
+}
+
+const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& color) {
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6|%7|%8")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(dpr)
+                            .arg(color.rgba())
+                            .arg(glowSigma_)
+                            .arg(flags)
+                            .arg(font_.key(), text_);
+    if (key == glowKey_ && !glowImage_.isNull()) return glowImage_;
+    // Shared by all names: a card is built afresh when it comes to the top of a deck, with the
+    // very name its picture behind was painted with.
+    static QCache<QString, QImage> shared(48);
+    if (const QImage* cached = shared.object(key)) {
+        glowKey_ = key;
+        glowImage_ = *cached;
+        return glowImage_;
+    }
+    QImage img((box * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter g(&img);
+        g.setFont(font_);
+        g.setPen(color);
+        g.drawText(QRectF(QPointF(0, 0), box), flags, text_);
+    }
+    platform::blurImage(img, glowSigma_ * dpr);
+    glowKey_ = key;
+    glowImage_ = std::move(img);
+    shared.insert(key, new QImage(glowImage_));
+    return glowImage_;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/text_style.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,11 @@ protected:
 
 private:
     int glowPad() const;
+    // The blurred glow of the last paint: blurring is most of the cost of a paint, and the glow
+    // only changes with what is written, its size, the screen's pixel ratio and the colour.
+    const QImage& glowImage(const QSizeF& box, int flags, const QColor& color);
+    QString glowKey_;
+    QImage glowImage_;
     QString text_;
     TextStyle style_;
     QFont font_;

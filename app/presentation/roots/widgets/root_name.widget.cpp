@@ -99,6 +99,7 @@ GlassPill::Style RootMeaningGlassChip::chipStyle(bool inPane) {
     s.padding = QMargins(12, 5, 12, 5);
     s.blurSigma = 5;
     s.blur = !inPane;
+    s.stillBackdrop = true;  // a chip sits still on its card or header
     s.borderWidth = 0.5;
     s.shadowBlur = 10;
     return s;

@@ -13,6 +13,7 @@
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
 #include "app/presentation/learning_journey/widgets/tap_ripple.h"
 #include "platform/time/clock.h"
+#include "platform/views/backdrop_group.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -214,6 +215,30 @@ TEST_F(JourneyChromeTest, RevisionCardsCoverTheNameOrTheMeaning) {
     EXPECT_TRUE(card.setDragOffset({12, 0}));
     EXPECT_EQ(card.hint()->label, QStringLiteral("أتذكّره"));
     EXPECT_FALSE(card.setDragOffset({40, 2}));
+}
+
+TEST_F(JourneyChromeTest, ARepaintedCardBlitsItsFrameGlowAndGlass) {
+    auto c = withCards(1);
+    RootNameCard card({c->loadedChunks.peek()[0][0], c.get(), {}, {}, false, {}, false, false});
+    card.resize(480, 640);
+    card.show();
+    navtest::settle();
+    const QImage first = card.grab().toImage();
+    auto* group = platform::BackdropGroup::of(&card);
+    const int captures = group->captureCount();
+    ASSERT_GT(captures, 0);  // the chips are glass here
+    navtest::settle();
+    card.repaint();
+    navtest::settle();
+    EXPECT_EQ(group->captureCount(), captures);  // the chips kept their backdrop
+    EXPECT_EQ(card.grab().toImage(), first);
+    // A hint changes the frame: tinted green, then plain again.
+    const QPoint inside(int(card.cardRect().center().x()), int(card.cardRect().bottom()) - 6);
+    ASSERT_TRUE(card.setDragOffset({40, 0}));
+    const QColor tinted = card.grab().toImage().pixelColor(inside);
+    EXPECT_GT(tinted.green(), tinted.red());
+    ASSERT_TRUE(card.setDragOffset({0, 0}));
+    EXPECT_EQ(card.grab().toImage().pixelColor(inside), first.pixelColor(inside));
 }
 
 TEST_F(JourneyChromeTest, TheReadingPaneFollowsTheTopCard) {
