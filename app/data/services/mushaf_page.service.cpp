@@ -10,6 +10,9 @@
 
 #include <QDebug>
 #include <QMetaType>
+
+#include <stdexcept>
+#include <string>
 #include <QPromise>
 
 #include <QCoro/QCoroFuture>
@@ -106,7 +109,12 @@ QCoro::Task<MushafPageData> MushafPageService::getRaw(int page) {
         MushafPageData copy = *pageData_.find(page);
         co_return copy;
     }
+    auto alive = alive_;
+    const auto closed = [&] {
+        if (!*alive) throw std::runtime_error("mushaf page service closed");
+    };
     const QList<DbRow> lines = co_await repository_->getPageLines(page);
+    closed();
     std::optional<int> first, last;
     for (const DbRow& row : lines) {
         if (auto f = optionalInt(row, "first_word_id")) first = first ? std::min(*first, *f) : *f;
@@ -115,6 +123,7 @@ QCoro::Task<MushafPageData> MushafPageService::getRaw(int page) {
     QList<MushafWordData> words;
     if (first && last) {
         const QList<DbRow> rows = co_await repository_->getWordRange(*first, *last);
+        closed();
         auto* occurrences = WordOccurrencesService::instanceOrNull();
         words.reserve(rows.size());
         for (const DbRow& row : rows) {
@@ -218,6 +227,11 @@ QCoro::Task<PageRenderModelPtr> MushafPageService::getPage(int page) {
         runLoad(page, promise);
     }
     co_await future;
+    // A load that ended without a model (its service closed) must not be read as one.
+    if (future.resultCount() == 0) {
+        future.waitForFinished();  // rethrows the load's own error
+        throw std::runtime_error("mushaf page " + std::to_string(page) + " was not loaded");
+    }
     co_return future.result();
 }
 
@@ -225,8 +239,9 @@ QCoro::Task<> MushafPageService::runLoad(int page, std::shared_ptr<QPromise<Page
     auto alive = alive_;
     try {
         if (colors_) co_await colors_->ensureLoaded();
+        if (!*alive) throw std::runtime_error("mushaf page service closed");
         MushafPageData data = co_await mushafTimeAsync(getRaw(page));
-        if (!*alive) co_return;
+        if (!*alive) throw std::runtime_error("mushaf page service closed");
         PageRenderModelPtr model = resolve(data);
         renders_.touch(page, model);
         renders_.trim(kRenderLimit, page);
@@ -292,7 +307,10 @@ void MushafPageService::onPageSettled(int page) {
 
 QCoro::Task<QList<QuranSurah>> MushafPageService::chapters() {
     if (!chapters_) {
+        auto alive = alive_;
         QList<QuranSurah> list = co_await repository_->getChapters();
+        // The service may have closed while the query ran: answer without touching it.
+        if (!*alive) co_return list;
         chapters_ = std::move(list);
     }
     // A copy: the awaiting side may take the returned value by move.
@@ -302,7 +320,9 @@ QCoro::Task<QList<QuranSurah>> MushafPageService::chapters() {
 
 QCoro::Task<QHash<QString, int>> MushafPageService::verseToPageMap() {
     if (!verseMap_) {
+        auto alive = alive_;
         QHash<QString, int> map = co_await repository_->getVerseToPageMap();
+        if (!*alive) co_return map;
         verseMap_ = std::move(map);
     }
     QHash<QString, int> copy = *verseMap_;

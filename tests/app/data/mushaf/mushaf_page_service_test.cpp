@@ -24,7 +24,10 @@ public:
     int wordQueries = 0;
     bool fail = false;
 
-    QCoro::Task<QList<DbRow>> getTableData(QString, TableQuery) override { co_return QList<DbRow>{}; }
+    QCoro::Task<QList<DbRow>> getTableData(QString, TableQuery) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return QList<DbRow>{};
+    }
     QCoro::Task<> runOnDatabase(std::function<void(platform::sql::Database&)>) override {
         throw std::logic_error("the scripted database answers queries only");
         co_return;
@@ -182,4 +185,19 @@ TEST(MushafPageService, AFailedLoadReachesTheCallerAndIsRetried) {
     EXPECT_THROW(testing_support::runTask(s.pages.getPage(7)), std::runtime_error);
     s.db.fail = false;
     EXPECT_TRUE(testing_support::runTask(s.pages.getPage(7)));
+}
+
+TEST(MushafPageService, ClosingWhileLoadsRunGivesTheCallersAnErrorAndTouchesNothing) {
+    ScriptedDatabase db;
+    MushafRepository repository{&db};
+    testing_support::MemoryStorageProvider storage;
+    MushafColorConfigService colors{&storage, [] { return false; }};
+    auto pages = std::make_unique<MushafPageService>(&repository, &colors, nullptr);
+    pages->onInit();
+    auto page = pages->getPage(4);
+    auto chapters = pages->chapters();
+    pages.reset();
+    EXPECT_THROW(testing_support::runTask(std::move(page)), std::runtime_error);
+    EXPECT_NO_THROW(testing_support::runTask(std::move(chapters)));
+    drain();
 }

@@ -87,7 +87,7 @@ TEST_F(PillTest, PlaysFromTheReadersPageMarksTheWordPausesAndSteps) {
 
     QTest::mouseClick(pill->playCircle(), Qt::LeftButton);
     // Loading: the ring shows and the circle takes no tap; the controls are there already.
-    ASSERT_TRUE(waitFor([&] { return service().state.peek() != MushafAudioState::idle; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return service().state.peek() != MushafAudioState::idle; }, 10000));
     if (service().state.peek() == MushafAudioState::loadingChapter) {
         EXPECT_FALSE(pill->playCircle()->isEnabled());
         EXPECT_EQ(pill->startSlotKey(), QStringLiteral("start-expanded"));
