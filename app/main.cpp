@@ -12,6 +12,7 @@
 #include "platform/async/bounded.h"
 #include "platform/async/frame.h"
 #include "platform/diagnostics/process_stats.h"
+#include "platform/memory/allocator.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
 
@@ -88,6 +89,8 @@ QCoro::Task<> main(engine::AppHost& host) {
     host.runApp(app.build());
     platform::startupStep("built");
     platform::afterNextFrame([] {
+        // What the start's workers freed goes back to the system before the app settles.
+        platform::returnFreePages();
         platform::startupStep("first-frame");
         reportFirstFrameIfAsked();
         platform::releaseFirstFrame();

@@ -15,4 +15,10 @@ void keepLargeBlocksOutOfTheHeap() {
 #endif
 }
 
+void returnFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace platform

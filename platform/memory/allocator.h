@@ -9,4 +9,9 @@ namespace platform {
 // returns.
 void keepLargeBlocksOutOfTheHeap();
 
+// Gives the free pages inside the heaps back to the system. A start frees most of what its
+// workers allocated (database pages, decoded files), but freed blocks below live ones keep their
+// pages; called once the start's work is done.
+void returnFreePages();
+
 }  // namespace platform

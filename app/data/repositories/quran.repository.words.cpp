@@ -22,6 +22,9 @@ namespace {
 // limit there at once. What is left goes through the forms that match: their ids sorted when they
 // are few, else the words in id order tested against those forms, whichever reads fewer rows.
 constexpr int kDenseWindow = 800;
+// Gathering and sorting the ids of one matching word costs about four times reading one row in
+// id order (measured on the shipped database), which decides between the two reads of the rest.
+constexpr qint64 kIdCostPerRowRead = 4;
 constexpr qint64 kWordCount = 83668;
 constexpr int kSimpleLimit = 3;
 constexpr int kPrefixLimit = 5;
@@ -257,7 +260,9 @@ QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query
         restArgs += forms.baseArgs;
         restArgs += filterArgs;
         QString restSql;
-        if (matching * matching > wanted * kWordCount) {
+        // Reading in id order costs about wanted * kWordCount / matching rows, gathering the ids
+        // about kIdCostPerRowRead * matching.
+        if (kIdCostPerRowRead * matching * matching > wanted * kWordCount) {
             // Many words match: read them in id order until the limit is reached.
             restSql = QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id > ? AND "
                                         "(f.folded IN (%1) OR w.base IN (%2))")
