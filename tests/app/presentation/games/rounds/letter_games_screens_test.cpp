@@ -11,6 +11,8 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_stage.h"
 #include "app/presentation/games/swap/swap_game.controller.h"
 #include "app/presentation/games/swap/swap_game.screen.h"
 #include "app/presentation/games/swap/widgets/swap_board.h"
@@ -62,6 +64,11 @@ protected:
         pump();
         return view;
     }
+    // The views follow the controller on the next turn of the event loop.
+    void click(QWidget* target) {
+        QTest::mouseClick(target, Qt::LeftButton);
+        pump();
+    }
     void key(GameRoundView* view, int code, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
@@ -99,7 +106,7 @@ TEST_F(LetterGamesScreensTest, TheLetterSwapPlaysByMouseAndKeyboardWithRuledOutL
     EXPECT_EQ(view->pad()->tiles().size(), c->letters().size());
     const QStringList answers = c->family()->answerLetters();
     // A root by mouse, a root by keyboard, a wrong letter by mouse.
-    QTest::mouseClick(tileOf(view->pad(), answers.at(0)), Qt::LeftButton);
+    click(tileOf(view->pad(), answers.at(0)));
     EXPECT_EQ(c->foundRoots.peek().size(), 1);
     EXPECT_EQ(view->patternRow()->blankText(), answers.at(0));
     advance(SwapGameController::kFeedbackMs);
@@ -109,7 +116,7 @@ TEST_F(LetterGamesScreensTest, TheLetterSwapPlaysByMouseAndKeyboardWithRuledOutL
     QString wrong;
     for (const QString& l : c->letters())
         if (!answers.contains(l)) wrong = l;
-    QTest::mouseClick(tileOf(view->pad(), wrong), Qt::LeftButton);
+    click(tileOf(view->pad(), wrong));
     EXPECT_EQ(c->wrongTaps.peek(), 1);
     EXPECT_EQ(view->patternRow()->blankColor(), swapResultColor(SwapTapResult::notARoot));
     shot("swap_wrong_tap", {QSize(420, 860)});
@@ -120,7 +127,7 @@ TEST_F(LetterGamesScreensTest, TheLetterSwapPlaysByMouseAndKeyboardWithRuledOutL
     pump();
     ASSERT_FALSE(c->ruledOutLetters.peek().isEmpty());
     const QString out = *c->ruledOutLetters.peek().cbegin();
-    QTest::mouseClick(tileOf(view->pad(), out), Qt::LeftButton);
+    click(tileOf(view->pad(), out));
     key(view, Qt::Key_unknown, out);
     EXPECT_EQ(c->wrongTaps.peek(), 1);
     EXPECT_TRUE(view->messageLine()->text().contains(QStringLiteral("استبعدنا")));
@@ -175,7 +182,7 @@ TEST_F(LetterGamesScreensTest, LetterCardsPlayByMouseAndKeyboardAndOfferANewHand
     EXPECT_EQ(view->progressLine()->label(), QStringLiteral("بقي 24 من 24 بطاقة"));
     // One card by mouse, one by key: the prompt counts down.
     LetterCardView* first = view->hand()->cards().at(0);
-    QTest::mouseClick(first, Qt::LeftButton);
+    click(first);
     EXPECT_EQ(c->selection.peek(), QList<int>{first->card().id});
     EXPECT_EQ(view->prompt()->text(), QStringLiteral("اختر 2 بطاقة أخرى"));
     key(view, Qt::Key_unknown, view->hand()->cards().at(3)->card().letter);
@@ -194,7 +201,7 @@ TEST_F(LetterGamesScreensTest, LetterCardsPlayByMouseAndKeyboardAndOfferANewHand
     EXPECT_FALSE(view->prompt()->isVisible());
     shot("cards_stuck");
     const int pile = c->cardsLeft();
-    QTest::mouseClick(view->newHandButton(), Qt::LeftButton);
+    click(view->newHandButton());
     EXPECT_EQ(c->cardsLeft(), pile - 3);
     // The clock runs out: the end sheet.
     advance(121000);
@@ -211,7 +218,7 @@ TEST_F(LetterGamesScreensTest, LetterCardsInTeamModeGlowInTheTeamsColourAndShowT
     ASSERT_TRUE(view);
     CardsGameController* c = view->controller();
     EXPECT_EQ(c->cardsLeft(), 23);
-    QTest::mouseClick(view->hand()->cards().at(0), Qt::LeftButton);
+    click(view->hand()->cards().at(0));
     EXPECT_EQ(view->hand()->inputs().tint, GamePlayerIdentity::all()[0].color);
     EXPECT_TRUE(view->stageFrame()->turnBar()->isVisible());
     shot("cards_teams");
