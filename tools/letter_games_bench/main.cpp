@@ -109,24 +109,28 @@ int main(int argc, char** argv) {
         CrosswordBoard* board = stage.board();
         QImage target(stage.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         std::vector<double> full, cell;
-        const QPoint at = board->geometry().topLeft();
+        // The part of the board the viewport shows, in the board's own coordinates; render puts
+        // the region's corner at the target offset, so that is the image's origin.
+        const QRect visible = QRect(board->mapFrom(stage.viewport(), QPoint()), stage.viewport()->size()) & board->rect();
         for (int i = 0; i < paints; ++i) {
             target.fill(Qt::transparent);
             full.push_back(bench::msOf([&] {
                 QPainter p(&target);
-                board->render(&p, at, QRegion(QRect(-at, stage.viewport()->size())));
+                board->render(&p, QPoint(), QRegion(visible));
             }));
         }
         const QRect one = inputs.selectedCell ? board->cellRect(*inputs.selectedCell).toAlignedRect() : QRect(0, 0, 100, 100);
-        for (int i = 0; i < paints; ++i)
+        for (int i = 0; i < paints; ++i) {
+            target.fill(Qt::transparent);
             cell.push_back(bench::msOf([&] {
                 QPainter p(&target);
                 board->render(&p, QPoint(), QRegion(one));
             }));
-        std::printf("crossword board at scale %.1f (%dx%d grid, cell %.0f px): full viewport median %.3f ms worst %.3f ms; one cell "
+        }
+        std::printf("crossword board at scale %.1f (%dx%d grid, cell %.0f px, %dx%d of it in view): full viewport median %.3f ms worst %.3f ms; one cell "
                     "median %.3f ms worst %.3f ms (%d paints)\n",
                     stage.scale(), inputs.round ? inputs.round->size : 0, inputs.round ? inputs.round->size : 0,
-                    board->cellSize() * stage.scale(), bench::median(full), *std::max_element(full.begin(), full.end()), bench::median(cell),
+                    board->cellSize() * stage.scale(), visible.width(), visible.height(), bench::median(full), *std::max_element(full.begin(), full.end()), bench::median(cell),
                     *std::max_element(cell.begin(), cell.end()), paints);
         registry.remove<CrosswordGameController>(QStringLiteral("bench"), true);
     }
