@@ -29,6 +29,10 @@ const QString kMufradat = QStringLiteral("المفردات للراغب");
 const QString kClauseJoin = QStringLiteral("؛");
 // Bundled permutation groups get ids of their own, apart from the service's topic ids.
 constexpr int kPermutationGroupIdBase = 100000;
+// Bundled swap families likewise; their title names the type the app reads them as (the last
+// letter varies).
+constexpr int kSwapFamilyIdBase = 200000;
+const QString kSwapFamilyTitle = QStringLiteral("الفصل المعجمي - ");
 
 bool isWeak(QChar c) { return c == QChar(0x0627) || c == QChar(0x0648) || c == QChar(0x064A); }
 
@@ -279,6 +283,40 @@ void addPermutationGroups(QJsonArray& roots, const QString& path) {
   }
 }
 
+// Every set of at least two three-letter roots that share their first two letters becomes one
+// bundled group, so that the letter swap deals without the service or a topic pack.
+void addSwapFamilies(QJsonArray& roots) {
+  std::map<QString, QList<qsizetype>> byStem;
+  QList<QString> order;
+  for (qsizetype i = 0; i < roots.size(); ++i) {
+    const QString key = appKey(roots[i].toObject().value(QStringLiteral("root")).toString());
+    if (key.size() != 3) continue;
+    const QString stem = key.left(2);
+    auto& members = byStem[stem];
+    if (members.isEmpty()) order << stem;
+    members << i;
+  }
+  int families = 0, members = 0;
+  for (const QString& stem : order) {
+    const QList<qsizetype>& at = byStem[stem];
+    if (at.size() < 2) continue;
+    ++families;
+    const QJsonObject topic{{QStringLiteral("root_topic_id"), kSwapFamilyIdBase + families},
+                            {QStringLiteral("topic"), kSwapFamilyTitle + stem},
+                            {QStringLiteral("with_favorite_words"), false},
+                            {QStringLiteral("favorite_word"), QJsonValue()}};
+    for (qsizetype i : at) {
+      QJsonObject o = roots[i].toObject();
+      QJsonArray topics = o.value(QStringLiteral("root_topic_roots")).toArray();
+      topics.append(topic);
+      o.insert(QStringLiteral("root_topic_roots"), topics);
+      roots[i] = o;
+      ++members;
+    }
+  }
+  std::fprintf(stderr, "swap families: %d, %d roots\n", families, members);
+}
+
 // The three-letter roots that both Mukhtar al-Sihah and Maqayis al-Lugha attest.
 QJsonArray nonQuranicRoots(const QString& path, const QJsonArray& roots) {
   QSet<QString> quranic;
@@ -372,6 +410,7 @@ void buildLexicon(const QString& lexiconDir, const QString& rootsIn, const Lexic
   addShortMeanings(roots, lexiconDir + QStringLiteral("/root-short-meanings.tsv"), entries);
   addLevels(roots);
   addPermutationGroups(roots, lexiconDir + QStringLiteral("/root-permutation-groups.tsv"));
+  addSwapFamilies(roots);
   const QJsonArray nonQuranic = nonQuranicRoots(lexiconDir + QStringLiteral("/non-quranic-roots.tsv"), roots);
   std::fprintf(stderr, "non-Quranic roots: %d\n", int(nonQuranic.size()));
 

@@ -3,11 +3,13 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/anagram/anagram_game.screen.h"
 #include "app/presentation/games/builder/builder_game.screen.h"
+#include "app/presentation/games/cards/cards_game.screen.h"
 #include "app/presentation/games/circle/circle_game.screen.h"
 #include "app/presentation/games/grid/grid_game.screen.h"
 #include "app/presentation/games/matrix/matrix_game.screen.h"
 #include "app/presentation/games/memory/memory_game.screen.h"
 #include "app/presentation/games/seek/seek_game.screen.h"
+#include "app/presentation/games/swap/swap_game.screen.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
 #include "app/presentation/games/crossword/crossword_game.screen.h"
 #include "platform/navigation/nav.h"
@@ -54,6 +56,8 @@ QList<GameInfo>& games() {
             else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
             else if (g.id == QLatin1String("odd_one_out")) g.builder = makeOddOneOutGameScreen;
             else if (g.id == QLatin1String("crossword")) g.builder = makeCrosswordGameScreen;
+            else if (g.id == QLatin1String("letter_swap")) g.builder = makeSwapGameScreen;
+            else if (g.id == QLatin1String("letter_cards")) g.builder = makeCardsGameScreen;
         return true;
     }();
     Q_UNUSED(withScreens);

@@ -85,6 +85,7 @@ QWidget* GridRoundView::buildEndSheet() {
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
     in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
     in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });

@@ -93,6 +93,7 @@ QWidget* MemoryRoundView::buildEndSheet() {
     in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("أزواج فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
     in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
     in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });

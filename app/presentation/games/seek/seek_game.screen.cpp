@@ -99,6 +99,7 @@ QWidget* SeekRoundView::buildEndSheet() {
     in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = missed;
     in.missedTitle = QStringLiteral("أفلت منك");
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
     in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
     if (!in.foundRoots.isEmpty() || !missed.isEmpty()) in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });

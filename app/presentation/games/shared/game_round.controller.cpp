@@ -251,6 +251,7 @@ void GameRoundController::takeHint() {
         return;
     }
     hintsUsed = index + 1;
+    hintBought();
     hintMessage = *sentence;
     playGameHaptic(GameHaptic::hint);
 }

@@ -181,6 +181,8 @@ protected:
     // Hints: none when nothing is left to hint (the nothing-left text is shown, nothing charged).
     virtual std::optional<QString> hintSentence() = 0;
     virtual QString nothingLeftMessage() const = 0;
+    // After a hint was paid for, before its sentence shows (the letter swap rules letters out).
+    virtual void hintBought() {}
 
     // The after-move step a closed meaning question resumes (first order), and the continuation
     // of the second order with whether it needs the playing guard.

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,27 @@ TEST_F(ShippedLexicon, PermutationGroupsAreTopicGroups) {
     QStringList members = ktb->roots;
     members.sort();
     EXPECT_EQ(members, (QStringList{QStringLiteral("بتك"), QStringLiteral("كبت"), QStringLiteral("كتب")}));
+}
+
+TEST_F(ShippedLexicon, EveryTwoLetterStemOfSeveralRootsIsOneSwapFamily) {
+    // What the seed's roots would group into: three-letter keys by their first two letters.
+    QMap<QString, QSet<QString>> stems;
+    for (const RootModel& r : runTask(OfflineRootsReader(*db_).loadAllRootsForIndex())) {
+        const QString k = key(r.root.value_or(QString()));
+        if (k.size() == 3) stems[k.left(2)].insert(k);
+    }
+    int expected = 0;
+    for (const QSet<QString>& members : stems) expected += members.size() >= 2 ? 1 : 0;
+    QSet<QString> named;
+    for (const RootTopicGroup& g : runTask(OfflineRootsReader(*db_).loadBundledTopicGroups())) {
+        if (g.typeName != QStringLiteral("الفصل المعجمي")) continue;
+        EXPECT_FALSE(named.contains(g.name)) << g.name.toStdString();
+        named.insert(g.name);
+        const QSet<QString> members(g.roots.cbegin(), g.roots.cend());
+        EXPECT_EQ(members, stems.value(g.name)) << g.name.toStdString();
+    }
+    EXPECT_GT(expected, 100);
+    EXPECT_EQ(named.size(), expected);
 }
 
 TEST_F(ShippedLexicon, NonQuranicRootsAreThreeLettersAndNoneQuranic) {

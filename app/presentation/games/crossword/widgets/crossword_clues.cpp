@@ -234,6 +234,30 @@ void CrosswordClueItem::paintEvent(QPaintEvent*) {
 
 // ---- CrosswordClueList
 
+namespace {
+
+// One item per entry, a fresh set whenever the number of entries changes (a new deal); `place`
+// wires and lays out each new item. Then every item shows its entry's state.
+void syncClueItems(QList<CrosswordClueItem*>& items, CrosswordClueItem::Shape shape, ArcadePalette palette,
+                   const CrosswordCluesInputs& inputs, const std::function<void(CrosswordClueItem*, int)>& place) {
+    if (items.size() != inputs.entries.size()) {
+        qDeleteAll(items);
+        items.clear();
+        for (int i = 0; i < inputs.entries.size(); ++i) {
+            auto* item = new CrosswordClueItem(shape, palette);
+            place(item, i);
+            items << item;
+        }
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        const CrosswordEntry& e = inputs.entries.at(i);
+        items.at(i)->setEntry(e, inputs.solvedRoots.contains(e.word), inputs.activeEntry == i);
+    }
+}
+
+}  // namespace
+
+
 CrosswordClueList::CrosswordClueList(ArcadePalette palette, std::function<void(int)> onSelectEntry, std::function<void(QString)> onOpenRoot,
                                      QWidget* parent)
     : QScrollArea(parent), palette_(palette), onSelectEntry_(std::move(onSelectEntry)), onOpenRoot_(std::move(onOpenRoot)) {
@@ -259,27 +283,16 @@ void CrosswordClueList::setInputs(const CrosswordCluesInputs& inputs) {
 
 void CrosswordClueList::syncRows() {
     auto* v = static_cast<QVBoxLayout*>(column_->layout());
-    // A fresh set of rows whenever the number of entries changes (a new deal).
-    if (rows_.size() != inputs_.entries.size()) {
-        qDeleteAll(rows_);
-        rows_.clear();
-        for (int i = 0; i < inputs_.entries.size(); ++i) {
-            auto* row = new CrosswordClueItem(CrosswordClueItem::Shape::row, palette_);
-            connect(row, &QAbstractButton::clicked, this, [this, row, i] {
-                if (row->isSolved()) {
-                    if (onOpenRoot_) onOpenRoot_(row->entry().word);
-                } else if (onSelectEntry_) {
-                    onSelectEntry_(i);
-                }
-            });
-            v->insertWidget(int(i), row);
-            rows_ << row;
-        }
-    }
-    for (int i = 0; i < rows_.size(); ++i) {
-        const CrosswordEntry& e = inputs_.entries.at(i);
-        rows_.at(i)->setEntry(e, inputs_.solvedRoots.contains(e.word), inputs_.activeEntry == i);
-    }
+    syncClueItems(rows_, CrosswordClueItem::Shape::row, palette_, inputs_, [this, v](CrosswordClueItem* row, int i) {
+        connect(row, &QAbstractButton::clicked, this, [this, row, i] {
+            if (row->isSolved()) {
+                if (onOpenRoot_) onOpenRoot_(row->entry().word);
+            } else if (onSelectEntry_) {
+                onSelectEntry_(i);
+            }
+        });
+        v->insertWidget(i, row);
+    });
 }
 
 void CrosswordClueList::showEvent(QShowEvent* e) {
@@ -331,23 +344,13 @@ void CrosswordClueStrip::setInputs(const CrosswordCluesInputs& inputs) {
 
 void CrosswordClueStrip::syncChips() {
     auto* h = static_cast<QHBoxLayout*>(row_->layout());
-    if (chips_.size() != inputs_.entries.size()) {
-        qDeleteAll(chips_);
-        chips_.clear();
-        for (int i = 0; i < inputs_.entries.size(); ++i) {
-            auto* chip = new CrosswordClueItem(CrosswordClueItem::Shape::chip, palette_);
-            connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-                // The strip chooses no entry: only a solved chip acts, opening its root.
-                if (chip->isSolved() && onOpenRoot_) onOpenRoot_(chip->entry().word);
-            });
-            h->addWidget(chip);
-            chips_ << chip;
-        }
-    }
-    for (int i = 0; i < chips_.size(); ++i) {
-        const CrosswordEntry& e = inputs_.entries.at(i);
-        chips_.at(i)->setEntry(e, inputs_.solvedRoots.contains(e.word), inputs_.activeEntry == i);
-    }
+    syncClueItems(chips_, CrosswordClueItem::Shape::chip, palette_, inputs_, [this, h](CrosswordClueItem* chip, int) {
+        connect(chip, &QAbstractButton::clicked, this, [this, chip] {
+            // The strip chooses no entry: only a solved chip acts, opening its root.
+            if (chip->isSolved() && onOpenRoot_) onOpenRoot_(chip->entry().word);
+        });
+        h->addWidget(chip);
+    });
     h->activate();
     row_->adjustSize();
     // A row narrower than the strip stands centred in it.

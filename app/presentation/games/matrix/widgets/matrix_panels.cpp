@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -206,9 +205,9 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     headline_ = label(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);
     if (inputs_.solved) {
-        column->addWidget(label(gameNumber(inputs_.score), kScoreSize, QFont::Black, palette.accent));
+        column->addWidget(new ArcadeCountUp(inputs_.score, cairo(kScoreSize, QFont::Black), palette.accent), 0, Qt::AlignHCenter);
         column->addWidget(label(QStringLiteral("نقطة — ") + phrase, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.8)));
-        if (inputs_.isNewBest) column->addWidget(label(QStringLiteral("نتيجة قياسية جديدة!"), 14, QFont::Black, kGold));
+        if (inputs_.isNewBest) column->addWidget(new NewBestBadge, 0, Qt::AlignHCenter);
         const bool withColumns = !inputs_.columnRoots.isEmpty();
         column->addWidget(label(withColumns ? QStringLiteral("جذور الصفوف") : QStringLiteral("جذور الحل"), kSectionSize, QFont::Bold,
                                 withAlpha(Qt::white, 0.7)));
@@ -231,27 +230,10 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
         if (inputs_.balances.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.balances));
         else column->addWidget(label(*inputs_.duelLine, kLineSize + 1, QFont::Black, Qt::white));
     }
+    // While another team still has its board to play, nothing is settled yet.
+    if (!inputs_.nextTeamName) column->addWidget(new RoundBalancePanel);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A thin dark scroll bar: the system's light one would glare on the dark sheet.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"
-                                         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                                         "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 46); border-radius: 3px; min-height: 24px; }"
-                                         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    content->setObjectName(QStringLiteral("matrixSheetContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#matrixSheetContent { background: transparent; }"));
-    scroll->setWidget(content);
-
-    auto* body = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(scroll, 1);
     auto* actions = new QHBoxLayout;
     QPointer<MatrixRoundEndSheet> self(this);
     auto finish = [self] {
@@ -274,7 +256,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     actions->addWidget(secondary_, 1);
     actions->addSpacing(10);
     actions->addWidget(primary_, 2);
-    bodyColumn->addLayout(actions);
+    auto* body = new ResultSheetBody(content, actions);
 
     auto* frame = new ResultSheetFrame(palette, body, main);
     auto* outer = new QVBoxLayout(this);

@@ -1,0 +1,178 @@
+#include "app/presentation/games/cards/cards_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/cards/cards_game.controller.h"
+#include "app/presentation/games/cards/widgets/card_hand.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_stage.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The stage
+constexpr int kStageGap = 12;
+constexpr int kPromptSize = 13;
+constexpr int kStuckSize = 14;
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+
+const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("letter_cards")); }
+
+QLabel* line(int size, QColor colour) {
+    auto* l = new QLabel;
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(size);
+    f.setWeight(QFont::Bold);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+}  // namespace
+
+GameKeyResult onCardsKey(CardsGameController& c, const QKeyEvent& event) {
+    if (!c.isPlaying()) return GameKeyResult::ignored;
+    const QList<LetterCard>& hand = c.hand.peek();
+    const QList<int>& picked = c.selection.peek();
+    if (const std::optional<QString> letter = GameKeys::arabicLetterOf(event)) {
+        QStringList letters;
+        QList<int> used;
+        for (int i = 0; i < hand.size(); ++i) {
+            letters << hand.at(i).letter;
+            if (picked.contains(hand.at(i).id)) used << i;
+        }
+        if (const std::optional<int> at = GameKeys::pickLetter(letters, *letter, used)) c.toggleCard(hand.at(*at).id);
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isBackspace(event) && !picked.isEmpty()) {
+        c.toggleCard(picked.last());
+        return GameKeyResult::handled;
+    }
+    if (GameKeys::isEscape(event) && !picked.isEmpty()) {
+        c.clearSelection();
+        return GameKeyResult::handled;
+    }
+    return GameKeyResult::ignored;
+}
+
+CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("بطاقات الحروف"), cardsSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
+    controller_ = std::make_shared<CardsGameController>(findGameService<RootPoolService>(), findGameService<GameScoresService>());
+    controller_->configure(setup);
+    CardsGameController* c = controller_.get();
+
+    auto* stage = new QWidget;
+    auto* column = new QVBoxLayout(stage);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(kStageGap);
+    column->addStretch(1);
+    hand_ = new CardHand(look_.palette, [c](int id) { c->toggleCard(id); });
+    shake_ = new ShakeOnTrigger(hand_);
+    column->addWidget(shake_);
+    QColor dim(Qt::white);
+    dim.setAlphaF(0.6f);
+    prompt_ = line(kPromptSize, dim);
+    column->addWidget(prompt_);
+    stuck_ = line(kStuckSize, kRed);
+    stuck_->setText(QStringLiteral("لا يوجد جذر ممكن في يدك"));
+    column->addWidget(stuck_);
+    newHand_ = new GameButton(QStringLiteral("يد جديدة (−3 بطاقات)"), look_.palette, false, [c] { c->redeal(); });
+    column->addWidget(newHand_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    adopt(controller_);
+    buildPage(stage, nullptr);
+    // No hints, no message line and no solutions review in this game.
+    hintButton()->hide();
+    messageLine()->hide();
+    for (GameButton* b : endButtons()->findChildren<GameButton*>())
+        if (b->text() == QStringLiteral("الحلول")) b->hide();
+}
+
+int CardsRoundView::progressTotal() const { return controller_->config().pileSize; }
+int CardsRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+
+void CardsRoundView::refresh() {
+    CardsGameController* c = controller_.get();
+    const bool playing = c->phase.get() == RoundPhase::playing;
+    c->turn.get();
+    CardHandInputs in;
+    in.cards = c->hand.get();
+    in.selection = c->selection.get();
+    in.interactive = playing;
+    in.tint = playing ? c->turnColor() : std::nullopt;
+    hand_->setInputs(in);
+    shake_->setFixedHeight(hand_->heightForWidth(std::max(shake_->width(), 300)));
+    shake_->setTrigger(c->shakeTick.get());
+    c->pile.get();
+    const bool stuck = playing && c->isStuck();
+    stuck_->setVisible(stuck);
+    newHand_->setVisible(stuck);
+    prompt_->setVisible(playing && !stuck);
+    const int picked = int(in.selection.size());
+    prompt_->setText(picked > 0 ? QStringLiteral("اختر ") + gameNumber(3 - picked) + QStringLiteral(" بطاقة أخرى")
+                                : QStringLiteral("اختر ثلاث بطاقات لتكوّن جذرًا"));
+    GameRoundView::refresh();
+    if (!c->hasDeal() || c->showingSolutions.peek()) return;
+    // The pile's progress, and each laid root once.
+    const int size = c->config().pileSize;
+    progressLine()->setProgress(size - c->cardsLeft(), size, RoundStage::required,
+                                QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" من ") + gameNumber(size) +
+                                    QStringLiteral(" بطاقة"));
+    QStringList once;
+    for (const QString& root : c->foundRoots.peek())
+        if (!once.contains(root)) once << root;
+    foundStrip()->setRoots(once, 0);
+}
+
+GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(*controller_, event); }
+
+QWidget* CardsRoundView::buildEndSheet() {
+    CardsGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    if (c->clearedDeck.peek()) in.title = QStringLiteral("أفرغت الكومة بالكامل!");
+    else
+        switch (c->starsEarned()) {
+        case 2: in.title = QStringLiteral("أحسنت! قاربت على إفراغ الكومة"); break;
+        case 1: in.title = QStringLiteral("بداية جيدة"); break;
+        default: in.title = QStringLiteral("انتهى الوقت"); break;
+        }
+    if (const std::optional<QString> meaning = c->meaningScoreLine()) in.subtitle = *meaning;
+    else if (!c->clearedDeck.peek())
+        in.subtitle = QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" بطاقة في الكومة.");
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->laidRoots();
+    in.foundTitle = QStringLiteral("جذور وضعتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
+    QPointer<CardsRoundView> self(this);
+    in.onNewRound = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+        if (self) self->controller_->newRound();
+    };
+    return new GameResultSheet(in);
+}
+
+QWidget* makeCardsGameScreen() {
+    return new GameSetupGate(cardsSpec(), [](const GameSetupResult& setup) -> QWidget* { return new CardsRoundView(setup); });
+}
+
+}  // namespace app

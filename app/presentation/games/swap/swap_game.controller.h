@@ -1,0 +1,88 @@
+#pragma once
+// The letter swap round: a family of three-letter roots that agree in two places and differ in
+// the third. The player fills the blank from an alphabet pad; every letter that makes a root of
+// the family scores once, every letter that makes none is charged. A tap is judged at once and
+// shown for 260 ms, while the pad stays open: a new tap restarts that window and only the latest
+// tap's after-step (turn, goal) runs. A hint rules out pad letters that make no root.
+
+#include "app/presentation/games/engine/swap_engine.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_round.controller.h"
+
+#include <QSet>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+class RootTopicsService;
+
+class SwapGameController : public GameRoundController {
+    Q_OBJECT
+public:
+    static constexpr qint64 kFeedbackMs = 260;
+
+    SwapGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<RootTopicsService> topics,
+                       std::shared_ptr<GameScoresService> scores, QObject* parent = nullptr);
+
+    platform::Rx<GameDifficulty> difficulty{GameDifficulty::easy};
+    platform::Rx<std::optional<SwapRound>> round;
+    platform::Rx<QSet<QString>> wrongLetters;
+    platform::Rx<QSet<QString>> ruledOutLetters;
+    platform::Rx<int> wrongTaps{0};
+    platform::Rx<RoundStage> stage{RoundStage::required};
+    platform::Rx<QString> tappedLetter;
+    platform::Rx<std::optional<SwapTapResult>> tapResult;
+
+    void configure(const GameSetupResult& setup) override;
+    SwapConfig config() const { return SwapConfig::of(difficulty.peek()); }
+    const SwapFamily* family() const { return round.peek() ? &round.peek()->family : nullptr; }
+    QStringList letters() const { return round.peek() ? round.peek()->pad : QStringList{}; }
+    int targetCount() const { return round.peek() ? round.peek()->answerCount() : 0; }
+    int goalCount() const;
+    int bonusFound() const;
+    bool isUntimedRound() const { return config().durationSeconds < 1; }
+    QSet<QString> solvedLetters() const;
+    int varyingIndex() const { return family() ? family()->varyingPosition : 0; }
+    std::array<QString, 3> pattern() const;
+    // The varying letter of the root selected in the solutions review.
+    QString selectedLetter() const;
+    // "بدّل الحرف الأول" and its kin, after the family type when there is one.
+    QString familyLine() const;
+    bool hasMetRequirement() const { return stage.peek() == RoundStage::bonus; }
+    bool canEndRoundEarly() const override;
+    bool hasDeal() const override { return round.peek().has_value(); }
+    int starsEarned() const override;
+
+    void onLetterTap(const QString& letter);
+
+protected:
+    QCoro::Task<bool> loadGameData() override;
+    bool buildEngine() override;
+    bool hasEngine() const override { return engine_ != nullptr; }
+    void resetDeal() override;
+    void dealRound() override;
+    int roundLengthSeconds() const override { return config().durationSeconds; }
+    void clearLiveFeedback() override;
+    bool goalReached() const override;
+    RecordFigures recordFigures() const override;
+    void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
+    qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
+    std::optional<QString> hintSentence() override;
+    QString nothingLeftMessage() const override;
+    void hintBought() override;
+    void afterMeaningQuestion() override { afterTap(SwapTapResult::accepted); }
+    QList<int> solutionPathFor(const QString&) const override { return {}; }
+    QStringList dealAnswers() const override;
+
+private:
+    void afterTap(SwapTapResult result);
+
+    std::shared_ptr<RootTopicsService> topics_;
+    std::unique_ptr<SwapEngine> engine_;
+    std::optional<SwapHint> pendingHint_;
+};
+
+}  // namespace app

@@ -1,0 +1,165 @@
+#include "app/presentation/games/swap/swap_game.screen.h"
+
+#include "app/data/services/game_scores.service.h"
+#include "app/data/services/root_pool.service.h"
+#include "app/data/services/root_topics.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/swap/swap_game.controller.h"
+#include "app/presentation/games/swap/widgets/swap_board.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The board
+constexpr int kBoardMargin = 14;
+constexpr int kBoardGap = 10;
+constexpr double kFamilyLineSize = 13;
+constexpr double kFamilyLineOpacity = 0.7;
+
+const GameSetupSpec& swapSpec() { return *GameSetupSpec::of(QStringLiteral("letter_swap")); }
+
+}  // namespace
+
+std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot) {
+    if (!notARoot) return std::nullopt;
+    return QString::number(wrongTaps) + QLatin1Char(':') + tapped;
+}
+
+GameKeyResult onSwapKey(SwapGameController& c, const QKeyEvent& event) {
+    if (!c.hasDeal() || !c.isPlaying()) return GameKeyResult::ignored;
+    const std::optional<QString> letter = GameKeys::arabicLetterOf(event);
+    if (!letter) return GameKeyResult::ignored;
+    const QStringList pad = c.letters();
+    if (const std::optional<int> at = GameKeys::pickLetter(pad, *letter)) c.onLetterTap(pad.at(*at));
+    return GameKeyResult::handled;
+}
+
+SwapRoundView::SwapRoundView(const GameSetupResult& setup, QWidget* parent)
+    : GameRoundView({QStringLiteral("الحرف المتغيّر"), swapSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التبديل")}, parent) {
+    controller_ = std::make_shared<SwapGameController>(findGameService<RootPoolService>(), findGameService<RootTopicsService>(),
+                                                       findGameService<GameScoresService>());
+    controller_->configure(setup);
+    SwapGameController* c = controller_.get();
+
+    auto* board = new QWidget;
+    auto* column = new QVBoxLayout(board);
+    column->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
+    column->setSpacing(kBoardGap);
+    family_ = new QLabel;
+    family_->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(int(kFamilyLineSize));
+    f.setWeight(QFont::Bold);
+    family_->setFont(f);
+    QPalette pal = family_->palette();
+    QColor dim(Qt::white);
+    dim.setAlphaF(float(kFamilyLineOpacity));
+    pal.setColor(QPalette::WindowText, dim);
+    family_->setPalette(pal);
+    column->addWidget(family_);
+    row_ = new SwapPatternRow(look_.palette);
+    shake_ = new ShakeOnTrigger(row_);
+    shake_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    shake_->setFixedHeight(row_->sizeHint().height());
+    column->addWidget(shake_);
+    pad_ = new AlphabetPad(look_.palette, [c](QString letter) { c->onLetterTap(letter); });
+    column->addWidget(pad_, 1);
+
+    adopt(controller_);
+    buildPage(board, nullptr);
+}
+
+int SwapRoundView::progressTotal() const { return controller_->goalCount(); }
+int SwapRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+int SwapRoundView::stripSlots() const { return controller_->goalCount(); }
+bool SwapRoundView::stageIsBonus() const { return controller_->stage.peek() == RoundStage::bonus; }
+
+void SwapRoundView::refresh() {
+    SwapGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    c->foundRoots.get();
+    c->stage.get();
+    const bool reviewing = c->showingSolutions.get();
+    const QString selected = c->selectedSolution.get();
+    Q_UNUSED(selected);
+    const QString tapped = c->tappedLetter.get();
+    const std::optional<SwapTapResult> result = c->tapResult.get();
+    family_->setText(c->familyLine());
+    const std::optional<QColor> tint = c->turnColor();
+    c->turn.get();
+    if (reviewing) row_->setInputs(c->pattern(), c->varyingIndex(), c->selectedLetter(), std::nullopt, tint);
+    else row_->setInputs(c->pattern(), c->varyingIndex(), tapped, result, tint);
+    const std::optional<QString> key = swapShakeKey(c->wrongTaps.get(), tapped, result == SwapTapResult::notARoot);
+    std::optional<int> trigger;
+    if (key) {
+        if (!shakeKeys_.contains(*key)) shakeKeys_.insert(*key, int(shakeKeys_.size()));
+        trigger = shakeKeys_.value(*key);
+    }
+    shake_->setTrigger(trigger);
+    AlphabetPadInputs pad;
+    pad.letters = c->letters();
+    pad.solved = c->solvedLetters();
+    pad.wrong = c->wrongLetters.get();
+    pad.ruledOut = c->ruledOutLetters.get();
+    pad.tapped = tapped;
+    pad.result = result;
+    pad.highlighted = reviewing ? c->selectedLetter() : QString();
+    pad.enabled = phase == RoundPhase::playing;
+    pad_->setInputs(pad);
+    GameRoundView::refresh();
+}
+
+GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*controller_, event); }
+
+QWidget* SwapRoundView::buildEndSheet() {
+    SwapGameController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    switch (c->starsEarned()) {
+    case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
+    case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
+    case 1: in.title = QStringLiteral("بداية جيدة"); break;
+    default: in.title = QStringLiteral("انتهت الجولة"); break;
+    }
+    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
+    else if (const QString family = c->familyLine(); !family.isEmpty()) in.subtitle = family;
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedSolutions();
+    in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
+    QPointer<SwapRoundView> self(this);
+    auto close = [self] {
+        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
+    };
+    in.onNewRound = [self, close] {
+        close();
+        if (self) self->controller_->newRound();
+    };
+    in.onShowSolutions = [self, close] {
+        close();
+        if (self) self->controller_->openSolutions();
+    };
+    return new GameResultSheet(in);
+}
+
+QWidget* makeSwapGameScreen() {
+    return new GameSetupGate(swapSpec(), [](const GameSetupResult& setup) -> QWidget* { return new SwapRoundView(setup); });
+}
+
+}  // namespace app

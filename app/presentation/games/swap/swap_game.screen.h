@@ -1,0 +1,58 @@
+#pragma once
+// The letter swap game's page: the set-up gate, then a round view that owns a swap round: the
+// family line, the pattern row with its blank slot, the alphabet pad, the HUD with the hint, the
+// found roots, the key map (a typed letter taps the pad) and the round-end sheet.
+
+#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/games/shared/game_round_view.h"
+
+#include <QWidget>
+
+class QKeyEvent;
+class QLabel;
+
+namespace app {
+
+class AlphabetPad;
+class ShakeOnTrigger;
+class SwapGameController;
+class SwapPatternRow;
+struct GameSetupResult;
+
+// A typed Arabic letter taps the first pad letter that matches it folded; handled while playing.
+GameKeyResult onSwapKey(SwapGameController& controller, const QKeyEvent& event);
+// The shake's trigger: a fresh value for every tap that makes no root, none otherwise.
+std::optional<QString> swapShakeKey(int wrongTaps, const QString& tapped, bool notARoot);
+
+class SwapRoundView : public GameRoundView {
+    Q_OBJECT
+public:
+    explicit SwapRoundView(const GameSetupResult& setup, QWidget* parent = nullptr);
+    SwapGameController* controller() const { return controller_.get(); }
+    SwapPatternRow* patternRow() const { return row_; }
+    AlphabetPad* pad() const { return pad_; }
+    QLabel* familyLabel() const { return family_; }
+    ShakeOnTrigger* shake() const { return shake_; }
+
+protected:
+    void refresh() override;
+    QWidget* buildEndSheet() override;
+    GameKeyResult onKey(const QKeyEvent& event) override;
+    int progressTotal() const override;
+    int roundLimitSeconds() const override;
+    int stripSlots() const override;
+    bool stageIsBonus() const override;
+
+private:
+    std::shared_ptr<SwapGameController> controller_;
+    QLabel* family_ = nullptr;
+    SwapPatternRow* row_ = nullptr;
+    ShakeOnTrigger* shake_ = nullptr;
+    AlphabetPad* pad_ = nullptr;
+    QHash<QString, int> shakeKeys_;
+};
+
+// The game as the games hub opens it: the set-up gate around a fresh round view per start.
+QWidget* makeSwapGameScreen();
+
+}  // namespace app

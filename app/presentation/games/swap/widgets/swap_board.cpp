@@ -1,0 +1,339 @@
+#include "app/presentation/games/swap/widgets/swap_board.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The pattern row
+constexpr double kSlotRadius = 18;
+constexpr int kLetterSize = 36;
+constexpr int kQuestionSize = 30;
+constexpr double kFixedFill = 0.32;
+constexpr double kFixedBorder = 0.55;
+constexpr double kTurnGlow = 0.55;
+constexpr double kTurnBlur = 22;
+constexpr double kFilledFill = 0.18;
+constexpr double kFilledGlow = 0.35;
+constexpr double kFilledBlur = 14;
+constexpr double kEmptyFill = 0.04;
+constexpr double kEmptyBorder = 0.5;
+constexpr double kEmptyBorderWidth = 1.6;
+constexpr double kQuestionOpacity = 0.55;
+// The pad
+constexpr double kTileRadius = 0.26;
+constexpr double kTileLetter = 0.46;
+constexpr double kLitFill = 0.22;
+constexpr double kDimFill = 0.07;
+constexpr double kLitBorder = 0.9;
+constexpr double kDimBorder = 0.28;
+constexpr double kTileGlow = 0.35;
+constexpr double kTileBlur = 12;
+constexpr double kOffOpacity = 0.4;
+constexpr double kStrike = 2.5;
+constexpr double kRuledOutOpacity = 0.25;
+constexpr qint64 kRuleOutMs = 220;
+constexpr double kResultScale = 1.12;
+constexpr qint64 kScaleMs = 140;
+
+const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
+const QColor kGold = QColor::fromRgba(0xFFFFD166);
+const QColor kRed = QColor::fromRgba(0xFFF87171);
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
+
+QFont heavy(double size) {
+    QFont f(QStringLiteral("Cairo"));
+    f.setPixelSize(std::max(1, int(std::round(size))));
+    f.setWeight(QFont::Black);
+    return f;
+}
+
+// A soft shadow: rounded rings fading outwards to the blur's reach.
+void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    const int rings = 5;
+    for (int i = rings; i >= 1; --i) {
+        const double grow = blur * i / (2.0 * rings);
+        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (rings + 1 - i) / (rings * 2.0)), blur / rings));
+        p.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+    p.restore();
+}
+
+bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
+
+// One pad letter; its look follows its flags, the verdict scales it up, a hint fades it out.
+class PadTile : public QAbstractButton {
+public:
+    PadTile(const QString& letter, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+        setText(letter);
+        setAccessibleName(letter);
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        motion_ = new platform::Ticker(this);
+        connect(motion_, &platform::Ticker::tick, this, [this](qint64 ms) {
+            scale_ = scaleTween_.at(ms);
+            opacity_ = fadeTween_.at(ms);
+            if (scaleTween_.done(ms) && fadeTween_.done(ms)) motion_->stop();
+            update();
+        });
+    }
+    void setFlags(bool solved, bool wrong, bool ruledOut, bool highlighted, std::optional<SwapTapResult> result) {
+        const bool newResult = result.has_value() != result_.has_value();
+        const bool newRuling = ruledOut != ruledOut_;
+        solved_ = solved;
+        wrong_ = wrong;
+        ruledOut_ = ruledOut;
+        highlighted_ = highlighted;
+        result_ = result;
+        if (newResult || newRuling) {
+            scaleTween_ = {scale_, result_ ? kResultScale : 1.0, kScaleMs, platform::Curves::easeOut};
+            fadeTween_ = {opacity_, ruledOut_ ? kRuledOutOpacity : 1.0, kRuleOutMs, platform::Curves::easeOut};
+            if (reduceMotion()) {
+                scale_ = scaleTween_.to;
+                opacity_ = fadeTween_.to;
+            } else {
+                motion_->stop();
+                motion_->start();
+            }
+        }
+        update();
+    }
+    bool isRuledOut() const { return ruledOut_; }
+    QColor colour() const {
+        if (highlighted_) return kGold;
+        if (solved_) return kGreen;
+        if (result_) return swapResultColor(result_);
+        if (wrong_ || ruledOut_) return withAlpha(Qt::white, kOffOpacity);
+        return palette_.accent;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(opacity_);
+        const double s = std::min(width(), height()) / kResultScale;
+        const QPointF c = QRectF(rect()).center();
+        const double side = s * scale_;
+        const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
+        const QColor colour = this->colour();
+        const bool lit = solved_ || result_.has_value();
+        const double radius = kTileRadius * side;
+        if (lit || highlighted_) glow(p, box, radius, withAlpha(colour, kTileGlow), kTileBlur);
+        p.setBrush(withAlpha(colour, colour.alphaF() * (lit ? kLitFill : kDimFill)));
+        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (lit ? kLitBorder : kDimBorder)), lit || highlighted_ ? 2 : 1));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+        p.setFont(heavy(kTileLetter * side));
+        p.setPen(colour);
+        p.drawText(box, Qt::AlignCenter, text());
+        if (ruledOut_) {
+            p.setPen(QPen(withAlpha(Qt::white, kOffOpacity), kStrike, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(box.left() + side * 0.2, box.bottom() - side * 0.2), QPointF(box.right() - side * 0.2, box.top() + side * 0.2));
+        }
+    }
+
+private:
+    ArcadePalette palette_;
+    bool solved_ = false, wrong_ = false, ruledOut_ = false, highlighted_ = false;
+    std::optional<SwapTapResult> result_;
+    platform::Ticker* motion_ = nullptr;
+    platform::Tween scaleTween_, fadeTween_;
+    double scale_ = 1, opacity_ = 1;
+};
+
+}  // namespace
+
+QColor swapResultColor(std::optional<SwapTapResult> result) {
+    if (!result) return kGold;
+    switch (*result) {
+    case SwapTapResult::accepted: return kGreen;
+    case SwapTapResult::alreadyFound: return kGold;
+    case SwapTapResult::notARoot: break;
+    }
+    return kRed;
+}
+
+// ---- SwapPatternRow
+
+SwapPatternRow::SwapPatternRow(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+    fade_ = new platform::Ticker(this);
+    connect(fade_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        fadeT_ = std::min(1.0, double(ms) / kFadeMs);
+        if (fadeT_ >= 1) fade_->stop();
+        update();
+    });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize SwapPatternRow::sizeHint() const { return {3 * kSlotWidth + 6 * kSlotSide, kSlotHeight + 2 * kSlotSide}; }
+
+QString SwapPatternRow::blankText() const { return filled_.isEmpty() ? QStringLiteral("؟") : filled_; }
+
+void SwapPatternRow::setInputs(const std::array<QString, 3>& pattern, int varyingIndex, const QString& filled,
+                               std::optional<SwapTapResult> result, std::optional<QColor> turnColor) {
+    const bool newText = filled != filled_ || result != result_;
+    if (newText) {
+        previousText_ = blankText();
+        previousColor_ = blankColor();
+    }
+    pattern_ = pattern;
+    varying_ = std::clamp(varyingIndex, 0, 2);
+    filled_ = filled;
+    result_ = result;
+    turn_ = turnColor;
+    if (newText && !reduceMotion()) {
+        fadeT_ = 0;
+        fade_->stop();
+        fade_->start();
+    }
+    update();
+}
+
+QRectF SwapPatternRow::slotRect(int index) const {
+    const double total = 3 * kSlotWidth + 6 * kSlotSide;
+    const double right = (width() + total) / 2;
+    const double x = right - kSlotSide - index * (kSlotWidth + 2 * kSlotSide) - kSlotWidth;
+    return {x, (height() - kSlotHeight) / 2.0, double(kSlotWidth), double(kSlotHeight)};
+}
+
+void SwapPatternRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 3; ++i) {
+        const QRectF box = slotRect(i).adjusted(1, 1, -1, -1);
+        if (i != varying_) {
+            if (turn_) glow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
+            QLinearGradient g(box.topLeft(), box.bottomLeft());
+            g.setColorAt(0, withAlpha(palette_.accent, kFixedFill));
+            g.setColorAt(1, withAlpha(palette_.shade, kFixedFill));
+            p.setBrush(g);
+            p.setPen(QPen(withAlpha(palette_.accent, kFixedBorder), 1.2));
+            p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
+            p.setFont(heavy(kLetterSize));
+            p.setPen(Qt::white);
+            p.drawText(box, Qt::AlignCenter, pattern_[i]);
+            continue;
+        }
+        const QColor colour = blankColor();
+        if (!filled_.isEmpty()) {
+            glow(p, box, kSlotRadius, withAlpha(colour, kFilledGlow), kFilledBlur);
+            p.setBrush(withAlpha(colour, kFilledFill));
+            p.setPen(QPen(colour, 2));
+        } else {
+            if (turn_) glow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
+            p.setBrush(withAlpha(Qt::white, kEmptyFill));
+            p.setPen(QPen(withAlpha(colour, kEmptyBorder), kEmptyBorderWidth));
+        }
+        p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
+        // The old text fades out as the new one fades in.
+        auto text = [&](const QString& t, const QColor& c, double opacity) {
+            const bool question = t == QStringLiteral("؟");
+            p.setOpacity(opacity);
+            p.setFont(heavy(question ? kQuestionSize : kLetterSize));
+            p.setPen(question ? withAlpha(c, kQuestionOpacity) : c);
+            p.drawText(box, Qt::AlignCenter, t);
+            p.setOpacity(1);
+        };
+        if (fadeT_ < 1) text(previousText_, previousColor_, 1 - fadeT_);
+        text(blankText(), colour, fadeT_);
+    }
+}
+
+// ---- AlphabetPad
+
+AlphabetPad::Grid AlphabetPad::gridFor(double width, double height, int letters) {
+    Grid g;
+    g.columns = std::clamp(int(std::floor((width + kGap) / 70)), kMinColumns, kMaxColumns);
+    g.rows = std::max(1, (letters + g.columns - 1) / g.columns);
+    const double byWidth = (width - kGap * (g.columns - 1)) / g.columns;
+    const double byHeight = (height - kGap * (g.rows - 1)) / g.rows;
+    g.side = std::clamp(std::min(byWidth, byHeight), kMinTile, kMaxTile);
+    return g;
+}
+
+AlphabetPad::AlphabetPad(ArcadePalette palette, std::function<void(QString)> onTap, QWidget* parent)
+    : QScrollArea(parent), palette_(palette), onTap_(std::move(onTap)) {
+    // The keys belong to the game page's scope; the pad must not take the focus.
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                 "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    surface_ = new QWidget;
+    surface_->setObjectName(QStringLiteral("alphabetPadSurface"));
+    surface_->setStyleSheet(QStringLiteral("QWidget#alphabetPadSurface { background: transparent; }"));
+    setWidget(surface_);
+}
+
+QList<QAbstractButton*> AlphabetPad::tiles() const { return tiles_; }
+
+void AlphabetPad::setInputs(const AlphabetPadInputs& inputs) {
+    const bool newLetters = inputs.letters != inputs_.letters;
+    inputs_ = inputs;
+    if (newLetters) rebuild();
+    for (int i = 0; i < tiles_.size(); ++i) {
+        auto* tile = static_cast<PadTile*>(tiles_.at(i));
+        const QString& l = inputs_.letters.at(i);
+        tile->setFlags(inputs_.solved.contains(l), inputs_.wrong.contains(l), inputs_.ruledOut.contains(l), inputs_.highlighted == l,
+                       inputs_.tapped == l ? inputs_.result : std::nullopt);
+        tile->setEnabled(inputs_.enabled);
+        tile->setCursor(inputs_.enabled && !inputs_.ruledOut.contains(l) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+}
+
+void AlphabetPad::rebuild() {
+    qDeleteAll(tiles_);
+    tiles_.clear();
+    for (const QString& letter : inputs_.letters) {
+        auto* tile = new PadTile(letter, palette_, surface_);
+        connect(tile, &QAbstractButton::clicked, this, [this, tile, letter] {
+            // A ruled-out letter takes no tap.
+            if (inputs_.enabled && !tile->isRuledOut() && onTap_) onTap_(letter);
+        });
+        tile->show();
+        tiles_ << tile;
+    }
+    arrange();
+}
+
+void AlphabetPad::resizeEvent(QResizeEvent* e) {
+    QScrollArea::resizeEvent(e);
+    arrange();
+}
+
+void AlphabetPad::arrange() {
+    const QSize area = viewport()->size();
+    grid_ = gridFor(area.width(), area.height(), int(tiles_.size()));
+    const double side = grid_.side;
+    const int perRow = std::max(1, std::min(grid_.columns, int(std::floor((area.width() + kGap) / (side + kGap)))));
+    const int rows = std::max(1, int((tiles_.size() + perRow - 1) / perRow));
+    const double height = rows * side + (rows - 1) * kGap;
+    surface_->resize(area.width(), int(std::ceil(std::max<double>(height, area.height()))));
+    const double top = std::max(0.0, (area.height() - height) / 2);
+    for (int i = 0; i < tiles_.size(); ++i) {
+        const int row = i / perRow, place = i % perRow;
+        const int inRow = std::min(perRow, int(tiles_.size()) - row * perRow);
+        const double rowWidth = inRow * side + (inRow - 1) * kGap;
+        // Centred lines, read from the right.
+        const double right = (area.width() + rowWidth) / 2 - place * (side + kGap);
+        const double grow = side * (kResultScale - 1) / 2;
+        tiles_.at(i)->setGeometry(QRectF(right - side - grow, top + row * (side + kGap) - grow, side + 2 * grow, side + 2 * grow).toRect());
+    }
+}
+
+}  // namespace app
