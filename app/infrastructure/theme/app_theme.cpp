@@ -291,6 +291,12 @@ QString ThemeData::styleSheet() const {
                .arg(cssColor(appColors.success), cssColor(withAlpha(s.onSurface, 0.12)),
                     cssColor(withAlpha(s.onSurface, 0.38)), cssColor(withAlpha(QColor(0xFFE53935), 0.3)),
                     cssColor(QColor(0xFFE53935)), cssColor(s.error));
+    // Texts and text buttons on the progress cards' fixed dark panels, and their soft raised button.
+    css += QStringLiteral(
+        "QLabel[tone=\"onDark\"]{color:#ffffff;font-size:17px;font-weight:800;}"
+        "QLabel[tone=\"onDarkMuted\"]{color:rgba(255,255,255,168);font-size:12px;}"
+        "QPushButton[variant=\"text\"][tone=\"onDark\"]{color:#C9D6FF;font-size:13px;font-weight:700;padding:4px 2px;}"
+        "QPushButton[shape=\"soft\"]{border-radius:10px;min-height:40px;max-height:40px;padding:0 18px;}");
     css += QStringLiteral("QToolTip{background:%1;color:%2;border:none;padding:4px 8px;border-radius:4px;}")
                .arg(cssColor(s.onSurfaceVariant), cssColor(s.surface));
     return css;

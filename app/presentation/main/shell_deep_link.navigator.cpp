@@ -9,6 +9,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/practice_hub.controller.h"
+#include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
@@ -45,6 +46,11 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     if (auto* board = dynamic_cast<const LeaderboardLink*>(t)) {
         if (board->gameId) openGameLeaderboardScreen(QStringLiteral("deep_link"), board->gameId);
         else openLeaderboardScreen(QStringLiteral("deep_link"));
+        co_return;
+    }
+    // The statistics open over whatever is shown.
+    if (dynamic_cast<const StatisticsLink*>(t)) {
+        openStatisticsScreen();
         co_return;
     }
     // The map opens over whatever is shown.

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/main/widgets/coming_tab.widget.h"
+#include "app/presentation/progress/progress_tab_body.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ ToolsSectionPageSpec specOf(ToolsSection section) {
     case ToolsSection::progress:
         s.title = QStringLiteral("التقدم");
         s.tint = [](bool) { return kProgressAccent; };
-        s.body = comingBody(QStringLiteral("التقدم"), QStringLiteral("لوحة التقدّم لم تُضَف إلى التطبيق بعد."));
+        s.body = [](QWidget* parent, double topInset) { return progressSectionBody(parent, topInset); };
         break;
     case ToolsSection::learning:
         s.title = QStringLiteral("التعلم");

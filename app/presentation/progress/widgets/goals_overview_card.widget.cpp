@@ -1,0 +1,292 @@
+#include "app/presentation/progress/widgets/goals_overview_card.widget.h"
+
+#include "app/data/services/auth.service.h"
+#include "app/data/services/learning.service.h"
+#include "app/data/services/learning_path.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/progress/progress_links.h"
+#include "platform/registry/registry.h"
+#include "platform/views/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+// The card.
+constexpr int kInset = 13;
+const QColor kLink = QColor::fromRgba(0xFF4363D8);
+const QColor kCoral = QColor::fromRgba(0xFFF25D5A);
+// The stage view.
+constexpr int kHeaderHeight = 22;
+constexpr int kStageGap = 4;
+constexpr int kChipSize = 26;
+constexpr int kChipGap = 9;
+constexpr int kTitleHeight = 18;
+constexpr int kBarGap = 4;
+constexpr double kBarHeight = 4;
+constexpr double kBarRadius = 4;
+constexpr double kTrackOpacity = 0.12;
+// The empty state.
+constexpr int kEmptyIconGap = 8;
+constexpr int kEmptyTextGap = 8;
+constexpr int kEmptyButtonGap = 14;
+constexpr int kEmptyIconSize = 20;
+
+const QString kLrm = QStringLiteral("\u200E");
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+template <typename T>
+T* registered() {
+    auto& r = platform::Registry::instance();
+    return r.isRegistered<T>() ? r.find<T>() : nullptr;
+}
+
+}  // namespace
+
+// The header row, the stage row with its bar, and the count; a tap anywhere opens the plans.
+class GoalsStageView : public QWidget {
+public:
+    explicit GoalsStageView(GoalsOverviewCard* card) : QWidget(card), card_(card) {
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        fill_ = new AnimatedFill(
+            [](QPainter& p, const QRectF& r, double t) {
+                const double w = r.width() * t;
+                if (w <= 0) return;
+                p.setPen(Qt::NoPen);
+                p.setBrush(Jewel::blue().barGradient(r));
+                // Drawn from the start edge: the fill widget is mirrored by the layout direction.
+                const QRectF fill = p.layoutDirection() == Qt::RightToLeft ? QRectF(r.right() - w, r.top(), w, r.height())
+                                                                           : QRectF(r.left(), r.top(), w, r.height());
+                p.drawRoundedRect(fill, kBarRadius, kBarRadius);
+            },
+            this);
+    }
+    QSize sizeHint() const override { return {320, kHeaderHeight + kStageGap + std::max(kChipSize + 8, kTitleHeight + kBarGap + int(kBarHeight) + 8)}; }
+    AnimatedFill* fill() const { return fill_; }
+    void layoutFill() {
+        const QRectF bar = barRect();
+        fill_->setGeometry(bar.toAlignedRect());
+    }
+    QRectF barRect() const {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double countW = countWidth();
+        const double x0 = kChipSize + 6 + kChipGap;
+        const double w = width() - x0 - kChipGap - countW;
+        const double y = kHeaderHeight + kStageGap + 4 + kTitleHeight + kBarGap;
+        return QRectF(rtl ? countW + kChipGap : x0, y, w, kBarHeight);
+    }
+
+protected:
+    double countWidth() const {
+        QFontMetricsF fm(AppTheme::of(this).textTheme.labelLarge.withWeight(800).font());
+        return fm.horizontalAdvance(card_->countText()) + 2;
+    }
+    void resizeEvent(QResizeEvent*) override { layoutFill(); }
+    void paintEvent(QPaintEvent*) override {
+        if (!card_->stage()) return;
+        const ThemeData& theme = AppTheme::of(this);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const auto start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const auto end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+        const QColor primary = theme.colorScheme.primary;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width();
+        // "رحلتك في التعلّم" and the link "كل المراحل" with a forward chevron.
+        p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
+        p.setPen(theme.colorScheme.onSurface);
+        p.drawText(QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | start, QStringLiteral("رحلتك في التعلّم"));
+        p.setFont(theme.textTheme.labelSmall.withWeight(700).font());
+        const QString link = QStringLiteral("كل المراحل");
+        const double linkW = QFontMetricsF(p.font()).horizontalAdvance(link);
+        const double chevron = 12;
+        p.setPen(kLink);
+        p.drawText(QRectF(rtl ? chevron + 2 : w - chevron - 2 - linkW, 0, linkW, kHeaderHeight), Qt::AlignCenter, link);
+        platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), kLink,
+                                 QRectF(rtl ? 0 : w - chevron, (kHeaderHeight - chevron) / 2.0, chevron, chevron));
+        // The stage row.
+        const double top = kHeaderHeight + kStageGap + 4;
+        const Jewel blue = Jewel::blue();
+        const QRectF chip(rtl ? w - kChipSize - 3 : 3, top, kChipSize, kChipSize);
+        paintSoftShadow(p, chip, 0.3 * kChipSize, withAlpha(blue.base, 0.35), 3, 8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue.gradient(chip));
+        p.drawRoundedRect(chip, 0.3 * kChipSize, 0.3 * kChipSize);
+        p.setPen(Qt::white);
+        p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
+        p.drawText(chip, Qt::AlignCenter, QString::number(card_->stage()->position));
+        const QRectF bar = barRect();
+        p.setFont(theme.textTheme.labelMedium.withWeight(700).font());
+        p.setPen(theme.colorScheme.onSurface);
+        p.drawText(QRectF(bar.left(), top, bar.width(), kTitleHeight), Qt::AlignVCenter | start,
+                   p.fontMetrics().elidedText(card_->stage()->title, Qt::ElideRight, int(bar.width())));
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(primary, kTrackOpacity));
+        p.drawRoundedRect(bar, kBarRadius, kBarRadius);
+        p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
+        p.setPen(primary);
+        p.drawText(QRectF(0, top, w, kChipSize), Qt::AlignVCenter | end, card_->countText());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
+    }
+
+private:
+    GoalsOverviewCard* card_;
+    AnimatedFill* fill_;
+};
+
+GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(), nullptr, QMargins(kInset, kInset, kInset, kInset), parent) {
+    stack_ = new QStackedWidget(this);
+    layout()->addWidget(stack_);
+    stageView_ = new GoalsStageView(this);
+    stack_->addWidget(stageView_);
+
+    emptyView_ = new QWidget(this);
+    auto* column = new QVBoxLayout(emptyView_);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(kEmptyIconGap);
+    titleRow->addStretch();
+    emptyTitle_ = new QLabel(emptyView_);
+    emptyTitle_->setProperty("tone", "onSurface");
+    QFont titleFont = emptyTitle_->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(15);
+    emptyTitle_->setFont(titleFont);
+    titleRow->addWidget(emptyTitle_);
+    titleRow->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("target-arrow")), kCoral, kEmptyIconSize, emptyView_));
+    titleRow->addStretch();
+    column->addLayout(titleRow);
+    column->addSpacing(kEmptyTextGap);
+    emptyText_ = new QLabel(emptyView_);
+    emptyText_->setWordWrap(true);
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setProperty("tone", "onSurfaceVariant");
+    QFont small = emptyText_->font();
+    small.setPixelSize(12);
+    emptyText_->setFont(small);
+    column->addWidget(emptyText_);
+    column->addSpacing(kEmptyButtonGap);
+    button_ = new QPushButton(emptyView_);
+    button_->setProperty("shape", "soft");
+    button_->setCursor(Qt::PointingHandCursor);
+    connect(button_, &QPushButton::clicked, this, [] { openPlanLearning(); });
+    column->addWidget(button_, 0, Qt::AlignHCenter);
+    stack_->addWidget(emptyView_);
+
+    auto* paths = registered<LearningPathService>();
+    auto* learning = registered<LearningService>();
+    if (paths) {
+        const LearningPathState& learn = paths->state(LearningPathPurpose::learn);
+        platform::ever(learn.activePlan, this, [this] { recompute(); });
+        platform::ever(learn.activeStructure, this, [this] { recompute(); });
+        platform::ever(learn.blockRoots, this, [this] { recompute(); });
+    }
+    if (learning) platform::ever(learning->progress, this, [this] { recompute(); });
+    recompute();
+    onThemeChanged(this, [this] {
+        button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
+    });
+    button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
+}
+
+QSet<QString> GoalsOverviewCard::learnedRoots() const {
+    QSet<QString> learned;
+    auto* learning = registered<LearningService>();
+    if (!learning || !learning->progress.peek()) return learned;
+    for (const ProgressLevel& entry : *learning->progress.peek())
+        if (entry.root && !entry.root->isEmpty() && isLearnedProgressLevel(entry.level)) learned.insert(*entry.root);
+    return learned;
+}
+
+void GoalsOverviewCard::recompute() {
+    auto* paths = registered<LearningPathService>();
+    const QSet<QString> learned = learnedRoots();
+    const LearningPathState* learn = paths ? &paths->state(LearningPathPurpose::learn) : nullptr;
+    stage_ = learn && learn->activeStructure.peek() ? paths->firstOpenBlock(learned) : std::nullopt;
+    done_ = stage_ ? paths->learnedInBlock(*stage_, learned) : 0;
+    completed_ = learn && learn->activePlan.peek() && learn->activeStructure.peek();
+    if (stage_) {
+        setWatermark(QStringLiteral("route"));
+        stack_->setCurrentWidget(stageView_);
+        stageView_->fill()->setValue(fraction());
+        stageView_->layoutFill();
+        stageView_->update();
+    } else {
+        setWatermark(QString());
+        emptyTitle_->setText(emptyTitle());
+        emptyText_->setText(emptyText());
+        button_->setText(emptyButtonText());
+        stack_->setCurrentWidget(emptyView_);
+    }
+    stack_->setFixedHeight(stack_->currentWidget()->sizeHint().height());
+    updateGeometry();
+}
+
+double GoalsOverviewCard::fraction() const {
+    if (!stage_ || stage_->effectiveRootsCount < 1) return 0;
+    return double(done_) / double(stage_->effectiveRootsCount);
+}
+
+QString GoalsOverviewCard::countText() const {
+    if (!stage_) return {};
+    return kLrm + QString::number(done_) + QStringLiteral("/") + QString::number(stage_->effectiveRootsCount);
+}
+
+QString GoalsOverviewCard::emptyTitle() const {
+    return completed_ ? QStringLiteral("أتممت كل مراحل رحلتك") : QStringLiteral("ابدأ رحلتك في التعلّم");
+}
+
+QString GoalsOverviewCard::emptyText() const {
+    return completed_ ? QStringLiteral("ما شاء الله. اختر خطة جديدة لتواصل رحلتك في التعلم.")
+                      : QStringLiteral("اختر خطة تعلّم لتتابع مراحلها هنا خطوة بخطوة.");
+}
+
+QString GoalsOverviewCard::emptyButtonText() const {
+    return completed_ ? QStringLiteral("اختر خطة") : QStringLiteral("ابدأ الآن");
+}
+
+AnimatedFill* GoalsOverviewCard::stageFill() const { return stageView_->fill(); }
+QWidget* GoalsOverviewCard::stageView() const { return stageView_; }
+
+void GoalsOverviewCard::showEvent(QShowEvent* e) {
+    JewelCard::showEvent(e);
+    if (warmed_) return;
+    warmed_ = true;
+    // After the first frame.
+    QTimer::singleShot(0, this, [this] { warmUp(); });
+}
+
+QCoro::Task<> GoalsOverviewCard::warmUp() {
+    auto* auth = registered<AuthService>();
+    auto& r = platform::Registry::instance();
+    if (!auth || !auth->isLoggedIn.peek() || !r.isRegistered<LearningPathService>()) co_return;
+    std::shared_ptr<LearningPathService> paths = r.findShared<LearningPathService>();
+    if (!paths->state(LearningPathPurpose::learn).myPlans.peek()) {
+        auto loading = paths->loadMyPlans();
+        co_await std::move(loading);
+    }
+    auto ensuring = paths->ensureActiveStructure();
+    co_await std::move(ensuring);
+}
+
+}  // namespace app

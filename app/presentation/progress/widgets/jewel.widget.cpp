@@ -1,0 +1,200 @@
+#include "app/presentation/progress/widgets/jewel.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "platform/views/svg_icon.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// The card.
+constexpr double kCardRadius = 16;
+constexpr double kCardShadowOpacity = 0.13;
+constexpr double kCardShadowDy = 4;
+constexpr double kCardShadowBlur = 14;
+constexpr double kCardBorderOpacity = 0.22;
+constexpr double kWatermarkSize = 76;
+constexpr double kWatermarkOpacity = 0.08;
+constexpr double kWatermarkEndOverhang = 14;
+constexpr double kWatermarkBottomOverhang = 18;
+// The chip.
+constexpr double kChipRadiusFactor = 0.3;
+constexpr double kChipShadowOpacity = 0.35;
+constexpr double kChipShadowDy = 3;
+constexpr double kChipShadowBlur = 8;
+// The fill.
+constexpr platform::CubicBezier kFillCurve = platform::Curves::easeOutQuart;
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+// Room kept around the card's panel for its shadow.
+constexpr QMargins kShadowRoom{4, 2, 4, 8};
+
+}  // namespace
+
+QLinearGradient Jewel::gradient(const QRectF& r) const {
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, base);
+    g.setColorAt(1, deep);
+    return g;
+}
+
+QLinearGradient Jewel::barGradient(const QRectF& r) const {
+    QLinearGradient g(r.left(), 0, r.right(), 0);
+    g.setColorAt(0, deep);
+    g.setColorAt(1, base);
+    return g;
+}
+
+Jewel Jewel::blue() { return {QColor::fromRgba(0xFF4363D8), QColor::fromRgba(0xFF2C43A8)}; }
+Jewel Jewel::cyan() { return {QColor::fromRgba(0xFF00A8D8), QColor::fromRgba(0xFF076A88)}; }
+
+void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
+    // Stacked rounded rectangles whose alphas sum to the colour's: a cheap blur.
+    const int steps = std::max(3, int(blur / 2));
+    const double alpha = color.alphaF() / steps * 1.6;
+    p.save();
+    p.setPen(Qt::NoPen);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = blur * i / steps / 2;
+        QColor c = color;
+        c.setAlphaF(float(std::min(1.0, alpha * (1.0 - double(i - 1) / steps))));
+        p.setBrush(c);
+        p.drawRoundedRect(rect.translated(0, dy).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+    p.restore();
+}
+
+JewelCard::JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent) : QWidget(parent), jewel_(jewel) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(inset + kShadowRoom);
+    layout->setSpacing(0);
+    if (child) layout->addWidget(child);
+    onThemeChanged(this);
+}
+
+void JewelCard::setWatermark(const QString& iconName) {
+    icon_ = iconName;
+    update();
+}
+
+void JewelCard::setOnTap(std::function<void()> onTap) {
+    onTap_ = std::move(onTap);
+    setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void JewelCard::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom));
+    paintSoftShadow(p, panel, kCardRadius, withAlpha(jewel_.base, kCardShadowOpacity), kCardShadowDy, kCardShadowBlur);
+    QPainterPath clip;
+    clip.addRoundedRect(panel, kCardRadius, kCardRadius);
+    p.fillPath(clip, theme.colorScheme.surface);
+    if (pressed_ && onTap_) p.fillPath(clip, withAlpha(jewel_.base, 0.06));
+    if (!icon_.isEmpty()) {
+        p.save();
+        p.setClipPath(clip);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        // The end edge is the left one in a right-to-left layout.
+        const double x = rtl ? panel.left() - kWatermarkEndOverhang : panel.right() + kWatermarkEndOverhang - kWatermarkSize;
+        const QRectF icon(x, panel.bottom() + kWatermarkBottomOverhang - kWatermarkSize, kWatermarkSize, kWatermarkSize);
+        platform::SvgIcon::paint(p, appIconPath(icon_), withAlpha(jewel_.base, kWatermarkOpacity), icon);
+        p.restore();
+    }
+    p.setPen(QPen(withAlpha(jewel_.base, kCardBorderOpacity), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+}
+
+void JewelCard::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && onTap_) {
+        pressed_ = true;
+        update();
+        return;
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void JewelCard::mouseReleaseEvent(QMouseEvent* e) {
+    if (!pressed_) return QWidget::mouseReleaseEvent(e);
+    pressed_ = false;
+    update();
+    if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+JewelIconChip::JewelIconChip(Jewel jewel, int size, QWidget* child, QWidget* parent)
+    : QWidget(parent), jewel_(jewel), size_(size), child_(child) {
+    if (child_) child_->setParent(this);
+    setFixedSize(sizeHint());
+}
+
+QRectF JewelIconChip::square() const {
+    return QRectF((width() - size_) / 2.0, 2, size_, size_);
+}
+
+void JewelIconChip::resizeEvent(QResizeEvent*) {
+    if (!child_) return;
+    const QSize s = child_->sizeHint();
+    child_->setGeometry(QRect(QPoint(0, 0), s).translated((square().center() - QRectF(QPointF(), s).center()).toPoint()));
+}
+
+void JewelIconChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF sq = square();
+    const double radius = kChipRadiusFactor * size_;
+    paintSoftShadow(p, sq, radius, withAlpha(jewel_.base, kChipShadowOpacity), kChipShadowDy, kChipShadowBlur);
+    p.setPen(Qt::NoPen);
+    p.setBrush(jewel_.gradient(sq));
+    p.drawRoundedRect(sq, radius, radius);
+}
+
+AnimatedFill::AnimatedFill(Painter painter, QWidget* parent) : QWidget(parent), painter_(std::move(painter)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void AnimatedFill::setValue(double value) {
+    target_ = std::clamp(value, 0.0, 1.0);
+    if (shown_) animate();
+}
+
+void AnimatedFill::showEvent(QShowEvent*) {
+    if (shown_) return;
+    shown_ = true;
+    animate();
+}
+
+void AnimatedFill::animate() {
+    if (AppTheme::instance().reduceMotion.peek()) {
+        runner_.stop();
+        current_ = target_;
+        update();
+        return;
+    }
+    if (current_ == target_) return;
+    runner_.run(platform::Tween{current_, target_, kDurationMs, kFillCurve}, [this](double v) {
+        current_ = v;
+        update();
+    });
+}
+
+void AnimatedFill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (painter_) painter_(p, QRectF(rect()), current_);
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#pragma once
+// The jewel kit that gives the progress cards their common look: a jewel is a pair of colours, a
+// jewel card frames content in it, a jewel chip is a small square filled with its gradient, and an
+// animated fill grows a fraction from zero. Shared by the goals and words journey cards.
+
+#include "platform/views/ticker.h"
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+
+namespace app {
+
+struct Jewel {
+    QColor base;
+    QColor deep;
+    // base → deep, top-left to bottom-right of the rectangle.
+    QLinearGradient gradient(const QRectF& r) const;
+    // deep → base, left to right whatever the text direction.
+    QLinearGradient barGradient(const QRectF& r) const;
+
+    static Jewel blue();
+    static Jewel cyan();
+};
+
+// Soft shadows and small shared drawing steps of the progress cards.
+void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur);
+
+class JewelCard : public QWidget {
+    Q_OBJECT
+public:
+    JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* parent = nullptr);
+    void setWatermark(const QString& iconName);  // empty: none
+    QString watermark() const { return icon_; }
+    void setOnTap(std::function<void()> onTap);
+    bool isTappable() const { return bool(onTap_); }
+    const Jewel& jewel() const { return jewel_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    Jewel jewel_;
+    QString icon_;
+    std::function<void()> onTap_;
+    bool pressed_ = false;
+};
+
+class JewelIconChip : public QWidget {
+    Q_OBJECT
+public:
+    JewelIconChip(Jewel jewel, int size, QWidget* child, QWidget* parent = nullptr);
+    double cornerRadius() const { return 0.3 * size_; }
+    QSize sizeHint() const override { return {size_ + 6, size_ + 8}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    QRectF square() const;
+    Jewel jewel_;
+    int size_;
+    QWidget* child_;
+};
+
+// Grows a fraction from 0 to its value (clamped to 0..1) over 700 ms; later values animate from
+// the shown fraction. The painter draws the current fraction in the widget's rectangle.
+class AnimatedFill : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 700;
+    using Painter = std::function<void(QPainter&, const QRectF&, double fraction)>;
+    explicit AnimatedFill(Painter painter, QWidget* parent = nullptr);
+    void setValue(double value);
+    double value() const { return target_; }
+    double current() const { return current_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+
+private:
+    void animate();
+    Painter painter_;
+    double target_ = 0;
+    double current_ = 0;
+    bool shown_ = false;
+    platform::TweenRunner runner_;
+};
+
+}  // namespace app

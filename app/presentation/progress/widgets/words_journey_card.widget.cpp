@@ -1,0 +1,415 @@
+#include "app/presentation/progress/widgets/words_journey_card.widget.h"
+
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/progress/progress_links.h"
+#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "platform/registry/registry.h"
+#include "platform/views/svg_icon.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The card.
+constexpr int kInset = 13;
+const QColor kAccentDark = QColor::fromRgba(0xFF3EC7F0);
+const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
+// The header.
+constexpr int kChipSize = 30;
+constexpr double kChipIcon = 16;
+constexpr int kChipGap = 9;
+constexpr int kHeaderHeight = 38;
+constexpr double kPlaceholderW = 44;
+constexpr double kPlaceholderH = 20;
+// The bar.
+constexpr int kBarGap = 12;
+constexpr double kBarHeight = 13;
+constexpr double kSegmentGap = 2;
+constexpr double kSegmentTint = 0.14;
+constexpr platform::CubicBezier kFillCurve = platform::Curves::easeOutQuart;
+// The legend.
+constexpr int kLegendGap = 9;
+constexpr double kLegendSquare = 7;
+constexpr double kLegendEntryGap = 10;
+constexpr double kLegendLineGap = 3;
+constexpr int kLegendLineHeight = 16;
+// The link.
+constexpr int kLinkGap = 4;
+constexpr int kLinkHeight = 18;
+constexpr int kRetryHeight = 36;
+
+const QString kLrm = QStringLiteral("\u200E");
+const QString kTag = QStringLiteral("WordsJourneyCard");
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(float(a));
+    return c;
+}
+
+QColor jewelColor(QRgb rgb) { return QColor::fromRgba(rgb); }
+
+}  // namespace
+
+bool WordsGroup::matches(const RootModel& root) const {
+    const qint64 c = root.count;
+    if (equal) return c == *equal;
+    if (greaterThan && smallerThan) return *greaterThan <= c && c <= *smallerThan;
+    if (greaterThan) return c > *greaterThan;
+    return false;
+}
+
+RootsHeatmapSectionModel WordsGroup::toRequestModel() const {
+    RootsHeatmapSectionModel m;
+    m.equal = equal;
+    m.greaterThan = greaterThan;
+    m.smallerThan = smallerThan;
+    m.isRange = isRange;
+    return m;
+}
+
+const QList<WordsGroup>& WordsGroup::all() {
+    static const QList<WordsGroup> groups = {
+        {QStringLiteral("الأكثر تكرارًا"), {jewelColor(0xFF4363D8), jewelColor(0xFF2C43A8)}, std::nullopt, 40, std::nullopt, false},
+        {QStringLiteral("الشائعة"), {jewelColor(0xFF00A8D8), jewelColor(0xFF076A88)}, std::nullopt, 11, 40, true},
+        {QStringLiteral("المتوسطة"), {jewelColor(0xFF16A085), jewelColor(0xFF126E63)}, std::nullopt, 6, 10, true},
+        {QStringLiteral("النادرة"), {jewelColor(0xFFE0A100), jewelColor(0xFF8F6700)}, std::nullopt, 2, 5, true},
+        {QStringLiteral("المنفردة"), {jewelColor(0xFFC4256D), jewelColor(0xFF85164B)}, 1, std::nullopt, std::nullopt, false},
+    };
+    return groups;
+}
+
+// Everything inside the jewel card, painted: the header, the bar, the legend and the link.
+class WordsJourneyBody : public QWidget {
+public:
+    explicit WordsJourneyBody(WordsJourneyCard* card) : QWidget(card), card_(card) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void placeRetry() {
+        QPushButton* retry = card_->retry_;
+        retry->adjustSize();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        retry->move(rtl ? 0 : width() - retry->width(), kHeaderHeight + kBarGap + (kRetryHeight - retry->height()) / 2);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        int h = kHeaderHeight + kBarGap;
+        if (card_->needsRetry()) return h + kRetryHeight + kLinkGap + kLinkHeight;
+        h += int(kBarHeight);
+        if (!card_->loading_) {
+            const int lines = legendLines(w).size();
+            h += kLegendGap + lines * kLegendLineHeight + (lines - 1) * int(kLegendLineGap);
+        }
+        return h + kLinkGap + kLinkHeight;
+    }
+    QSize sizeHint() const override { return {360, heightForWidth(std::max(width(), 360))}; }
+    QSize minimumSizeHint() const override { return {200, heightForWidth(std::max(width(), 200))}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override { placeRetry(); }
+
+private:
+    // The legend's entries broken into lines that fit the width: indexes of groups per line.
+    QList<QList<int>> legendLines(int width) const {
+        QFontMetricsF fm(legendFont());
+        QList<QList<int>> lines{{}};
+        double used = 0;
+        for (int i = 0; i < WordsGroup::all().size(); ++i) {
+            const double w = kLegendSquare + 5 + fm.horizontalAdvance(card_->legendText(i));
+            if (!lines.last().isEmpty() && used + kLegendEntryGap + w > width) {
+                lines.append(QList<int>());
+                used = 0;
+            }
+            used += (lines.last().isEmpty() ? 0 : kLegendEntryGap) + w;
+            lines.last().append(i);
+        }
+        return lines;
+    }
+    QFont legendFont() const { return AppTheme::of(this).textTheme.labelSmall.withWeight(600).font(); }
+
+    WordsJourneyCard* card_;
+};
+
+void WordsJourneyBody::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const auto start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const auto end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    const QColor accent = theme.isDark() ? kAccentDark : kAccentLight;
+    const Jewel cyan = Jewel::cyan();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = width();
+
+    // The header: chip, title over subtitle, and the percentage at the end.
+    const QRectF chip(rtl ? w - kChipSize : 0, (kHeaderHeight - kChipSize) / 2.0, kChipSize, kChipSize);
+    paintSoftShadow(p, chip, 0.3 * kChipSize, withAlpha(cyan.base, 0.35), 3, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cyan.gradient(chip));
+    p.drawRoundedRect(chip, 0.3 * kChipSize, 0.3 * kChipSize);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("map")), Qt::white,
+                             QRectF(chip.center().x() - kChipIcon / 2, chip.center().y() - kChipIcon / 2, kChipIcon, kChipIcon));
+    p.setFont(theme.textTheme.titleSmall.withWeight(800).font());
+    const QString percent = kLrm + card_->percentLabel();
+    const double percentW = card_->loading_ ? kPlaceholderW : QFontMetricsF(p.font()).horizontalAdvance(percent) + 2;
+    const double textW = w - kChipSize - kChipGap - percentW - 8;
+    const QRectF text(rtl ? percentW + 8 : kChipSize + kChipGap, 0, textW, kHeaderHeight);
+    p.setPen(theme.colorScheme.onSurface);
+    p.drawText(text.adjusted(0, 0, 0, -kHeaderHeight / 2.0), Qt::AlignBottom | start,
+               p.fontMetrics().elidedText(QStringLiteral("رحلتك في كلمات القرآن"), Qt::ElideRight, int(textW)));
+    p.setFont(theme.textTheme.labelSmall.font());
+    p.setPen(theme.appColors.textMuted);
+    p.drawText(text.adjusted(0, kHeaderHeight / 2.0 + 1, 0, 0), Qt::AlignTop | start,
+               p.fontMetrics().elidedText(QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن"), Qt::ElideRight,
+                                          int(textW)));
+    const QColor placeholder = theme.isDark() ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x2E53564B);
+    if (card_->loading_) {
+        const QRectF pill(rtl ? 0 : w - kPlaceholderW, (kHeaderHeight - kPlaceholderH) / 2, kPlaceholderW, kPlaceholderH);
+        p.setPen(Qt::NoPen);
+        p.setBrush(placeholder);
+        p.drawRoundedRect(pill, kPlaceholderH / 2, kPlaceholderH / 2);
+    } else {
+        p.setFont(theme.textTheme.titleSmall.withWeight(800).font());
+        p.setPen(accent);
+        p.drawText(QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | end, percent);
+    }
+    double y = kHeaderHeight + kBarGap;
+
+    if (card_->needsRetry()) {
+        p.setFont(theme.textTheme.bodySmall.font());
+        p.setPen(theme.appColors.textMuted);
+        p.drawText(QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, QStringLiteral("تعذّر تحميل الجذور"));
+        y += kRetryHeight;
+    } else {
+        // The bar: one segment per group, its share of the width by the group's total.
+        const QRectF bar(0, y, w, kBarHeight);
+        p.setPen(Qt::NoPen);
+        if (card_->loading_) {
+            p.setBrush(placeholder);
+            p.drawRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
+        } else {
+            QPainterPath clip;
+            clip.addRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
+            p.save();
+            p.setClipPath(clip);
+            double shares = 0;
+            for (const WordsGroupStat& s : card_->stats_) shares += std::max(s.total, 1);
+            const int n = int(card_->stats_.size());
+            const double room = w - kSegmentGap * (n - 1);
+            double from = 0;
+            for (int i = 0; i < n; ++i) {
+                const WordsGroup& g = WordsGroup::all()[i];
+                const double segW = room * std::max(card_->stats_[i].total, 1) / shares;
+                const QRectF seg(rtl ? w - from - segW : from, y, segW, kBarHeight);
+                p.fillRect(seg, withAlpha(g.jewel.base, kSegmentTint));
+                const double fillW = segW * card_->shownFraction(i);
+                if (fillW > 0) {
+                    const QRectF fill(rtl ? seg.right() - fillW : seg.left(), y, fillW, kBarHeight);
+                    p.fillRect(fill, g.jewel.barGradient(fill));
+                }
+                from += segW + kSegmentGap;
+            }
+            p.restore();
+        }
+        y += kBarHeight;
+        if (!card_->loading_) {
+            y += kLegendGap;
+            p.setFont(legendFont());
+            const QFontMetricsF fm(p.font());
+            for (const QList<int>& line : legendLines(int(w))) {
+                double x = 0;
+                for (int i : line) {
+                    const QString label = card_->legendText(i);
+                    const double entryW = kLegendSquare + 5 + fm.horizontalAdvance(label);
+                    const double left = rtl ? w - x - entryW : x;
+                    const QRectF square(rtl ? left + entryW - kLegendSquare : left, y + (kLegendLineHeight - kLegendSquare) / 2,
+                                        kLegendSquare, kLegendSquare);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(WordsGroup::all()[i].jewel.base);
+                    p.drawRoundedRect(square, 1.5, 1.5);
+                    p.setPen(theme.appColors.textMuted);
+                    p.drawText(QRectF(rtl ? left : left + kLegendSquare + 5, y, entryW - kLegendSquare - 5, kLegendLineHeight),
+                               Qt::AlignVCenter | start, label);
+                    x += entryW + kLegendEntryGap;
+                }
+                y += kLegendLineHeight + kLegendLineGap;
+            }
+            y -= kLegendLineGap;
+        }
+    }
+    y += kLinkGap;
+    // "الخريطة الكاملة" with a chevron, at the end side.
+    p.setFont(theme.textTheme.labelMedium.withWeight(700).font());
+    const QString link = QStringLiteral("الخريطة الكاملة");
+    const double linkW = QFontMetricsF(p.font()).horizontalAdvance(link);
+    const double chevron = 14;
+    const QRectF linkRect(rtl ? chevron + 2 : w - chevron - 2 - linkW, y, linkW, kLinkHeight);
+    p.setPen(accent);
+    p.drawText(linkRect, Qt::AlignVCenter | Qt::AlignHCenter, link);
+    platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), accent,
+                             QRectF(rtl ? 0 : w - chevron, y + (kLinkHeight - chevron) / 2, chevron, chevron));
+}
+
+WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), nullptr, QMargins(kInset, kInset, kInset, kInset), parent) {
+    body_ = new WordsJourneyBody(this);
+    layout()->addWidget(body_);
+    retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"), body_);
+    retry_->setProperty("variant", "outlined");
+    retry_->hide();
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        loading_ = true;
+        retry_->hide();
+        body_->updateGeometry();
+        body_->update();
+        loadData();
+    });
+    setWatermark(QStringLiteral("map"));
+    setOnTap([] { openFullHeatmap(); });
+    for (int i = 0; i < WordsGroup::all().size(); ++i) {
+        stats_.append(WordsGroupStat{});
+        from_.append(0);
+        to_.append(0);
+    }
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>())
+        platform::ever(learning->progress, this, [this] {
+            if (loading_) return;
+            recount();
+        });
+}
+
+void WordsJourneyCard::showEvent(QShowEvent* e) {
+    JewelCard::showEvent(e);
+    if (started_) return;
+    started_ = true;
+    loadData();
+}
+
+QCoro::Task<> WordsJourneyCard::loadData() {
+    if (fetching_) co_return;
+    fetching_ = true;
+    QPointer<WordsJourneyCard> self(this);
+    auto& registry = platform::Registry::instance();
+    std::shared_ptr<RootIndexController> index =
+        registry.isRegistered<RootIndexController>() ? registry.findShared<RootIndexController>() : nullptr;
+    std::shared_ptr<RootsRepository> repository =
+        registry.isRegistered<RootsRepository>() ? registry.findShared<RootsRepository>() : nullptr;
+    std::shared_ptr<LearningService> learning =
+        registry.isRegistered<LearningService>() ? registry.findShared<LearningService>() : nullptr;
+    if (index) {
+        auto loading = index->loadRoots();
+        co_await std::move(loading);
+    }
+    if (learning) {
+        auto fetching = learning->fetchProgress();
+        co_await std::move(fetching);
+    }
+    if (!self) co_return;
+    if (repository && !sections_) {
+        QList<RootsHeatmapSectionModel> request;
+        for (const WordsGroup& g : WordsGroup::all()) request.append(g.toRequestModel());
+        try {
+            auto asking = repository->fetchHeatmap(request);
+            QList<RootsHeatmapSectionModel> answer = co_await std::move(asking);
+            if (!self) co_return;
+            sections_ = std::move(answer);
+        } catch (const std::exception& e) {
+            if (!self) co_return;
+            AppLog::debug(kTag, QStringLiteral("heatmap counts failed"), QString::fromUtf8(e.what()));
+        }
+    }
+    roots_ = index ? index->allRoots : QList<RootModel>();
+    fetching_ = false;
+    loading_ = false;
+    recount();
+}
+
+void WordsJourneyCard::recount() {
+    QHash<QString, LearningLevel> levels;
+    if (auto* learning = platform::Registry::instance().tryFind<LearningService>(); learning && learning->progress.peek())
+        for (const ProgressLevel& entry : *learning->progress.peek())
+            if (entry.root) levels.insert(*entry.root, entry.level);
+    const auto isLearned = [&](const RootModel& r) {
+        if (!r.root) return false;
+        const auto it = levels.constFind(*r.root);
+        return it != levels.cend() && isLearnedProgressLevel(*it);
+    };
+    const QList<WordsGroup>& groups = WordsGroup::all();
+    learned_ = 0;
+    for (int i = 0; i < groups.size(); ++i) stats_[i] = {};
+    QList<int> members(groups.size(), 0);
+    for (const RootModel& r : roots_) {
+        const bool learned = isLearned(r);
+        if (learned) ++learned_;
+        for (int i = 0; i < groups.size(); ++i) {
+            if (!groups[i].matches(r)) continue;
+            ++members[i];
+            if (learned) ++stats_[i].learned;
+        }
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        int server = members[i];
+        if (sections_ && i < sections_->size() && (*sections_)[i].rootsCount) server = int(*(*sections_)[i].rootsCount);
+        stats_[i].total = std::max({server, members[i], stats_[i].learned});
+    }
+    total_ = int(roots_.size());
+
+    for (int i = 0; i < groups.size(); ++i) {
+        from_[i] = shownFraction(i);
+        to_[i] = stats_[i].fraction();
+    }
+    if (AppTheme::instance().reduceMotion.peek()) {
+        fillRunner_.stop();
+        fillT_ = 1;
+    } else {
+        fillT_ = 0;
+        fillRunner_.run(platform::Tween{0, 1, AnimatedFill::kDurationMs, kFillCurve}, [this](double v) {
+            fillT_ = v;
+            body_->update();
+        });
+    }
+    if (needsRetry()) {
+        body_->placeRetry();
+        retry_->show();
+    } else {
+        retry_->hide();
+    }
+    body_->updateGeometry();
+    body_->update();
+}
+
+double WordsJourneyCard::shownFraction(int group) const {
+    if (group < 0 || group >= to_.size()) return 0;
+    return from_[group] + (to_[group] - from_[group]) * fillT_;
+}
+
+QString WordsJourneyCard::percentLabel(int learned, int total) {
+    if (total == 0) return QStringLiteral("0%");
+    const double x = double(learned) / total * 100;
+    if (x >= 10) return QString::number(std::lround(x)) + QStringLiteral("%");
+    return QString::number(x, 'f', 1) + QStringLiteral("%");
+}
+
+QString WordsJourneyCard::percentLabel() const { return percentLabel(learned_, total_); }
+
+QString WordsJourneyCard::legendText(int group) const {
+    const WordsGroupStat& s = stats_.value(group);
+    return WordsGroup::all()[group].label + QStringLiteral(" ") + kLrm + QString::number(s.learned) + QStringLiteral("/") +
+           QString::number(s.total);
+}
+
+}  // namespace app

@@ -1,0 +1,221 @@
+// The jewel kit, the goals overview card over the learning-path service's observables and the
+// words journey card over the shipped roots, the user's levels and the server's group counts.
+
+#include "app/presentation/progress/widgets/goals_overview_card.widget.h"
+#include "app/presentation/progress/widgets/words_journey_card.widget.h"
+#include "platform/time/clock.h"
+#include "tests/app/presentation/progress/progress_fixture.h"
+
+#include <QPushButton>
+
+namespace progress_testing {
+
+TEST(JewelKitTest, ChipCornersAndFillSteps) {
+    QWidget host;
+    auto* chip = new JewelIconChip(Jewel::blue(), 26, nullptr, &host);
+    EXPECT_DOUBLE_EQ(chip->cornerRadius(), 7.8);
+
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    AppTheme::instance().reduceMotion = false;
+    auto* fill = new AnimatedFill([](QPainter&, const QRectF&, double) {}, &host);
+    fill->setValue(1.4);  // clamped
+    host.show();
+    EXPECT_DOUBLE_EQ(fill->value(), 1.0);
+    EXPECT_DOUBLE_EQ(fill->current(), 0.0);
+    for (int t = 0; t < 320; t += 16) clock.advance(16);
+    const double midway = fill->current();
+    EXPECT_GT(midway, 0.5);
+    EXPECT_LT(midway, 1.0);
+    fill->setValue(0.25);  // from where it stands
+    clock.advance(16);
+    EXPECT_LT(fill->current(), midway);
+    for (int t = 0; t < AnimatedFill::kDurationMs + 64; t += 16) clock.advance(16);
+    EXPECT_DOUBLE_EQ(fill->current(), 0.25);
+
+    AppTheme::instance().reduceMotion = true;
+    fill->setValue(0.75);
+    EXPECT_DOUBLE_EQ(fill->current(), 0.75);
+    AppTheme::instance().reduceMotion = false;
+}
+
+using GoalsCardTest = ProgressTest;
+
+namespace {
+
+PlanBlock block(qint64 id, const QString& title, qint64 position, qint64 roots) {
+    PlanBlock b;
+    b.id = id;
+    b.title = title;
+    b.position = position;
+    b.effectiveRootsCount = roots;
+    return b;
+}
+
+}  // namespace
+
+TEST_F(GoalsCardTest, EmptyStatesAndTheirButtons) {
+    auto* card = mount(new GoalsOverviewCard);
+    EXPECT_FALSE(card->showsStage());
+    EXPECT_EQ(card->emptyTitle(), "ابدأ رحلتك في التعلّم");
+    EXPECT_EQ(card->emptyText(), "اختر خطة تعلّم لتتابع مراحلها هنا خطوة بخطوة.");
+    EXPECT_EQ(card->emptyButton()->text(), "ابدأ الآن");
+    EXPECT_TRUE(card->watermark().isEmpty());
+
+    LearningPathState& learn = paths->state(LearningPathPurpose::learn);
+    LearningPlan plan;
+    plan.id = 4;
+    learn.activePlan = plan;
+    EXPECT_FALSE(card->isCompletedState());  // the structure has not arrived
+    PlanResolvedStructure structure;
+    structure.blocks = {block(1, "الأولى", 1, 2)};
+    learn.activeStructure = structure;
+    learn.blockRoots.insert(1, {"كتب", "علم"});
+    setProgress({{"كتب", 2}, {"علم", 0.5}});
+    EXPECT_FALSE(card->showsStage());
+    EXPECT_TRUE(card->isCompletedState());
+    EXPECT_EQ(card->emptyTitle(), "أتممت كل مراحل رحلتك");
+    EXPECT_EQ(card->emptyText(), "ما شاء الله. اختر خطة جديدة لتواصل رحلتك في التعلم.");
+    EXPECT_EQ(card->emptyButton()->text(), "اختر خطة");
+}
+
+TEST_F(GoalsCardTest, FirstOpenStageWithItsCount) {
+    AppTheme::instance().reduceMotion = true;
+    LearningPathState& learn = paths->state(LearningPathPurpose::learn);
+    LearningPlan plan;
+    plan.id = 4;
+    learn.activePlan = plan;
+    PlanResolvedStructure structure;
+    structure.blocks = {block(1, "فارغة", 1, 0), block(2, "الثانية", 2, 20), block(3, "الثالثة", 3, 20)};
+    learn.activeStructure = structure;
+    QStringList stageRoots;
+    QList<std::pair<QString, double>> levels;
+    for (int i = 0; i < 25; ++i) {
+        stageRoots << QStringLiteral("ج%1").arg(i);
+        levels.append({QStringLiteral("ج%1").arg(i), i < 4 ? 0.5 : 2.0});
+    }
+    learn.blockRoots.insert(2, stageRoots);
+    QStringList later;
+    for (int i = 0; i < 20; ++i) later << QStringLiteral("ر%1").arg(i);
+    learn.blockRoots.insert(3, later);
+    setProgress(levels.mid(0, 5));  // five learned, one of them familiar
+    auto* card = mount(new GoalsOverviewCard);
+    ASSERT_TRUE(card->showsStage());
+    EXPECT_EQ(card->stage()->title, "الثانية");  // the empty stage is passed over
+    EXPECT_EQ(card->countText(), QStringLiteral("\u200E5/20"));
+    EXPECT_DOUBLE_EQ(card->fraction(), 0.25);
+    EXPECT_DOUBLE_EQ(card->stageFill()->current(), 0.25);  // at once without motion
+    EXPECT_EQ(card->watermark(), "route");
+
+    setProgress(levels);  // 25 learned: capped at 20, the stage is done
+    ASSERT_TRUE(card->showsStage());
+    EXPECT_EQ(card->stage()->title, "الثالثة");
+    EXPECT_EQ(card->countText(), QStringLiteral("\u200E0/20"));
+    click(card->stageView());
+    EXPECT_EQ(routeNames(), QStringList({"/main", "/learning-path"}));
+}
+
+TEST_F(GoalsCardTest, SignedOutWarmUpAsksNothing) {
+    auto* card = mount(new GoalsOverviewCard);
+    settle();
+    EXPECT_FALSE(card->showsStage());
+    for (const auto& r : service.requests()) EXPECT_FALSE(r.rawPath.contains("learning-path")) << r.rawPath.constData();
+}
+
+TEST(WordsGroupTest, BoundsAndRequestBodies) {
+    const QList<WordsGroup>& g = WordsGroup::all();
+    const auto groupOf = [&](qint64 count) {
+        RootModel r;
+        r.root = QStringLiteral("x");
+        r.count = count;
+        for (int i = 0; i < g.size(); ++i)
+            if (g[i].matches(r)) return i;
+        return -1;
+    };
+    EXPECT_EQ(groupOf(41), 0);
+    EXPECT_EQ(groupOf(40), 1);
+    EXPECT_EQ(groupOf(11), 1);
+    EXPECT_EQ(groupOf(10), 2);
+    EXPECT_EQ(groupOf(6), 2);
+    EXPECT_EQ(groupOf(5), 3);
+    EXPECT_EQ(groupOf(2), 3);
+    EXPECT_EQ(groupOf(1), 4);
+    EXPECT_EQ(groupOf(0), -1);
+    EXPECT_EQ(g.first().toRequestModel().toRequestJson(),
+              (OrderedJsonMembers{{"greater_than", 40}, {"is_range", false}}));
+    EXPECT_EQ(g.last().toRequestModel().toRequestJson(), (OrderedJsonMembers{{"equal", 1}, {"is_range", false}}));
+    EXPECT_EQ(WordsJourneyCard::percentLabel(3, 1654), "0.2%");
+    EXPECT_EQ(WordsJourneyCard::percentLabel(200, 1654), "12%");
+    EXPECT_EQ(WordsJourneyCard::percentLabel(0, 0), "0%");
+}
+
+using WordsJourneyCardTest = ProgressTest;
+
+TEST_F(WordsJourneyCardTest, GroupsFromTheShippedRootsWithFakeProgress) {
+    AppTheme::instance().reduceMotion = true;
+    // The server counts more roots in the first group than the seed holds and fewer in the last.
+    heatmapAnswer = QJsonArray{QJsonObject{{"roots_count", 5000}}, QJsonObject{}, QJsonObject{{"roots_count", "3"}},
+                               QJsonObject{}, QJsonObject{{"roots_count", 1}}};
+    auto* card = mount(new WordsJourneyCard);
+    EXPECT_TRUE(card->isLoading());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !card->isLoading(); }, 20000));
+    const QList<RootModel> all = index->allRoots;
+    ASSERT_GT(all.size(), 1000);
+    EXPECT_EQ(card->total(), all.size());
+    EXPECT_EQ(heatmapRequests, 1);
+    const QJsonArray items = heatmapBody.value("items").toArray();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0].toObject(), (QJsonObject{{"greater_than", 40}, {"is_range", false}}));
+    EXPECT_EQ(items[4].toObject(), (QJsonObject{{"equal", 1}, {"is_range", false}}));
+
+    QList<int> members(5, 0);
+    for (const RootModel& r : all)
+        for (int i = 0; i < 5; ++i)
+            if (WordsGroup::all()[i].matches(r)) ++members[i];
+    EXPECT_EQ(card->groups()[0].total, 5000);
+    EXPECT_EQ(card->groups()[1].total, members[1]);
+    EXPECT_EQ(card->groups()[2].total, std::max(3, members[2]));
+    EXPECT_EQ(card->groups()[4].total, members[4]);  // a smaller server count gives way
+
+    // Learn a frequent root, a familiar one and a single-occurrence one; level 1 is not learned.
+    QString frequent, once, another;
+    for (const RootModel& r : all) {
+        if (!r.root) continue;
+        if (frequent.isEmpty() && r.count > 40) frequent = *r.root;
+        else if (another.isEmpty() && r.count > 40) another = *r.root;
+        if (once.isEmpty() && r.count == 1) once = *r.root;
+    }
+    setProgress({{frequent, 3}, {another, 0.5}, {once, 1}});
+    EXPECT_EQ(card->groups()[0].learned, 2);
+    EXPECT_EQ(card->groups()[4].learned, 0);
+    EXPECT_EQ(card->learned(), 2);
+    EXPECT_EQ(card->legendText(0), QStringLiteral("الأكثر تكرارًا \u200E2/5000"));
+    EXPECT_EQ(heatmapRequests, 1);  // changes of progress ask nothing
+
+    click(card);  // the full heatmap goes through the deep links, absent here: nothing opens
+    EXPECT_EQ(routeNames(), QStringList({"/main"}));
+}
+
+TEST_F(WordsJourneyCardTest, FailedCountsFallBackAndEmptyRootsOfferARetry) {
+    AppTheme::instance().reduceMotion = true;
+    service.on("POST", "/v2/root/occurrences-aggregation", [this](const FakeRequest&) {
+        ++heatmapRequests;
+        return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+    });
+    withoutOfflineDatabase();
+    indexService = std::make_shared<RootIndexService>(quranService.get(), topics.get());
+    platform::Registry::instance().remove<RootIndexController>({}, true);
+    index = std::make_shared<RootIndexController>(indexService, quranService, learning, nullptr, auth);
+    platform::Registry::instance().put<RootIndexController>(index);
+    auto* card = mount(new WordsJourneyCard);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !card->isLoading(); }, 20000));
+    EXPECT_TRUE(card->needsRetry());
+    EXPECT_FALSE(card->retryButton()->isHidden());
+    EXPECT_EQ(card->percentLabel(), "0%");
+    card->retryButton()->click();
+    EXPECT_TRUE(card->isLoading());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !card->isLoading(); }, 20000));
+    EXPECT_TRUE(card->needsRetry());
+}
+
+}  // namespace progress_testing
