@@ -233,7 +233,7 @@ void GameRoundView::refresh() {
     const QStringList& found = c->foundRoots.get();
     progress_->setProgress(int(found.size()), progressTotal(), stageIsBonus() ? RoundStage::bonus : RoundStage::required,
                            progressLabel());
-    strip_->setRoots(found, stripSlots());
+    strip_->setRoots(found, stripSlots(), !ended);
     const QString& notice = c->hintMessage.get();
     message_->setInputs(c->lastRoot.get(), c->lastMeaning.get(), notice.isEmpty() ? restingMessage() : notice, c->hintsUsed.peek());
     endButtons_->setVisible(ended);
