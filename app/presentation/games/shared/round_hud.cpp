@@ -149,6 +149,8 @@ HudScorePill::~HudScorePill() {
 
 QSize HudScorePill::sizeHint() const { return {kPillMaxWidth, kPillHeight}; }
 
+StreakBadge* HudScorePill::streakBadge() const { return badge_; }
+
 void HudScorePill::setScore(int score, int streak) {
     if (!first_ && score > score_) playGameSound(GameSound::correct);
     first_ = false;

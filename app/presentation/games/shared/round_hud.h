@@ -45,7 +45,7 @@ public:
     bool showsStreak() const { return streak_ >= 2; }
     ArcadeCount* count() const { return count_; }
     PointsBalanceLine* balanceLine() const { return balance_; }
-    StreakBadge* streakBadge() const { return badge_; }
+    StreakBadge* streakBadge() const;
     QSize sizeHint() const override;
 
 protected:

@@ -13,6 +13,7 @@
 #include "app/presentation/games/shared/game_hud.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/meaning_question_round.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
@@ -78,6 +79,10 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
         ASSERT_TRUE(gate);
         shot("setup", theme);
         EXPECT_LT(corner().lightness(), 40) << "the set-up page keeps the games' dark backdrop";
+        // A timed round, so that the timer can end it early.
+        QAbstractButton* medium = gate->setupScreen()->chip(QStringLiteral("difficulty"), QStringLiteral("medium"));
+        ASSERT_TRUE(medium);
+        medium->click();
         QTest::mouseClick(gate->setupScreen()->startButton(), Qt::LeftButton);
         navtest::settle();
         auto* view = root->findChild<BuilderRoundView*>();
@@ -94,13 +99,20 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
             for (int i : BuilderEngine::pathFor(c->round.peek()->tray, solutions.at(n)))
                 QTest::mouseClick(view->stage(), Qt::LeftButton, Qt::NoModifier, view->stage()->trayRect(i).center().toPoint());
             pump();
+            ASSERT_EQ(c->foundRoots.peek().size(), n + 1) << qPrintable(solutions.at(n)) << " of " << goal;
+            // A meaning question may follow a root: answered rightly, it closes after its pause.
+            if (c->isAskingMeaning()) {
+                c->answerMeaningQuestion(c->meaningQuestion.peek()->answerIndex);
+                advance(MeaningQuestionRound::kCloseDelayMs + 100);
+                pump();
+            }
             if (n == 1) {
                 ASSERT_GE(c->streak.peek(), 2);
                 shot("hud", theme);
                 EXPECT_TRUE(view->scorePill()->streakBadge()->isVisible());
             }
         }
-        ASSERT_TRUE(c->canEndRoundEarly());
+        ASSERT_TRUE(c->canEndRoundEarly()) << c->foundRoots.peek().size() << " of " << goal << ", " << c->secondsLeft.peek() << " s left";
 
         // The timer asks before it ends the round; the sheet follows.
         QTest::mouseClick(view->roundTimer(), Qt::LeftButton);
