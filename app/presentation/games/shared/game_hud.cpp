@@ -28,7 +28,8 @@ constexpr int kStreakIcon = 17;
 constexpr int kStreakGap = 4;
 constexpr int kStreakTextSize = 13;
 constexpr int kStreakPadX = 14;
-constexpr int kStreakPadY = 6;
+// Tighter than the line box, so that the badge over the pill's corner leaves the score readable.
+constexpr int kStreakPadY = 4;
 constexpr double kStreakGlow = 0.5;
 constexpr double kSlideReach = 0.8;
 constexpr double kPopFrom = 1.35;
@@ -90,7 +91,8 @@ QString StreakBadge::text() const { return QStringLiteral("تتابع ×") + gam
 
 QSize StreakBadge::sizeHint() const {
     const QFontMetrics m(font());
-    const QSize pill(m.horizontalAdvance(text()) + kStreakIcon + kStreakGap + 2 * kStreakPadX, std::max(m.height(), kStreakIcon) + 2 * kStreakPadY);
+    const int ink = m.tightBoundingRect(text()).height();
+    const QSize pill(m.horizontalAdvance(text()) + kStreakIcon + kStreakGap + 2 * kStreakPadX, std::max(ink, kStreakIcon) + 2 * kStreakPadY);
     return pill + QSize(2 * kGlowRoom, 2 * kGlowRoom);
 }
 

@@ -39,6 +39,7 @@ constexpr int kPillHeight = 52;
 constexpr int kPillMaxWidth = 132;
 constexpr int kPillRadius = 16;
 constexpr int kPillSide = 10;
+constexpr int kScoreTop = 8;
 constexpr int kStarSize = 18;
 constexpr int kStarGap = 5;
 constexpr int kScoreSize = 18;
@@ -125,7 +126,8 @@ HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(par
     setFixedHeight(kPillHeight);
     setMaximumWidth(kPillMaxWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPillSide, 2, kPillSide, 4);
+    // The score sits a little low, clear of the streak badge over the top corner.
+    column->setContentsMargins(kPillSide, kScoreTop, kPillSide, 2);
     column->setSpacing(0);
     auto* scoreRow = new QHBoxLayout;
     scoreRow->setSpacing(kStarGap);
