@@ -24,12 +24,17 @@ std::optional<qint64> rounded(double d) {
     return qint64(r);
 }
 
+// A number the decoder holds as a 64-bit integer, with every digit.
+std::optional<qint64> exactInteger(const QJsonValue& value) {
+    constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    const qint64 exact = value.toInteger(kNone);
+    if (exact == kNone) return std::nullopt;
+    return exact;
+}
+
 std::optional<qint64> intOf(const QJsonValue& value) {
     if (value.isDouble()) {
-        // Integers keep every digit (the decoder holds them as 64-bit integers).
-        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-        const qint64 exact = value.toInteger(kNone);
-        if (exact != kNone) return exact;
+        if (const std::optional<qint64> exact = exactInteger(value)) return exact;
         return rounded(value.toDouble());
     }
     if (value.isString()) {
@@ -101,11 +106,8 @@ QString plainText(const QJsonValue& value) {
 
 QString asString(const QJsonValue& value) {
     if (value.isUndefined() || value.isNull()) return {};
-    if (value.isDouble()) {
-        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-        const qint64 exact = value.toInteger(kNone);
-        if (exact != kNone) return QString::number(exact);
-    }
+    if (value.isDouble())
+        if (const std::optional<qint64> exact = exactInteger(value)) return QString::number(*exact);
     return plainText(value);
 }
 
@@ -118,10 +120,9 @@ std::optional<QString> asStringOrNull(const QJsonValue& value) {
 
 std::optional<QDateTime> asDate(const QJsonValue& value) {
     if (value.isDouble()) {
-        constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-        const qint64 ms = value.toInteger(kNone);
-        if (ms == kNone) return std::nullopt;
-        QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+        const std::optional<qint64> ms = exactInteger(value);
+        if (!ms) return std::nullopt;
+        QDateTime at = QDateTime::fromMSecsSinceEpoch(*ms, Qt::LocalTime);
         if (!at.isValid()) return std::nullopt;
         return at;
     }
@@ -183,6 +184,25 @@ QString intText(qint64 n) { return QString::number(n); }
 QString stringText(const QString& s) { return scalarText(QJsonValue(s)); }
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// The figures of a round, in a queued round and in the server's reply alike.
+template <typename Round>
+void readRoundFigures(Round& r, const QJsonObject& json) {
+    r.points = asInt(json.value("points"));
+    r.durationMs = asInt(json.value("duration_ms"));
+    r.rootsFound = asInt(json.value("roots_found"));
+    r.rootsTotal = asInt(json.value("roots_total"));
+    r.moves = asInt(json.value("moves"));
+}
+
+// Who a leaderboard row is about, on either board.
+template <typename Row>
+void readRowPlayer(Row& e, const QJsonObject& json) {
+    e.rank = asInt(json.value("rank"));
+    e.userId = asInt(json.value("user_id"));
+    e.displayName = asString(json.value("display_name"));
+    e.country = asStringOrNull(json.value("country"));
+}
+
 }  // namespace
 
 ChallengeDto ChallengeDto::fromJson(const QJsonObject& json) {
@@ -219,11 +239,7 @@ QString CreateChallengeRound::toJsonText() const {
 PendingChallengeRound PendingChallengeRound::fromJson(const QJsonObject& json) {
     PendingChallengeRound r;
     r.gameId = asString(json.value("game_id"));
-    r.points = asInt(json.value("points"));
-    r.durationMs = asInt(json.value("duration_ms"));
-    r.rootsFound = asInt(json.value("roots_found"));
-    r.rootsTotal = asInt(json.value("roots_total"));
-    r.moves = asInt(json.value("moves"));
+    readRoundFigures(r, json);
     const std::optional<QDateTime> at = asDate(json.value("queued_at"));
     r.queuedAt = at ? at->toLocalTime() : platform::Clock::current().now().toLocalTime();
     r.userId = asIntOrNull(json.value("user_id"));
@@ -252,11 +268,7 @@ SaveChallengeRoundResult SaveChallengeRoundResult::fromJson(const QJsonObject& j
     r.userId = asInt(json.value("user_id"));
     r.challengeId = asInt(json.value("challenge_id"));
     r.challengeKey = asString(json.value("challenge_key"));
-    r.points = asInt(json.value("points"));
-    r.durationMs = asInt(json.value("duration_ms"));
-    r.rootsFound = asInt(json.value("roots_found"));
-    r.rootsTotal = asInt(json.value("roots_total"));
-    r.moves = asInt(json.value("moves"));
+    readRoundFigures(r, json);
     r.accuracy = asDouble(json.value("accuracy"));
     r.playedAt = asDate(json.value("played_at"));
     r.isPersonalBest = asBool(json.value("is_personal_best"));
@@ -266,10 +278,7 @@ SaveChallengeRoundResult SaveChallengeRoundResult::fromJson(const QJsonObject& j
 
 LeaderboardEntry LeaderboardEntry::fromJson(const QJsonObject& json) {
     LeaderboardEntry e;
-    e.rank = asInt(json.value("rank"));
-    e.userId = asInt(json.value("user_id"));
-    e.displayName = asString(json.value("display_name"));
-    e.country = asStringOrNull(json.value("country"));
+    readRowPlayer(e, json);
     e.points = asInt(json.value("points"));
     e.rounds = asInt(json.value("rounds"));
     e.durationMs = asInt(json.value("duration_ms"));
@@ -292,10 +301,7 @@ QJsonValue eitherKey(const QJsonObject& json, const char* first, const char* sec
 
 OverallLeaderboardEntry OverallLeaderboardEntry::fromJson(const QJsonObject& json) {
     OverallLeaderboardEntry e;
-    e.rank = asInt(json.value("rank"));
-    e.userId = asInt(json.value("user_id"));
-    e.displayName = asString(json.value("display_name"));
-    e.country = asStringOrNull(json.value("country"));
+    readRowPlayer(e, json);
     e.points = asInt(eitherKey(json, "total_points", "points"));
     e.rounds = asInt(eitherKey(json, "total_rounds", "rounds"));
     e.rootsFound = asInt(eitherKey(json, "total_roots_found", "roots_found"));

@@ -263,18 +263,7 @@ QWidget* AnagramRoundView::buildEndSheet() {
     in.missedRoots = missed;
     in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")");
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    QPointer<AnagramRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    in.onShowSolutions = [self, close] {
-        close();
-        if (self) self->controller_->openSolutions();
-    };
+    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

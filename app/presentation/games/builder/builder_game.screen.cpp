@@ -96,18 +96,7 @@ QWidget* BuilderRoundView::buildEndSheet() {
     in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    QPointer<BuilderRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    in.onShowSolutions = [self, close] {
-        close();
-        if (self) self->controller_->openSolutions();
-    };
+    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

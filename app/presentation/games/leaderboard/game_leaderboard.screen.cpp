@@ -1,6 +1,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
 #include "app/presentation/games/leaderboard/widgets/game_switcher.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_body.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
@@ -17,12 +18,9 @@ namespace app {
 namespace {
 
 constexpr int kColumnMaxWidth = 720;
-constexpr int kSkeletonRows = 7;
 
 const ArcadePalette kGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
 const QString kTotalLabel = QStringLiteral("لاعبًا في اللوحة");
-const QString kSignInText = QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
-                                           "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم.");
 
 ArcadePalette paletteOf(const GameInfo* game) {
     if (!game) return kGoldPalette;
@@ -140,42 +138,29 @@ void GameLeaderboardScreen::rebuild() {
     const std::optional<QString> selected = c->selectedGameId.get();
     const bool noBoard = c->gameHasNoBoard.get();
     const QList<LeaderboardEntry>& entries = board.entries.get();
-    const bool loading = board.loading.get();
-    const std::optional<ChallengesError> error = board.error.get();
     const std::optional<qint64> myRank = board.myRank.get();
     const std::optional<qint64> myPoints = board.myPoints.get();
     const QList<LeaderboardRowModel> rows = gameDisplayRows(entries, myRank);
-    const bool hasMore = board.hasMore.get();
-    const bool loadingMore = board.loadingMore.get();
-    const std::optional<ChallengesError> moreError = board.moreError.get();
     const qint64 total = board.total.get();
     const bool missing = !c->unmatchedGameIds().isEmpty();
     const std::optional<qint64> best = c->myBestPointsInSelectedGame();
 
-    QWidget* next = nullptr;
-    if (!signedIn) {
-        bodyState_ = QStringLiteral("signIn");
-        next = leaderboardSignInInvite(kSignInText);
-    } else if (!selected) {
-        bodyState_ = QStringLiteral("noGames");
-        next = leaderboardEmptyState(QStringLiteral("لا لوحات بعد"), QStringLiteral("لم تُفتح لوحات الألعاب على الخادم بعد. عد لاحقًا."));
-    } else if (noBoard) {
-        bodyState_ = QStringLiteral("noBoard");
+    LeaderboardBody body;
+    if (signedIn && !selected) {
+        body = {QStringLiteral("noGames"),
+                leaderboardEmptyState(QStringLiteral("لا لوحات بعد"), QStringLiteral("لم تُفتح لوحات الألعاب على الخادم بعد. عد لاحقًا."))};
+    } else if (signedIn && noBoard) {
         const GameInfo* game = c->selectedGame();
         const QString title = game ? game->title : QStringLiteral("هذه اللعبة");
-        next = leaderboardEmptyState(QStringLiteral("هذه اللعبة بلا لوحة"),
-                                     QStringLiteral("لم تُضف «") + title + QStringLiteral("» إلى اللوحة العالمية بعد.\n") +
-                                         QStringLiteral("نتائجك محفوظة على جهازك وستُرفع حين تُضاف."));
-    } else if (!rows.isEmpty()) {
-        bodyState_ = QStringLiteral("list");
-        LeaderboardListView::Input input;
+        body = {QStringLiteral("noBoard"),
+                leaderboardEmptyState(QStringLiteral("هذه اللعبة بلا لوحة"),
+                                      QStringLiteral("لم تُضف «") + title + QStringLiteral("» إلى اللوحة العالمية بعد.\n") +
+                                          QStringLiteral("نتائجك محفوظة على جهازك وستُرفع حين تُضاف."))};
+    } else {
+        LeaderboardBodyInput input;
+        input.signedIn = signedIn;
         input.rows = rows;
-        input.hasMore = hasMore;
-        input.loadingMore = loadingMore;
-        input.moreError = moreError;
-        input.error = error;
-        input.refresh = [c] { return c->loadGame(); };
-        input.loadMore = [c] { c->loadGame(true); };
+        input.load = [c](bool more) { return c->loadGame(more); };
         input.header = [total, missing]() -> QWidget* {
             QWidget* line = leaderboardTotalLine(total, kTotalLabel);
             if (!missing) return line;
@@ -187,50 +172,23 @@ void GameLeaderboardScreen::rebuild() {
             v->addWidget(missingGamesNote());
             return box;
         };
-        listView_->setInput(input);
-        next = listView_;
-    } else if (loading) {
-        bodyState_ = QStringLiteral("skeleton");
-        next = new LeaderboardSkeleton(kSkeletonRows);
-    } else if (!error) {
-        bodyState_ = QStringLiteral("empty");
-        next = leaderboardEmptyState(QStringLiteral("اللوحة فارغة"),
-                                     QStringLiteral("لا أحد على لوحة هذه اللعبة بعد.\nالمركز الأول ما زال شاغرًا."),
-                                     [c] { c->loadGame(); });
-    } else {
-        bodyState_ = QStringLiteral("error");
-        next = leaderboardErrorState(*error, [c] { c->loadGame(); });
+        input.emptyTitle = QStringLiteral("اللوحة فارغة");
+        input.emptyText = QStringLiteral("لا أحد على لوحة هذه اللعبة بعد.\nالمركز الأول ما زال شاغرًا.");
+        body = leaderboardBody(board, std::move(input), listView_);
     }
-    if (next != body_) {
-        if (body_ == listView_) {
-            boardHost_->layout()->removeWidget(listView_);
-            listView_->hide();
-            listView_->setParent(nullptr);
-            body_ = nullptr;
-        }
-        if (body_) {
-            boardHost_->layout()->removeWidget(body_);
-            body_->deleteLater();
-        }
-        body_ = next;
-        boardHost_->layout()->addWidget(next);
-        next->show();
-    }
+    bodyState_ = body.state;
+    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
 
-    if (strip_) {
-        stripHost_->layout()->removeWidget(strip_);
-        strip_->deleteLater();
-        strip_ = nullptr;
-    }
+    QWidget* strip = nullptr;
     if (signedIn && selected && (!rows.isEmpty() || myRank)) {
         std::optional<qint64> score;
         for (qsizetype i = 0; i < rows.size() && !score; ++i)
             if (rows[i].isMe && entries[i].points > 0) score = entries[i].points;
         if (!score) score = myPoints ? myPoints : best;
-        strip_ = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, QStringLiteral("أفضل جولة لك في هذه اللعبة"),
-                                        QStringLiteral("أنهِ جولةً من هذه اللعبة ليظهر اسمك هنا"));
-        stripHost_->layout()->addWidget(strip_);
+        strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, QStringLiteral("أفضل جولة لك في هذه اللعبة"),
+                                       QStringLiteral("أنهِ جولةً من هذه اللعبة ليظهر اسمك هنا"));
     }
+    placeLeaderboardPart(stripHost_, strip_, strip);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/leaderboard/widgets/leaderboard_body.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_list.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
@@ -23,15 +24,12 @@ namespace {
 // The page
 constexpr int kColumnMaxWidth = 720;
 constexpr qint64 kFadeMs = 260;
-constexpr int kSkeletonRows = 7;
 // The link to the game boards
 constexpr int kLinkHeight = 52;
 constexpr int kLinkRadius = 16;
 
 const ArcadePalette kGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
 const QString kTotalLabel = QStringLiteral("لاعبًا في اللوحة");
-const QString kSignInText = QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
-                                           "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم.");
 
 std::optional<qint64> signedInUserId() {
     auto* auth = platform::Registry::instance().tryFind<AuthService>();
@@ -70,16 +68,6 @@ QWidget* capped(QWidget* child) {
     child->setMaximumWidth(kColumnMaxWidth);
     h->addWidget(child, 1);
     return host;
-}
-
-void replaceIn(QWidget* host, QPointer<QWidget>& current, QWidget* next) {
-    if (current == next) return;
-    if (current) {
-        host->layout()->removeWidget(current);
-        current->deleteLater();
-    }
-    current = next;
-    if (next) host->layout()->addWidget(next);
 }
 
 class GameBoardsLink : public QAbstractButton {
@@ -234,57 +222,23 @@ void LeaderboardScreen::rebuild() {
         return c->isLoggedIn();
     }();
     const QList<OverallLeaderboardEntry>& entries = board.entries.get();
-    const bool loading = board.loading.get();
-    const std::optional<ChallengesError> error = board.error.get();
     const std::optional<qint64> myRank = board.myRank.get();
     const std::optional<qint64> myPoints = board.myPoints.get();
     const QList<LeaderboardRowModel> rows = overallDisplayRows(entries, myRank);
     const std::optional<qint64> totalRounds = c->myTotalRounds();
     const std::optional<qint64> totalPoints = c->myTotalPoints();
-    const bool hasMore = board.hasMore.get();
-    const bool loadingMore = board.loadingMore.get();
-    const std::optional<ChallengesError> moreError = board.moreError.get();
     const qint64 total = board.total.get();
 
-    QWidget* next = nullptr;
-    if (!signedIn) {
-        bodyState_ = QStringLiteral("signIn");
-        next = leaderboardSignInInvite(kSignInText);
-    } else if (!rows.isEmpty()) {
-        bodyState_ = QStringLiteral("list");
-        LeaderboardListView::Input input;
-        input.rows = rows;
-        input.hasMore = hasMore;
-        input.loadingMore = loadingMore;
-        input.moreError = moreError;
-        input.error = error;
-        input.refresh = [c] { return c->loadOverall(); };
-        input.loadMore = [c] { c->loadOverall(true); };
-        input.header = [total] { return leaderboardTotalLine(total, kTotalLabel); };
-        listView_->setInput(input);
-        next = listView_;
-    } else if (loading) {
-        bodyState_ = QStringLiteral("skeleton");
-        next = new LeaderboardSkeleton(kSkeletonRows);
-    } else if (!error) {
-        bodyState_ = QStringLiteral("empty");
-        next = leaderboardEmptyState(QStringLiteral("اللوحة فارغة"),
-                                     QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين."),
-                                     [c] { c->loadOverall(); });
-    } else {
-        bodyState_ = QStringLiteral("error");
-        next = leaderboardErrorState(*error, [c] { c->loadOverall(); });
-    }
-    if (next != body_) {
-        if (body_ == listView_) {
-            boardHost_->layout()->removeWidget(listView_);
-            listView_->hide();
-            listView_->setParent(nullptr);
-            body_ = nullptr;
-        }
-        replaceIn(boardHost_, body_, next);
-        next->show();
-    }
+    LeaderboardBodyInput input;
+    input.signedIn = signedIn;
+    input.rows = rows;
+    input.load = [c](bool more) { return c->loadOverall(more); };
+    input.header = [total] { return leaderboardTotalLine(total, kTotalLabel); };
+    input.emptyTitle = QStringLiteral("اللوحة فارغة");
+    input.emptyText = QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين.");
+    const LeaderboardBody body = leaderboardBody(board, std::move(input), listView_);
+    bodyState_ = body.state;
+    placeLeaderboardPart(boardHost_, body_, body.widget, listView_);
 
     QWidget* strip = nullptr;
     if (signedIn && (!rows.isEmpty() || myRank)) {
@@ -293,7 +247,7 @@ void LeaderboardScreen::rebuild() {
         if (totalRounds) detail = roundsLabel(*totalRounds);
         strip = new LeaderboardMeStrip(myRank, score, kLeaderboardUnit, detail, QStringLiteral("أنهِ جولةً في أي لعبة ليظهر اسمك هنا"));
     }
-    replaceIn(stripHost_, strip_, strip);
+    placeLeaderboardPart(stripHost_, strip_, strip);
 }
 
 }  // namespace app

@@ -154,18 +154,7 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
     in.missedRoots = c->missedIntruders();
     in.missedTitle = QStringLiteral("دخلاء فاتوك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    QPointer<OddOneOutRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    in.onShowSolutions = [self, close] {
-        close();
-        if (self) self->controller_->openSolutions();
-    };
+    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

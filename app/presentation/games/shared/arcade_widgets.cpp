@@ -1,10 +1,12 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +29,9 @@ constexpr int kButtonPadX = 22;
 constexpr int kButtonPadY = 15;
 constexpr int kButtonDrop = 5;
 constexpr double kBaseDarken = 0.45;
+constexpr double kShadowOpacity = 0.35;
+constexpr int kShadowDown = 4;
+constexpr int kShadowBlur = 14;
 // The shake
 constexpr double kShakeSwings = 5 * M_PI;
 constexpr double kShakeReach = 7;
@@ -84,6 +89,36 @@ GameButton::GameButton(QString label, ArcadePalette palette, bool quiet, std::fu
     setCursor(Qt::PointingHandCursor);
     setFont(cairo(kButtonLabelSize, QFont::Black));
     if (tap) connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
+    if (!quiet_) {
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(alpha(palette_.accent, kShadowOpacity));
+        shadow->setOffset(0, kShadowDown);
+        shadow->setBlurRadius(kShadowBlur);
+        setGraphicsEffect(shadow);
+    }
+    sinkTicker_ = new platform::Ticker(this);
+    connect(sinkTicker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        const double t = std::min(1.0, double(ms) / kSinkMs);
+        sink_ = sinkFrom_ + (sinkTarget_ - sinkFrom_) * t;
+        if (t >= 1) sinkTicker_->stop();
+        update();
+    });
+    // Pressing, sliding off and releasing each move the face (sliding off runs nothing).
+    connect(this, &QAbstractButton::pressed, this, [this] { sinkTo(1); });
+    connect(this, &QAbstractButton::released, this, [this] { sinkTo(0); });
+}
+
+void GameButton::sinkTo(double target) {
+    if (target == sinkTarget_ && !sinkTicker_->isActive() && sink_ == target) return;
+    sinkTarget_ = target;
+    sinkFrom_ = sink_;
+    if (AppTheme::instance().reduceMotion.peek()) {
+        sinkTicker_->stop();
+        sink_ = target;
+        update();
+        return;
+    }
+    sinkTicker_->start();
 }
 
 GameButton::GameButton(QString label, std::function<void()> tap, std::optional<ArcadePalette> palette, bool quiet, QWidget* parent)
@@ -98,7 +133,7 @@ void GameButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double drop = isDown() ? kButtonDrop : 0;
+    const double drop = sink_ * kButtonDrop;
     QRectF face = all.adjusted(0, 0, 0, -kButtonDrop).translated(0, drop);
     if (!quiet_) {
         const QColor base = QColor::fromRgbF(palette_.shade.redF() * (1 - kBaseDarken), palette_.shade.greenF() * (1 - kBaseDarken),
@@ -160,20 +195,41 @@ GameMessageLine::GameMessageLine(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(48);
     setMaximumHeight(58);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    fadeTicker_ = new platform::Ticker(this);
+    connect(fadeTicker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        fade_ = std::min(1.0, double(ms) / kFadeMs);
+        if (fade_ >= 1) fadeTicker_->stop();
+        update();
+    });
 }
 
 void GameMessageLine::setInputs(const QString& root, const QString& meaning, const QString& hint, int hintSerial) {
     const bool newFound = (root != root_ || meaning != meaning_) && !meaning.isEmpty();
     const bool newHint = serial_ >= 0 && (hintSerial != serial_ || (hint != hint_ && !hint.isEmpty()));
     if (serial_ >= 0 && hintSerial > serial_) playGameSound(GameSound::hint);
+    const QString before = text();
+    const QColor beforeColour = colour();
     if (newFound) showHint_ = false;
     else if (newHint) showHint_ = true;
     root_ = root;
     meaning_ = meaning;
     hint_ = hint;
     serial_ = hintSerial;
+    if (text() != before) {
+        oldText_ = before;
+        oldColour_ = beforeColour;
+        if (AppTheme::instance().reduceMotion.peek() || !isVisible()) {
+            fade_ = 1;
+            fadeTicker_->stop();
+        } else {
+            fade_ = 0;
+            fadeTicker_->start();
+        }
+    }
     update();
 }
+
+QColor GameMessageLine::colour() const { return showsHint() ? kGold : kGreen; }
 
 bool GameMessageLine::showsHint() const {
     const bool found = !root_.isEmpty() && !meaning_.isEmpty();
@@ -187,11 +243,15 @@ QString GameMessageLine::text() const {
 }
 
 void GameMessageLine::paintEvent(QPaintEvent*) {
-    const QString shown = text();
-    if (shown.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = showsHint() ? kGold : kGreen;
+    // The old text fades out as the new one fades in; an empty line draws nothing.
+    if (fade_ < 1 && !oldText_.isEmpty()) drawLine(p, oldText_, oldColour_, 1 - fade_);
+    if (!text().isEmpty()) drawLine(p, text(), colour(), fade_);
+}
+
+void GameMessageLine::drawLine(QPainter& p, const QString& shown, const QColor& colour, double opacity) const {
+    p.setOpacity(opacity);
     p.setFont(cairo(kLineTextSize, QFont::ExtraBold));
     const int maxWidth = std::max(0, width() - kLineSpareWidth);
     const QFontMetrics m(p.font());

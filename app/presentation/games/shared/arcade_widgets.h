@@ -24,10 +24,12 @@ namespace app {
 
 enum class RoundStage { required, bonus };
 
-// The game's filled button (or the quiet one) that sinks 5 onto its base while pressed.
+// The game's filled button (or the quiet one) that sinks 5 onto its base while pressed (over
+// 80 ms), the filled one with a soft shadow in its accent.
 class GameButton : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr qint64 kSinkMs = 80;
     GameButton(QString label, ArcadePalette palette, bool quiet, std::function<void()> tap, QWidget* parent = nullptr);
     // Filled in the palette's gradient when a palette is given and quiet is not set; the quiet
     // outlined button otherwise.
@@ -36,13 +38,20 @@ public:
     QSize sizeHint() const override;
     bool isQuiet() const { return quiet_; }
     const ArcadePalette& arcadePalette() const { return palette_; }
+    // How far the face has sunk, 0 (raised) to 1 (on its base).
+    double sink() const { return sink_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void sinkTo(double target);
     ArcadePalette palette_;
     bool quiet_;
+    double sink_ = 0;
+    double sinkFrom_ = 0;
+    double sinkTarget_ = 0;
+    platform::Ticker* sinkTicker_ = nullptr;
 };
 
 // Moves its child sideways (two and a half swings over 340 ms) whenever the trigger takes a new
@@ -75,18 +84,28 @@ class GameMessageLine : public QWidget {
     Q_OBJECT
 public:
     explicit GameMessageLine(QWidget* parent = nullptr);
+    static constexpr qint64 kFadeMs = 220;
     void setInputs(const QString& root, const QString& meaning, const QString& hint, int hintSerial);
     QString text() const;
     bool showsHint() const;
+    // 0 when a new text has just come, 1 once the old one has faded away.
+    double fade() const { return fade_; }
     QSize sizeHint() const override { return {320, 58}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    QColor colour() const;
+    void drawLine(QPainter& p, const QString& text, const QColor& colour, double opacity) const;
     QString root_, meaning_, hint_;
     int serial_ = -1;
     bool showHint_ = false;
+    // The text that fades out while the new one fades in.
+    QString oldText_;
+    QColor oldColour_;
+    double fade_ = 1;
+    platform::Ticker* fadeTicker_ = nullptr;
 };
 
 // Done against total in a rounded bar, with the gold bonus-time tag in the bonus stage.

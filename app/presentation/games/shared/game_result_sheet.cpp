@@ -77,11 +77,6 @@ constexpr int kBalanceLine = 30;
 constexpr int kBalancePadX = 16;
 constexpr int kBalancePadY = 8;
 // The badges
-const QColor kStreakFrom = QColor::fromRgba(0xFFFF9F45);
-constexpr int kStreakIcon = 17;
-constexpr int kStreakTextSize = 13;
-constexpr int kStreakPadX = 14;
-constexpr int kStreakPadY = 6;
 constexpr int kBadgeGap = 8;
 constexpr int kNewBestTextSize = 15;
 constexpr int kNewBestIcon = 20;
@@ -385,44 +380,6 @@ ArcadeConfetti::ArcadeConfetti(QWidget* sheet) : platform::ConfettiBurst(sheet) 
 void ArcadeConfetti::burst() {
     ++bursts_;
     fire(QPointF(width() / 2.0, 0), arcadeThrow());
-}
-
-// ---- StreakBadge
-
-StreakBadge::StreakBadge(int streak, QWidget* parent) : QWidget(parent), streak_(streak) {
-    setFont(cairo(kStreakTextSize, QFont::Black));
-    setAccessibleName(text());
-    setObjectName(QStringLiteral("streakBadge"));
-}
-
-QString StreakBadge::text() const { return QStringLiteral("تتابع ×") + gameNumber(streak_); }
-
-QSize StreakBadge::sizeHint() const {
-    const QFontMetrics m(font());
-    return {m.horizontalAdvance(text()) + kStreakIcon + 4 + 2 * kStreakPadX, std::max(m.height(), kStreakIcon) + 2 * kStreakPadY};
-}
-
-void StreakBadge::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(Qt::NoPen);
-    p.setBrush(alpha(kGold, 0.18));
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    const QRectF pill = r.adjusted(1.5, 1.5, -1.5, -1.5);
-    QLinearGradient g(pill.topLeft(), pill.topRight());
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    g.setColorAt(rtl ? 1 : 0, kStreakFrom);
-    g.setColorAt(rtl ? 0 : 1, kGold);
-    p.setBrush(g);
-    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    const int textWidth = fontMetrics().horizontalAdvance(text());
-    const double start = (width() - (textWidth + kStreakIcon + 4)) / 2.0;
-    const QRectF icon(rtl ? width() - start - kStreakIcon : start, (height() - kStreakIcon) / 2.0, kStreakIcon, kStreakIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("flame")), Qt::white, icon);
-    p.setPen(Qt::white);
-    p.setFont(font());
-    p.drawText(QRectF(rtl ? start : start + kStreakIcon + 4, 0, textWidth, height()), Qt::AlignCenter, text());
 }
 
 // ---- NewBestBadge

@@ -7,6 +7,7 @@
 // from the same frame, body, stars, count-up, balance panel, team board and confetti.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/game_hud.h"
 #include "platform/views/effects.h"
 
 #include <QStringList>
@@ -105,22 +106,6 @@ public:
 
 private:
     int bursts_ = 0;
-};
-
-// The badge of the round's best streak: a fire icon and "تتابع ×" with the streak on a warm pill.
-class StreakBadge : public QWidget {
-    Q_OBJECT
-public:
-    explicit StreakBadge(int streak, QWidget* parent = nullptr);
-    int streak() const { return streak_; }
-    QString text() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    int streak_;
 };
 
 // "نتيجة قياسية جديدة!" with a gold trophy, under a gold-white-gold sweep every 1.6 s.

@@ -10,6 +10,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
 
 #include <QApplication>
@@ -232,7 +233,7 @@ void GameRoundView::refresh() {
     const QStringList& found = c->foundRoots.get();
     progress_->setProgress(int(found.size()), progressTotal(), stageIsBonus() ? RoundStage::bonus : RoundStage::required,
                            progressLabel());
-    strip_->setRoots(found, stripSlots());
+    strip_->setRoots(found, stripSlots(), !ended);
     const QString& notice = c->hintMessage.get();
     message_->setInputs(c->lastRoot.get(), c->lastMeaning.get(), notice.isEmpty() ? restingMessage() : notice, c->hintsUsed.peek());
     endButtons_->setVisible(ended);
@@ -252,6 +253,12 @@ void GameRoundView::confirmEarlyEnd() {
         QCoro::Task<> ending = c->endRoundEarly();
         co_await std::move(ending);
     }(self, c, look_.palette);
+}
+
+void GameRoundView::wireEndSheetActions(GameResultInputs& in) {
+    GameRoundController* c = controller_.get();
+    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
+    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
 }
 
 void GameRoundView::showEndSheet() {

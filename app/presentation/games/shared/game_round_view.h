@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace app {
 
 class FoundRootsStrip;
+struct GameResultInputs;
 class GameButton;
 class GameMessageLine;
 class GameProgressLine;
@@ -108,6 +109,9 @@ protected:
     // What the message line says while no hint or notice is pending.
     virtual QString restingMessage() const { return {}; }
     void confirmEarlyEnd();
+    // The end sheet's "new round" and review actions: each closes the open sheet, then asks the
+    // round controller (nothing once the view is gone).
+    void wireEndSheetActions(GameResultInputs& in);
 
     Look look_;
 

@@ -219,6 +219,16 @@ GameScaffold::~GameScaffold() {
 
 bool GameScaffold::isDrifting() const { return drift_->isActive(); }
 
+QColor GameScaffold::shownTopColor() const {
+    const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
+    return mix(topFrom_, topTo_, k);
+}
+
+QColor GameScaffold::shownHaloColor() const {
+    const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
+    return mix(haloFrom_, haloTo_, k);
+}
+
 void GameScaffold::setDriftPhase(double t) {
     phase_ = t;
     update();
@@ -252,8 +262,8 @@ void GameScaffold::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
-    const QColor top = mix(topFrom_, topTo_, k);
-    const QColor halo = mix(haloFrom_, haloTo_, k);
+    const QColor top = shownTopColor();
+    const QColor halo = shownHaloColor();
     const double haloAlpha = haloAlphaFrom_ + (haloAlphaTo_ - haloAlphaFrom_) * k;
 
     QLinearGradient base(0, 0, 0, height());

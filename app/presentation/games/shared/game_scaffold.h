@@ -55,6 +55,9 @@ public:
     static QColor topColorFor(const std::optional<QColor>& tint);
 
     bool isDrifting() const;
+    // The backdrop's top colour and halo as painted now (a turn colour blends in over 420 ms).
+    QColor shownTopColor() const;
+    QColor shownHaloColor() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

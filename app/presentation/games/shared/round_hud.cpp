@@ -1,12 +1,19 @@
 #include "app/presentation/games/shared/round_hud.h"
 
 #include "app/data/services/game_points.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_hud.h"
+#include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/views/curves.h"
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +38,19 @@ const QColor kInk = QColor::fromRgba(0xFF0C0B1A);
 constexpr int kPillHeight = 52;
 constexpr int kPillMaxWidth = 132;
 constexpr int kPillRadius = 16;
+constexpr int kPillSide = 10;
+constexpr int kScoreTop = 8;
+constexpr int kStarSize = 18;
+constexpr int kStarGap = 5;
+constexpr int kScoreSize = 18;
+constexpr int kBalanceSize = 11;
+constexpr int kBadgeAbove = 12;
+constexpr int kBadgePastEnd = 6;
 // The timer
 constexpr int kRingStroke = 5;
 constexpr int kSecondsSize = 21;
 constexpr int kStopBadge = 26;
+constexpr double kRingGlowSigma = 3;
 // The hint button
 constexpr int kHintHeight = 52;
 // The row
@@ -56,11 +72,6 @@ QFont cairo(double size, QFont::Weight weight) {
 QColor alpha(QColor c, double a) {
     c.setAlphaF(float(a));
     return c;
-}
-
-int balanceTotal() {
-    auto& registry = platform::Registry::instance();
-    return registry.isRegistered<GamePointsService>() ? registry.find<GamePointsService>()->totalPoints.peek() : 0;
 }
 
 }  // namespace
@@ -114,17 +125,121 @@ QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsL
 HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
     setFixedHeight(kPillHeight);
     setMaximumWidth(kPillMaxWidth);
+    auto* column = new QVBoxLayout(this);
+    // The score sits a little low, clear of the streak badge over the top corner.
+    column->setContentsMargins(kPillSide, kScoreTop, kPillSide, 2);
+    column->setSpacing(0);
+    auto* scoreRow = new QHBoxLayout;
+    scoreRow->setSpacing(kStarGap);
+    scoreRow->addStretch(1);
+    auto* star = new platform::SvgIconView(appIconPath(QStringLiteral("star-filled")), kGold, kStarSize);
+    star->setAttribute(Qt::WA_TransparentForMouseEvents);
+    scoreRow->addWidget(star, 0, Qt::AlignVCenter);
+    count_ = new ArcadeCount(cairo(kScoreSize, QFont::Black), Qt::white);
+    scoreRow->addWidget(count_, 0, Qt::AlignVCenter);
+    scoreRow->addStretch(1);
+    column->addLayout(scoreRow, 1);
+    balance_ = new PointsBalanceLine(kBalanceSize);
+    column->addWidget(balance_);
+    badge_ = new StreakBadge(0);
+    badge_->hide();
+}
+
+HudScorePill::~HudScorePill() {
+    if (badge_ && badge_->parent() != this) delete badge_;
 }
 
 QSize HudScorePill::sizeHint() const { return {kPillMaxWidth, kPillHeight}; }
+
+StreakBadge* HudScorePill::streakBadge() const { return badge_; }
 
 void HudScorePill::setScore(int score, int streak) {
     if (!first_ && score > score_) playGameSound(GameSound::correct);
     first_ = false;
     score_ = score;
+    const bool hadStreak = streak_ >= 2;
     streak_ = streak;
+    count_->setValue(score);
     setAccessibleName(gameNumber(score));
+    if (badge_) {
+        if (streak_ >= 2) {
+            // Back from no streak, the badge slides in afresh.
+            if (!hadStreak) badge_->setStreak(0);
+            badge_->setStreak(streak_);
+        } else {
+            // A broken streak takes the badge away at once.
+            badge_->setStreak(streak_);
+        }
+        attachBadge();
+    }
     update();
+}
+
+bool HudScorePill::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize: attachBadge(); break;
+    default: break;
+    }
+    return handled;
+}
+
+bool HudScorePill::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange: attachBadge(); break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void HudScorePill::attachBadge() {
+    if (!badge_) return;
+    // The round's stage, else the game page, else the pill's own parent.
+    QWidget* host = nullptr;
+    for (QWidget* w = parentWidget(); w && !host; w = w->parentWidget())
+        if (w->property("gameStageView").toBool()) host = w;
+    for (QWidget* w = parentWidget(); w && !host; w = w->parentWidget())
+        if (qobject_cast<GameScaffold*>(w)) host = w;
+    if (!host) host = parentWidget();
+    if (!host) return;
+    if (badge_->parentWidget() != host) {
+        badge_->setParent(host);
+        for (const QPointer<QWidget>& w : std::as_const(watched_))
+            if (w) w->removeEventFilter(this);
+        watched_.clear();
+        for (QWidget* w = parentWidget(); w && w != host; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            watched_ << w;
+        }
+    }
+    placeBadge();
+}
+
+void HudScorePill::placeBadge() {
+    QWidget* host = badge_->parentWidget();
+    if (!host || host == this) return;
+    if (streak_ < 2 || !isVisibleTo(host) || !host->isVisible()) {
+        badge_->hide();
+        return;
+    }
+    const QRect pill(mapTo(host, QPoint(0, 0)), size());
+    const QSize box = badge_->sizeHint();
+    const int room = StreakBadge::kGlowRoom;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Over the top end corner: 12 above the top, 6 past the end edge.
+    const int x = rtl ? pill.left() - kBadgePastEnd - room : pill.right() + 1 + kBadgePastEnd + room - box.width();
+    badge_->setLayoutDirection(layoutDirection());
+    badge_->setGeometry(x, pill.top() - kBadgeAbove - room, box.width(), box.height());
+    badge_->show();
+    badge_->raise();
 }
 
 void HudScorePill::paintEvent(QPaintEvent*) {
@@ -137,31 +252,32 @@ void HudScorePill::paintEvent(QPaintEvent*) {
     p.setBrush(g);
     p.setPen(QPen(alpha(palette_.accent, 0.45), 1));
     p.drawRoundedRect(r, kPillRadius, kPillRadius);
-    p.setFont(cairo(18, QFont::Black));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(r.left(), r.top() + 4, r.width(), 26), Qt::AlignCenter, QStringLiteral("★ ") + gameNumber(score_));
-    p.setFont(cairo(11, QFont::ExtraBold));
-    p.setPen(kGold);
-    p.drawText(QRectF(r.left(), r.top() + 28, r.width(), 18), Qt::AlignCenter, QStringLiteral("الرصيد ") + gameNumber(balanceTotal()));
-    if (streak_ >= 2) {
-        const QString badge = QStringLiteral("تتابع ×") + gameNumber(streak_);
-        p.setFont(cairo(11, QFont::Black));
-        const int w = p.fontMetrics().horizontalAdvance(badge) + 14;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF b(rtl ? 0 : width() - w, 0, w, 18);
-        QLinearGradient bg(b.topLeft(), b.topRight());
-        bg.setColorAt(0, QColor::fromRgba(0xFFFF9F45));
-        bg.setColorAt(1, kGold);
-        p.setBrush(bg);
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(b, 9, 9);
-        p.setPen(Qt::white);
-        p.drawText(b, Qt::AlignCenter, badge);
-    }
 }
 
 RoundTimer::RoundTimer(ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
     setFixedSize(kSize, kSize);
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
+}
+
+double RoundTimer::shownRingScale() const {
+    if (scaleAt_ < 0) return scaleTo_;
+    const double t = std::clamp(double(now_ - scaleAt_) / kBeatMs, 0.0, 1.0);
+    return scaleFrom_ + (scaleTo_ - scaleFrom_) * platform::Curves::easeOut.transform(t);
+}
+
+double RoundTimer::shownFraction() const {
+    if (fractionAt_ < 0) return fractionTo_;
+    const double t = std::clamp(double(now_ - fractionAt_) / kFractionMs, 0.0, 1.0);
+    return fractionFrom_ + (fractionTo_ - fractionFrom_) * platform::Curves::easeOut.transform(t);
+}
+
+void RoundTimer::frame(qint64 ms) {
+    now_ = ms;
+    if (scaleAt_ >= 0 && now_ - scaleAt_ >= kBeatMs) scaleAt_ = -1;
+    if (fractionAt_ >= 0 && now_ - fractionAt_ >= kFractionMs) fractionAt_ = -1;
+    if (scaleAt_ < 0 && fractionAt_ < 0) ticker_->stop();
+    update();
 }
 
 void RoundTimer::setTime(int secondsLeft, int totalSeconds, int score) {
@@ -169,6 +285,31 @@ void RoundTimer::setTime(int secondsLeft, int totalSeconds, int score) {
     left_ = secondsLeft;
     total_ = totalSeconds;
     score_ = score;
+    const double scale = ringScale();
+    const double fraction = total_ >= 1 ? std::clamp(double(left_) / std::max(1, total_), 0.0, 1.0) : 0.0;
+    if (!timed_ || AppTheme::instance().reduceMotion.peek()) {
+        // The first time shown as it is; under reduce motion always.
+        timed_ = total_ >= 1;
+        scaleFrom_ = scaleTo_ = scale;
+        fractionFrom_ = fractionTo_ = fraction;
+        scaleAt_ = fractionAt_ = -1;
+        ticker_->stop();
+    } else {
+        if (!ticker_->isActive()) {
+            now_ = 0;
+            ticker_->start();
+        }
+        if (scale != scaleTo_) {
+            scaleFrom_ = shownRingScale();
+            scaleTo_ = scale;
+            scaleAt_ = now_;
+        }
+        if (fraction != fractionTo_) {
+            fractionFrom_ = shownFraction();
+            fractionTo_ = fraction;
+            fractionAt_ = now_;
+        }
+    }
     if (total_ >= 1 && wentDown && left_ >= 1 && left_ <= 10) playGameSound(GameSound::tick);
     if (endEarly_)
         setAccessibleName(QStringLiteral("إنهاء الجولة الآن، وكسب ") + gameNumber(GameEconomy::earlyEndBonus(left_, score_)) +
@@ -202,16 +343,22 @@ void RoundTimer::paintEvent(QPaintEvent*) {
         return;
     }
     const QColor ring = isRed() ? kRed : palette_.accent;
+    const double scale = shownRingScale();
     p.translate(box.center());
-    p.scale(ringScale(), ringScale());
+    p.scale(scale, scale);
     p.translate(-box.center());
     const double radius = kSize / 2.0 - 3 - kRingStroke / 2.0;
     const QRectF circle(box.center().x() - radius, box.center().y() - radius, 2 * radius, 2 * radius);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(255, 255, 255, 26), kRingStroke));
     p.drawEllipse(circle);
-    const double fraction = std::clamp(double(left_) / std::max(1, total_), 0.0, 1.0);
+    const double fraction = shownFraction();
     if (fraction > 0) {
+        // A soft halo under the arc stands for its blur.
+        for (int i = 3; i >= 1; --i) {
+            p.setPen(QPen(alpha(ring, 0.12), kRingStroke + i * kRingGlowSigma * 0.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(circle, 90 * 16, int(fraction * 360 * 16));
+        }
         p.setPen(QPen(ring, kRingStroke, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(circle, 90 * 16, int(fraction * 360 * 16));
     }

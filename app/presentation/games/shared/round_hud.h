@@ -8,61 +8,98 @@
 #include "app/presentation/games/shared/multi_team_round.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
+
+namespace platform {
+class Ticker;
+}
 
 #include <functional>
 #include <optional>
 
 namespace app {
 
+class ArcadeCount;
+class PointsBalanceLine;
+class StreakBadge;
+
 // "سيُحتسب الوقت المتبقي كنقاط إضافية: +N نقطة", or that nothing is left to earn.
 QString endRoundMessage(int score, int secondsLeft);
 // Asks whether to end the round now; true when the player chose to.
 QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsLeft);
 
+// The round's score (counting up to each new value) over the player's balance, in the game's
+// colours; at a streak of 2 or more the streak badge hangs over its top end corner. The badge
+// stands on the round's stage (or page) rather than inside the pill, so that it can stick out.
 class HudScorePill : public QWidget {
     Q_OBJECT
 public:
     HudScorePill(ArcadePalette palette, QWidget* parent = nullptr);
+    ~HudScorePill() override;
     // Plays the correct sound when the score rises.
     void setScore(int score, int streak);
     int score() const { return score_; }
     bool showsStreak() const { return streak_ >= 2; }
+    ArcadeCount* count() const { return count_; }
+    PointsBalanceLine* balanceLine() const { return balance_; }
+    StreakBadge* streakBadge() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void attachBadge();
+    void placeBadge();
     ArcadePalette palette_;
     int score_ = 0;
     int streak_ = 0;
     bool first_ = true;
+    ArcadeCount* count_ = nullptr;
+    PointsBalanceLine* balance_ = nullptr;
+    QPointer<StreakBadge> badge_;
+    QList<QPointer<QWidget>> watched_;
 };
 
+// The ring beats (260 ms each way) in the last ten seconds and its arc follows the time left
+// over 600 ms; ringScale is where the beat is going, shownRingScale where it stands.
 class RoundTimer : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kSize = 66;
+    static constexpr qint64 kBeatMs = 260;
+    static constexpr qint64 kFractionMs = 600;
     RoundTimer(ArcadePalette palette, QWidget* parent = nullptr);
     // Plays the tick once for each second down into 10..1; a total below 1 is no limit.
     void setTime(int secondsLeft, int totalSeconds, int score);
     void setEndEarly(std::function<void()> action);
     bool isRed() const { return total_ >= 1 && left_ <= 10; }
     double ringScale() const { return total_ >= 1 && left_ <= 10 && left_ % 2 != 0 ? 1.12 : 1.0; }
+    double shownRingScale() const;
+    // The arc's share of the circle as drawn now.
+    double shownFraction() const;
     QSize sizeHint() const override { return {kSize, kSize}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void frame(qint64 ms);
     ArcadePalette palette_;
     int left_ = 0;
     int total_ = 0;
     int score_ = 0;
     std::function<void()> endEarly_;
+    platform::Ticker* ticker_ = nullptr;
+    qint64 now_ = 0;
+    double scaleFrom_ = 1, scaleTo_ = 1, fractionFrom_ = 0, fractionTo_ = 0;
+    qint64 scaleAt_ = -1, fractionAt_ = -1;
+    bool timed_ = false;
 };
 
 class HintButton : public QAbstractButton {

@@ -3,6 +3,8 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/centring_scroller.h"
+#include "app/presentation/games/shared/game_hud.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
@@ -202,24 +204,42 @@ FoundRootsStrip::FoundRootsStrip(std::function<void(QString)> openRoot, QWidget*
     layout->setContentsMargins(16, 4, 16, 4);
     flow_ = new ChipFlow;
     layout->addWidget(flow_);
+    line_ = new CentringScroller;
+    line_->setFixedHeight(kLineHeight);
+    line_->hide();
+    layout->addWidget(line_);
     layout->addStretch(1);
 }
 
-void FoundRootsStrip::setRoots(const QStringList& found, int slotCount) {
-    if (found == found_ && slotCount == slots_) return;
-    found_ = found;
-    slots_ = slotCount;
+QList<QWidget*> FoundRootsStrip::makeChips() const {
     QList<QWidget*> chips;
-    for (const QString& root : found)
-        chips << new ArcadeRootChip(root, true, false, false, [this, root] {
-            if (openRoot_) openRoot_(root);
+    for (const QString& root : found_)
+        chips << new ArcadeRootChip(root, true, false, false, [open = openRoot_, root] {
+            if (open) open(root);
         });
-    const int hidden = std::clamp(slotCount - int(found.size()), 0, kMaxHidden);
+    const int hidden = std::clamp(slots_ - int(found_.size()), 0, kMaxHidden);
     for (int i = 0; i < hidden; ++i) chips << new ArcadeRootChip(QString(), false, false, true, {});
-    flow_->setChips(chips);
+    return chips;
 }
 
-int FoundRootsStrip::chipCount() const { return int(flow_->chips().size()); }
+void FoundRootsStrip::setRoots(const QStringList& found, int slotCount, bool wrap) {
+    if (found == found_ && slotCount == slots_ && wrap == wrap_) return;
+    found_ = found;
+    slots_ = slotCount;
+    wrap_ = wrap;
+    flow_->setVisible(wrap);
+    line_->setVisible(!wrap);
+    if (wrap) {
+        line_->setItems({});
+        flow_->setChips(makeChips());
+        return;
+    }
+    flow_->setChips({});
+    // The newest found root is kept in view.
+    line_->setItems(makeChips(), found_.isEmpty() ? std::nullopt : std::optional<int>(int(found_.size()) - 1));
+}
+
+int FoundRootsStrip::chipCount() const { return int(wrap_ ? flow_->chips().size() : line_->items().size()); }
 
 int FoundRootsStrip::hiddenCount() const { return chipCount() - int(found_.size()); }
 
@@ -288,6 +308,8 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
 
 void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringList& missed, const QString& selected,
                                         const QString& meaning) {
+    // Another root's card cross-fades into the new one.
+    if (selected != selected_) FadeOutCover::over(explanationCard_);
     selected_ = selected;
     headline_->setText(QStringLiteral("جميع الحلول (") + gameNumber(found.size() + missed.size()) + QStringLiteral(")"));
     if (selected.isEmpty()) {

@@ -67,21 +67,31 @@ private:
     bool teamMode_ = false;
 };
 
-// The found roots as chips, then hidden chips for the roots still asked for (at most 24).
+class CentringScroller;
+
+// The found roots as chips, then hidden chips for the roots still asked for (at most 24): in
+// centred lines while the round runs, in one line 58 high that keeps the newest in view once
+// it has ended.
 class FoundRootsStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxHidden = 24;
+    static constexpr int kLineHeight = 58;
     FoundRootsStrip(std::function<void(QString)> openRoot, QWidget* parent = nullptr);
-    void setRoots(const QStringList& found, int slotCount);
+    void setRoots(const QStringList& found, int slotCount, bool wrap = true);
     int chipCount() const;
     int hiddenCount() const;
+    bool wraps() const { return wrap_; }
+    CentringScroller* line() const { return line_; }
 
 private:
+    QList<QWidget*> makeChips() const;
     std::function<void(QString)> openRoot_;
     ChipFlow* flow_;
+    CentringScroller* line_;
     QStringList found_;
     int slots_ = -1;
+    bool wrap_ = true;
 };
 
 // Every solution of the ended round: tap one to see it on the board.

@@ -170,6 +170,9 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     outer->addWidget(scroll);
 }
 
+const QString kLeaderboardSignInText = QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
+                                                      "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم.");
+
 QWidget* leaderboardSignInInvite(const QString& text) {
     auto* button = leaderboardButton(QStringLiteral("تسجيل الدخول"), false, [] {
         if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
@@ -193,8 +196,7 @@ QWidget* leaderboardEmptyState(const QString& title, const QString& text, std::f
 
 QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retry) {
     if (error == ChallengesError::signedOut)
-        return leaderboardSignInInvite(QStringLiteral("نتائجك محفوظة على جهازك بالفعل.\n"
-                                                      "سجّل الدخول لترفعها إلى اللوحة وتنافس لاعبي Tavrel حول العالم."));
+        return leaderboardSignInInvite(kLeaderboardSignInText);
     if (error == ChallengesError::unauthorized)
         return leaderboardSignInInvite(QStringLiteral("انتهت صلاحية جلستك.\nسجّل الدخول من جديد لعرض ترتيبك."));
     const LeaderboardFailureTexts texts = leaderboardFailureTexts(error);

@@ -28,6 +28,8 @@ public:
                        QWidget* button = nullptr, QWidget* parent = nullptr);
 };
 
+// The invitation's words on both boards and for a signed-out error.
+extern const QString kLeaderboardSignInText;
 // Opens "/auth".
 QWidget* leaderboardSignInInvite(const QString& text);
 // With a refresh action, the quiet "تحديث" button.

@@ -2,6 +2,9 @@
 // Escape closing the page; offscreen.
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/game_turn_tint.h"
+#include "platform/time/clock.h"
+
+#include <QCoreApplication>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,4 +80,37 @@ TEST(GameStage, TintedBackdropAndEscape) {
         EXPECT_EQ(backs, 1);
     }
     EXPECT_FALSE(gameTurnTint().peek());  // the next page starts untinted
+}
+
+TEST(GameStage, ATurnColourBlendsIntoTheBackdropOnTheClockAndTheDotsDrift) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    gameTurnTint() = std::nullopt;
+    GameScaffold page(QStringLiteral("شبكة الجذور"), kPalette, new QWidget);
+    page.resize(800, 600);
+    page.show();
+    auto step = [&](qint64 ms) {
+        for (qint64 done = 0; done < ms; done += 16) {
+            QCoreApplication::processEvents();
+            clock.advance(16);
+        }
+        QCoreApplication::processEvents();
+    };
+    step(200);
+    EXPECT_EQ(page.shownTopColor(), QColor::fromRgba(0xFF191734));
+    EXPECT_EQ(page.shownHaloColor(), kPalette.glow);
+    const double phase = page.driftPhase();
+    EXPECT_GT(phase, 0);
+
+    const QColor team = QColor::fromRgba(0xFF4FA8F7);
+    gameTurnTint() = team;
+    step(112);
+    const QColor midway = page.shownTopColor();
+    EXPECT_NE(midway, QColor::fromRgba(0xFF191734));
+    EXPECT_NE(midway, GameScaffold::topColorFor(team));
+    step(400);
+    EXPECT_EQ(page.shownTopColor(), GameScaffold::topColorFor(team));
+    EXPECT_EQ(page.shownHaloColor(), team);
+    EXPECT_GT(page.driftPhase(), phase);  // the dots went on rising
+    gameTurnTint() = std::nullopt;
 }
