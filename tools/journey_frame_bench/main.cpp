@@ -3,7 +3,9 @@
 //   - frame times while a card is dragged (median and 95th percentile), the deck of root name
 //     cards against the same deck of plain labels;
 //   - the time to build, lay out and first paint one card with a long Markdown meaning (the
-//     stack card and the root name card's preview), against a plain label of the same text.
+//     stack card and the root name card's preview), against a plain label of the same text;
+//   - the time to repaint a root name card at rest (its glass chips, glowing name and preview),
+//     as a hover or a meaning's source change asks, against a plain label.
 //   journey_frame_bench [--frames N] [--builds N]
 
 #include "app/data/repositories/learning.repository.h"
@@ -64,6 +66,22 @@ std::vector<double> buildTimes(int rounds, Build build) {
         std::unique_ptr<QWidget> w(build());
         w->resize(560, 900);
         w->grab();
+        out.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return out;
+}
+
+// Milliseconds per repaint of a shown widget, each in a turn of its own (as on screen).
+std::vector<double> repaintTimes(QWidget* w, int rounds) {
+    w->resize(560, 900);
+    w->show();
+    QApplication::processEvents();
+    std::vector<double> out;
+    for (int r = 0; r < rounds; ++r) {
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w->repaint();
         out.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return out;
@@ -150,5 +168,13 @@ int main(int argc, char** argv) {
                return new app::RootNameCard(o);
            }),
            buildTimes(builds, label));
+    {
+        app::RootNameCard::Options o;
+        o.root = cards[0].first();
+        o.controller = c.get();
+        app::RootNameCard card(o);
+        std::unique_ptr<QWidget> plainLabel(label());
+        report("repaint one root name card at rest", repaintTimes(&card, builds), repaintTimes(plainLabel.get(), builds));
+    }
     return 0;
 }

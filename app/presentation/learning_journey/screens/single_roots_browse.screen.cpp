@@ -4,6 +4,7 @@
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -51,12 +52,15 @@ constexpr double kNeighbourShrink = 0.14;
 constexpr int kArrowInset = 4;
 constexpr double kArrowDisabledOpacity = 0.45;
 constexpr int kArrowFadeMs = 150;
+constexpr double kArrowRingAlpha = 0.18;
 constexpr int kDotsMs = 300;
 // The cards
 constexpr int kCardRadius = 20;
 constexpr int kCardPadding = 16;
 constexpr int kChipGap = 8;
 constexpr int kDetailsHeight = 40;
+constexpr int kCardScrollInsetH = 3;
+constexpr int kCardScrollInsetV = 10;
 // The level badge
 constexpr QRgb kLearned = 0xFF1DB88A;
 constexpr QRgb kReview = 0xFFE07B00;
@@ -134,7 +138,8 @@ public:
     CarouselArrow(bool pointsLeft, QString tooltip)
         : IconButton(pointsLeft ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), 22, 44) {
         setToolTip(tooltip);
-        setFill([](const ThemeData& t) { return t.colorScheme.surface; });
+        // Raised a little off the surface, so that it reads as a button over a neighbour's text.
+        setFill([](const ThemeData& t) { return lerpColor(t.colorScheme.surface, t.colorScheme.onSurface, t.isDark() ? 0.12 : 0.03); });
         effect_ = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(effect_);
     }
@@ -152,6 +157,17 @@ public:
                   [this](double v) { effect_->setOpacity(v); });
     }
     double opacity() const { return effect_->opacity(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        IconButton::paintEvent(e);
+        const ThemeData& t = AppTheme::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(withAlpha(t.colorScheme.onSurface, kArrowRingAlpha), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 
 private:
     QGraphicsOpacityEffect* effect_;
@@ -334,9 +350,9 @@ QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     auto* card = new RaisedCard;
     card->setObjectName(QStringLiteral("browseCarouselCard"));
     auto* outer = new QVBoxLayout(card);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The scroll bar stays inside the rounded outline.
+    outer->setContentsMargins(kCardScrollInsetH, kCardScrollInsetV, kCardScrollInsetH, kCardScrollInsetV);
     auto* inner = new QWidget;
-    inner->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     col->setSpacing(12);
@@ -383,6 +399,7 @@ QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(inner);
+    inner->setAutoFillBackground(false);  // the scroll area turns it on; the card's surface shows
     outer->addWidget(scroll);
     return card;
 }

@@ -2,6 +2,11 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/views/svg_icon.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPushButton>
 
 namespace app {
 
@@ -59,6 +64,10 @@ QString moveKeyHint(SwipeDeckAction move) {
     return {};
 }
 
+namespace {
+constexpr int kIconGap = 6;
+}  // namespace
+
 QPushButton* journeyButton(const QString& label, const QString& icon, const char* variant, bool iconAfter,
                            std::function<QColor(const ThemeData&)> colorOf, int iconSize) {
     auto* b = new QPushButton(label);
@@ -68,11 +77,21 @@ QPushButton* journeyButton(const QString& label, const QString& icon, const char
     // over puts it after the label (the label still shapes right to left).
     if (iconAfter) b->setLayoutDirection(Qt::LeftToRight);
     if (!icon.isEmpty()) {
-        b->setIconSize(QSize(iconSize, iconSize));
-        auto tint = [b, icon, colorOf, iconSize, filled = !(variant && *variant)] {
+        // The style sets the icon flush against the label: the picture carries the gap on the
+        // label's side (after the icon in right-to-left, before it when turned over).
+        b->setIconSize(QSize(iconSize + kIconGap, iconSize));
+        auto tint = [b, icon, colorOf, iconSize, iconAfter, filled = !(variant && *variant)] {
             const ThemeData& t = AppTheme::of(b);
             const QColor c = colorOf ? colorOf(t) : (filled ? t.colorScheme.onPrimary : t.colorScheme.primary);
-            b->setIcon(QIcon(platform::SvgIcon::pixmap(appIconPath(icon), c, QSize(iconSize, iconSize), 2.0)));
+            const QPixmap glyph = platform::SvgIcon::pixmap(appIconPath(icon), c, QSize(iconSize, iconSize), 2.0);
+            QPixmap padded(QSize(iconSize + kIconGap, iconSize) * glyph.devicePixelRatio());
+            padded.setDevicePixelRatio(glyph.devicePixelRatio());
+            padded.fill(Qt::transparent);
+            {
+                QPainter p(&padded);
+                p.drawPixmap(QPointF(iconAfter ? 0 : kIconGap, 0), glyph);
+            }
+            b->setIcon(QIcon(padded));
         };
         tint();
         onThemeChanged(b, tint);

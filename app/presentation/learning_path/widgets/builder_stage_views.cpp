@@ -14,6 +14,7 @@
 #include "platform/views/ticker.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,7 @@ constexpr int kHeroPadH = 16;
 constexpr int kHeroPadV = 12;
 constexpr int kHeroLabelSize = 12;
 constexpr int kHeroFieldSize = 17;
+constexpr int kHeroFieldRoom = 8;
 // The stage card.
 constexpr int kCardRadius = 16;
 constexpr int kCardPadH = 14;
@@ -100,9 +102,11 @@ BuilderNameHero::BuilderNameHero(LearningPathBuilderController& controller, QWid
     field_->setObjectName(QStringLiteral("planNameField"));
     field_->setPlaceholderText(review ? QStringLiteral("خطة مراجعتي") : QStringLiteral("رحلتي المخصصة"));
     field_->setFrame(false);
-    field_->setProperty("variant", "bare");
+    field_->setProperty("role", "bare");
     field_->setFont(pathFont(this, kHeroFieldSize, QFont::Bold));
-    field_->setStyleSheet(QStringLiteral("QLineEdit{border:none;background:transparent;padding:2px 0;}"));
+    // A line edit clips its text to its own height: room for the marks above the letters (the
+    // hamza over an alif reaches above the font's ascent).
+    field_->setMinimumHeight(QFontMetrics(field_->font()).height() + 2 * kHeroFieldRoom);
     LearningPathBuilderController* c = &controller;
     connect(field_, &QLineEdit::textChanged, this, [c](const QString& text) { c->nameText = text; });
     // The keyboard's done action: leave the field.

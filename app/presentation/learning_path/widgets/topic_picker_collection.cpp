@@ -226,6 +226,8 @@ QSize TopicCollectionView::sizeHint() const { return {360, 400}; }
 void TopicCollectionView::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
+    // Texts that start with a number ("8 جذر") take the view's direction, not their first character's.
+    p.setLayoutDirection(layoutDirection());
     painted_ = 0;
     if (topics_.isEmpty()) return;
     const ThemeData& t = AppTheme::of(this);

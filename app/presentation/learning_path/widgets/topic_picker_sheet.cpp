@@ -476,7 +476,9 @@ QWidget* TopicPickerSheet::buildIndexContent() {
         field->setObjectName(QStringLiteral("pickerSearch"));
         field->setPlaceholderText(QStringLiteral("ابحث عن سورة…"));
         field->setClearButtonEnabled(true);
-        field->setFixedHeight(kSearchHeight);
+        // At least this high; taller when the font asks, so that marks above the letters (the
+        // hamza over an alif) are not cut off by the field's padding.
+        field->setMinimumHeight(kSearchHeight);
         field->setText(searchText_);
         connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { setSearchText(text); });
         searchField_ = field;

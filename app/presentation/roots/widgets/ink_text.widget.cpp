@@ -87,6 +87,9 @@ void InkText::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(opacity_);
     p.setFont(font_);
+    // A painter lays text out left to right unless told: a wrapped sentence takes the widget's
+    // direction, so that its closing full stop ends it on the left in right-to-left text.
+    if (wrap_) p.setLayoutDirection(layoutDirection());
     const ThemeData& theme = AppTheme::of(this);
     const int flags = int(align_) | (wrap_ ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
     QRectF box = rect();
@@ -113,7 +116,7 @@ const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& col
                             .arg(dpr)
                             .arg(color.rgba())
                             .arg(glowSigma_)
-                            .arg(flags)
+                            .arg(flags | (wrap_ && layoutDirection() == Qt::RightToLeft ? 1 << 30 : 0))
                             .arg(font_.key(), text_);
     if (key == glowKey_ && !glowImage_.isNull()) return glowImage_;
     // Shared by all names: a card is built afresh when it comes to the top of a deck, with the
@@ -130,6 +133,7 @@ const QImage& InkText::glowImage(const QSizeF& box, int flags, const QColor& col
     {
         QPainter g(&img);
         g.setFont(font_);
+        if (wrap_) g.setLayoutDirection(layoutDirection());
         g.setPen(color);
         g.drawText(QRectF(QPointF(0, 0), box), flags, text_);
     }

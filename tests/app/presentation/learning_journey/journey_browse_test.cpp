@@ -132,6 +132,26 @@ TEST_F(BrowseTest, TheCarouselsCardShareAndItsShrunkNeighbours) {
     EXPECT_LE(narrow->pager()->width(), 600);
 }
 
+TEST_F(BrowseTest, TheCarouselCardShowsItsOutlineOnBothSidesInBothThemes) {
+    for (const bool dark : {false, true}) {
+        AppTheme::instance().mode = dark ? ThemeMode::dark : ThemeMode::light;
+        ASSERT_TRUE(QTest::qWaitFor([dark] { return AppTheme::instance().current().isDark() == dark; }));
+        auto s = open(rootsOf(3), 1120);
+        s->toggleMode();
+        QApplication::processEvents();
+        QWidget* card = s->pager()->page(0);
+        ASSERT_TRUE(card);
+        const QImage shot = card->grab().toImage();
+        const int y = shot.height() / 2;
+        // The scroll area inside keeps to the card, so nothing paints over the rim: both sides
+        // show it, apart from the surface within.
+        const QRgb start = shot.pixel(0, y), end = shot.pixel(shot.width() - 1, y), inside = shot.pixel(shot.width() / 2, 6);
+        EXPECT_EQ(start, end) << dark;
+        EXPECT_NE(end, inside) << dark;
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+}
+
 TEST_F(BrowseTest, ArrowsDotsAndKeysMoveOneCardAtATime) {
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);

@@ -295,7 +295,12 @@ TEST_F(PlanBuilderScreenTest, Screenshots) {
             c.addTopic(topic(302, 21, "الصدق", 9));
             c.addTopicType(QStringLiteral("العبادات"), 15, 22);
             s->nameField()->setText(QStringLiteral("رحلة الأخلاق"));
+            // The settled picture: the preview has counted the roots left outside the stages and
+            // the number has run up to it.
+            EXPECT_TRUE(FakeService::waitUntil([&] { settle(); return c.remainingCount() == 1642 - 9; }));
+            FakeService::waitUntil([] { return false; }, 700);
             settle();
+            if (auto* remaining = s->findChild<BuilderRemainingCard*>()) EXPECT_NE(remaining->numberText(), "1642");
             EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("plan_builder_%1_%2.png").arg(look).arg(width)));
             nav().pop();
             settle();
