@@ -313,6 +313,7 @@ QWidget* progressSectionBody(QWidget* parent, double topInset) {
     box->setSpacing(0);
     box->addWidget(new ProgressTabBody(ToolTourKeys{}, content));
     area->setWidget(content);
+    content->setAutoFillBackground(false);  // setWidget turns it on
     return area;
 }
 

@@ -44,8 +44,9 @@ StatisticsScreen::StatisticsScreen(QWidget* parent) : QWidget(parent) {
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     content_ = new QWidget;
-    content_->setAutoFillBackground(false);
     scroll_->setWidget(content_);
+    // The page's gradient shows through the list (setWidget turns the fill on).
+    content_->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
     auto* outer = new QVBoxLayout(content_);

@@ -498,6 +498,8 @@ QList<std::pair<QString, double>> LearningLogCard::shownRoots() const {
 
 void LearningLogCard::relayout() {
     const bool side = mode_ == LearningLogMode::split && width() >= kSplitFrom;
+    parts_->periodBar->setVisible(mode_ != LearningLogMode::stacked);
+    headerPeriod_->setVisible(mode_ == LearningLogMode::stacked);
     if (layoutBuilt_ && side == sideBySide_) return;
     layoutBuilt_ = true;
     sideBySide_ = side;

@@ -21,6 +21,7 @@ namespace {
 // The card.
 constexpr double kRadius = 20;
 constexpr int kPadding = 16;
+constexpr int kShadowRoom = 8;  // below the panel, for its shadow
 constexpr double kSurfaceOpacity = 0.94;
 constexpr int kTitleHeight = 24;
 constexpr int kTitleGap = 13;
@@ -118,7 +119,7 @@ int NumbersCard::heightForWidth(int w) const {
     if (shown_.isEmpty()) return 0;
     const int n = columnsAt(w);
     const int rows = int((shown_.size() + n - 1) / n);
-    return kPadding + kTitleHeight + kTitleGap + rows * kCellHeight + (rows - 1) * (2 * kRowLineGap + 1) + kPadding;
+    return kPadding + kTitleHeight + kTitleGap + rows * kCellHeight + (rows - 1) * (2 * kRowLineGap + 1) + kPadding + kShadowRoom;
 }
 
 QSize NumbersCard::sizeHint() const {
@@ -180,8 +181,8 @@ void NumbersCard::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(1, 1, -1, -1);
-    paintSoftShadow(p, panel, kRadius, QColor(0, 0, 0, dark ? 0x40 : 0x10), 4, 12);
+    const QRectF panel = QRectF(rect()).adjusted(1, 1, -1, -1 - kShadowRoom);
+    paintSoftShadow(p, panel, kRadius, QColor(0, 0, 0, dark ? 0x40 : 0x10), 3, 8);
     p.setPen(QPen(dark ? withAlpha(Qt::white, 0.07) : withAlpha(Qt::black, 0.06), 1));
     p.setBrush(withAlpha(theme.colorScheme.surface, kSurfaceOpacity));
     p.drawRoundedRect(panel, kRadius, kRadius);
@@ -235,6 +236,7 @@ void NumbersCard::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(rtl ? textX : textX + learnedW, y, textW - learnedW, kCountHeight), align, QStringLiteral("\u200E") + total);
         y += kCountHeight + kBarGap;
         const QRectF bar(textX, y, textW, kBarHeight);
+        p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(light, kIconTint));
         p.drawRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
         const double fillW = bar.width() * fractionOf(g) * growth_;

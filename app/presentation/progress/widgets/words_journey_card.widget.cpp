@@ -31,7 +31,8 @@ const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
 constexpr int kChipSize = 30;
 constexpr double kChipIcon = 16;
 constexpr int kChipGap = 9;
-constexpr int kHeaderHeight = 38;
+constexpr int kHeaderHeight = 44;
+constexpr int kTitleLine = 24;
 constexpr double kPlaceholderW = 44;
 constexpr double kPlaceholderH = 20;
 // The bar.
@@ -49,7 +50,7 @@ constexpr int kLegendLineHeight = 16;
 // The link.
 constexpr int kLinkGap = 4;
 constexpr int kLinkHeight = 18;
-constexpr int kRetryHeight = 36;
+constexpr int kRetryHeight = 44;
 
 const QString kLrm = QStringLiteral("\u200E");
 const QString kTag = QStringLiteral("WordsJourneyCard");
@@ -170,11 +171,11 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     const double textW = w - kChipSize - kChipGap - percentW - 8;
     const QRectF text(rtl ? percentW + 8 : kChipSize + kChipGap, 0, textW, kHeaderHeight);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(text.adjusted(0, 0, 0, -kHeaderHeight / 2.0), Qt::AlignBottom | start,
+    p.drawText(QRectF(text.left(), 0, text.width(), kTitleLine), Qt::AlignVCenter | start,
                p.fontMetrics().elidedText(QStringLiteral("رحلتك في كلمات القرآن"), Qt::ElideRight, int(textW)));
     p.setFont(theme.textTheme.labelSmall.font());
     p.setPen(theme.appColors.textMuted);
-    p.drawText(text.adjusted(0, kHeaderHeight / 2.0 + 1, 0, 0), Qt::AlignTop | start,
+    p.drawText(QRectF(text.left(), kTitleLine, text.width(), kHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
                p.fontMetrics().elidedText(QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن"), Qt::ElideRight,
                                           int(textW)));
     const QColor placeholder = theme.isDark() ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x2E53564B);
@@ -270,6 +271,7 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
     layout()->addWidget(body_);
     retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"), body_);
     retry_->setProperty("variant", "outlined");
+    retry_->setProperty("size", "compact");
     retry_->hide();
     connect(retry_, &QPushButton::clicked, this, [this] {
         loading_ = true;

@@ -12,6 +12,7 @@
 #include "tests/support/shots.h"
 
 #include <QRandomGenerator>
+#include <QUrlQuery>
 #include <QScrollArea>
 
 namespace progress_testing {
@@ -41,10 +42,22 @@ protected:
             item.learnedAt = now.addDays(-daysAgo).addSecs(-random.bounded(30000));
             history.append(item);
         }
-        learning->history = history;
+        QJsonArray rows;
+        for (int i = 0; i < history.size(); ++i)
+            rows << historyRow(i + 1, *history[i].root, *history[i].level, *history[i].learnedAt);
+        historyRows = rows;
+        service.on("GET", "/v2/progress/history", [this](const FakeRequest& req) {
+            const QUrlQuery q(QString::fromLatin1(req.rawQuery));
+            const int page = q.queryItemValue("page").toInt(), limit = q.queryItemValue("limit").toInt();
+            QJsonArray slice;
+            for (int i = (page - 1) * limit; i < std::min<int>(page * limit, historyRows.size()); ++i) slice << historyRows[i];
+            return FakeResponse::json(QJsonObject{{"data", slice}, {"meta", QJsonObject{{"total", historyRows.size()}}}});
+        });
         QList<std::pair<QString, double>> levels;
         for (int i = 0; i < 900; ++i) levels.append({*all[i * 3 % all.size()].root, QList<double>{1, 2, 3, 4, 0.5}[i % 5]});
+        for (const auto& [r, l] : levels) progressRows << testing_support::progressRow(r, l);
         setProgress(levels);
+        testing_support::runTask(learning->fetchProgressHistory());
         QList<GroupModel> groups;
         const char* names[] = {"مجموع الكلمات", "أسماء الله الحسنى", "الأنبياء", "العبادات", "الأخلاق", "الجنة والنار", "الطبيعة"};
         for (int i = 0; i < 7; ++i)
@@ -85,22 +98,29 @@ protected:
             auto* j = area->findChild<WordsJourneyCard*>();
             return j && !j->isLoading();
         }, 20000);
-        // The whole list, not just the first screen.
-        QWidget* content = area->widget();
-        content->resize(width, content->sizeHint().height());
-        area->resize(width, std::max(900, content->sizeHint().height()));
+        resizeDashboard(area, width);
         return area;
+    }
+    // The whole list, not just the first screen.
+    void resizeDashboard(QWidget* d, int width) {
+        auto* area = static_cast<QScrollArea*>(d);
+        area->resize(width, 900);
+        settle();
+        QWidget* content = area->widget();
+        area->resize(width, std::max(900, content->sizeHint().height()));
+        settle();
     }
 };
 
 TEST_F(ProgressShotsTest, Dashboard) {
     experienced();
+    // One dashboard, widened across its tiers as a window would be, in both themes.
+    QWidget* d = dashboard(600);
     for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = m;
         for (int w : {600, 700, 900, 1280, 1400}) {
-            QWidget* d = dashboard(w);
+            resizeDashboard(d, w);
             shoot(d, QStringLiteral("dashboard-%1").arg(w));
-            delete d;
         }
         for (int w : {420, 1000}) {
             auto* s = new StatisticsScreen(root.get());
@@ -111,6 +131,7 @@ TEST_F(ProgressShotsTest, Dashboard) {
             delete s;
         }
     }
+    delete d;
 }
 
 TEST_F(ProgressShotsTest, LearningLogModesAndViews) {
