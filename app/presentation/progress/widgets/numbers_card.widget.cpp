@@ -57,11 +57,10 @@ QColor withAlpha(QColor c, double a) {
 
 }  // namespace
 
-QString numbersCardIconPath(const std::optional<QString>& iconName) {
-    // Group icon names come from the group icon set; until it is part of the app every group
-    // shows the fallback book.
-    Q_UNUSED(iconName);
-    return appIconPath(QStringLiteral("book-open"));
+OutlineIcon numbersCardIcon(const std::optional<QString>& iconName) {
+    if (iconName)
+        if (std::optional<OutlineIcon> icon = islamicIcon(*iconName)) return *icon;
+    return OutlineIcon(QStringLiteral("book-open"));
 }
 
 NumbersCard::NumbersCard(std::optional<int> columns, QWidget* parent) : QWidget(parent), fixedColumns_(columns) {
@@ -212,7 +211,7 @@ void NumbersCard::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(light, kIconTint));
         p.drawRoundedRect(square, kIconRadius, kIconRadius);
         const QRectF icon(square.center().x() - kIconSize / 2, square.center().y() - kIconSize / 2, kIconSize, kIconSize);
-        platform::SvgIcon::paint(p, numbersCardIconPath(g.icon), light, icon);
+        numbersCardIcon(g.icon).paint(p, icon, light);
 
         const double textW = cell.width() - kIconSquare - kIconGap;
         const double textX = rtl ? cell.left() : cell.left() + kIconSquare + kIconGap;

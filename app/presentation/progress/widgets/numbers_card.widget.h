@@ -4,6 +4,7 @@
 // information. Absent when there is no system group.
 
 #include "app/data/models/group.model.h"
+#include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "platform/views/ticker.h"
 
 #include <QWidget>
@@ -13,7 +14,7 @@
 namespace app {
 
 // The icon drawn for a group's stored icon name (a book for a name the set does not know).
-QString numbersCardIconPath(const std::optional<QString>& iconName);
+OutlineIcon numbersCardIcon(const std::optional<QString>& iconName);
 
 class NumbersCard : public QWidget {
     Q_OBJECT

@@ -223,7 +223,10 @@ TEST_F(NumbersCardTest, SystemGroupsOnlyWithPaletteAndBars) {
     EXPECT_GT(card->cellRect(0).left(), card->cellRect(1).left());
     click(card, card->cellRect(3).center().toPoint());
     EXPECT_EQ(routeNames(), QStringList({"/main", "/group-info"}));
-    EXPECT_EQ(numbersCardIconPath(QStringLiteral("no such icon")), numbersCardIconPath(std::nullopt));
+    EXPECT_EQ(numbersCardIcon(QStringLiteral("no such icon")).asset(), "book-open");
+    EXPECT_EQ(numbersCardIcon(std::nullopt).asset(), "book-open");
+    const QString known = islamicIconSet().first().name;
+    EXPECT_EQ(numbersCardIcon(known), islamicIconSet().first().icon);
 }
 
 using StatisticsScreenTest = ProgressTest;
