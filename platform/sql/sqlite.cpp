@@ -1,5 +1,7 @@
 #include "platform/sql/sqlite.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace platform::sql {
@@ -117,6 +119,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
 Database::~Database() { close(); }
 
 void Database::close() {
+    prepared_.clear();  // finalized before the connection closes
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -146,6 +149,30 @@ QList<Row> Database::query(const QString& sql, const QVariantList& params) {
     while (st.step()) rows.append(st.row());
     return rows;
 }
+
+QList<Row> Database::queryPrepared(const QString& sql, const QVariantList& params) {
+    constexpr std::size_t kKept = 32;
+    auto it = std::find_if(prepared_.begin(), prepared_.end(), [&](const auto& p) { return p.first == sql; });
+    if (it == prepared_.end()) {
+        if (prepared_.size() >= kKept) prepared_.erase(prepared_.begin());
+        prepared_.emplace_back(sql, std::make_unique<Statement>(db_, sql));
+    } else {
+        std::rotate(it, it + 1, prepared_.end());
+    }
+    Statement& st = *prepared_.back().second;
+    QList<Row> rows;
+    try {
+        st.bindAll(params);
+        while (st.step()) rows.append(st.row());
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return rows;
+}
+
+void Database::planWithoutBoundValues() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr); }
 
 std::optional<Row> Database::queryOne(const QString& sql, const QVariantList& params) {
     Statement st(db_, sql);

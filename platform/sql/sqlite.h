@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +78,9 @@ public:
     // Runs one statement; returns the number of changed rows.
     int execute(const QString& sql, const QVariantList& params = {});
     QList<Row> query(const QString& sql, const QVariantList& params = {});
+    // As query(), through a statement kept prepared for the next call with the same text (the
+    // most recent few dozen texts): for queries run at every keystroke.
+    QList<Row> queryPrepared(const QString& sql, const QVariantList& params = {});
     std::optional<Row> queryOne(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -92,6 +96,12 @@ public:
     // Runs fn inside BEGIN (or BEGIN EXCLUSIVE) ... COMMIT; rolls back and rethrows on error.
     void transaction(const std::function<void()>& fn, bool exclusive = false);
 
+    // Plans statements without looking at their bound values. SQLite otherwise prepares a statement
+    // again whenever a bound LIKE pattern changes, to test whether an index range could serve it;
+    // for a connection whose indexes never can (no NOCASE index, case-insensitive LIKE), that is
+    // pure cost, and statements kept prepared stay prepared.
+    void planWithoutBoundValues();
+
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
     void close();
@@ -100,6 +110,8 @@ private:
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     QString path_;
+    // The statements queryPrepared keeps, the most recently used last.
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> prepared_;
 };
 
 // Escapes "%", "_" and "\" so that user text matches itself in LIKE ... ESCAPE '\'.

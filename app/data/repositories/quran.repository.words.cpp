@@ -11,8 +11,11 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace app {
 
@@ -22,9 +25,11 @@ namespace {
 // limit there at once. What is left goes through the forms that match: their ids sorted when they
 // are few, else the words in id order tested against those forms, whichever reads fewer rows.
 constexpr int kDenseWindow = 800;
-// Gathering and sorting the ids of one matching word costs about four times reading one row in
-// id order (measured on the shipped database), which decides between the two reads of the rest.
-constexpr qint64 kIdCostPerRowRead = 4;
+// Gathering the id of one matching word from the form indexes costs about 3/5 of testing one
+// word row in id order (measured on the shipped database), which decides between the two reads
+// of the rest.
+constexpr qint64 kIdCost = 3;
+constexpr qint64 kRowCost = 5;
 constexpr qint64 kWordCount = 83668;
 constexpr int kSimpleLimit = 3;
 constexpr int kPrefixLimit = 5;
@@ -69,14 +74,19 @@ struct WordCollector {
     QStringList order;
     QList<QuranWord> result;
 
-    void collect(const QList<DbRow>& rows) {
+    // Adds the rows not seen yet, at most `most` of them; returns how many it added.
+    qsizetype collect(const QList<DbRow>& rows, qsizetype most = std::numeric_limits<qsizetype>::max()) {
+        qsizetype added = 0;
         for (const DbRow& row : rows) {
+            if (added == most) break;
             const QString location = row.value("location").toString();
             if (seen.contains(location)) continue;
             seen.insert(location);
             order.append(location);
             result.append(QuranWord::fromJson(QJsonObject::fromVariantMap(row)));
+            ++added;
         }
+        return added;
     }
     QString exclusion() const {
         if (order.isEmpty()) return {};
@@ -200,6 +210,70 @@ struct MatchedForms {
     }
 };
 
+// The first `limit` words of a query (in id order, ending in "LIMIT ?") that were not collected
+// yet. The words already collected are skipped here rather than excluded in the SQL, so that each
+// pass keeps one statement text and stays prepared from one keystroke to the next.
+qsizetype collectNew(platform::sql::Database& db, WordCollector& words, const QString& sql, const QVariantList& args,
+                     qsizetype limit) {
+    qsizetype added = 0;
+    qsizetype asked = limit + words.order.size();
+    for (;;) {
+        QVariantList bound = args;
+        bound.append(asked);
+        const auto rows = db.queryPrepared(sql, bound);
+        added += words.collect(rows, limit - added);
+        // Fewer rows than asked: there are no more. Else more of them were collected before than
+        // were counted in (a location shared by several words): ask for more.
+        if (added >= limit || rows.size() < asked) return added;
+        asked *= 2;
+    }
+}
+
+// The ids above the window of the words whose folded simple form or base a pass matches, in id
+// order, read straight from the two indexes.
+std::vector<qint64> matchingIds(platform::sql::Database& db, const MatchedForms& forms) {
+    std::vector<qint64> ids;
+    const QString sides[2] = {
+        QString::fromUtf8("SELECT id FROM word_fold WHERE folded IN (%1)").arg(forms.simple),
+        QString::fromUtf8("SELECT id FROM word WHERE base IN (%1)").arg(forms.base)};
+    const QVariantList args[2] = {forms.simpleArgs, forms.baseArgs};
+    for (int side = 0; side < 2; ++side) {
+        platform::sql::Statement st(db.handle(), sides[side]);
+        st.bindAll(args[side]);
+        while (st.step()) {
+            const qint64 id = st.value(0).toLongLong();
+            if (id > kDenseWindow) ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The rest of a pass through the ids of its matches: their rows are read a few at a time, in id
+// order, until `wanted` new words are collected.
+void collectByIds(platform::sql::Database& db, WordCollector& words, const MatchedForms& forms, const WordQuery& q,
+                  qsizetype wanted) {
+    const std::vector<qint64> ids = matchingIds(db, forms);
+    const QString sql = QString::fromUtf8("SELECT * FROM word w WHERE w.id IN (SELECT value FROM json_each(?))") +
+                        q.typeFilter + QString::fromUtf8(" ORDER BY w.id ASC");
+    std::size_t next = 0;
+    qsizetype added = 0;
+    while (added < wanted && next < ids.size()) {
+        const std::size_t take = std::min(ids.size() - next, std::size_t(wanted - added + words.order.size()));
+        QByteArray list = "[";
+        for (std::size_t i = next; i < next + take; ++i) {
+            if (i > next) list += ',';
+            list += QByteArray::number(ids[i]);
+        }
+        list += ']';
+        next += take;
+        QVariantList args{QString::fromLatin1(list)};
+        args += q.typeArgs;
+        added += words.collect(db.queryPrepared(sql, args), wanted - added);
+    }
+}
+
 // The indexed passes, run on the database thread in one go: each pass depends on the last.
 QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query, bool justRoots) {
     const WordQuery q(query, justRoots);
@@ -214,7 +288,7 @@ QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query
                               "(SELECT form FROM word_form WHERE kind = ? AND (form = ? OR form = ? OR form = ? OR folded = ?))"
                               " AND base IS NOT NULL") +
             q.typeFilter + QString::fromUtf8(" GROUP BY type, base) ORDER BY id ASC");
-        const auto rows = db.query(sql, args);
+        const auto rows = db.queryPrepared(sql, args);
         words.collect(rows);
     }
     // Pass 2: the folded simple form, on its index; ordered by the index's own id so that a common
@@ -222,59 +296,48 @@ QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query
     {
         QVariantList args{q.F};
         args += q.typeArgs;
-        args += words.exclusionArgs();
         const QString sql = QString::fromUtf8("SELECT w.* FROM word_fold f JOIN word w ON w.id = f.id WHERE f.folded = ?") +
-                            q.typeFilter + words.exclusion() +
-                            QString::fromUtf8(" ORDER BY f.id ASC LIMIT %1").arg(kSimpleLimit);
-        const auto rows = db.query(sql, args);
-        words.collect(rows);
+                            q.typeFilter + QString::fromUtf8(" ORDER BY f.id ASC LIMIT ?");
+        collectNew(db, words, sql, args, kSimpleLimit);
     }
     // Passes 3 and 4: the first words of the window by a scan, the rest through the forms that match.
     const std::array<LikePass, 2> likePasses{prefixPass(q), anywherePass(q)};
     for (const LikePass& pass : likePasses) {
-        const QString filters = q.typeFilter + words.exclusion();
-        QVariantList filterArgs = q.typeArgs;
-        filterArgs += words.exclusionArgs();
-
         QVariantList windowArgs{kDenseWindow, pass.simplePattern, pass.basePatterns[0], pass.basePatterns[1]};
-        windowArgs += filterArgs;
+        windowArgs += q.typeArgs;
         const QString windowSql =
             QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id <= ? AND "
                               "(f.folded LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\' OR w.base LIKE ? ESCAPE '\\')") +
-            filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(pass.limit);
-        const auto windowRows = db.query(windowSql, windowArgs);
-        words.collect(windowRows);
-        const qsizetype wanted = pass.limit - windowRows.size();
+            q.typeFilter + QString::fromUtf8(" ORDER BY w.id ASC LIMIT ?");
+        const qsizetype found = collectNew(db, words, windowSql, windowArgs, pass.limit);
+        const qsizetype wanted = pass.limit - found;
         if (wanted <= 0) continue;
 
         const MatchedForms counted(pass, QString::fromUtf8("COALESCE(SUM(words), 0)"));
         const QString countSql =
             QString::fromUtf8("SELECT (%1) + (%2) AS n").arg(counted.simple, counted.base);
-        const auto countRows = db.query(countSql, counted.simpleArgs + counted.baseArgs);
+        const auto countRows = db.queryPrepared(countSql, counted.simpleArgs + counted.baseArgs);
         const qint64 matching = countRows.isEmpty() ? kWordCount : countRows.first().value("n").toLongLong();
         if (matching == 0) continue;
 
         const MatchedForms forms(pass, QString::fromUtf8("form"));
+        // Reading in id order tests about wanted * kWordCount / matching rows; gathering the ids
+        // reads `matching` index entries.
+        if (kRowCost * wanted * kWordCount > kIdCost * matching * matching) {
+            collectByIds(db, words, forms, q, wanted);
+            continue;
+        }
+        // Many words match: read them in id order until the limit is reached.
         QVariantList restArgs{kDenseWindow};
         restArgs += forms.simpleArgs;
         restArgs += forms.baseArgs;
-        restArgs += filterArgs;
-        QString restSql;
-        // Reading in id order costs about wanted * kWordCount / matching rows, gathering the ids
-        // about kIdCostPerRowRead * matching.
-        if (kIdCostPerRowRead * matching * matching > wanted * kWordCount) {
-            // Many words match: read them in id order until the limit is reached.
-            restSql = QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id > ? AND "
-                                        "(f.folded IN (%1) OR w.base IN (%2))")
-                          .arg(forms.simple, forms.base);
-        } else {
-            restSql = QString::fromUtf8("SELECT * FROM word w WHERE id > ? AND id IN (SELECT f.id FROM word_fold f WHERE "
-                                        "f.folded IN (%1) UNION SELECT b.id FROM word b WHERE b.base IN (%2))")
-                          .arg(forms.simple, forms.base);
-        }
-        restSql += filters + QString::fromUtf8(" ORDER BY w.id ASC LIMIT %1").arg(wanted);
-        const auto restRows = db.query(restSql, restArgs);
-        words.collect(restRows);
+        restArgs += q.typeArgs;
+        const QString restSql =
+            QString::fromUtf8("SELECT w.* FROM word w CROSS JOIN word_fold f ON f.id = w.id WHERE w.id > ? AND "
+                              "(f.folded IN (%1) OR w.base IN (%2))")
+                .arg(forms.simple, forms.base) +
+            q.typeFilter + QString::fromUtf8(" ORDER BY w.id ASC LIMIT ?");
+        collectNew(db, words, restSql, restArgs, wanted);
     }
     return words.result;
 }

@@ -102,8 +102,11 @@ QCoro::Task<> DatabaseProviderImpl::init() {
     QString error = co_await copy;
     if (error.isEmpty()) {
         try {
-            worker_ = std::make_unique<platform::sql::DatabaseWorker>(
-                platform::sql::Database::open(dbPath, platform::sql::Database::Mode::ReadOnly));
+            auto db = platform::sql::Database::open(dbPath, platform::sql::Database::Mode::ReadOnly);
+            // No index of this file can serve a LIKE, so its plans need not look at bound patterns
+            // (the word search runs the same statements at every keystroke).
+            db->planWithoutBoundValues();
+            worker_ = std::make_unique<platform::sql::DatabaseWorker>(std::move(db));
             // A file that is not a database fails here rather than in the first query.
             auto check = worker_->run([](platform::sql::Database& db) {
                 db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));

@@ -38,6 +38,34 @@ TEST(Sqlite, LikeEscapingMatchesTextLiterally) {
     }
 }
 
+TEST(Sqlite, PreparedQueriesAnswerEachCallWithItsOwnValues) {
+    QTemporaryDir dir;
+    auto db = Database::open(dir.filePath("t.db"));
+    db->exec("CREATE TABLE t (s TEXT); INSERT INTO t VALUES ('kataba'), ('kitab'), ('qala'), ('qul')");
+    db->planWithoutBoundValues();
+    const QString sql = "SELECT s FROM t WHERE s LIKE ? ESCAPE '\\' ORDER BY s LIMIT ?";
+    const struct {
+        const char* pattern;
+        int limit;
+        QStringList expected;
+    } cases[] = {{"k%", 5, {"kataba", "kitab"}}, {"q%", 1, {"qala"}}, {"%a%", 5, {"kataba", "kitab", "qala"}}, {"x%", 5, {}},
+                 {"k%", 1, {"kataba"}}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            QStringList got;
+            for (const Row& row : db->queryPrepared(sql, {QString::fromUtf8(c.pattern), c.limit})) got << row.value("s").toString();
+            EXPECT_EQ(got, c.expected) << c.pattern << " round " << round;
+        }
+    }
+    // A failing call leaves the kept statement usable, and a change of the schema is seen.
+    EXPECT_THROW(db->queryPrepared(sql, {QString::fromUtf8("k%"), QString::fromUtf8("not a number")}), SqlError);
+    db->exec("INSERT INTO t VALUES ('kutub')");
+    EXPECT_EQ(db->queryPrepared(sql, {QString::fromUtf8("k%"), 5}).size(), 3);
+    db->exec("ALTER TABLE t ADD COLUMN n INTEGER");
+    EXPECT_EQ(db->queryPrepared(sql, {QString::fromUtf8("q%"), 5}).size(), 2);
+    db->close();  // with statements still kept
+}
+
 TEST(Sqlite, FailedTransactionRollsBack) {
     QTemporaryDir dir;
     auto db = Database::open(dir.filePath("t.db"));
