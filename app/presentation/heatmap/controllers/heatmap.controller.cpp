@@ -1,0 +1,139 @@
+#include "app/presentation/heatmap/controllers/heatmap.controller.h"
+
+#include "app/data/models/learning_level_progression.model.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/auth.service.h"
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/errors/app_log.h"
+#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/roots/open_root_details.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+namespace {
+
+const QString kTag = QStringLiteral("Heatmap");
+
+template <typename T>
+std::shared_ptr<T> registered() {
+    auto& reg = platform::Registry::instance();
+    return reg.isRegistered<T>() ? reg.findShared<T>() : nullptr;
+}
+
+}  // namespace
+
+HeatmapController::HeatmapController(std::optional<std::array<int, 3>> initialCounts, QObject* parent)
+    : platform::Controller(parent), initialCounts_(initialCounts) {
+    // The caller's counts stand until the first levels are applied; the total is the number of
+    // roots the shipped data holds.
+    if (initialCounts_) data_.totals = HeatmapTotals::fromLevelCounts(*initialCounts_, kQuranicRootCount);
+}
+
+HeatmapController::~HeatmapController() = default;
+
+void HeatmapController::onInit() {
+    if (auto learning = registered<LearningService>()) {
+        progressWatcher_ = platform::ever(learning->progress, this, [this, weak = std::weak_ptr<LearningService>(learning)] {
+            if (isClosed() || loading.peek() || failed.peek()) return;
+            if (auto l = weak.lock()) applyProgress(l->progress.peek());
+        });
+    }
+    QCoro::Task<> first = loadData();
+    Q_UNUSED(first);
+}
+
+void HeatmapController::onClose() { QObject::disconnect(progressWatcher_); }
+
+QCoro::Task<> HeatmapController::loadData() {
+    auto alive = keepAlive();
+    loading = true;
+    failed = false;
+    hovered = std::nullopt;
+    pinned = std::nullopt;
+    geometries_.clear();
+    normalised_.clear();
+    emit loadStarted();
+
+    std::shared_ptr<RootIndexController> index = registered<RootIndexController>();
+    std::shared_ptr<LearningService> learning = registered<LearningService>();
+    std::shared_ptr<RootsRepository> repository = registered<RootsRepository>();
+    if (index) {
+        QCoro::Task<> loadingRoots = index->loadRoots();
+        co_await std::move(loadingRoots);
+        if (isClosed()) co_return;
+    }
+    // The root index logs and swallows its own failures: no roots after its load is a failed
+    // load here, so the learner gets the retry instead of seven empty bands.
+    if (!index || index->allRoots.isEmpty()) {
+        loading = false;
+        failed = true;
+        co_return;
+    }
+
+    auto* auth = platform::tryFind<AuthService>();
+    if (learning && auth && auth->isLoggedIn.peek()) {
+        QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning->fetchProgress();
+        co_await std::move(fetching);  // a failure leaves the levels the service already holds
+        if (isClosed()) co_return;
+    }
+
+    std::optional<QList<RootsHeatmapSectionModel>> sections;
+    if (repository) {
+        QList<RootsHeatmapSectionModel> request;
+        for (const HeatmapSectionConfig& band : heatmapSections()) request << band.toRequestModel();
+        try {
+            QCoro::Task<QList<RootsHeatmapSectionModel>> posting = repository->fetchHeatmap(request);
+            QList<RootsHeatmapSectionModel> reply = co_await std::move(posting);
+            sections = std::move(reply);
+        } catch (const std::exception& e) {
+            AppLog::debug(kTag, QStringLiteral("band totals unavailable: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            AppLog::debug(kTag, QStringLiteral("band totals unavailable"));
+        }
+        if (isClosed()) co_return;
+    }
+
+    roots_ = sortedByCount(index->allRoots);
+    sections_ = std::move(sections);
+    applyProgress(learning ? learning->progress.peek() : std::nullopt);
+    loading = false;
+    emit loaded();
+}
+
+void HeatmapController::applyProgress(const std::optional<QList<ProgressLevel>>& progress) {
+    data_ = buildHeatmapData(roots_, sections_, progress);
+    revision = revision.peek() + 1;
+}
+
+std::optional<int> HeatmapController::nextBandToLearn() const { return app::nextBandToLearn(data_.bands); }
+
+void HeatmapController::learnBand(int band, bool unlearnedOnly) {
+    if (band < 0 || band >= data_.bands.size()) return;
+    const HeatmapBand& b = data_.bands[band];
+    QCoro::Task<> opening = openLearningJourneyWithRootModelsAsync(b.config.title, rootsToLearn(b, unlearnedOnly));
+    Q_UNUSED(opening);
+}
+
+void HeatmapController::learnNewRoots() {
+    if (const std::optional<int> next = nextBandToLearn()) learnBand(*next, true);
+}
+
+void HeatmapController::learnRoot(const RootModel& root) {
+    QCoro::Task<> opening = openLearningJourneyWithRootModelsAsync(root.root.value_or(QString()), {root});
+    Q_UNUSED(opening);
+}
+
+void HeatmapController::actOnRoot(const RootModel& root, int level) {
+    if (level >= kLevelReading) openRootPage(root.root.value_or(QString()));
+    else learnRoot(root);
+}
+
+void HeatmapController::openRootPage(const QString& root) {
+    if (root.isEmpty()) return;
+    QCoro::Task<> opening = openRootDetails(root, WordCategory::root);
+    Q_UNUSED(opening);
+}
+
+}  // namespace app
