@@ -257,7 +257,7 @@ TEST_F(HeatmapTest, WithTheServiceDownTheRootsStillComeFromTheDevice) {
 }
 
 TEST_F(HeatmapTest, NoRootsIsAFailedLoadAndTheRetryLoads) {
-    withoutOfflineDatabase();
+    indexWithoutRoots();
     HeatmapController& c = openLoaded();
     EXPECT_TRUE(c.failed.peek());
     EXPECT_TRUE(c.bands().isEmpty());

@@ -37,16 +37,17 @@ protected:
         JourneyTest::SetUp();
         if (IsSkipped()) return;
         auto& r = platform::Registry::instance();
+        service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "down"}}, 500); });
         topics = std::make_unique<TopicRepository>(http.get());
         indexService = std::make_shared<RootIndexService>(quranService.get(), topics.get());
         r.put<RootIndexService>(indexService);
         indexController = std::make_shared<RootIndexController>(indexService, quranService, learning, nullptr,
                                                                 std::static_pointer_cast<AuthService>(auth));
         r.put<RootIndexController>(indexController);
+        indexSettled();
         pages = std::make_shared<RootsController>(searchService, quranService, nullptr, nullptr, nullptr);
         r.put<RootsController>(pages);
         nav->nav().addRoute(navtest::page(QString::fromLatin1(kRootDetailsRoute)));
-        service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "down"}}, 500); });
         service.on("POST", "/v2/root/occurrences-aggregation", [this](const FakeRequest&) {
             if (totalsStatus != 200) return FakeResponse::json(QJsonObject{{"message", "down"}}, totalsStatus);
             return FakeResponse::json(totals);
@@ -54,11 +55,35 @@ protected:
     }
     void TearDown() override {
         closeHeatmap();
+        // Its own loads read the suite's storage on workers: they end before the test does.
+        if (indexController) indexSettled();
         auto& r = platform::Registry::instance();
         r.remove<RootsController>({}, true);
         r.remove<RootIndexController>({}, true);
         r.remove<RootIndexService>({}, true);
         JourneyTest::TearDown();
+    }
+
+    // A root index that has read nothing yet, over no offline database: its roots cannot load.
+    void indexWithoutRoots() {
+        withoutOfflineDatabase();
+        auto& r = platform::Registry::instance();
+        r.remove<RootIndexController>({}, true);
+        r.remove<RootIndexService>({}, true);
+        indexService = std::make_shared<RootIndexService>(quranService.get(), topics.get());
+        r.put<RootIndexService>(indexService);
+        indexController = std::make_shared<RootIndexController>(indexService, quranService, learning, nullptr,
+                                                                std::static_pointer_cast<AuthService>(auth));
+        r.put<RootIndexController>(indexController);
+        indexSettled();
+    }
+    void indexSettled() {
+        RootIndexController* c = indexController.get();
+        FakeService::waitUntil([c] {
+            return c->topicIndexesLoaded.peek() && !c->topicIndexDataLoading.peek() &&
+                   (c->topicIndexDataLoaded.peek() || c->topicIndexDataFailed.peek() || !c->openTopicIndex.peek());
+        }, 10000);
+        navtest::settle();
     }
 
     // A heatmap controller registered as the screen registers it (which starts its first load).
