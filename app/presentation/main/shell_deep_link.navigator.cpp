@@ -5,6 +5,7 @@
 #include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
+#include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/practice/open_practice.h"
@@ -51,6 +52,11 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     // The statistics open over whatever is shown.
     if (dynamic_cast<const StatisticsLink*>(t)) {
         openStatisticsScreen();
+        co_return;
+    }
+    // The heatmap opens over whatever is shown, without counts.
+    if (dynamic_cast<const HeatmapLink*>(t)) {
+        openFullHeatmap();
         co_return;
     }
     // The map opens over whatever is shown.

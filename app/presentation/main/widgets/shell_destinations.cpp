@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -105,7 +106,7 @@ QList<ShellDestination> toolsShellDestinations(bool competitionLoaded, CloseActi
         make("tools.map", "map-folded", "خريطة الجذور",
              [close] {
                  run(close);
-                 sayNotYet();
+                 openFullHeatmap();
              }),
     };
     if (competitionLoaded) {
