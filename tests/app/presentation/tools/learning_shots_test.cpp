@@ -2,6 +2,8 @@
 // look at (written to $TAVREL_SHOT_DIR when set).
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/tools/widgets/icon_selector.widget.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/word_image/word_image_detail.screen.h"
 #include "app/presentation/word_image/word_image_list.screen.h"
@@ -10,6 +12,7 @@
 #include "tests/support/shots.h"
 
 #include <QBuffer>
+#include <QVBoxLayout>
 #include <QPainter>
 
 namespace tools_testing {
@@ -123,6 +126,78 @@ TEST_F(LearningShotsTest, LauncherListAndDeckInBothThemes) {
         }
     }
     platform::Registry::instance().remove<ToolsController>({}, true);
+}
+
+// The launcher and the list when every learning request fails.
+TEST_F(LearningShotsTest, LauncherAndListWithTheServiceDown) {
+    if (qEnvironmentVariableIsEmpty("TAVREL_SHOT_DIR")) GTEST_SKIP() << "pictures for a person: set TAVREL_SHOT_DIR";
+    for (const char* path : {"/v2/duo", "/v2/root-photo", "/v2/difference", "/v2/progress"})
+        service.on("GET", QString::fromLatin1(path), [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"message", "down"}}, 503);
+        });
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        navtest::settle();
+        LearningScreen& s = open(QSize(700, 1000));
+        FakeService::waitUntil([] { return false; }, 600);
+        EXPECT_TRUE(testing_support::saveShot(shoot(&s), QStringLiteral("launcher_700_down%1.png").arg(suffix(mode))));
+        closeScreen();
+        auto* list = new WordImageListScreen;
+        list->resize(420, 800);
+        list->show();
+        FakeService::waitUntil([&] { return !learning->isLoadingRootPhotos.peek(); }, 3000);
+        EXPECT_TRUE(testing_support::saveShot(shoot(list), QStringLiteral("list_420_down%1.png").arg(suffix(mode))));
+        delete list;
+        navtest::settle();
+    }
+}
+
+// The icon sheet at 420 and the group sheet's icon row as a bottom sheet (420) and as a dialog
+// (1000), in both themes.
+class IconGroupChoice final : public GroupIconChoice {
+public:
+    const platform::Rx<std::optional<QString>>& chosenGroupIcon() const override { return chosen; }
+    void setGroupIcon(const QString& name) override { chosen = std::optional<QString>(name); }
+    platform::Rx<std::optional<QString>> chosen;
+};
+
+TEST_F(LearningShotsTest, IconSheetAndSelectorInBothThemes) {
+    if (qEnvironmentVariableIsEmpty("TAVREL_SHOT_DIR")) GTEST_SKIP() << "pictures for a person: set TAVREL_SHOT_DIR";
+    IconGroupChoice choice;
+    choice.chosen = QString("brain");
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        root->resize(420, 860);
+        navtest::settle();
+        IconGridBottomSheet::open(QString("sparkles"));
+        FakeService::waitUntil([] { return false; }, 300);
+        EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_420%1.png").arg(suffix(mode))));
+        if (auto* sheet = root->findChild<IconGridBottomSheet*>()) {
+            sheet->setQuery(QStringLiteral("علم"));
+            navtest::settle();
+            EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_420_search%1.png").arg(suffix(mode))));
+            closeAppSheet(sheet);
+        }
+        navtest::settle();
+        for (auto [width, pres] : {std::pair{420, AppSheetPresentation::bottom}, std::pair{1000, AppSheetPresentation::dialog}}) {
+            root->resize(width, 860);
+            navtest::settle();
+            AppSheetOptions o;
+            o.presentation = pres;
+            o.surfaceBackground = true;
+            showAppSheet([&choice] {
+                auto* box = new QWidget;
+                auto* l = new QVBoxLayout(box);
+                l->setContentsMargins(16, 16, 16, 16);
+                l->addWidget(new AllIconSelector(AllIconSelector::defaultQuickIcons(), &choice));
+                return box;
+            }, o);
+            FakeService::waitUntil([] { return false; }, 300);
+            EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_selector_%1%2.png").arg(width).arg(suffix(mode))));
+            if (auto* selector = root->findChild<AllIconSelector*>()) closeAppSheet(selector);
+            navtest::settle();
+        }
+    }
 }
 
 }  // namespace
