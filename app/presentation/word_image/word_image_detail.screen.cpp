@@ -91,7 +91,8 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(int(kPlateInset), int(kPlateInset), int(kPlateInset), 0);
         row->setSpacing(int(kPlateGap));
-        QLabel* word = textLabel(photo_.word, appTextTheme().titleLarge, TextTone::onSurface, Qt::AlignRight | Qt::AlignVCenter, false);
+        // Absolute: a label of Arabic text mirrors a plain right alignment to the left.
+        QLabel* word = textLabel(photo_.word, appTextTheme().titleLarge, TextTone::onSurface, Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, false);
         word->setObjectName(QStringLiteral("wordImage.plate.word"));
         word->setStyleSheet(QStringLiteral("color: #2F4857;"));
         word->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -99,7 +100,7 @@ public:
         RootNameWidget::Options o;
         o.text = photo_.root;
         o.style = appTextTheme().titleMedium.withWeight(400);
-        o.textAlign = Qt::AlignRight | Qt::AlignVCenter;
+        o.textAlign = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
         o.spacedLetters = true;
         o.color = [](const ThemeData&) { return withAlpha(kPlateInk, 0.55); };
         auto* root = new RootNameWidget(o, this);
@@ -219,6 +220,9 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     setObjectName(QStringLiteral("wordImageDeckCard"));
     setLayoutDirection(Qt::RightToLeft);
     AppTheme::setLocalTheme(this, AppTheme::light());
+    // The painted parts read the local theme; the labels and buttons take their tones from a
+    // style sheet, so the light theme's own sheet keeps their text readable on the light card.
+    setStyleSheet(AppTheme::light().styleSheet());
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("wordImage.frame"));
     plate_ = new Plate(photo_, frame_);
@@ -240,24 +244,24 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     column->setSpacing(0);
     const TextStyle labelStyle = appTextTheme().bodyMedium.withWeight(700);
     if (!photo_.description.isEmpty()) {
-        QLabel* label = textLabel(QStringLiteral("المعنى"), labelStyle, TextTone::primary, Qt::AlignRight);
+        QLabel* label = textLabel(QStringLiteral("المعنى"), labelStyle, TextTone::primary, Qt::AlignLeading);
         column->addWidget(label);
         column->addSpacing(6);
-        QLabel* meaning = textLabel(photo_.description, appTextTheme().bodyMedium.withHeight(1.75), TextTone::onSurfaceVariant, Qt::AlignRight);
+        QLabel* meaning = textLabel(photo_.description, appTextTheme().bodyMedium.withHeight(1.75), TextTone::onSurfaceVariant, Qt::AlignLeading);
         meaning->setObjectName(QStringLiteral("wordImage.meaning"));
         meaning->setTextFormat(Qt::PlainText);  // service texts never run as markup
         column->addWidget(meaning);
         column->addSpacing(14);
     }
     if (ayah_) {
-        QLabel* label = textLabel(QStringLiteral("الشاهد القرآني"), labelStyle, TextTone::primary, Qt::AlignRight);
+        QLabel* label = textLabel(QStringLiteral("الشاهد القرآني"), labelStyle, TextTone::primary, Qt::AlignLeading);
         column->addWidget(label);
         column->addSpacing(6);
         AyahCardSettings s;
         s.ayah = *ayah_;
         s.sourceTag = QStringLiteral("word-image");
         s.fontSize = 16;
-        s.textAlign = Qt::AlignRight;
+        s.textAlign = Qt::AlignLeading;
         s.backgroundColor = AppTheme::light().scaffoldBackground;
         auto* card = new AyahCard(s);
         card->setObjectName(QStringLiteral("wordImage.ayah"));

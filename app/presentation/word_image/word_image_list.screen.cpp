@@ -132,7 +132,7 @@ void WordImageGrid::paintEvent(QPaintEvent* e) {
         p.fillPath(shape, veil);
         p.setFont(wordFont);
         p.setPen(Qt::white);
-        QTextOption o(Qt::AlignRight | Qt::AlignTop);
+        QTextOption o(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);  // right whatever the text's direction
         o.setTextDirection(Qt::RightToLeft);
         o.setWrapMode(QTextOption::NoWrap);
         const QRectF text = r.adjusted(kWordInset, kWordInset - 6, -kWordInset, 0);

@@ -12,6 +12,7 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/loading_arc.widget.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -25,16 +26,10 @@ namespace app {
 
 namespace {
 
-// Group icons by key; a key outside the set (or none) shows the folder.
+// A stored name is drawn through the group icon set; an unknown one gets the folder.
 QString groupIconName(const std::optional<QString>& key) {
-    static const QHash<QString, QString> known{{QStringLiteral("book"), QStringLiteral("book")},
-                                               {QStringLiteral("quran"), QStringLiteral("quran")},
-                                               {QStringLiteral("mosque"), QStringLiteral("mosque")},
-                                               {QStringLiteral("school"), QStringLiteral("school")},
-                                               {QStringLiteral("star"), QStringLiteral("medal")},
-                                               {QStringLiteral("trophy"), QStringLiteral("trophy")}};
-    if (!key) return QStringLiteral("folder");
-    return known.value(*key, QStringLiteral("folder"));
+    const std::optional<OutlineIcon> icon = key ? islamicIcon(*key) : std::nullopt;
+    return icon ? icon->asset() : QStringLiteral("folder");
 }
 
 void syncGroupRootsLocally(qint64 id, const QStringList& roots) {

@@ -1,3 +1,4 @@
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/word_image/word_image_detail.screen.h"
 #include "app/presentation/word_image/word_image_list.screen.h"
 #include "app/presentation/word_image/widgets/word_image_photo.h"
@@ -249,6 +250,29 @@ TEST_F(WordImageTest, ALeftSwipeShowsTheHintForThreeSecondsAfterTheLastAttempt) 
     clock.advance(600);
     navtest::settle();
     EXPECT_FALSE(d.isBackHintShown());
+}
+
+}  // namespace
+}  // namespace tools_testing
+
+namespace tools_testing {
+namespace {
+
+// The card is drawn in the light theme: in the dark theme its texts keep the light colours.
+TEST_F(WordImageTest, TheCardsTextsKeepTheLightColoursInTheDarkTheme) {
+    AppTheme::instance().install();
+    const int transition = AppTheme::instance().transitionMs;
+    AppTheme::instance().transitionMs = 0;
+    AppTheme::instance().mode = ThemeMode::dark;
+    navtest::settle();
+    WordImageDetailScreen& d = openDeck(photos(2), 0);
+    auto* meaning = d.findChild<QLabel*>("wordImage.meaning");
+    ASSERT_NE(meaning, nullptr);
+    meaning->ensurePolished();
+    EXPECT_EQ(meaning->palette().color(QPalette::WindowText), AppTheme::light().colorScheme.onSurfaceVariant);
+    EXPECT_NE(meaning->palette().color(QPalette::WindowText), AppTheme::dark().colorScheme.onSurfaceVariant);
+    AppTheme::instance().mode = ThemeMode::system;
+    AppTheme::instance().transitionMs = transition;
 }
 
 }  // namespace
