@@ -9,6 +9,7 @@
 #include "app/presentation/games/memory/memory_game.screen.h"
 #include "app/presentation/games/seek/seek_game.screen.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
+#include "app/presentation/games/quranic/quranic_game.screen.h"
 #include "app/presentation/games/crossword/crossword_game.screen.h"
 #include "platform/navigation/nav.h"
 
@@ -53,6 +54,7 @@ QList<GameInfo>& games() {
             else if (g.id == QLatin1String("root_seek")) g.builder = makeSeekGameScreen;
             else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
             else if (g.id == QLatin1String("odd_one_out")) g.builder = makeOddOneOutGameScreen;
+            else if (g.id == QLatin1String("quranic_sort")) g.builder = makeQuranicGameScreen;
             else if (g.id == QLatin1String("crossword")) g.builder = makeCrosswordGameScreen;
         return true;
     }();
