@@ -5,6 +5,7 @@
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/circle/circle_game.screen.h"
 #include "app/presentation/games/grid/grid_game.screen.h"
+#include "app/presentation/games/guess_root/guess_root_game.screen.h"
 #include "app/presentation/games/matrix/matrix_game.screen.h"
 #include "app/presentation/games/memory/memory_game.screen.h"
 #include "app/presentation/games/seek/seek_game.screen.h"
@@ -55,6 +56,7 @@ QList<GameInfo>& games() {
             else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
             else if (g.id == QLatin1String("odd_one_out")) g.builder = makeOddOneOutGameScreen;
             else if (g.id == QLatin1String("quranic_sort")) g.builder = makeQuranicGameScreen;
+            else if (g.id == QLatin1String("guess_root")) g.builder = [] { return new GuessRootGameScreen; };
             else if (g.id == QLatin1String("crossword")) g.builder = makeCrosswordGameScreen;
         return true;
     }();
