@@ -15,6 +15,7 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
+#include <QAbstractButton>
 #include <QtTest/QTest>
 
 using namespace app;
