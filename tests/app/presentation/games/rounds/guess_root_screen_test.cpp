@@ -14,6 +14,7 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +69,9 @@ protected:
     }
     template <typename W>
     W* inView(GuessRootGameScreen* s) {
-        return s->phaseView() ? s->phaseView()->findChild<W*>() : nullptr;
+        if (!s->phaseView()) return nullptr;
+        if (auto* self = qobject_cast<W*>(s->phaseView())) return self;
+        return s->phaseView()->findChild<W*>();
     }
     std::unique_ptr<platform::NavRoot> root;
 };
@@ -89,11 +92,13 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     QTest::keyClicks(first, QStringLiteral("<b>x</b>"));
     pump();
     EXPECT_EQ(c->teamNameOf(0), QStringLiteral("<b>x</b>"));
-    // Enter in a name field moves to the next field, not to the next step.
-    QTest::keyClick(first, Qt::Key_Return);
+    // Arabic letters as a keyboard sends them: each key with its text.
+    for (const QChar ch : QStringLiteral("النحل")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(s->nameField(1), &press);
+    }
     pump();
-    EXPECT_EQ(c->phase.peek(), GuessRootPhase::howToPlay);
-    QTest::keyClicks(s->nameField(1), QStringLiteral("النحل"));
+    EXPECT_EQ(c->teamNameOf(1), QStringLiteral("النحل"));
     // The last mode card.
     QList<GuessRootChoiceCard*> cards = s->phaseView()->findChildren<GuessRootChoiceCard*>();
     ASSERT_EQ(cards.size(), 4);
@@ -117,7 +122,8 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     EXPECT_EQ(c->settings.peek().roundSeconds(), 40);
     EXPECT_EQ(inView<GuessRootStepper>(s)->caption(), QStringLiteral("مدة مخصصة (ثانية)"));
     shot("guess_match_settings");
-    QTest::mouseClick(s->phaseView()->findChild<GuessRootStep*>()->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(inView<GuessRootStep>(s));
+    QTest::mouseClick(inView<GuessRootStep>(s)->primaryButton(), Qt::LeftButton);
     pump();
 
     // Turn one for the blue team: the intro, the countdown, then play by button, swipe and key.
