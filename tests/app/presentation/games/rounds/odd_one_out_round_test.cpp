@@ -9,6 +9,7 @@
 #include "platform/sql/sqlite.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
+#include <QHash>
 #include <QSet>
 
 using namespace app;
@@ -248,15 +249,12 @@ TEST_F(OddOneOutRoundTest, SuraMembersOccurOnlyInTheNamedSuraOfTheShippedDatabas
     // Straight from the shipped database's occurrences, not from the pool's own map.
     const auto db = platform::sql::Database::open(QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(kSeedDatabaseAsset),
                                                   platform::sql::Database::Mode::ReadOnly);
-    auto surasOf = [&](const QString& root) {
-        QSet<int> suras;
-        for (const platform::sql::Row& row : db->query(QStringLiteral("SELECT DISTINCT h.surah_id AS s FROM offline_lemma_occurrence_hits h "
-                                                                      "JOIN offline_lemma_occurrences o ON o.id = h.lemma_occurrence_id "
-                                                                      "WHERE o.root_key = ?"),
-                                                       {RootPoolService::rootKey(root)}))
-            suras.insert(row.value(QStringLiteral("s")).toInt());
-        return suras;
-    };
+    // Every root's suras, keyed as the pool keys roots (its hamza forms folded).
+    QHash<QString, QSet<int>> surasByKey;
+    for (const platform::sql::Row& row : db->query(QStringLiteral("SELECT DISTINCT o.root_key AS r, h.surah_id AS s FROM offline_lemma_occurrence_hits h "
+                                                                  "JOIN offline_lemma_occurrences o ON o.id = h.lemma_occurrence_id")))
+        surasByKey[RootPoolService::rootKey(row.value(QStringLiteral("r")).toString())].insert(row.value(QStringLiteral("s")).toInt());
+    auto surasOf = [&](const QString& root) { return surasByKey.value(RootPoolService::rootKey(root)); };
     auto c = begin(GameDifficulty::hard);
     int seen = 0;
     for (int deal = 0; deal < 40 && seen < 4; ++deal) {
