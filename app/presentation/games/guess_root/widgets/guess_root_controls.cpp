@@ -384,15 +384,15 @@ void TeamNamePlate::paintEvent(QPaintEvent*) {
     if (score_) {
         p.setPen(withAlpha(Qt::white, 0.75));
         p.setFont(guessRootFont(15, QFont::Bold));
-        const QString prefix = QStringLiteral("نقاطكم: ");
+        const QString prefix = QStringLiteral("نقاطكم:");
         const QString number = QString::number(*score_);
         const QFontMetricsF m(p.font());
-        const double pw = m.horizontalAdvance(prefix), nw = m.horizontalAdvance(number);
-        const double left = (width() - pw - nw) / 2;
+        const double pw = m.horizontalAdvance(prefix), gap = m.horizontalAdvance(QLatin1Char(' ')), nw = m.horizontalAdvance(number);
+        const double left = (width() - pw - gap - nw) / 2;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         // The words at the start side, the number after them in the team colour.
-        const QRectF words(rtl ? left + nw : left, nameHeight + 2, pw, 24);
-        const QRectF digits(rtl ? left : left + pw, nameHeight + 2, nw, 24);
+        const QRectF words(rtl ? left + nw + gap : left, nameHeight + 2, pw, 24);
+        const QRectF digits(rtl ? left : left + pw + gap, nameHeight + 2, nw, 24);
         p.drawText(words, Qt::AlignCenter, prefix);
         p.setPen(style_.light);
         p.drawText(digits, Qt::AlignCenter, number);

@@ -7,17 +7,22 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 
+#include "platform/views/svg_icon.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace app {
 
 namespace {
 
 // The round end
+constexpr int kPortraitWidth = 560;
 constexpr int kLandscapeWidth = 960;
 constexpr int kPlateSize = 26;
 constexpr int kPillRadius = 14;
@@ -92,31 +97,29 @@ QScrollArea* clearScroll(QWidget* content, bool horizontal) {
     return scroll;
 }
 
-// A review row: the verdict, the root, its meaning, the mode and the team; opens the root.
+// A review row: the verdict, the root, its meaning, the mode and the team; opens the root. Painted
+// whole, so that its texts keep their colours whatever style the button is given.
 class ReviewRow : public QAbstractButton {
 public:
-    ReviewRow(const GuessRootPlay& play, QString teamName) : play_(play) {
+    ReviewRow(const GuessRootPlay& play, QString teamName) : play_(play), team_(std::move(teamName)) {
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(spaced(play.root));
+        setAccessibleDescription(play.explanation);
         setMinimumHeight(kRowMinHeight);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(10);
-        const QColor c = play.guessed ? kGreen : kAmber;
-        auto* icon = new AppIcon(play.guessed ? QStringLiteral("circle-check") : QStringLiteral("circle-minus"), 20,
-                                 [c](const ThemeData&) { return c; });
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(icon, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(1);
-        texts->addWidget(guessRootLabel(spaced(play.root), 17, QFont::Black, Qt::white));
-        if (!play.explanation.isEmpty()) texts->addWidget(guessRootLabel(play.explanation, 12.5, QFont::Normal, withAlpha(Qt::white, 0.6), true));
-        texts->addWidget(guessRootLabel(GuessRootModeInfo::of(play.mode).symbol + QStringLiteral(" ") + teamName, 12, QFont::Bold,
-                                        TeamStyle::ofTeam(play.team).light));
-        for (QLabel* l : findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addLayout(texts, 1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(this, &QAbstractButton::clicked, this, [root = play.root] { openRootDetailFromGame(root); });
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const double text = std::max(40, w - 24 - 30);
+        double h = 8 + QFontMetricsF(guessRootFont(17, QFont::Black)).height();
+        if (!play_.explanation.isEmpty())
+            h += std::min(QFontMetricsF(guessRootFont(12.5)).boundingRect(QRectF(0, 0, text, 1000), Qt::TextWordWrap, play_.explanation).height(),
+                          2 * QFontMetricsF(guessRootFont(12.5)).lineSpacing());
+        h += QFontMetricsF(guessRootFont(12, QFont::Bold)).height() + 10;
+        return std::max(kRowMinHeight, int(std::ceil(h)));
+    }
+    QSize sizeHint() const override { return {360, heightForWidth(360)}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -126,11 +129,36 @@ protected:
         p.setPen(QPen(withAlpha(c, 0.35), 1));
         p.setBrush(withAlpha(Qt::white, isDown() ? 0.08 : 0.04));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const QRectF icon(rtl ? width() - 12 - 20 : 12, 10, 20, 20);
+        platform::SvgIcon::paint(p, appIconPath(play_.guessed ? QStringLiteral("circle-check") : QStringLiteral("circle-minus")), c, icon);
+        QRectF text(rtl ? 12 : 12 + 20 + 10, 6, width() - 24 - 30, height() - 12);
+        const QFont rootFont = guessRootFont(17, QFont::Black);
+        const double rh = QFontMetricsF(rootFont).height();
+        p.setFont(rootFont);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(text.left(), text.top(), text.width(), rh), start | Qt::AlignVCenter | Qt::TextSingleLine, spaced(play_.root));
+        double y = text.top() + rh;
+        if (!play_.explanation.isEmpty()) {
+            const QFont mf = guessRootFont(12.5);
+            const double mh = std::min(QFontMetricsF(mf).boundingRect(QRectF(0, 0, text.width(), 1000), Qt::TextWordWrap, play_.explanation).height(),
+                                       2 * QFontMetricsF(mf).lineSpacing());
+            p.setFont(mf);
+            p.setPen(withAlpha(Qt::white, 0.6));
+            p.drawText(QRectF(text.left(), y, text.width(), mh), start | Qt::AlignTop | Qt::TextWordWrap, play_.explanation);
+            y += mh;
+        }
+        const QFont tf = guessRootFont(12, QFont::Bold);
+        p.setFont(tf);
+        p.setPen(TeamStyle::ofTeam(play_.team).light);
+        p.drawText(QRectF(text.left(), y + 2, text.width(), QFontMetricsF(tf).height()), start | Qt::AlignVCenter | Qt::TextSingleLine,
+                   GuessRootModeInfo::of(play_.mode).symbol + QStringLiteral(" ") + team_);
     }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
 
 private:
     GuessRootPlay play_;
+    QString team_;
 };
 
 // A team's row on the results board.
@@ -194,6 +222,7 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
     auto* content = new QWidget;
     content->setMaximumWidth(kLandscapeWidth);
     outer->addWidget(content);
+    content_ = content;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(12);
     QLabel* head = guessRootLabel(headline(), 14, QFont::Bold, withAlpha(Qt::white, 0.6));
@@ -261,6 +290,12 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
                            in_.next);
     next_->setObjectName(QStringLiteral("roundEndNext"));
     column->addWidget(next_, 0, Qt::AlignHCenter);
+}
+
+void RoundEndView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // Narrower when the device stands upright.
+    content_->setMaximumWidth(height() > width() ? kPortraitWidth : kLandscapeWidth);
 }
 
 QString RoundEndView::headline() const { return in_.endedByClock ? QStringLiteral("انتهى الوقت!") : QStringLiteral("انتهت جذور الدور"); }

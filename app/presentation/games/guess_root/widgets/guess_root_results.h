@@ -36,8 +36,12 @@ public:
     QStringList statTexts() const;
     int cardCount() const { return cards_; }
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     Inputs in_;
+    QWidget* content_ = nullptr;
     GameButton* next_ = nullptr;
     QList<QLabel*> stats_;
     int cards_ = 0;

@@ -143,11 +143,16 @@ void TeamStage::paintEvent(QPaintEvent*) {
     down.setColorAt(1, kNight);
     p.fillRect(rect(), down);
     // The glow of the team colour across the top.
+    // An ellipse that fills the band and fades out at its edges, so no edge of the band shows.
     const QRectF band(0, -kGlowAbove, width(), kGlowBand);
-    QRadialGradient glow(band.center(), std::max(band.width(), band.height()) / 2);
+    p.save();
+    p.translate(band.center());
+    p.scale(band.width() / 2, band.height() / 2);
+    QRadialGradient glow(QPointF(0, 0), 1);
     glow.setColorAt(0, withAlpha(style_.light, kGlowOpacity));
     glow.setColorAt(1, withAlpha(style_.light, 0));
-    p.fillRect(band, glow);
+    p.fillRect(QRectF(-1, -1, 2, 2), glow);
+    p.restore();
 }
 
 // --- TurnIntroView ----------------------------------------------------------------------------
@@ -470,18 +475,19 @@ void PlayStage::paintEvent(QPaintEvent*) {
     const QRectF statusBox(rtl ? scoreBox.right() + 6 : strip.left(), 0,
                            rtl ? strip.right() - scoreBox.right() - 6 : scoreBox.left() - 6 - strip.left(), kStripHeight);
     // The team's name in its colour, the clock red in its last five seconds.
-    const QString name = in_.teamName + QStringLiteral(" • ");
+    const QString name = in_.teamName + QStringLiteral(" •");
     const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : QString::number(in_.rootsLeft) + QStringLiteral(" جذور");
     QFont sf = guessRootFont(17, QFont::Black);
     const QFontMetricsF sm(sf);
-    const double total = sm.horizontalAdvance(name + limit);
+    const double total = sm.horizontalAdvance(name + QStringLiteral(" ") + limit);
     if (total > statusBox.width() && total > 0) sf.setPixelSize(std::max(9, int(sf.pixelSize() * statusBox.width() / total)));
     p.setFont(sf);
     const QFontMetricsF fm(sf);
     const double nw = fm.horizontalAdvance(name);
     const double lw = fm.horizontalAdvance(limit);
+    const double gap = fm.horizontalAdvance(QLatin1Char(' '));
     const QRectF nameBox(rtl ? statusBox.right() - nw : statusBox.left(), 0, nw, kStripHeight);
-    const QRectF limitBox(rtl ? nameBox.left() - lw : nameBox.right(), 0, lw, kStripHeight);
+    const QRectF limitBox(rtl ? nameBox.left() - gap - lw : nameBox.right() + gap, 0, lw, kStripHeight);
     p.setPen(in_.style.light);
     p.drawText(nameBox, start | Qt::AlignVCenter, name);
     p.setPen(clockIsRed() ? kRed : QColor(Qt::white));
@@ -516,11 +522,18 @@ void PlayStage::paintEvent(QPaintEvent*) {
     const double shift = std::clamp(kDragFollow * dragOffset_, -kDragLimit, kDragLimit);
     const double toward = std::clamp(std::abs(dragOffset_) / (SwipeGate::fireAt * kSwipeUnit), 0.0, 1.0);
     const QColor ink = blend(Qt::white, dragOffset_ < 0 ? kGreen : kAmber, dragOffset_ == 0 ? 0 : toward);
-    QRectF rootBox(rootArea.left(), rootArea.top(), rootArea.width(), rootArea.height() - meaningHeight);
-    rootBox.translate(0, shift);
     QFont rf = guessRootFont(kRootSize, QFont::Black);
     rf.setLetterSpacing(QFont::AbsoluteSpacing, kRootSpacing);
     const QString root = rootText();
+    // The root's own height once shrunk to fit, so that the meaning sits right under it.
+    const QFontMetricsF rm(rf);
+    const double rootWide = rm.horizontalAdvance(root);
+    double rootScale = 1;
+    if (rootWide > rootArea.width() && rootWide > 0) rootScale = rootArea.width() / rootWide;
+    const double rootHeight = std::min(rm.height() * rootScale, rootArea.height() - meaningHeight);
+    const double blockTop = rootArea.top() + std::max(0.0, (rootArea.height() - rootHeight - meaningHeight) / 2);
+    QRectF rootBox(rootArea.left(), blockTop, rootArea.width(), rootHeight);
+    rootBox.translate(0, shift);
     p.setPen(withAlpha(in_.style.light, kRootGlow * 0.45));
     for (const QPointF d : {QPointF(0, 3), QPointF(2, 0), QPointF(-2, 0), QPointF(0, -2)}) drawFitted(p, rootBox.translated(d), root, rf, Qt::AlignCenter);
     p.setPen(ink);
