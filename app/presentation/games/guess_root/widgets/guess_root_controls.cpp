@@ -90,6 +90,55 @@ private:
     ArcadePalette palette_;
 };
 
+// Chips in centred lines, 8 apart both ways, the first at the start side.
+class ChipWrap : public QWidget {
+public:
+    explicit ChipWrap(QList<QWidget*> chips) : chips_(std::move(chips)) {
+        for (QWidget* c : chips_) c->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return place(w, false); }
+    QSize sizeHint() const override { return {320, heightForWidth(std::max(width(), 320))}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    int place(int width, bool apply) const {
+        constexpr int gap = 8;
+        QList<QList<QWidget*>> lines;
+        QList<int> widths;
+        for (QWidget* c : chips_) {
+            const int w = c->sizeHint().width();
+            if (!lines.isEmpty() && widths.last() + gap + w <= width) {
+                lines.last() << c;
+                widths.last() += gap + w;
+            } else {
+                lines.append({c});
+                widths << w;
+            }
+        }
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        int y = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            int lineHeight = 0;
+            int x = rtl ? (width + widths.at(i)) / 2 : (width - widths.at(i)) / 2;
+            for (QWidget* c : lines.at(i)) {
+                const QSize s = c->sizeHint();
+                if (rtl) x -= s.width();
+                if (apply) c->setGeometry(x, y, s.width(), s.height());
+                x += rtl ? -gap : s.width() + gap;
+                lineHeight = std::max(lineHeight, s.height());
+            }
+            y += lineHeight + gap;
+        }
+        return lines.isEmpty() ? 0 : y - gap;
+    }
+    QList<QWidget*> chips_;
+};
+
 QToolButton* roundButton(const QString& icon, const QString& tip, int size, QColor colour) {
     auto* b = new QToolButton;
     b->setToolTip(tip);
@@ -163,7 +212,6 @@ GuessRootChips::GuessRootChips(QString title, QStringList labels, std::optional<
     QLabel* heading = guessRootLabel(title, 16, QFont::Bold, Qt::white);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    auto* flow = new ChipFlow;
     QList<QWidget*> list;
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new GuessRootChip(labels.at(i), palette);
@@ -174,8 +222,7 @@ GuessRootChips::GuessRootChips(QString title, QStringList labels, std::optional<
         chips_ << chip;
         list << chip;
     }
-    flow->setChips(list);
-    column->addWidget(flow);
+    column->addWidget(new ChipWrap(list));
     caption_ = guessRootLabel(caption, 12.5, QFont::Normal, withAlpha(Qt::white, 0.6), true);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setVisible(!caption.isEmpty());
