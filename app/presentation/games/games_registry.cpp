@@ -6,11 +6,13 @@
 #include "app/presentation/games/cards/cards_game.screen.h"
 #include "app/presentation/games/circle/circle_game.screen.h"
 #include "app/presentation/games/grid/grid_game.screen.h"
+#include "app/presentation/games/guess_root/guess_root_game.screen.h"
 #include "app/presentation/games/matrix/matrix_game.screen.h"
 #include "app/presentation/games/memory/memory_game.screen.h"
 #include "app/presentation/games/seek/seek_game.screen.h"
 #include "app/presentation/games/swap/swap_game.screen.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
+#include "app/presentation/games/quranic/quranic_game.screen.h"
 #include "app/presentation/games/crossword/crossword_game.screen.h"
 #include "platform/navigation/nav.h"
 
@@ -55,6 +57,8 @@ QList<GameInfo>& games() {
             else if (g.id == QLatin1String("root_seek")) g.builder = makeSeekGameScreen;
             else if (g.id == QLatin1String("memory_pairs")) g.builder = makeMemoryGameScreen;
             else if (g.id == QLatin1String("odd_one_out")) g.builder = makeOddOneOutGameScreen;
+            else if (g.id == QLatin1String("quranic_sort")) g.builder = makeQuranicGameScreen;
+            else if (g.id == QLatin1String("guess_root")) g.builder = [] { return new GuessRootGameScreen; };
             else if (g.id == QLatin1String("crossword")) g.builder = makeCrosswordGameScreen;
             else if (g.id == QLatin1String("letter_swap")) g.builder = makeSwapGameScreen;
             else if (g.id == QLatin1String("letter_cards")) g.builder = makeCardsGameScreen;

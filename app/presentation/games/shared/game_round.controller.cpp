@@ -19,7 +19,7 @@ GameRoundController::ReportSink& reportSink() {
     return sink;
 }
 
-void sendReport(const QString& event, const RoundProperties& properties) {
+void deliverReport(const QString& event, const RoundProperties& properties) {
     if (const auto& sink = reportSink()) return sink(event, properties);
     AnalyticsService* analytics = AnalyticsService::tryInstance();
     if (!analytics) return;
@@ -74,6 +74,8 @@ GameRoundController::GameRoundController(QString gameId, std::shared_ptr<RootPoo
 GameRoundController::~GameRoundController() = default;
 
 void GameRoundController::setReportSink(ReportSink sink) { reportSink() = std::move(sink); }
+
+void GameRoundController::sendReport(const QString& event, const RoundProperties& properties) { deliverReport(event, properties); }
 
 void GameRoundController::configure(const GameSetupResult& setup) {
     onEvenedOut = [this] { endRound(false); };
@@ -224,7 +226,7 @@ QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
 
 void GameRoundController::sendRoundReport(const RoundProperties& properties) {
     lastReport_ = properties;
-    sendReport(QString::fromLatin1(kRoundCompletedEvent), properties);
+    deliverReport(QString::fromLatin1(kRoundCompletedEvent), properties);
 }
 
 QCoro::Task<> GameRoundController::endRoundEarly() {

@@ -82,6 +82,8 @@ public:
     // Where finished rounds are reported: the analytics facade unless a test installed its own.
     using ReportSink = std::function<void(const QString& event, const RoundProperties& properties)>;
     static void setReportSink(ReportSink sink);  // empty restores the analytics facade
+    // Sends a finished round to the sink, for a game that keeps no round controller.
+    static void sendReport(const QString& event, const RoundProperties& properties);
 
     const QString& gameId() const { return gameId_; }
 

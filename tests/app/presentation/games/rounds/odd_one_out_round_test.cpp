@@ -1,11 +1,16 @@
 // The odd-one-out round over the shipped seed: questions and their boards, answers judged at
 // once and kept until the player moves on, hints that name the relation then rule out members,
 // the clock, team turns and the report, on a virtual clock.
+#include "app/data/offline/offline.seeder.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_economy.h"
+#include "platform/sql/sqlite.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
+
+#include <QHash>
+#include <QSet>
 
 using namespace app;
 using games_testing::RoundFixture;
@@ -237,4 +242,38 @@ TEST(OddOneOutSuraNames, CoverTheHundredAndFourteen) {
     EXPECT_EQ(OddOneOutGameController::suraName(38), QStringLiteral("ص"));
     EXPECT_TRUE(OddOneOutGameController::suraName(0).isEmpty());
     EXPECT_TRUE(OddOneOutGameController::suraName(115).isEmpty());
+}
+
+TEST_F(OddOneOutRoundTest, SuraMembersOccurOnlyInTheNamedSuraOfTheShippedDatabase) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    // Straight from the shipped database's occurrences, not from the pool's own map.
+    const auto db = platform::sql::Database::open(QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(kSeedDatabaseAsset),
+                                                  platform::sql::Database::Mode::ReadOnly);
+    // Every root's suras, keyed as the pool keys roots (its hamza forms folded).
+    QHash<QString, QSet<int>> surasByKey;
+    for (const platform::sql::Row& row : db->query(QStringLiteral("SELECT DISTINCT o.root_key AS r, h.surah_id AS s FROM offline_lemma_occurrence_hits h "
+                                                                  "JOIN offline_lemma_occurrences o ON o.id = h.lemma_occurrence_id")))
+        surasByKey[RootPoolService::rootKey(row.value(QStringLiteral("r")).toString())].insert(row.value(QStringLiteral("s")).toInt());
+    auto surasOf = [&](const QString& root) { return surasByKey.value(RootPoolService::rootKey(root)); };
+    auto c = begin(GameDifficulty::hard);
+    int seen = 0;
+    for (int deal = 0; deal < 40 && seen < 4; ++deal) {
+        for (const OddQuestion& q : c->questions()) {
+            if (q.relation != OddRelation::suraExclusive) continue;
+            ++seen;
+            std::optional<int> sura;
+            for (int i = 0; i < q.options.size(); ++i) {
+                if (i == q.oddIndex) continue;
+                const QSet<int> suras = surasOf(q.options.at(i));
+                ASSERT_EQ(suras.size(), 1) << q.options.at(i).toStdString();
+                if (!sura) sura = *suras.begin();
+                EXPECT_EQ(*suras.begin(), *sura) << q.options.at(i).toStdString();
+            }
+            ASSERT_TRUE(sura);
+            EXPECT_TRUE(q.detail.contains(OddOneOutGameController::suraName(*sura))) << q.detail.toStdString();
+            EXPECT_NE(surasOf(q.options.at(q.oddIndex)), QSet<int>{*sura}) << q.options.at(q.oddIndex).toStdString();
+        }
+        c->newRound();
+    }
+    if (seen == 0) GTEST_SKIP() << "no sura board in these deals";
 }

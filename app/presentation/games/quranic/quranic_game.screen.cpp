@@ -1,0 +1,188 @@
+#include "app/presentation/games/quranic/quranic_game.screen.h"
+
+#include "app/presentation/games/quranic/quranic_game.controller.h"
+#include "app/presentation/games/quranic/widgets/quranic_card_face.h"
+#include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
+#include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
+#include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/round_setup.h"
+#include "app/presentation/games/shared/round_stage.h"
+
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr double kBoardShare = 0.54;
+
+const GameSetupSpec& quranicSpec() { return *GameSetupSpec::of(QStringLiteral("quranic_sort")); }
+
+GameRoundView::Look quranicLook() {
+    GameRoundView::Look look{QStringLiteral("ورد في القرآن أم لا؟"), quranicSpec().palette,
+                             QStringLiteral("تعذّر تحميل قائمة الجذور غير الواردة في القرآن")};
+    look.stageShare = kBoardShare;
+    return look;
+}
+
+QString cardsText(int correct, int total) {
+    return QStringLiteral("أصبت في ") + QString::number(correct) + QStringLiteral(" من ") + QString::number(total) + QStringLiteral(" جذور");
+}
+
+}  // namespace
+
+GameKeyResult quranicGameScreenOnKey(QuranicGameController& c, const QKeyEvent& event, Qt::LayoutDirection direction) {
+    const std::optional<std::pair<int, int>> step = GameKeys::stepOf(event, direction);
+    // Held arrows sort one card only: repeats are passed on.
+    if (!step || step->first == 0 || step->second != 0 || !GameKeys::isKeyDown(event) || c.phase.peek() != RoundPhase::playing)
+        return GameKeyResult::ignored;
+    if (c.isRevealing()) return GameKeyResult::handled;
+    // A step back in reading order points at the start side, where "ورد في القرآن" stands.
+    c.place(step->first == -1);
+    return GameKeyResult::handled;
+}
+
+QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent) : GameRoundView(quranicLook(), parent) {
+    controller_ = makeRoundController<QuranicGameController>(setup);
+    QuranicGameController* c = controller_.get();
+
+    card_ = new QuranicCardFace(look_.palette);
+    boxes_ = new QuranicSortBoxes(look_.palette, [c](bool inQuran) { c->place(inQuran); });
+    shake_ = new ShakeOnTrigger(boxes_);
+
+    recap_ = new QuranicRecapPanel(look_.palette, {[c] { c->closeRecap(); }, [c] { c->newRound(); },
+                                                   [](QString root) { openRootDetailFromGame(root); }});
+    recapScroll_ = new QScrollArea;
+    recapScroll_->setFrameShape(QFrame::NoFrame);
+    recapScroll_->setWidgetResizable(true);
+    recapScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recapScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                               "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    recap_->setStyleSheet(QStringLiteral("QWidget#quranicRecap { background: transparent; }"));
+    recapScroll_->setWidget(recap_);
+
+    adopt(controller_);
+    buildPage(shake_, nullptr, recapScroll_, card_);
+    // The card takes the free height between the progress line and the message line; this game
+    // keeps no strip of found roots.
+    if (auto* column = qobject_cast<QVBoxLayout*>(card_->parentWidget() ? card_->parentWidget()->layout() : nullptr)) {
+        column->removeWidget(progressLine());
+        column->insertWidget(1, progressLine());
+        column->setStretchFactor(card_, 1);
+        column->setStretchFactor(foundStrip(), 0);
+    }
+    foundStrip()->hide();
+
+    // A right placement pops its points over the score pill; a wrong one pops nothing.
+    connect(&c->placements, &platform::RxBase::changed, this, [this, c] {
+        if (c->lastAward.peek() > 0 && popupHost()) popupHost()->show(c->lastAward.peek());
+    });
+}
+
+bool QuranicRoundView::showsExtraInfo() const { return controller_->showingRecap.peek(); }
+
+int QuranicRoundView::progressTotal() const { return controller_->cardCount(); }
+
+std::optional<QString> QuranicRoundView::progressLabel() const {
+    const QuranicGameController* c = controller_.get();
+    const int total = c->cardCount();
+    const int position = c->phase.peek() == RoundPhase::ended ? total : std::clamp(c->cardIndex.peek() + 1, 1, std::max(total, 1));
+    return QStringLiteral("الجذر ") + QString::number(position) + QStringLiteral(" من ") + QString::number(total);
+}
+
+int QuranicRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }
+
+QString QuranicRoundView::restingMessage() const {
+    return controller_->phase.peek() == RoundPhase::ended ? QStringLiteral("اعرض «الحلول» لتقرأ ما كان صوابًا")
+                                                          : QStringLiteral("أين يوضع هذا الجذر؟");
+}
+
+QList<QuranicRecapEntry> QuranicRoundView::recapEntries() const {
+    const QuranicGameController* c = controller_.get();
+    const QList<QuranicCard> cards = c->cards();
+    const QList<bool>& placed = c->placements.peek();
+    QList<QuranicRecapEntry> out;
+    for (int i = 0; i < cards.size(); ++i)
+        out << QuranicRecapEntry{cards.at(i).root, cards.at(i).inQuran, i < placed.size() ? std::optional<bool>(placed.at(i)) : std::nullopt,
+                                 c->explanationFor(cards.at(i))};
+    return out;
+}
+
+void QuranicRoundView::refresh() {
+    QuranicGameController* c = controller_.get();
+    const RoundPhase phase = c->phase.get();
+    c->round.get();
+    c->cardIndex.get();
+    const QList<bool>& placed = c->placements.get();
+    const std::optional<bool> revealed = c->revealedPlacement.get();
+    const std::optional<bool> verdict = c->revealedVerdict.get();
+    const bool recap = c->showingRecap.get();
+    c->turn.get();
+    if (c->hasDeal()) {
+        // Each wrong placement shakes the boxes once.
+        shake_->setTrigger(verdict == false ? std::optional<int>(int(placed.size())) : std::nullopt);
+        QuranicSortBoxes::Inputs boxes;
+        boxes.enabled = phase == RoundPhase::playing && !revealed;
+        boxes.revealedPlacement = revealed;
+        boxes.revealedVerdict = verdict;
+        boxes.placedInQuran = c->placedInQuran();
+        boxes.placedOutsideQuran = c->placedOutsideQuran();
+        boxes_->setInputs(boxes);
+        QuranicCardFace::Inputs face;
+        const std::optional<QuranicCard> card = c->currentCard();
+        face.root = phase != RoundPhase::ended && card ? card->root : QString();
+        face.verdicts = c->verdicts();
+        face.tally = cardsText(c->correctCount(), c->cardCount());
+        face.glow = c->turnColor();
+        card_->setInputs(face);
+        if (recap) recap_->setEntries(recapEntries(), c->correctCount());
+    }
+    GameRoundView::refresh();
+    if (c->hasDeal() && !recap)
+        progressLine()->setProgress(c->settledCount(), c->cardCount(), RoundStage::required, progressLabel());
+}
+
+GameKeyResult QuranicRoundView::onKey(const QKeyEvent& event) { return quranicGameScreenOnKey(*controller_, event, layoutDirection()); }
+
+QWidget* QuranicRoundView::buildEndSheet() {
+    QuranicGameController* c = controller_.get();
+    if (c->cardCount() == 0) return new QWidget;
+    GameResultInputs in;
+    in.palette = look_.palette;
+    switch (c->starsEarned()) {
+    case 3: in.title = QStringLiteral("صنّفتها كلها صوابًا!"); break;
+    case 2: in.title = QStringLiteral("أخطأت في القليل"); break;
+    case 1: in.title = QStringLiteral("بداية جيدة"); break;
+    default: in.title = QStringLiteral("انتهت الجولة"); break;
+    }
+    QString sub = cardsText(c->correctCount(), c->cardCount()) + QStringLiteral(" — وردت منها ") + QString::number(c->quranicDealt()) +
+                  QStringLiteral(" في القرآن");
+    if (const std::optional<QString> line = c->meaningScoreLine()) sub += QStringLiteral("\n") + *line;
+    in.subtitle = sub;
+    in.score = c->points.peek();
+    in.stars = c->starsEarned();
+    in.isNewBest = c->isNewBest.peek();
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
+    in.foundRoots = c->solvedQuranicRoots();
+    in.foundTitle = QStringLiteral("جذور قرآنية أصبتها (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
+    in.missedRoots = c->missedQuranicRoots();
+    in.missedTitle = QStringLiteral("جذور قرآنية فاتتك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
+    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
+    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openRecap(); });
+    // No retry in this game: "إنهاء" only closes the sheet.
+    in.onFinish = afterClosingEndSheet(this, {});
+    return new GameResultSheet(in);
+}
+
+QWidget* makeQuranicGameScreen() {
+    return new GameSetupGate(quranicSpec(), [](const GameSetupResult& setup) -> QWidget* { return new QuranicRoundView(setup); });
+}
+
+}  // namespace app
