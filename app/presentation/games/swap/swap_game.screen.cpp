@@ -143,18 +143,7 @@ QWidget* SwapRoundView::buildEndSheet() {
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
     if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    QPointer<SwapRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    in.onShowSolutions = [self, close] {
-        close();
-        if (self) self->controller_->openSolutions();
-    };
+    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 
