@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "platform/views/svg_icon.h"
@@ -109,6 +110,17 @@ void scrollTo(platform::TweenRunner* runner, QScrollBar* bar, int value, qint64 
     runner->run({double(bar->value()), double(value), ms, platform::Curves::easeOut}, [bar](double v) { bar->setValue(int(std::round(v))); });
 }
 
+// The clue word as it stands in the mushaf, less the pause signs written over its end (small high
+// jeem, meem, qaf-lam-alef and the like): they belong to the verse, not to the word, and alone
+// at the end of a clue they draw as a mark over a dotted circle.
+QString clueText(QString word) {
+    word.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x06D6 && u <= 0x06DE) || u == 0x06E9;
+    });
+    return word.trimmed();
+}
+
 QScrollArea* prepared(QScrollArea* area) {
     // The keys belong to the game page's scope; a scroll area must not take the focus.
     area->setFocusPolicy(Qt::NoFocus);
@@ -116,6 +128,8 @@ QScrollArea* prepared(QScrollArea* area) {
     area->setWidgetResizable(true);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                        "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    // The games' thin dark scroll bar, not the light system one.
+    GamesDark::apply(area);
     return area;
 }
 
@@ -132,10 +146,11 @@ CrosswordClueItem::CrosswordClueItem(Shape shape, ArcadePalette palette, QWidget
 void CrosswordClueItem::setEntry(const CrosswordEntry& entry, bool solved, bool active) {
     const bool resized = entry.clue != entry_.clue || solved != solved_;
     entry_ = entry;
+    clue_ = clueText(entry.clue);
     solved_ = solved;
     active_ = active;
     setAccessibleName(spokenLabel());
-    setAccessibleDescription(entry_.clue);
+    setAccessibleDescription(clue_);
     // A chip takes taps only once solved; a row always does.
     const bool takesTaps = shape_ == Shape::row || solved_;
     setCursor(takesTaps ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -158,7 +173,7 @@ QSize CrosswordClueItem::sizeHint() const {
     if (shape_ == Shape::row) return {320, heightForWidth(320)};
     const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
     // A little room past the advance, which rounds down, keeps the word from being cut.
-    const int clue = QFontMetrics(hafs(kChipClueSize)).horizontalAdvance(entry_.clue) + kTextSlack;
+    const int clue = QFontMetrics(hafs(kChipClueSize)).horizontalAdvance(clue_) + kTextSlack;
     return {2 * kChipPadX + kChipBadge + kInnerGap + clue + letters, kChipHeight};
 }
 
@@ -167,7 +182,7 @@ int CrosswordClueItem::heightForWidth(int width) const {
     const QFont font = hafs(kRowClueSize);
     const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
     const int textWidth = std::max(40, width - 2 * kRowPadX - kRowBadge - kIconSize - 2 * kInnerGap - letters);
-    const int lines = int(clueLines(entry_.clue, font, textWidth, kRowLines).size());
+    const int lines = int(clueLines(clue_, font, textWidth, kRowLines).size());
     return std::max(kRowBadge, lines * QFontMetrics(font).height()) + 2 * kRowPadY;
 }
 
@@ -213,7 +228,7 @@ void CrosswordClueItem::paintEvent(QPaintEvent*) {
     const int letters = solved_ ? QFontMetrics(lettersFont).horizontalAdvance(rootLetters()) : 0;
     const QFont clueFont = hafs(row ? kRowClueSize : kChipClueSize);
     const int textWidth = std::max(10, int(x - pad - (solved_ ? letters + kInnerGap : 0)));
-    const QStringList lines = clueLines(entry_.clue, clueFont, textWidth, row ? kRowLines : 1);
+    const QStringList lines = clueLines(clue_, clueFont, textWidth, row ? kRowLines : 1);
     const int lineHeight = QFontMetrics(clueFont).height();
     p.setFont(clueFont);
     p.setPen(solved_ ? kGreen : QColor(Qt::white));

@@ -39,6 +39,7 @@ public:
     bool isSolved() const { return solved_; }
     bool isActive() const { return active_; }
     QString spokenLabel() const;
+    QString clueShown() const { return clue_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return shape_ == Shape::row; }
     int heightForWidth(int width) const override;
@@ -51,6 +52,8 @@ private:
     Shape shape_;
     ArcadePalette palette_;
     CrosswordEntry entry_;
+    // The clue as drawn.
+    QString clue_;
     bool solved_ = false;
     bool active_ = false;
 };

@@ -277,13 +277,15 @@ void CrosswordStage::revealCell(int cell) {
     const double k = scale_;
     const double X = x * k + offset_.x(), Y = y * k + offset_.y();
     const double span = s * k;
-    auto correction = [span](double at, double extent) {
-        if (extent <= 2 * kRevealInset + span) return 0.0;
+    // An axis on which the whole board is in view needs no correction: moving it would only push
+    // the cells at the other edge out of sight.
+    auto correction = [span](double at, double extent, double board) {
+        if (extent <= 2 * kRevealInset + span || board <= extent + 0.5) return 0.0;
         if (at < kRevealInset) return kRevealInset - at;
         if (at + span > extent - kRevealInset) return (extent - kRevealInset) - (at + span);
         return 0.0;
     };
-    const QPointF fix(correction(X, w), correction(Y, h));
+    const QPointF fix(correction(X, w, b.columns() * s * k), correction(Y, h, b.rows() * s * k));
     if (fix.isNull()) return;
     flyTo(clampOffset(offset_ + fix, k, viewportSize_), k);
 }

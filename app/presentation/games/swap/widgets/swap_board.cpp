@@ -1,6 +1,7 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -274,6 +275,8 @@ AlphabetPad::AlphabetPad(ArcadePalette palette, std::function<void(QString)> onT
     setWidgetResizable(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                  "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    // The games' thin dark scroll bar, not the light system one.
+    GamesDark::apply(this);
     surface_ = new QWidget;
     surface_->setObjectName(QStringLiteral("alphabetPadSurface"));
     surface_->setStyleSheet(QStringLiteral("QWidget#alphabetPadSurface { background: transparent; }"));

@@ -158,19 +158,38 @@ TEST_F(CardsRoundTest, ANewHandThatLeavesFewerThanThreeCardsEndsTheRoundNotClear
 TEST_F(CardsRoundTest, AStuckHandIsNoticedAndAClearedPileEndsWithTheClockBonus) {
     if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
-    // Lay roots, asking for new hands when stuck, until the pile is spent.
-    for (int guard = 0; guard < 60 && c->phase.peek() == RoundPhase::playing; ++guard) {
-        if (const std::optional<QList<int>> ids = play(*c)) {
-            EXPECT_FALSE(c->isStuck());
-            lay(*c, *ids);
-        } else {
-            EXPECT_TRUE(c->isStuck());
-            c->redeal();
+    // A hand that spells nothing is stuck, and its exchange costs three pile cards.
+    QList<LetterCard> stuck;
+    for (int i = 0; i < 7; ++i) stuck << LetterCard{9000 + i, i % 2 ? QStringLiteral("ظ") : QStringLiteral("غ")};
+    c->hand = stuck;
+    ASSERT_TRUE(c->isStuck());
+    const int before = c->cardsLeft();
+    c->redeal();
+    EXPECT_EQ(c->cardsLeft(), before - 3);
+    // Then a hand and pile cycling through the letters of one root, so that every hand holds a
+    // root: the pile is laid to its end.
+    QString root;
+    for (const QString& r : pool->trilateralRoots())
+        if (r.size() == 3 && r[0] != r[1] && r[1] != r[2] && r[0] != r[2]) {
+            root = r;
+            break;
         }
+    ASSERT_FALSE(root.isEmpty());
+    QList<LetterCard> cards;
+    for (int i = 0; i < 7 + c->cardsLeft(); ++i) cards << LetterCard{9100 + i, QString(root[i % 3])};
+    c->hand = cards.mid(0, 7);
+    QList<LetterCard> deck = cards.mid(7);
+    std::reverse(deck.begin(), deck.end());  // its end is the top
+    c->pile = deck;
+    for (int guard = 0; guard < 60 && c->phase.peek() == RoundPhase::playing; ++guard) {
+        const std::optional<QList<int>> ids = play(*c);
+        ASSERT_TRUE(ids) << "a hand of the root's letters without the root";
+        EXPECT_FALSE(c->isStuck());
+        lay(*c, *ids);
     }
     pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
     ASSERT_EQ(c->phase.peek(), RoundPhase::ended);
-    if (!c->clearedDeck.peek()) GTEST_SKIP() << "the new hands spent the pile first";
+    EXPECT_TRUE(c->clearedDeck.peek());
     EXPECT_EQ(c->starsEarned(), 3);
     int earned = 0;
     for (int i = 1; i <= c->laidRoots().size(); ++i) earned += GameEconomy::awardForStreak(i, 10);

@@ -175,6 +175,13 @@ TEST_F(CrosswordScreenTest, ZoomReachesThreeAndAHalfTheViewFollowsTheCursorAndFi
     settleFlight(stage);
     EXPECT_EQ(stage->scale(), 1.0);
     EXPECT_TRUE(stage->offset().isNull());
+    // With the whole grid in view no selection pans it, which would push the far column out.
+    for (int i = 0; i < r.entries.size(); ++i) {
+        c->selectEntry(i);
+        pump();
+        settleFlight(stage);
+        EXPECT_TRUE(stage->offset().isNull()) << i << ": " << stage->offset().x() << "," << stage->offset().y();
+    }
     // The wheel zooms about the pointer, never past 3.5; a new deal returns to the whole grid.
     for (int i = 0; i < 20; ++i) stage->zoomAround(QPointF(50, 50), 1.2);
     EXPECT_EQ(stage->scale(), CrosswordStage::kMaxScale);
@@ -294,4 +301,26 @@ TEST_F(CrosswordScreenTest, ATeamRoundShowsTheTurnBarAndTheTeamsOnItsEndSheet) {
     navtest::settle();
     ASSERT_TRUE(view->openEndSheet());
     shot("crossword_teams_sheet", {1280, 800});
+}
+
+TEST(CrosswordClueText, PauseSignsOverTheWordsEndAreLeftOutAndItsSpellingKept) {
+    const ArcadePalette palette{QColor::fromRgba(0xFFFFD166), QColor::fromRgba(0xFFC28A1E), QColor::fromRgba(0xFFE8B23F)};
+    // تَغۡتَسِلُوا۟ with a small high jeem, "وَيَنۡعِهِۦٓ" with a small high meem, and a plain word.
+    const struct {
+        QString clue;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("تَغۡتَسِلُوا۟ۚ"), QStringLiteral("تَغۡتَسِلُوا۟")},
+        {QStringLiteral("وَيَنۡعِهِۦٓۖ"), QStringLiteral("وَيَنۡعِهِۦٓ")},
+        {QStringLiteral("سَبِيلًا"), QStringLiteral("سَبِيلًا")},
+    };
+    for (const auto& c : cases) {
+        CrosswordClueItem item(CrosswordClueItem::Shape::row, palette);
+        CrosswordEntry entry;
+        entry.word = QStringLiteral("غسل");
+        entry.clue = c.clue;
+        item.setEntry(entry, false, false);
+        EXPECT_EQ(item.clueShown(), c.shown) << c.clue.toStdString();
+        EXPECT_EQ(item.entry().clue, c.clue);
+    }
 }
