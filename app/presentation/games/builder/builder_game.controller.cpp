@@ -137,17 +137,7 @@ std::optional<QString> BuilderGameController::hintSentence() {
 QString BuilderGameController::nothingLeftMessage() const { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }
 
 void BuilderGameController::appendReportKeys(RoundProperties& p, bool) const {
-    const int found = int(foundRoots.peek().size());
-    p << qMakePair(QStringLiteral("roots_built"), QVariant(found));
-    p << qMakePair(QStringLiteral("roots_possible"), QVariant(targetCount()));
-    p << qMakePair(QStringLiteral("roots_goal"), QVariant(goalCount()));
-    p << qMakePair(QStringLiteral("reached_goal"), QVariant(found >= goalCount()));
-    p << qMakePair(QStringLiteral("bonus_found"), QVariant(bonusFound()));
-    p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
-    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
-    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
-    p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(difficulty.peek())));
-    p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
+    appendGoalRoundKeys(p, {QStringLiteral("roots_built"), targetCount(), goalCount(), bonusFound(), false, difficulty.peek()});
 }
 
 QList<int> BuilderGameController::solutionPathFor(const QString& root) const {

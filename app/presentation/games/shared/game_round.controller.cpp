@@ -310,4 +310,19 @@ void GameRoundController::onClose() {
     disposeMeaningQuestion();
 }
 
+void GameRoundController::appendGoalRoundKeys(RoundProperties& p, const GoalRoundReport& r) const {
+    const int found = int(foundRoots.peek().size());
+    p << qMakePair(r.foundKey, QVariant(found));
+    p << qMakePair(QStringLiteral("roots_possible"), QVariant(r.possible));
+    p << qMakePair(QStringLiteral("roots_goal"), QVariant(r.goal));
+    p << qMakePair(QStringLiteral("reached_goal"), QVariant(found >= r.goal));
+    p << qMakePair(QStringLiteral("bonus_found"), QVariant(r.bonus));
+    p << qMakePair(QStringLiteral("hints_used"), QVariant(hintsUsed.peek()));
+    if (r.withStreak) p << qMakePair(QStringLiteral("best_streak"), QVariant(bestStreak.peek()));
+    p << qMakePair(QStringLiteral("meanings_correct"), QVariant(meaningsRight.peek()));
+    p << qMakePair(QStringLiteral("meanings_asked"), QVariant(meaningsAsked.peek()));
+    p << qMakePair(QStringLiteral("difficulty"), QVariant(gameDifficultyName(r.difficulty)));
+    p << qMakePair(QStringLiteral("players"), QVariant(players.peek()));
+}
+
 }  // namespace app

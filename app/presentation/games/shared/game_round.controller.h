@@ -173,6 +173,19 @@ protected:
     virtual RecordFigures recordFigures() const;
     // The game's keys after the four common ones, in its order.
     virtual void appendReportKeys(RoundProperties& properties, bool reachedGoal) const = 0;
+    // The keys of a round dealt with a goal of roots (the word wheel, the root grid, the root
+    // builder): the roots found under `foundKey`, how many the deal holds, the goal and whether
+    // it was reached, the finds in bonus time, the hints, the best streak unless left out, the
+    // meaning questions, the difficulty and the team count.
+    struct GoalRoundReport {
+        QString foundKey;
+        int possible = 0;
+        int goal = 0;
+        int bonus = 0;
+        bool withStreak = true;
+        GameDifficulty difficulty = GameDifficulty::easy;
+    };
+    void appendGoalRoundKeys(RoundProperties& properties, const GoalRoundReport& report) const;
     // The word wheel deals nothing during its end step and so skips the generation test.
     virtual bool checksGeneration() const { return true; }
     // The games whose new-best haptic waits for an open controller.

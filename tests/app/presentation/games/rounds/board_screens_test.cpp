@@ -21,6 +21,7 @@
 #include "app/presentation/games/seek/widgets/seek_target_card.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_stage.h"
@@ -148,6 +149,14 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
     navtest::settle();
     EXPECT_EQ(view->endSheetsShown(), 1);
     ASSERT_TRUE(view->openEndSheet());
+    // Two roots in a row: the sheet carries the streak badge.
+    auto* gridSheet = qobject_cast<GameResultSheet*>(view->openEndSheet());
+    ASSERT_TRUE(gridSheet);
+    EXPECT_EQ(c->bestStreak.peek(), 2);
+    ASSERT_FALSE(gridSheet->badgeViews().isEmpty());  // the new-best badge follows it
+    auto* badge = qobject_cast<StreakBadge*>(gridSheet->badgeViews().first());
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->streak(), c->bestStreak.peek());
     shot("grid_end_sheet");
     closeSheet(view);
     c->openSolutions();
@@ -300,6 +309,7 @@ TEST_F(BoardScreensTest, TheLetterMatrixPlaysByKeysAloneAndByDragging) {
         EXPECT_EQ(sheet->headline(), QStringLiteral("انتهت الحركات"));
         EXPECT_EQ(sheet->secondaryButton()->text(), QStringLiteral("إعادة المحاولة"));
     }
+    EXPECT_TRUE(sheet->findChild<RoundBalancePanel*>());
     shot("matrix_end_sheet");
     closeSheet(view);
     const QList<GameButton*> buttons = view->boardEndButtons();
@@ -326,6 +336,10 @@ TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
             if (l.at(a) != l.at(b) && !MatrixEngine::isSquare(MatrixEngine::undoSwap(l, {a, b}), roots)) c->onCellDropped(a, b);
     pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
     navtest::settle();
+    // The first team's board settles nothing yet: no balance on its sheet.
+    auto* firstSheet = qobject_cast<MatrixRoundEndSheet*>(view->openEndSheet());
+    ASSERT_TRUE(firstSheet);
+    EXPECT_FALSE(firstSheet->findChild<RoundBalancePanel*>());
     closeSheet(view);
     QList<GameButton*> buttons = view->boardEndButtons();
     ASSERT_EQ(buttons.size(), 1);
@@ -337,6 +351,9 @@ TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
     c->onCellDropped(solving.first, solving.second);
     pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
     navtest::settle();
+    auto* duelSheet = qobject_cast<MatrixRoundEndSheet*>(view->openEndSheet());
+    ASSERT_TRUE(duelSheet);
+    EXPECT_TRUE(duelSheet->findChild<RoundBalancePanel*>());
     shot("matrix_duel_sheet");
     closeSheet(view);
     buttons = view->boardEndButtons();
