@@ -30,6 +30,7 @@ constexpr int kPillNumber = 19;
 constexpr double kPillLabel = 10.5;
 constexpr int kCardRadius = 16;
 constexpr int kCardGap = 8;
+constexpr int kCardWidth = 150;
 // The review
 constexpr int kRowMinHeight = 56;
 // The results
@@ -262,14 +263,12 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none, 1);
     } else {
-        auto* list = new QWidget;
-        auto* v = new QVBoxLayout(list);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(kCardGap);
-        for (const GuessRootPlay& play : in_.plays) v->addWidget(reviewCard(play));
-        v->addStretch(1);
+        cardsHost_ = new QWidget;
+        auto* hostLayout = new QVBoxLayout(cardsHost_);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
         cards_ = int(in_.plays.size());
-        column->addWidget(clearScroll(list, false), 1);
+        fillCards(false);
+        column->addWidget(cardsHost_, 1);
     }
     // The hand-over.
     const bool last = !in_.nextName;
@@ -292,10 +291,34 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
     column->addWidget(next_, 0, Qt::AlignHCenter);
 }
 
+void RoundEndView::fillCards(bool landscape) {
+    if (!cardsHost_) return;
+    cardsLandscape_ = landscape;
+    QLayout* host = cardsHost_->layout();
+    while (QLayoutItem* item = host->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    // A column of cards when the device stands upright, a row of 150-wide cards otherwise.
+    auto* list = new QWidget;
+    QBoxLayout* box = landscape ? static_cast<QBoxLayout*>(new QHBoxLayout(list)) : new QVBoxLayout(list);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(kCardGap);
+    for (const GuessRootPlay& play : in_.plays) {
+        QWidget* card = reviewCard(play);
+        if (landscape) card->setFixedWidth(kCardWidth);
+        box->addWidget(card, 0, landscape ? Qt::AlignTop : Qt::Alignment());
+    }
+    box->addStretch(1);
+    host->addWidget(clearScroll(list, landscape));
+}
+
 void RoundEndView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    const bool portrait = height() > width();
     // Narrower when the device stands upright.
-    content_->setMaximumWidth(height() > width() ? kPortraitWidth : kLandscapeWidth);
+    content_->setMaximumWidth(portrait ? kPortraitWidth : kLandscapeWidth);
+    if (cardsHost_ && cardsLandscape_ == portrait) fillCards(!portrait);
 }
 
 QString RoundEndView::headline() const { return in_.endedByClock ? QStringLiteral("انتهى الوقت!") : QStringLiteral("انتهت جذور الدور"); }

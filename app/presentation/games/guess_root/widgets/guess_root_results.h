@@ -40,8 +40,11 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void fillCards(bool landscape);
     Inputs in_;
     QWidget* content_ = nullptr;
+    QWidget* cardsHost_ = nullptr;
+    bool cardsLandscape_ = false;
     GameButton* next_ = nullptr;
     QList<QLabel*> stats_;
     int cards_ = 0;
