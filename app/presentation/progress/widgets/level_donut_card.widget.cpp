@@ -164,9 +164,9 @@ private:
     LevelDonutCard* card_;
 };
 
-class LegendChip : public QWidget {
+class DonutLegendChip : public QWidget {
 public:
-    LegendChip(DonutStage stage, std::function<void()> onTap, QWidget* parent)
+    DonutLegendChip(DonutStage stage, std::function<void()> onTap, QWidget* parent)
         : QWidget(parent), stage_(std::move(stage)), onTap_(std::move(onTap)) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -260,7 +260,7 @@ LevelDonutCard::LevelDonutCard(QWidget* parent) : QWidget(parent) {
     column->addWidget(title_);
     column->addWidget(hint_);
     for (int i = 0; i < 3; ++i) {
-        chips_[i] = new LegendChip(stages_[i], [this, i] { toggleStage(i); }, this);
+        chips_[i] = new DonutLegendChip(stages_[i], [this, i] { toggleStage(i); }, this);
         column->addWidget(chips_[i]);
     }
     roadmap_ = new QPushButton(QStringLiteral("عرض المستويات"), this);

@@ -37,7 +37,7 @@ DonutCounts donutCountsOf(const QList<ProgressLevel>& progress);
 std::optional<int> donutSliceAt(QPointF pos, const std::array<DonutStage, 3>& stages, int total);
 
 class DonutRing;
-class LegendChip;
+class DonutLegendChip;
 
 class LevelDonutCard : public QWidget {
     Q_OBJECT
@@ -82,7 +82,7 @@ private:
     DonutRing* ring_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* hint_ = nullptr;
-    std::array<LegendChip*, 3> chips_{};
+    std::array<DonutLegendChip*, 3> chips_{};
     QPushButton* roadmap_ = nullptr;
     platform::TweenRunner growRunner_;
     platform::TweenRunner fadeRunner_;
