@@ -1,5 +1,7 @@
 #include "app/data/services/root_index.service.h"
 
+#include <stdexcept>
+
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_download.service.h"
@@ -33,7 +35,14 @@ QCoro::Task<> refreshCatalog(TopicRepository* repository) {
 RootIndexService::RootIndexService(QuranService* quran, TopicRepository* repository, QObject* parent)
     : QObject(parent), quran_(quran), repository_(repository) {}
 
-RootIndexService::~RootIndexService() = default;
+RootIndexService::~RootIndexService() { *alive_ = false; }
+
+namespace {
+// A load that comes back after its service closed must not touch it.
+void throwIfClosed(bool alive) {
+    if (!alive) throw std::runtime_error("root index service closed");
+}
+}  // namespace
 
 const QStringList& RootIndexService::alphabet() {
     static const QStringList letters = {
@@ -122,6 +131,7 @@ QCoro::Task<Result<void>> RootIndexService::primeIndexCachesFromRoots(QList<Root
 // --- the loads
 
 QCoro::Task<QList<RootModel>> RootIndexService::rootsUnguarded() {
+    auto alive = alive_;
     if (roots_) co_return *roots_;
     const quint64 noted = generation_;
     QList<RootModel> roots;
@@ -130,16 +140,20 @@ QCoro::Task<QList<RootModel>> RootIndexService::rootsUnguarded() {
             OfflineRootsReader reader(*db);
             auto reading = reader.loadAllRootsForIndex();
             roots = co_await std::move(reading);
+            throwIfClosed(*alive);
         }
     } catch (...) {
         roots.clear();  // the seed cannot be read: the alphabetical index stands in
     }
+    throwIfClosed(*alive);
     if (roots.isEmpty()) {
         auto catalogue = topicIndexesUnguarded();
         const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
+        throwIfClosed(*alive);
         if (const auto alphabetical = findAlphabetTopicIndex(indexes)) {
             auto loading = alphabetIndexUnguarded(*alphabetical);
             const RootTopicsByIndexModel index = co_await std::move(loading);
+            throwIfClosed(*alive);
             if (!index.types.isEmpty()) {
                 for (const RootTopicTypeModel& type : index.types)
                     for (const RootTopicItemModel& item : type.topics) roots << item.roots;
@@ -153,11 +167,13 @@ QCoro::Task<QList<RootModel>> RootIndexService::rootsUnguarded() {
     });
     auto priming = primeUnguarded(roots);
     co_await std::move(priming);
+    throwIfClosed(*alive);
     if (noted == generation_) roots_ = roots;
     co_return roots;
 }
 
 QCoro::Task<QList<TopicIndexModel>> RootIndexService::topicIndexesUnguarded() {
+    auto alive = alive_;
     auto* catalog = platform::tryFind<TopicIndexCatalogService>();
     const QList<TopicIndexModel> known = catalog ? catalog->lastKnown() : QList<TopicIndexModel>();
     if (!known.isEmpty()) {
@@ -169,9 +185,11 @@ QCoro::Task<QList<TopicIndexModel>> RootIndexService::topicIndexesUnguarded() {
     try {
         auto request = repository_->fetchTopicIndexes();
         reply = co_await std::move(request);
+        throwIfClosed(*alive);
     } catch (...) {
         error = std::current_exception();
     }
+    throwIfClosed(*alive);
     if (!error) {
         if (auto* registered = platform::tryFind<TopicIndexCatalogService>()) registered->mergeFromIndexes(reply);
         co_return reply;
@@ -180,12 +198,14 @@ QCoro::Task<QList<TopicIndexModel>> RootIndexService::topicIndexesUnguarded() {
         OfflineTopicIndexReader reader(*db);
         auto reading = reader.loadInstalledIndexSummaries();
         const QList<TopicIndexModel> installed = co_await std::move(reading);
+        throwIfClosed(*alive);
         if (!installed.isEmpty()) co_return installed;
     }
     std::rethrow_exception(error);
 }
 
 QCoro::Task<RootTopicsByIndexModel> RootIndexService::rootTopicsByIndexUnguarded(qint64 indexId) {
+    auto alive = alive_;
     if (auto it = indexes_.constFind(indexId); it != indexes_.cend()) co_return *it;
     const quint64 noted = generation_;
     std::optional<RootTopicsByIndexModel> index;
@@ -193,38 +213,47 @@ QCoro::Task<RootTopicsByIndexModel> RootIndexService::rootTopicsByIndexUnguarded
         OfflineTopicIndexReader reader(*db);
         auto reading = reader.loadIndex(indexId);
         index = co_await std::move(reading);
+        throwIfClosed(*alive);
     }
     if (!index) {
         auto request = repository_->fetchRootTopicsByIndex(indexId);
         index = co_await std::move(request);
+        throwIfClosed(*alive);
     }
     if (noted == generation_) indexes_.insert(indexId, *index);
     co_return *index;
 }
 
 QCoro::Task<RootTopicsByIndexModel> RootIndexService::alphabetIndexUnguarded(TopicIndexModel index) {
+    auto alive = alive_;
     std::optional<RootTopicsByIndexModel> loaded;
     try {
         auto loading = rootTopicsByIndexUnguarded(index.id);
         loaded = co_await std::move(loading);
+        throwIfClosed(*alive);
     } catch (...) {
         loaded.reset();  // any error of the index: the offline roots stand in
     }
+    throwIfClosed(*alive);
     if (loaded) co_return *loaded;
     auto building = offlineAlphabetIndexUnguarded(index.id, index.name);
     RootTopicsByIndexModel built = co_await std::move(building);
+    throwIfClosed(*alive);
     co_return built;
 }
 
 QCoro::Task<RootTopicsByIndexModel> RootIndexService::offlineAlphabetIndexUnguarded(qint64 indexId, QString indexName) {
+    auto alive = alive_;
     QList<RootModel> roots;
     if (OfflineDatabase* db = offlineDatabase()) {
         OfflineRootsReader reader(*db);
         auto reading = reader.loadAllRootsForIndex();
         roots = co_await std::move(reading);
+        throwIfClosed(*alive);
     }
     auto priming = primeUnguarded(roots);
     co_await std::move(priming);
+    throwIfClosed(*alive);
     RootTopicsByIndexModel index;
     index.id = indexId;
     index.name = indexName;
@@ -242,15 +271,18 @@ QCoro::Task<RootTopicsByIndexModel> RootIndexService::offlineAlphabetIndexUnguar
 }
 
 QCoro::Task<> RootIndexService::primeUnguarded(QList<RootModel> roots) {
+    auto alive = alive_;
     QMap<QString, QStringList> letters;
     for (const auto& [letter, letterRoots] : buildGroupsFromRoots(roots)) letters.insert(letter, rootTexts(letterRoots));
     auto lettersDone = quran_->indexGroups().refreshIndexGroupCacheForLetters(letters);
     co_await std::move(lettersDone);
+    throwIfClosed(*alive);
     QMap<int, QStringList> counts;
     for (const RootModel& r : roots)
         if (r.count > 0 && r.root && !r.root->isEmpty()) counts[int(r.count)] << *r.root;
     auto countsDone = quran_->indexGroups().refreshIndexGroupCacheForFreq(counts);
     co_await std::move(countsDone);
+    throwIfClosed(*alive);
 }
 
 // --- immediate helpers

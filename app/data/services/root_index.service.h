@@ -14,6 +14,7 @@
 #include "platform/registry/lifecycle.h"
 
 #include <QList>
+#include <memory>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -126,6 +127,7 @@ private:
     std::optional<QList<JuzGroup>> juzGroups_;
     QMap<qint64, RootTopicsByIndexModel> indexes_;
     quint64 generation_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<QMap<QString, int>> foldedSurahNames_;
 };
 
