@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QThreadPool>
 // The progress cards on a real navigator offscreen, right to left, over the shipped databases
 // and the fake service: the learning, learning-path and roots services wired as start-up wires
 // them, the root index controller and the tools controller's groups, and a session whose
@@ -125,6 +127,12 @@ protected:
     void TearDown() override {
         root.reset();
         settle();
+        // Loads still on the database workers come back before the services they answer go.
+        for (int i = 0; i < 100; ++i) {
+            QThreadPool::globalInstance()->waitForDone(20);
+            QCoreApplication::processEvents();
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0 && i > 3) break;
+        }
         platform::Registry::instance().reset();
         AppTheme::instance().mode = ThemeMode::light;
         AppTheme::instance().reduceMotion = false;
