@@ -127,6 +127,15 @@ protected:
     void TearDown() override {
         root.reset();
         settle();
+        // The root index's own loads read this test's repositories: they end before the test does.
+        if (index) {
+            RootIndexController* c = index.get();
+            testing_support::FakeService::waitUntil([c] {
+                return c->topicIndexesLoaded.peek() && !c->topicIndexDataLoading.peek() &&
+                       (c->topicIndexDataLoaded.peek() || c->topicIndexDataFailed.peek() || !c->openTopicIndex.peek());
+            }, 10000);
+            settle();
+        }
         // Loads still on the database workers come back before the services they answer go.
         for (int i = 0; i < 100; ++i) {
             QThreadPool::globalInstance()->waitForDone(20);
