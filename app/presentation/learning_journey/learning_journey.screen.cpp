@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -71,7 +73,18 @@ LearningJourneyScreen::LearningJourneyScreen(std::shared_ptr<LearningJourneyCont
     connect(close_, &IconButton::clicked, this, [this] {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     });
-    bar->addWidget(close_);
+    // The title stays in the middle of the bar: the close button keeps its room while hidden,
+    // and the two sides are made as wide as each other (see balanceBar).
+    QSizePolicy keep = close_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    close_->setSizePolicy(keep);
+    barLead_ = new QWidget;
+    barLead_->setObjectName("journeyBarLead");
+    auto* leadRow = new QHBoxLayout(barLead_);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    leadRow->addWidget(close_);
+    leadRow->addStretch(1);
+    bar->addWidget(barLead_);
     bar->addStretch(1);
     auto* titleSlot = new QWidget;
     titleSlot->setObjectName("journeyTitleSlot");
@@ -204,6 +217,13 @@ void LearningJourneyScreen::refreshChrome() {
     }
     if (c->planSession.peek()) barAction_->layout()->addWidget(journeyPocketMapButton(false));
     else if (c->revisionSession.peek()) barAction_->layout()->addWidget(journeyPocketMapButton(true));
+    balanceBar();
+}
+
+void LearningJourneyScreen::balanceBar() {
+    const int side = std::max({close_->sizeHint().width(), barAction_->layout()->sizeHint().width(), 40});
+    barLead_->setFixedWidth(side);
+    barAction_->setFixedWidth(side);
 }
 
 QCoro::Task<> LearningJourneyScreen::openSingleRootsBrowse() {

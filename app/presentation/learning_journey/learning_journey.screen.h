@@ -75,12 +75,14 @@ private:
     // Runs the key's action (or, with dryRun, only tells whether there is one).
     bool handleKey(QKeyEvent* event, bool dryRun = false);
     void fireConfetti();
+    void balanceBar();
 
     std::shared_ptr<LearningJourneyController> controller_;
     QWidget* bar_ = nullptr;
     IconButton* close_ = nullptr;
     QWidget* titleChip_ = nullptr;
     QWidget* barAction_ = nullptr;
+    QWidget* barLead_ = nullptr;
     QWidget* body_ = nullptr;
     QWidget* column_ = nullptr;
     QVBoxLayout* columnLayout_ = nullptr;

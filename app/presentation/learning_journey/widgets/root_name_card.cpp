@@ -31,6 +31,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -276,7 +277,9 @@ bool RootNameCard::isHidden() const {
 }
 
 QRectF RootNameCard::cardRect() const {
-    const double w = std::min<double>(width(), kMaxWidth);
+    // Room for the edge hint, which stands past the card's right edge, on both sides so that
+    // the card stays centred.
+    const double w = std::clamp<double>(width() - 2.0 * kEdgeOut, 0, kMaxWidth);
     const double h = o_.meaningInPane ? std::min<double>(height(), kMaxHeightInPane) : height();
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }

@@ -37,7 +37,9 @@ RootDetailInfoBlock::RootDetailInfoBlock(std::optional<QString> text, double fon
     view_->setObjectName(QStringLiteral("rootInfoMarkdown"));
     setTextTone(view_, TextTone::outlineVariant);
     view_->setFont(appTextTheme().bodyMedium.withSize(fontSize).font());
-    view_->setLineHeight(1.6);
+    // 1.6 times the font size: the document's own factor would multiply the font's natural
+    // spacing, which is tall for the Arabic face, and leave the lines far apart.
+    view_->setFixedLineHeight(1.6 * fontSize);
     view_->setMarkdown(shownMarkdown(text));
     col->addWidget(view_);
 }

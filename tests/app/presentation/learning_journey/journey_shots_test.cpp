@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
+#include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
 #include "tests/support/shots.h"
 
@@ -119,10 +120,12 @@ TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
             QJsonArray items2{QJsonObject{{"word", "ضِياء"}, {"difference", "ما كان من ذات الشيء المضيء"}, {"ayah", 2}}};
             QJsonObject group{{"Common_semantic_domain", "الإنارة والضوء"},
                               {"roots", QJsonArray{QJsonObject{{"root", "نور"}, {"items", items1}},
-                                                   QJsonObject{{"root", "ضوء"}, {"items", items2}}}}};
+                                                   // spelled as the shipped data spells it
+                                                   QJsonObject{{"root", "ضوأ"}, {"items", items2}}}}};
             auto s = screen({{"title", "الفروق"}, {"type", "difference"}, {"differenceType", "takleb"},
                              {"differenceGroups", QVariantList{group.toVariantMap()}}},
                             {1280, 900});
+            EXPECT_EQ(s->findChildren<JourneyStackCard*>().size(), 2);
             shot(*s, "difference_1280", dark);
         }
         for (const char* ending : {"ordinary", "revision", "plan"}) {
