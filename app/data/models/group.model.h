@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -64,3 +65,6 @@ struct GroupSheetEntities {
 };
 
 }  // namespace app
+
+// Route arguments ("/group-info") carry a group.
+Q_DECLARE_METATYPE(app::GroupModel)

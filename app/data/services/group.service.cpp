@@ -6,6 +6,10 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/safe_call.h"
 
+#include <QPromise>
+
+#include <QCoro/QCoroFuture>
+
 #include <cmath>
 
 namespace app {
@@ -90,9 +94,20 @@ QCoro::Task<Result<void>> GroupService::deleteGroup(qint64 id) {
 }
 
 QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList roots) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    RootQueue& queue = rootQueues_[id];
+    QFuture<void> previous = queue.tail;
+    queue.tail = done->future();
+    ++queue.pending;
+    if (previous.isValid() && !previous.isFinished()) {
+        co_await previous;
+    }
     auto call = [this, id, roots]() { return groups_->toggleRootGroup(id, roots); };
     auto safe = AppUtils::safeCall(call);
     Result<void> result = co_await std::move(safe);
+    done->finish();
+    if (auto it = rootQueues_.find(id); it != rootQueues_.end() && --it->pending <= 0) rootQueues_.erase(it);
     co_return result;
 }
 

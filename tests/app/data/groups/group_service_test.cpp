@@ -204,3 +204,32 @@ TEST_F(GroupServiceTest, CreateUpdateAndDeleteReachTheirEndpoints) {
     EXPECT_EQ(service.count("PATCH", "/v2/groups/5"), 1);
     EXPECT_EQ(service.count("DELETE", "/v2/groups/5"), 1);
 }
+
+TEST_F(GroupServiceTest, TwoQuickRootChangesOfOneGroupArriveInTheOrderTheyWereMade) {
+    QList<testing_support::FakeExchange*> held;
+    service.onDeferred("PATCH", "/v2/groups/3/roots", [&held](testing_support::FakeExchange* e) { held << e; });
+    service.on("PATCH", "/v2/groups/4/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
+    std::optional<Result<void>> first, second, other;
+    auto run = [](QCoro::Task<Result<void>> t, std::optional<Result<void>>& out) -> QCoro::Task<> {
+        out = co_await std::move(t);
+    };
+    run(groups->toggleRootGroup(3, {"كتب"}), first);
+    run(groups->toggleRootGroup(3, {"كتب", "رحم"}), second);
+    run(groups->toggleRootGroup(4, {"علم"}), other);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 1 && other.has_value(); }));
+    EXPECT_EQ(groups->pendingRootChanges(3), 2);
+    // The second list waits for the first answer; another group's change does not.
+    EXPECT_FALSE(testing_support::FakeService::waitUntil([&] { return held.size() > 1; }, 150));
+    held[0]->respond(FakeResponse::json(QJsonObject{{"message", "busy"}}, 500));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.size() == 2; }));
+    held[1]->respond(FakeResponse::empty(204));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return second.has_value(); }));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->has_value());
+    EXPECT_TRUE(second->has_value());
+    const auto sent = service.requests("PATCH", "/v2/groups/3/roots");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].jsonObject().value("roots").toArray(), QJsonArray({"كتب"}));
+    EXPECT_EQ(sent[1].jsonObject().value("roots").toArray(), QJsonArray({"كتب", "رحم"}));
+    EXPECT_EQ(groups->pendingRootChanges(3), 0);
+}
