@@ -1,6 +1,9 @@
 #include "app/data/services/achievements.service.h"
 
+#include "app/data/models/challenge.model.h"
+#include "app/data/models/competition.model.h"
 #include "app/data/models/offline/topic.model.h"
+#include "app/data/repositories/challenges.repository.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
@@ -12,6 +15,9 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QtDebug>
+
+#include <algorithm>
+#include <limits>
 
 namespace app {
 
@@ -31,8 +37,9 @@ QStringList rootStrings(const QList<RootModel>& roots) {
 
 }  // namespace
 
-AchievementSourcesService::AchievementSourcesService(RootIndexService* index, AuthService* auth, QObject* parent)
-    : QObject(parent), index_(index), auth_(auth) {}
+AchievementSourcesService::AchievementSourcesService(RootIndexService* index, AuthService* auth,
+                                                     std::shared_ptr<ChallengesRepository> challenges, QObject* parent)
+    : QObject(parent), index_(index), auth_(auth), challenges_(std::move(challenges)) {}
 
 AchievementSourcesService::~AchievementSourcesService() = default;
 
@@ -44,7 +51,10 @@ void AchievementSourcesService::onInit() {
         certificates_.reset();
         gameRounds_.reset();
         raise();
-        if (load_ != Load::none) reloadCounters();
+        if (load_ != Load::none) {
+            refreshCertificates();
+            refreshGameRounds();
+        }
     });
 }
 
@@ -73,17 +83,22 @@ QCoro::Task<> AchievementSourcesService::ensureLoaded() {
 }
 
 QCoro::Task<> AchievementSourcesService::loadAll() {
+    // All five start at once; each swallows its own failure.
     QPointer<AchievementSourcesService> self(this);
     QCoro::Task<> rare = loadRare();
     QCoro::Task<> letters = loadLetters();
     QCoro::Task<> surahs = loadSurahs();
+    QCoro::Task<> certificates = loadCertificates();
+    QCoro::Task<> rounds = loadGameRounds();
     co_await std::move(rare);
     if (!self) co_return;
     co_await std::move(letters);
     if (!self) co_return;
     co_await std::move(surahs);
     if (!self) co_return;
-    reloadCounters();
+    co_await std::move(certificates);
+    if (!self) co_return;
+    co_await std::move(rounds);
 }
 
 QCoro::Task<> AchievementSourcesService::loadRare() {
@@ -156,24 +171,84 @@ QCoro::Task<> AchievementSourcesService::loadSurahs() {
     raise();
 }
 
-void AchievementSourcesService::reloadCounters() {
-    // Certificates come with the competition and rounds with the games' statistics; neither is
-    // part of the app yet, so both count 0 for every user.
-    if (!certificates_) certificates_ = 0;
-    if (!gameRounds_) gameRounds_ = 0;
-    raise();
+bool AchievementSourcesService::signedIn() const { return auth_ && auth_->isLoggedIn.peek(); }
+
+QCoro::Task<int> AchievementSourcesService::certificateCount() {
+    if (!signedIn() || !index_) co_return 0;
+    QCoro::Task<CompetitionModel> fetching = index_->fetchCompetitions();
+    const CompetitionModel competition = co_await std::move(fetching);
+    int n = 0;
+    for (const CompetitionTopic& t : competition.topics)
+        if (t.certificate) ++n;
+    co_return n;
+}
+
+QCoro::Task<int> AchievementSourcesService::finishedRounds() {
+    if (!signedIn() || !challenges_) co_return 0;
+    QCoro::Task<UserChallengeStats> fetching = challenges_->fetchMyStats();
+    const UserChallengeStats stats = co_await std::move(fetching);
+    co_return int(std::clamp<qint64>(stats.totals.totalRounds, 0, std::numeric_limits<int>::max()));
+}
+
+QCoro::Task<> AchievementSourcesService::loadCertificates() {
+    if (certificates_) co_return;
+    QPointer<AchievementSourcesService> self(this);
+    const int g = generation_;
+    try {
+        QCoro::Task<int> counting = certificateCount();
+        const int n = co_await std::move(counting);
+        if (!self || generation_ != g) co_return;
+        certificates_ = n;
+        raise();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("source load failed: ") + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> AchievementSourcesService::loadGameRounds() {
+    if (gameRounds_) co_return;
+    QPointer<AchievementSourcesService> self(this);
+    const int g = generation_;
+    try {
+        QCoro::Task<int> counting = finishedRounds();
+        const int n = co_await std::move(counting);
+        if (!self || generation_ != g) co_return;
+        gameRounds_ = n;
+        raise();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("source load failed: ") + QString::fromUtf8(e.what());
+    }
 }
 
 QCoro::Task<> AchievementSourcesService::refreshCertificates() {
-    certificates_.reset();
-    reloadCounters();
-    co_return;
+    QPointer<AchievementSourcesService> self(this);
+    const int g = generation_;
+    try {
+        QCoro::Task<int> counting = certificateCount();
+        const int n = co_await std::move(counting);
+        if (!self || generation_ != g) co_return;
+        certificates_ = n;
+        raise();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("certificates reload failed: ") + QString::fromUtf8(e.what());
+        // Still missing for this sign-in state: the next ensureLoaded tries again.
+        if (self && generation_ == g && !certificates_ && load_ == Load::done) load_ = Load::none;
+    }
 }
 
 QCoro::Task<> AchievementSourcesService::refreshGameRounds() {
-    gameRounds_.reset();
-    reloadCounters();
-    co_return;
+    QPointer<AchievementSourcesService> self(this);
+    const int g = generation_;
+    try {
+        QCoro::Task<int> counting = finishedRounds();
+        const int n = co_await std::move(counting);
+        if (!self || generation_ != g) co_return;
+        gameRounds_ = n;
+        raise();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("game rounds reload failed: ") + QString::fromUtf8(e.what());
+        if (self && generation_ == g && !gameRounds_ && load_ == Load::done) load_ = Load::none;
+    }
 }
 
 QSet<QString> AchievementSourcesService::readyBadgeIds() const {

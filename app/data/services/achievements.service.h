@@ -1,10 +1,10 @@
 #pragma once
 // The two services behind the badges. AchievementSourcesService loads, once per run, the data
 // behind the seven catalogue badges (the most frequent roots, the rare roots, the roots of each
-// letter and of each surah, the number of quadrilateral roots; certificates and finished game
-// rounds come with the competition and the games, which are not part of the app yet, and count
-// 0) and counts them for any list of learned roots. AchievementsService builds summaries on
-// demand and keeps, per signed-in user, the star floors, so that a star once earned stays.
+// letter and of each surah, the number of quadrilateral roots) and, once per sign-in state, the
+// learner's competition certificates and finished game rounds, and counts them for any list of
+// learned roots. AchievementsService builds summaries on demand and keeps, per signed-in user,
+// the star floors, so that a star once earned stays.
 
 #include "app/data/models/achievements.model.h"
 #include "platform/registry/lifecycle.h"
@@ -20,6 +20,7 @@
 namespace app {
 
 class AuthService;
+class ChallengesRepository;
 class LearningService;
 class RootIndexService;
 class StorageProvider;
@@ -30,7 +31,8 @@ public:
     static constexpr qint64 kRareIndexId = 8;
     static constexpr int kMostFrequentPool = 238;
 
-    AchievementSourcesService(RootIndexService* index, AuthService* auth, QObject* parent = nullptr);
+    AchievementSourcesService(RootIndexService* index, AuthService* auth, std::shared_ptr<ChallengesRepository> challenges = nullptr,
+                              QObject* parent = nullptr);
     ~AchievementSourcesService() override;
 
     // Raised whenever a source arrives and on every sign-in change.
@@ -42,6 +44,8 @@ public:
     QCoro::Task<> ensureLoaded();
     CatalogBadgeCounts countsFor(const QList<ProgressLevel>& progress) const;
     QSet<QString> readyBadgeIds() const;
+    // Refetch one per-user counter (after a certificate is issued, after rounds reach the
+    // service); never fail, and drop an answer that comes back after a sign-in change.
     QCoro::Task<> refreshCertificates();
     QCoro::Task<> refreshGameRounds();
     // Search folding without blanks.
@@ -57,11 +61,17 @@ private:
     QCoro::Task<> loadRare();
     QCoro::Task<> loadLetters();
     QCoro::Task<> loadSurahs();
-    void reloadCounters();
+    QCoro::Task<> loadCertificates();
+    QCoro::Task<> loadGameRounds();
+    // The counters as the service answers them now (0 when signed out); they throw.
+    QCoro::Task<int> certificateCount();
+    QCoro::Task<int> finishedRounds();
+    bool signedIn() const;
     void raise() { revision = revision.peek() + 1; }
 
     RootIndexService* index_;
     AuthService* auth_;
+    std::shared_ptr<ChallengesRepository> challenges_;
     std::optional<QStringList> mostFrequentPool_, rareRoots_;
     std::optional<QList<QStringList>> letterRoots_, surahRoots_;
     std::optional<int> quadTotal_, certificates_, gameRounds_;

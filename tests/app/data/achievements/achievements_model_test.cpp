@@ -176,3 +176,51 @@ TEST(Achievements, TheLedgerReadsOnlyNumbersAndNeverLowersAFloor) {
     EXPECT_EQ(after.value(QStringLiteral("most_frequent")), 2);  // kept, never lowered
     EXPECT_TRUE(storage->getString(QStringLiteral("badge_stars_42"))->contains(QStringLiteral("\"rare\":1")));
 }
+
+TEST(Achievements, EveryUnitAtTheEdgesOfItsForms) {
+    using Unit = QString (*)(int);
+    const std::tuple<Unit, const char*, const char*, const char*, const char*> units[] = {
+        {&BadgeUnits::roots, "جذر واحد", "جذران", "جذور", "جذرًا"},
+        {&BadgeUnits::letters, "حرف واحد", "حرفان", "أحرف", "حرفًا"},
+        {&BadgeUnits::surahs, "سورة واحدة", "سورتان", "سور", "سورة"},
+        {&BadgeUnits::days, "يوم واحد", "يومان", "أيام", "يومًا"},
+        {&BadgeUnits::times, "مرة واحدة", "مرتان", "مرات", "مرة"},
+        {&BadgeUnits::groups, "مجموعة واحدة", "مجموعتان", "مجموعات", "مجموعة"},
+        {&BadgeUnits::certificates, "شهادة واحدة", "شهادتان", "شهادات", "شهادة"},
+        {&BadgeUnits::rounds, "جولة واحدة", "جولتان", "جولات", "جولة"},
+        {&BadgeUnits::shares, "مشاركة واحدة", "مشاركتان", "مشاركات", "مشاركة"},
+    };
+    for (const auto& [unit, one, two, plural, singular] : units) {
+        const QString p = QString::fromUtf8(plural), s = QString::fromUtf8(singular);
+        EXPECT_EQ(unit(0), "0 " + s);
+        EXPECT_EQ(unit(1), QString::fromUtf8(one));
+        EXPECT_EQ(unit(2), QString::fromUtf8(two));
+        EXPECT_EQ(unit(3), "3 " + p);
+        EXPECT_EQ(unit(10), "10 " + p);
+        EXPECT_EQ(unit(11), "11 " + s);
+    }
+}
+
+TEST(Achievements, EachUserKeepsFloorsOfTheirOwn) {
+    auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
+    BadgeStarLedger ledger(storage);
+    CatalogBadgeCounts counts;
+    counts.rare = 25;  // two stars
+    const AchievementsSummary two = AchievementsSummary::of({}, counts, {}, {}, std::nullopt);
+    bool stored = false;
+    auto run = [&](const QString& key, const AchievementsSummary& s) -> QCoro::Task<> { stored = co_await ledger.record(key, s); };
+    QCoro::waitFor(run(QStringLiteral("badge_stars_1"), two));
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(ledger.floorsFor(QStringLiteral("badge_stars_2")).value(QStringLiteral("rare")), 0);  // the other user has none
+    EXPECT_EQ(ledger.floorsFor(QStringLiteral("badge_stars_1")).value(QStringLiteral("rare")), 2);
+    // Back to the first user after the second: read from storage again, still 2; a lower count
+    // for the first stores nothing.
+    counts.rare = 10;
+    QCoro::waitFor(run(QStringLiteral("badge_stars_1"), AchievementsSummary::of({}, counts, {}, {}, std::nullopt)));
+    EXPECT_FALSE(stored);
+    QCoro::waitFor(run(QStringLiteral("badge_stars_2"), AchievementsSummary::of({}, counts, {}, {}, std::nullopt)));
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(ledger.floorsFor(QStringLiteral("badge_stars_1")).value(QStringLiteral("rare")), 2);
+    EXPECT_EQ(ledger.floorsFor(QStringLiteral("badge_stars_2")).value(QStringLiteral("rare")), 1);
+    EXPECT_EQ(*storage->getString(QStringLiteral("badge_stars_2")), QStringLiteral(R"({"rare":1})"));
+}
