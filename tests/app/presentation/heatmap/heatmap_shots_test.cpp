@@ -107,9 +107,14 @@ TEST_P(HeatmapShotsTest, NarrowWithABandOpenAndAFilterOn) {
     shot("narrow_600_band_open");
     s->toggleLevelFilter(2);
     run(400);
-    s->bandList()->verticalScrollBar()->setValue(220);
+    // The chosen chip and the opened bands below it.
+    s->bandList()->verticalScrollBar()->setValue(0);
     run(50);
+    EXPECT_TRUE(s->legend()->chip(2)->isSelected());
     shot("narrow_600_filter");
+    s->bandList()->verticalScrollBar()->setValue(600);
+    run(50);
+    shot("narrow_600_filter_scrolled");
     s->toggleLevelFilter(2);
     nav->resize(1000, 1000);
     run(400);
