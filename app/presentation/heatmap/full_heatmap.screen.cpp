@@ -51,6 +51,7 @@ constexpr int kCtaSide = 20;
 constexpr int kCtaBottom = 14;
 constexpr int kCtaMaxWidth = 420;
 constexpr int kCtaHeight = 50;
+constexpr double kCtaBlurSigma = 16;
 // The entry
 constexpr qint64 kIntroMs = 950;
 constexpr double kRevealStep = 0.08, kRevealLatest = 0.55, kRevealSpan = 0.45;
@@ -174,23 +175,24 @@ protected:
                 const double g = i * 1.5;
                 p.drawRoundedRect(r.adjusted(-g, -g + 3, g, g + 3), r.height() / 2 + g, r.height() / 2 + g);
             }
+            // The bands scroll under the pill: it frosts them (the accent is translucent), or,
+            // with transparency off, stands on the screen colour.
+            const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            QPainterPath shape;
+            shape.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            QImage behind;
+            if (!AppTheme::instance().removeTransparency.get()) {
+                if (auto* group = platform::BackdropGroup::of(this)) behind = group->backdropFor(this, kCtaBlurSigma);
+            }
+            p.save();
+            p.setClipPath(shape);
+            if (behind.isNull()) p.fillRect(rect(), t.background[0]);
+            else p.drawImage(QRectF(rect()), behind);
+            p.restore();
         }
         GlassButton::paintEvent(e);
     }
 };
-
-// Keeps a scroll area and its viewport see-through over the lit background.
-QScrollArea* clearScrollArea(QWidget* content) {
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    content->setAutoFillBackground(false);
-    area->setWidget(content);
-    return area;
-}
 
 // The word sheet's glass: the palette's gradient, a border on its top edge, rounded top corners.
 class WordSheet : public QWidget {
@@ -234,6 +236,22 @@ void openFullHeatmap(std::optional<std::array<int, 3>> initialCounts) {
     if (!nav) return;
     nav->pushPage(platform::Page{QString(), [initialCounts] { return static_cast<QWidget*>(new FullHeatmap(initialCounts)); },
                                  nullptr, std::nullopt});
+}
+
+// ---- see-through scrolling
+
+QScrollArea* FullHeatmap::clearScrollArea(QWidget* content) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    area->setWidget(content);
+    // setWidget fills the content with the window colour; the lit background shows through.
+    content->setAutoFillBackground(false);
+    return area;
 }
 
 // ---- background
@@ -316,7 +334,9 @@ void FullHeatmap::resizeEvent(QResizeEvent*) {
 
 void FullHeatmap::layoutFrame() {
     background_->setGeometry(rect());
-    host_->setGeometry(rect());
+    // The lit background runs behind the bar; the body starts under it, so nothing scrolls
+    // beneath the bar's title.
+    host_->setGeometry(0, kBarHeight, width(), std::max(0, height() - kBarHeight));
     bar_->setGeometry(0, 0, width(), kBarHeight);
     bar_->raise();
     if (ctaHolder_) {
@@ -414,7 +434,7 @@ QWidget* FullHeatmap::buildBandList(bool wide) {
     auto* column = new QVBoxLayout(content);
     column->setSpacing(0);
     const int bottom = int(GetSizes::bottomPadding()) + (wide ? 24 : kNarrowBottomRoom);
-    column->setContentsMargins(wide ? 8 : kNarrowSide, kBarHeight + kNarrowTop, wide ? 8 : kNarrowSide, bottom);
+    column->setContentsMargins(wide ? 8 : kNarrowSide, kNarrowTop, wide ? 8 : kNarrowSide, bottom);
     if (!wide) {
         hero_ = new RingsHero;
         column->addWidget(hero_);
@@ -485,7 +505,7 @@ QWidget* FullHeatmap::buildSkeleton() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("heatmap.loading"));
     auto* outer = new QHBoxLayout(view);
-    outer->setContentsMargins(kNarrowSide, kBarHeight + kNarrowTop, kNarrowSide, 0);
+    outer->setContentsMargins(kNarrowSide, kNarrowTop, kNarrowSide, 0);
     auto* column = new QVBoxLayout;
     column->setSpacing(GlassPanel::kBottomMargin);
     auto* capped = new QWidget;
@@ -508,7 +528,7 @@ QWidget* FullHeatmap::buildError() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("heatmap.failure"));
     auto* outer = new QVBoxLayout(view);
-    outer->setContentsMargins(kNarrowSide, kBarHeight, kNarrowSide, 0);
+    outer->setContentsMargins(kNarrowSide, 0, kNarrowSide, kBarHeight);  // centred on the whole screen
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setSpacing(10);

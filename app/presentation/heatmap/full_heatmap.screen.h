@@ -94,6 +94,7 @@ protected:
 
 private:
     // Frame and states (full_heatmap.screen.cpp).
+    static QScrollArea* clearScrollArea(QWidget* content);
     Body bodyFor() const;
     void rebuild();
     void refreshData();

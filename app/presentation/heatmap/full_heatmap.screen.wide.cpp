@@ -24,24 +24,12 @@ namespace {
 constexpr int kIndexColumn = 340;
 constexpr int kInspectorColumn = 320;
 constexpr int kDeskSide = 12;
-constexpr int kBarRoom = 56 + 8;
+constexpr int kColumnTop = 8;
 // Revealing a band
 constexpr qint64 kRevealMs = 240;
 constexpr double kRevealFromTop = 0.02;
 const QString kPinnedTitle = QStringLiteral("الجذر المثبَّت");
 const QString kLearnNew = QStringLiteral("تعلّم جذور جديدة");
-
-QScrollArea* clearColumn(QWidget* content) {
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    content->setAutoFillBackground(false);
-    area->setWidget(content);
-    return area;
-}
 
 }  // namespace
 
@@ -74,7 +62,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     outer->setSpacing(0);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(4, kBarRoom, 4, 12);
+    list->setContentsMargins(4, kColumnTop, 4, 12);
     list->setSpacing(0);
     hero_ = new RingsHero;
     list->addWidget(hero_);
@@ -99,7 +87,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
         list->addWidget(pinnedInspector_);
     }
     list->addStretch(1);
-    outer->addWidget(clearColumn(content), 1);
+    outer->addWidget(clearScrollArea(content), 1);
     learnNew_ = new GlassButton(kLearnNew, true);
     learnNew_->setObjectName(QStringLiteral("heatmap.desk.learnNew"));
     connect(learnNew_, &QAbstractButton::clicked, this, [this] { controller_->learnNewRoots(); });
@@ -110,13 +98,13 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
 QWidget* FullHeatmap::buildInspectorColumn() {
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(4, kBarRoom, 4, 12);
+    list->setContentsMargins(4, kColumnTop, 4, 12);
     inspector_ = new RootsMapInspector;
     connect(inspector_, &RootsMapInspector::learnRequested, this, [this](const RootModel& r) { controller_->learnRoot(r); });
     connect(inspector_, &RootsMapInspector::openRequested, this, [this](const QString& r) { controller_->openRootPage(r); });
     list->addWidget(inspector_);
     list->addStretch(1);
-    auto* area = clearColumn(content);
+    auto* area = clearScrollArea(content);
     area->setObjectName(QStringLiteral("heatmap.inspectorColumn"));
     area->setFixedWidth(kInspectorColumn);
     return area;

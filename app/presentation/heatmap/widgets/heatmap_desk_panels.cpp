@@ -38,6 +38,7 @@ constexpr int kSearchIcon = 18;
 const QMargins kIndexPadding(12, 8, 12, 8);
 constexpr int kRowHeight = 50;
 constexpr int kSwatch = 9;
+constexpr int kRowGap = 10;
 constexpr double kRowTitleSize = 13;
 constexpr double kRowSubSize = 11;
 
@@ -51,7 +52,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kRowHeight);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kSwatch + 10, 0, 0, 0);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addSpacing(kSwatch + kRowGap);  // the swatch's room, at the start side in either direction
         row->addStretch(1);
         learn_ = new GlassButton(QStringLiteral("تعلّم"), false);
         learn_->setObjectName(QStringLiteral("heatmap.index.learn"));
@@ -78,6 +80,9 @@ protected:
         if (platform::BackdropGroup::capturing()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // A painter starts in the application's direction: the totals line ("239 جذر · تعلّمت
+        // 33%") would run left to right from its leading number.
+        p.setLayoutDirection(layoutDirection());
         const LiquidTheme& t = LiquidTheme::of(this);
         const bool rtl = isRightToLeft();
         const QColor c = QColor::fromRgba(color_);
@@ -90,9 +95,12 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawRoundedRect(QRectF(sx, 15, kSwatch, kSwatch), 2.5, 2.5);
-        const int textW = width() - kSwatch - 10 - learn_->width() - 10;
-        const QRect textBox(rtl ? width() - kSwatch - 10 - textW : kSwatch + 10, 0, textW, height());
-        const Qt::Alignment align = (rtl ? Qt::AlignRight : Qt::AlignLeft);
+        // Between the swatch and the learn button, whichever side each is on.
+        const QRect button = learn_->geometry();
+        const int from = rtl ? button.right() + 1 + kRowGap : kSwatch + kRowGap;
+        const int to = rtl ? width() - kSwatch - kRowGap : button.left() - kRowGap;
+        const QRect textBox(from, 0, std::max(0, to - from), height());
+        const Qt::Alignment align = Qt::AlignLeft;  // the start side: the painter mirrors it in right to left
         const QFont tf = heatmapFont(this, kRowTitleSize, 800);
         p.setFont(tf);
         p.setPen(t.ink);
@@ -239,8 +247,9 @@ MapSearchField::MapSearchField(QWidget* parent) : QLineEdit(parent) {
 void MapSearchField::applyTheme() {
     const LiquidTheme& t = LiquidTheme::of(this);
     setFont(heatmapFont(this, kSearchTextSize, 600));
-    // The pill itself is painted; the field only draws its text, at the icon's side inset.
-    setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0 %1px 0 16px;color:%2;"
+    // The pill itself is painted; the field only draws its text. The sheet's left padding is the
+    // start side (mirrored in right to left), where the icon sits.
+    setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0 16px 0 %1px;color:%2;"
                                  "selection-background-color:%3;}")
                       .arg(16 + kSearchIcon + 8)
                       .arg(platform::cssColor(t.ink), platform::cssColor(withAlpha(t.levelReading, 0.35))));

@@ -167,8 +167,9 @@ BandHeader::BandHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("heatmap.bandHeader"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSwatch + kHeaderGap, 0, 0, 0);  // room for the swatch at the start
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kHeaderGap);
+    row->addSpacing(kSwatch + kHeaderGap);  // room for the swatch, at the start side in either direction
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new QLabel;

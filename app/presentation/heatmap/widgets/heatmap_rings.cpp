@@ -90,7 +90,10 @@ LearningLevelRings::LearningLevelRings(std::array<double, 3> values, int size, b
 }
 
 void LearningLevelRings::setValues(std::array<double, 3> values) {
+    // Only a change grows them again; the constructor's first values always grow.
+    if (values == values_ && (tween_.isRunning() || view_->values() == values_) && grown_) return;
     values_ = values;
+    grown_ = true;
     if (!animate_) return applyShare(1);
     applyShare(0);
     tween_.run(platform::Tween{0, 1, kGrowMs, platform::Curves::easeOutQuart}, [this](double t) { applyShare(t); });

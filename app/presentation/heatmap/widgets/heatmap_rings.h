@@ -59,6 +59,7 @@ private:
     RingsView* view_;
     std::array<double, 3> values_;
     bool animate_;
+    bool grown_ = false;
     platform::TweenRunner tween_{this};
 };
 

@@ -3,6 +3,8 @@
 #include "app/data/models/learning_days.model.h"
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/achievements.service.h"
+#include "app/presentation/heatmap/full_heatmap.screen.h"
+#include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
 #include "platform/registry/registry.h"
@@ -36,6 +38,7 @@ constexpr int kRuleInsetX = 14, kRuleInsetY = 11;
 constexpr double kRingStroke = 4.5;
 constexpr QRgb kStreak = 0xFFC07A10, kAmber = 0xFFE0A100;
 constexpr double kMedal = 46;
+constexpr int kMapRings = 44;
 
 QFont fontOf(const QWidget* w, double px, int weight) {
     QFont f = AppTheme::of(w).font();
@@ -245,23 +248,21 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         p.drawText(QRectF(x - total, r.top() + 50, tw, 14), Qt::AlignCenter, days);
     }, this);
     map_ = new Quarter(QStringLiteral("خريطة الجذور، تقدّمك في ") + QString::number(kQuranicRootCount) + QStringLiteral(" جذرًا، يفتح الخريطة"),
-                       theme.colorScheme.primary, [this](QPainter& p, const QWidget* w) {
+                       theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
         const ThemeData& t = AppTheme::of(w);
-        const bool dark = t.isDark();
-        const double total = kQuranicRootCount;
-        const QRectF box(w->width() - 10 - 50, (w->height() - 44) / 2.0, 50, 44);
-        const double shares[3] = {(rings_.reading + rings_.understanding + rings_.mastery) / total,
-                                  (rings_.understanding + rings_.mastery) / total, rings_.mastery / total};
-        for (int i = 0; i < 3; ++i) {
-            const QColor c = treeLevelColor(i == 0 ? 1 : 2, dark);
-            const double inset = i * 7;
-            QPainter& pp = p;
-            const QRectF b = box.adjusted(3 + inset, inset, -3 - inset, -inset);
-            DailyRing::paintRing(pp, b, shares[i], i == 2 ? treeLevelColor(2, dark) : c, alpha(c, 0.16));
-        }
         drawTexts(p, w, QRectF(10, 11, w->width() - 10 - 50 - 6 - 10, w->height() - 22), QStringLiteral("خريطة الجذور"),
                   QStringLiteral("قراءة · فهم · تمكّن"), t.colorScheme.onSurface, muted(t));
     }, this);
+    // The heatmap's own rings, as shares of every root the map covers.
+    const double total = kQuranicRootCount;
+    mapRings_ = new LearningLevelRings({(rings_.reading + rings_.understanding + rings_.mastery) / total,
+                                        (rings_.understanding + rings_.mastery) / total, rings_.mastery / total},
+                                       kMapRings, !AppTheme::instance().reduceMotion.peek(), map_);
+    mapRings_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The counts as they were when the card was built go with the tap.
+    connect(map_, &QAbstractButton::clicked, this, [counts = std::array<int, 3>{rings_.reading, rings_.understanding, rings_.mastery}] {
+        openFullHeatmap(counts);
+    });
     mission_ = new Quarter(missionSpokenLabel(), green, [this](QPainter& p, const QWidget* w) {
         const ThemeData& t = AppTheme::of(w);
         drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), QStringLiteral("مهمّة اليوم"),
@@ -341,6 +342,7 @@ void ProgressCard::resizeEvent(QResizeEvent*) {
     mission_->setGeometry(width() - w, h, w, height() - h);
     star_->setGeometry(0, h, width() - w, height() - h);
     ring_->move(mission_->width() - 10 - 50 + 3, (mission_->height() - DailyRing::kSize) / 2);
+    mapRings_->move(map_->width() - 10 - 50 + (50 - kMapRings) / 2, (map_->height() - kMapRings) / 2);
 }
 
 void ProgressCard::paintEvent(QPaintEvent*) {

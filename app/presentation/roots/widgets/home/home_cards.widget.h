@@ -15,6 +15,8 @@
 
 namespace app {
 
+class LearningLevelRings;
+
 class HomeLevelLegend : public QWidget {
     Q_OBJECT
 public:
@@ -77,6 +79,8 @@ public:
     QSize sizeHint() const override { return {360, kHeight}; }
     QAbstractButton* missionTile() const { return mission_; }
     QAbstractButton* starTile() const { return star_; }
+    QAbstractButton* mapTile() const { return map_; }
+    LearningLevelRings* mapRings() const { return mapRings_; }
     // The badge closest to its next star, none when every badge is complete.
     const std::optional<BadgeState>& nearestStar() const { return nearest_; }
 
@@ -92,6 +96,7 @@ private:
     QAbstractButton* mission_;
     QAbstractButton* star_;
     DailyRing* ring_;
+    LearningLevelRings* mapRings_;
     std::optional<BadgeState> nearest_;
 };
 
