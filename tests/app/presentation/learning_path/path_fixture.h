@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QTest>
 
 #include <memory>
@@ -93,6 +94,14 @@ protected:
         root.reset();
         settle();
         platform::Registry::instance().reset();
+        // A controller's request still on its way keeps the controller and these services alive:
+        // let it end here, not while the process exits.
+        const bool ended = FakeService::waitUntil([&] {
+            const auto replies = http->network()->findChildren<QNetworkReply*>();
+            return std::all_of(replies.begin(), replies.end(), [](QNetworkReply* r) { return r->isFinished(); });
+        });
+        if (!ended) ADD_FAILURE() << "a request outlived its screen";
+        settle();
         AppTheme::instance().mode = ThemeMode::light;
     }
 
