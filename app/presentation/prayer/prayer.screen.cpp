@@ -39,6 +39,7 @@ constexpr double kWideLandscapeWidth = 720;
 constexpr int kSidePadding = 16;
 constexpr int kSectionGap = 16;
 constexpr int kBottomMargin = 24;
+constexpr int kTopGap = 8;  // below the section bar
 // The header pill
 constexpr int kPillHeight = 44;
 constexpr double kPillRadius = 22;
@@ -146,7 +147,7 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(kSidePadding, int(topInset_), kSidePadding, kBottomMargin);
+    column->setContentsMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, kBottomMargin);
     column->setSpacing(kSectionGap);
 
     headerBox_ = new QWidget(content_);
@@ -267,7 +268,7 @@ void PrayerView::relayout() {
     // Room for the shell's phone dock when the view sits in the shell.
     const auto insets = ShellInsets::maybeOf(this);
     const double bottom = insets && insets->navTop() > 0 ? insets->navTop() : kBottomMargin;
-    content_->layout()->setContentsMargins(kSidePadding, int(topInset_), kSidePadding, int(bottom));
+    content_->layout()->setContentsMargins(kSidePadding, int(topInset_) + kTopGap, kSidePadding, int(bottom));
 }
 
 void PrayerView::resizeEvent(QResizeEvent* event) {

@@ -10,6 +10,8 @@
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "platform/audio/mpv_audio_player.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
@@ -17,6 +19,8 @@
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 
@@ -435,4 +439,28 @@ TEST(PrayerTextTest, IconsByKeyAndAccentsByTheme) {
         EXPECT_FALSE(prayerIcon(p.keyText(), Qt::black, 24).isNull()) << p.key;
     }
     EXPECT_TRUE(prayerAccent() == QColor(0x7A, 0x5A, 0xF8) || prayerAccent() == QColor(0x96, 0x78, 0xFF));
+}
+
+TEST_F(PrayerControllerTest, TheShippedCallPlaysThroughTheRealPlayer) {
+    scoped.reset();  // real time: the engine plays in real time
+    auto made = std::make_shared<PrayerController>(prayer, repository, location,
+                                                   [] {
+                                                       platform::audio::SourcePolicy policy;
+                                                       policy.allowedRoots << QDir(app::assetPath("assets/adhans")).absolutePath();
+                                                       return std::unique_ptr<platform::audio::AudioPlayer>(
+                                                           std::make_unique<platform::audio::MpvAudioPlayer>(
+                                                               platform::audio::MpvAudioPlayer::Options{policy, QStringLiteral("null")}));
+                                                   },
+                                                   notifications);
+    controller = platform::Registry::instance().put<PrayerController>(made);
+    const QString id = kAdhans[0].idText();
+    ASSERT_TRUE(QFile::exists(app::assetPath(kAdhans[0].assetPath()))) << "the generated call is missing";
+    runTask(controller->previewReciter(id));
+    if (!controller->previewPlayer() || !controller->previewPlayer()->isAvailable()) GTEST_SKIP() << "libmpv is not available";
+    ASSERT_EQ(controller->previewingId.peek(), id) << "the call did not load";
+    EXPECT_TRUE(FakeService::waitUntil([this] { return controller->previewProgress.peek() > 0.05; }, 8000));
+    EXPECT_TRUE(controller->previewPlayer()->duration().value_or(0) > 2000);
+    runTask(controller->stopPreview());
+    EXPECT_EQ(controller->previewingId.peek(), std::nullopt);
+    EXPECT_FALSE(controller->previewPlayer()->playing());
 }
