@@ -30,6 +30,7 @@ set(TAVREL_WAJIZ_AUTHOR_LATIN "zuhaili" CACHE STRING "Default tafsir author's su
 set(TAVREL_GOOGLE_CLIENT_ID "" CACHE STRING "Google desktop OAuth client id")
 set(TAVREL_GOOGLE_CLIENT_SECRET "" CACHE STRING "Google desktop OAuth client secret")
 set(TAVREL_APP_ID "com.tavrel.quran" CACHE STRING "The maker's reverse-domain app identifier")
+set(TAVREL_TILE_USER_AGENT "${TAVREL_APP_ID}" CACHE STRING "User-Agent of map tile requests (identifies the app)")
 
 configure_file("${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in"
   "${CMAKE_BINARY_DIR}/generated/tavrel/build_settings.h" @ONLY)

@@ -9,6 +9,7 @@ packages=(
   qt6-networkauth-dev qcoro-qt6-dev
   libsqlite3-dev libicu-dev libxlsxwriter-dev zlib1g-dev libphonenumber-dev libssl-dev
   libmpv-dev libmpv2
+  libmp3lame0
   woff2
   fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev

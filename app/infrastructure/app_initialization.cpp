@@ -28,6 +28,10 @@
 #include "app/data/services/group.service.h"
 #include "app/data/repositories/note.repository.h"
 #include "app/data/repositories/notification_preferences.repository.h"
+#include "app/data/repositories/prayer.repository.h"
+#include "app/data/services/prayer.service.h"
+#include "app/data/services/prayer_notification.service.h"
+#include "app/infrastructure/services/location.service.h"
 #include "app/data/services/note.service.h"
 #include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/services/share.service.h"
@@ -318,7 +322,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 30. GroupRepository
     auto groupRepository = std::make_shared<GroupRepository>(http.get());
     r.put<GroupRepository>(groupRepository);
-    // 31. PrayerRepository  32. NotificationPreferencesRepository
+    // 31. PrayerRepository: the public prayer-times host, never sent the token.
+    auto prayerRepository = std::make_shared<PrayerRepository>(http.get(), storage, http->settings().prayerHost);
+    r.put<PrayerRepository>(prayerRepository);
+    // The device's position for the prayer tools, through the geolocation plugin.
+    r.put<GeolocationSource>(std::make_shared<ChannelGeolocationSource>(messenger));
+    // 32. NotificationPreferencesRepository
     auto notificationPreferencesRepository = std::make_shared<NotificationPreferencesRepository>(http.get());
     r.put<NotificationPreferencesRepository>(notificationPreferencesRepository);
     // 33. TopicRepository
@@ -397,7 +406,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
     // 63. GroupService
     r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
-    // 64. PrayerService  65. NotificationPreferencesService
+    // 64. PrayerService
+    r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
+    // 65. NotificationPreferencesService
     r.put<NotificationPreferencesService>(std::make_shared<NotificationPreferencesService>(notificationPreferencesRepository));
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
     auto deepLinks = std::make_shared<DeepLinkService>(std::make_shared<ChannelDeepLinkSource>(messenger),
@@ -407,7 +418,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // The verse card's "open in reader" and "share".
     wireAyahCardRoutes(messenger);
     platform::startupStep("deep-links");
-    // 67. PushNotificationsService  68. PrayerNotificationService
+    // 67. PushNotificationsService  68. PrayerNotificationService: only records the choices.
+    auto prayerNotifications = std::make_shared<PrayerNotificationService>(prayerRepository);
+    co_await prayerNotifications->init();
+    r.put<PrayerNotificationService>(prayerNotifications);
     // 69-74. the graph providers
     registerGraphProviders(r);
     // 75. OfflineDataSyncService: its first sync 5 s from here.

@@ -29,6 +29,10 @@ BuildSettingsObject BuildSettingsObject::fromBuild() {
     s.assistantHost = QString::fromUtf8(tavrel::build::kAssistantHost);
     for (const QString& h : QString::fromUtf8(tavrel::build::kTrustedHosts).split(u';', Qt::SkipEmptyParts))
         s.trustedHosts.insert(h.trimmed().toLower());
+    s.prayerHost = QString::fromUtf8(tavrel::build::kPrayerHost);
+    s.geocodingHost = QString::fromUtf8(tavrel::build::kGeocodingHost);
+    s.tileHost = QString::fromUtf8(tavrel::build::kTileHost);
+    s.tileUserAgent = QString::fromUtf8(tavrel::build::kTileUserAgent);
     return s;
 }
 
@@ -38,6 +42,10 @@ BuildSettingsObject BuildSettingsObject::local(quint16 port) {
     s.apiHost = QStringLiteral("127.0.0.1:%1").arg(port);
     s.assistantHost = s.apiHost;
     s.trustedHosts = {s.apiHost};
+    s.prayerHost = s.apiHost;
+    s.geocodingHost = s.apiHost;
+    s.tileHost = s.apiHost;
+    s.tileUserAgent = QString::fromUtf8(tavrel::build::kTileUserAgent);
     return s;
 }
 

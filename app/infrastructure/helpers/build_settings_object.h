@@ -17,6 +17,11 @@ struct BuildSettingsObject {
     QString assistantHost;
     // Hosts (as "name" or "name:port") that receive the user's access token, besides the API host.
     QSet<QString> trustedHosts;
+    // Public outside services of the prayer tools; none of them ever receives the token.
+    QString prayerHost;
+    QString geocodingHost;
+    QString tileHost;
+    QString tileUserAgent;
 
     // The values of this build.
     static BuildSettingsObject fromBuild();

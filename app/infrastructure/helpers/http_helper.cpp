@@ -243,11 +243,18 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
                                                            bool download) {
     const QString name = download ? QStringLiteral("downloadFile") : verbName(verb);
     const QString tag = QStringLiteral("HttpHelper.") + name;
-    const QUrl url = buildUrl(p, download ? QString() : options.host, download ? QVariantMap() : options.queryParameters);
+    QUrl url = buildUrl(p, download ? QString() : options.host, download ? QVariantMap() : options.queryParameters);
+    if (!download && !options.orderedQuery.isEmpty()) {
+        QUrlQuery q(url);
+        for (const auto& [name, value] : options.orderedQuery)
+            q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        url.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
     if (!url.isValid()) throw ParsingException(QStringLiteral("invalid address: ") + url.errorString());
-    const bool trusted = download || options.host.isEmpty() ||
-                         options.host.compare(settings_.apiHost, Qt::CaseInsensitive) == 0 ||
-                         settings_.trustedHosts.contains(options.host.toLower());
+    const bool trusted = !(options.anonymous && !download) &&
+                         (download || options.host.isEmpty() ||
+                          options.host.compare(settings_.apiHost, Qt::CaseInsensitive) == 0 ||
+                          settings_.trustedHosts.contains(options.host.toLower()));
     const bool sendsToken = trusted && settings_.mayReceiveToken(url);
     const bool ownCredentials = options.sendsOwnCredentials &&
                                 (url.scheme() == QLatin1String("https") || isLoopbackHost(url.host()));

@@ -58,6 +58,11 @@ struct HttpOptions {
     QString host;
     // Name to text, or to a list of texts (repeated parameter).
     QVariantMap queryParameters;
+    // Parameters whose order the service fixes, sent in this order after queryParameters.
+    QList<QPair<QString, QString>> orderedQuery;
+    // A public outside service: the session token and credential headers never go with the
+    // call, whatever its host, and a 401 starts no session refresh.
+    bool anonymous = false;
     // Set by the session refresh for the requests it makes, so that their 401 never starts or
     // waits for a refresh.
     bool inRefreshFlow = false;

@@ -7,6 +7,8 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/group.service.h"
+#include "app/data/services/prayer.service.h"
+#include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
 #include "app/data/services/root_index.service.h"
@@ -114,6 +116,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
             r.lazyPut<MapController>([] { return MapController::fromRegistry(); }, {}, true);
         // The user's notes, read by the reader, the root pages and the notes screen.
         registerNotesController(r);
+        // The prayer tools' one state (times, countdown, settings), made again after removal.
+        if (r.isRegistered<PrayerService>()) PrayerController::registerIn(r);
     });
 }
 

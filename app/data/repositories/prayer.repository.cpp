@@ -1,0 +1,122 @@
+#include "app/data/repositories/prayer.repository.h"
+
+#include "app/data/models/prayer_cities.model.h"
+#include "app/infrastructure/errors/exceptions.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/response_envelope.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+QString key(const char* k) { return QString::fromLatin1(k); }
+
+QString compactJson(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+std::optional<QJsonObject> storedObject(const StorageProvider& storage, const char* k) {
+    const std::optional<QString> text = storage.getString(key(k));
+    if (!text || text->isEmpty()) return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    return doc.object();
+}
+
+}  // namespace
+
+PrayerRepository::PrayerRepository(HttpHelper* http, std::shared_ptr<StorageProvider> storage, QString host)
+    : http_(http), storage_(std::move(storage)), host_(host.isEmpty() ? BuildSettingsObject::fromBuild().prayerHost : std::move(host)) {}
+
+QCoro::Task<PrayerTimesModel> PrayerRepository::fetchTimings(QString datePath, PrayerLocation location, int method, int school) {
+    HttpOptions options;
+    options.host = host_;
+    options.anonymous = true;
+    options.orderedQuery = {
+        {"latitude", prayerCoordinateText(location.latitude)},
+        {"longitude", prayerCoordinateText(location.longitude)},
+        {"timezonestring", location.timezone},
+        {"method", QString::number(method)},
+        {"school", QString::number(school)},
+        {"shafaq", "general"},
+        {"midnightMode", "0"},
+        {"latitudeAdjustmentMethod", "1"},
+        {"calendarMethod", "UAQ"},
+        {"iso8601", "false"},
+    };
+    const QString p = path({"v1", "timings", datePath});
+    QCoro::Task<QJsonValue> request = http_->get(p, options);
+    const QJsonValue body = co_await std::move(request);
+    const QJsonObject data = asJsonMap(asJsonMap(body).value(QStringLiteral("data")));
+    co_return PrayerTimesModel::fromJson(data);
+}
+
+QCoro::Task<double> PrayerRepository::fetchQibla(PrayerLocation location) {
+    HttpOptions options;
+    options.host = host_;
+    options.anonymous = true;
+    const QString p = path({"v1", "qibla", prayerCoordinateText(location.latitude), prayerCoordinateText(location.longitude)});
+    QCoro::Task<QJsonValue> request = http_->get(p, options);
+    const QJsonValue body = co_await std::move(request);
+    const QJsonValue data = asJsonMap(body).value(QStringLiteral("data"));
+    const QJsonValue direction = data.toObject().value(QStringLiteral("direction"));
+    if (!data.isObject() || !direction.isDouble())
+        throw TypeError(QStringLiteral("the qibla answer has no numeric \"data\".\"direction\""));
+    co_return direction.toDouble();
+}
+
+PrayerLocation PrayerRepository::location() const {
+    if (const auto stored = storedObject(*storage_, kLocationKey)) {
+        try {
+            return PrayerLocation::fromJson(*stored);
+        } catch (const ParsingException&) {
+            // An unreadable stored location falls back silently.
+        }
+    }
+    const qint64 index = std::clamp<qint64>(storage_->getInt(key(kLocationIndexKey)).value_or(kDefaultPrayerCityIndex), 0,
+                                            kPrayerCities.size() - 1);
+    return kPrayerCities[index];
+}
+
+int PrayerRepository::method() const {
+    const auto v = storage_->getInt(key(kMethodKey));
+    return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : kDefaultPrayerMethod;
+}
+
+int PrayerRepository::school() const {
+    const auto v = storage_->getInt(key(kSchoolKey));
+    return v && *v >= INT_MIN && *v <= INT_MAX ? int(*v) : kDefaultPrayerSchool;
+}
+
+bool PrayerRepository::autoLocate() const { return storage_->getBool(key(kAutoLocateKey)).value_or(false); }
+
+PrayerNotificationSettings PrayerRepository::notificationSettings() const {
+    if (const auto stored = storedObject(*storage_, kNotificationsKey)) {
+        try {
+            return PrayerNotificationSettings::fromJson(*stored);
+        } catch (const ParsingException&) {
+        }
+    }
+    return PrayerNotificationSettings::defaults();
+}
+
+void PrayerRepository::saveLocation(const PrayerLocation& location) {
+    storage_->setString(key(kLocationKey), compactJson(location.toJson()));
+}
+
+void PrayerRepository::saveMethod(int id) { storage_->setInt(key(kMethodKey), id); }
+
+void PrayerRepository::saveSchool(int id) { storage_->setInt(key(kSchoolKey), id); }
+
+void PrayerRepository::saveAutoLocate(bool on) { storage_->setBool(key(kAutoLocateKey), on); }
+
+void PrayerRepository::saveNotificationSettings(const PrayerNotificationSettings& settings) {
+    storage_->setString(key(kNotificationsKey), compactJson(settings.toJson()));
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// The prayer-times requests as results: each runs the repository call through a safe call, so a
+// thrown error becomes a Failure, is logged and is reported as "api_error".
+
+#include "app/data/models/prayer.model.h"
+#include "app/infrastructure/errors/failures.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace app {
+
+class PrayerRepository;
+
+class PrayerService {
+public:
+    explicit PrayerService(std::shared_ptr<PrayerRepository> repository) : repository_(std::move(repository)) {}
+    virtual ~PrayerService() = default;
+
+    virtual QCoro::Task<Result<PrayerTimesModel>> fetchTimings(QString datePath, PrayerLocation location, int method, int school);
+    virtual QCoro::Task<Result<double>> fetchQibla(PrayerLocation location);
+
+    PrayerRepository* repository() const { return repository_.get(); }
+
+private:
+    std::shared_ptr<PrayerRepository> repository_;
+};
+
+}  // namespace app

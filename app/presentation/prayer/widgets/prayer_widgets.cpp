@@ -1,0 +1,313 @@
+#include "app/presentation/prayer/widgets/prayer_widgets.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/presentation/prayer/controllers/prayer.controller.h"
+#include "platform/registry/registry.h"
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
+
+#include "platform/navigation/nav.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace app {
+
+namespace {
+
+// The accents.
+const QColor kAccentDark(0xFF9678FF);
+const QColor kAccentLight(0xFF7A5AF8);
+const QColor kAccentDeepDark(0xFF7A5AF8);
+const QColor kAccentDeepLight(0xFF4A2FA8);
+
+// The sub-header.
+constexpr int kSubHeaderHeight = 56;
+constexpr int kBackButtonSize = 40;
+constexpr double kBackButtonRadius = 12;
+constexpr int kBackIconSize = 20;
+constexpr double kTintFillAlpha = 0.10;
+constexpr double kTintBorderAlpha = 0.28;
+constexpr double kRuleAlpha = 0.18;
+constexpr int kSubHeaderPadding = 12;
+// The card.
+constexpr double kCardRadius = 16;
+
+QColor withAlpha(QColor c, double a) {
+    c.setAlphaF(a);
+    return c;
+}
+
+// The square back button of the sub-header.
+class BackSquare final : public QToolButton {
+public:
+    BackSquare(QColor accent, QWidget* parent) : QToolButton(parent), accent_(accent) {
+        setFixedSize(kBackButtonSize, kBackButtonSize);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("رجوع"));
+        setToolTip(QStringLiteral("رجوع"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(withAlpha(accent_, hasFocus() ? 0.8 : kTintBorderAlpha), hasFocus() ? 2 : 1));
+        p.setBrush(withAlpha(accent_, underMouse() ? kTintFillAlpha * 2 : kTintFillAlpha));
+        p.drawRoundedRect(r, kBackButtonRadius, kBackButtonRadius);
+        // The chevron points back in the reading direction.
+        const QString icon = layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left");
+        const QRectF ir((width() - kBackIconSize) / 2.0, (height() - kBackIconSize) / 2.0, kBackIconSize, kBackIconSize);
+        platform::SvgIcon::paint(p, assetPath(QStringLiteral("assets/icons/") + icon + QStringLiteral(".svg")), accent_, ir);
+    }
+
+private:
+    QColor accent_;
+};
+
+}  // namespace
+
+QString formatTime12(const std::optional<QString>& time) {
+    if (!time) return QString();
+    const QStringList parts = time->split(u':');
+    if (parts.size() < 2) return *time;
+    bool okHour = false, okMinute = false;
+    const int hour = parts[0].toInt(&okHour, 10);
+    const int minute = parts[1].toInt(&okMinute, 10);
+    if (!okHour || !okMinute) return *time;
+    int shown = ((hour % 12) + 12) % 12;
+    if (shown == 0) shown = 12;
+    const QString minutes = minute >= 0 && minute < 10 ? u'0' + QString::number(minute) : QString::number(minute);
+    return QString::number(shown) + u':' + minutes + u' ' + (hour >= 12 ? QStringLiteral("م") : QStringLiteral("ص"));
+}
+
+QString toArabicDigits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'0' && c <= u'9') c = QChar(char16_t(0x0660 + (c.unicode() - u'0')));
+    return out;
+}
+
+QString formatCountdown(std::chrono::milliseconds remaining) {
+    const qint64 total = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(remaining).count());
+    auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(total / 3600) + u':' + two((total / 60) % 60) + u':' + two(total % 60);
+}
+
+QString prayerIconPath(const QString& key) {
+    const char* name = "moon";
+    if (key == QLatin1String("Fajr")) name = "sun-moon";
+    else if (key == QLatin1String("Sunrise")) name = "sunrise";
+    else if (key == QLatin1String("Dhuhr")) name = "sun";
+    else if (key == QLatin1String("Asr")) name = "sun-dim";
+    else if (key == QLatin1String("Maghrib")) name = "sunset";
+    return assetPath(QStringLiteral("assets/icons/") + QLatin1String(name) + QStringLiteral(".svg"));
+}
+
+QPixmap prayerIcon(const QString& key, const QColor& color, int size, qreal devicePixelRatio) {
+    return platform::SvgIcon::pixmap(prayerIconPath(key), color, QSize(size, size), devicePixelRatio);
+}
+
+void paintPrayerIcon(QPainter& painter, const QString& key, const QColor& color, const QRectF& rect) {
+    platform::SvgIcon::paint(painter, prayerIconPath(key), color, rect);
+}
+
+QColor prayerAccent() { return AppTheme::instance().current().isDark() ? kAccentDark : kAccentLight; }
+QColor prayerAccentDeep() { return AppTheme::instance().current().isDark() ? kAccentDeepDark : kAccentDeepLight; }
+QColor prayerAccent(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDark : kAccentLight; }
+QColor prayerAccentDeep(const QWidget* place) { return AppTheme::of(place).isDark() ? kAccentDeepDark : kAccentDeepLight; }
+
+// ---- PrayerSubHeader, PrayerCard ---------------------------------------------------------------
+
+PrayerSubHeader::PrayerSubHeader(QString title, QColor accent, QWidget* trailing, QWidget* parent)
+    : QWidget(parent), accent_(accent) {
+    setFixedHeight(kSubHeaderHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSubHeaderPadding, 0, kSubHeaderPadding, 0);
+    auto* back = new BackSquare(accent, this);
+    back_ = back;
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (auto* nav = platform::Nav::tryInstance(); nav && !nav->closeRouteOf(this)) nav->maybePop();
+    });
+    auto* label = new QLabel(std::move(title), this);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPixelSize(18);
+    label->setFont(f);
+    setTextTone(label, TextTone::onSurface);
+    auto* slot = new QWidget(this);
+    slot->setFixedSize(kBackButtonSize, kBackButtonSize);
+    if (trailing) {
+        auto* l = new QHBoxLayout(slot);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(trailing);
+    }
+    row->addWidget(back);
+    row->addWidget(label, 1);
+    row->addWidget(slot);
+}
+
+void PrayerSubHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRectF(0, height() - 1, width(), 1), withAlpha(accent_, kRuleAlpha));
+}
+
+PrayerCard::PrayerCard(QWidget* child, QMargins padding, QWidget* parent) : QFrame(parent) {
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(padding);
+    if (child) l->addWidget(child);
+    onThemeChanged(this);
+}
+
+void PrayerCard::paintEvent(QPaintEvent*) {
+    const ThemeData& theme = AppTheme::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme.colorScheme.outline, 1));
+    p.setBrush(theme.colorScheme.surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+}
+
+// ---- PrayerTapTarget ----------------------------------------------------------------------------
+
+PrayerTapTarget::PrayerTapTarget(Options options, Builder builder, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), builder_(std::move(builder)) {
+    setAttribute(Qt::WA_Hover);
+    if (isTargetEnabled()) {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+    }
+    setAccessibleDescription(QStringLiteral("button"));
+    report();
+}
+
+bool PrayerTapTarget::isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+void PrayerTapTarget::setSelected(std::optional<bool> selected) { options_.selected = selected; }
+
+void PrayerTapTarget::activate() {
+    if (!isTargetEnabled()) return;
+    if (options_.onActivate) options_.onActivate();
+    else options_.onTap();
+}
+
+void PrayerTapTarget::keyPressEvent(QKeyEvent* event) {
+    if (isTargetEnabled() && isActivationKey(event->key())) {
+        // A held key repeats presses: only the first one acts.
+        if (!event->isAutoRepeat()) activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PrayerTapTarget::keyReleaseEvent(QKeyEvent* event) {
+    if (isTargetEnabled() && isActivationKey(event->key())) return event->accept();
+    QWidget::keyReleaseEvent(event);
+}
+
+void PrayerTapTarget::mousePressEvent(QMouseEvent* event) {
+    if (isTargetEnabled() && options_.handlesTap && event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        return event->accept();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PrayerTapTarget::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressed_ && event->button() == Qt::LeftButton) {
+        pressed_ = false;
+        if (rect().contains(event->position().toPoint()) && isTargetEnabled()) options_.onTap();
+        return event->accept();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PrayerTapTarget::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    report();
+    QWidget::enterEvent(event);
+}
+
+void PrayerTapTarget::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    report();
+    QWidget::leaveEvent(event);
+}
+
+void PrayerTapTarget::focusInEvent(QFocusEvent* event) {
+    focused_ = true;
+    report();
+    QWidget::focusInEvent(event);
+}
+
+void PrayerTapTarget::focusOutEvent(QFocusEvent* event) {
+    focused_ = false;
+    report();
+    QWidget::focusOutEvent(event);
+}
+
+void PrayerTapTarget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (options_.autofocus && !autofocusDone_ && isTargetEnabled()) {
+        autofocusDone_ = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PrayerTapTarget::report() {
+    if (builder_) builder_(hovered(), focused());
+    update();
+}
+
+// ---- PrayerRemaining ----------------------------------------------------------------------------
+
+PrayerRemaining::PrayerRemaining(QWidget* place, Builder builder, std::optional<std::chrono::milliseconds> frozen)
+    : QObject(place), place_(place), builder_(std::move(builder)), frozen_(frozen) {
+    if (frozen_) {
+        value_ = *frozen_;
+        if (builder_) builder_(value_);
+        return;
+    }
+    if (auto* controller = platform::tryFind<PrayerController>()) {
+        value_ = controller->remaining.peek();
+        connect(&controller->remaining, &platform::RxBase::changed, this, [this] {
+            if (following()) build();
+        });
+    }
+    if (builder_) builder_(value_);
+    if (place_) place_->installEventFilter(this);
+}
+
+bool PrayerRemaining::following() const {
+    return !frozen_ && place_ && place_->isVisible() && !platform::Ticker::isMuted(place_);
+}
+
+void PrayerRemaining::build() {
+    auto* controller = platform::tryFind<PrayerController>();
+    if (!controller) return;
+    const std::chrono::milliseconds now = controller->remaining.peek();
+    if (now == value_) return;
+    value_ = now;
+    if (builder_) builder_(value_);
+}
+
+bool PrayerRemaining::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == place_ && event->type() == QEvent::Show && following()) build();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace app
