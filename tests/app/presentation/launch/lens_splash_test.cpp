@@ -44,7 +44,8 @@ protected:
 
 TEST_F(LensSplashTest, PlaysOnceThenFadesAndReportsPlaying) {
     QList<bool> seen;
-    QObject::connect(&LensSplashOverlay::playing(), &platform::RxBase::changed,
+    QObject scope;  // the flag outlives the case
+    QObject::connect(&LensSplashOverlay::playing(), &platform::RxBase::changed, &scope,
                      [&] { seen << LensSplashOverlay::playing().peek(); });
     auto splash = shown();
     EXPECT_TRUE(LensSplashOverlay::playing().peek());
