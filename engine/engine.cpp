@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLibrary>
+#include <QPicture>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
@@ -196,11 +197,10 @@ void View::drawFrame() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (layout()) layout()->activate();
     const QSize size = this->size().isEmpty() ? QSize(1, 1) : this->size();
-    const qreal ratio = devicePixelRatioF();
-    // Only drawing it matters: the pixels are not kept (a full window of them, for nobody).
-    QImage frame(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
+    // Only drawing it matters: nobody sees its pixels, so it is recorded rather than rasterised
+    // (a full window of fresh pixels costs its page faults and a fill, for nobody).
+    QPicture frame;
+    frame.setBoundingRect(QRect(QPoint(), size));
     // Surfaces that copy what lies behind them skip this frame: nobody sees it.
     window()->setProperty("drawingHiddenFirstFrame", true);
     render(&frame);

@@ -42,10 +42,32 @@ qint64 residentKb() {
     return -1;
 }
 
+double threadCpuMs() {
+#ifdef Q_OS_LINUX
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return -1;
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+#else
+    return -1;
+#endif
+}
+
+int threadCount() {
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    }
+#endif
+    return -1;
+}
+
 void startupStep(const char* name) {
     static const bool tracing = qEnvironmentVariableIsSet("TAVREL_STARTUP_TRACE");
     if (!tracing) return;
-    std::printf("startup-step name=%s ms=%.2f rss-kb=%lld\n", name, msSinceProcessStart(), static_cast<long long>(residentKb()));
+    std::printf("startup-step name=%s ms=%.2f rss-kb=%lld cpu-ms=%.2f threads=%d\n", name, msSinceProcessStart(),
+                static_cast<long long>(residentKb()), threadCpuMs(), threadCount());
     std::fflush(stdout);
 }
 

@@ -9,12 +9,17 @@ namespace platform {
 double msSinceProcessStart();
 // Resident memory in KiB, or -1.
 qint64 residentKb();
+// CPU milliseconds the calling thread has used, or -1.
+double threadCpuMs();
+// Threads the process runs now, or -1.
+int threadCount();
 
 }  // namespace platform
 
 namespace platform {
 
-// With TAVREL_STARTUP_TRACE set, prints one line per call ("startup-step name=… ms=… rss-kb=…")
+// With TAVREL_STARTUP_TRACE set, prints one line per call ("startup-step name=… ms=… rss-kb=… cpu-ms=… threads=…",
+// cpu-ms being the calling thread's CPU time)
 // for the start-up benchmark's per-step figures; otherwise does nothing.
 void startupStep(const char* name);
 

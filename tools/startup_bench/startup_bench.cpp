@@ -4,8 +4,9 @@
 //
 //   startup_bench [runs] [--steps]   (default 9; offscreen unless QT_QPA_PLATFORM is set)
 //
-// With --steps the app also reports its start-up steps, and the bench lists each step's median
-// time since the step before and the memory it added (the bare window runs without steps).
+// With --steps the app and the bare window also report their start-up steps, and the bench lists
+// each step's median time since the step before, the UI thread's CPU time in it, the memory it
+// added and the threads then, for both.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ struct Step {
     QString name;
     double ms = 0;
     double rssKb = 0;
+    double cpuMs = -1;  // the reporting thread's CPU time
+    int threads = -1;
 };
 
 struct Sample {
@@ -50,33 +53,46 @@ Sample runOnce(const QString& program, const QProcessEnvironment& env) {
     const auto m = QRegularExpression(QStringLiteral("first-frame-ms=([0-9.]+) rss-kb=([0-9]+)")).match(out);
     if (!m.hasMatch()) return {};
     Sample sample{m.captured(1).toDouble(), m.captured(2).toDouble(), {}};
-    auto it = QRegularExpression(QStringLiteral("startup-step name=(\\S+) ms=([0-9.]+) rss-kb=([0-9]+)")).globalMatch(out);
+    auto it = QRegularExpression(QStringLiteral("startup-step name=(\\S+) ms=([0-9.]+) rss-kb=([0-9]+)(?: cpu-ms=([0-9.]+) threads=([0-9]+))?"))
+                  .globalMatch(out);
     while (it.hasNext()) {
         const auto s = it.next();
-        sample.steps.push_back({s.captured(1), s.captured(2).toDouble(), s.captured(3).toDouble()});
+        Step step{s.captured(1), s.captured(2).toDouble(), s.captured(3).toDouble()};
+        if (!s.captured(4).isEmpty()) {
+            step.cpuMs = s.captured(4).toDouble();
+            step.threads = s.captured(5).toInt();
+        }
+        sample.steps.push_back(step);
     }
     return sample;
 }
 
-// Each step's median time since the step before (the first since process start) and the memory
-// it added, in the order of the first run.
+// Each step's median time since the step before (the first since process start), the UI
+// thread's CPU time in it, the memory it added and the threads running at its end, in the order
+// of the first run. Wall time well above CPU time is time the UI thread waited.
 void reportSteps(const std::vector<Sample>& samples) {
     std::vector<QString> order;
-    std::map<QString, std::vector<double>> ms, kb;
+    std::map<QString, std::vector<double>> ms, cpu, kb, threads;
     for (const Sample& s : samples) {
-        double prevMs = 0, prevKb = 0;
+        double prevMs = 0, prevKb = 0, prevCpu = 0;
         for (const Step& step : s.steps) {
             if (!ms.count(step.name)) order.push_back(step.name);
             ms[step.name].push_back(step.ms - prevMs);
             kb[step.name].push_back(step.rssKb - prevKb);
+            if (step.cpuMs >= 0) {
+                cpu[step.name].push_back(step.cpuMs - prevCpu);
+                threads[step.name].push_back(step.threads);
+                prevCpu = step.cpuMs;
+            }
             prevMs = step.ms;
             prevKb = step.rssKb;
         }
     }
     if (order.empty()) return;
-    std::printf("steps (median ms since the step before, MiB added):\n");
+    std::printf("steps (median ms since the step before, UI thread CPU ms in it, MiB added, threads):\n");
     for (const QString& name : order)
-        std::printf("  %-22s %7.2f ms %7.2f MiB\n", qPrintable(name), median(ms[name]), median(kb[name]) / 1024.0);
+        std::printf("  %-22s %7.2f ms %7.2f cpu %7.2f MiB %3.0f threads\n", qPrintable(name), median(ms[name]),
+                    median(cpu[name]), median(kb[name]) / 1024.0, median(threads[name]));
 }
 
 struct Figures {
@@ -140,13 +156,18 @@ int main(int argc, char** argv) {
     std::vector<Sample> appRuns, baseline;
     for (int i = 0; i < runs; ++i) {
         appRuns.push_back(runOnce(tavrel, appEnv));
-        baseline.push_back(runOnce(bareWindow, env));
+        baseline.push_back(runOnce(bareWindow, appEnv));
     }
     const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
     std::printf("platform %s, %zu of %d runs\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(),
                 runs);
     report("first frame", "ms", app.ms, bare.ms);
     report("memory", "MiB", app.rssMib, bare.rssMib);
-    if (steps) reportSteps(appRuns);
+    if (steps) {
+        std::printf("tavrel ");
+        reportSteps(appRuns);
+        std::printf("bare window ");
+        reportSteps(baseline);
+    }
     return 0;
 }

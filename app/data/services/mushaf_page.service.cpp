@@ -202,11 +202,30 @@ bool MushafPageService::isStale(const PageRenderModel& model) const {
 
 platform::Rx<PageRenderModelPtr>& MushafPageService::notifier(int page) {
     auto& slot = notifiers_[page];
-    if (!slot) slot = std::make_unique<platform::Rx<PageRenderModelPtr>>(PageRenderModelPtr{});
+    if (!slot) slot = std::make_unique<PageNotifier>(PageRenderModelPtr{});
     return *slot;
 }
 
 void MushafPageService::notify(int page, const PageRenderModelPtr& model) { notifier(page).set(model); }
+
+void MushafPageService::dropIdleNotifiers() {
+    std::vector<int> cleared;
+    for (auto it = notifiers_.begin(); it != notifiers_.end();) {
+        const int page = it->first;
+        if (watchCounts_.contains(page) || renders_.contains(page)) {
+            ++it;
+        } else if (it->second->observed()) {
+            // A listener keeps its notifier and is told the model went; the model itself is let go.
+            if (it->second->peek()) cleared.push_back(page);
+            ++it;
+        } else {
+            it = notifiers_.erase(it);
+        }
+    }
+    // Told last: a listener may call back into the service.
+    for (int page : cleared)
+        if (auto it = notifiers_.find(page); it != notifiers_.end()) it->second->set(nullptr);
+}
 
 QCoro::Task<PageRenderModelPtr> MushafPageService::getPage(int page) {
     if (const PageRenderModelPtr* hit = renders_.find(page); hit && !isStale(**hit)) {
@@ -246,6 +265,7 @@ QCoro::Task<> MushafPageService::runLoad(int page, std::shared_ptr<QPromise<Page
         renders_.touch(page, model);
         renders_.trim(kRenderLimit, page);
         notify(page, model);
+        dropIdleNotifiers();
         pending_.remove(page);
         promise->addResult(model);
     } catch (...) {
@@ -279,7 +299,7 @@ void MushafPageService::unwatch(int page) {
     if (*it == 1) {
         watchCounts_.erase(it);
         std::erase(watchOrder_, page);
-        if (!renders_.contains(page)) notifier(page).set(nullptr);
+        if (!renders_.contains(page)) dropIdleNotifiers();
     } else {
         *it -= 1;
     }
@@ -295,6 +315,7 @@ void MushafPageService::revalidateWatched() {
 void MushafPageService::onOccurrenceCountsChanged() {
     pageData_.clear();
     renders_.clear();
+    dropIdleNotifiers();
     for (int page : std::vector<int>(watchOrder_)) safeLoad(page);
 }
 

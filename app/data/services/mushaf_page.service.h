@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QMetaMethod>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
@@ -61,11 +62,14 @@ public:
 
     std::size_t pageDataCacheSize() const { return pageData_.size(); }
     std::size_t renderCacheSize() const { return renders_.size(); }
+    std::size_t notifierCount() const { return notifiers_.size(); }
 
 private:
     QCoro::Task<MushafPageData> getRaw(int page);
     QCoro::Task<> runLoad(int page, std::shared_ptr<QPromise<PageRenderModelPtr>> promise);
     void notify(int page, const PageRenderModelPtr& model);
+    // Lets go of the models the render cache no longer keeps, for pages nobody watches.
+    void dropIdleNotifiers();
     QCoro::Task<> safeLoad(int page);
     void revalidateWatched();
     void onOccurrenceCountsChanged();
@@ -75,7 +79,13 @@ private:
     MushafFontService* fonts_;
     LruMap<int, MushafPageData> pageData_;
     LruMap<int, PageRenderModelPtr> renders_;
-    std::map<int, std::unique_ptr<platform::Rx<PageRenderModelPtr>>> notifiers_;
+    // A page's notifier, which can tell whether anybody listens to it.
+    class PageNotifier : public platform::Rx<PageRenderModelPtr> {
+    public:
+        using Rx::Rx;
+        bool observed() const { return isSignalConnected(QMetaMethod::fromSignal(&platform::RxBase::changed)); }
+    };
+    std::map<int, std::unique_ptr<PageNotifier>> notifiers_;
     QHash<int, int> watchCounts_;
     std::vector<int> watchOrder_;
     QHash<int, QFuture<PageRenderModelPtr>> pending_;

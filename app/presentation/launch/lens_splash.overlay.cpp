@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/launch/widgets/tavrel_mark.painter.h"
+#include "platform/async/frame.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
 
@@ -189,6 +190,7 @@ LensSplashOverlay::LensSplashOverlay(QWidget* parent) : QWidget(parent) {
     playedFlag() = true;
     owner_ = true;
     playingRx().set(true);
+    setCovering(true);
     onThemeChanged(this);
 }
 
@@ -212,13 +214,27 @@ void LensSplashOverlay::start() {
     preloadCalligraphy();  // a missing image only leaves its layer empty
     if (AppTheme::instance().reduceMotion.peek()) {
         setSeq(1);
+        // At rest from the start: the screen below is painted once the first frame is out.
+        platform::afterNextFrame(this, [this] { setCovering(false); });
         platform::Clock::current().singleShot(kReducedHoldMs, this, [this] {
             if (!done_ && isVisible() && !fading_) startFade();
         });
         return;
     }
     seqRunner_.run(platform::Tween{0, 1, kSequenceMs, platform::Curves::linear},
-                   [this](double v) { setSeq(v); }, [this] { startFade(); });
+                   [this](double v) {
+                       setSeq(v);
+                       if (kSequenceMs * v >= kRestMs) setCovering(false);
+                   },
+                   [this] { startFade(); });
+}
+
+void LensSplashOverlay::setCovering(bool covering) {
+    if (covering_ == covering) return;
+    covering_ = covering;
+    // Opaque, it clips whatever lies below out of every paint, the hidden first frame's included.
+    setAttribute(Qt::WA_OpaquePaintEvent, covering);
+    if (!covering) update();
 }
 
 void LensSplashOverlay::setSeq(double v) {
@@ -230,6 +246,7 @@ void LensSplashOverlay::setSeq(double v) {
 void LensSplashOverlay::startFade() {
     if (fading_ || fadeFinished_) return;
     fading_ = true;
+    setCovering(false);
     // While it fades, the screen below already takes the pointer.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     fadeRunner_.run(platform::Tween{0, 1, kFadeMs, platform::Curves::linear},
@@ -253,6 +270,7 @@ void LensSplashOverlay::skip() {
 void LensSplashOverlay::finish() {
     if (done_) return;
     done_ = true;
+    setCovering(false);
     // Whoever holds the overlay may show it again: done, it stays empty and lets everything through.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     hide();

@@ -32,6 +32,13 @@ public:
     bool isFading() const { return fading_; }
     double sequenceValue() const { return seq_; }
     double fadeValue() const { return fade_; }
+    // Whether its background hides everything below, which then is not painted at all: from its
+    // creation until the sequence comes to rest (or the fade starts; with reduced motion, until
+    // the first frame is drawn). The screen below is thus painted once, while nothing moves,
+    // before it is revealed, and the first frame draws the splash alone.
+    bool coversBelow() const { return covering_; }
+    // The sequence's time from which nothing moves until the fade.
+    static constexpr int kRestMs = 2070;
 
     // Scene geometry, from the overlay's size and its bottom safe inset.
     struct Scene {
@@ -66,12 +73,14 @@ private:
     void skip();
     void finish();
     void setSeq(double v);
+    void setCovering(bool covering);
 
     bool owner_ = false;  // the overlay that set `playing`
     bool done_ = false;
     bool started_ = false;
     bool fading_ = false;
     bool fadeFinished_ = false;
+    bool covering_ = false;
     double seq_ = 0;
     double fade_ = 0;
     platform::TweenRunner seqRunner_;

@@ -166,6 +166,28 @@ TEST(MushafPageService, WatchingLoadsAndUnwatchingClearsUncachedPages) {
     EXPECT_NE(s.pages.notifier(4).peek(), before);
 }
 
+TEST(MushafPageService, AWalkOverManyPagesKeepsOnlyTheModelsOfCachedWatchedOrListenedPages) {
+    Pages s;
+    // A listener that does not watch: it keeps its notifier, told when the model goes.
+    int told = 0;
+    QObject::connect(&s.pages.notifier(2), &platform::RxBase::changed, [&] { ++told; });
+    s.pages.watch(3);
+    drain();
+    for (int page = 1; page <= 200; ++page) {
+        s.pages.onPageSettled(page);
+        drain();
+        EXPECT_LE(s.pages.notifierCount(), s.pages.renderCacheSize() + 2) << page;
+    }
+    EXPECT_LE(s.pages.renderCacheSize(), 20u);
+    EXPECT_TRUE(s.pages.notifier(3).peek()) << "a watched page keeps its model";
+    EXPECT_FALSE(s.pages.notifier(2).peek()) << "the cache let it go";
+    EXPECT_GE(told, 2) << "set, then cleared";
+    EXPECT_FALSE(s.pages.notifier(50).peek());
+    // Unwatching a page the cache no longer holds lets its notifier go too.
+    s.pages.unwatch(3);
+    EXPECT_FALSE(s.pages.notifier(3).peek());
+}
+
 TEST(MushafPageService, SettlingLoadsTheNeighboursFirst) {
     struct Case {
         int page;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +44,8 @@ protected:
 
 TEST_F(LensSplashTest, PlaysOnceThenFadesAndReportsPlaying) {
     QList<bool> seen;
-    QObject::connect(&LensSplashOverlay::playing(), &platform::RxBase::changed,
+    QObject scope;  // the flag outlives the case
+    QObject::connect(&LensSplashOverlay::playing(), &platform::RxBase::changed, &scope,
                      [&] { seen << LensSplashOverlay::playing().peek(); });
     auto splash = shown();
     EXPECT_TRUE(LensSplashOverlay::playing().peek());
@@ -97,6 +100,67 @@ TEST_F(LensSplashTest, RemovedBeforeTheEndClearsPlaying) {
     run(300);
     splash.reset();
     EXPECT_FALSE(LensSplashOverlay::playing().peek());
+}
+
+namespace {
+
+// A screen below the splash that counts its paints.
+class CountingScreen : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+}  // namespace
+
+TEST_F(LensSplashTest, TheScreenBelowIsPaintedOnlyOnceTheSequenceRestsAndBeforeTheFade) {
+    struct Case {
+        bool reduceMotion;
+        qint64 coveredUntil;  // still covering at this time
+        qint64 paintedBy;     // painted below, not yet fading
+    };
+    for (const Case& c : {Case{false, LensSplashOverlay::kRestMs - 40, LensSplashOverlay::kRestMs + 20},
+                          Case{true, 0, 40}}) {
+        LensSplashOverlay::resetPlayedForTests();
+        AppTheme::instance().reduceMotion = c.reduceMotion;
+        QWidget window;
+        window.resize(400, 700);
+        auto* below = new CountingScreen(&window);
+        below->setGeometry(window.rect());
+        auto* splash = new LensSplashOverlay(&window);
+        splash->setGeometry(window.rect());
+        window.show();
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        const auto paintsOfAFrame = [&] {
+            const int before = below->paints;
+            window.render(&frame);
+            return below->paints - before;
+        };
+        EXPECT_TRUE(splash->coversBelow()) << c.reduceMotion;
+        EXPECT_EQ(paintsOfAFrame(), 0) << "the first frame draws the splash alone";
+        run(c.coveredUntil);
+        EXPECT_EQ(paintsOfAFrame(), 0) << c.reduceMotion;
+        run(c.paintedBy - c.coveredUntil);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(splash->coversBelow()) << c.reduceMotion;
+        EXPECT_FALSE(splash->isFading()) << c.reduceMotion;
+        EXPECT_EQ(paintsOfAFrame(), 1) << c.reduceMotion;
+        AppTheme::instance().reduceMotion = false;
+    }
+}
+
+TEST_F(LensSplashTest, ATapUncoversTheScreenBelowAsTheFadeStarts) {
+    auto splash = shown();
+    run(300);
+    EXPECT_TRUE(splash->coversBelow());
+    QTest::mouseClick(splash.get(), Qt::LeftButton, {}, QPoint(200, 350));
+    EXPECT_TRUE(splash->isFading());
+    EXPECT_FALSE(splash->coversBelow());
+    EXPECT_FALSE(splash->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST_F(LensSplashTest, SceneIsCappedAtASideOf430AndCentred) {
