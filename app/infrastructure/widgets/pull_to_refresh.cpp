@@ -14,7 +14,6 @@ namespace app {
 
 namespace {
 constexpr int kRingSize = 36;
-constexpr double kRingStroke = 2.5;
 constexpr qint64 kSettleMs = 200;
 constexpr double kSpinTurnMs = 900;
 
@@ -43,10 +42,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
         p.setPen(Qt::NoPen);
-        p.setBrush(t.isDark() ? QColor(0xFF2A2A2A) : QColor(Qt::white));
+        const Indicator& look = owner_->indicator_;
+        p.setBrush(look.disc ? *look.disc : t.isDark() ? QColor(0xFF2A2A2A) : QColor(Qt::white));
         p.drawEllipse(r);
         const double share = owner_->refreshing_ ? 0.75 : std::clamp(owner_->pull_ / kThreshold, 0.0, 1.0) * 0.85;
-        p.setPen(QPen(t.colorScheme.primary, kRingStroke, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(look.ring ? *look.ring : t.colorScheme.primary, look.stroke, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(r.adjusted(7, 7, -7, -7), int((90 - angle) * 16), -int(360 * 16 * share));
     }
 
@@ -82,7 +82,8 @@ void PullToRefresh::moveTo(double y) {
     pulling_ = true;
     pull_ = std::max(0.0, d * kResistance);
     ring_->angle = 0;
-    ring_->move((area_->viewport()->width() - kRingSize) / 2, int(std::min(pull_, kThreshold * 1.5)) - kRingSize);
+    ring_->move((area_->viewport()->width() - kRingSize) / 2,
+                int(indicator_.top + std::min(pull_, kThreshold * 1.5)) - kRingSize);
     ring_->setVisible(pull_ > 0);
     ring_->raise();
     ring_->update();
@@ -98,6 +99,18 @@ bool PullToRefresh::end() {
     return true;
 }
 
+void PullToRefresh::setIndicator(Indicator indicator) {
+    indicator_ = indicator;
+    customIndicator_ = true;
+    ring_->update();
+}
+
+int PullToRefresh::ringTop() const {
+    // By default the ring rests where a full pull leaves it.
+    if (!customIndicator_) return int(kThreshold) - kRingSize;
+    return int(indicator_.top + indicator_.settleGap);
+}
+
 void PullToRefresh::refreshNow() {
     if (refreshing_ || !area_) return;
     pressY_.reset();
@@ -109,7 +122,7 @@ void PullToRefresh::refreshNow() {
 void PullToRefresh::run() {
     refreshing_ = true;
     pull_ = kThreshold;
-    ring_->move((area_->viewport()->width() - kRingSize) / 2, int(kThreshold) - kRingSize);
+    ring_->move((area_->viewport()->width() - kRingSize) / 2, ringTop());
     ring_->show();
     if (!AppTheme::instance().reduceMotion.peek()) spin_.start();
     QPointer<PullToRefresh> self(this);
@@ -130,7 +143,7 @@ void PullToRefresh::settle() {
     const int x = (area_->viewport()->width() - kRingSize) / 2;
     const auto apply = [this, x](double v) {
         pull_ = v;
-        ring_->move(x, int(v) - kRingSize);
+        ring_->move(x, int(indicator_.top + v) - kRingSize);
         ring_->setVisible(v > 0.5);
         ring_->update();
     };

@@ -6,6 +6,7 @@
 
 #include "platform/views/ticker.h"
 
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,18 @@ public:
     // Refreshes as a completed pull does, wherever the list is scrolled (a key such as F5).
     void refreshNow();
 
+    // Where and how the ring shows: from `top` below the list's top edge (under a floating bar),
+    // resting `settleGap` below that point while the refresh runs, in its own colours.
+    struct Indicator {
+        double top = 0;
+        double settleGap = 0;
+        std::optional<QColor> ring, disc;
+        double stroke = 2.5;
+    };
+    void setIndicator(Indicator indicator);
+    const Indicator& indicator() const { return indicator_; }
+    int ringTop() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,6 +63,8 @@ private:
     double pull_ = 0;
     bool pulling_ = false;
     bool refreshing_ = false;
+    Indicator indicator_;
+    bool customIndicator_ = false;
     platform::Ticker spin_{this};
     platform::TweenRunner back_{this};
 };

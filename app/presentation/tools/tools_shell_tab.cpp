@@ -1,13 +1,11 @@
 #include "app/presentation/tools/tools_shell_tab.h"
 
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools.screen.h"
 
 namespace app {
 
-QWidget* ToolsShellTab::makePage() {
-    PendingToolsTab pending;
-    return pending.makePage();
-}
+QWidget* ToolsShellTab::makePage() { return new ToolsScreen; }
 
 std::optional<ToolsSection> ToolsShellTab::currentSection() const {
     ToolsController* tools = ToolsController::to();

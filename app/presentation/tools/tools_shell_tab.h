@@ -1,7 +1,6 @@
 #pragma once
-// The tools tab as the shell sees it: sections, groups and the competition go through the tools
-// controller. The tab's own page (the board and the gateway) is not part of the app yet, so the
-// shell still shows the page that says so; opening a section pushes the section's page.
+// The tools tab as the shell sees it: its page (the board or the gateway), and the sections,
+// groups and competition, which go through the tools controller.
 
 #include "app/presentation/main/controllers/shell_tabs.h"
 

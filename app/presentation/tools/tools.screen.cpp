@@ -1,0 +1,231 @@
+#include "app/presentation/tools/tools.screen.h"
+
+#include "app/data/services/auth.service.h"
+#include "app/infrastructure/layout/shell_insets.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/presentation/games/settings/games_settings_sheet.h"
+#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools_gateway.h"
+#include "app/presentation/tools/widgets/tools_board.widget.h"
+#include "app/presentation/tools/widgets/tools_drawer.widget.h"
+#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
+#include "app/presentation/tools/widgets/tools_tour.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace app {
+
+namespace {
+
+// The challenges board's bar
+const QColor kChallengesInk = QColor::fromRgba(0xFFF7ECD7);
+// The bar's height without the shell around the screen
+constexpr double kTopOutsideShell = 48;
+
+class Logo : public QWidget {
+public:
+    Logo(QString path, QWidget* parent = nullptr) : QWidget(parent), svg_(path) {
+        setObjectName(QStringLiteral("tools.logo"));
+        const QSizeF s = svg_.defaultSize();
+        const double h = ToolsScreen::kLogoHeight;
+        setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsScreen::kLogoHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (svg_.isValid()) svg_.render(&p, QRectF(rect()));
+    }
+
+private:
+    QSvgRenderer svg_;
+};
+
+AuthService* auth() { return platform::tryFind<AuthService>(); }
+
+}  // namespace
+
+QList<std::optional<FloatingAppBarPopupMenuButton>> ToolsScreen::menuFor(bool board, ToolsSection section, QWidget* context,
+                                                                        const ToolTourKeys& keys) {
+    QList<std::optional<FloatingAppBarPopupMenuButton>> menu;
+    if (board && section == ToolsSection::progress) menu << progressHelpMenuButton(context, keys);
+    if (board && section == ToolsSection::challenges) {
+        menu << FloatingAppBarPopupMenuButton{QStringLiteral("refresh-cw"), QStringLiteral("تحديث"), [] {
+            if (GamesController* games = GamesController::to()) {
+                QCoro::Task<> refreshing = games->refreshHub();
+                Q_UNUSED(refreshing);
+            }
+        }};
+        menu << FloatingAppBarPopupMenuButton{QStringLiteral("sliders-horizontal"), QStringLiteral("إعدادات الألعاب"), [] {
+            QCoro::Task<> opening = openGamesSettings();
+            Q_UNUSED(opening);
+        }};
+    }
+    menu << FloatingAppBarPopupMenuButton{QStringLiteral("chat"), QStringLiteral("المحادثة"),
+                                          [] { pushShellRoute(QStringLiteral("/chat")); }};
+    return menu;
+}
+
+ToolsScreen::ToolsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("screen:tools"));
+    setLayoutDirection(Qt::RightToLeft);
+    slot_ = new QWidget;
+    slot_->setObjectName(QStringLiteral("tools.slot"));
+    stack_ = new QWidget(slot_);
+    stack_->setObjectName(QStringLiteral("tools.stack"));
+    drawer_ = new ToolsDrawer([this] {
+        if (host_) host_->close();
+    });
+    host_ = new FluidDrawerHost(drawer_, slot_, [](bool open) {
+        if (auto* main = platform::tryFind<MainController>()) main->navBarVisible = !open;
+    }, this);
+    host_->setLayoutDirection(Qt::RightToLeft);
+    if (AuthService* a = auth()) platform::ever(a->isLoggedIn, this, [this] { refresh(); });
+    if (ToolsController* tools = ToolsController::to()) platform::ever(tools->currentSection, this, [this] { refresh(); });
+    // The bar is made again only when the brightness changes (its key holds it), not on every
+    // frame of a theme blend.
+    onThemeChanged(this, [this] { refresh(); });
+    refresh();
+}
+
+ToolsScreen::~ToolsScreen() {
+    // The board goes before the screen's other parts: it counts itself out of the mounted boards.
+    if (content_) delete content_.data();
+}
+
+ToolsSectionTabs* ToolsScreen::tabs() const { return tabs_.data(); }
+ToolsBoardShortcuts* ToolsScreen::shortcuts() const { return shortcuts_.data(); }
+ToolsBoard* ToolsScreen::board() const { return qobject_cast<ToolsBoard*>(content_.data()); }
+ToolsGatewayView* ToolsScreen::gateway() const { return qobject_cast<ToolsGatewayView*>(content_.data()); }
+
+bool ToolsScreen::signedIn() const {
+    AuthService* a = auth();
+    return a && a->isLoggedIn.peek();
+}
+
+ToolsSection ToolsScreen::section() const {
+    ToolsController* tools = ToolsController::to();
+    return tools ? tools->currentSection.peek() : ToolsSection::progress;
+}
+
+void ToolsScreen::refresh() {
+    const std::optional<ShellInsetsData> shell = ShellInsets::maybeOf(this);
+    rail_ = shell && shell->hasRail;
+    const double top = shell ? shell->top : kTopOutsideShell;
+    board_ = boardModeFor(signedIn(), width());
+    topInset_ = WindowInsets::viewPadding().peek().top() + top + kTopGap + (board_ && !rail_ ? kStripRoom : 0);
+    host_->setDrawerEnabled(!rail_);
+    rebuildContent();
+    rebuildChrome();
+    placeStack();
+}
+
+void ToolsScreen::rebuildContent() {
+    if (builtContent_ == int(board_) && builtInset_ == topInset_ && content_) return;
+    builtContent_ = int(board_);
+    builtInset_ = topInset_;
+    if (content_) delete content_.data();
+    if (board_) content_ = new ToolsBoard(topInset_, keys_, stack_);
+    else content_ = new ToolsGatewayView(topInset_, stack_);
+    content_->setGeometry(stack_->rect());
+    content_->show();
+    content_->lower();
+    // Board mode wraps the stack in the keyboard chords; the stack itself stays the same widget.
+    if (board_ && !shortcuts_) {
+        shortcuts_ = new ToolsBoardShortcuts(stack_, slot_);
+        shortcuts_->show();
+    } else if (!board_ && shortcuts_) {
+        QWidget* s = shortcuts_->releaseChild();
+        s->setParent(slot_);
+        s->show();
+        delete shortcuts_.data();
+    }
+}
+
+void ToolsScreen::rebuildChrome() {
+    const ToolsSection current = section();
+    const bool dark = AppTheme::of(this).isDark();
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(board_).arg(rail_).arg(int(current)).arg(dark).arg(topInset_);
+    if (key == builtChrome_ && bar_) {
+        if (tabs_) tabs_->setSection(current);
+        return;
+    }
+    builtChrome_ = key;
+    const int focusedTab = tabs_ ? tabs_->focusedIndex() : -1;
+    if (bar_) {
+        bar_->hide();
+        bar_->deleteLater();
+    }
+    const bool challengesBoard = board_ && current == ToolsSection::challenges;
+    const ThemeData& theme = challengesBoard ? GamesDark::theme() : AppTheme::of(this);
+    FloatingAppBarOptions o;
+    o.hasRail = rail_;
+    logo_ = QStringLiteral("assets/images/map_logo") + theme.darkExt() + QStringLiteral(".svg");
+    o.title = new Logo(assetPath(logo_));
+    if (challengesBoard) {
+        o.borderColor = toolsSectionStyle(ToolsSection::challenges).accent;
+        o.menuGlyphColor = kChallengesInk;
+        o.showFade = false;
+    } else {
+        o.borderColor = shellTabColor(theme, ShellTab::tools);
+        o.showFade = true;
+        o.extraFadeHeight = board_ && !rail_ ? kStripFade : 0;
+    }
+    o.menuEntries = menuFor(board_, current, this, keys_);
+    if (rail_) o.rowWidthLimit = kRailRowLimit;
+    tabs_ = nullptr;
+    chip_ = nullptr;
+    if (board_) {
+        auto* tabs = new ToolsSectionTabs(current, [](ToolsSection s) {
+            if (ToolsController* tools = ToolsController::to()) tools->openSection(s);
+        });
+        tabs_ = tabs;
+        if (rail_) {
+            auto* row = new QWidget;
+            row->setObjectName(QStringLiteral("tools.strip"));
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(8);
+            h->addWidget(tabs, 1);
+            o.searchField = row;
+        } else {
+            o.searchField = tabs;
+        }
+    }
+    bar_ = new FloatingAppBar(o, stack_);
+    if (challengesBoard) GamesDark::apply(bar_);
+    bar_->show();
+    bar_->raise();
+    bar_->place();
+    if (tabs_ && focusedTab >= 0) tabs_->focusSegment(focusedTab);
+}
+
+void ToolsScreen::placeStack() {
+    host_->setGeometry(rect());
+    QWidget* top = shortcuts_ ? static_cast<QWidget*>(shortcuts_.data()) : stack_;
+    top->setGeometry(slot_->rect());
+    stack_->setGeometry(top == stack_ ? slot_->rect() : shortcuts_->rect());
+    if (content_) content_->setGeometry(stack_->rect());
+    if (bar_) bar_->place();
+}
+
+void ToolsScreen::resizeEvent(QResizeEvent*) {
+    host_->setGeometry(rect());
+    refresh();
+}
+
+void ToolsScreen::showEvent(QShowEvent*) { refresh(); }
+
+}  // namespace app

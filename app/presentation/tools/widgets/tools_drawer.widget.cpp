@@ -1,0 +1,150 @@
+#include "app/presentation/tools/widgets/tools_drawer.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/widgets/drawer_footer.widget.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+class Logo : public QWidget {
+public:
+    explicit Logo(QString path, QWidget* parent) : QWidget(parent), svg_(path) {
+        const QSizeF s = svg_.defaultSize();
+        const double h = ToolsDrawer::kLogoHeight;
+        setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsDrawer::kLogoHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (svg_.isValid()) svg_.render(&p, QRectF(rect()));
+    }
+
+private:
+    QSvgRenderer svg_;
+};
+
+// The platform's selection click; desktops have no haptics, the call keeps its place.
+void selectionClick() {}
+
+QColor drawerAccent(const ColorScheme& s) { return s.tertiary.isValid() ? s.tertiary : s.secondary; }
+
+}  // namespace
+
+ToolsDrawer::ToolsDrawer(std::function<void()> close, QWidget* parent) : QWidget(parent), close_(std::move(close)) {
+    setObjectName(QStringLiteral("tools.drawer"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    body_ = new QWidget;
+    body_->setAutoFillBackground(false);
+    new QVBoxLayout(body_);
+    scroll->setWidget(body_);
+    body_->setAutoFillBackground(false);
+    auto* frame = new GlassDrawerShell([](const ColorScheme& s) { return drawerAccent(s); }, scroll);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    rebuild(true);
+    // The glass style (and with it the logo and the rows) follows the theme.
+    onThemeChanged(this, [this] { rebuild(); });
+    connect(&AppTheme::instance().removeTransparency, &platform::RxBase::changed, this, [this] { rebuild(); });
+    // The competition's row comes and goes with the loaded competition.
+    if (ToolsController* tools = ToolsController::to())
+        platform::ever(tools->competition, this, [this] { rebuild(true); });
+}
+
+QList<MushafNavRow*> ToolsDrawer::rows() const {
+    // Rows of a look being replaced are hidden until they go.
+    QList<MushafNavRow*> out;
+    for (MushafNavRow* row : body_->findChildren<MushafNavRow*>())
+        if (row->isVisibleTo(body_)) out.append(row);
+    return out;
+}
+
+QStringList ToolsDrawer::rowIds() const {
+    QStringList ids;
+    for (MushafNavRow* row : rows()) ids << row->objectName();
+    return ids;
+}
+
+void ToolsDrawer::rebuild(bool force) {
+    const ThemeData& theme = AppTheme::of(this);
+    // Only a change of brightness or transparency changes the glass; a theme blend's frames do not.
+    const int look = int(theme.isDark()) | int(AppTheme::instance().removeTransparency.peek()) << 1;
+    if (look == look_ && !force) return;
+    look_ = look;
+    auto* column = static_cast<QVBoxLayout*>(body_->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        // Later: the theme switch that asked for this change is still inside its click.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const MushafGlassSpec s = MushafGlassSpec::resolve(theme.isDark(), theme.colorScheme, AppTheme::instance().removeTransparency.peek());
+    const QColor accent = drawerAccent(theme.colorScheme);
+    column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));
+    column->setSpacing(0);
+
+    auto* header = new QWidget(body_);
+    auto* hl = new QHBoxLayout(header);
+    hl->setContentsMargins(kHeaderStart, kHeaderTop, kHeaderEnd, kHeaderBottom);  // right to left: start is the right
+    logo_ = QStringLiteral("assets/images/map_logo") + (s.isDark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg");
+    hl->addWidget(new Logo(assetPath(logo_), header));
+    hl->addStretch(1);
+    hl->addWidget(new ThemeModeButton(header));
+    column->addWidget(header);
+    column->addSpacing(kHeaderGap);
+
+    auto* rows = new QWidget;
+    auto* rl = new QVBoxLayout(rows);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(0);
+    ToolsController* tools = ToolsController::to();
+    const bool competition = tools && tools->competition.peek().has_value();
+    const QList<ShellDestination> places = toolsShellDestinations(competition, [this] {
+        if (close_) close_();
+    });
+    for (int i = 0; i < places.size(); ++i) {
+        if (i) rl->addWidget(new MushafHairline(s));
+        const auto action = places[i].onTap;
+        auto* row = new MushafNavRow(s, places[i].label, {}, places[i].iconName, accent, true, [action] {
+            selectionClick();
+            if (action) action();
+        });
+        row->setObjectName(places[i].id);
+        rl->addWidget(row);
+    }
+    auto* cardBox = new QWidget(body_);
+    auto* cl = new QVBoxLayout(cardBox);
+    cl->setContentsMargins(kCardSide, 0, kCardSide, 0);
+    cl->addWidget(new MushafGlassCard(s, rows, kCardPadding));
+    column->addWidget(cardBox);
+    column->addStretch(1);
+    column->addSpacing(kFooterGap);
+    column->addWidget(new DrawerFooter([](const ThemeData& t) { return shellTabColor(t, ShellTab::tools); },
+                                       QStringLiteral("tools-drawer"), body_));
+}
+
+}  // namespace app

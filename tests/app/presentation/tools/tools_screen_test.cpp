@@ -1,0 +1,425 @@
+#include "app/presentation/tools/tools.screen.h"
+
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/presentation/tools/tools_shell_tab.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools_gateway.h"
+#include "app/presentation/tools/screens/tools_section.screen.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/presentation/tools/widgets/tools_drawer.widget.h"
+#include "app/presentation/tools/widgets/tools_board.widget.h"
+#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
+#include "tests/app/presentation/tools/tools_fixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTest>
+
+namespace tools_testing {
+namespace {
+
+class ToolsScreenTest : public ToolsTest {
+protected:
+    void SetUp() override {
+        ToolsTest::SetUp();
+        controller = std::make_shared<ToolsController>(nullptr, std::static_pointer_cast<AuthService>(auth));
+        platform::Registry::instance().put(controller);
+        ToolsBoard::bodyBuilderOverride() = [this](ToolsSection section, QWidget* parent) -> QWidget* {
+            built << section;
+            auto* body = new QLineEdit(parent);
+            body->setObjectName(QStringLiteral("body.") + toolsSectionSlug(section));
+            return body;
+        };
+    }
+    void TearDown() override {
+        delete screen;
+        navtest::settle();
+        ToolsBoard::bodyBuilderOverride() = {};
+        controller.reset();
+        ToolsTest::TearDown();
+    }
+    // On the "/main" page of the navigator, as the shell's tab page is.
+    ToolsScreen& open(int width, int height = 800) {
+        root->resize(width, height);
+        navtest::settle();
+        QWidget* page = root->nav().surfaceOf(root->nav().current().id);
+        screen = new ToolsScreen(page);
+        screen->setGeometry(0, 0, width, height);
+        screen->show();
+        root->activateWindow();
+        QApplication::setActiveWindow(root.get());
+        navtest::settle();
+        return *screen;
+    }
+    void resize(int width) {
+        root->resize(width, 800);
+        screen->resize(width, 800);
+        navtest::settle();
+    }
+    // Sends the key as the keyboard does, to the focused widget (or the screen).
+    void press(int key, Qt::KeyboardModifiers mods, QWidget* to = nullptr) {
+        QWidget* target = to ? to : (QApplication::focusWidget() ? QApplication::focusWidget() : screen);
+        QTest::keyClick(target, Qt::Key(key), mods);
+        navtest::settle();
+    }
+    ToolsSection section() const { return controller->currentSection.peek(); }
+    QStringList menuLabels(bool board, ToolsSection s) const {
+        QStringList out;
+        for (const auto& e : ToolsScreen::menuFor(board, s, screen, {})) out << (e ? e->label : QStringLiteral("-"));
+        return out;
+    }
+
+    std::shared_ptr<ToolsController> controller;
+    ToolsScreen* screen = nullptr;
+    QList<ToolsSection> built;
+};
+
+TEST_F(ToolsScreenTest, TheBoardNeedsASignedInUserAndAWindowAtLeast600Wide) {
+    ToolsScreen& s = open(1280);
+    EXPECT_FALSE(s.isBoardMode());
+    EXPECT_NE(s.gateway(), nullptr);
+    EXPECT_EQ(s.tabs(), nullptr);  // no strip on the gateway
+    EXPECT_EQ(s.shortcuts(), nullptr);
+    EXPECT_EQ(ToolsController::mountedBoards(), 0);
+    QWidget* stack = s.stack();
+
+    auth->signIn();
+    navtest::settle();
+    EXPECT_TRUE(s.isBoardMode());
+    ASSERT_NE(s.board(), nullptr);
+    ASSERT_NE(s.tabs(), nullptr);
+    ASSERT_NE(s.shortcuts(), nullptr);
+    EXPECT_EQ(ToolsController::mountedBoards(), 1);
+    EXPECT_EQ(s.stack(), stack);  // wrapped, not made again
+    EXPECT_EQ(s.shortcuts()->child(), stack);
+
+    const struct {
+        int width;
+        bool board;
+    } widths[] = {{599, false}, {600, true}, {420, false}, {1600, true}};
+    for (const auto& w : widths) {
+        resize(w.width);
+        EXPECT_EQ(s.isBoardMode(), w.board) << w.width;
+        EXPECT_EQ(s.board() != nullptr, w.board) << w.width;
+        EXPECT_EQ(ToolsController::mountedBoards(), w.board ? 1 : 0) << w.width;
+        EXPECT_EQ(s.stack(), stack) << w.width;
+    }
+    auth->signOut();
+    navtest::settle();
+    EXPECT_FALSE(s.isBoardMode());
+    EXPECT_NE(s.gateway(), nullptr);
+    EXPECT_EQ(ToolsController::mountedBoards(), 0);
+}
+
+TEST_F(ToolsScreenTest, TheTopInsetMakesRoomForTheStripOnTheBoardWithoutTheRail) {
+    ToolsScreen& s = open(700);
+    EXPECT_DOUBLE_EQ(s.topInset(), 48 + 8);  // outside the shell the bar room is 48
+    auth->signIn();
+    navtest::settle();
+    EXPECT_DOUBLE_EQ(s.topInset(), 48 + 8 + 48);
+}
+
+TEST_F(ToolsScreenTest, TheChordsCycleTheSectionsInTheBoardsOrderWithWrap) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    ASSERT_TRUE(s.isBoardMode());
+    // Focus on something that Tab skips, as after a click on the board.
+    s.shortcuts()->setFocus();
+    const struct {
+        ToolsSection from;
+        int key;
+        Qt::KeyboardModifiers mods;
+        ToolsSection to;
+    } cases[] = {
+        {ToolsSection::muslimTools, Qt::Key_Tab, Qt::ControlModifier, ToolsSection::progress},
+        {ToolsSection::progress, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, ToolsSection::muslimTools},
+        {ToolsSection::learning, Qt::Key_PageDown, Qt::ControlModifier, ToolsSection::challenges},
+        {ToolsSection::challenges, Qt::Key_PageDown, Qt::MetaModifier, ToolsSection::muslimTools},
+        {ToolsSection::progress, Qt::Key_PageUp, Qt::ControlModifier, ToolsSection::muslimTools},
+        {ToolsSection::progress, Qt::Key_Tab, Qt::ControlModifier, ToolsSection::learning},
+    };
+    for (const auto& c : cases) {
+        controller->currentSection = c.from;
+        navtest::settle();
+        press(c.key, c.mods, s.shortcuts());
+        EXPECT_EQ(section(), c.to) << toolsSectionSlug(c.from).toStdString() << " key " << c.key;
+    }
+    EXPECT_TRUE(pageNames() == QStringList{"/main"});  // the board switched; nothing was pushed
+}
+
+TEST_F(ToolsScreenTest, TheChordsAreIgnoredWithAltBareOrWhileTextIsEdited) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    s.shortcuts()->setFocus();
+    controller->currentSection = ToolsSection::progress;
+    press(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier, s.shortcuts());
+    press(Qt::Key_PageDown, Qt::NoModifier, s.shortcuts());
+    EXPECT_EQ(section(), ToolsSection::progress);
+    // The progress body is a text field here: typing in it keeps Ctrl+Tab for the field.
+    auto* field = s.board()->stack()->body(ToolsSection::progress);
+    ASSERT_NE(qobject_cast<QLineEdit*>(field), nullptr);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QKeyEvent chord(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(s.shortcuts()->handleKey(chord));
+    press(Qt::Key_Tab, Qt::ControlModifier, field);
+    EXPECT_EQ(section(), ToolsSection::progress);
+}
+
+TEST_F(ToolsScreenTest, ThePointerClaimsAnIdleFocusAndGivesItBackOnLeaving) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    screen->setFocus();  // focus that Tab skips: idle
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(s.shortcuts(), &enter);
+    EXPECT_TRUE(s.shortcuts()->hasFocus());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(s.shortcuts(), &leave);
+    EXPECT_FALSE(s.shortcuts()->hasFocus());
+    // A focused field is not idle: the pointer does not take its focus.
+    auto* field = qobject_cast<QLineEdit*>(s.board()->stack()->body(ToolsSection::progress));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QApplication::sendEvent(s.shortcuts(), &enter);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(ToolsScreenTest, SectionsAreBuiltWhenFirstShownAndKept) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    ToolsSectionStack* stack = s.board()->stack();
+    EXPECT_EQ(built, QList<ToolsSection>{ToolsSection::progress});
+    QWidget* progress = stack->body(ToolsSection::progress);
+    EXPECT_EQ(stack->body(ToolsSection::challenges), nullptr);
+    controller->openSection(ToolsSection::challenges);
+    navtest::settle();
+    EXPECT_EQ(built, (QList<ToolsSection>{ToolsSection::progress, ToolsSection::challenges}));
+    QWidget* hub = stack->body(ToolsSection::challenges);
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->isVisible());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(platform::Ticker::isMuted(progress));
+    EXPECT_FALSE(platform::Ticker::isMuted(hub));
+    controller->openSection(ToolsSection::progress);
+    controller->openSection(ToolsSection::challenges);
+    navtest::settle();
+    EXPECT_EQ(built.size(), 2);  // nothing built twice
+    EXPECT_EQ(stack->body(ToolsSection::progress), progress);
+    EXPECT_EQ(stack->body(ToolsSection::challenges), hub);
+    EXPECT_EQ(stack->shownChild(), hub);
+}
+
+TEST_F(ToolsScreenTest, NoSectionIsBuiltWhileTheToolsTabIsNotCurrent) {
+    auto main = std::make_shared<MainController>(std::make_shared<PendingRootsTab>(), std::make_shared<PendingToolsTab>());
+    platform::Registry::instance().put(main);
+    main->currentTab = ShellTab::roots;
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    controller->currentSection = ToolsSection::learning;
+    navtest::settle();
+    EXPECT_TRUE(built.isEmpty());
+    EXPECT_TRUE(s.board()->stack()->visitedSections().isEmpty());
+    main->currentTab = ShellTab::tools;
+    navtest::settle();
+    EXPECT_EQ(built, QList<ToolsSection>{ToolsSection::learning});
+    delete screen;
+    screen = nullptr;
+}
+
+TEST_F(ToolsScreenTest, TheTabsShowLabelsFromAQuarterOf84AndMoveFocusRightToLeft) {
+    ToolsSection selected = ToolsSection::progress;
+    ToolsSectionTabs tabs(ToolsSection::progress, [&](ToolsSection s) { selected = s; });
+    tabs.setLayoutDirection(Qt::RightToLeft);
+    tabs.resize(335, 40);
+    tabs.show();
+    navtest::settle();
+    EXPECT_FALSE(tabs.showsLabels());
+    tabs.resize(336, 40);
+    navtest::settle();
+    EXPECT_TRUE(tabs.showsLabels());
+    QApplication::setActiveWindow(&tabs);
+    QStringList names;
+    for (ToolsSectionSegment* seg : tabs.segments()) names << seg->objectName();
+    QStringList expected;
+    for (ToolsSection s : kBoardOrder) expected << QStringLiteral("tools.tab.") + toolsSectionSlug(s);
+    EXPECT_EQ(names, expected);
+    // The first segment stands on the right.
+    EXPECT_GT(tabs.segments()[0]->x(), tabs.segments()[1]->x());
+    tabs.focusSegment(0);
+    QTest::keyClick(tabs.segments()[0], Qt::Key_Left);
+    EXPECT_EQ(tabs.focusedIndex(), 1);
+    EXPECT_EQ(selected, ToolsSection::progress);  // arrows move the focus only
+    QTest::keyClick(tabs.segments()[1], Qt::Key_Right);
+    EXPECT_EQ(tabs.focusedIndex(), 0);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_TRUE(tabs.onKey(right));  // at the end: handled, and nothing moves
+    EXPECT_EQ(tabs.focusedIndex(), 0);
+    QKeyEvent ctrlLeft(QEvent::KeyPress, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_FALSE(tabs.onKey(ctrlLeft));
+    QTest::keyClick(tabs.segments()[0], Qt::Key_Left);
+    QTest::keyClick(tabs.segments()[1], Qt::Key_Return);
+    EXPECT_EQ(selected, ToolsSection::learning);
+    QTest::mouseClick(tabs.segments()[3], Qt::LeftButton);
+    EXPECT_EQ(selected, ToolsSection::muslimTools);
+    EXPECT_EQ(tabs.segments()[2]->toolTip(), toolsSectionStyle(ToolsSection::challenges).subtitle);
+}
+
+TEST_F(ToolsScreenTest, TheStripSelectsThroughTheControllerAndFollowsIt) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    QTest::mouseClick(s.tabs()->segments()[1], Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(section(), ToolsSection::learning);
+    ASSERT_NE(s.tabs(), nullptr);
+    EXPECT_TRUE(s.tabs()->segments()[1]->isSelected());
+    EXPECT_FALSE(s.tabs()->segments()[0]->isSelected());
+}
+
+TEST_F(ToolsScreenTest, TheMenuFollowsTheModeAndTheSection) {
+    open(400);
+    EXPECT_EQ(menuLabels(false, ToolsSection::progress), QStringList{"المحادثة"});
+    EXPECT_EQ(menuLabels(true, ToolsSection::progress), (QStringList{"المساعدة", "المحادثة"}));
+    EXPECT_EQ(menuLabels(true, ToolsSection::challenges), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
+    EXPECT_EQ(menuLabels(true, ToolsSection::learning), QStringList{"المحادثة"});
+    EXPECT_EQ(menuLabels(true, ToolsSection::muslimTools), QStringList{"المحادثة"});
+}
+
+TEST_F(ToolsScreenTest, TheLogoFollowsTheThemeAndTheChallengesBoardTurnsTheBarDark) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    EXPECT_EQ(s.logoAsset(), QStringLiteral("assets/images/map_logo.svg"));
+    controller->openSection(ToolsSection::challenges);
+    navtest::settle();
+    EXPECT_EQ(s.logoAsset(), QStringLiteral("assets/images/map_logo_dark.svg"));
+    EXPECT_TRUE(AppTheme::of(s.appBar()).isDark());
+    controller->openSection(ToolsSection::learning);
+    navtest::settle();
+    EXPECT_EQ(s.logoAsset(), QStringLiteral("assets/images/map_logo.svg"));
+}
+
+TEST_F(ToolsScreenTest, AMedallionOpensItsSectionAsAPageFromTheGateway) {
+    ToolsScreen& s = open(420);
+    ASSERT_NE(s.gateway(), nullptr);
+    MedallionCard* card = s.gateway()->medallion(ToolsSection::learning);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 20));
+    navtest::settle();
+    EXPECT_EQ(section(), ToolsSection::learning);
+    EXPECT_EQ(pageNames(), (QStringList{"/main", "/tools/learning"}));
+}
+
+TEST_F(ToolsScreenTest, TheGatewaysColumnIs560WideInTheMiddleOfAWideTab) {
+    ToolsScreen& s = open(1000);
+    navtest::settle();
+    QWidget* column = s.gateway()->column();
+    EXPECT_EQ(column->width(), 560);
+    const int left = column->mapTo(s.gateway(), QPoint(0, 0)).x();
+    EXPECT_NEAR(left, (s.gateway()->scrollArea()->viewport()->width() - 560) / 2, 1);
+    EXPECT_DOUBLE_EQ(ToolsGatewayView::bottomRoom(s.gateway()), 84 + 16);  // outside the shell
+}
+
+TEST_F(ToolsScreenTest, WithoutMotionTheDotsStandAtTheirPhases) {
+    AppTheme::instance().reduceMotion = true;
+    ToolsScreen& s = open(420);
+    const struct {
+        ToolsSection section;
+        double phase;
+    } phases[] = {{ToolsSection::progress, 0}, {ToolsSection::learning, 0.25}, {ToolsSection::challenges, 0.5}, {ToolsSection::muslimTools, 0.75}};
+    for (const auto& p : phases) {
+        MedallionCard* card = s.gateway()->medallion(p.section);
+        ASSERT_NE(card, nullptr);
+        EXPECT_DOUBLE_EQ(card->phase(), p.phase);
+        EXPECT_FALSE(card->isOrbiting());
+        EXPECT_DOUBLE_EQ(card->orbitValue(), 0);
+    }
+    AppTheme::instance().reduceMotion = false;
+    navtest::settle();
+    EXPECT_TRUE(s.gateway()->medallion(ToolsSection::progress)->isOrbiting());
+}
+
+TEST_F(ToolsScreenTest, TheDrawerListsTheCompetitionOnlyWhileOneIsLoaded) {
+    ToolsScreen& s = open(700);
+    ASSERT_NE(s.drawer(), nullptr);
+    EXPECT_TRUE(s.drawerHost()->isDrawerEnabled());  // no rail outside the shell
+    EXPECT_EQ(s.drawer()->rowIds(), (QStringList{"tools.learning", "tools.map"}));
+    CompetitionModel c;
+    c.name = QStringLiteral("مسابقة");
+    c.topics = {CompetitionTopic{}};
+    controller->competition = c;
+    navtest::settle();
+    EXPECT_EQ(s.drawer()->rowIds(), (QStringList{"tools.learning", "tools.map", "tools.competition"}));
+    controller->competition = std::nullopt;
+    navtest::settle();
+    EXPECT_EQ(s.drawer()->rowIds(), (QStringList{"tools.learning", "tools.map"}));
+    EXPECT_EQ(s.drawer()->logoAsset(), QStringLiteral("assets/images/map_logo.svg"));
+}
+
+TEST_F(ToolsScreenTest, TheChallengesPageHasTheRefreshOnlyFromMediumWindows) {
+    const struct {
+        int width;
+        bool refresh;
+    } cases[] = {{420, false}, {599, false}, {600, true}, {900, true}};
+    for (const auto& c : cases) {
+        platform::Page page = toolsSectionPage(ToolsSection::challenges);
+        std::unique_ptr<QWidget> w(page.screen());
+        auto* frame = qobject_cast<ToolsSectionScreen*>(w.get());
+        ASSERT_NE(frame, nullptr);
+        frame->resize(c.width, 800);
+        frame->show();
+        navtest::settle();
+        EXPECT_EQ(frame->refreshControl() != nullptr, c.refresh) << c.width;
+        EXPECT_NE(qobject_cast<GamesSettingsButton*>(frame->settingsControl()), nullptr) << c.width;
+        EXPECT_TRUE(frame->title().isEmpty());
+        EXPECT_TRUE(AppTheme::of(frame).isDark());
+    }
+}
+
+TEST_F(ToolsScreenTest, TheSectionPagesCarryTheirTitlesAndMenus) {
+    const struct {
+        ToolsSection section;
+        QString title;
+        int menu;
+    } cases[] = {{ToolsSection::progress, "التقدم", 1}, {ToolsSection::learning, "التعلم", 0}, {ToolsSection::muslimTools, "أدوات المسلم", 0}};
+    for (const auto& c : cases) {
+        ToolsSectionPageSpec spec = toolsSectionPageSpec(c.section);
+        EXPECT_EQ(spec.title, c.title);
+        EXPECT_EQ(spec.menuEntries ? spec.menuEntries(nullptr).size() : 0, c.menu) << c.title.toStdString();
+        EXPECT_TRUE(spec.backdrop);
+    }
+    EXPECT_EQ(toolsSectionPageSpec(ToolsSection::muslimTools).tint(true), QColor::fromRgba(0xFF9678FF));
+    EXPECT_EQ(toolsSectionPageSpec(ToolsSection::muslimTools).tint(false), QColor::fromRgba(0xFF7A5AF8));
+    EXPECT_EQ(toolsSectionPageSpec(ToolsSection::progress).menuEntries(nullptr)[0]->label, QStringLiteral("المساعدة"));
+}
+
+TEST_F(ToolsScreenTest, TheToolsLinkOpensItsSectionOnTheBoardOrAsAPage) {
+    auto main = std::make_shared<MainController>(std::make_shared<PendingRootsTab>(), std::make_shared<ToolsShellTab>());
+    platform::Registry::instance().put(main);
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    auto link = std::make_shared<ToolsSectionLink>();
+    link->section = ToolsSection::challenges;
+    runTask(ShellDeepLinkNavigator().open(link));
+    navtest::settle();
+    EXPECT_EQ(main->currentTab.peek(), ShellTab::tools);
+    EXPECT_EQ(section(), ToolsSection::challenges);
+    EXPECT_EQ(pageNames(), QStringList{"/main"});
+    EXPECT_EQ(s.board()->stack()->shownChild(), s.board()->stack()->body(ToolsSection::challenges));
+    auth->signOut();
+    navtest::settle();
+    link->section = ToolsSection::muslimTools;
+    runTask(ShellDeepLinkNavigator().open(link));
+    navtest::settle();
+    EXPECT_EQ(pageNames(), (QStringList{"/main", "/tools/" + toolsSectionSlug(ToolsSection::muslimTools)}));
+    delete screen;
+    screen = nullptr;
+}
+
+}  // namespace
+}  // namespace tools_testing

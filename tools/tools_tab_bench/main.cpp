@@ -1,0 +1,162 @@
+// Times the tools tab: its first show (the page made, laid out and painted once, gateway and
+// board), a switch between built sections on the board (the stack shows another child and the
+// window repaints), and the games hub's star field painted from its seed at 1920 x 1080, each
+// against a plain reference of the same run (a page of four labels; a filled rectangle).
+//
+//   tools_tab_bench [--runs N]
+
+#include "app/data/services/auth.service.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools.screen.h"
+#include "app/presentation/tools/widgets/games_view.widget.h"
+#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "platform/registry/registry.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class BenchAuth final : public app::AuthService {
+public:
+    BenchAuth() : app::AuthService(nullptr) {}
+    void onInit() override {}
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void report(const char* what, const std::vector<double>& ms, const std::vector<double>& reference) {
+    const double m = bench::median(ms), r = bench::median(reference);
+    std::printf("%-44s median %8.3f ms, worst %8.3f ms; reference %7.3f ms (%.1fx)\n", what, m,
+                *std::max_element(ms.begin(), ms.end()), r, r > 0 ? m / r : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    int runs = 15;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--runs")) runs = std::max(1, std::atoi(argv[i + 1]));
+    app::AppTheme::loadFonts();
+    app::AppTheme::instance().install();
+    app::AppTheme::instance().reduceMotion = true;
+    auto& r = platform::Registry::instance();
+    auto auth = std::make_shared<BenchAuth>();
+    r.put<app::AuthService>(std::static_pointer_cast<app::AuthService>(auth));
+    auto tools = std::make_shared<app::ToolsController>(nullptr, std::static_pointer_cast<app::AuthService>(auth));
+    r.put(tools);
+    QImage target(1280, 860, QImage::Format_ARGB32_Premultiplied);
+
+    // The reference page: four labels, made, shown and painted.
+    std::vector<double> plain;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QWidget page;
+        auto* v = new QVBoxLayout(&page);
+        for (int k = 0; k < 4; ++k) v->addWidget(new QLabel(app::toolsSectionStyle(app::kBoardOrder[size_t(k)]).title));
+        page.resize(1280, 860);
+        page.show();
+        settle();
+        QPainter p(&target);
+        page.render(&p);
+        p.end();
+        plain.push_back(msSince(t));
+    }
+    // The first show: the gateway (signed out), then the board (signed in, its first section built).
+    for (bool signedIn : {false, true}) {
+        auth->isLoggedIn = signedIn;
+        std::vector<double> ms;
+        for (int i = 0; i < runs; ++i) {
+            tools->currentSection = app::ToolsSection::progress;
+            QElapsedTimer t;
+            t.start();
+            auto* screen = new app::ToolsScreen;
+            screen->resize(1280, 860);
+            screen->show();
+            settle();
+            QPainter p(&target);
+            screen->render(&p);
+            p.end();
+            ms.push_back(msSince(t));
+            delete screen;
+            settle();
+        }
+        report(signedIn ? "first show, board at 1280 (progress built)" : "first show, gateway at 1280", ms, plain);
+    }
+    // Switching between built sections on the board.
+    {
+        auth->isLoggedIn = true;
+        auto* screen = new app::ToolsScreen;
+        screen->resize(1280, 860);
+        screen->show();
+        settle();
+        for (app::ToolsSection s : app::kBoardOrder) {
+            tools->openSection(s);
+            settle();
+        }
+        std::vector<double> ms, reference;
+        for (int i = 0; i < runs * 4; ++i) {
+            const app::ToolsSection next = app::boardStep(tools->currentSection.peek(), 1);
+            QElapsedTimer t;
+            t.start();
+            tools->openSection(next);
+            settle();
+            QPainter p(&target);
+            screen->render(&p);
+            p.end();
+            ms.push_back(msSince(t));
+        }
+        // The reference: the same window painted again without a switch.
+        for (int i = 0; i < runs * 4; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QPainter p(&target);
+            screen->render(&p);
+            p.end();
+            reference.push_back(msSince(t));
+        }
+        report("section switch on the board (built sections)", ms, reference);
+        delete screen;
+        settle();
+    }
+    // The star field from its seed at 1920 x 1080, against a filled rectangle of that size.
+    {
+        QImage sky(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+        std::vector<double> ms, reference;
+        for (int i = 0; i < runs * 4; ++i) {
+            QElapsedTimer t;
+            t.start();
+            QPainter p(&sky);
+            app::StarfieldPainter::paint(p, QSizeF(1920, 1080));
+            p.end();
+            ms.push_back(msSince(t));
+            QElapsedTimer u;
+            u.start();
+            QPainter q(&sky);
+            q.fillRect(sky.rect(), Qt::black);
+            q.end();
+            reference.push_back(msSince(u));
+        }
+        std::printf("stars at 1920 x 1080: %d\n", app::StarfieldPainter::starsFor(QSizeF(1920, 1080)));
+        report("star field paint at 1920 x 1080", ms, reference);
+    }
+    platform::Registry::instance().reset();
+    return 0;
+}
