@@ -19,6 +19,7 @@
 #include "app/presentation/onboarding/onboarding.screen.h"
 #include "app/presentation/practice/practice_hub.screen.h"
 #include "app/presentation/profile/profile.screen.h"
+#include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
 #include "app/presentation/quick_learning/quick_learning.screen.h"
 #include "app/presentation/root_index/open_root_index.h"
@@ -63,6 +64,7 @@ const QList<platform::Page>& appRoutes() {
         downloadManagerPage(),
         downloadManagerSectionPage(),
         downloadManagerAudioReciterPage(),
+        statisticsPage(),
     };
     return routes;
 }

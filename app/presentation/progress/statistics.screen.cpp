@@ -100,11 +100,17 @@ void StatisticsScreen::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
+platform::Page statisticsPage() {
+    return platform::Page{QString::fromLatin1(kStatisticsRoute), [] { return static_cast<QWidget*>(new StatisticsScreen); }, nullptr,
+                          std::nullopt};
+}
+
 void openStatisticsScreen() {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav) return;
-    nav->pushPage(platform::Page{QStringLiteral("/statistics"), [] { return static_cast<QWidget*>(new StatisticsScreen); },
-                                 nullptr, std::nullopt});
+    // The route table holds it; a navigator without it (a test's) gets the same page.
+    if (nav->hasRoute(QString::fromLatin1(kStatisticsRoute))) nav->push(QString::fromLatin1(kStatisticsRoute));
+    else nav->pushPage(statisticsPage());
 }
 
 }  // namespace app

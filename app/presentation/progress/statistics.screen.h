@@ -2,6 +2,8 @@
 // "إحصائياتي": the level donut and the numbers card alone, side by side from a width of 900,
 // stacked below it. Opened by the hero card in the narrow dashboard and by the "statistics" link.
 
+#include "platform/navigation/nav.h"
+
 #include <QWidget>
 
 class QScrollArea;
@@ -41,6 +43,9 @@ private:
     bool arranged_ = false;
 };
 
+inline constexpr const char kStatisticsRoute[] = "/statistics";
+// The route "/statistics".
+platform::Page statisticsPage();
 // Pushes the statistics screen.
 void openStatisticsScreen();
 
