@@ -65,6 +65,7 @@
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/navigation/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/map/graph_providers/register_graph_providers.h"
 #include "app/infrastructure/security/secret_protector.h"
@@ -333,7 +334,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 33. TopicRepository
     auto* topicRepository = r.put<TopicRepository>(std::make_shared<TopicRepository>(http.get()));
     // 34. ChallengesRepository
-    r.put<ChallengesRepository>(std::make_shared<ChallengesRepository>(std::static_pointer_cast<HttpHelper>(http)));
+    auto challengesRepository = std::make_shared<ChallengesRepository>(std::static_pointer_cast<HttpHelper>(http));
+    r.put<ChallengesRepository>(challengesRepository);
     // 35. TutorialCoach  36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
     platform::startupStep("repositories");
@@ -397,11 +399,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 58. RevisionService: the due badge in the main container.
     r.put<RevisionService>(std::make_shared<RevisionService>(revisionRepository, storage));
     // 59. AchievementSourcesService
-    auto* achievementSources = r.put<AchievementSourcesService>(std::make_shared<AchievementSourcesService>(rootIndex, auth));
+    auto* achievementSources = r.put<AchievementSourcesService>(std::make_shared<AchievementSourcesService>(rootIndex, auth, challengesRepository));
     // 60. AchievementsService
-    r.put<AchievementsService>(std::make_shared<AchievementsService>(storage, achievementSources, learning, auth));
-    platform::startupStep("achievements");
+    auto* achievements = r.put<AchievementsService>(std::make_shared<AchievementsService>(storage, achievementSources, learning, auth));
     // 61. StarCelebrationService
+    r.put<StarCelebrationService>(std::make_shared<StarCelebrationService>(learning, achievementSources, achievements, auth));
+    platform::startupStep("achievements");
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
     // 63. GroupService

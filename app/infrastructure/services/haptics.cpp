@@ -15,5 +15,6 @@ void fire(HapticImpact impact) {
 void selectionClick() { fire(HapticImpact::selectionClick); }
 void lightImpact() { fire(HapticImpact::light); }
 void mediumImpact() { fire(HapticImpact::medium); }
+void heavyImpact() { fire(HapticImpact::heavy); }
 
 }  // namespace app::Haptics

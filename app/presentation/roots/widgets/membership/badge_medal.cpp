@@ -21,7 +21,8 @@ constexpr QRgb kLockedMain = 0xFF757E86, kLockedDark = 0xFF2A3036;
 constexpr double kIcon = 0.344, kIconShadowDy = 0.01, kIconLift = 0.032;
 constexpr double kOuterInset = 0.016, kInnerInset = 0.064, kRimInset = 0.056, kRimWidth = 0.0056, kShadowElevation = 0.056;
 constexpr double kSlotStep = 0.12, kSlotRadius = 0.036, kSlotY = 0.74;
-constexpr double kSashHeight = 0.108, kSashShift = 0.24, kSashText = 0.06, kSashEdge = 0.004, kClipInset = 0.04;
+constexpr double kSashHeight = 0.108, kSashShift = 0.24, kSashText = 0.06, kSashEdge = 0.004, kClipInset = 0.04, kRimClipInset = 0.02;
+constexpr double kSashShadowDy = 0.012, kSashBlur = 0.03;
 constexpr QRgb kSashTop = 0xFFF6E4A5, kSashMid = 0xFFDDB44A, kSashBottom = 0xFFB8860B, kSashLight = 0xFFFFF3CE, kSashDark = 0xFF8A6510,
                kSashInk = 0xFF3B2C05;
 
@@ -84,23 +85,18 @@ QPainterPath BadgeMedal::hexPath(QSizeF size, double inset) {
     return path;
 }
 
-void BadgeMedal::paint(QPainter& p, const QRectF& box) const {
-    const double side = std::min(box.width(), box.height());
-    const double s = kDesignSize;
+void MedalPainter::paint(QPainter& p, const QSizeF& box) const {
+    const double s = std::min(box.width(), box.height());
+    const double w = box.width(), h = box.height();
+    const QColor main = color, dark = darkColor;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.center().x() - side / 2, box.center().y() - side / 2);
-    p.scale(side / s, side / s);
-    const QSizeF size(s, s);
-    const QColor main = locked ? QColor::fromRgb(kLockedMain) : color;
-    const QColor dark = locked ? QColor::fromRgb(kLockedDark) : darkColor;
-
-    const QPainterPath outer = hexPath(size, kOuterInset * s), inner = hexPath(size, kInnerInset * s);
+    const QPainterPath outer = BadgeMedal::hexPath(box, kOuterInset * s), inner = BadgeMedal::hexPath(box, kInnerInset * s);
     // The shadow of the outer face, as a raised shape casts it.
     {
         const double sigma = kShadowElevation * s / 2;
         const int pad = int(std::ceil(sigma * 3));
-        QImage shade(QSize(int(s) + 2 * pad, int(s) + 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        QImage shade(QSize(int(std::ceil(w)) + 2 * pad, int(std::ceil(h)) + 2 * pad), QImage::Format_ARGB32_Premultiplied);
         shade.fill(Qt::transparent);
         QPainter sp(&shade);
         sp.setRenderHint(QPainter::Antialiasing);
@@ -110,41 +106,82 @@ void BadgeMedal::paint(QPainter& p, const QRectF& box) const {
         platform::blurImage(shade, sigma);
         p.drawImage(QPointF(-pad, -pad), shade);
     }
-    QLinearGradient og(0, 0, 0, s);
+    QLinearGradient og(0, 0, 0, h);
     og.setColorAt(0, towardWhite(main, 0.55));
     og.setColorAt(0.4, main);
     og.setColorAt(1, dark);
     p.fillPath(outer, og);
-    QLinearGradient ig(0, 0, s, s);
-    ig.setColorAt(0, towardWhite(main, 0.30));
-    ig.setColorAt(0.42, main);
-    ig.setColorAt(1, dark);
+    QLinearGradient ig(0, 0, w, h);
+    if (back) {
+        ig.setColorAt(0, towardWhite(main, 0.45));
+        ig.setColorAt(0.42, towardWhite(main, 0.20));
+        ig.setColorAt(1, main);
+    } else {
+        ig.setColorAt(0, towardWhite(main, 0.30));
+        ig.setColorAt(0.42, main);
+        ig.setColorAt(1, dark);
+    }
     p.fillPath(inner, ig);
     p.setPen(QPen(withAlpha(Qt::white, 0.28), kRimWidth * s));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(hexPath(size, kRimInset * s));
+    p.drawPath(BadgeMedal::hexPath(box, kRimInset * s));
     // The sheen over the inner face.
     p.save();
     p.setClipPath(inner);
-    QLinearGradient sg(0, 0, 0, s);
-    sg.setColorAt(0, withAlpha(Qt::white, locked ? 0.14 : 0.26));
+    QLinearGradient sg(0, 0, 0, h);
+    sg.setColorAt(0, withAlpha(Qt::white, locked || back ? 0.14 : 0.26));
     sg.setColorAt(1, withAlpha(Qt::white, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(sg);
-    p.drawEllipse(QRectF(-0.1 * s, -0.42 * s, 1.2 * s, 0.72 * s));
+    p.drawEllipse(QRectF(-0.1 * w, -0.42 * h, 1.2 * w, 0.72 * h));
     p.restore();
-    // The four star slots, the first `stars` filled.
-    const double d = kSlotStep * s, r = kSlotRadius * s;
-    for (int i = 0; i < 4; ++i) {
-        const QPainterPath star = starPath(QPointF(s / 2 - 1.5 * d + i * d, kSlotY * s), r);
-        if (i < stars) {
-            p.fillPath(star, withAlpha(Qt::white, 0.92));
-        } else {
-            p.fillPath(star, withAlpha(Qt::black, 0.28));
-            p.setPen(QPen(withAlpha(Qt::white, 0.25), kSashEdge * s));
-            p.drawPath(star);
+    if (!back) {
+        // The four star slots, the first `stars` filled (slot 0 the leftmost).
+        const double d = kSlotStep * s, r = kSlotRadius * s;
+        for (int i = 0; i < 4; ++i) {
+            const QPainterPath star = starPath(QPointF(w / 2 - 1.5 * d + i * d, kSlotY * h), r);
+            if (i < stars) {
+                p.fillPath(star, withAlpha(Qt::white, 0.92));
+            } else {
+                p.fillPath(star, withAlpha(Qt::black, 0.28));
+                p.setPen(QPen(withAlpha(Qt::white, 0.25), kSashEdge * s));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(star);
+            }
         }
     }
+    p.restore();
+}
+
+QPainterPath medalHexClip(QSizeF size) { return BadgeMedal::hexPath(size, kClipInset * std::min(size.width(), size.height())); }
+QPainterPath medalRimClip(QSizeF size) { return BadgeMedal::hexPath(size, kRimClipInset * std::min(size.width(), size.height())); }
+
+BadgeMedal BadgeMedal::of(const QString& badgeId, int stars, bool locked, bool inDevelopment) {
+    const BadgeLook look = badgeLook(badgeId);
+    return BadgeMedal{QColor::fromRgba(look.color), QColor::fromRgba(look.darkColor), stars, locked, look.icon, inDevelopment};
+}
+
+QPixmap BadgeMedal::pixmap(double side, qreal dpr) const {
+    QPixmap out(QSize(int(std::ceil(side * dpr)), int(std::ceil(side * dpr))));
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    paint(p, QRectF(0, 0, side, side));
+    return out;
+}
+
+void BadgeMedal::paint(QPainter& p, const QRectF& box) const {
+    const double side = std::min(box.width(), box.height());
+    const double s = kDesignSize;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(box.center().x() - side / 2, box.center().y() - side / 2);
+    p.scale(side / s, side / s);
+    const QSizeF size(s, s);
+    // A badge without progress is grey, whatever its look.
+    const QColor main = locked ? QColor::fromRgb(kLockedMain) : color;
+    const QColor dark = locked ? QColor::fromRgb(kLockedDark) : darkColor;
+    MedalPainter{main, dark, stars, locked, false}.paint(p, size);
     // The icon, twice: a shadow and the white face, lifted above the centre.
     const double is = kIcon * s;
     const QRectF icon(s / 2 - is / 2, s / 2 - is / 2 - kIconLift * s, is, is);
@@ -152,11 +189,22 @@ void BadgeMedal::paint(QPainter& p, const QRectF& box) const {
     platform::SvgIcon::paint(p, appIconPath(this->icon), withAlpha(Qt::white, locked ? 0.55 : 0.92), icon);
     if (inDevelopment) {
         p.save();
-        p.setClipPath(hexPath(size, kClipInset * s));
+        p.setClipPath(medalHexClip(size));
         p.translate(s / 2 + kSashShift * s, s / 2 - kSashShift * s);
         p.rotate(45);
         const QRectF bar(-s / 2, -kSashHeight * s / 2, s, kSashHeight * s);
-        p.fillRect(bar.translated(0, 0.012 * s), withAlpha(Qt::black, 0.2));
+        {
+            // Its shadow, blurred, below it.
+            const double sigma = kSashBlur * s / 2;
+            const int pad = int(std::ceil(sigma * 3));
+            QImage shade(QSize(int(s) + 2 * pad, int(std::ceil(kSashHeight * s)) + 2 * pad), QImage::Format_ARGB32_Premultiplied);
+            shade.fill(Qt::transparent);
+            QPainter sp(&shade);
+            sp.fillRect(QRectF(pad, pad, s, kSashHeight * s), withAlpha(Qt::black, 0.35));
+            sp.end();
+            platform::blurImage(shade, sigma);
+            p.drawImage(QPointF(bar.left() - pad, bar.top() - pad + kSashShadowDy * s), shade);
+        }
         QLinearGradient bg(0, bar.top(), 0, bar.bottom());
         bg.setColorAt(0, QColor::fromRgb(kSashTop));
         bg.setColorAt(0.5, QColor::fromRgb(kSashMid));
