@@ -8,6 +8,7 @@
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/progress/statistics.screen.h"
@@ -47,6 +48,11 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     if (auto* board = dynamic_cast<const LeaderboardLink*>(t)) {
         if (board->gameId) openGameLeaderboardScreen(QStringLiteral("deep_link"), board->gameId);
         else openLeaderboardScreen(QStringLiteral("deep_link"));
+        co_return;
+    }
+    // The membership screen opens over whatever is shown.
+    if (dynamic_cast<const MembershipLink*>(t)) {
+        openMembershipScreen();
         co_return;
     }
     // The statistics open over whatever is shown.

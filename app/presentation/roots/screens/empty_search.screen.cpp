@@ -1,3 +1,4 @@
+#include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
 #include "app/data/models/learning_days.model.h"
@@ -365,7 +366,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
         shownStarsBefore_ = stars;
         auto membership = [stars, name, fadeIn](QMargins margins) {
             auto* velvet = new VelvetMembershipCard(membershipLevelForStars(stars), stars.value_or(0), name, !stars.has_value());
-            connect(velvet, &QAbstractButton::clicked, velvet, [] { pushShellRoute(QStringLiteral("/membership")); });
+            connect(velvet, &QAbstractButton::clicked, velvet, [] { openMembershipScreen(); });
             if (fadeIn && !AppTheme::instance().reduceMotion.peek()) {
                 velvet->setOpacity(0);
                 auto* runner = new platform::TweenRunner(velvet);

@@ -6,6 +6,8 @@
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/membership/badge_medal.screen.h"
+#include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -303,8 +305,13 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
             drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), badge.spec().title, badge.nextStarHint(),
                       t.colorScheme.onSurface, muted(t));
         }, this);
-        const QString id = badge.spec().id;
-        connect(star_, &QAbstractButton::clicked, this, [id] { pushShellRoute(QStringLiteral("/badge-medal"), id); });
+        connect(star_, &QAbstractButton::clicked, this, [this, badge] {
+            // The medal flies from where this line draws it.
+            const QRect lead(star_->width() - 10 - 50, 0, 50, star_->height());
+            const QRect medal(lead.center().x() - int(kMedal / 2), lead.center().y() - int(kMedal / 2), int(kMedal), int(kMedal));
+            QCoro::Task<> opening = openBadgeMedalScreen(badge, true, QRect(star_->mapTo(star_->window(), medal.topLeft()), medal.size()));
+            Q_UNUSED(opening);
+        });
     } else {
         star_ = new Quarter(QStringLiteral("اكتملت كل الأوسمة، يفتح عضويتك"), theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
             const ThemeData& t = AppTheme::of(w);
@@ -314,7 +321,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
             drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), QStringLiteral("اكتملت الأوسمة"),
                       QStringLiteral("56 نجمة"), t.colorScheme.onSurface, muted(t));
         }, this);
-        connect(star_, &QAbstractButton::clicked, this, [] { pushShellRoute(QStringLiteral("/membership")); });
+        connect(star_, &QAbstractButton::clicked, this, [] { openMembershipScreen(); });
     }
     onThemeChanged(this);
 }

@@ -1,0 +1,247 @@
+// The membership screen itself: its bar, its sky, and the list of carousel, introduction and
+// badge sections, rebuilt when the learner's progress, the user or the badge sources change.
+
+#include "app/presentation/membership/membership.screen.h"
+
+#include "app/data/services/achievements.service.h"
+#include "app/data/services/auth.service.h"
+#include "app/data/services/learning.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/membership/widgets/tier_carousel.widget.h"
+#include "platform/navigation/nav.h"
+#include "platform/registry/registry.h"
+#include "platform/time/clock.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr int kBarSide = 8, kTitlePx = 18;
+constexpr int kListTop = 8, kListBottom = 24, kSide = 16, kIntroTop = 14, kIntroBottom = 2, kSectionsGap = 4, kCellGap = 14;
+constexpr QRgb kSkyDark[2] = {0xFF1F2724, 0xFF212322}, kSkyLight[2] = {0xFFF2F9F4, 0xFFF6F9F7};
+constexpr double kSkyMid = 0.42;
+constexpr int kBackRoom = 48;
+
+QFont fontOf(const QWidget* w, double px, int weight) {
+    QFont f = AppTheme::of(w).font();
+    f.setPixelSize(std::max(1, int(std::round(px))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+}  // namespace
+
+MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(false);
+    auto* storage = platform::tryFind<StorageProvider>();
+    showIntro_ = !(storage && storage->getBool(QString::fromLatin1(kSeenMembershipIntroKey)).value_or(false));
+    back_ = new IconButton(QStringLiteral("arrow-right"), 22, 40, [](const ThemeData& t) { return t.colorScheme.onSurface; }, this);
+    back_->setToolTip(QStringLiteral("رجوع"));
+    back_->setAccessibleName(QStringLiteral("رجوع"));
+    connect(back_, &QAbstractButton::clicked, this, [this] {
+        if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
+    });
+    info_ = new IconButton(QStringLiteral("info"), 22, 40, [](const ThemeData& t) { return t.colorScheme.onSurface; }, this);
+    info_->setToolTip(QStringLiteral("عضويتك في Tavrel"));
+    info_->setAccessibleName(QStringLiteral("عضويتك في Tavrel"));
+    connect(info_, &QAbstractButton::clicked, this, [] { showMembershipIntroSheet(); });
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // See-through over the sky the screen paints.
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    scroll_->viewport()->setStyleSheet(QStringLiteral("background:transparent;"));
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false);
+    column_ = new QVBoxLayout(content_);
+    column_->setContentsMargins(0, kListTop, 0, kListBottom);
+    column_->setSpacing(0);
+    const AchievementsSummary now = summary();
+    auto* auth = platform::tryFind<AuthService>();
+    const std::optional<QString> name = auth && auth->user.peek() ? std::optional<QString>(auth->user.peek()->name()) : std::nullopt;
+    carousel_ = new TierCarousel(now, name, content_);
+    position_ = tierIndexOf(now.level());
+    connect(carousel_, &TierCarousel::positionChanged, this, [this](double p) {
+        position_ = p;
+        // Only the bar and the sky follow the carousel; the list stays as it is.
+        update(0, 0, width(), height());
+    });
+    column_->addWidget(carousel_);
+    if (showIntro_) {
+        intro_ = new MembershipIntroCard;
+        connect(intro_, &MembershipIntroCard::dismissed, this, [this] { dismissIntro(); });
+        introBox_ = new WidthLimiter(intro_, kIntroMax, content_);
+        auto* wrap = new QWidget(content_);
+        auto* wl = new QVBoxLayout(wrap);
+        wl->setContentsMargins(kSide, kIntroTop, kSide, kIntroBottom);
+        wl->addWidget(introBox_);
+        introBox_ = wrap;
+        column_->addWidget(wrap);
+    }
+    column_->addSpacing(kSectionsGap);
+    scroll_->setWidget(content_);
+    buildSections();
+    column_->addStretch(1);
+
+    watchers_ = new QObject(this);
+    auto queue = [this] {
+        if (rebuildQueued_) return;
+        rebuildQueued_ = true;
+        platform::Clock::current().singleShot(0, this, [this] {
+            rebuildQueued_ = false;
+            rebuild();
+        });
+    };
+    if (auto* learning = platform::tryFind<LearningService>()) {
+        connect(&learning->progress, &platform::RxBase::changed, watchers_, queue);
+        connect(&learning->history, &platform::RxBase::changed, watchers_, queue);
+        connect(&learning->groupsRevision, &platform::RxBase::changed, watchers_, queue);
+    }
+    if (auth) connect(&auth->user, &platform::RxBase::changed, watchers_, queue);
+    if (auto* sources = platform::tryFind<AchievementSourcesService>()) connect(&sources->revision, &platform::RxBase::changed, watchers_, queue);
+    if (auto* achievements = platform::tryFind<AchievementsService>())
+        connect(&achievements->revision, &platform::RxBase::changed, watchers_, queue);
+    onThemeChanged(this, [this] { update(); });
+}
+
+MembershipScreen::~MembershipScreen() = default;
+
+AchievementsSummary MembershipScreen::summary() const {
+    auto* learning = platform::tryFind<LearningService>();
+    const QList<ProgressLevel> progress = learning && learning->progress.peek() ? *learning->progress.peek() : QList<ProgressLevel>{};
+    if (auto* achievements = platform::tryFind<AchievementsService>()) return achievements->summaryFor(progress);
+    return AchievementsSummary::of(progress, {}, {}, {}, std::nullopt);
+}
+
+void MembershipScreen::showEvent(QShowEvent*) {
+    if (started_) return;
+    started_ = true;
+    // After the first frame: the sources the badges count from, each filling in as it comes.
+    platform::Clock::current().singleShot(0, this, [this] {
+        if (!isVisible()) return;
+        if (auto* learning = platform::tryFind<LearningService>()) {
+            QCoro::Task<> groups = learning->ensureDifferenceGroupsLoaded();
+            Q_UNUSED(groups);
+            QCoro::Task<> history = learning->ensureHistoryLoaded();
+            Q_UNUSED(history);
+        }
+        if (auto* sources = platform::tryFind<AchievementSourcesService>()) {
+            QCoro::Task<> loading = sources->ensureLoaded();
+            Q_UNUSED(loading);
+        }
+    });
+}
+
+void MembershipScreen::rebuild() {
+    auto* auth = platform::tryFind<AuthService>();
+    const std::optional<QString> name = auth && auth->user.peek() ? std::optional<QString>(auth->user.peek()->name()) : std::nullopt;
+    carousel_->setSummary(summary(), name);
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    buildSections();
+    scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void MembershipScreen::buildSections() {
+    const int k = membershipBadgeColumnsFor(scroll_->viewport()->width() > 0 ? scroll_->viewport()->width() : width());
+    columns_ = k;
+    QWidget* old = sections_;
+    auto* inner = new QWidget;
+    auto* grid = new QGridLayout(inner);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(kCellGap);
+    grid->setVerticalSpacing(0);
+    tiles_.clear();
+    int row = 0;
+    for (const BadgeGroup& group : summary().groups()) {
+        grid->addWidget(membershipSectionLabel(group.title, inner), row++, 0, 1, k);
+        for (int i = 0; i < group.badges.size(); i += k) {
+            for (int c = 0; c < k && i + c < group.badges.size(); ++c) {
+                auto* tile = new BadgeMedalTile(group.badges[i + c], inner);
+                tiles_ << tile;
+                grid->addWidget(tile, row, c, Qt::AlignTop);
+            }
+            ++row;
+            grid->addItem(new QSpacerItem(0, kCellGap, QSizePolicy::Minimum, QSizePolicy::Fixed), row++, 0);
+        }
+    }
+    for (int c = 0; c < k; ++c) grid->setColumnStretch(c, 1);
+    auto* limiter = new WidthLimiter(inner, kSectionsMax);
+    auto* wrap = new QWidget(content_);
+    auto* wl = new QVBoxLayout(wrap);
+    wl->setContentsMargins(kSide, 0, kSide, 0);
+    wl->addWidget(limiter);
+    if (old) {
+        column_->replaceWidget(old, wrap);
+        old->deleteLater();
+    } else {
+        column_->addWidget(wrap);
+    }
+    sections_ = wrap;
+}
+
+void MembershipScreen::dismissIntro() {
+    if (auto* storage = platform::tryFind<StorageProvider>()) storage->setBool(QString::fromLatin1(kSeenMembershipIntroKey), true);
+    showIntro_ = false;
+    if (introBox_) {
+        introBox_->hide();
+        introBox_->deleteLater();
+        introBox_ = nullptr;
+        intro_ = nullptr;
+    }
+}
+
+QColor MembershipScreen::appBarColor() const { return membershipTintAt(AppTheme::of(this).isDark(), position_ < 0 ? 0 : position_); }
+
+void MembershipScreen::resizeEvent(QResizeEvent*) {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QSize b = back_->sizeHint(), i = info_->sizeHint();
+    back_->setGeometry(rtl ? width() - kBarSide - b.width() : kBarSide, (kAppBar - b.height()) / 2, b.width(), b.height());
+    info_->setGeometry(rtl ? kBarSide : width() - kBarSide - i.width(), (kAppBar - i.height()) / 2, i.width(), i.height());
+    scroll_->setGeometry(0, kAppBar, width(), std::max(0, height() - kAppBar));
+    const int k = membershipBadgeColumnsFor(scroll_->viewport()->width());
+    if (k != columns_) buildSections();
+}
+
+void MembershipScreen::paintEvent(QPaintEvent*) {
+    const ThemeData& t = AppTheme::of(this);
+    const bool dark = t.isDark();
+    const QColor tint = appBarColor();
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), kAppBar), tint);
+    // The sky under the bar: the same tint, fading into the page.
+    QLinearGradient g(0, kAppBar, 0, height());
+    g.setColorAt(0, tint);
+    g.setColorAt(kSkyMid, QColor::fromRgba(dark ? kSkyDark[0] : kSkyLight[0]));
+    g.setColorAt(1, QColor::fromRgba(dark ? kSkyDark[1] : kSkyLight[1]));
+    p.fillRect(QRect(0, kAppBar, width(), height() - kAppBar), g);
+    p.setFont(fontOf(this, kTitlePx, 700));
+    p.setPen(t.colorScheme.onSurface);
+    p.drawText(QRect(kBarSide + kBackRoom, 0, width() - 2 * (kBarSide + kBackRoom), kAppBar), Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+               QStringLiteral("عضويتي"));
+}
+
+void openMembershipScreen() {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    QCoro::Task<QVariant> opening =
+        nav->pushPage(platform::Page{QStringLiteral("/membership"), [] { return static_cast<QWidget*>(new MembershipScreen); }, nullptr, std::nullopt});
+    Q_UNUSED(opening);
+}
+
+}  // namespace app

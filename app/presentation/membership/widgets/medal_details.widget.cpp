@@ -1,0 +1,245 @@
+#include "app/presentation/membership/widgets/medal_details.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/app_icon.h"
+#include "platform/views/svg_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The heading.
+constexpr double kTitlePx = 22, kCaptionPx = 13.5, kCaptionAlpha = 0.65, kHeadingGap = 6;
+constexpr double kPillPx = 12, kPillPadX = 12, kPillH = 26, kPillGap = 12;
+constexpr QRgb kGold = 0xFFE0A100;
+// The milestones.
+constexpr double kPanelRadius = 16, kPanelPad = 14, kPanelAlpha = 0.06;
+constexpr double kRowH = 48, kRowBarH = 4, kCircle = 28, kCircleGap = 12, kLabelPx = 14, kCounterPx = 12.5;
+constexpr QRgb kReachedFill = 0x383CB44B, kReachedInk = 0xFF5ED66E;
+constexpr double kOpenCircleAlpha = 0.08, kOtherStarAlpha = 0.40, kTrackAlpha = 0.12, kDimOpacity = 0.40, kCounterMix = 0.35;
+// The calls to action.
+constexpr double kCtaPx = 14.5, kCtaIcon = 18, kCtaGap = 8, kOutlineAlpha = 0.55;
+// The chip.
+constexpr double kChipH = 34, kChipPadX = 14, kChipIcon = 16, kChipPx = 12.5, kChipFill = 0.14, kChipBorder = 0.45, kChipMix = 0.45;
+
+QFont fontOf(const QWidget* w, double px, int weight) {
+    QFont f = AppTheme::of(w).font();
+    f.setPixelSize(std::max(1, int(std::round(px))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QString isolateLtr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
+
+}  // namespace
+
+MedalHeading::MedalHeading(BadgeState badge, QWidget* parent) : QWidget(parent), badge_(std::move(badge)) {
+    setAccessibleName(badge_.spec().title + QStringLiteral("، ") + badge_.caption());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int MedalHeading::heightForWidth(int w) const {
+    const QFontMetricsF tm(fontOf(this, kTitlePx, 800)), cm(fontOf(this, kCaptionPx, 500));
+    const double cap = cm.boundingRect(QRectF(0, 0, w, 1000), Qt::AlignCenter | Qt::TextWordWrap, badge_.caption()).height();
+    double h = tm.height() + kHeadingGap + cap;
+    if (badge_.complete()) h += kPillGap + kPillH;
+    return int(std::ceil(h));
+}
+
+void MedalHeading::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont title = fontOf(this, kTitlePx, 800), caption = fontOf(this, kCaptionPx, 500);
+    const double th = QFontMetricsF(title).height();
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, width(), th), Qt::AlignCenter, badge_.spec().title);
+    p.setFont(caption);
+    p.setPen(withAlpha(Qt::white, kCaptionAlpha));
+    const QRectF cap = QFontMetricsF(caption).boundingRect(QRectF(0, 0, width(), 1000), Qt::AlignCenter | Qt::TextWordWrap, badge_.caption());
+    const QRectF capBox(0, th + kHeadingGap, width(), cap.height());
+    p.drawText(capBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, badge_.caption());
+    if (!badge_.complete()) return;
+    const QString text = QStringLiteral("اكتمل الوسام ");
+    const QFont pill = fontOf(this, kPillPx, 800);
+    const double tw = QFontMetricsF(pill).horizontalAdvance(text.trimmed());
+    const QRectF r((width() - tw - 2 * kPillPadX) / 2, capBox.bottom() + kPillGap, tw + 2 * kPillPadX, kPillH);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(kGold));
+    p.drawRoundedRect(r, kPillH / 2, kPillH / 2);
+    p.setFont(pill);
+    p.setPen(QColor(0x3B, 0x2C, 0x05));
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+MilestoneRow MilestoneRow::of(const BadgeState& badge, int i) {
+    MilestoneRow row;
+    const QList<int> t = badge.thresholds();
+    row.target = t.value(i);
+    row.reached = badge.value() >= row.target;
+    row.current = !row.reached && i == badge.stars();
+    const BadgeSpec& spec = badge.spec();
+    if (spec.stepLabels) {
+        row.label = spec.stepLabels->value(i);
+        row.labelled = true;
+    } else if (spec.allLabel && i == t.size() - 1) {
+        row.label = *spec.allLabel;
+        row.labelled = true;
+    } else {
+        row.label = spec.unit(row.target);
+    }
+    if (row.current && !row.labelled) row.counter = isolateLtr(QString::number(badge.value()) + QStringLiteral(" / ") + QString::number(row.target));
+    row.opacity = row.reached || row.current ? 1.0 : kDimOpacity;
+    return row;
+}
+
+MilestonePanel::MilestonePanel(BadgeState badge, QColor accent, QWidget* parent)
+    : QWidget(parent), badge_(std::move(badge)), accent_(std::move(accent)) {
+    for (int i = 0; i < badge_.thresholds().size(); ++i) rows_.append(MilestoneRow::of(badge_, i));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QStringList spoken;
+    for (const MilestoneRow& r : rows_)
+        spoken << r.label + (r.reached ? QStringLiteral("، تحقّق") : r.current ? QStringLiteral("، الحالي") : QString());
+    setAccessibleName(spoken.join(QStringLiteral("؛ ")));
+}
+
+QSize MilestonePanel::sizeHint() const { return {360, int(2 * kPanelPad + rows_.size() * kRowH)}; }
+
+void MilestonePanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(Qt::white, kPanelAlpha));
+    p.drawRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QFont label = fontOf(this, kLabelPx, 700), counter = fontOf(this, kCounterPx, 700), star = fontOf(this, 13, 700);
+    for (int i = 0; i < rows_.size(); ++i) {
+        const MilestoneRow& r = rows_[i];
+        const QRectF row(kPanelPad, kPanelPad + i * kRowH, width() - 2 * kPanelPad, kRowH);
+        p.setOpacity(r.opacity);
+        // The circle at the start side.
+        const double cx = rtl ? row.right() - kCircle / 2 : row.left() + kCircle / 2;
+        const QRectF circle(cx - kCircle / 2, row.center().y() - kCircle / 2, kCircle, kCircle);
+        p.setPen(Qt::NoPen);
+        if (r.reached) {
+            p.setBrush(QColor::fromRgba(kReachedFill));
+            p.drawEllipse(circle);
+            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), QColor::fromRgba(kReachedInk), circle.adjusted(6, 6, -6, -6));
+        } else {
+            p.setBrush(withAlpha(Qt::white, kOpenCircleAlpha));
+            p.drawEllipse(circle);
+            p.setFont(star);
+            p.setPen(r.current ? QColor::fromRgba(kGold) : withAlpha(Qt::white, kOtherStarAlpha));
+            p.drawText(circle, Qt::AlignCenter, QStringLiteral("★"));
+        }
+        // The label, its bar, and the counter at the end side.
+        const double textStart = kCircle + kCircleGap;
+        const QFontMetricsF cm(counter);
+        const double counterW = r.counter.isEmpty() ? 0 : cm.horizontalAdvance(r.counter) + 12;
+        const QRectF text = rtl ? QRectF(row.left() + counterW, row.top(), row.width() - textStart - counterW, row.height())
+                                : QRectF(row.left() + textStart, row.top(), row.width() - textStart - counterW, row.height());
+        p.setFont(label);
+        p.setPen(Qt::white);
+        const double lh = QFontMetricsF(label).height();
+        const double labelTop = r.current ? row.center().y() - (lh + 6 + kRowBarH) / 2 : row.center().y() - lh / 2;
+        p.drawText(QRectF(text.left(), labelTop, text.width(), lh), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, r.label);
+        if (r.current) {
+            const QRectF track(text.left(), labelTop + lh + 6, text.width(), kRowBarH);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(Qt::white, kTrackAlpha));
+            p.drawRoundedRect(track, kRowBarH / 2, kRowBarH / 2);
+            const double fw = track.width() * badge_.fraction();
+            if (fw > 0) {
+                p.setBrush(accent_);
+                const QRectF fill = rtl ? QRectF(track.right() - fw, track.top(), fw, kRowBarH) : QRectF(track.left(), track.top(), fw, kRowBarH);
+                p.drawRoundedRect(fill, kRowBarH / 2, kRowBarH / 2);
+            }
+        }
+        if (!r.counter.isEmpty()) {
+            p.setFont(counter);
+            p.setPen(lerpColor(accent_, Qt::white, kCounterMix));
+            const QRectF c = rtl ? QRectF(row.left(), row.top(), counterW, row.height()) : QRectF(row.right() - counterW, row.top(), counterW, row.height());
+            p.drawText(c, (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, r.counter);
+        }
+    }
+}
+
+MedalCtaButton::MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent)
+    : QAbstractButton(parent), icon_(icon), accent_(std::move(accent)), secondary_(secondary) {
+    setText(label);
+    setAccessibleName(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(48);
+}
+
+void MedalCtaButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = r.height() / 2;
+    const bool hot = underMouse() || isDown() || hasFocus();
+    if (secondary_) {
+        p.setPen(QPen(withAlpha(accent_, kOutlineAlpha), 1.2));
+        p.setBrush(hot ? withAlpha(accent_, 0.12) : Qt::transparent);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(hot ? lerpColor(accent_, Qt::white, 0.1) : accent_);
+    }
+    p.drawRoundedRect(r, radius, radius);
+    const QColor ink = secondary_ ? lerpColor(accent_, Qt::white, 0.25) : QColor(Qt::white);
+    const QFont f = fontOf(this, kCtaPx, 800);
+    const double tw = QFontMetricsF(f).horizontalAdvance(text());
+    const double total = tw + kCtaGap + kCtaIcon;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // In reading order: the label, then the icon.
+    const double start = rtl ? (width() + total) / 2 : (width() - total) / 2;
+    const QRectF label = rtl ? QRectF(start - tw, 0, tw, height()) : QRectF(start, 0, tw, height());
+    const QRectF icon = rtl ? QRectF(start - total, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon)
+                            : QRectF(start + tw + kCtaGap, (height() - kCtaIcon) / 2, kCtaIcon, kCtaIcon);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(label, Qt::AlignCenter, text());
+    platform::SvgIcon::paint(p, appIconPath(icon_), ink, icon);
+}
+
+AllBadgesChip::AllBadgesChip(QColor accent, QWidget* parent) : QAbstractButton(parent), accent_(std::move(accent)) {
+    setText(QStringLiteral("كل الأوسمة"));
+    // One button for assistive technology; its inner texts are not read apart.
+    setAccessibleName(QStringLiteral("كل الأوسمة، يفتح صفحة الأوسمة"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize AllBadgesChip::sizeHint() const {
+    const double tw = QFontMetricsF(fontOf(this, kChipPx, 800)).horizontalAdvance(text());
+    return {int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH)};
+}
+
+void AllBadgesChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(withAlpha(accent_, kChipBorder), 1));
+    p.setBrush(withAlpha(accent_, underMouse() || hasFocus() ? kChipFill * 1.6 : kChipFill));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QColor ink = lerpColor(accent_, Qt::white, kChipMix);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRectF icon = rtl ? QRectF(width() - kChipPadX - kChipIcon, (height() - kChipIcon) / 2, kChipIcon, kChipIcon)
+                            : QRectF(kChipPadX, (height() - kChipIcon) / 2, kChipIcon, kChipIcon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), ink, icon);
+    p.setFont(fontOf(this, kChipPx, 800));
+    p.setPen(ink);
+    const QRectF text = rtl ? QRectF(kChipPadX, 0, width() - 2 * kChipPadX - kChipIcon - 6, height())
+                            : QRectF(kChipPadX + kChipIcon + 6, 0, width() - 2 * kChipPadX - kChipIcon - 6, height());
+    p.drawText(text, Qt::AlignCenter, this->text());
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// The parts of the badge medal screen below or beside its medal: the heading (title, caption,
+// the completed pill), the four milestones with their state, and the calls to action. They sit
+// on the screen's own dark stage, so their colours are fixed rather than the theme's.
+
+#include "app/data/models/achievements.model.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+namespace app {
+
+class MedalHeading : public QWidget {
+    Q_OBJECT
+public:
+    explicit MedalHeading(BadgeState badge, QWidget* parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override { return {360, heightForWidth(360)}; }
+    bool showsCompletePill() const { return badge_.complete(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    BadgeState badge_;
+};
+
+// One milestone as the panel shows it.
+struct MilestoneRow {
+    int target = 0;
+    bool reached = false, current = false, labelled = false;
+    QString label;
+    // The counter of the current, unlabelled milestone: "⁦value / target⁩"; empty otherwise.
+    QString counter;
+    double opacity = 1;
+    static MilestoneRow of(const BadgeState& badge, int index);
+};
+
+class MilestonePanel : public QWidget {
+    Q_OBJECT
+public:
+    MilestonePanel(BadgeState badge, QColor accent, QWidget* parent = nullptr);
+    const QList<MilestoneRow>& rows() const { return rows_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {200, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    BadgeState badge_;
+    QColor accent_;
+    QList<MilestoneRow> rows_;
+};
+
+class MedalCtaButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    MedalCtaButton(const QString& label, const QString& icon, QColor accent, bool secondary, QWidget* parent = nullptr);
+    bool isSecondary() const { return secondary_; }
+    QString iconName() const { return icon_; }
+    QSize sizeHint() const override { return {320, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+
+private:
+    QString icon_;
+    QColor accent_;
+    bool secondary_;
+};
+
+class AllBadgesChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit AllBadgesChip(QColor accent, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor accent_;
+};
+
+}  // namespace app

@@ -1,0 +1,456 @@
+#include "app/presentation/membership/widgets/tier_carousel.widget.h"
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/widgets/icon_button.widget.h"
+#include "platform/navigation/nav.h"
+#include "platform/navigation/nav_root.h"
+#include "platform/time/clock.h"
+#include "platform/views/blur.h"
+#include "platform/views/page_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// The carousel.
+constexpr double kCompactFraction = 0.82, kCardPage = 380, kWideRoom = 112, kNeighbourShrink = 0.07;
+constexpr int kPagePad = 5, kCardTop = 14, kArrowEdge = 8, kArrowBox = 40;
+constexpr double kRingH = 136, kRingRadius = 25, kRingWidth = 2;
+// The details.
+constexpr double kDetailsMax = 560, kDetailsSide = 16, kCardGap = 18, kPanelGap = 8, kPanelRadius = 20, kPanelBorderAlpha = 0.28;
+constexpr double kPanelPadX = 18, kPanelPadTop = 10, kPanelPadBottom = 16, kBottomGap = 16, kDim = 0.45;
+constexpr double kStatPad = 9, kIconCell = 22, kIconPx = 14, kStatPx = 13, kMeterGap = 7, kMeterH = 5, kMeterTrack = 0.14;
+constexpr double kDividerTop = 10, kDividerBottom = 4, kDividerPx = 11, kDividerGap = 8, kLineAlpha = 0.14, kAxisPad = 6, kAxisPx = 11;
+constexpr QRgb kStarColor = 0xFFE0A100, kPassedColor = 0xFF3CB44B;
+constexpr QRgb kSecondary = 0, kAccent = 1;
+
+QFont fontOf(const QWidget* w, double px, int weight) {
+    QFont f = AppTheme::of(w).font();
+    f.setPixelSize(std::max(1, int(std::round(px))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
+
+}  // namespace
+
+double membershipTierViewportFraction(double w) {
+    if (w < TierCarousel::kCompactBelow) return kCompactFraction;
+    return std::min(kCompactFraction, kCardPage / (w - kWideRoom));
+}
+
+int tierIndexOf(MembershipLevel level) {
+    const int i = int(level);
+    return i >= 0 && i <= 4 ? i : -1;
+}
+
+MembershipLevel tierAt(int index) { return MembershipLevel(std::clamp(index, 0, 4)); }
+
+TierCarousel::TierCarousel(const AchievementsSummary& summary, std::optional<QString> userName, QWidget* parent)
+    : QWidget(parent), summary_(summary), userName_(std::move(userName)) {
+    currentIndex_ = tierIndexOf(summary_.level());
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("درجات العضوية"));
+    setFixedHeight(kHeight);
+    pager_ = new platform::PageView(this);
+    pager_->setNeighbourShrink(kNeighbourShrink);
+    pager_->setAnimationMs(kStepMs);
+    pager_->setFocusPolicy(Qt::NoFocus);
+    buildPages();
+    pager_->jumpToPage(std::max(0, currentIndex_));
+    auto feed = [this] {
+        emit positionChanged(pager_->position());
+        updateArrows();
+    };
+    connect(pager_, &platform::PageView::scrollUpdated, this, feed);
+    connect(pager_, &platform::PageView::pageChanged, this, feed);
+    connect(pager_, &platform::PageView::scrollEnded, this, feed);
+    auto tonal = [](const ThemeData& t) { return withAlpha(t.colorScheme.primary, 0.14); };
+    leftArrow_ = new IconButton(QStringLiteral("chevron-left"), 22, kArrowBox, {}, this);
+    rightArrow_ = new IconButton(QStringLiteral("chevron-right"), 22, kArrowBox, {}, this);
+    for (IconButton* a : {leftArrow_, rightArrow_}) {
+        a->setFill(tonal);
+        a->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(leftArrow_, &QAbstractButton::clicked, this, [this] { stepTowards(true); });
+    connect(rightArrow_, &QAbstractButton::clicked, this, [this] { stepTowards(false); });
+    arrange();
+}
+
+void TierCarousel::buildPages() {
+    // Each card is made once per build and handed to the pager ready; only its scale moves.
+    const int page = pager_->count() ? pageIndex() : std::max(0, currentIndex_);
+    auto* old = pager_;
+    for (int i = 0; i < old->count(); ++i) delete old->page(i);
+    if (old->count()) {
+        pager_ = new platform::PageView(this);
+        pager_->setNeighbourShrink(kNeighbourShrink);
+        pager_->setAnimationMs(kStepMs);
+        pager_->setFocusPolicy(Qt::NoFocus);
+        auto feed = [this] {
+            emit positionChanged(pager_->position());
+            updateArrows();
+        };
+        connect(pager_, &platform::PageView::scrollUpdated, this, feed);
+        connect(pager_, &platform::PageView::pageChanged, this, feed);
+        connect(pager_, &platform::PageView::scrollEnded, this, feed);
+        old->deleteLater();
+        pager_->lower();
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto* card = new GemMembershipCard(tierAt(i), statusOf(i), summary_.stars(), userName_);
+        card->setFocusPolicy(Qt::NoFocus);
+        connect(card, &QAbstractButton::clicked, this, [this, i] { openDetails(i); });
+        auto* box = new CardShadowBox(card, QMargins(kPagePad, kCardTop, kPagePad, kHeight - kCardTop - GemMembershipCard::kHeight));
+        pager_->addPage(box);
+    }
+    pager_->jumpToPage(page);
+    pager_->show();
+    arrange();
+}
+
+void TierCarousel::setSummary(const AchievementsSummary& summary, std::optional<QString> userName) {
+    if (summary.stars() == summary_.stars() && userName == userName_) return;
+    summary_ = summary;
+    userName_ = std::move(userName);
+    buildPages();
+}
+
+CardStatus TierCarousel::statusOf(int i) const {
+    if (i == 4) return CardStatus::invitation;
+    if (i == currentIndex_) return CardStatus::current;
+    return i < currentIndex_ ? CardStatus::passed : CardStatus::locked;
+}
+
+int TierCarousel::pageIndex() const { return int(std::lround(pager_->position())); }
+
+double TierCarousel::pagePosition() const { return pager_->position(); }
+
+void TierCarousel::stepTowards(bool left) {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // Pages run right to left in a right-to-left layout: Left leads to the next level there.
+    const int target = std::clamp(left == rtl ? pageIndex() + 1 : pageIndex() - 1, 0, 4);
+    if (target == pageIndex()) return;
+    if (reduceMotion()) pager_->jumpToPage(target);
+    else pager_->animateToPage(target);
+    emit positionChanged(pager_->position());
+    updateArrows();
+}
+
+void TierCarousel::resizeEvent(QResizeEvent*) { arrange(); }
+
+void TierCarousel::arrange() {
+    const bool wide = width() >= kCompactBelow;
+    const int inset = wide ? kSideInset : 0;
+    pager_->setViewportFraction(membershipTierViewportFraction(width()));
+    pager_->setGeometry(inset, 0, width() - 2 * inset, kHeight);
+    if (!leftArrow_) return;
+    leftArrow_->setVisible(wide);
+    rightArrow_->setVisible(wide);
+    leftArrow_->setGeometry(kArrowEdge, (kHeight - kArrowBox) / 2, kArrowBox, kArrowBox);
+    rightArrow_->setGeometry(width() - kArrowEdge - kArrowBox, (kHeight - kArrowBox) / 2, kArrowBox, kArrowBox);
+    leftArrow_->raise();
+    rightArrow_->raise();
+    if (wide && !hasFocus() && isVisible() && window()->isActiveWindow() && !QApplication::focusWidget()) setFocus(Qt::OtherFocusReason);
+    updateArrows();
+}
+
+void TierCarousel::updateArrows() {
+    if (!leftArrow_) return;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const double pos = pager_->position();
+    const int index = pos >= 0 ? int(std::lround(pos)) : pageIndex();
+    for (bool left : {true, false}) {
+        IconButton* a = left ? leftArrow_ : rightArrow_;
+        const bool forward = left == rtl;
+        a->setToolTip(forward ? QStringLiteral("الدرجة التالية") : QStringLiteral("الدرجة السابقة"));
+        a->setAccessibleName(a->toolTip());
+        a->setEnabled(forward ? index < 4 : index > 0);
+    }
+}
+
+void TierCarousel::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Left: stepTowards(true); return;
+        case Qt::Key_Right: stepTowards(false); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: openDetails(pageIndex()); return;
+        default: QWidget::keyPressEvent(e);
+    }
+}
+
+void TierCarousel::focusInEvent(QFocusEvent* e) {
+    focusRing_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason || e->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void TierCarousel::focusOutEvent(QFocusEvent* e) {
+    focusRing_ = false;
+    update();
+    QWidget::focusOutEvent(e);
+}
+
+void TierCarousel::paintEvent(QPaintEvent*) {
+    if (!focusRing_) return;
+    // Drawn under the pages' cards would hide it: the ring lies over the centre page's edge.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = pager_->width() * pager_->viewportFraction() - 2;
+    const QRectF ring((width() - w) / 2, (kHeight - kRingH) / 2, w, kRingH);
+    p.setPen(QPen(AppTheme::of(this).colorScheme.primary, kRingWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(ring, kRingRadius, kRingRadius);
+}
+
+void TierCarousel::openDetails(int index) {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav || !nav->root()) return;
+    const QImage behind = nav->root()->grab().toImage();
+    platform::DialogOptions options;
+    options.name = QStringLiteral("/tier-details");
+    options.barrierColor = Qt::transparent;
+    options.margins = {};
+    options.transition = platform::Transition::fade(430);
+    const MembershipLevel level = tierAt(index);
+    const CardStatus status = statusOf(index);
+    const AchievementsSummary summary = summary_;
+    const std::optional<QString> name = userName_;
+    QCoro::Task<QVariant> showing = nav->showDialog(
+        [level, status, summary, name, behind] { return static_cast<QWidget*>(new TierDetailsView(level, status, summary, name, behind)); },
+        options);
+    Q_UNUSED(showing);
+}
+
+QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, const AchievementsSummary& summary) {
+    using Kind = TierDetailRow::Kind;
+    const int stars = summary.stars();
+    const int threshold = MembershipLevels::minStars(level);
+    QList<TierDetailRow> rows;
+    const TierDetailRow reward{Kind::reward};
+    switch (status) {
+        case CardStatus::current: {
+            rows << TierDetailRow{Kind::stat, QStringLiteral("★"),
+                                  QStringLiteral("رصيدك ") + QString::number(stars) + QStringLiteral(" نجمة من ") + QString::number(kTotalStars),
+                                  kStarColor, double(stars) / kTotalStars};
+            if (const auto next = MembershipLevels::next(level); next && level != MembershipLevel::diamond) {
+                rows << TierDetailRow{Kind::stat, QStringLiteral("⬆"),
+                                      QStringLiteral("بقي ") + QString::number(summary.starsToNext().value_or(0)) + " " +
+                                          MembershipLevels::towardLabel(*next),
+                                      kAccent};
+                rows << reward;
+            }
+            rows << TierDetailRow{Kind::divider};
+            for (const BadgeGroup& g : summary.groups()) {
+                int sum = 0;
+                for (const BadgeState& b : g.badges) sum += b.stars();
+                TierDetailRow axis{Kind::axis, {}, g.title};
+                axis.stars = sum;
+                axis.maximum = 4 * int(g.badges.size());
+                rows << axis;
+            }
+            break;
+        }
+        case CardStatus::passed:
+            rows << TierDetailRow{Kind::stat, QStringLiteral("✓"), QStringLiteral("ملكت هذه الدرجة وتجاوزتها"), kPassedColor} << reward;
+            break;
+        case CardStatus::locked:
+            rows << TierDetailRow{Kind::stat, QStringLiteral("🔒"),
+                                  QStringLiteral("تُفتح عند ") + QString::number(threshold) + QStringLiteral(" نجمة — بقي ") +
+                                      QString::number(threshold - stars) + QStringLiteral(" من رصيدك"),
+                                  kSecondary, threshold > 0 ? std::clamp(double(stars) / threshold, 0.0, 1.0) : 1.0}
+                 << reward;
+            break;
+        case CardStatus::invitation:
+            rows << TierDetailRow{Kind::stat, QStringLiteral("✉️"), QStringLiteral("درجة السفير بالدعوة فقط — لأبرز سفراء Tavrel"), kSecondary}
+                 << reward;
+            break;
+    }
+    return rows;
+}
+
+TierDetailsView::TierDetailsView(MembershipLevel level, CardStatus status, const AchievementsSummary& summary,
+                                 std::optional<QString> userName, QImage behind, QWidget* parent)
+    : QWidget(parent), level_(level), status_(status), rows_(tierDetailRows(level, status, summary)), behind_(std::move(behind)) {
+    setFocusPolicy(Qt::StrongFocus);
+    card_ = new GemMembershipCard(level, status, summary.stars(), std::move(userName));
+    connect(card_, &QAbstractButton::clicked, this, [this] { close(); });
+    cardBox_ = new CardShadowBox(card_, QMargins(0, 0, 0, 0), this);
+    connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        unfold_ = std::clamp(double(ms) / kUnfoldMs, 0.0, 1.0);
+        if (unfold_ >= 1) ticker_.stop();
+        update();
+    });
+}
+
+void TierDetailsView::showEvent(QShowEvent*) {
+    if (started_) return;
+    started_ = true;
+    if (reduceMotion()) {
+        unfold_ = 1;
+        return;
+    }
+    platform::Clock::current().singleShot(kUnfoldDelayMs, this, [this] { ticker_.start(); });
+}
+
+void TierDetailsView::resizeEvent(QResizeEvent*) {
+    const double w = std::min(width() - 2 * kDetailsSide, kDetailsMax);
+    cardBox_->setGeometry(int((width() - w) / 2), int(kCardGap), int(w), GemMembershipCard::kHeight);
+}
+
+double TierDetailsView::rowsHeight() const {
+    const QFontMetricsF sm(fontOf(this, kStatPx, 700)), dm(fontOf(this, kDividerPx, 800)), am(fontOf(this, kAxisPx, 800));
+    double h = 0;
+    for (const TierDetailRow& r : rows_) {
+        switch (r.kind) {
+            case TierDetailRow::Kind::stat: h += 2 * kStatPad + sm.height() * 1.45 + (r.meter ? kMeterGap + kMeterH : 0); break;
+            case TierDetailRow::Kind::reward: h += 2 * kStatPad + 22; break;
+            case TierDetailRow::Kind::divider: h += kDividerTop + kDividerBottom + dm.height(); break;
+            case TierDetailRow::Kind::axis: h += 2 * kAxisPad + std::max(sm.height(), am.height()); break;
+        }
+    }
+    return h;
+}
+
+QRectF TierDetailsView::panelRect() const {
+    const QRectF card = cardBox_->geometry();
+    const double full = kPanelPadTop + rowsHeight() + kPanelPadBottom;
+    const double room = height() - card.bottom() - kPanelGap - kBottomGap;
+    const double shown = std::min(full, room) * platform::Curves::easeOutCubic.transform(std::clamp(unfold_ / 0.5, 0.0, 1.0));
+    return QRectF(card.left(), card.bottom() + kPanelGap, card.width(), shown);
+}
+
+void TierDetailsView::close() {
+    if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
+}
+
+void TierDetailsView::mouseReleaseEvent(QMouseEvent* e) {
+    // The darkened screen and the empty parts close it; the panel keeps it.
+    if (panelRect().contains(e->position())) return;
+    close();
+}
+
+void TierDetailsView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) return close();
+    QWidget::keyPressEvent(e);
+}
+
+void TierDetailsView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (blurred_.isNull() && !behind_.isNull()) {
+        QImage img = behind_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        platform::blurImage(img, kBlurSigma * img.devicePixelRatio());
+        blurred_ = QPixmap::fromImage(img);
+        behind_ = {};
+    }
+    if (!blurred_.isNull()) p.drawPixmap(rect(), blurred_);
+    p.fillRect(rect(), withAlpha(Qt::black, kDim));
+    const QRectF panel = panelRect();
+    if (panel.height() <= 0.5) return;
+    const TierPalette& pal = TierPalette::of(level_);
+    auto at = [&](QPointF a) { return QPointF(panel.left() + (a.x() + 1) / 2 * panel.width(), panel.top() + (a.y() + 1) / 2 * panel.height()); };
+    QLinearGradient g(at(pal.begin), at(pal.end));
+    g.setColorAt(0, QColor::fromRgba(pal.gradientStart));
+    g.setColorAt(1, QColor::fromRgba(pal.gradientEnd));
+    QPainterPath body;
+    body.addRoundedRect(panel, kPanelRadius, kPanelRadius);
+    p.fillPath(body, g);
+    p.setPen(QPen(withAlpha(QColor::fromRgba(pal.accentColor), kPanelBorderAlpha), 1));
+    p.drawPath(body);
+    p.setClipPath(body);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QColor title = QColor::fromRgba(pal.titleColor), secondary = QColor::fromRgba(pal.lineColor), accent = QColor::fromRgba(pal.accentColor);
+    const QFont stat = fontOf(this, kStatPx, 700), icon = fontOf(this, kIconPx, 500), divider = fontOf(this, kDividerPx, 800),
+                axisF = fontOf(this, kAxisPx, 800);
+    const QFontMetricsF sm(stat);
+    double y = panel.top() + kPanelPadTop;
+    const double left = panel.left() + kPanelPadX, width = panel.width() - 2 * kPanelPadX;
+    auto startX = [&](double w) { return rtl ? left + width - w : left; };
+    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    for (int i = 0; i < rows_.size(); ++i) {
+        const TierDetailRow& r = rows_[i];
+        // Each row fades in and slides up in its own span of the unfold.
+        const double s = std::min(0.3 + 0.1 * i, 0.72), e = std::min(0.3 + 0.1 * i + 0.38, 1.0);
+        const double c = platform::Curves::easeOutCubic.transform(std::clamp((unfold_ - s) / (e - s), 0.0, 1.0));
+        p.setOpacity(c);
+        const double rowTop = y;
+        double rowH = 0;
+        switch (r.kind) {
+            case TierDetailRow::Kind::stat: {
+                rowH = 2 * kStatPad + sm.height() * 1.45 + (r.meter ? kMeterGap + kMeterH : 0);
+                const double dy = (1 - c) * rowH * 0.1;
+                const QColor ic = r.iconColor == kSecondary ? secondary : r.iconColor == kAccent ? accent : QColor::fromRgba(r.iconColor);
+                p.setFont(icon);
+                p.setPen(ic);
+                p.drawText(QRectF(startX(kIconCell), rowTop + kStatPad + dy, kIconCell, sm.height() * 1.45), Qt::AlignCenter, r.icon);
+                p.setFont(stat);
+                p.setPen(title);
+                const QRectF text(rtl ? left : left + kIconCell, rowTop + kStatPad + dy, width - kIconCell, sm.height() * 1.45);
+                p.drawText(text, start, sm.elidedText(r.text, Qt::ElideRight, text.width()));
+                if (r.meter) {
+                    const QRectF track(rtl ? left : left + kIconCell, text.bottom() + kMeterGap, width - kIconCell, kMeterH);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(withAlpha(Qt::white, kMeterTrack));
+                    p.drawRoundedRect(track, kMeterH / 2, kMeterH / 2);
+                    const double fw = track.width() * std::clamp(*r.meter, 0.0, 1.0);
+                    p.setBrush(accent);
+                    if (fw > 0)
+                        p.drawRoundedRect(rtl ? QRectF(track.right() - fw, track.top(), fw, kMeterH) : QRectF(track.left(), track.top(), fw, kMeterH),
+                                          kMeterH / 2, kMeterH / 2);
+                }
+                break;
+            }
+            case TierDetailRow::Kind::reward: {
+                rowH = 2 * kStatPad + 22;
+                const QFont base = fontOf(this, 12, 700);
+                const QSizeF ribbon = DevRibbon::sizeOf(base, false);
+                const double x = rtl ? left + width - kIconCell : left + kIconCell + ribbon.width();
+                DevRibbon::paint(p, base, QPointF(x, rowTop + kStatPad + (22 - ribbon.height()) / 2), false);
+                break;
+            }
+            case TierDetailRow::Kind::divider: {
+                const QFontMetricsF dm(divider);
+                rowH = kDividerTop + kDividerBottom + dm.height();
+                const QString label = QStringLiteral("نجومك في المحاور");
+                const double lw = dm.horizontalAdvance(label);
+                p.setFont(divider);
+                p.setPen(secondary);
+                p.drawText(QRectF(startX(lw), rowTop + kDividerTop, lw, dm.height()), Qt::AlignCenter, label);
+                const double lineY = rowTop + kDividerTop + dm.height() / 2;
+                p.setPen(QPen(withAlpha(Qt::white, kLineAlpha), 1));
+                if (rtl) p.drawLine(QPointF(left, lineY), QPointF(left + width - lw - kDividerGap, lineY));
+                else p.drawLine(QPointF(left + lw + kDividerGap, lineY), QPointF(left + width, lineY));
+                break;
+            }
+            case TierDetailRow::Kind::axis: {
+                const QFontMetricsF am(axisF);
+                rowH = 2 * kAxisPad + std::max(sm.height(), am.height());
+                const QString count = QStringLiteral("★ ") + QString::number(r.stars) + QStringLiteral(" من ") + QString::number(r.maximum);
+                const double cw = am.horizontalAdvance(count) + 4;
+                const QRectF box(left, rowTop + kAxisPad, width, rowH - 2 * kAxisPad);
+                p.setFont(stat);
+                p.setPen(title);
+                p.drawText(rtl ? box.adjusted(cw, 0, 0, 0) : box.adjusted(0, 0, -cw, 0), start, r.text);
+                p.setFont(axisF);
+                p.setPen(r.stars == 0 ? secondary : accent);
+                p.drawText(box, end, count);
+                break;
+            }
+        }
+        y += rowH;
+    }
+}
+
+}  // namespace app
