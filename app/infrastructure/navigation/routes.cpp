@@ -12,6 +12,7 @@
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/main/main.binding.h"
 #include "app/presentation/main/main.screen.h"
+#include "app/presentation/membership/levels_roadmap.screen.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/launch/update_required.screen.h"
@@ -65,6 +66,7 @@ const QList<platform::Page>& appRoutes() {
         downloadManagerSectionPage(),
         downloadManagerAudioReciterPage(),
         statisticsPage(),
+        levelsRoadmapPage(),
     };
     return routes;
 }
