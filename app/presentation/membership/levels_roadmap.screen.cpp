@@ -209,7 +209,7 @@ LevelsRoadmapScreen::LevelsRoadmapScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QRect LevelsRoadmapScreen::band() const {
-    const double w = scroll_->viewport()->width();
+    const double w = width();
     const double max = staged_ ? kWideMax : kNarrowMax;
     const QMarginsF pad = WidthLimiter::scrollPadding(w, QMarginsF(kSideInset, kTopInset, kSideInset, kTopInset), max);
     return QRect(int(pad.left()), int(pad.top()), int(w - pad.left() - pad.right()), 0);
@@ -220,7 +220,8 @@ void LevelsRoadmapScreen::build(bool staged) {
     built_ = true;
     tiles_.clear();
     auto* content = new QWidget;
-    const double w = scroll_->viewport()->width();
+    // The screen's width: the scroll area takes it a moment later.
+    const double w = width();
     const double max = staged ? kWideMax : kNarrowMax;
     const QMarginsF pad = WidthLimiter::scrollPadding(w, QMarginsF(kSideInset, kTopInset, kSideInset, kTopInset), max);
     if (!staged) {
@@ -267,7 +268,7 @@ void LevelsRoadmapScreen::resizeEvent(QResizeEvent* e) {
     if (!built_ || staged != staged_) build(staged);
     else if (auto* c = scroll_->widget()) {
         const double max = staged_ ? kWideMax : kNarrowMax;
-        const QMarginsF pad = WidthLimiter::scrollPadding(scroll_->viewport()->width(), QMarginsF(kSideInset, kTopInset, kSideInset, kTopInset), max);
+        const QMarginsF pad = WidthLimiter::scrollPadding(width(), QMarginsF(kSideInset, kTopInset, kSideInset, kTopInset), max);
         c->layout()->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
     }
 }

@@ -158,7 +158,7 @@ void MembershipScreen::rebuild() {
 }
 
 void MembershipScreen::buildSections() {
-    const int k = membershipBadgeColumnsFor(scroll_->viewport()->width() > 0 ? scroll_->viewport()->width() : width());
+    const int k = membershipBadgeColumnsFor(width());
     columns_ = k;
     QWidget* old = sections_;
     auto* inner = new QWidget;
@@ -168,7 +168,8 @@ void MembershipScreen::buildSections() {
     grid->setVerticalSpacing(0);
     tiles_.clear();
     int row = 0;
-    for (const BadgeGroup& group : summary().groups()) {
+    const AchievementsSummary now = summary();
+    for (const BadgeGroup& group : now.groups()) {
         grid->addWidget(membershipSectionLabel(group.title, inner), row++, 0, 1, k);
         for (int i = 0; i < group.badges.size(); i += k) {
             for (int c = 0; c < k && i + c < group.badges.size(); ++c) {
@@ -214,8 +215,8 @@ void MembershipScreen::resizeEvent(QResizeEvent*) {
     back_->setGeometry(rtl ? width() - kBarSide - b.width() : kBarSide, (kAppBar - b.height()) / 2, b.width(), b.height());
     info_->setGeometry(rtl ? kBarSide : width() - kBarSide - i.width(), (kAppBar - i.height()) / 2, i.width(), i.height());
     scroll_->setGeometry(0, kAppBar, width(), std::max(0, height() - kAppBar));
-    const int k = membershipBadgeColumnsFor(scroll_->viewport()->width());
-    if (k != columns_) buildSections();
+    // The body's width decides the columns (the scroll area follows it a moment later).
+    if (membershipBadgeColumnsFor(width()) != columns_) buildSections();
 }
 
 void MembershipScreen::paintEvent(QPaintEvent*) {

@@ -18,6 +18,10 @@
 #include "tests/support/learning_session.h"
 #include "tests/support/memory_storage.h"
 
+#include "app/infrastructure/widgets/icon_button.widget.h"
+
+#include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
