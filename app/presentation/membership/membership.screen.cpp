@@ -169,7 +169,8 @@ void showMembershipIntroSheet() {
 BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : QAbstractButton(parent), badge_(std::move(badge)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(heightForWidth(0));
     setAccessibleName(badge_.spec().title + QStringLiteral("، ") + QString::number(badge_.stars()) + QStringLiteral(" من 4 نجوم، ") +
                       badge_.caption());
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -182,10 +183,11 @@ BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : QAbstractBut
 
 QRect BadgeMedalTile::medalRect() const { return QRect((width() - kMedalBox) / 2, 0, kMedalBox, kMedalBox); }
 
-int BadgeMedalTile::heightForWidth(int w) const {
+int BadgeMedalTile::heightForWidth(int) const {
+    // Room for two caption lines always, so the tiles of a row line up.
     const QFont title = fontOf(this, kTileTitlePx, 800), caption = fontOf(this, kTileCaptionPx, 500);
     return int(std::ceil(kMedalBox + kTileGap1 + QFontMetricsF(title).height() + kTileGap2 +
-                         wrappedHeight(caption, badge_.caption(), w, kTileCaptionLine, 2)));
+                         2 * QFontMetricsF(caption).height() * kTileCaptionLine));
 }
 
 void BadgeMedalTile::paintEvent(QPaintEvent*) {
