@@ -345,3 +345,27 @@ TEST_F(HeatmapTest, ABandOutOfRangeOpensNothing) {
 }
 
 }  // namespace
+
+TEST_F(HeatmapTest, AnExactRootBeatsEarlierOnesThatStartWithOrContainTheText) {
+    // The root index keeps these when its own load fails: band 0 holds "سعلم" then "علمي",
+    // band 1 "علم".
+    indexWithoutRoots();
+    indexController->allRoots = {root("علم", 20), root("سعلم", 60), root("علمي", 45)};
+    HeatmapController& c = openLoaded();
+    ASSERT_FALSE(c.failed.peek());
+    const struct {
+        const char* text;
+        HeatmapCell pinned;
+    } cases[] = {
+        {"علم", {1, 0}},  // exact, though both earlier roots start with or contain it
+        {"عل", {0, 1}},   // the first that starts with it, not the earlier one that contains it
+        {"لم", {0, 0}},   // none starts with it: the first that contains it
+        {"لمي", {0, 1}},
+        {"زز", {0, 1}},   // no result: the pin stays
+        {"", {0, 1}},     // an empty text changes nothing
+    };
+    for (const auto& k : cases) {
+        c.searchRoots(QString::fromUtf8(k.text));
+        EXPECT_EQ(c.pinned.peek(), k.pinned) << k.text;
+    }
+}
