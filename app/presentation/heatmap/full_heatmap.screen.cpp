@@ -51,7 +51,6 @@ constexpr int kCtaSide = 20;
 constexpr int kCtaBottom = 14;
 constexpr int kCtaMaxWidth = 420;
 constexpr int kCtaHeight = 50;
-constexpr double kCtaBlurSigma = 16;
 // The entry
 constexpr qint64 kIntroMs = 950;
 constexpr double kRevealStep = 0.08, kRevealLatest = 0.55, kRevealSpan = 0.45;
@@ -175,20 +174,6 @@ protected:
                 const double g = i * 1.5;
                 p.drawRoundedRect(r.adjusted(-g, -g + 3, g, g + 3), r.height() / 2 + g, r.height() / 2 + g);
             }
-            // The bands scroll under the pill: it frosts them (the accent is translucent), or,
-            // with transparency off, stands on the screen colour.
-            const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            QPainterPath shape;
-            shape.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-            QImage behind;
-            if (!AppTheme::instance().removeTransparency.get()) {
-                if (auto* group = platform::BackdropGroup::of(this)) behind = group->backdropFor(this, kCtaBlurSigma);
-            }
-            p.save();
-            p.setClipPath(shape);
-            if (behind.isNull()) p.fillRect(rect(), t.background[0]);
-            else p.drawImage(QRectF(rect()), behind);
-            p.restore();
         }
         GlassButton::paintEvent(e);
     }
