@@ -237,6 +237,9 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    // In the card from the start, so that what colours itself while being built (the verse's
+    // spans) reads the card's light theme rather than the app's.
+    scroll->setWidget(content);
     // The card paints its own light surface: the body is see-through, whatever the app's theme.
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* column = new QVBoxLayout(content);
@@ -263,12 +266,11 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
         s.fontSize = 16;
         s.textAlign = Qt::AlignLeading;
         s.backgroundColor = AppTheme::light().scaffoldBackground;
-        auto* card = new AyahCard(s);
+        auto* card = new AyahCard(s, content);
         card->setObjectName(QStringLiteral("wordImage.ayah"));
         column->addWidget(card);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
     body_ = scroll;
     auto* more = new QPushButton(QStringLiteral("تفاصيل أكثر"), frame_);
     more->setObjectName(QStringLiteral("wordImage.more"));

@@ -9,11 +9,14 @@
 #include "platform/registry/registry.h"
 
 #include <QFrame>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,42 @@ namespace {
 
 constexpr int kMainCards = 6;
 
+// A card's shadow as a nine-slice tile: a soft ring of the accent around a small rounded square,
+// drawn once per accent and stretched along each card's edges. Filling the rings over every
+// card on each paint cost more than all the cards together.
+constexpr int kShadowRings = 6;
+constexpr double kShadowGrow = RootCard::kShadowBlur / 2;
+constexpr int kShadowPad = int(kShadowGrow) + 1;
+constexpr int kShadowCore = int(2 * RootCard::kRadius) + 4;
+constexpr int kShadowMargin = kShadowPad + int(RootCard::kRadius) + 1;
+
+QPixmap shadowTile(const QColor& accent, qreal dpr) {
+    static QHash<QString, QPixmap> tiles;
+    const QString key = accent.name(QColor::HexArgb) + QLatin1Char('@') + QString::number(dpr);
+    if (auto it = tiles.constFind(key); it != tiles.cend()) return *it;
+    const int side = kShadowCore + 2 * kShadowPad;
+    QImage img(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF core(kShadowPad, kShadowPad, kShadowCore, kShadowCore);
+        QColor shade = accent;
+        shade.setAlphaF(RootCard::kShadowAlpha / kShadowRings);
+        for (int i = kShadowRings; i >= 1; --i) {
+            const double grow = kShadowGrow * i / kShadowRings;
+            QPainterPath ring;
+            ring.addRoundedRect(core.adjusted(-grow, -grow, grow, grow), RootCard::kRadius + grow, RootCard::kRadius + grow);
+            p.fillPath(ring, shade);
+        }
+    }
+    const QPixmap tile = QPixmap::fromImage(img);
+    tiles.insert(key, tile);
+    return tile;
+}
+
 // The cards' canvas paints their shadows behind them, so that a card's shadow may fall into the
 // gaps that the card's own rectangle does not cover.
 class CardsCanvas final : public QWidget {
@@ -32,23 +71,14 @@ public:
     QList<RootCard*> cards;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
+        const QMargins margins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
         for (RootCard* c : cards) {
             if (!c->isVisible()) continue;
-            const QRectF r = QRectF(c->geometry()).translated(0, RootCard::kShadowDy);
-            // A soft shadow built from a few widening rings.
-            const int rings = 6;
-            for (int i = rings; i >= 1; --i) {
-                const double grow = RootCard::kShadowBlur / 2 * i / rings;
-                QColor shade = c->data().accent;
-                shade.setAlphaF(RootCard::kShadowAlpha / rings);
-                QPainterPath ring;
-                ring.addRoundedRect(r.adjusted(-grow, -grow, grow, grow), RootCard::kRadius + grow, RootCard::kRadius + grow);
-                p.fillPath(ring, shade);
-            }
+            const QRect target = c->geometry().translated(0, int(RootCard::kShadowDy)).adjusted(-kShadowPad, -kShadowPad, kShadowPad, kShadowPad);
+            if (!e->rect().intersects(target)) continue;
+            qDrawBorderPixmap(&p, target, margins, shadowTile(c->data().accent, devicePixelRatioF()));
         }
     }
 };

@@ -143,7 +143,8 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     const double textStart = rtl ? seal.left() - 12 : seal.right() + 12;
     const double textEnd = rtl ? chevron.right() + 8 : chevron.left() - 8;
     const QRectF texts(std::min(textStart, textEnd), inner.top(), std::abs(textStart - textEnd), inner.height());
-    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    // Absolute: with a right-to-left text direction a plain AlignRight would be mirrored to the left.
+    const Qt::Alignment start = Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     QTextOption o(start | Qt::AlignVCenter);
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     o.setWrapMode(QTextOption::NoWrap);

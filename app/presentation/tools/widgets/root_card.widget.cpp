@@ -105,6 +105,13 @@ void paintLine(QPainter& p, const QRectF& rect, const QString& text, const QFont
 
 QString iconPath(const QString& name) { return appIconPath(name); }
 
+// From the icon cache: the progress fill and the shimmer repaint a card on every frame, and
+// drawing the SVG itself would parse it again each time.
+void paintIcon(QPainter& p, const QString& name, const QColor& color, const QRectF& rect, qreal dpr) {
+    const QPixmap icon = platform::SvgIcon::pixmap(iconPath(name), color, rect.size().toSize(), dpr);
+    if (!icon.isNull()) p.drawPixmap(rect.topLeft(), icon);
+}
+
 }  // namespace
 
 QList<HighlightRun> formulaRuns(const std::optional<QString>& letter) {
@@ -272,7 +279,7 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
             p.setPen(ink);
             p.drawText(mark, Qt::AlignCenter, *data_.letter);
         } else {
-            platform::SvgIcon::paint(p, iconPath(data_.icon), ink, mark);
+            paintIcon(p, data_.icon, ink, mark, devicePixelRatioF());
         }
     }
 
@@ -298,7 +305,7 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
             p.drawText(chipRect, Qt::AlignCenter, *data_.letter);
         } else {
             const QRectF icon(chipRect.center() - QPointF(kChipIcon / 2, kChipIcon / 2), QSizeF(kChipIcon, kChipIcon));
-            platform::SvgIcon::paint(p, iconPath(data_.icon), Qt::white, icon);
+            paintIcon(p, data_.icon, Qt::white, icon, devicePixelRatioF());
         }
     }
     if (!data_.countText.isEmpty()) {

@@ -1,6 +1,8 @@
 // Pictures of the launcher, the word-and-image list and the deck in both themes, for a person to
 // look at (written to $TAVREL_SHOT_DIR when set).
 
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/services/quran.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/tools/widgets/icon_selector.widget.h"
@@ -9,6 +11,7 @@
 #include "app/presentation/word_image/word_image_list.screen.h"
 #include "platform/net/network_image.h"
 #include "tests/app/presentation/tools/learning_fixture.h"
+#include "tests/app/data/roots/roots_fixture.h"
 #include "tests/support/shots.h"
 
 #include <QBuffer>
@@ -36,6 +39,9 @@ QByteArray picture(int seed) {
     return bytes;
 }
 
+// Verses of the shipped text for the deck's verse cards (the sun, the moon, the palm...).
+constexpr int kVerseIds[] = {265, 866, 888, 1028, 57, 171, 42, 4951, 1917, 267};
+
 class LearningShotsTest : public LearningTest {
 protected:
     void SetUp() override {
@@ -49,7 +55,8 @@ protected:
         });
         const QStringList words{"شمس", "قمر", "نخلة", "جبل", "بحر", "سفينة", "شجرة", "عين", "نجم", "طير"};
         for (int i = 0; i < words.size(); ++i)
-            photoRows.append(photo(words[i], QStringLiteral("ج ذ ر"), service.url(QStringLiteral("/img/%1.png").arg(i)).toString(), 0));
+            photoRows.append(photo(words[i], QStringLiteral("ج ذ ر"), service.url(QStringLiteral("/img/%1.png").arg(i)).toString(),
+                                   kVerseIds[i]));
         pairRows = {pair(1, "علم", "جهل", true), pair(2, "نور", "ظلم"), pair(3, "حق", "باطل")};
         differenceRows.insert("DIFF", QJsonArray{differenceGroup("a", {"علم"}, true), differenceGroup("b", {"فهم"})});
         progressRows = {QJsonObject{{"root", "علم"}, {"level", 3}}};
@@ -75,13 +82,21 @@ protected:
 
 TEST_F(LearningShotsTest, LauncherListAndDeckInBothThemes) {
     if (qEnvironmentVariableIsEmpty("TAVREL_SHOT_DIR")) GTEST_SKIP() << "pictures for a person: set TAVREL_SHOT_DIR";
+    // The deck's verses come from the shipped Quran text.
+    std::unique_ptr<roots_testing::ShippedData> shipped;
+    std::unique_ptr<QuranRepository> quranRepository;
+    if (roots_testing::shippedDataBuilt()) {
+        shipped = std::make_unique<roots_testing::ShippedData>();
+        quranRepository = std::make_unique<QuranRepository>(shipped->quranDb.get(), &storage);
+        platform::Registry::instance().put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
+    }
     auto tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
     platform::Registry::instance().put<ToolsController>(tools);
     tools->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = mode;
         navtest::settle();
-        for (int width : {700, 1280}) {
+        for (int width : {700, 1280, 1400}) {
             // Loading: every fetch held.
             QList<FakeExchange*> held;
             for (const char* path : {"/v2/duo", "/v2/root-photo", "/v2/difference", "/v2/progress"})
@@ -126,6 +141,7 @@ TEST_F(LearningShotsTest, LauncherListAndDeckInBothThemes) {
         }
     }
     platform::Registry::instance().remove<ToolsController>({}, true);
+    platform::Registry::instance().remove<QuranService>({}, true);
 }
 
 // The launcher and the list when every learning request fails.

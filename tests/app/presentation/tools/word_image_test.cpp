@@ -4,6 +4,7 @@
 #include "app/presentation/word_image/widgets/word_image_photo.h"
 
 #include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "platform/net/network_image.h"
 #include "platform/time/clock.h"
@@ -271,6 +272,25 @@ TEST_F(WordImageTest, TheCardsTextsKeepTheLightColoursInTheDarkTheme) {
     meaning->ensurePolished();
     EXPECT_EQ(meaning->palette().color(QPalette::WindowText), AppTheme::light().colorScheme.onSurfaceVariant);
     EXPECT_NE(meaning->palette().color(QPalette::WindowText), AppTheme::dark().colorScheme.onSurfaceVariant);
+
+    // The verse colours its spans while the card is built: in the light theme's ink too, not in
+    // the dark theme's white on the light card.
+    RootPhoto photo = photos(1).first();
+    QuranAyah ayah;
+    ayah.id = 866;
+    ayah.surah = 6;
+    ayah.surahName = QStringLiteral("الأنعام");
+    ayah.ayah = 77;
+    ayah.uthmani = QStringLiteral("فَلَمَّا رَءَا ٱلْقَمَرَ بَازِغًا");
+    ayah.text = ayah.uthmani;
+    WordImageDeckCard card(photo, ayah);
+    auto* verse = card.findChild<AyahCard*>("wordImage.ayah");
+    ASSERT_NE(verse, nullptr);
+    ASSERT_FALSE(verse->textView()->spans().isEmpty());
+    for (const AyahSpan& span : verse->textView()->spans()) {
+        ASSERT_TRUE(span.style.color);
+        EXPECT_LT(span.style.color->lightness(), 160) << qPrintable(span.text);
+    }
     AppTheme::instance().mode = ThemeMode::system;
     AppTheme::instance().transitionMs = transition;
 }
