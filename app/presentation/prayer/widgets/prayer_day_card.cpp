@@ -412,6 +412,16 @@ void PrayerDayCard::paintStrip(QPainter& p, const QRectF& strip) {
     const QFont headingFont = fontOf(this, kHeadingSize, 600);
     const QRectF headingRect(rtl ? iconBox.right() + 8 : strip.left() + inner, iconBox.top(),
                              strip.width() - 2 * inner - kIconBoxSize - 8, kIconBoxSize);
+    if (skeleton_) {
+        // Bones where the heading and the countdown will be.
+        const double w = headingRect.width() * 0.6;
+        drawBone(p, QRectF(rtl ? headingRect.right() - w : headingRect.left(), headingRect.top() + 8, w, headingRect.height() - 16), Qt::white);
+        const double cw = strip.width() * 0.42;
+        drawBone(p, QRectF(rtl ? strip.right() - inner - cw : strip.left() + inner, iconBox.bottom() + 14, cw, strip.bottom() - iconBox.bottom() - 28),
+                 Qt::white);
+        p.restore();
+        return;
+    }
     p.setFont(headingFont);
     p.setPen(alpha(Qt::white, kHeadingAlpha));
     p.drawText(headingRect, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
