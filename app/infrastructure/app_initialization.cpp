@@ -65,6 +65,7 @@
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/navigation/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/groups/group_ports.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/map/graph_providers/register_graph_providers.h"
@@ -409,6 +410,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
     // 63. GroupService
     r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    registerGroupPorts(r);
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
     // 65. NotificationPreferencesService

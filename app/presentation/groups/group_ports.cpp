@@ -1,0 +1,43 @@
+#include "app/presentation/groups/group_ports.h"
+
+#include "app/presentation/groups/controllers/group_sheet.controller.h"
+#include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "platform/registry/registry.h"
+
+namespace app {
+
+namespace {
+
+class GroupSheetOpener final : public GroupSheetPort {
+public:
+    QCoro::Task<bool> showNewCustomGroup(QStringList initialRoots) override {
+        GroupSheetOptions options;
+        options.customRootsOnly = true;
+        options.initialRoots = std::move(initialRoots);
+        auto showing = showGroupSheet(options);
+        const bool saved = co_await std::move(showing);
+        co_return saved;
+    }
+};
+
+// The root index's lens, when the root index controller is about.
+class RootIndexLens final : public UserGroupsLensPort {
+public:
+    QCoro::Task<> refreshUserGroups() override {
+        auto& r = platform::Registry::instance();
+        if (!r.isRegistered<RootIndexController>()) co_return;
+        std::shared_ptr<RootIndexController> index = r.findShared<RootIndexController>();
+        auto refreshing = index->refreshUserGroups();
+        co_await std::move(refreshing);
+    }
+};
+
+}  // namespace
+
+void registerGroupPorts(platform::Registry& registry) {
+    if (!registry.isRegistered<GroupSheetPort>()) registry.put<GroupSheetPort>(std::make_shared<GroupSheetOpener>());
+    if (!registry.isRegistered<UserGroupsLensPort>()) registry.put<UserGroupsLensPort>(std::make_shared<RootIndexLens>());
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// Where other features reach the groups: the group sheet for a new group of hand-picked roots
+// (the root page's add-to-group, the mushaf's colouring) and the root index's lens of the
+// user's groups, registered once for the run.
+
+namespace platform {
+class Registry;
+}
+
+namespace app {
+
+void registerGroupPorts(platform::Registry& registry);
+
+}  // namespace app
