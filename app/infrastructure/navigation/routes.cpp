@@ -6,6 +6,8 @@
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
+#include "app/presentation/groups/group_info.screen.h"
+#include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/launch/route_placeholder.screen.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
@@ -67,6 +69,8 @@ const QList<platform::Page>& appRoutes() {
         downloadManagerAudioReciterPage(),
         statisticsPage(),
         levelsRoadmapPage(),
+        groupInfoPage(),
+        userGroupsPage(),
     };
     return routes;
 }

@@ -5,6 +5,7 @@
 #include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"
+#include "app/presentation/groups/open_group_link.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/controllers/main.controller.h"
@@ -63,6 +64,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     // The heatmap opens over whatever is shown, without counts.
     if (dynamic_cast<const HeatmapLink*>(t)) {
         openFullHeatmap();
+        co_return;
+    }
+    // A group opens its information, or the user's groups when it is not among them.
+    if (auto* group = dynamic_cast<const GroupLink*>(t)) {
+        auto opening = openGroupLink(group->groupId);
+        co_await std::move(opening);
         co_return;
     }
     // The map opens over whatever is shown.

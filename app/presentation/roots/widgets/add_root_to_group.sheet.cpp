@@ -12,6 +12,7 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/loading_arc.widget.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -34,6 +35,15 @@ QString groupIconName(const std::optional<QString>& key) {
 
 void syncGroupRootsLocally(qint64 id, const QStringList& roots) {
     UserGroupsHolder::instance()->replaceGroupRoots(id, roots);
+    // The group screens read the tools hub's list: the group changes there in place too.
+    if (ToolsController* tools = ToolsController::to()) {
+        const QList<GroupModel>& list = tools->groups.peek();
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].id == id) {
+                tools->groups.replace(i, list[i].copyWith(roots, roots.size()));
+                break;
+            }
+    }
     if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) lens->refreshUserGroups();
 }
 
@@ -45,6 +55,10 @@ QCoro::Task<> openCreateGroupWithRoot(QString root) {
     if (!saved) co_return;
     auto reload = UserGroupsHolder::instance()->fetchGroups();
     co_await std::move(reload);
+    if (ToolsController* tools = ToolsController::to()) {
+        auto refetch = tools->fetchGroups();
+        co_await std::move(refetch);
+    }
     if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) {
         auto refresh = lens->refreshUserGroups();
         co_await std::move(refresh);
