@@ -6,7 +6,10 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
+#include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/topic.repository.h"
+#include "app/data/services/quran.service.h"
+#include "app/infrastructure/helpers/database_provider.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
@@ -60,13 +63,19 @@ int main(int argc, char** argv) {
     testing_support::MemoryStorageProvider storage;
     app::HttpHelperImpl http(app::BuildSettingsObject::local(service.port()), &storage);
     app::TopicRepository topics(&http);
-    auto index = std::make_shared<app::RootIndexService>(nullptr, &topics);
+    // The root list primes the Quran text's index caches, so the shipped Quran database comes too.
+    auto quranDb = std::make_unique<app::DatabaseProviderImpl>(
+        dir.filePath("quran"), QStringLiteral(TAVREL_DATA_DIR_BENCH "/") + QLatin1String(app::DatabaseProviderImpl::kAssetKey));
+    testing_support::runTask(quranDb->init());
+    app::QuranRepository quranRepository(quranDb.get(), &storage);
+    auto quran = std::make_shared<app::QuranService>(&quranRepository);
+    auto index = std::make_shared<app::RootIndexService>(quran.get(), &topics);
     auto rootsResult = bench::run(index->fetchRoots());
     if (!rootsResult || rootsResult->isEmpty()) {
         std::fprintf(stderr, "groups_bench: the shipped dictionary did not load\n");
         return 1;
     }
-    auto controller = std::make_shared<app::RootIndexController>(index, nullptr, nullptr, nullptr, nullptr);
+    auto controller = std::make_shared<app::RootIndexController>(index, quran, nullptr, nullptr, nullptr);
     registry.put<app::RootIndexController>(controller);
     controller->allRoots = *rootsResult;
     QStringList texts;

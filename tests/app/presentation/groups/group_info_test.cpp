@@ -59,7 +59,11 @@ TEST_F(GroupInfoTest, OnlyTheSignedInOwnersGroupOffersEditAndDelete) {
         navtest::settle();
         EXPECT_EQ(body.findChild<QWidget*>(QStringLiteral("groupSystemInfo")) != nullptr, !k.own) << k.name;
         EXPECT_EQ(body.findChild<QWidget*>(QStringLiteral("selectRoots")) != nullptr, k.own) << k.name;
-        EXPECT_EQ(c->addSelectedRoots().isEmpty(), true) << k.name;  // nothing picked, or not allowed
+        if (!k.own) {
+            c->toggleRootToAdd(someRoots(1).first());
+            EXPECT_TRUE(c->addSelectedRoots().isEmpty()) << k.name;  // nothing changes for a group not the user's
+            EXPECT_TRUE(c->deleteSelectedRoots().isEmpty()) << k.name;
+        }
         platform::Registry::instance().remove<GroupInfoController>(tag, true);
     }
     EXPECT_EQ(service.count("PATCH", "/v2/groups*"), 0);

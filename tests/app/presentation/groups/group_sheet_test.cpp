@@ -8,6 +8,7 @@
 #include "platform/views/controls.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -23,6 +24,16 @@ QJsonObject competitionIndexBody() {
                                                             {"topic", "  الصبر  "},
                                                             {"roots", QJsonArray{QJsonArray{"صبر", QJsonValue(), 90}}},
                                                         }}}}}};
+}
+
+// Types Arabic text as key presses (QTest's key clicks take Latin text only).
+void typeText(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(target, &release);
+    }
 }
 
 class GroupSheetTest : public GroupsTest {
@@ -252,6 +263,7 @@ TEST_F(GroupSheetTest, TopicFlowStepsBackAsTheLearnerExpects) {
     c->backInTopicSelection();
     EXPECT_EQ(c->topicStep.peek(), 0);
     EXPECT_TRUE(c->selectedRoots.peek().isEmpty());
+    c->name = QString();  // a type without topics names the goal only when it has no name yet
     RootTopicTypeModel empty;
     empty.typeName = QStringLiteral("فارغ");
     c->selectTopicType(empty);
@@ -286,7 +298,7 @@ TEST_F(GroupSheetTest, PlainGroupByKeyboardAndMouseSavesTheHandPickedRoots) {
     auto* nameField = sheet->findChild<QLineEdit*>();
     ASSERT_TRUE(nameField);
     nameField->setFocus();
-    QTest::keyClicks(nameField, QStringLiteral("مجموعتي"));
+    typeText(nameField, QStringLiteral("مجموعتي"));
     EXPECT_EQ(c->name.peek(), QStringLiteral("مجموعتي"));
     // Open the roots section and search.
     auto* roots = static_cast<SheetSection*>(sheet->section(2));

@@ -12,6 +12,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/root_index.service.h"
+#include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -66,6 +67,8 @@ protected:
     void SetUp() override {
         RootsTest::SetUp();
         if (IsSkipped()) return;
+        AppTheme::loadFonts();
+        AppTheme::instance().install();
         auto& r = platform::Registry::instance();
         service.on("POST", "/v2/events", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 201); });
         service.on("GET", "/v2/progress/stats", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 500); });

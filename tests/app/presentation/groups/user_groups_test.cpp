@@ -70,12 +70,13 @@ TEST_F(UserGroupsTest, WideShowsThePaneOfTheSelectedOrFirstGroup) {
     ASSERT_TRUE(view.pane());
     EXPECT_EQ(view.pane()->groupId(), 1);
     EXPECT_TRUE(view.cards()[0]->isSelectedCard());
-    const QString firstTag = view.pane()->tag();
+    QPointer<GroupInfoPane> first = view.pane();
     QTest::mouseClick(view.cards()[1], Qt::LeftButton);
     navtest::settle();
+    EXPECT_FALSE(first);  // a new pane with its own controller
     EXPECT_EQ(view.pane()->groupId(), 2);
-    EXPECT_NE(view.pane()->tag(), firstTag);
-    EXPECT_FALSE(platform::Registry::instance().isRegistered<GroupInfoController>(firstTag));
+    EXPECT_EQ(view.pane()->controller()->group().id, 2);
+    EXPECT_TRUE(view.cards()[1]->isSelectedCard());
     // A refetch that drops the selected group opens the first one.
     signInWithGroups({groupJson(1, 77, someRoots(2))});
     navtest::settle();
