@@ -43,9 +43,10 @@ constexpr int kPaneStart = 24, kPaneTop = 12, kPaneEnd = 12, kPaneBottom = 4;
 GroupInfoController* controllerOf(const QString& tag) { return platform::tryFind<GroupInfoController>(tag); }
 
 QLabel* groupTitle(GroupInfoController* c, const TextStyle& style) {
-    auto* title = textLabel(QString(), style, TextTone::textStrong, Qt::AlignRight | Qt::AlignVCenter, false);
+    auto* title = textLabel(QString(), style, TextTone::textStrong, Qt::AlignLeading | Qt::AlignVCenter, false);
     title->setTextFormat(Qt::PlainText);
     title->setObjectName(QStringLiteral("groupTitle"));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // takes the row; long names are cut
     if (c) {
         platform::observe(title, [title, c] {
             const QString name = c->group().name.value_or(QString());
@@ -265,7 +266,7 @@ GroupInfoPane::GroupInfoPane(GroupModel group, std::function<void()> onDeleted, 
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(kPaneEnd, kPaneTop, kPaneStart, kPaneBottom);  // right to left: the start is the right
+    header->setContentsMargins(kPaneStart, kPaneTop, kPaneEnd, kPaneBottom);  // mirrored: the start is the right
     header->addWidget(groupTitle(c, appTextTheme().titleMedium.withWeight(700)), 1);
     actions_ = groupInfoActions(this, c, [onDeleted] {
         if (auto* nav = platform::Nav::tryInstance()) nav->pop();  // the delete sheet

@@ -254,12 +254,12 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     const int goals = tools ? tools->userTargetGroupsCount() : 0;
     auto* summary = textLabel(QStringLiteral("لديك ") + QString::number(groups.size()) + QStringLiteral(" مجموعات حالياََ منها ") +
                                   QString::number(goals) + QStringLiteral(" على أنها هدف "),
-                              appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignRight);
+                              appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignLeading);
     summary->setObjectName(QStringLiteral("groupsSummary"));
     col->addWidget(summary);
     col->addSpacing(kHintGap);
     auto* hint = textLabel(QStringLiteral("و لإنشاء مجموعات جديدة اضغط + "), appTextTheme().bodySmall, TextTone::outlineVariant,
-                           Qt::AlignRight);
+                           Qt::AlignLeading);
     hint->setObjectName(QStringLiteral("groupsHint"));
     col->addWidget(hint);
     col->addSpacing(kAfterHint);

@@ -51,30 +51,112 @@ QLabel* plain(QLabel* label) {
 
 // --- GroupAchievement ------------------------------------------------------------------------
 
+namespace {
+
+// The ring with the group's icon, and the bar: both paint what the achievement computes.
+class AchievementRing : public QWidget {
+public:
+    explicit AchievementRing(GroupAchievement* owner) : QWidget(owner), owner_(owner) {
+        setFixedSize(GroupAchievement::kRing + 2 * GroupAchievement::kRingMargin,
+                     GroupAchievement::kRing + 2 * GroupAchievement::kRingMargin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        GroupInfoController* c = platform::tryFind<GroupInfoController>(owner_->property("tag").toString());
+        if (!c) return;
+        const GroupModel& g = c->group();
+        const QColor color = g.color;
+        const double f = owner_->fraction();
+        const bool complete = owner_->isComplete();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double m = GroupAchievement::kRingMargin + GroupAchievement::kCompleteStroke / 2;
+        const QRectF ring = QRectF(rect()).adjusted(m, m, -m, -m);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(withAlpha(color, GroupAchievement::kTrackAlpha), GroupAchievement::kTrackStroke));
+        p.drawEllipse(ring);
+        if (f > 0) {
+            p.setPen(QPen(complete ? kAmber : color, complete ? GroupAchievement::kCompleteStroke : GroupAchievement::kProgressStroke,
+                          Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(ring, 90 * 16, -int(f * 360 * 16));
+        }
+        const double inner = GroupAchievement::kInner;
+        const QRectF disc(width() / 2.0 - inner / 2, height() / 2.0 - inner / 2, inner, inner);
+        QLinearGradient fill(disc.topLeft(), disc.bottomRight());
+        fill.setColorAt(0, color);
+        fill.setColorAt(1, withAlpha(color, GroupAchievement::kInnerEndAlpha));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(disc);
+        const double s = GroupAchievement::kIcon;
+        const QRectF icon(width() / 2.0 - s / 2, height() / 2.0 - s / 2, s, s);
+        const std::optional<OutlineIcon> drawn = g.icon ? islamicIcon(*g.icon) : std::nullopt;
+        if (drawn) drawn->paint(p, icon, color);
+        else platform::SvgIcon::paint(p, appIconPath(QStringLiteral("folder")), Qt::white, icon);
+    }
+
+private:
+    GroupAchievement* owner_;
+};
+
+class AchievementBar : public QWidget {
+public:
+    explicit AchievementBar(GroupAchievement* owner) : QWidget(owner), owner_(owner) {
+        setFixedHeight(GroupAchievement::kBarHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        GroupInfoController* c = platform::tryFind<GroupInfoController>(owner_->property("tag").toString());
+        const double f = owner_->fraction();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBarTrack);
+        const double r = GroupAchievement::kBarRadius / 2;
+        p.drawRoundedRect(QRectF(rect()), r, r);
+        if (f > 0 && c) {
+            const QRectF done(width() - width() * f, 0, width() * f, height());  // fills from the start (right)
+            p.setBrush(c->group().color);
+            p.drawRoundedRect(done, r, r);
+        }
+    }
+
+private:
+    GroupAchievement* owner_;
+};
+
+}  // namespace
+
 GroupAchievement::GroupAchievement(QString tag, QWidget* parent) : QWidget(parent), tag_(std::move(tag)) {
     setObjectName(QStringLiteral("groupAchievement"));
+    setProperty("tag", tag_);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kRing + 2 * kRingMargin + kBesideGap, 8, 12, 8);  // the ring is painted at the start (right)
-    row->setDirection(QBoxLayout::RightToLeft);
+    row->setContentsMargins(0, 4, 12, 4);
+    row->setSpacing(kBesideGap);
+    row->addWidget(new AchievementRing(this), 0, Qt::AlignVCenter);  // first: at the start (right)
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
-    name_ = plain(textLabel(QString(), appTextTheme().titleSmall.withWeight(700), TextTone::textStrong, Qt::AlignRight));
+    name_ = plain(textLabel(QString(), appTextTheme().titleSmall.withWeight(700), TextTone::textStrong, Qt::AlignLeading));
     name_->setObjectName(QStringLiteral("achievementName"));
-    description_ = plain(textLabel(QString(), appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignRight));
+    description_ = plain(textLabel(QString(), appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignLeading));
     description_->setObjectName(QStringLiteral("achievementDescription"));
     description_->setMaximumHeight(QFontMetrics(appTextTheme().bodySmall.font()).lineSpacing() * 3 + 2);
+    col->addStretch(1);
     col->addWidget(name_);
     col->addWidget(description_);
     auto* barRow = new QHBoxLayout;
-    bar_ = new QWidget;
-    bar_->setFixedHeight(kBarHeight);
+    barRow->setSpacing(8);
+    bar_ = new AchievementBar(this);
     percent_ = textLabel(QString(), appTextTheme().labelMedium.withWeight(700), TextTone::textStrong);
     percent_->setObjectName(QStringLiteral("achievementPercent"));
     barRow->addWidget(bar_, 1);
     barRow->addWidget(percent_);
     col->addLayout(barRow);
+    col->addStretch(1);
     row->addLayout(col, 1);
-    setMinimumHeight(kRing + 2 * kRingMargin);
     platform::observe(this, [this] {
         GroupInfoController* c = controller();
         if (!c) return;
@@ -83,6 +165,7 @@ GroupAchievement::GroupAchievement(QString tag, QWidget* parent) : QWidget(paren
         description_->setText(g.description.value_or(QString()));
         percent_->setText(percentText());
         update();
+        bar_->update();
     });
     onThemeChanged(this);
 }
@@ -112,45 +195,7 @@ bool GroupAchievement::isComplete() const {
     return total >= 1 && c->group().userProgressCount.value_or(0) == total;
 }
 
-void GroupAchievement::paintEvent(QPaintEvent*) {
-    GroupInfoController* c = controller();
-    if (!c) return;
-    const GroupModel& g = c->group();
-    const QColor color = g.color;
-    const double f = fraction();
-    const bool complete = isComplete();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring(width() - kRingMargin - kRing, (height() - kRing) / 2.0, kRing, kRing);
-    const double inset = kCompleteStroke / 2;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(withAlpha(color, kTrackAlpha), kTrackStroke));
-    p.drawEllipse(ring.adjusted(inset, inset, -inset, -inset));
-    if (f > 0) {
-        p.setPen(QPen(complete ? kAmber : color, complete ? kCompleteStroke : kProgressStroke, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring.adjusted(inset, inset, -inset, -inset), 90 * 16, -int(f * 360 * 16));
-    }
-    const QRectF inner(ring.center().x() - kInner / 2.0, ring.center().y() - kInner / 2.0, kInner, kInner);
-    QLinearGradient fill(inner.topLeft(), inner.bottomRight());
-    fill.setColorAt(0, color);
-    fill.setColorAt(1, withAlpha(color, kInnerEndAlpha));
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(inner);
-    const QRectF icon(inner.center().x() - kIcon / 2.0, inner.center().y() - kIcon / 2.0, kIcon, kIcon);
-    const std::optional<OutlineIcon> drawn = g.icon ? islamicIcon(*g.icon) : std::nullopt;
-    if (drawn) drawn->paint(p, icon, color);
-    else platform::SvgIcon::paint(p, appIconPath(QStringLiteral("folder")), Qt::white, icon);
-    // The bar.
-    const QRectF bar = QRectF(bar_->geometry());
-    p.setBrush(kBarTrack);
-    p.drawRoundedRect(bar, kBarRadius / 2, kBarRadius / 2);
-    if (f > 0) {
-        const QRectF done(bar.right() - bar.width() * f, bar.top(), bar.width() * f, bar.height());  // fills from the start
-        p.setBrush(color);
-        p.drawRoundedRect(done, kBarRadius / 2, kBarRadius / 2);
-    }
-}
+void GroupAchievement::paintEvent(QPaintEvent*) {}
 
 // --- GroupHeader -----------------------------------------------------------------------------
 
@@ -281,8 +326,8 @@ GroupSystemInfo::GroupSystemInfo(QString tag, QWidget* parent) : QWidget(parent)
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(kSystemPad, kSystemPad, kSystemPad, kSystemPad);
     col->setSpacing(12);
-    col->addWidget(new SystemPill, 0, Qt::AlignRight);
-    description_ = plain(textLabel(QString(), appTextTheme().bodyMedium.withHeight(1.5), TextTone::onSurfaceVariant, Qt::AlignRight));
+    col->addWidget(new SystemPill, 0, Qt::AlignLeading);
+    description_ = plain(textLabel(QString(), appTextTheme().bodyMedium.withHeight(1.5), TextTone::onSurfaceVariant, Qt::AlignLeading));
     description_->setObjectName(QStringLiteral("systemDescription"));
     col->addWidget(description_);
     platform::observe(this, [this, tag] {
@@ -313,7 +358,7 @@ GroupHintText::GroupHintText(QString tag, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto* counted = textLabel(QString(), appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignRight);
+    auto* counted = textLabel(QString(), appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignLeading);
     counted->setObjectName(QStringLiteral("hintCount"));
     auto* first = textLabel(QStringLiteral("لحذف جذر أو أكثر استخدم "), appTextTheme().bodySmall, TextTone::onSurfaceVariant);
     auto* pencil = new AppIcon(QStringLiteral("pencil"), kHintIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
@@ -350,8 +395,8 @@ public:
         row->setContentsMargins(16 + kSourceCircle + 12, 12, 16, 12);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        col->addWidget(textLabel(QStringLiteral("نوع المجموعة"), appTextTheme().labelSmall, TextTone::onSurfaceVariant, Qt::AlignRight));
-        auto* value = plain(textLabel(name, appTextTheme().bodyMedium.withWeight(600), TextTone::textStrong, Qt::AlignRight, false));
+        col->addWidget(textLabel(QStringLiteral("نوع المجموعة"), appTextTheme().labelSmall, TextTone::onSurfaceVariant, Qt::AlignLeading));
+        auto* value = plain(textLabel(name, appTextTheme().bodyMedium.withWeight(600), TextTone::textStrong, Qt::AlignLeading, false));
         value->setObjectName(QStringLiteral("sourceName"));
         col->addWidget(value);
         row->addLayout(col, 1);

@@ -474,7 +474,7 @@ void SheetSection::refresh() {
         delete item;
     }
     const bool showSummary = valued && !open && spec_.summary;
-    if (showSummary) summaryLayout_->addWidget(spec_.summary(), 0, Qt::AlignRight);
+    if (showSummary) summaryLayout_->addWidget(spec_.summary(), 0, Qt::AlignLeading);
     summaryHost_->setVisible(showSummary);
     if (spec_.editor) spec_.editor->setVisible(open);
     const std::optional<QString> message = spec_.error ? spec_.error() : std::nullopt;

@@ -87,7 +87,7 @@ QWidget* GroupRootsHeader::build() {
     const int count = c->rootsCount();
     const bool selecting = c->isSelectionMode.get();
     auto* title = textLabel(QStringLiteral("جذور المجموعة (") + QString::number(count) + QStringLiteral(")"),
-                            appTextTheme().titleSmall.withWeight(700), TextTone::textStrong, Qt::AlignRight | Qt::AlignVCenter);
+                            appTextTheme().titleSmall.withWeight(700), TextTone::textStrong, Qt::AlignLeading | Qt::AlignVCenter);
     title->setObjectName(QStringLiteral("rootsHeaderTitle"));
     h->addWidget(title);
     h->addStretch(1);
@@ -242,7 +242,7 @@ AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidge
     col->setSpacing(0);
     GroupInfoController* c = controllerOf(tag_);
     auto* title = textLabel(QStringLiteral("إضافة جذور"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
-                            Qt::AlignRight | Qt::AlignVCenter);
+                            Qt::AlignLeading | Qt::AlignVCenter);
     if (endPanel) {
         auto* row = new QHBoxLayout;
         row->addWidget(title, 1);
@@ -421,6 +421,7 @@ public:
             p->setPen(Qt::NoPen);
             p->setBrush(withAlpha(kLevelGreen, opacity));
             p->drawRoundedRect(sq, GroupRootsList::kSquareRadius, GroupRootsList::kSquareRadius);
+            p->setPen(t.colorScheme.onSurface);
         };
         p->setPen(t.colorScheme.onSurface);
         if (list_->isAligned()) {

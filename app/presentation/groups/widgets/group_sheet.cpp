@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace app {
@@ -136,22 +137,31 @@ private:
     QString hex_;
 };
 
-// A scroll area as tall as its content, so that the sheet takes only the height it needs.
+// A scroll area as tall as its content up to a share of the window, so that the sheet takes the
+// height it needs and scrolls beyond it.
 class FitScrollArea : public QScrollArea {
 public:
+    static constexpr double kWindowShare = 0.85;
+    static constexpr int kChrome = 170;  // grabber, title, Save and paddings
+    static constexpr int kMinHeight = 240;
     using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        if (!widget()) return QScrollArea::sizeHint();
+    int contentHeight() const {
+        if (!widget()) return 0;
         const int w = std::max(viewport()->width(), 320);
-        const int h = widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
-        return {widget()->sizeHint().width(), h + 2};
+        return widget()->hasHeightForWidth() ? widget()->heightForWidth(w) : widget()->sizeHint().height();
+    }
+    void refit() {
+        const QWidget* top = window();
+        const int cap = std::max(kMinHeight, int((top ? top->height() : 900) * kWindowShare) - kChrome);
+        setMinimumHeight(std::clamp(contentHeight() + 2, kMinHeight, cap));
+        updateGeometry();
     }
 };
 
 }  // namespace
 
 QLabel* mutedLine(const QString& text) {
-    return textLabel(text, appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignRight | Qt::AlignVCenter);
+    return textLabel(text, appTextTheme().bodySmall, TextTone::onSurfaceVariant, Qt::AlignLeading | Qt::AlignVCenter);
 }
 
 QWidget* groupIconSummary(const QString& iconName) { return new IconSummary(iconName); }
@@ -185,10 +195,13 @@ GroupSheet::GroupSheet(GroupSheetController* controller, QWidget* parent) : QWid
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     body_ = new platform::RebuildBox([this] { return buildBody(); });
-    body_->setAutoFillBackground(false);
     scroll->setWidget(body_);
+    body_->setAutoFillBackground(false);  // setWidget turns it on: the sheet's surface shows through
     col->addWidget(scroll, 1);
-    connect(body_, &platform::RebuildBox::rebuilt, scroll, [scroll] { scroll->updateGeometry(); });
+    scroll_ = scroll;
+    const auto refit = [scroll] { QTimer::singleShot(0, scroll, [scroll] { scroll->refit(); }); };
+    connect(body_, &platform::RebuildBox::rebuilt, scroll, refit);
+    platform::ever(c_->expandedSection, scroll, refit);
 
     col->addSpacing(kSaveTopGap);
     save_ = new PillButton(QStringLiteral("حفظ"), PillButton::Look::filled, {}, {}, kSaveHeight);
@@ -212,6 +225,7 @@ bool GroupSheet::event(QEvent* e) {
     if (e->type() == QEvent::Show && !placed_) {
         placed_ = true;
         placeForPresentation();
+        static_cast<FitScrollArea*>(scroll_)->refit();
     }
     return QWidget::event(e);
 }
@@ -247,7 +261,7 @@ QWidget* GroupSheet::buildTitle() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     auto* title = textLabel(titleText(), appTextTheme().titleLarge.withWeight(700), TextTone::textStrong,
-                            Qt::AlignRight | Qt::AlignVCenter);
+                            Qt::AlignLeading | Qt::AlignVCenter);
     title->setObjectName(QStringLiteral("groupSheetTitle"));
     h->addWidget(title, 1);
     const bool deletes = c_->isEditing() && !c_->goalGroupPicked.get();

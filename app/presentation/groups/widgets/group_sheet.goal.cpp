@@ -298,7 +298,7 @@ QWidget* GroupSheet::buildMyGroupsList() {
         auto* l = new QVBoxLayout(box);
         l->setContentsMargins(0, kEmptyGap, 0, kEmptyGap);
         auto* text = textLabel(QStringLiteral("لا توجد مجموعات. أنشئ مجموعة من تبويب مجموعاتي أولاً."), appTextTheme().bodySmall,
-                               TextTone::onSurfaceVariant, Qt::AlignRight);
+                               TextTone::onSurfaceVariant, Qt::AlignLeading);
         text->setObjectName(QStringLiteral("myGroupsEmpty"));
         l->addWidget(text);
         return box;
@@ -347,7 +347,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
     if (step == 1 || (step == 2 && !type)) {
         if (step == 2) c_->topicStep = 1;
         if (!content) return box;
-        col->addWidget(backButton(c), 0, Qt::AlignRight);
+        col->addWidget(backButton(c), 0, Qt::AlignLeading);
         QList<QWidget*> rows;
         for (const RootTopicItemModel& item : content->topicItems) rows << itemRow(item);
         if (!content->topicItems.isEmpty()) {
@@ -369,14 +369,14 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         return box;
     }
     if (step == 2) {
-        col->addWidget(backButton(c), 0, Qt::AlignRight);
+        col->addWidget(backButton(c), 0, Qt::AlignLeading);
         QList<QWidget*> rows;
         for (const RootTopicItemModel& item : type->topics) rows << itemRow(item);
         col->addWidget(tintedList(rows, kTopicListMaxHeight, QStringLiteral("topicList")));
         return box;
     }
     if (step == 3) {
-        col->addWidget(backButton(c), 0, Qt::AlignRight);
+        col->addWidget(backButton(c), 0, Qt::AlignLeading);
         const std::optional<RootTopicItemModel> item = c_->selectedTopicItem.get();
         const QString chosen = item ? item->topic : type ? type->typeName : QStringLiteral("تم اختيار الجذور");
         auto* summary = new QFrame;
@@ -385,7 +385,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         sl->setContentsMargins(kSummaryPad, kSummaryPad, kSummaryPad, kSummaryPad);
         sl->setSpacing(8);
         auto* line = new QHBoxLayout;
-        auto* label = textLabel(chosen, appTextTheme().bodyLarge.withWeight(600), TextTone::primary, Qt::AlignRight | Qt::AlignVCenter);
+        auto* label = textLabel(chosen, appTextTheme().bodyLarge.withWeight(600), TextTone::primary, Qt::AlignLeading | Qt::AlignVCenter);
         label->setObjectName(QStringLiteral("topicSummaryTitle"));
         label->setTextFormat(Qt::PlainText);
         line->addWidget(label, 1);

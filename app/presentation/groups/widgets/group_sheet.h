@@ -90,6 +90,7 @@ private:
     platform::RebuildBox* body_ = nullptr;
     PillButton* save_ = nullptr;
     QWidget* grabber_ = nullptr;
+    QWidget* scroll_ = nullptr;
     bool placed_ = false;
 };
 
