@@ -75,6 +75,8 @@ public:
     QWidget* searchPill() const { return searchPill_; }
     bool searchInSecondRow() const;
     QMenu* buildMoreMenu();
+    // The menu's entries change without the bar being made again (read when the menu opens).
+    void setMenuEntries(QList<std::optional<FloatingAppBarPopupMenuButton>> entries) { options_.menuEntries = std::move(entries); }
     // Follows the parent's width; placed at the top.
     void place();
 

@@ -157,9 +157,13 @@ void ToolsScreen::rebuildContent() {
 void ToolsScreen::rebuildChrome() {
     const ToolsSection current = section();
     const bool dark = AppTheme::of(this).isDark();
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(board_).arg(rail_).arg(int(current)).arg(dark).arg(topInset_);
+    const bool challengesBoard = board_ && current == ToolsSection::challenges;
+    // A switch between sections only changes the menu and the selected tab; the challenges board
+    // has a bar of its own (dark, without backdrop).
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(board_).arg(rail_).arg(challengesBoard).arg(dark).arg(topInset_);
     if (key == builtChrome_ && bar_) {
         if (tabs_) tabs_->setSection(current);
+        bar_->setMenuEntries(menuFor(board_, current, this, keys_));
         return;
     }
     builtChrome_ = key;
@@ -168,7 +172,6 @@ void ToolsScreen::rebuildChrome() {
         bar_->hide();
         bar_->deleteLater();
     }
-    const bool challengesBoard = board_ && current == ToolsSection::challenges;
     const ThemeData& theme = challengesBoard ? GamesDark::theme() : AppTheme::of(this);
     FloatingAppBarOptions o;
     o.hasRail = rail_;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
@@ -289,6 +290,29 @@ TEST_F(ToolsScreenTest, TheMenuFollowsTheModeAndTheSection) {
     EXPECT_EQ(menuLabels(true, ToolsSection::challenges), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
     EXPECT_EQ(menuLabels(true, ToolsSection::learning), QStringList{"المحادثة"});
     EXPECT_EQ(menuLabels(true, ToolsSection::muslimTools), QStringList{"المحادثة"});
+}
+
+TEST_F(ToolsScreenTest, ASwitchKeepsTheBarAndChangesOnlyItsMenu) {
+    auth->signIn();
+    ToolsScreen& s = open(1280);
+    const auto labels = [&] {
+        QStringList out;
+        QMenu* menu = s.appBar()->buildMoreMenu();
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) out << a->text();
+        delete menu;
+        return out;
+    };
+    FloatingAppBar* bar = s.appBar();
+    EXPECT_EQ(labels(), (QStringList{"المساعدة", "المحادثة"}));
+    controller->openSection(ToolsSection::learning);
+    navtest::settle();
+    EXPECT_EQ(s.appBar(), bar);
+    EXPECT_EQ(labels(), QStringList{"المحادثة"});
+    controller->openSection(ToolsSection::challenges);
+    navtest::settle();
+    EXPECT_NE(s.appBar(), bar);  // the challenges board has its own dark bar
+    EXPECT_EQ(labels(), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
 }
 
 TEST_F(ToolsScreenTest, TheLogoFollowsTheThemeAndTheChallengesBoardTurnsTheBarDark) {
