@@ -41,6 +41,8 @@ public:
         const double h = ToolsScreen::kLogoHeight;
         setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsScreen::kLogoHeight);
     }
+    // The bar lays its title out by the size hint.
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -319,6 +319,10 @@ TEST_F(ToolsScreenTest, TheLogoFollowsTheThemeAndTheChallengesBoardTurnsTheBarDa
     auth->signIn();
     ToolsScreen& s = open(1280);
     EXPECT_EQ(s.logoAsset(), QStringLiteral("assets/images/map_logo.svg"));
+    auto* logo = s.appBar()->findChild<QWidget*>(QStringLiteral("tools.logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->height(), ToolsScreen::kLogoHeight);
+    EXPECT_GT(logo->width(), 0);  // laid out in the bar, not squeezed away
     controller->openSection(ToolsSection::challenges);
     navtest::settle();
     EXPECT_EQ(s.logoAsset(), QStringLiteral("assets/images/map_logo_dark.svg"));
