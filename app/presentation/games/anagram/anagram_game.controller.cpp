@@ -64,9 +64,12 @@ void AnagramGameController::resetDeal() {
     wrongAttempts = 0;
 }
 
-void AnagramGameController::dealRound() { round = engine_->generate(); }
+void AnagramGameController::dealRound() {
+    dealOrFail(round, [this] { return engine_->generate(); });
+}
 
 void AnagramGameController::enterFirstPhase() {
+    if (failWithoutDeal()) return;
     secondsLeft = kRoundSeconds;
     guess = std::nullopt;
     startedAt.reset();
@@ -164,11 +167,8 @@ void AnagramGameController::submit() {
     }
     }
     lastResult = verdict;
-    feedbackTimer.startOnce(kVerdictMs, [this, verdict] {
-        lastResult = std::nullopt;
-        selection = QList<int>{};
-        if (isPlaying() && !isAskingMeaning()) afterSubmit(verdict);
-    });
+    holdVerdict(kVerdictMs, [this] { lastResult = std::nullopt; selection = QList<int>{}; },
+                [this, verdict] { afterSubmit(verdict); });
 }
 
 void AnagramGameController::afterSubmit(AnagramSubmitResult verdict) {

@@ -242,28 +242,17 @@ GameKeyResult AnagramRoundView::onKey(const QKeyEvent& event) { return anagramGa
 
 QWidget* AnagramRoundView::buildEndSheet() {
     AnagramGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    switch (c->starsEarned()) {
+    GameResultInputs in = roundResultInputs();
+    switch (in.stars) {
     case 3: in.title = QStringLiteral("أحسنت! وجدت كل التقليبات"); break;
     case 2: in.title = QStringLiteral("اقتربت — بقي القليل"); break;
     case 1: in.title = QStringLiteral("بداية جيدة"); break;
     default: in.title = QStringLiteral("انتهت الجولة"); break;
     }
-    const QStringList missed = c->missedSolutions();
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else if (!missed.isEmpty())
-        in.subtitle = QStringLiteral("بقي ") + gameNumber(missed.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    in.foundRoots = c->foundRoots.peek();
+    if (!in.subtitle && !in.missedRoots.isEmpty())
+        in.subtitle = QStringLiteral("بقي ") + gameNumber(in.missedRoots.size()) + QStringLiteral(" من تقليبات هذه المجموعة");
     in.foundTitle = QStringLiteral("تقليبات كوّنتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedRoots = missed;
-    in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")");
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    wireEndSheetActions(in);
+    in.missedTitle = QStringLiteral("تقليبات فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
     return new GameResultSheet(in);
 }
 

@@ -56,7 +56,9 @@ void BuilderGameController::resetDeal() {
     shakeTick = std::nullopt;
 }
 
-void BuilderGameController::dealRound() { round = engine_->generate(config()); }
+void BuilderGameController::dealRound() {
+    dealOrFail(round, [this] { return engine_->generate(config()); });
+}
 
 void BuilderGameController::toggleSlot(int index) {
     if (isEnding || isAskingMeaning() || !isPlaying()) return;
@@ -87,11 +89,8 @@ void BuilderGameController::submit() {
             markTurnResult(false, -3, word);
         }
         shakeTick = rejectCount++;
-        feedbackTimer.startOnce(kRejectMs, [this, isRoot] {
-            shakeTick = std::nullopt;
-            selection = QList<int>{};
-            if (!isRoot) passTurn();
-        });
+        holdVerdict(kRejectMs, [this] { shakeTick = std::nullopt; selection = QList<int>{}; },
+                    [this, isRoot] { if (!isRoot) passTurn(); });
         return;
     }
     lastAward = bumpStreak();

@@ -79,24 +79,17 @@ GameKeyResult BuilderRoundView::onKey(const QKeyEvent& event) { return builderGa
 
 QWidget* BuilderRoundView::buildEndSheet() {
     BuilderGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    switch (c->starsEarned()) {
+    GameResultInputs in = roundResultInputs();
+    switch (in.stars) {
     case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
     case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
     case 1: in.title = QStringLiteral("بداية جيدة"); break;
     default: in.title = QStringLiteral("انتهى الوقت"); break;
     }
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    in.foundRoots = c->foundRoots.peek();
+    // The root builder shows no streak badge: its rounds count no best streak.
+    in.badges.clear();
     in.foundTitle = QStringLiteral("جذور بنيتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

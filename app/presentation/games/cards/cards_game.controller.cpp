@@ -114,11 +114,8 @@ void CardsGameController::lay() {
     shakeTick = wrongLays;
     wrongLays += 1;
     // The three cards stay picked while the hand shakes; then the turn ends.
-    feedbackTimer.startOnce(kWrongLayMs, [this] {
-        shakeTick = std::nullopt;
-        selection = QList<int>{};
-        if (!isEnding && isPlaying()) afterLay();
-    });
+    holdVerdict(kWrongLayMs, [this] { shakeTick = std::nullopt; selection = QList<int>{}; },
+                [this] { afterLay(); });
 }
 
 void CardsGameController::afterLay() {

@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
 
 #include <QKeyEvent>
@@ -144,8 +145,7 @@ GameKeyResult CardsRoundView::onKey(const QKeyEvent& event) { return onCardsKey(
 
 QWidget* CardsRoundView::buildEndSheet() {
     CardsGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
+    GameResultInputs in = roundResultInputs();
     if (c->clearedDeck.peek()) in.title = QStringLiteral("أفرغت الكومة بالكامل!");
     else
         switch (c->starsEarned()) {
@@ -153,21 +153,13 @@ QWidget* CardsRoundView::buildEndSheet() {
         case 1: in.title = QStringLiteral("بداية جيدة"); break;
         default: in.title = QStringLiteral("انتهى الوقت"); break;
         }
-    if (const std::optional<QString> meaning = c->meaningScoreLine()) in.subtitle = *meaning;
-    else if (!c->clearedDeck.peek())
+    if (!in.subtitle && !c->clearedDeck.peek())
         in.subtitle = QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" بطاقة في الكومة.");
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
     in.foundRoots = c->laidRoots();
     in.foundTitle = QStringLiteral("جذور وضعتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    QPointer<CardsRoundView> self(this);
-    in.onNewRound = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-        if (self) self->controller_->newRound();
-    };
+    // The piles have nothing to review: no missed roots and no solutions button.
+    in.missedRoots = {};
+    in.onShowSolutions = {};
     return new GameResultSheet(in);
 }
 

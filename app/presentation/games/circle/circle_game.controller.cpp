@@ -71,7 +71,9 @@ void CircleGameController::resetDeal() {
     stage = RoundStage::required;
 }
 
-void CircleGameController::dealRound() { round = engine_->generate(config()); }
+void CircleGameController::dealRound() {
+    dealOrFail(round, [this] { return engine_->generate(config()); });
+}
 
 void CircleGameController::onNodeEntered(int position) {
     if (!isPlaying() || lastResult.peek() || isAskingMeaning()) return;
@@ -119,11 +121,8 @@ void CircleGameController::submit() {
         break;
     }
     lastResult = verdict;
-    feedbackTimer.startOnce(kVerdictMs, [this, verdict] {
-        lastResult = std::nullopt;
-        path = QList<int>{};
-        if (isPlaying() && !isAskingMeaning()) afterSubmit(verdict);
-    });
+    holdVerdict(kVerdictMs, [this] { lastResult = std::nullopt; path = QList<int>{}; },
+                [this, verdict] { afterSubmit(verdict); });
 }
 
 void CircleGameController::afterSubmit(CircleSubmitResult verdict) {

@@ -107,39 +107,39 @@ QString CircleRoundEndSheet::headlineFor(int stars) {
     }
 }
 
-CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent)
-    : QWidget(parent), inputs_(std::move(inputs)) {
+CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
+    const ArcadePalette& palette = inputs_.palette;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
-    headline_ = label(headlineFor(inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
+    headline_ = label(inputs_.title, kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);
-    if (inputs_.balances.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.balances));
-    if (inputs_.meaningLine && !inputs_.meaningLine->isEmpty())
-        column->addWidget(label(*inputs_.meaningLine, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
+    if (inputs_.teamScores.size() >= 2) column->addWidget(new TeamResultBoard(inputs_.teamScores));
+    if (inputs_.subtitle && !inputs_.subtitle->isEmpty())
+        column->addWidget(label(*inputs_.subtitle, kMeaningLineSize, QFont::Bold, whiteAt(0.7)));
     column->addWidget(new ScorePanel(inputs_.score));
     auto* balance = new RoundBalancePanel;
     if (balance->hasService()) column->addWidget(balance);
     else delete balance;
-    if (inputs_.bestStreak > 1 || inputs_.isNewBest) {
+    if (!inputs_.badges.isEmpty() || inputs_.isNewBest) {
         QList<QWidget*> badges;
-        if (inputs_.bestStreak > 1) badges << new StreakBadge(inputs_.bestStreak);
+        for (const auto& make : inputs_.badges) badges << make();
         if (inputs_.isNewBest) badges << new NewBestBadge;
         auto* row = new ChipFlow;
         row->setChips(badges);
         column->addWidget(row);
     }
-    if (!inputs_.found.isEmpty()) {
-        sections_ << QStringLiteral("جذور اكتشفتها (") + gameNumber(inputs_.found.size()) + QStringLiteral(")");
+    if (!inputs_.foundRoots.isEmpty()) {
+        sections_ << inputs_.foundTitle;
         column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
-        column->addWidget(chipWrap(inputs_.found, true));
+        column->addWidget(chipWrap(inputs_.foundRoots, true));
     }
-    if (!inputs_.missed.isEmpty()) {
-        sections_ << QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missed.size()) + QStringLiteral(")");
+    if (!inputs_.missedRoots.isEmpty()) {
+        sections_ << inputs_.missedTitle.value_or(QStringLiteral("جذور موجودة (") + gameNumber(inputs_.missedRoots.size()) + QStringLiteral(")"));
         column->addWidget(label(sections_.last(), kSectionSize, QFont::Bold, whiteAt(0.7)));
-        column->addWidget(chipWrap(inputs_.missed, false));
+        column->addWidget(chipWrap(inputs_.missedRoots, false));
     }
     auto* solutions = new GameButton(QStringLiteral("عرض جميع الحلول على اللوحة"), palette, true, inputs_.onShowSolutions);
     column->addWidget(solutions, 0, Qt::AlignHCenter);
@@ -149,6 +149,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     QPointer<CircleRoundEndSheet> self(this);
     auto* finish = new GameButton(QStringLiteral("إنهاء"), palette, true, [self] {
         if (!self) return;
+        if (self->inputs_.onFinish) return self->inputs_.onFinish();
         closeAppSheet(self);
         if (platform::Nav* nav = platform::Nav::tryInstance()) nav->pop();
     });
@@ -228,29 +229,10 @@ void CircleRoundView::refresh() {
 }
 
 QWidget* CircleRoundView::buildEndSheet() {
-    CircleGameController* c = controller_.get();
-    CircleRoundEndSheet::Inputs in;
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.bestStreak = c->bestStreak.peek();
-    in.isNewBest = c->isNewBest.peek();
-    in.found = c->foundRoots.peek();
-    in.missed = c->missedSolutions();
-    in.meaningLine = c->meaningScoreLine();
-    in.balances = c->isDuel() ? c->balances.peek() : QList<int>{};
-    QPointer<CircleRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    in.onShowSolutions = [self, close] {
-        close();
-        if (self) self->controller_->openSolutions();
-    };
-    return new CircleRoundEndSheet(look_.palette, in);
+    GameResultInputs in = roundResultInputs();
+    in.title = CircleRoundEndSheet::headlineFor(in.stars);
+    in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
+    return new CircleRoundEndSheet(in);
 }
 
 QWidget* makeCircleGameScreen() {

@@ -4,6 +4,7 @@
 // alone: the wheel has no key map) and the game's own round-end sheet with confetti.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QStringList>
@@ -26,23 +27,14 @@ class LetterWheel;
 class ShakeOnTrigger;
 struct GameSetupResult;
 
+// The word wheel's own round-end sheet on the shared inputs: the headline by stars, the team board,
+// the meaning score line, the violet score panel, the balance, badges, the found and missed roots,
+// the solutions button and "إنهاء" beside "جولة جديدة".
 class CircleRoundEndSheet : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kConfettiMs = 1400;
-    struct Inputs {
-        int score = 0;
-        int stars = 0;
-        int bestStreak = 0;
-        bool isNewBest = false;
-        QStringList found;
-        QStringList missed;
-        std::optional<QString> meaningLine;
-        QList<int> balances;
-        std::function<void()> onNewRound;
-        std::function<void()> onShowSolutions;
-    };
-    CircleRoundEndSheet(ArcadePalette palette, Inputs inputs, QWidget* parent = nullptr);
+    explicit CircleRoundEndSheet(GameResultInputs inputs, QWidget* parent = nullptr);
     static QString headlineFor(int stars);
     QString headline() const;
     bool firesConfetti() const;
@@ -55,7 +47,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    Inputs inputs_;
+    GameResultInputs inputs_;
     QLabel* headline_ = nullptr;
     ArcadeConfetti* confetti_ = nullptr;
     QWidget* newRound_ = nullptr;

@@ -1,7 +1,6 @@
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 
 #include "app/data/services/root_pool.service.h"
-#include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -143,19 +142,11 @@ void CrosswordGameController::dealRound() {
     QStringList candidates = shuffled(clueRoots, random);
     const int wanted = kCandidatesPerEntry * config().targetEntries + kExtraCandidates;
     if (candidates.size() > wanted) candidates.resize(wanted);
-    try {
-        round = engine_->generate(config(), candidates);
-    } catch (const GameStateError&) {
-        round = std::nullopt;
-    }
+    dealOrFail(round, [&] { return engine_->generate(config(), candidates); });
 }
 
 void CrosswordGameController::enterFirstPhase() {
-    if (!round.peek()) {
-        clockTimer.cancel();
-        phase = RoundPhase::error;
-        return;
-    }
+    if (failWithoutDeal()) return;
     resetBoard();
     GameRoundController::enterFirstPhase();
 }

@@ -14,6 +14,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"
+#include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
 
 #include <QHBoxLayout>
@@ -285,8 +286,7 @@ QWidget* CrosswordRoundView::buildEndSheet() {
     CrosswordGameController* c = controller_.get();
     const bool solved = c->endedSolved.peek();
     const CrosswordRound& round = *c->round.peek();
-    GameResultInputs in;
-    in.palette = look_.palette;
+    GameResultInputs in = roundResultInputs();
     if (solved) in.title = QStringLiteral("اكتملت الشبكة!");
     else
         switch (c->starsEarned()) {
@@ -295,33 +295,19 @@ QWidget* CrosswordRoundView::buildEndSheet() {
         default: in.title = QStringLiteral("انتهى الوقت"); break;
         }
     const QList<int> done = c->solvedEntries();
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else if (!solved)
+    if (!in.subtitle && !solved)
         in.subtitle = QStringLiteral("أكملت ") + gameNumber(done.size()) + QStringLiteral(" من ") + gameNumber(round.entries.size()) +
                       QStringLiteral(" كلمات.");
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
+    // The sheet lists the grid's words, found or not; the grid itself is the review.
+    in.foundRoots.clear();
+    in.missedRoots.clear();
+    in.badges.clear();
+    in.onShowSolutions = {};
     for (int i = 0; i < round.entries.size(); ++i) (done.contains(i) ? in.foundRoots : in.missedRoots) << round.entries.at(i).word;
     in.foundTitle = QStringLiteral("جذور أكملتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
-    QPointer<CrosswordRoundView> self(this);
-    auto close = [self] {
-        if (self && self->openEndSheet()) closeAppSheet(self->openEndSheet());
-    };
-    in.onNewRound = [self, close] {
-        close();
-        if (self) self->controller_->newRound();
-    };
-    if (solved) {
-        in.onFinish = close;
-    } else {
-        in.onRetry = [self, close] {
-            close();
-            if (self) self->controller_->retrySameRound();
-        };
-    }
+    if (solved) in.onFinish = afterClosingEndSheet(this, {});
+    else in.onRetry = afterClosingEndSheet(this, [c] { c->retrySameRound(); });
     return new GameResultSheet(in);
 }
 

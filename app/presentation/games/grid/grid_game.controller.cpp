@@ -2,11 +2,8 @@
 
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_helpers.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -54,23 +51,7 @@ void GridGameController::resetDeal() {
 }
 
 void GridGameController::dealRound() {
-    // A pool that yields no playable grid leaves no round: the page shows its load failure.
-    try {
-        round = engine_->generate(config());
-        dealFailure.clear();
-    } catch (const GameStateError& e) {
-        qWarning() << e.message();
-        dealFailure = e.message();
-        round = std::nullopt;
-    }
-}
-
-void GridGameController::enterFirstPhase() {
-    if (!round.peek()) {
-        phase = GridPhase::error;
-        return;
-    }
-    GameRoundController::enterFirstPhase();
+    dealOrFail(round, [this] { return engine_->generate(config()); });
 }
 
 void GridGameController::onCellEntered(int cell) {
@@ -115,11 +96,8 @@ void GridGameController::submit() {
     }
     }
     submitResult = verdict;
-    feedbackTimer.startOnce(kVerdictMs, [this, verdict] {
-        submitResult = std::nullopt;
-        path = QList<int>{};
-        if (isPlaying() && !isAskingMeaning()) afterSubmit(verdict);
-    });
+    holdVerdict(kVerdictMs, [this] { submitResult = std::nullopt; path = QList<int>{}; },
+                [this, verdict] { afterSubmit(verdict); });
 }
 
 void GridGameController::afterSubmit(GridSubmitResult verdict) {

@@ -31,7 +31,6 @@ public:
     platform::Rx<std::optional<GridSubmitResult>> submitResult;
     platform::Rx<RoundStage> stage{RoundStage::required};
     // Why the last deal failed (the engine's message); empty after a good deal.
-    QString dealFailure;
 
     void configure(const GameSetupResult& setup) override;
     GridConfig config() const { return GridConfig::of(difficulty.peek()); }
@@ -56,7 +55,6 @@ protected:
     bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
-    void enterFirstPhase() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
     bool goalReached() const override { return foundRoots.peek().size() >= goalCount(); }
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;

@@ -73,22 +73,10 @@ void GridRoundView::refresh() {
 }
 
 QWidget* GridRoundView::buildEndSheet() {
-    GridGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    in.stars = c->starsEarned();
+    GameResultInputs in = roundResultInputs();
     in.title = headlineFor(in.stars);
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    in.score = c->points.peek();
-    in.isNewBest = c->isNewBest.peek();
-    in.foundRoots = c->foundRoots.peek();
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
-    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
     return new GameResultSheet(in);
 }
 

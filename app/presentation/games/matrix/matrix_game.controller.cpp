@@ -2,13 +2,10 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
-#include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/time/clock.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -101,22 +98,11 @@ bool MatrixGameController::buildEngine() {
 }
 
 void MatrixGameController::dealRound() {
-    // A pool that yields no board of the mode leaves no round: the page shows its load failure.
-    try {
-        round = engine_->generate(config());
-        dealFailure.clear();
-    } catch (const GameStateError& e) {
-        qWarning() << e.message();
-        dealFailure = e.message();
-        round = std::nullopt;
-    }
+    dealOrFail(round, [this] { return engine_->generate(config()); });
 }
 
 void MatrixGameController::enterFirstPhase() {
-    if (!round.peek()) {
-        phase = RoundPhase::error;
-        return;
-    }
+    if (failWithoutDeal()) return;
     resetBoard(round.peek()->letters);
 }
 

@@ -45,7 +45,6 @@ public:
     platform::Rx<std::optional<int>> hintCell;
     // How the last board ended (read with the phase: won or lost).
     platform::Rx<bool> boardSolved{false};
-    QString dealFailure;
 
     void configure(const GameSetupResult& setup) override;
     MatrixConfig config() const { return MatrixConfig::of(mode.peek(), difficulty.peek()); }

@@ -1,12 +1,9 @@
 #include "app/presentation/games/memory/memory_game.controller.h"
 
 #include "app/data/services/root_pool.service.h"
-#include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -95,22 +92,7 @@ void MemoryGameController::resetDeal() {
 }
 
 void MemoryGameController::dealRound() {
-    try {
-        round = engine_->generate(config());
-        dealFailure.clear();
-    } catch (const GameStateError& e) {
-        qWarning() << e.message();
-        dealFailure = e.message();
-        round = std::nullopt;
-    }
-}
-
-void MemoryGameController::enterFirstPhase() {
-    if (!round.peek()) {
-        phase = MemoryPhase::error;
-        return;
-    }
-    GameRoundController::enterFirstPhase();
+    dealOrFail(round, [this] { return engine_->generate(config()); });
 }
 
 void MemoryGameController::onCardTap(int cardId) {
@@ -134,12 +116,8 @@ void MemoryGameController::rejectPair() {
     chargeWrongAnswer();
     markTurnResult(false, -3);
     missTrigger = missCount_++;
-    feedbackTimer.startOnce(config().flipBackDelayMs, [this] {
-        faceUpCards = QList<int>{};
-        missTrigger = std::nullopt;
-        isBusy = false;
-        if (isPlaying()) finishAttempt();
-    });
+    holdVerdict(config().flipBackDelayMs, [this] { faceUpCards = QList<int>{}; missTrigger = std::nullopt; isBusy = false; },
+                [this] { finishAttempt(); });
 }
 
 void MemoryGameController::bankPair(const MemoryCard& card) {

@@ -36,7 +36,6 @@ public:
     platform::Rx<int> attempts{0};
     platform::Rx<std::optional<int>> missTrigger;
     platform::Rx<bool> isBusy{false};
-    QString dealFailure;
 
     void configure(const GameSetupResult& setup) override;
     // The level's set-up with the pairs rounded up to a multiple of the team count.
@@ -58,7 +57,6 @@ protected:
     bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
-    void enterFirstPhase() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
     void cancelGameTimers() override;
     void clearLiveFeedback() override;

@@ -80,23 +80,12 @@ void MemoryRoundView::refresh() {
 
 QWidget* MemoryRoundView::buildEndSheet() {
     MemoryGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    in.stars = c->starsEarned();
+    GameResultInputs in = roundResultInputs();
     in.title = headlineFor(in.stars);
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else
+    if (!in.subtitle)
         in.subtitle = QStringLiteral("محاولات: ") + gameNumber(c->attempts.peek()) + QStringLiteral(" • أزواج: ") + gameNumber(c->pairCount());
-    in.score = c->points.peek();
-    in.isNewBest = c->isNewBest.peek();
-    in.foundRoots = c->foundRoots.peek();
     in.foundTitle = QStringLiteral("أزواج كشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("أزواج فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
-    in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
     return new GameResultSheet(in);
 }
 

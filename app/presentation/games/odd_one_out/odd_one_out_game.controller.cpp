@@ -150,21 +150,11 @@ void OddOneOutGameController::resetDeal() {
 }
 
 void OddOneOutGameController::dealRound() {
-    try {
-        round = engine_->generate(config().withQuestions(evenRoundLength(config().questions)));
-    } catch (...) {
-        // No playable relation, or any other failure of the deal: the error view, not a crash.
-        round = std::nullopt;
-    }
-}
-
-void OddOneOutGameController::enterFirstPhase() {
-    if (!round.peek() || round.peek()->questions.isEmpty()) {
-        round = std::nullopt;
-        phase = RoundPhase::error;
-        return;
-    }
-    GameRoundController::enterFirstPhase();
+    dealOrFail(round, [this] {
+        OddRound dealt = engine_->generate(config().withQuestions(evenRoundLength(config().questions)));
+        if (dealt.questions.isEmpty()) throw GameStateError(QStringLiteral("OddOneOutEngine.generate: no question dealt"));
+        return dealt;
+    });
 }
 
 // --- play -------------------------------------------------------------------------------------

@@ -76,7 +76,6 @@ protected:
     bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
-    void enterFirstPhase() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
     bool goalReached() const override;
     void applyEndBonuses(bool completed) override;

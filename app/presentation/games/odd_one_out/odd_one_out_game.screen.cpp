@@ -133,28 +133,20 @@ GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneO
 
 QWidget* OddOneOutRoundView::buildEndSheet() {
     OddOneOutGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    switch (c->starsEarned()) {
+    GameResultInputs in = roundResultInputs();
+    switch (in.stars) {
     case 3: in.title = QStringLiteral("ما فاتك دخيل واحد!"); break;
     case 2: in.title = QStringLiteral("أمسكت أكثرهم"); break;
     case 1: in.title = QStringLiteral("بداية جيدة"); break;
     default: in.title = QStringLiteral("انتهت الجولة"); break;
     }
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else
+    if (!in.subtitle)
         in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
                       QString::number(c->questionCount()) + QStringLiteral(" أسئلة");
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.foundRoots = c->solvedIntruders();
     in.foundTitle = QStringLiteral("دخلاء أمسكتهم (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedIntruders();
     in.missedTitle = QStringLiteral("دخلاء فاتوك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

@@ -159,21 +159,11 @@ void QuranicGameController::resetDeal() {
 }
 
 void QuranicGameController::dealRound() {
-    try {
-        round = engine_->generate(config(), evenRoundLength(config().cardCount));
-    } catch (...) {
-        // An empty side, or any other failure of the deal: the error view, never a crash.
-        round = std::nullopt;
-    }
-}
-
-void QuranicGameController::enterFirstPhase() {
-    if (!round.peek() || round.peek()->cards.isEmpty()) {
-        round = std::nullopt;
-        phase = RoundPhase::error;
-        return;
-    }
-    GameRoundController::enterFirstPhase();
+    dealOrFail(round, [this] {
+        QuranicSortRound dealt = engine_->generate(config(), evenRoundLength(config().cardCount));
+        if (dealt.cards.isEmpty()) throw GameStateError(QStringLiteral("QuranicSortEngine.generate: no card dealt"));
+        return dealt;
+    });
 }
 
 // --- play -------------------------------------------------------------------------------------

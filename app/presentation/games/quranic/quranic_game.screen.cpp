@@ -153,9 +153,8 @@ GameKeyResult QuranicRoundView::onKey(const QKeyEvent& event) { return quranicGa
 QWidget* QuranicRoundView::buildEndSheet() {
     QuranicGameController* c = controller_.get();
     if (c->cardCount() == 0) return new QWidget;
-    GameResultInputs in;
-    in.palette = look_.palette;
-    switch (c->starsEarned()) {
+    GameResultInputs in = roundResultInputs();
+    switch (in.stars) {
     case 3: in.title = QStringLiteral("صنّفتها كلها صوابًا!"); break;
     case 2: in.title = QStringLiteral("أخطأت في القليل"); break;
     case 1: in.title = QStringLiteral("بداية جيدة"); break;
@@ -163,18 +162,12 @@ QWidget* QuranicRoundView::buildEndSheet() {
     }
     QString sub = cardsText(c->correctCount(), c->cardCount()) + QStringLiteral(" — وردت منها ") + QString::number(c->quranicDealt()) +
                   QStringLiteral(" في القرآن");
-    if (const std::optional<QString> line = c->meaningScoreLine()) sub += QStringLiteral("\n") + *line;
+    if (in.subtitle) sub += QStringLiteral("\n") + *in.subtitle;
     in.subtitle = sub;
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
     in.foundRoots = c->solvedQuranicRoots();
     in.foundTitle = QStringLiteral("جذور قرآنية أصبتها (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedQuranicRoots();
     in.missedTitle = QStringLiteral("جذور قرآنية فاتتك (") + QString::number(in.missedRoots.size()) + QStringLiteral(")");
-    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
     in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openRecap(); });
     // No retry in this game: "إنهاء" only closes the sheet.
     in.onFinish = afterClosingEndSheet(this, {});

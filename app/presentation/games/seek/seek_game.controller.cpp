@@ -83,14 +83,6 @@ void SeekGameController::dealRound() {
     dealCurrentTarget();
 }
 
-void SeekGameController::enterFirstPhase() {
-    if (targets.peek().isEmpty() || !board.peek()) {
-        phase = SeekPhase::error;
-        return;
-    }
-    GameRoundController::enterFirstPhase();
-}
-
 void SeekGameController::dealCurrentTarget() {
     const QString target = targetRoot();
     if (!engine_ || target.isEmpty()) return;
@@ -144,11 +136,8 @@ void SeekGameController::submit() {
         markTurnResult(false, -3, target);
     }
     lastResult = verdict;
-    feedbackTimer.startOnce(kVerdictMs, [this, correct] {
-        lastResult = std::nullopt;
-        path = QList<int>{};
-        if (isPlaying() && !isAskingMeaning()) afterSubmit(correct);
-    });
+    holdVerdict(kVerdictMs, [this] { lastResult = std::nullopt; path = QList<int>{}; },
+                [this, correct] { afterSubmit(correct); });
 }
 
 void SeekGameController::afterSubmit(bool correct) {

@@ -65,7 +65,6 @@ protected:
     bool hasEngine() const override { return engine_ != nullptr; }
     void resetDeal() override;
     void dealRound() override;
-    void enterFirstPhase() override;
     int roundLengthSeconds() const override { return config().durationSeconds; }
     void clearLiveFeedback() override;
     bool goalReached() const override { return foundRoots.peek().size() >= goalCount(); }

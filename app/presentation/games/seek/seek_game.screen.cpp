@@ -86,23 +86,14 @@ void SeekRoundView::refresh() {
 
 QWidget* SeekRoundView::buildEndSheet() {
     SeekGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    in.stars = c->starsEarned();
+    GameResultInputs in = roundResultInputs();
     in.title = headlineFor(in.stars);
     const QStringList missed = c->missedTargets();
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else if (!missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
-    in.score = c->points.peek();
-    in.isNewBest = c->isNewBest.peek();
-    in.foundRoots = c->foundRoots.peek();
+    if (!in.subtitle && !missed.isEmpty()) in.subtitle = QStringLiteral("الجذر الذي أفلت منك مضاء على اللوحة بالذهبي");
     in.foundTitle = QStringLiteral("جذور وجدتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = missed;
     in.missedTitle = QStringLiteral("أفلت منك");
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
-    if (!in.foundRoots.isEmpty() || !missed.isEmpty()) in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
+    if (in.foundRoots.isEmpty() && missed.isEmpty()) in.onShowSolutions = {};
     return new GameResultSheet(in);
 }
 

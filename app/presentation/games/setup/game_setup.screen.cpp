@@ -3,6 +3,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/games/shared/still_label.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QVBoxLayout>
 
 namespace app {
@@ -57,13 +60,25 @@ QFont cairo(int size, QFont::Weight weight = QFont::Normal) {
 }
 
 QLabel* text(const QString& s, int size, QFont::Weight weight, QColor color, QWidget* parent = nullptr) {
-    auto* l = new QLabel(s, parent);
+    auto* l = new StillLabel(s, parent);
     l->setFont(cairo(size, weight));
     l->setWordWrap(true);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
     return l;
+}
+
+// Text centred in a box, laid out once: the page's chips and button repaint under the drifting
+// dots many times a second.
+void drawCentred(QPainter& p, const QRect& box, QStaticText& laidOut, const QString& text) {
+    if (laidOut.text() != text) {
+        laidOut.setText(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), p.font());
+    }
+    const QSizeF s = laidOut.size();
+    p.drawStaticText(QPointF(box.center().x() + 1 - s.width() / 2.0, box.center().y() + 1 - s.height() / 2.0), laidOut);
 }
 
 // A translucent rounded card.
@@ -116,11 +131,12 @@ protected:
             p.drawRoundedRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), kChipRadius, kChipRadius);
         }
         p.setPen(isChecked() ? QColor(0x0C, 0x0B, 0x1A) : QColor(Qt::white));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        drawCentred(p, rect(), laidOut_, text());
     }
 
 private:
     ArcadePalette palette_;
+    QStaticText laidOut_;
 };
 
 // The meaning switch, in the game's accent when on.
@@ -174,11 +190,12 @@ protected:
         p.setBrush(g);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kStartRadius, kStartRadius);
         p.setPen(QColor(0x0C, 0x0B, 0x1A));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        drawCentred(p, rect(), laidOut_, text());
     }
 
 private:
     ArcadePalette palette_;
+    QStaticText laidOut_;
 };
 
 // A dot in the team's two colours beside its name.
@@ -253,15 +270,10 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     bodyColumn->setContentsMargins(0, 0, 0, 0);
 
     auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The page's backdrop shows through the scrolling column.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                         "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("setupColumn"));
-    holder->setStyleSheet(QStringLiteral("QWidget#setupColumn { background: transparent; }"));
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
     auto* column = new QWidget;
@@ -273,6 +285,8 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     centre->addWidget(column, 100);
     centre->addStretch(1);
     scroll->setWidget(holder);
+    // The page's backdrop shows through the scrolling column.
+    clearScrollArea(scroll);
 
     const QColor hintColour(255, 255, 255, 170);
     auto* tagline = text(spec_.tagline, kTaglineSize, QFont::DemiBold, hintColour);

@@ -475,9 +475,36 @@ QSize ArcadeRootChip::sizeHint() const {
     return {QFontMetrics(font()).horizontalAdvance(shownText()) + 2 * kChipPadX, kChipHeight};
 }
 
+void ArcadeRootChip::popIn() {
+    if (AppTheme::instance().reduceMotion.peek()) return;
+    if (!pop_) {
+        pop_ = new platform::Ticker(this);
+        connect(pop_, &platform::Ticker::tick, this, [this](qint64 ms) {
+            popElapsed_ = ms;
+            if (ms >= kPopInMs) pop_->stop();
+            update();
+        });
+    }
+    popElapsed_ = 0;
+    pop_->start();
+    update();
+}
+
+double ArcadeRootChip::popScale() const {
+    if (!pop_ || !pop_->isActive()) return 1;
+    return elasticOut(std::clamp(double(popElapsed_) / kPopInMs, 0.0, 1.0));
+}
+
 void ArcadeRootChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (const double scale = popScale(); scale != 1) {
+        if (scale <= 0) return;
+        const QPointF centre = QRectF(rect()).center();
+        p.translate(centre);
+        p.scale(scale, scale);
+        p.translate(-centre);
+    }
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QColor ink = alpha(Qt::white, 0.85);
     QColor fill = alpha(Qt::white, 0.04);
@@ -510,7 +537,9 @@ ChipFlow::ChipFlow(QWidget* parent) : QWidget(parent) {
 }
 
 void ChipFlow::setChips(QList<QWidget*> chips) {
-    qDeleteAll(chips_);
+    // Chips that stay (a strip that keeps its found roots) are moved, not made again.
+    for (QWidget* old : std::as_const(chips_))
+        if (!chips.contains(old)) delete old;
     chips_ = std::move(chips);
     for (QWidget* c : chips_) {
         c->setParent(this);

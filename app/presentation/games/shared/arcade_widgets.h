@@ -182,6 +182,7 @@ private:
 class ArcadeRootChip : public QAbstractButton {
     Q_OBJECT
 public:
+    static constexpr qint64 kPopInMs = 420;
     ArcadeRootChip(QString root, bool found, bool highlighted, bool hidden, std::function<void()> tap, QWidget* parent = nullptr);
     const QString& root() const { return root_; }
     bool isFound() const { return found_; }
@@ -189,6 +190,11 @@ public:
     bool isHiddenChip() const { return hidden_; }
     QString shownText() const;
     QSize sizeHint() const override;
+    // Grows the chip from nothing to its size over 420 ms with an elastic-out curve, from now
+    // (a root the strip shows for the first time); at once under reduce motion.
+    void popIn();
+    // The chip's scale now: 1 unless a pop-in runs.
+    double popScale() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -196,6 +202,8 @@ protected:
 private:
     QString root_;
     bool found_, highlighted_, hidden_;
+    platform::Ticker* pop_ = nullptr;
+    qint64 popElapsed_ = 0;
 };
 
 // Chips flowing in centred lines, right to left.

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroSignal>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -144,6 +145,13 @@ std::optional<QString> leadingLetterHint(const QStringList& remaining) {
     const int n = counts.value(letter);
     if (n == 1) return QStringLiteral("يتبقّى جذر واحد يبدأ بحرف «") + letter + QStringLiteral("»");
     return QStringLiteral("يتبقّى ") + gameNumber(n) + QStringLiteral(" جذور تبدأ بحرف «") + letter + QStringLiteral("»");
+}
+
+double elasticOut(double t) {
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    const double period = 0.4;
+    return std::pow(2.0, -10 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1;
 }
 
 }  // namespace app

@@ -43,6 +43,8 @@ QString hintUnaffordableMessage(int cost);
 void playGameSound(GameSound sound);
 void playGameHaptic(GameHaptic haptic);
 QString gameNumber(qint64 n);
+// The elastic-out curve of the games' pop-ins (period 0.4): 0 at 0, overshooting, 1 at 1.
+double elasticOut(double t);
 // The hint that names the first letter most of the remaining roots share (on a tie the one met
 // first) and how many start with it; nullopt when none remain.
 std::optional<QString> leadingLetterHint(const QStringList& remaining);

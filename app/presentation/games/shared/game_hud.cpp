@@ -33,7 +33,6 @@ constexpr int kStreakPadY = 4;
 constexpr double kStreakGlow = 0.5;
 constexpr double kSlideReach = 0.8;
 constexpr double kPopFrom = 1.35;
-constexpr double kElasticPeriod = 0.4;
 // The balance line
 constexpr int kWalletIcon = 13;
 constexpr int kWalletGap = 4;
@@ -60,13 +59,6 @@ bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 double progress(qint64 now, qint64 start, qint64 duration) {
     if (start < 0) return 1;
     return std::clamp(double(now - start) / double(duration), 0.0, 1.0);
-}
-
-double elasticOut(double t) {
-    QEasingCurve curve(QEasingCurve::OutElastic);
-    curve.setPeriod(kElasticPeriod);
-    curve.setAmplitude(1);
-    return curve.valueForProgress(t);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace app {
 
@@ -123,13 +124,6 @@ QPainterPath starPath(QRectF box) {
     }
     path.closeSubpath();
     return path;
-}
-
-double elasticOut(double t) {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    const double period = 0.4;
-    return std::pow(2.0, -10 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1;
 }
 
 bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
@@ -441,13 +435,8 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
     v->setSpacing(0);
     scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("resultScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sheet's own colour shows through; the bar is the games' dark one of the frame.
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea#resultScroll { background: transparent; border: none; }"
-                                                                  "QScrollArea#resultScroll > QWidget#qt_scrollarea_viewport { background: transparent; }"));
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("resultContent"));
     holder->setAutoFillBackground(false);
@@ -459,7 +448,8 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
         hv->addWidget(content);
     }
     scroll_->setWidget(holder);
-    holder->setAutoFillBackground(false);  // setWidget turns it on: the sheet shows through
+    // The sheet's own colour shows through; the bar is the games' dark one of the frame.
+    clearScrollArea(scroll_);
     v->addWidget(scroll_, 1);
     v->addSpacing(kActionsGap);
     if (actions) v->addLayout(actions);
@@ -573,6 +563,12 @@ int ResultSheetFrame::resultSheetBottomInset(const QWidget* inside) {
 }
 
 void ResultSheetFrame::place() {
+    // The height cap follows the window: watch its resizes once the frame sits in it.
+    if (QWidget* top = window(); top != this && top != watchedWindow_) {
+        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = top;
+        top->installEventFilter(this);
+    }
     bottom_ = showsGrabber(this);
     grabber_->setVisible(bottom_);
     if (bottom_) {
@@ -585,6 +581,14 @@ void ResultSheetFrame::place() {
         setMaximumHeight(QWIDGETSIZE_MAX);
     }
     update();
+}
+
+bool ResultSheetFrame::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == watchedWindow_ && e->type() == QEvent::Resize) {
+        place();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 bool ResultSheetFrame::event(QEvent* e) {
@@ -764,13 +768,57 @@ QList<QWidget*> GameResultSheet::rootChips() const {
     return out;
 }
 
+namespace {
+
+// Closes the sheet that holds its view once the window's width asks for another presentation.
+class PresentationWatch : public QObject {
+public:
+    PresentationWatch(QWidget* view, QWidget* window, AppSheetPresentation shownAs, std::shared_ptr<bool> relaid)
+        : QObject(view), view_(view), window_(window), shownAs_(shownAs), relaid_(std::move(relaid)) {
+        if (window_) window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == window_ && e->type() == QEvent::Resize && !*relaid_ &&
+            AppSheetPresentations::resolve(AppSheetPresentation::autoChoice, window_->width()) != shownAs_) {
+            *relaid_ = true;
+            // Out of the resize itself: the sheet closes, then opens again laid out anew.
+            QTimer::singleShot(0, view_, [view = view_] {
+                if (view) closeAppSheet(view);
+            });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QPointer<QWidget> view_;
+    QPointer<QWidget> window_;
+    AppSheetPresentation shownAs_;
+    std::shared_ptr<bool> relaid_;
+};
+
+}  // namespace
+
 QCoro::Task<> showRoundEndSheet(std::function<QWidget*()> builder) {
     playGameSound(GameSound::roundEnd);
     AppSheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
-    auto showing = showAppSheet(std::move(builder), options);
-    co_await std::move(showing);
+    for (;;) {
+        platform::Nav* nav = platform::Nav::tryInstance();
+        QPointer<QWidget> window = nav ? nav->overlayContext() : nullptr;
+        const AppSheetPresentation shownAs = AppSheetPresentations::resolve(options.presentation, window ? window->width() : 0);
+        auto relaid = std::make_shared<bool>(false);
+        std::function<QWidget*()> build = [builder, window, shownAs, relaid]() -> QWidget* {
+            QWidget* view = builder();
+            new PresentationWatch(view, window, shownAs, relaid);
+            return view;
+        };
+        auto showing = showAppSheet(std::move(build), options);
+        co_await std::move(showing);
+        if (!*relaid) co_return;
+    }
 }
 
 }  // namespace app

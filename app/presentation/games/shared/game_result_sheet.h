@@ -10,6 +10,7 @@
 #include "app/presentation/games/shared/game_hud.h"
 #include "platform/views/effects.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -174,12 +175,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void place();
     ArcadePalette palette_;
     GameKeyboardScope* scope_ = nullptr;
     QWidget* grabber_ = nullptr;
+    QPointer<QWidget> watchedWindow_;
     bool bottom_ = true;
 };
 
@@ -235,7 +238,9 @@ private:
     bool burstScheduled_ = false;
 };
 
-// Shows the round-end view through the app's sheet presenter; completes when it closes.
+// Shows the round-end view through the app's sheet presenter; completes when it closes. When the
+// window is resized across the width that turns a bottom sheet into a dialog or panel (or back),
+// the sheet closes and a fresh view from the builder opens in the new presentation.
 QCoro::Task<> showRoundEndSheet(std::function<QWidget*()> builder);
 
 }  // namespace app

@@ -8,6 +8,8 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/time/clock.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace app {
@@ -149,7 +151,27 @@ void GameRoundController::newRound() {
     enterFirstPhase();
 }
 
+bool GameRoundController::failWithoutDeal() {
+    if (hasDeal()) return false;
+    clockTimer.cancel();
+    phase = RoundPhase::error;
+    return true;
+}
+
+void GameRoundController::noteDealFailure(const QString& reason) {
+    qWarning().noquote() << reason;
+    dealFailure = reason.isEmpty() ? QStringLiteral("deal failed") : reason;
+}
+
+void GameRoundController::holdVerdict(qint64 ms, std::function<void()> clear, std::function<void()> after) {
+    feedbackTimer.startOnce(ms, [this, clear = std::move(clear), after = std::move(after)] {
+        if (clear) clear();
+        if (after && isPlaying() && !isEnding && !isAskingMeaning()) after();
+    });
+}
+
 void GameRoundController::enterFirstPhase() {
+    if (failWithoutDeal()) return;
     const int length = roundLengthSeconds();
     secondsLeft = std::max(0, length);
     startedAt = platform::Clock::current().now();

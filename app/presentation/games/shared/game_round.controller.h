@@ -10,6 +10,7 @@
 // step keeps the controller alive (keepAlive) and stops at its next closed test.
 
 #include "app/presentation/games/engine/game_difficulty.h"
+#include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/shared/game_random.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
 #include "app/presentation/games/shared/multi_team_round.h"
@@ -25,6 +26,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +110,8 @@ public:
     std::optional<QDateTime> startedAt;
     // Bumped whenever a deal is stored, so that views that show the deal rebuild.
     platform::Rx<int> dealSerial{0};
+    // Why the last deal yielded nothing (the engine's message), empty after a good deal.
+    QString dealFailure;
 
     platform::Rx<int>& score() override { return points; }
 
@@ -154,7 +158,29 @@ protected:
     // The round clock's length in seconds; 0 means no clock.
     virtual int roundLengthSeconds() const { return 0; }
     // Enters play (the anagram guesses first); by default: clock length, start time, playing.
+    // Without a deal every game enters its error state instead.
     virtual void enterFirstPhase();
+    // The error state when the deal yielded nothing; true when it was entered.
+    bool failWithoutDeal();
+    // Stores what `deal` returns in `round`, or none when the engine's material cannot yield a
+    // deal (or the deal fails in any other way): the reason is kept in dealFailure and logged,
+    // and the page shows its error state, never a crash.
+    template <typename Round, typename Deal>
+    void dealOrFail(platform::Rx<std::optional<Round>>& round, Deal&& deal) {
+        try {
+            round = std::optional<Round>(deal());
+            dealFailure.clear();
+        } catch (const GameStateError& e) {
+            noteDealFailure(e.message());
+            round = std::nullopt;
+        } catch (const std::exception& e) {
+            noteDealFailure(QString::fromUtf8(e.what()));
+            round = std::nullopt;
+        }
+    }
+    // Shows a move's verdict for ms, then runs `clear` and, while the round still plays with no
+    // meaning question open, the step after the move (`after`, optional).
+    void holdVerdict(qint64 ms, std::function<void()> clear, std::function<void()> after = {});
     // The game's timers besides the round clock and the feedback timer.
     virtual void cancelGameTimers() {}
     // The end step's clearing of selection and live feedback.
@@ -228,6 +254,7 @@ protected:
 private:
     QCoro::Task<> start();
     void cancelRoundTimers();
+    void noteDealFailure(const QString& reason);
 
     QString gameId_;
     MeaningHandBack handBack_;

@@ -8,10 +8,12 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
+#include "platform/navigation/nav.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -159,14 +161,11 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
                                                        [c] { c->newRound(); }});
     // The review scrolls: a round's solutions can run to many lines of chips.
     auto* reviewScroll = new QScrollArea;
-    reviewScroll->setFrameShape(QFrame::NoFrame);
     reviewScroll->setWidgetResizable(true);
     reviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reviewScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                               "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
     review_->setObjectName(QStringLiteral("solutionsReview"));
-    review_->setStyleSheet(QStringLiteral("QWidget#solutionsReview { background: transparent; }"));
     reviewScroll->setWidget(review_);
+    clearScrollArea(reviewScroll);
     info_ = new QStackedWidget;
     info_->addWidget(hudColumn_);
     info_->addWidget(reviewScroll);
@@ -255,15 +254,29 @@ void GameRoundView::confirmEarlyEnd() {
     }(self, c, look_.palette);
 }
 
-void GameRoundView::wireEndSheetActions(GameResultInputs& in) {
+GameResultInputs GameRoundView::roundResultInputs() {
     GameRoundController* c = controller_.get();
+    GameResultInputs in;
+    in.palette = look_.palette;
+    in.stars = c->starsEarned();
+    in.subtitle = c->meaningScoreLine();
+    in.score = c->points.peek();
+    in.isNewBest = c->isNewBest.peek();
+    in.foundRoots = c->foundRoots.peek();
+    in.missedRoots = c->missedSolutions();
+    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
+    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
     in.onNewRound = afterClosingEndSheet(this, [c] { c->newRound(); });
     in.onShowSolutions = afterClosingEndSheet(this, [c] { c->openSolutions(); });
+    return in;
 }
 
 void GameRoundView::showEndSheet() {
     if (!controller_->hasDeal()) return;
     ++sheetsShown_;
+    // A notice of the round (the goal reached, say) would stand over the sheet's buttons: the
+    // round is over, and so are its notices.
+    if (platform::Nav* nav = platform::Nav::tryInstance()) nav->clearSnackBars();
     QPointer<GameRoundView> self(this);
     showRoundEndSheet([self]() -> QWidget* {
         if (!self) return new QWidget;

@@ -109,9 +109,11 @@ protected:
     // What the message line says while no hint or notice is pending.
     virtual QString restingMessage() const { return {}; }
     void confirmEarlyEnd();
-    // The end sheet's "new round" and review actions: each closes the open sheet, then asks the
-    // round controller (nothing once the view is gone).
-    void wireEndSheetActions(GameResultInputs& in);
+    // The end sheet's inputs every game starts from: its palette, the stars, the meaning score
+    // line as subtitle, the score and new best, the found and missed roots, the best-streak
+    // badge, the team balances of a team round, and the "new round" and review actions (each
+    // closes the open sheet, then asks the round controller; nothing once the view is gone).
+    GameResultInputs roundResultInputs();
 
     Look look_;
 

@@ -2,11 +2,14 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_turn_tint.h"
+#include "app/presentation/games/shared/still_label.h"
 #include "platform/navigation/nav.h"
+#include "platform/time/clock.h"
 #include "platform/views/ticker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -31,8 +34,11 @@ constexpr double kHaloOpacity = 0.28;
 constexpr double kHaloTintedOpacity = 0.38;
 // The particles
 constexpr double kBlurSigma = 3;
-// The dots rise under 2 px a frame at 30 frames a second: more frames would only cost power.
-constexpr qint64 kDriftFrameMs = 33;
+// The dots rise at most 50 px a second on a tall page, soft-edged: 20 frames a second move them
+// under 3 px a step, and every frame more would wake and paint the idle page for nothing. A turn
+// colour blends in at the full frame rate.
+constexpr qint64 kDriftFrameMs = 50;
+constexpr qint64 kBlendFrameMs = platform::Ticker::kFrameMs;
 // The title bar
 constexpr int kBarSide = 16;
 constexpr int kBarTop = 8;
@@ -141,14 +147,16 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     barLayout->setContentsMargins(0, 0, 0, 0);
     auto* backButton = new GlassIconButton(bar);
     connect(backButton, &QToolButton::clicked, this, [this] { back(); });
-    title_ = new QLabel(title, bar);
+    title_ = new StillLabel(title, bar);
     QFont titleFont = font;
     titleFont.setPixelSize(kTitleSize);
     titleFont.setWeight(QFont::Black);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, kTitleSpacing);
     title_->setFont(titleFont);
     title_->setAlignment(Qt::AlignCenter);
-    title_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QPalette titlePalette = title_->palette();
+    titlePalette.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titlePalette);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     barLayout->addWidget(backButton);
     barLayout->addWidget(title_, 1);
@@ -169,15 +177,24 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     haloFrom_ = haloTo_ = gameTurnTint().peek().value_or(palette_.glow);
     haloAlphaFrom_ = haloAlphaTo_ = gameTurnTint().peek() ? kHaloTintedOpacity : kHaloOpacity;
     connect(&gameTurnTint(), &platform::RxBase::changed, this, [this] { tintChanged(); });
+}
 
-    drift_ = new platform::Ticker(this);
-    connect(drift_, &platform::Ticker::tick, this, [this](qint64 ms) { drift(ms); });
+bool GameScaffold::blendingAt(qint64 ms) const { return blendStart_ >= 0 && ms - blendStart_ <= kBlendMs; }
+
+void GameScaffold::scheduleDrift() {
+    platform::Clock& clock = platform::Clock::current();
+    if (driftFrame_) clock.cancel(*driftFrame_);
+    driftFrame_ = clock.singleShot(blendingAt(now_) ? kBlendFrameMs : kDriftFrameMs, this, [this] {
+        driftFrame_.reset();
+        // A page inside a paused subtree (a hidden tab) keeps its place and paints nothing.
+        if (!platform::Ticker::isMuted(this)) drift(platform::Clock::current().elapsedMs() - driftStart_);
+        scheduleDrift();
+    });
 }
 
 void GameScaffold::drift(qint64 ms) {
-    const bool blending = blendStart_ >= 0 && ms - blendStart_ <= kBlendMs;
-    if (!blending && ms - lastDrift_ < kDriftFrameMs) return;
-    lastDrift_ = ms;
+    // The first frame after a blend paints the settled backdrop whole.
+    const bool blending = blendingAt(ms) || blendingAt(now_);
     now_ = ms;
     phase_ = double(ms % kDriftMs) / kDriftMs;
     // While a tint blends the whole backdrop changes; otherwise only the dots move, and only the
@@ -203,21 +220,25 @@ QRegion GameScaffold::particleRegion() const {
 void GameScaffold::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     lastDots_ = particleRegion();
-    drift_->start();
+    // The drift goes on from where it stood (and the blend clock with it).
+    driftStart_ = platform::Clock::current().elapsedMs() - now_;
+    scheduleDrift();
 }
 
 void GameScaffold::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
     // A page under another (the set-up page behind a round) draws nothing: no frames.
-    drift_->stop();
+    if (driftFrame_) platform::Clock::current().cancel(*driftFrame_);
+    driftFrame_.reset();
 }
 
 GameScaffold::~GameScaffold() {
+    if (driftFrame_) platform::Clock::current().cancel(*driftFrame_);
     // The next page starts untinted.
     gameTurnTint() = std::nullopt;
 }
 
-bool GameScaffold::isDrifting() const { return drift_->isActive(); }
+bool GameScaffold::isDrifting() const { return driftFrame_.has_value(); }
 
 QColor GameScaffold::shownTopColor() const {
     const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
@@ -256,22 +277,17 @@ void GameScaffold::tintChanged() {
     haloAlphaTo_ = tint ? kHaloTintedOpacity : kHaloOpacity;
     blendStart_ = now_;
     update();
+    // The blend runs at the full frame rate from its first frame.
+    if (driftFrame_) scheduleDrift();
 }
 
-void GameScaffold::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
-    const QColor top = shownTopColor();
-    const QColor halo = shownHaloColor();
-    const double haloAlpha = haloAlphaFrom_ + (haloAlphaTo_ - haloAlphaFrom_) * k;
-
-    QLinearGradient base(0, 0, 0, height());
+void GameScaffold::paintBackdrop(QPainter& p, QSize size, const QColor& top, const QColor& halo, double haloAlpha) const {
+    QLinearGradient base(0, 0, 0, size.height());
     base.setColorAt(0, top);
     base.setColorAt(1, kPageBase);
-    p.fillRect(rect(), base);
+    p.fillRect(QRect(QPoint(), size), base);
 
-    const QRectF haloBand(0, -kHaloAbove, width(), kHaloHeight);
+    const QRectF haloBand(0, -kHaloAbove, size.width(), kHaloHeight);
     QRadialGradient glow(haloBand.center(), haloBand.width() / 2);
     glow.setColorAt(0, withAlpha(halo, haloAlpha));
     glow.setColorAt(1, withAlpha(halo, 0));
@@ -281,20 +297,78 @@ void GameScaffold::paintEvent(QPaintEvent*) {
     p.translate(-haloBand.center());
     p.fillRect(QRectF(haloBand.left(), haloBand.center().y() - haloBand.width() / 2, haloBand.width(), haloBand.width()), glow);
     p.restore();
-
-    p.setPen(Qt::NoPen);
-    for (const Particle& particle : particlesAt(phase_, size())) {
-        // A soft edge of three sigmas stands for the blur.
-        const QColor colour = particle.white ? QColor(Qt::white) : palette_.accent;
-        const double reach = particle.radius + 3 * kBlurSigma;
-        QRadialGradient dot(particle.centre, reach);
-        dot.setColorAt(0, withAlpha(colour, particle.opacity));
-        dot.setColorAt(particle.radius / reach, withAlpha(colour, particle.opacity * 0.6));
-        dot.setColorAt(1, withAlpha(colour, 0));
-        p.setBrush(dot);
-        p.drawEllipse(particle.centre, reach, reach);
-    }
 }
+
+void GameScaffold::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
+    const QColor top = shownTopColor();
+    const QColor halo = shownHaloColor();
+    const double haloAlpha = haloAlphaFrom_ + (haloAlphaTo_ - haloAlphaFrom_) * k;
+    const qreal dpr = devicePixelRatioF();
+
+    if (k < 1) {
+        // A blend changes every pixel each frame: painted directly.
+        paintBackdrop(p, size(), top, halo, haloAlpha);
+    } else {
+        const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6")
+                                .arg(width())
+                                .arg(height())
+                                .arg(dpr)
+                                .arg(top.rgba())
+                                .arg(halo.rgba())
+                                .arg(haloAlpha);
+        if (key != backdropKey_) {
+            backdropKey_ = key;
+            backdrop_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            backdrop_.setDevicePixelRatio(dpr);
+            QPainter bp(&backdrop_);
+            bp.setRenderHint(QPainter::Antialiasing);
+            paintBackdrop(bp, size(), top, halo, haloAlpha);
+        }
+        // Only the spots the frame repaints, each a plain copy: one draw of the whole image under
+        // a clip of many small spots would still sweep (and thread) across the page.
+        for (const QRect& r : e->region()) p.drawImage(r, backdrop_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+    }
+
+    // The dots: one soft disc per particle, made once for its radius and colour.
+    const QList<Particle> particles = particlesAt(phase_, size());
+    const QString dotsKey = QStringLiteral("%1@%2").arg(palette_.accent.rgba()).arg(dpr);
+    if (dotsKey != dotsKey_) {
+        dotsKey_ = dotsKey;
+        dots_.clear();
+        for (const Particle& particle : particles) {
+            const QColor colour = particle.white ? QColor(Qt::white) : palette_.accent;
+            // A soft edge of three sigmas stands for the blur.
+            const double reach = particle.radius + 3 * kBlurSigma;
+            const int side = int(std::ceil(2 * reach * dpr)) + 2;
+            QImage dot(side, side, QImage::Format_ARGB32_Premultiplied);
+            dot.fill(Qt::transparent);
+            dot.setDevicePixelRatio(dpr);
+            QPainter dp(&dot);
+            dp.setRenderHint(QPainter::Antialiasing);
+            const QPointF c(side / (2 * dpr), side / (2 * dpr));
+            QRadialGradient g(c, reach);
+            g.setColorAt(0, colour);
+            g.setColorAt(particle.radius / reach, withAlpha(colour, 0.6));
+            g.setColorAt(1, withAlpha(colour, 0));
+            dp.setPen(Qt::NoPen);
+            dp.setBrush(g);
+            dp.drawEllipse(c, reach, reach);
+            dots_ << dot;
+        }
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < particles.size() && i < dots_.size(); ++i) {
+        const QImage& dot = dots_.at(i);
+        const QSizeF shown = dot.deviceIndependentSize();
+        p.setOpacity(particles.at(i).opacity);
+        p.drawImage(QRectF(particles.at(i).centre - QPointF(shown.width() / 2, shown.height() / 2), shown), dot);
+    }
+    p.setOpacity(1);
+}
+
 
 bool GameStageLayout::isWide(QSizeF available) {
     const double w = available.width(), h = available.height();

@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRegion>
 #include <QSizeF>
 #include <QWidget>
@@ -17,10 +18,6 @@
 #include <optional>
 
 class QLabel;
-
-namespace platform {
-class Ticker;
-}
 
 namespace app {
 
@@ -65,7 +62,9 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    void scheduleDrift();
     void drift(qint64 ms);
+    bool blendingAt(qint64 ms) const;
     QRegion particleRegion() const;
     void back();
     void tintChanged();
@@ -73,7 +72,9 @@ private:
     ArcadePalette palette_;
     GameKeyboardScope* scope_ = nullptr;
     QLabel* title_ = nullptr;
-    platform::Ticker* drift_ = nullptr;
+    // The next drift frame on the Clock, and when the drift began.
+    std::optional<quint64> driftFrame_;
+    qint64 driftStart_ = 0;
     double phase_ = 0;
     // The tint blend: from, to, and when it began on the drift clock.
     QColor topFrom_, topTo_, haloFrom_, haloTo_;
@@ -81,7 +82,14 @@ private:
     qint64 blendStart_ = -1;
     qint64 now_ = 0;
     QRegion lastDots_;
-    qint64 lastDrift_ = -1000;
+    // The settled backdrop (base and halo) as painted for a size and colours, so that a frame of
+    // the dots blits it back under them instead of filling gradients again; and one soft dot per
+    // particle (its radius and colour at full strength), drawn at the particle's opacity.
+    QImage backdrop_;
+    QString backdropKey_;
+    QList<QImage> dots_;
+    QString dotsKey_;
+    void paintBackdrop(QPainter& p, QSize size, const QColor& top, const QColor& halo, double haloAlpha) const;
 };
 
 struct GameStageLayout {

@@ -1,5 +1,6 @@
 #include "app/presentation/games/shared/games_dark.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace app {
@@ -28,6 +29,14 @@ void GamesDark::apply(QWidget* widget) {
     static const QString sheet = t.styleSheet();
     const QString own = widget->styleSheet();
     if (!own.startsWith(sheet)) widget->setStyleSheet(sheet + own);
+}
+
+void clearScrollArea(QScrollArea* area) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    // QScrollArea::setWidget fills its content with the window colour: undone here.
+    if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
 }
 
 GamesDark::GamesDark(QWidget* child, QWidget* parent) : QWidget(parent), child_(child) {

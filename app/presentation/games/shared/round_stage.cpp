@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -211,12 +212,22 @@ FoundRootsStrip::FoundRootsStrip(std::function<void(QString)> openRoot, QWidget*
     layout->addStretch(1);
 }
 
-QList<QWidget*> FoundRootsStrip::makeChips() const {
+QList<QWidget*> FoundRootsStrip::makeChips(const QList<QWidget*>& shown, const QStringList& before) const {
+    QHash<QString, ArcadeRootChip*> kept;
+    for (QWidget* w : shown)
+        if (auto* chip = qobject_cast<ArcadeRootChip*>(w); chip && chip->isFound()) kept.insert(chip->root(), chip);
     QList<QWidget*> chips;
-    for (const QString& root : found_)
-        chips << new ArcadeRootChip(root, true, false, false, [open = openRoot_, root] {
+    for (const QString& root : found_) {
+        if (ArcadeRootChip* chip = kept.take(root)) {
+            chips << chip;
+            continue;
+        }
+        auto* chip = new ArcadeRootChip(root, true, false, false, [open = openRoot_, root] {
             if (open) open(root);
         });
+        if (!before.contains(root)) chip->popIn();
+        chips << chip;
+    }
     const int hidden = std::clamp(slots_ - int(found_.size()), 0, kMaxHidden);
     for (int i = 0; i < hidden; ++i) chips << new ArcadeRootChip(QString(), false, false, true, {});
     return chips;
@@ -224,6 +235,10 @@ QList<QWidget*> FoundRootsStrip::makeChips() const {
 
 void FoundRootsStrip::setRoots(const QStringList& found, int slotCount, bool wrap) {
     if (found == found_ && slotCount == slots_ && wrap == wrap_) return;
+    const QStringList before = found_;
+    // Chips stay within their arrangement; the change to one line at the round's end makes them
+    // again, without a pop, since no root is new then.
+    const QList<QWidget*> shown = wrap == wrap_ ? (wrap ? flow_->chips() : line_->items()) : QList<QWidget*>{};
     found_ = found;
     slots_ = slotCount;
     wrap_ = wrap;
@@ -231,12 +246,12 @@ void FoundRootsStrip::setRoots(const QStringList& found, int slotCount, bool wra
     line_->setVisible(!wrap);
     if (wrap) {
         line_->setItems({});
-        flow_->setChips(makeChips());
+        flow_->setChips(makeChips(shown, before));
         return;
     }
     flow_->setChips({});
     // The newest found root is kept in view.
-    line_->setItems(makeChips(), found_.isEmpty() ? std::nullopt : std::optional<int>(int(found_.size()) - 1));
+    line_->setItems(makeChips(shown, before), found_.isEmpty() ? std::nullopt : std::optional<int>(int(found_.size()) - 1));
 }
 
 int FoundRootsStrip::chipCount() const { return int(wrap_ ? flow_->chips().size() : line_->items().size()); }

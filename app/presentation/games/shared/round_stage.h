@@ -71,7 +71,7 @@ class CentringScroller;
 
 // The found roots as chips, then hidden chips for the roots still asked for (at most 24): in
 // centred lines while the round runs, in one line 58 high that keeps the newest in view once
-// it has ended.
+// it has ended. A root found since the last change pops in; the chips of earlier finds stay.
 class FoundRootsStrip : public QWidget {
     Q_OBJECT
 public:
@@ -85,7 +85,9 @@ public:
     CentringScroller* line() const { return line_; }
 
 private:
-    QList<QWidget*> makeChips() const;
+    // The chips for found_: a root already among `shown` keeps its chip, a root not in `before`
+    // pops in.
+    QList<QWidget*> makeChips(const QList<QWidget*>& shown, const QStringList& before) const;
     std::function<void(QString)> openRoot_;
     ChipFlow* flow_;
     CentringScroller* line_;

@@ -89,7 +89,9 @@ void SwapGameController::resetDeal() {
     pendingHint_.reset();
 }
 
-void SwapGameController::dealRound() { round = engine_->generate(config()); }
+void SwapGameController::dealRound() {
+    dealOrFail(round, [this] { return engine_->generate(config()); });
+}
 
 void SwapGameController::clearLiveFeedback() {
     tappedLetter = QString();
@@ -128,11 +130,8 @@ void SwapGameController::onLetterTap(const QString& letter) {
     tappedLetter = letter;
     tapResult = result;
     // The pad stays open: a new tap restarts the window, and only its after-step runs.
-    feedbackTimer.startOnce(kFeedbackMs, [this, result] {
-        tappedLetter = QString();
-        tapResult = std::nullopt;
-        if (isPlaying() && !isAskingMeaning()) afterTap(result);
-    });
+    holdVerdict(kFeedbackMs, [this] { tappedLetter = QString(); tapResult = std::nullopt; },
+                [this, result] { afterTap(result); });
 }
 
 void SwapGameController::afterTap(SwapTapResult result) {

@@ -124,26 +124,16 @@ GameKeyResult SwapRoundView::onKey(const QKeyEvent& event) { return onSwapKey(*c
 
 QWidget* SwapRoundView::buildEndSheet() {
     SwapGameController* c = controller_.get();
-    GameResultInputs in;
-    in.palette = look_.palette;
-    switch (c->starsEarned()) {
+    GameResultInputs in = roundResultInputs();
+    switch (in.stars) {
     case 3: in.title = QStringLiteral("أحسنت! بلغت هدف الجولة"); break;
     case 2: in.title = QStringLiteral("اقتربت من الهدف"); break;
     case 1: in.title = QStringLiteral("بداية جيدة"); break;
     default: in.title = QStringLiteral("انتهت الجولة"); break;
     }
-    if (const std::optional<QString> line = c->meaningScoreLine()) in.subtitle = *line;
-    else if (const QString family = c->familyLine(); !family.isEmpty()) in.subtitle = family;
-    in.score = c->points.peek();
-    in.stars = c->starsEarned();
-    in.isNewBest = c->isNewBest.peek();
-    in.foundRoots = c->foundRoots.peek();
+    if (const QString family = c->familyLine(); !in.subtitle && !family.isEmpty()) in.subtitle = family;
     in.foundTitle = QStringLiteral("جذور اكتشفتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
-    in.missedRoots = c->missedSolutions();
     in.missedTitle = QStringLiteral("جذور فاتتك (") + gameNumber(in.missedRoots.size()) + QStringLiteral(")");
-    in.teamScores = c->isDuel() ? c->balances.peek() : QList<int>{};
-    if (const int best = c->bestStreak.peek(); best > 1) in.badges << [best] { return new StreakBadge(best); };
-    wireEndSheetActions(in);
     return new GameResultSheet(in);
 }
 

@@ -3,6 +3,8 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "platform/views/curves.h"
+#include "platform/views/ticker.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +20,7 @@ namespace {
 // The card
 const QColor kCardFill = QColor(0x1B, 0x19, 0x36);
 constexpr double kPressedScale = 0.95;
+constexpr qint64 kPressMs = 140;
 constexpr double kAccentBarShare = 0.48;
 constexpr int kAccentBarHeight = 4;
 // The texts
@@ -45,6 +48,20 @@ GameCard::GameCard(const GameInfo& game, std::optional<qint64> bestScore, std::f
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(game_.title);
     art_ = QPixmap(assetPath(game_.image));
+    press_ = new platform::Ticker(this);
+    connect(press_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        const double t = std::clamp(double(ms) / kPressMs, 0.0, 1.0);
+        const double to = pressed_ ? kPressedScale : 1.0;
+        scale_ = scaleFrom_ + (to - scaleFrom_) * platform::Curves::easeOut.transform(t);
+        if (t >= 1) press_->stop();
+        update();
+    });
+}
+
+void GameCard::setPressed(bool pressed) {
+    pressed_ = pressed;
+    scaleFrom_ = scale_;
+    press_->start();
 }
 
 QString GameCard::scoreStripText(std::optional<qint64> best) {
@@ -61,20 +78,31 @@ void GameCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double scale = pressed_ ? kPressedScale : 1.0;
     p.translate(width() / 2.0, height() / 2.0);
-    p.scale(scale, scale);
+    p.scale(scale_, scale_);
     p.translate(-width() / 2.0, -height() / 2.0);
     const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
     const double radius = std::min(radiusFor(card.size()), card.height() / 2);
+    // A soft glow in the game's colour around the card.
+    p.setPen(Qt::NoPen);
+    for (int ring = 3; ring >= 1; --ring) {
+        p.setBrush(alpha(game_.color, 0.05 * (4 - ring)));
+        p.drawRoundedRect(card.adjusted(-ring, -ring + 1, ring, ring + 1), radius + ring, radius + ring);
+    }
     p.setBrush(kCardFill);
     p.setPen(QPen(alpha(game_.color, hasFocus() ? 0.9 : 0.45), hasFocus() ? 2 : 1));
     p.drawRoundedRect(card, radius, radius);
 
     const QRectF artBox(card.left() + 14, card.top() + 14, card.width() - 28, card.height() - 84);
     if (!art_.isNull()) {
-        const QPixmap fitted = art_.scaled(artBox.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawPixmap(QPointF(artBox.center().x() - fitted.width() / 2.0, artBox.center().y() - fitted.height() / 2.0), fitted);
+        if (fittedFor_ != artBox.size().toSize()) {
+            fittedFor_ = artBox.size().toSize();
+            const qreal dpr = devicePixelRatioF();
+            fitted_ = art_.scaled(fittedFor_ * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            fitted_.setDevicePixelRatio(dpr);
+        }
+        const QSizeF shown = fitted_.deviceIndependentSize();
+        p.drawPixmap(QPointF(artBox.center().x() - shown.width() / 2.0, artBox.center().y() - shown.height() / 2.0), fitted_);
     } else {
         // Without its art the game shows its outline icon, large, in its colour.
         QSvgRenderer svg(appIconPath(game_.iconName));
@@ -109,15 +137,13 @@ void GameCard::paintEvent(QPaintEvent*) {
 }
 
 void GameCard::mousePressEvent(QMouseEvent* e) {
-    pressed_ = true;
-    update();
+    setPressed(true);
     e->accept();
 }
 
 void GameCard::mouseReleaseEvent(QMouseEvent* e) {
     const bool inside = rect().contains(e->position().toPoint());
-    pressed_ = false;
-    update();
+    setPressed(false);
     if (inside && onTap_) onTap_();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The games hub's card of one game: its art (or its icon while the art is missing), its title
-// and the best score to beat; it shrinks a little while pressed and opens the game on release.
+// and the best score to beat, with a soft glow in the game's colour; it shrinks to 95 % over
+// 140 ms while pressed, grows back on release and opens the game.
 
 #include "app/presentation/games/games_registry.h"
 
@@ -8,6 +9,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace platform {
+class Ticker;
+}
 
 namespace app {
 
@@ -21,6 +26,8 @@ public:
     // The corner radius for the card's size.
     static double radiusFor(QSizeF size);
     bool isPressed() const { return pressed_; }
+    // The card's scale now: 1 at rest, easing to 0.95 while pressed.
+    double shownScale() const { return scale_; }
     QSize sizeHint() const override { return {180, 220}; }
 
 protected:
@@ -33,8 +40,14 @@ private:
     GameInfo game_;
     std::optional<qint64> best_;
     std::function<void()> onTap_;
+    void setPressed(bool pressed);
     bool pressed_ = false;
     QPixmap art_;
+    // The art fitted to the card's art box, kept until the box changes.
+    QPixmap fitted_;
+    QSize fittedFor_;
+    platform::Ticker* press_ = nullptr;
+    double scale_ = 1, scaleFrom_ = 1;
 };
 
 }  // namespace app

@@ -1,9 +1,11 @@
 // The games registry: thirteen games in their order, ids that key everything, and art paths.
+#include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,10 @@ TEST(GamesRegistry, ThirteenGamesInOrderWithTheirArtAndIcons) {
         EXPECT_FALSE(ids.contains(g.id));
         ids << g.id;
         EXPECT_EQ(g.image, QStringLiteral("assets/images/games/") + g.id + QStringLiteral(".png"));
+        // The art ships with the app: it loads from the data folder as a picture.
+        const QImage art(assetPath(g.image));
+        EXPECT_FALSE(art.isNull()) << g.image.toStdString();
+        EXPECT_GE(art.width(), 240) << g.image.toStdString();
         EXPECT_EQ(g.status, GameStatus::available);
         EXPECT_TRUE(QFileInfo::exists(appIconPath(g.iconName))) << g.iconName.toStdString();
         if (g.id != QStringLiteral("guess_root")) {

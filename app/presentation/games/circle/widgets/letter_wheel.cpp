@@ -1,5 +1,6 @@
 #include "app/presentation/games/circle/widgets/letter_wheel.h"
 
+#include "app/presentation/games/shared/game_helpers.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -50,13 +51,6 @@ constexpr double kEntranceSpan = 0.55;
 QColor alpha(QColor c, double a) {
     c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
     return c;
-}
-
-double elasticOut(double t) {
-    if (t <= 0) return 0;
-    if (t >= 1) return 1;
-    const double period = 0.4;
-    return std::pow(2.0, -10 * t) * std::sin((t - period / 4) * 2 * M_PI / period) + 1;
 }
 
 QColor trailColour(std::optional<CircleSubmitResult> result) {

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/infrastructure/services/game_sound.service.h"
+#include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/settings/games_settings_sheet.h"
 
 #include <QAbstractButton>
@@ -238,5 +239,45 @@ TEST(GamesSettingsSheetTest, TheSheetInEachNameMode) {
         w.nav();
         EXPECT_EQ(profile->mode(), m.mode) << m.name;
         EXPECT_TRUE(testing_support::saveShot(sheetShot(w), m.name));
+    }
+}
+
+TEST(GamesSettingsSheetTest, TheSheetKeepsTheGamesDarkLookUnderEitherAppTheme) {
+    // Opened as the games open it, over a page in the app's light or dark theme, narrow (a bottom
+    // sheet) and wide (a dialog); a local and a locked name.
+    for (const bool dark : {false, true}) {
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(std::string(dark ? "dark" : "light") + (locked ? " locked" : " local"));
+            GamesWorld w;
+            auto& r = platform::Registry::instance();
+            r.put(std::make_shared<GameSoundService>(w.session.storage));
+            r.put(std::make_shared<GameHapticsService>(w.session.storage));
+            if (locked) w.server.name = lockedName(true);
+            w.start(locked ? std::optional<qint64>(7) : std::nullopt);
+            GamePlayerProfile* profile = w.profile();
+            if (locked) ASSERT_TRUE(GamesWorld::until([&] { return profile->mode() == PlayerNameMode::locked; }));
+            else profile->setLocalName("نور");
+            for (const QSize size : {QSize(480, 800), QSize(1200, 800)}) {
+                w.nav(size);
+                const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
+                w.root->setPalette(look.palette());
+                w.root->setStyleSheet(look.styleSheet());
+                openGamesSettings();
+                w.settle();
+                auto* sheet = w.root->findChild<GamesSettingsSheet*>();
+                ASSERT_TRUE(sheet);
+                const QImage shot = w.root->grab().toImage();
+                // The panel is the games' night surface, not the app's light sheet.
+                const QPoint inside = sheet->mapTo(w.root.get(), QPoint(sheet->width() / 2, 6));
+                EXPECT_LT(shot.pixelColor(inside).lightness(), 80);
+                EXPECT_TRUE(testing_support::saveShot(
+                    shot, QString("settings_%1_%2_%3.png").arg(dark ? "dark" : "light", locked ? "locked" : "local").arg(size.width())));
+                auto* field = sheet->findChild<PlayerNameField*>();
+                ASSERT_TRUE(field);
+                EXPECT_EQ(field->edit()->isReadOnly() || !field->edit()->isEnabled(), locked);
+                closeAppSheet(sheet);
+                w.settle();
+            }
+        }
     }
 }

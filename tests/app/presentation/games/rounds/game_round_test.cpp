@@ -7,6 +7,8 @@
 #include "platform/registry/registry.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
+#include <stdexcept>
+
 using namespace app;
 using games_testing::RoundFixture;
 
@@ -81,6 +83,27 @@ protected:
 
 private:
     int seconds_;
+};
+
+// The same round whose deal comes from a dealer of the test, through the shared deal-or-fail
+// step, and whose moves hold their verdict through the shared verdict timer.
+class DealtRound : public ThreeRootsRound {
+public:
+    using ThreeRootsRound::ThreeRootsRound;
+    platform::Rx<std::optional<QStringList>> round;
+    std::function<QStringList()> dealer;
+    int cleared = 0;
+    int afterSteps = 0;
+    bool hasDeal() const override { return round.peek().has_value(); }
+    void move(qint64 ms) {
+        holdVerdict(ms, [this] { ++cleared; }, [this] { ++afterSteps; });
+    }
+
+protected:
+    void dealRound() override {
+        dealOrFail(round, dealer);
+        deal = round.peek().value_or(QStringList{});
+    }
 };
 
 class GameRoundTest : public RoundFixture {
@@ -315,4 +338,64 @@ TEST_F(GameRoundTest, CloseStopsTheClockAndLeavesTheRoundUnsettled) {
     EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_EQ(reportsSent(), 0);
     EXPECT_FALSE(scores->summaryFor("three_roots"));
+}
+
+TEST_F(GameRoundTest, ADealThatFailsLeavesTheErrorStateWithItsReasonAndAVerdictHoldsUntilItsStep) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    const struct {
+        const char* name;
+        std::function<QStringList()> dealer;
+        RoundPhase phase;
+        QString failure;
+    } cases[] = {
+        {"a dry engine", [] () -> QStringList { throw GameStateError(QStringLiteral("DryEngine.generate: no roots")); }, RoundPhase::error,
+         QStringLiteral("DryEngine.generate: no roots")},
+        {"any other failure", [] () -> QStringList { throw std::runtime_error("broken table"); }, RoundPhase::error,
+         QStringLiteral("broken table")},
+        {"a deal", [] { return QStringList{QStringLiteral("كتب"), QStringLiteral("علم"), QStringLiteral("رحم")}; }, RoundPhase::playing,
+         QString()},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = std::make_shared<DealtRound>(pool, scores, 60);
+        c->dealer = k.dealer;
+        c->configure(GameSetupResult{});
+        startRound(c, QStringLiteral("dealt") + QString::number(n++));
+        EXPECT_EQ(c->phase.peek(), k.phase);
+        EXPECT_EQ(c->dealFailure, k.failure);
+        EXPECT_EQ(c->hasDeal(), k.phase == RoundPhase::playing);
+        c->newRound();  // again: the same outcome, never an exception
+        EXPECT_EQ(c->phase.peek(), k.phase);
+    }
+
+    // A verdict: cleared after its time, then the step after the move while the round plays on.
+    GameSetupResult asking;
+    asking.askMeaning = true;
+    auto c = std::make_shared<DealtRound>(pool, scores, 60);
+    c->dealer = [this] { return pool->trilateralRoots().mid(0, 3); };
+    c->configure(asking);
+    startRound(c, QStringLiteral("verdicts"));
+    ASSERT_TRUE(c->isPlaying());
+    c->move(250);
+    advance(249);
+    EXPECT_EQ(c->cleared, 0);
+    advance(2);
+    EXPECT_EQ(c->cleared, 1);
+    EXPECT_EQ(c->afterSteps, 1);
+    // With a meaning question open the verdict clears, and the question's close goes on instead.
+    const QString asked = c->deal.first();
+    if (c->offerMeaningQuestion(asked)) {
+        c->move(250);
+        advance(260);
+        EXPECT_EQ(c->cleared, 2);
+        EXPECT_EQ(c->afterSteps, 1);
+        c->cancelMeaningQuestion();
+    }
+    // After the round's end the verdict never fires.
+    c->move(250);
+    c->endRoundEarly();
+    pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
+    advance(300);
+    EXPECT_EQ(c->afterSteps, 1);
 }

@@ -142,7 +142,10 @@ TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRec
     EXPECT_EQ(view->cardFace()->shownText(), QStringLiteral("أصبت في 6 من 7 جذور"));
     EXPECT_EQ(boxes->quranBox()->state(), SortBoxState::inert);
     shot("quranic_end_sheet");
-    // "إنهاء" closes the sheet and stays in the game.
+    // The pictures' widths lay the sheet out again (a fresh one): "إنهاء" closes it and stays in
+    // the game.
+    sheet = qobject_cast<GameResultSheet*>(view->openEndSheet());
+    ASSERT_TRUE(sheet);
     QTest::mouseClick(sheet->secondaryButton(), Qt::LeftButton);
     navtest::settle();
     EXPECT_FALSE(view->openEndSheet());

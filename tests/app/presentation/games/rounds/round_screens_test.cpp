@@ -264,7 +264,10 @@ TEST_F(RoundScreensTest, TheWordWheelTracesByPointerToItsOwnEndSheet) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sectionTitles().first(), QStringLiteral("جذور اكتشفتها (1)"));
     shot("wheel_end_sheet");
-    closeAppSheet(sheet);
+    // The pictures' widths turn the sheet into a dialog and back: it opens again, laid out anew.
+    EXPECT_EQ(view->endSheetsShown(), 1);
+    ASSERT_TRUE(qobject_cast<CircleRoundEndSheet*>(view->openEndSheet()));
+    closeAppSheet(view->openEndSheet());
     navtest::settle();
     c->openSolutions();
     c->selectSolution(c->missedSolutions().first());

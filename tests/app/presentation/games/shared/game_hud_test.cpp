@@ -217,6 +217,50 @@ TEST(GameHudTest, AMessageCrossFadesAndAnOldCardFadesOut) {
     EXPECT_FALSE(cover);
 }
 
+TEST(GameHudTest, AFoundRootPopsInAtOnceAndEarlierFindsKeepTheirChips) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    AppTheme::instance().reduceMotion = false;
+    FoundRootsStrip strip({});
+    strip.resize(360, 200);
+    strip.show();
+    auto foundChips = [&] {
+        QList<ArcadeRootChip*> out;
+        for (ArcadeRootChip* c : strip.findChildren<ArcadeRootChip*>())
+            if (c->isFound()) out << c;
+        return out;
+    };
+    strip.setRoots({QStringLiteral("كتب")}, 3);
+    ASSERT_EQ(foundChips().size(), 1);
+    ArcadeRootChip* first = foundChips().first();
+    // The pop starts with the find, from nothing, not after a wait.
+    EXPECT_EQ(first->popScale(), 0);
+    run(clock, 48);
+    EXPECT_GT(first->popScale(), 0.5);
+    run(clock, ArcadeRootChip::kPopInMs);
+    EXPECT_EQ(first->popScale(), 1);
+
+    strip.setRoots({QStringLiteral("كتب"), QStringLiteral("علم")}, 3);
+    const QList<ArcadeRootChip*> chips = foundChips();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_TRUE(chips.contains(first));  // the earlier find keeps its chip and its size
+    EXPECT_EQ(first->popScale(), 1);
+    ArcadeRootChip* second = chips.at(chips.at(0) == first ? 1 : 0);
+    EXPECT_EQ(second->root(), QStringLiteral("علم"));
+    EXPECT_EQ(second->popScale(), 0);
+    EXPECT_EQ(strip.hiddenCount(), 1);
+
+    // The line at the round's end shows the same roots without a pop.
+    strip.setRoots({QStringLiteral("كتب"), QStringLiteral("علم")}, 3, false);
+    for (ArcadeRootChip* c : foundChips()) EXPECT_EQ(c->popScale(), 1);
+
+    // Under reduce motion a new root stands at full size at once.
+    AppTheme::instance().reduceMotion = true;
+    strip.setRoots({QStringLiteral("كتب"), QStringLiteral("علم"), QStringLiteral("رحم")}, 3, false);
+    for (ArcadeRootChip* c : foundChips()) EXPECT_EQ(c->popScale(), 1);
+    AppTheme::instance().reduceMotion = false;
+}
+
 TEST(GameHudTest, FoundRootsWrapWhileTheRoundRunsAndStandInOneLineOnceItEnds) {
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);

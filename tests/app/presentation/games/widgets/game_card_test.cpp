@@ -1,6 +1,9 @@
 // The games hub's card: its score strip, its radius and a tap that opens the game.
 #include "app/presentation/games/widgets/game_card.h"
 
+#include "platform/time/clock.h"
+
+#include <QCoreApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -13,15 +16,32 @@ TEST(GameCardView, StripRadiusAndTap) {
     EXPECT_EQ(GameCard::scoreStripText(85), QStringLiteral("أفضل نتيجة: 85"));
     EXPECT_NEAR(GameCard::radiusFor({180, 220}), 0.19 * 150 + 10, 1e-9);
     EXPECT_NEAR(GameCard::radiusFor({10, 10}), 10, 1e-9);
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto run = [&](qint64 ms) {
+        for (qint64 done = 0; done < ms; done += 16) {
+            QCoreApplication::processEvents();
+            clock.advance(16);
+        }
+        QCoreApplication::processEvents();
+    };
     int taps = 0;
     GameCard card(*findGame("anagram"), 40, [&] { ++taps; });
     card.resize(180, 220);
     card.show();
     QTest::mousePress(&card, Qt::LeftButton);
     EXPECT_TRUE(card.isPressed());
+    // It shrinks to 95 % over 140 ms, and grows back on release.
+    run(64);
+    EXPECT_LT(card.shownScale(), 1);
+    EXPECT_GT(card.shownScale(), 0.95);
+    run(160);
+    EXPECT_DOUBLE_EQ(card.shownScale(), 0.95);
     QTest::mouseRelease(&card, Qt::LeftButton);
     EXPECT_FALSE(card.isPressed());
     EXPECT_EQ(taps, 1);
+    run(200);
+    EXPECT_DOUBLE_EQ(card.shownScale(), 1);
     QTest::keyClick(&card, Qt::Key_Return);
     EXPECT_EQ(taps, 2);
     EXPECT_FALSE(card.grab().isNull());
