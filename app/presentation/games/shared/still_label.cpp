@@ -26,6 +26,7 @@ void StillLabel::paintEvent(QPaintEvent* e) {
         still_.fill(Qt::transparent);
         // The plain-text path of QLabel: the style's item text in the contents, with the margin.
         QPainter sp(&still_);
+        sp.setFont(font());
         const QRect box = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
         const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
         style()->drawItemText(&sp, box, flags, palette(), isEnabled(), text(), foregroundRole());
