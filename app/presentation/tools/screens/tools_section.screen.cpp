@@ -10,11 +10,14 @@
 #include "app/presentation/games/settings/games_settings_sheet.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/main/widgets/coming_tab.widget.h"
+#include "app/presentation/prayer/controllers/prayer.controller.h"
+#include "app/presentation/prayer/prayer.screen.h"
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "app/presentation/tools/widgets/games_view.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
+#include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
 #include <QLabel>
@@ -96,7 +99,8 @@ MuslimToolsBody::MuslimToolsBody(double topInset, QWidget* parent) : QWidget(par
 }
 
 QWidget* MuslimToolsBody::makeContent(double topInset, QWidget* parent) {
-    Q_UNUSED(topInset);
+    // The prayer controller comes with the shell's binding; a host without it keeps the notice.
+    if (platform::Registry::instance().isRegistered<PrayerController>()) return new PrayerView(topInset, parent);
     return comingPage(QStringLiteral("أدوات المسلم"), QStringLiteral("أوقات الصلاة والقبلة لم تُضَف إلى التطبيق بعد."), parent);
 }
 

@@ -111,8 +111,7 @@ class MuslimToolsBody : public QWidget {
 public:
     explicit MuslimToolsBody(double topInset, QWidget* parent = nullptr);
     QWidget* content() const { return content_; }
-    // The view of the prayer tools with that top inset: this is where the prayer tools' view
-    // is placed once it is part of the app.
+    // The prayer view with that top inset, or a notice where no prayer controller is registered.
     static QWidget* makeContent(double topInset, QWidget* parent);
 
 protected:

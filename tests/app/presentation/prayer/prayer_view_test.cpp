@@ -7,6 +7,7 @@
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_options.sheet.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "app/presentation/tools/screens/tools_section.screen.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "tests/support/shots.h"
 
@@ -41,6 +42,16 @@ TEST(PrayerViewLayoutTest, OneOrTwoColumnsByWidthAndHeight) {
     for (const Case c : {Case{800, 900, false}, Case{800, 600, true}, Case{840, 2000, true}, Case{719, 500, false},
                          Case{720, 719, true}, Case{720, 720, false}, Case{420, 860, false}, Case{1280, 800, true}})
         EXPECT_EQ(PrayerView::twoColumns(c.w, c.h), c.two) << c.w << "x" << c.h;
+}
+
+TEST_F(PrayerViewTest, TheMuslimToolsSectionHostsTheViewOnceTheControllerIsThere) {
+    serveDay(meccaDay());
+    controller(false);
+    MuslimToolsBody body(0);
+    body.resize(420, 860);
+    auto* view = body.findChild<PrayerView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return view->dayState() == "card"; }));
 }
 
 TEST_F(PrayerViewTest, SkeletonThenErrorThenARetryShowsTheCard) {
