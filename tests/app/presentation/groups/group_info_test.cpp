@@ -245,7 +245,8 @@ TEST_F(GroupInfoTest, DeletingOnTheScreenClosesItOnlyWhenTheServiceAgrees) {
     ASSERT_TRUE(confirm);
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("DELETE", "/v2/groups/40") == 1; }));
-    navtest::settle();
+    // The service has the request; its refusal reaches the screen a moment later.
+    ASSERT_TRUE(FakeService::waitUntil([&] { return nav->nav().currentSnackBar() != nullptr; }));
     EXPECT_FALSE(snackMessages().isEmpty());
     EXPECT_TRUE(nav->findChild<QAbstractButton*>(QStringLiteral("confirmDeleteGroup")));  // the sheet stays
     service.on("DELETE", "/v2/groups/40", [](const FakeRequest&) { return FakeResponse::empty(204); });
