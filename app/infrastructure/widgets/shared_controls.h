@@ -155,7 +155,7 @@ template <typename C>
 class OwnedController {
 public:
     explicit OwnedController(std::function<std::shared_ptr<C>()> create)
-        : tag_(QString::number(quintptr(this))), create_(std::move(create)) {}
+        : tag_(nextTag()), create_(std::move(create)) {}
     ~OwnedController() {
         if (made_) platform::Registry::instance().remove<C>(tag_, /*force=*/true);
     }
@@ -174,6 +174,13 @@ public:
     const QString& tag() const { return tag_; }
 
 private:
+    // A counter, not the owner's address: a pane made where a deleted one stood would otherwise
+    // take its tag, and with it whatever was still registered under that tag.
+    static QString nextTag() {
+        static quint64 made = 0;
+        return QStringLiteral("owned-%1").arg(++made);
+    }
+
     QString tag_;
     std::function<std::shared_ptr<C>()> create_;
     bool made_ = false;
