@@ -230,6 +230,7 @@ void AdhkarScreen::rebuild() {
     QWidget* next = mode_ == 1 ? buildBrowser() : buildNarrow();
     if (content_) {
         layout()->removeWidget(content_);
+        content_->hide();
         content_->deleteLater();
     }
     content_ = next;

@@ -581,7 +581,11 @@ void HijriCalendarScreen::rebuild(bool animate) {
     const double available = width();
     const double height = std::max(0, this->height() - page_->header()->sizeHint().height());
     sideBySide_ = available >= kSideBySideFrom && available > height;
-    const bool hadFocus = focusWidget() && isAncestorOf(focusWidget());
+    // Focus that sat on a day or a navigator control comes back to its new counterpart.
+    QWidget* had = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : nullptr;
+    const int focusedCell = int(cells_.indexOf(static_cast<PrayerTapTarget*>(had)));
+    const int focusedControl = had == nullptr ? -1 : had == previous_ ? 0 : had == next_ ? 1 : had == title_ ? 2 : -1;
+    const bool hadFocus = had != nullptr;
     auto* body = new QWidget;
     if (sideBySide_) {
         const HijriGridMetrics metrics = HijriGridMetrics::fit(height - kChromeHeight, std::min(available - kDetailsReserve, kCalendarMaxWidth));
@@ -640,7 +644,12 @@ void HijriCalendarScreen::rebuild(bool animate) {
         l->addWidget(scroll);
     }
     page_->setBody(body);
-    if (hadFocus || !focusWidget()) setFocus(Qt::OtherFocusReason);
+    QWidget* refocus = this;
+    if (focusedCell >= 0 && focusedCell < cells_.size()) refocus = cells_[focusedCell];
+    else if (focusedControl == 0 && previous_->isEnabled()) refocus = previous_;
+    else if (focusedControl == 1 && next_->isEnabled()) refocus = next_;
+    else if (focusedControl == 2) refocus = title_;
+    if (hadFocus || !focusWidget()) refocus->setFocus(Qt::OtherFocusReason);
     if (animate && !AppTheme::instance().reduceMotion.peek() && calendar_) {
         // The calendar fades in and rises from 3.5 % of its height.
         fade_ = new QGraphicsOpacityEffect(calendar_);

@@ -297,8 +297,14 @@ void AdhkarBrowser::buildPanes() {
 }
 
 void AdhkarBrowser::fillMaster() {
-    qDeleteAll(chipBox_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete chipBox_->layout();
+    // The chips and rows are replaced later, not deleted at once: a tap on one of them lands here.
+    auto* chipBox = new QWidget;
+    if (chipBox_) {
+        master_->layout()->replaceWidget(chipBox_, chipBox);
+        chipBox_->hide();
+        chipBox_->deleteLater();
+    }
+    chipBox_ = chipBox;
     chips_.clear();
     auto* flow = new FlowLayout(chipBox_, kChipGap, kChipGap);
     for (int i = 0; i < sections_->size(); ++i) {
@@ -327,6 +333,10 @@ void AdhkarBrowser::fillMaster() {
         }
     }
     column->addStretch(1);
+    if (QWidget* previous = masterList_->takeWidget()) {
+        previous->hide();
+        previous->deleteLater();
+    }
     masterList_->setWidget(list);
 }
 

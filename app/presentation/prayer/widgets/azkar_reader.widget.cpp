@@ -226,6 +226,8 @@ AzkarReader::AzkarReader(AzkarCategoryPtr category, AzkarThemePtr theme, AzkarTa
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(list_);
+    // A click on a card must not hand the focus to the list around it.
+    list_->setFocusPolicy(Qt::NoFocus);
     list_->setSpacing(kItemGap);
     list_->setEndSpacing(12, 24);
     list_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));

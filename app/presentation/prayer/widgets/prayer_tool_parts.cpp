@@ -80,7 +80,9 @@ PrayerToolPage::PrayerToolPage(QString title, QColor accent, QWidget* trailing, 
 
 void PrayerToolPage::setBody(QWidget* body) {
     if (body_) {
+        // Deleted later: the old body may be running the event that replaced it.
         layout_->removeWidget(body_);
+        body_->hide();
         body_->deleteLater();
     }
     body_ = body;
