@@ -19,7 +19,6 @@
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QTest>
 
 #include <cstdio>
 #include <vector>
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
     app::HijriCalendarScreen calendar;
     calendar.resize(size);
     calendar.show();
-    QTest::qWaitForWindowExposed(&calendar);
+    QCoreApplication::processEvents();
     QWidget plain;
     auto* grid = new QGridLayout(&plain);
     QList<QLabel*> labels;
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
     }
     plain.resize(size);
     plain.show();
-    QTest::qWaitForWindowExposed(&plain);
+    QCoreApplication::processEvents();
     std::vector<double> monthMs, labelsMs;
     for (int i = 0; i < runs; ++i) {
         const int delta = (i / 12) % 2 ? -1 : 1;  // stays well inside the table

@@ -152,6 +152,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
+        // The layouts around do not ask for the height of a width: the grid fixes its own.
+        const int h = heightForWidth(width());
+        if (height() != h) setFixedHeight(h);
         const double cw = cellWidth(width());
         const int ch = int(cw / kCardAspect);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -167,10 +170,17 @@ private:
     QList<QWidget*> cards_;
 };
 
-// A list column kept to 600 on wider windows.
+// A list column kept to 600 on wider windows, from the top.
 QWidget* cappedList(QWidget* column) {
     auto* area = plainScroll();
-    area->setWidget(new WidthLimiter(column, kContentWidth));
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    column->setMaximumWidth(int(kContentWidth));
+    row->addStretch(0);
+    row->addWidget(column, 1, Qt::AlignTop);
+    row->addStretch(0);
+    area->setWidget(holder);
     return area;
 }
 

@@ -105,6 +105,7 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -181,7 +182,8 @@ double PrayerTimerScreen::customRowWidth(double available) {
 
 void PrayerTimerScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    customRow_->setFixedWidth(int(customRowWidth(width())));
+    // Within the body's padding, so that the page never scrolls sideways.
+    customRow_->setFixedWidth(int(std::min(customRowWidth(width()), double(width() - 2 * kBodyPadding))));
 }
 
 double PrayerTimerScreen::progress() const { return total_ != 0 ? double(remaining_) / double(total_) : 0.0; }

@@ -261,7 +261,6 @@ void QiblaScreen::rebuild() {
     degrees->setObjectName(QStringLiteral("qiblaDegrees"));
     const QString name = controller_ ? controller_->location.peek().name : QString();
     auto* from = new ToolText(QStringLiteral("اتجاه القبلة من ") + name, kFromSize, 500, &ToolText::muted);
-    from->setWordWrap(true);
     auto* chip = new GuidanceChip(*bearing);
     const Qt::Alignment align = layout_.row ? Qt::AlignLeading : Qt::AlignHCenter;
     degrees->setAlignment(align);

@@ -27,6 +27,7 @@ namespace {
 // The card.
 constexpr double kCardRadius = 16;
 constexpr int kCardPadding = 16;
+constexpr int kRowGap = 10;
 constexpr double kTintAlpha = 0.05;
 constexpr double kCompleteBorderAlpha = 0.45;
 constexpr double kShadowAlpha = 0.22;
@@ -123,18 +124,13 @@ public:
     AzkarCard(AzkarReader* reader, int index, const Dhikr& dhikr, QColor themeColor, bool counted, QWidget* parent)
         : QWidget(parent), reader_(reader), index_(index), themeColor_(themeColor), counted_(counted) {
         setObjectName(QStringLiteral("azkarCard%1").arg(index));
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-        l->setSpacing(10);
-        text_ = new QLabel(htmlText(dhikr.text));
+        text_ = new QLabel(htmlText(dhikr.text), this);
         text_->setTextFormat(Qt::RichText);
         text_->setWordWrap(true);
         text_->setFont(toolFont(this, kTextSize, 400));
         text_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->addWidget(text_);
         if (counted_) {
             row_ = new ProgressRow(themeColor_, this);
-            l->addWidget(row_);
             setCursor(Qt::PointingHandCursor);
         }
         setAccessibleName(dhikr.text.left(80));
@@ -151,6 +147,20 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The list's rows do not ask a width for their height: the card sets its own, so that
+        // the whole text shows.
+        const int inner = width() - 2 * kCardPadding;
+        const int text = std::max(0, text_->heightForWidth(inner));
+        text_->setGeometry(kCardPadding, kCardPadding, inner, text);
+        if (row_) row_->setGeometry(kCardPadding, kCardPadding + text + kRowGap, inner, kProgressRowHeight);
+        const int total = 2 * kCardPadding + text + (row_ ? kRowGap + kProgressRowHeight : 0);
+        if (total == height()) return;
+        setFixedHeight(total);
+        // The row around the card (its width limiter) takes the same height.
+        if (QWidget* row = parentWidget()) row->setFixedHeight(total);
+    }
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
         const bool complete = counted_ && reader_->isComplete(index_);

@@ -68,8 +68,9 @@ void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alig
 // ---- PrayerToolPage ------------------------------------------------------------------------------
 
 PrayerToolPage::PrayerToolPage(QString title, QColor accent, QWidget* trailing, QWidget* parent)
-    : QWidget(parent), header_(new PrayerSubHeader(std::move(title), accent, trailing, this)) {
+    : QWidget(parent) {
     setLayoutDirection(Qt::RightToLeft);
+    header_ = new PrayerSubHeader(std::move(title), accent, trailing, this);
     setAttribute(Qt::WA_OpaquePaintEvent);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);

@@ -312,6 +312,9 @@ TEST_F(PrayerToolsTest, TasbihFreeCountsAndRoundsSurviveARestartOnAKeyValueFile)
     again->_reset();
     EXPECT_EQ(r.find<StorageProvider>()->getString("tasbih_count"), "0");
     EXPECT_EQ(r.find<StorageProvider>()->getString("tasbih_rounds"), "0");
+    // Written out before the folder goes.
+    platform::storage::KeyValueContainer::flushAll();
+    platform::storage::KeyValueContainer::closeAllForTests();
 }
 
 TEST_F(PrayerToolsTest, TasbihPresetCountsDownToADoneStateThatIgnoresTaps) {
