@@ -98,7 +98,7 @@ protected:
         p.setFont(countFont);
         p.setPen(theme_->color);
         p.drawText(QRectF(inner.left(), inner.bottom() - countHeight, inner.width(), countHeight), start | Qt::AlignVCenter,
-                   QString::number(theme_->categories.size()) + QStringLiteral(" مجموعات"));
+                   readingOrder(this, QString::number(theme_->categories.size()) + QStringLiteral(" مجموعات")));
         // The title: two lines at most, cut with an ellipsis.
         const QFont titleFont = toolFont(this, kCardTitleSize, 700);
         p.setFont(titleFont);

@@ -185,7 +185,7 @@ protected:
         p.setFont(lineFont);
         p.setPen(t.appColors.textMuted);
         p.drawText(QRectF(r.left(), y, r.width(), lh), Qt::AlignCenter,
-                   QFontMetricsF(lineFont).elidedText(line_, Qt::ElideRight, r.width() - 8));
+                   readingOrder(this, QFontMetricsF(lineFont).elidedText(line_, Qt::ElideRight, r.width() - 8)));
         y += lh + 6;
         if (pill_) {
             const QString text = QStringLiteral("العودة إلى اليوم");
@@ -448,8 +448,13 @@ QWidget* HijriCalendarScreen::buildNavigator(bool reserveTodayPill) {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    auto* prev = new ChevronButton(QStringLiteral("chevron-left"), QStringLiteral("الشهر السابق"), [this] { changeMonth(-1); });
-    auto* next = new ChevronButton(QStringLiteral("chevron-right"), QStringLiteral("الشهر التالي"), [this] { changeMonth(1); });
+    // The left chevron for the previous month and the right one for the next, mirrored in right
+    // to left so that each points outwards from its edge.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto* prev = new ChevronButton(rtl ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"), QStringLiteral("الشهر السابق"),
+                                   [this] { changeMonth(-1); });
+    auto* next = new ChevronButton(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), QStringLiteral("الشهر التالي"),
+                                   [this] { changeMonth(1); });
     prev->setEnabled(canChange(-1));
     next->setEnabled(canChange(1));
     previous_ = prev;

@@ -110,7 +110,7 @@ void AzkarThemeHeading::paintEvent(QPaintEvent*) {
     p.setFont(count);
     p.setPen(countInThemeColor_ ? theme_->color : t.appColors.textMuted);
     p.drawText(QRectF(text.left(), top + th, text.width(), ch), align | Qt::AlignVCenter,
-               QString::number(theme_->categories.size()) + QStringLiteral(" موضوع"));
+               readingOrder(this, QString::number(theme_->categories.size()) + QStringLiteral(" موضوع")));
 }
 
 // ---- AzkarCategoryRow ----------------------------------------------------------------------------
@@ -168,7 +168,7 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
     const double cw = QFontMetricsF(countFont).horizontalAdvance(count) + 2;
     p.setFont(countFont);
     p.setPen(t.appColors.textMuted);
-    p.drawText(QRectF(rtl ? end : end - cw, r.top(), cw, r.height()), Qt::AlignCenter, count);
+    p.drawText(QRectF(rtl ? end : end - cw, r.top(), cw, r.height()), Qt::AlignCenter, readingOrder(this, count));
     end = rtl ? end + cw + 10 : end - cw - 10;
 
     const QFont titleFont = toolFont(this, kRowTextSize, look_.current ? 700 : 500);

@@ -46,6 +46,10 @@ QFont toolFont(const QWidget* w, double size, int weight) {
     return f;
 }
 
+QString readingOrder(const QWidget* w, const QString& text) {
+    return w->layoutDirection() == Qt::RightToLeft ? QChar(0x200F) + text : text;
+}
+
 void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alignment align) {
     const QFontMetricsF m(p.font());
     double cell = 0;

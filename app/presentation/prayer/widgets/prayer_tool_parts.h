@@ -18,6 +18,9 @@ class PrayerSubHeader;
 
 QColor withAlphaF(QColor color, double alpha);
 QFont toolFont(const QWidget* w, double size, int weight);
+// The text with a right-to-left mark in front when the widget reads right to left, so that a
+// painted text that starts with a number ("7 موضوع") keeps its reading order.
+QString readingOrder(const QWidget* w, const QString& text);
 // Digits drawn in cells of one width, so that a changing number does not jitter.
 void drawTabularText(QPainter& p, const QString& text, const QRectF& rect, Qt::Alignment align);
 

@@ -319,6 +319,10 @@ TEST_F(HijriCalendarTest, RamadanOf1446StartsOnSaturdayTheFirstOfMarch) {
         resize(1280, 800);
         EXPECT_TRUE(cal->isSideBySide());
         shot(QString("calendar-ramadan-1280-%1.png").arg(d ? "dark" : "light"));
+        // The navigator up close, to read its texts.
+        EXPECT_TRUE(testing_support::saveShot(cal->monthTitle()->parentWidget()->grab().toImage().scaled(
+                                                  cal->monthTitle()->parentWidget()->size() * 2),
+                                              QString("calendar-navigator-%1.png").arg(d ? "dark" : "light")));
     }
     AppTheme::instance().mode = ThemeMode::light;
 }
