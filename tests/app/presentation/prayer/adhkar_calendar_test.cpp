@@ -6,6 +6,7 @@
 #include "app/data/models/azkar.model.h"
 #include "app/infrastructure/deep_links/deep_link.router.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"
@@ -186,12 +187,21 @@ TEST_F(AdhkarTest, AdhkarLinksPickTheItemOnlyWithinTheCategory) {
                                         QStringLiteral("?item=1"));
     auto* link = dynamic_cast<const AdhkarLink*>(target.get());
     ASSERT_TRUE(link);
-    runTask(openAdhkarLink(link->theme, link->category, link->item));
+    ShellDeepLinkNavigator navigator;
+    runTask(navigator.open(target));
     navtest::settle();
     EXPECT_EQ(pages<AdhkarScreen>().size(), 1);
     EXPECT_EQ(pages<AzkarThemeScreen>().size(), 1);
     ASSERT_EQ(pages<AzkarCategoryScreen>().size(), 1);
     EXPECT_EQ(pages<AzkarCategoryScreen>()[0]->reader()->highlight(), 0);
+    // "item=0" is no item.
+    root->nav().popUntil("/main");
+    navtest::settle();
+    runTask(navigator.open(DeepLinkRouter::parse(QStringLiteral("tavrel://adhkar/daily/") +
+                                                 QString::fromLatin1(QUrl::toPercentEncoding(morning->title)) + QStringLiteral("?item=0"))));
+    navtest::settle();
+    ASSERT_EQ(pages<AzkarCategoryScreen>().size(), 1);
+    EXPECT_EQ(pages<AzkarCategoryScreen>()[0]->reader()->highlight(), std::nullopt);
     // Past the end: the category without an item.
     root->nav().popUntil("/main");
     navtest::settle();
