@@ -8,10 +8,12 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/ticker.h"
+#include "app/infrastructure/theme/color_math.h"
 
 #include <QConicalGradient>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -117,28 +119,43 @@ private:
     const PrayerTapTarget* target_;
 };
 
-// One preset: its text at the start and its goal with "×" at the end.
+// One preset: its text at the start and its goal with "×" at the end; its look blends over
+// 180 ms as it is selected, hovered or focused.
 class TileFace final : public QWidget {
 public:
     TileFace(const TasbihScreen* screen, const PrayerTapTarget* target, int index, QWidget* parent)
-        : QWidget(parent), screen_(screen), target_(target), index_(index) {
+        : QWidget(parent), screen_(screen), target_(target), index_(index), runner_(new platform::TweenRunner(this)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        onThemeChanged(this);
+        onThemeChanged(this, [this] { restyle(false); });
+        restyle(false);
+    }
+    void restyle(bool animate = true) {
+        const Look target = lookNow();
+        if (target == to_) return update();
+        from_ = blended();
+        to_ = target;
+        if (!animate || AppTheme::instance().reduceMotion.peek()) {
+            blend_ = 1;
+            runner_->stop();
+            return update();
+        }
+        blend_ = 0;
+        runner_->run(platform::Tween{0, 1, TasbihScreen::kPulseMs, platform::Curves::easeOut}, [this](double v) {
+            blend_ = v;
+            update();
+        });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
         const bool selected = screen_->selected() == index_;
-        const bool focused = target_->focused();
+        const Look look = blended();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        QColor fill = t.colorScheme.surface;
-        if (selected) fill = withAlphaF(kAccent, kSelectedFillAlpha);
-        else if (target_->hovered()) fill = withAlphaF(kAccent, kHoverFillAlpha);
-        p.setPen(focused ? QPen(kAccent, 2) : QPen(selected ? withAlphaF(kAccent, 0.5) : t.colorScheme.outline, 1));
-        p.setBrush(fill);
+        p.setPen(QPen(look.border, look.borderWidth));
+        p.setBrush(look.fill);
         p.drawRoundedRect(r, kTileRadius, kTileRadius);
         const TasbihScreen::Preset& preset = TasbihScreen::kPresets[size_t(index_)];
         p.setPen(selected ? kAccent : t.colorScheme.onSurface);
@@ -153,9 +170,32 @@ protected:
     }
 
 private:
+    struct Look {
+        QColor fill, border;
+        double borderWidth = 1;
+        bool operator==(const Look&) const = default;
+    };
+    Look lookNow() const {
+        const ThemeData& t = AppTheme::of(this);
+        const bool selected = screen_->selected() == index_;
+        Look l{t.colorScheme.surface, selected ? withAlphaF(kAccent, 0.5) : t.colorScheme.outline, 1};
+        if (selected) l.fill = withAlphaF(kAccent, kSelectedFillAlpha);
+        else if (target_->hovered()) l.fill = withAlphaF(kAccent, kHoverFillAlpha);
+        if (target_->focused()) l.border = kAccent, l.borderWidth = 2;
+        return l;
+    }
+    Look blended() const {
+        if (blend_ >= 1) return to_;
+        return {lerpColor(from_.fill, to_.fill, blend_), lerpColor(from_.border, to_.border, blend_),
+                from_.borderWidth + (to_.borderWidth - from_.borderWidth) * blend_};
+    }
+
     const TasbihScreen* screen_;
     const PrayerTapTarget* target_;
     int index_;
+    platform::TweenRunner* runner_;
+    Look from_, to_;
+    double blend_ = 1;
 };
 
 // A painted child filling its target.
@@ -315,6 +355,7 @@ void TasbihScreen::rebuild() {
     layout_ = layoutFor(width(), std::max(0, height() - page_->header()->sizeHint().height()));
     built_ = width() > 0;
     tiles_.clear();
+    tileFaces_.clear();
     stats_.clear();
 
     auto* area = new QScrollArea;
@@ -371,10 +412,15 @@ void TasbihScreen::rebuild() {
         o.handlesTap = true;
         o.autofocus = false;
         o.selected = selected_ == i;
-        auto* tile = new PrayerTapTarget(o, {});
+        auto face = std::make_shared<QPointer<TileFace>>();
+        auto* tile = new PrayerTapTarget(o, [face](bool, bool) {
+            if (*face) (*face)->restyle();
+        });
         tile->setAccessibleName(QString::fromUtf8(kPresets[size_t(i)].text));
         tile->setFixedHeight(kTileHeight);
-        fill(tile, new TileFace(this, tile, i, tile));
+        *face = new TileFace(this, tile, i, tile);
+        fill(tile, *face);
+        tileFaces_ << face->data();
         presetColumn->addWidget(tile);
         tiles_ << tile;
     }
@@ -422,8 +468,7 @@ void TasbihScreen::sync() {
     }
     for (int i = 0; i < tiles_.size(); ++i) {
         tiles_[i]->setSelected(selected_ == i);
-        tiles_[i]->update();
-        for (QWidget* w : tiles_[i]->findChildren<QWidget*>()) w->update();
+        if (i < tileFaces_.size() && tileFaces_[i]) static_cast<TileFace*>(tileFaces_[i].data())->restyle();
     }
     if (ring_) {
         ring_->update();

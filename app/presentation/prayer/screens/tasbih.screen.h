@@ -4,6 +4,7 @@
 // done state that ignores further taps and ends with a haptic pattern. The ring counts on a tap,
 // a click, Space or Enter, and pulses on each count.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -73,6 +74,7 @@ private:
     QWidget* resetButton_ = nullptr;
     PrayerTapTarget* ring_ = nullptr;
     QList<PrayerTapTarget*> tiles_;
+    QList<QPointer<QWidget>> tileFaces_;
     QList<QWidget*> stats_;
     Layout layout_;
     bool built_ = false;

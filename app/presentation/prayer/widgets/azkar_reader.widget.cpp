@@ -9,6 +9,8 @@
 #include "platform/views/css_color.h"
 #include "platform/views/curves.h"
 #include "platform/views/scrolling.h"
+#include "platform/views/ticker.h"
+#include "app/infrastructure/theme/color_math.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +33,7 @@ constexpr int kRowGap = 10;
 constexpr double kTintAlpha = 0.05;
 constexpr double kCompleteBorderAlpha = 0.45;
 constexpr double kShadowAlpha = 0.22;
+constexpr int kLookMs = 450;
 constexpr double kTextSize = 19;
 constexpr int kLineHeightPercent = 190;
 // The progress row.
@@ -134,7 +137,10 @@ public:
             setCursor(Qt::PointingHandCursor);
         }
         setAccessibleName(dhikr.text.left(80));
-        onThemeChanged(this, [this] { sync(); });
+        onThemeChanged(this, [this] {
+            sync();
+            restyle(false);  // a new theme shows at once
+        });
     }
     void sync() {
         const bool complete = counted_ && reader_->isComplete(index_);
@@ -143,10 +149,9 @@ public:
         const QColor text = complete ? themeColor_ : AppTheme::of(this).colorScheme.onSurface;
         text_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(platform::cssColor(text)));
         if (row_) row_->set(reader_->progressOf(index_), reader_->category()->items[index_].count, complete);
-        update();
+        restyle();
     }
 
-protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         // The list's rows do not ask a width for their height: the card sets its own, so that
@@ -161,31 +166,67 @@ protected:
         // The row around the card (its width limiter) takes the same height.
         if (QWidget* row = parentWidget()) row->setFixedHeight(total);
     }
-    void paintEvent(QPaintEvent*) override {
+    // What the card looks like in its present state; changes blend over 450 ms.
+    struct Look {
+        QColor fill, border;
+        double borderWidth = 1, shadow = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look lookNow() const {
         const ThemeData& t = AppTheme::of(this);
         const bool complete = counted_ && reader_->isComplete(index_);
         const bool highlighted = reader_->highlight() == index_;
         const bool focused = counted_ && hasFocus();
+        Look l{complete || highlighted ? withAlphaF(themeColor_, kTintAlpha) : t.colorScheme.surface, t.colorScheme.outline, 1,
+               highlighted ? 1.0 : 0.0};
+        if (highlighted || focused) l.border = themeColor_, l.borderWidth = 2;
+        else if (complete) l.border = withAlphaF(themeColor_, kCompleteBorderAlpha);
+        return l;
+    }
+    Look blended() const {
+        if (blend_ >= 1) return to_;
+        return {lerpColor(from_.fill, to_.fill, blend_), lerpColor(from_.border, to_.border, blend_),
+                from_.borderWidth + (to_.borderWidth - from_.borderWidth) * blend_, from_.shadow + (to_.shadow - from_.shadow) * blend_};
+    }
+    void restyle(bool animate = true) {
+        const Look target = lookNow();
+        if (target == to_ && started_) return update();
+        if (!started_) animate = false;  // the first look shows at once
+        from_ = started_ ? blended() : target;
+        to_ = target;
+        started_ = true;
+        if (!animate || AppTheme::instance().reduceMotion.peek()) {
+            blend_ = 1;
+            runner_->stop();
+            return update();
+        }
+        blend_ = 0;
+        runner_->run(platform::Tween{0, 1, kLookMs, platform::Curves::easeOut}, [this](double v) {
+            blend_ = v;
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeData& t = AppTheme::of(this);
+        const Look look = blended();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
-        if (highlighted) {
+        if (look.shadow > 0) {
             for (int i = 3; i >= 1; --i) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(withAlphaF(themeColor_, kShadowAlpha / (i + 1)));
+                p.setBrush(withAlphaF(themeColor_, kShadowAlpha * look.shadow / (i + 1)));
                 p.drawRoundedRect(r.adjusted(-i, -i + 1, i, i + 1), kCardRadius + i, kCardRadius + i);
             }
         }
-        const QColor fill = complete || highlighted ? withAlphaF(themeColor_, kTintAlpha) : t.colorScheme.surface;
-        QPen border(t.colorScheme.outline, 1);
-        if (highlighted || focused) border = QPen(themeColor_, 2);
-        else if (complete) border = QPen(withAlphaF(themeColor_, kCompleteBorderAlpha), 1);
         // The tint lies on the surface, so the page never shows through it.
         p.setPen(Qt::NoPen);
         p.setBrush(t.colorScheme.surface);
         p.drawRoundedRect(r, kCardRadius, kCardRadius);
-        p.setPen(border);
-        p.setBrush(fill);
+        p.setPen(QPen(look.border, look.borderWidth));
+        p.setBrush(look.fill);
         p.drawRoundedRect(r, kCardRadius, kCardRadius);
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
@@ -201,15 +242,19 @@ protected:
         QWidget::keyPressEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override {
-        update();
+        restyle();
         QWidget::focusInEvent(e);
     }
     void focusOutEvent(QFocusEvent* e) override {
-        update();
+        restyle();
         QWidget::focusOutEvent(e);
     }
 
 private:
+    platform::TweenRunner* runner_ = new platform::TweenRunner(this);
+    Look from_, to_;
+    double blend_ = 1;
+    bool started_ = false;
     AzkarReader* reader_;
     int index_;
     QColor themeColor_;
@@ -254,7 +299,7 @@ AzkarReader::AzkarReader(AzkarCategoryPtr category, AzkarThemePtr theme, AzkarTa
         highlightTimer_ = platform::Clock::current().singleShot(kHighlightMs, this, [this] {
             highlightTimer_ = 0;
             highlight_.reset();
-            for (QWidget* c : cards_) c->update();
+            for (QWidget* c : cards_) static_cast<AzkarCard*>(c)->restyle();
         });
     }
 }
