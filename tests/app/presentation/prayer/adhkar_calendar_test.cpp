@@ -441,3 +441,34 @@ TEST_F(HijriCalendarTest, TheMonthsPastEitherEndOfTheTableAreNotOffered) {
     EXPECT_TRUE(first->changeMonth(1));
     EXPECT_EQ(first->month(), 2);
 }
+
+// A keyboard user: Tab to a theme card, Enter; Tab to a category, Enter; the first item has the
+// focus and Space counts it; Escape goes back.
+TEST_F(AdhkarTest, AKeyboardUserReachesAndCountsAnItem) {
+    openAdhkar();
+    navtest::settle();
+    AdhkarScreen* home = root->findChild<AdhkarScreen*>();
+    ASSERT_TRUE(home);
+    QWidget* card = home->themeCards().value(0);
+    ASSERT_TRUE(card);
+    // Tab until the first theme card has the focus.
+    home->activateWindow();
+    home->setFocus();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != card; ++i) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : home, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    QTest::keyClick(card, Qt::Key_Return);
+    navtest::settle();
+    AzkarThemeScreen* themePage = root->findChild<AzkarThemeScreen*>();
+    ASSERT_TRUE(themePage);
+    QWidget* row = themePage->rows().value(0);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != row; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : themePage, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    QTest::keyClick(row, Qt::Key_Space);
+    navtest::settle();
+    AzkarCategoryScreen* category = root->findChild<AzkarCategoryScreen*>();
+    ASSERT_TRUE(category);
+    ASSERT_EQ(QApplication::focusWidget(), category->reader()->card(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(category->reader()->progressOf(0), 1);
+}

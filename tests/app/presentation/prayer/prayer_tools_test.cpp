@@ -8,6 +8,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/presentation/prayer/prayer.screen.h"
+#include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/prayer_timer.screen.h"
 #include "app/presentation/prayer/screens/qibla.screen.h"
 #include "app/presentation/prayer/screens/tasbih.screen.h"
@@ -440,6 +441,11 @@ TEST_F(PrayerToolsTest, MiniCardShrinksWhileHeldAndOpensItsToolOnRelease) {
     }
     EXPECT_TRUE(root->findChild<TasbihScreen*>());
     EXPECT_TRUE(root->findChild<QiblaScreen*>());
+    // From the keyboard: Enter on a focused card opens its tool.
+    actions.cards()[0]->setFocus();
+    QTest::keyClick(actions.cards()[0], Qt::Key_Return);
+    navtest::settle();
+    EXPECT_TRUE(root->findChild<AdhkarScreen*>());
     actions.cards()[6]->tool().open();
     EXPECT_TRUE(snackMessages().contains(QString::fromUtf8("هذه الصفحة لم تُضَف إلى التطبيق بعد")));
 }
