@@ -3,6 +3,7 @@
 //   tavrel_build_data seeds <quran-dir> <roots-lexicon.tsv> <roots.json> <asma-horof.json>
 //   tavrel_build_data lexicon <lexicon-dir> <roots.json> <roots-out.json> <non-quranic.json> <definitions.json>
 //   tavrel_build_data timings <reciter.json> <reciter-id> <out.json>
+//   tavrel_build_data azkar <azkar.json> <out.json>
 
 #include "tools/build_data/builders.h"
 #include "tools/build_data/lexicon.h"
@@ -26,8 +27,10 @@ int main(int argc, char** argv) {
       tools::buildLexicon(args[2], args[3], {args[4], args[5], args[6]});
     } else if (command == QLatin1String("timings") && args.size() == 5) {
       tools::buildTimings(args[2], args[3].toInt(), args[4]);
+    } else if (command == QLatin1String("azkar") && args.size() == 4) {
+      tools::buildAzkar(args[2], args[3]);
     } else {
-      std::fprintf(stderr, "usage: tavrel_build_data quran|seeds|lexicon|timings ...\n");
+      std::fprintf(stderr, "usage: tavrel_build_data quran|seeds|lexicon|timings|azkar ...\n");
       return 2;
     }
   } catch (const std::exception& e) {

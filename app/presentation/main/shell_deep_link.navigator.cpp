@@ -12,6 +12,7 @@
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/practice_hub.controller.h"
+#include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
@@ -69,6 +70,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     // A group opens its information, or the user's groups when it is not among them.
     if (auto* group = dynamic_cast<const GroupLink*>(t)) {
         auto opening = openGroupLink(group->groupId);
+        co_await std::move(opening);
+        co_return;
+    }
+    // The adhkar open over whatever is shown, at the theme, category and item the link names.
+    if (auto* adhkar = dynamic_cast<const AdhkarLink*>(t)) {
+        auto opening = openAdhkarLink(adhkar->theme, adhkar->category, adhkar->item);
         co_await std::move(opening);
         co_return;
     }

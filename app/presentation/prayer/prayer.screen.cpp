@@ -1,5 +1,7 @@
 #include "app/presentation/prayer/prayer.screen.h"
 
+#include "app/presentation/prayer/widgets/prayer_quick_actions.h"
+
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -177,6 +179,7 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
     quickActions_ = new QWidget(body);
     quickActions_->setObjectName(QStringLiteral("prayer.quickActions"));
     quickBox_ = quickActions_;
+    _buildQuickActions();
     auto* limiter = new WidthLimiter(body, kOneColumnMaxWidth, content_);
     limiter->setObjectName(QStringLiteral("prayer.limiter"));
     column->addWidget(limiter);
@@ -194,6 +197,12 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
 }
 
 PrayerView::~PrayerView() = default;
+
+void PrayerView::_buildQuickActions() {
+    auto* l = new QVBoxLayout(quickActions_);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new PrayerQuickActions);
+}
 
 bool PrayerView::twoColumns(double width, double height) {
     return width >= kTwoColumnWidth || (width >= kWideLandscapeWidth && width > height);

@@ -38,7 +38,7 @@ public:
     PrayerDayCard* dayCard() const { return card_; }
     PullToRefresh* pullToRefresh() const { return pull_; }
     QScrollArea* scrollArea() const { return area_; }
-    // The region the prayer quick actions fill (empty until they exist).
+    // The region the prayer quick actions fill.
     QWidget* quickActions() const { return quickActions_; }
 
     // Opens the options sheet; the adhan preview stops when it closes, however it closes.
@@ -51,6 +51,8 @@ protected:
 private:
     QWidget* buildHeader();
     QWidget* buildError();
+    // The tool cards in the quick-actions region.
+    void _buildQuickActions();
     void syncDay();
     void relayout();
 
