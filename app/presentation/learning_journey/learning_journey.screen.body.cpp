@@ -2,6 +2,7 @@
 #include "app/presentation/learning_journey/learning_journey.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -11,6 +12,8 @@
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
 
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,7 +25,6 @@ namespace {
 constexpr int kCardGap = 12;
 constexpr int kGroupLabelGap = 10;
 constexpr int kDomainGap = 10;
-constexpr int kGroupsBottom = 24;
 constexpr QRgb kDomainAccent = 0xFFFF8D28;
 // The bottom controls
 constexpr int kControlsPadH = 24;
@@ -31,6 +33,28 @@ constexpr int kControlsPadBottom = 16;
 constexpr int kControlsGap = 8;
 // The pager pill
 constexpr int kPagerGap = 24;
+// The fade under the pager: cards scroll beneath it, so the pill and the day's count stand on
+// the screen's own colour instead of on the cards' text.
+constexpr double kScrimTopAlpha = 0.0;
+constexpr double kScrimMidStop = 0.45;
+constexpr double kScrimMidAlpha = 0.85;
+constexpr double kScrimBottomAlpha = 0.96;
+
+class ControlsScrim final : public QWidget {
+public:
+    ControlsScrim() { onThemeChanged(this); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor base = AppTheme::of(this).scaffoldBackground;
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, withAlpha(base, kScrimTopAlpha));
+        g.setColorAt(kScrimMidStop, withAlpha(base, kScrimMidAlpha));
+        g.setColorAt(1, withAlpha(base, kScrimBottomAlpha));
+        QPainter p(this);
+        p.fillRect(rect(), g);
+    }
+};
 
 QScrollArea* scrollOf(QWidget* inner) {
     auto* scroll = new QScrollArea;
@@ -171,20 +195,22 @@ QWidget* LearningJourneyScreen::buildChunk() {
     else
         for (QWidget* card : cards) col->addWidget(centred(card, width));
     col->addStretch(1);
-    const int bottom = c->type == LearningJourneyType::groups && l.columns == 1 ? kGroupsBottom : int(gap);
-    col->setContentsMargins(0, 0, 0, bottom);
+    // Every list ends above the floating controls, one-column groups too: a shorter end left the
+    // last card's verse under the pager pill.
+    col->setContentsMargins(0, 0, 0, int(gap));
     return scrollOf(inner);
 }
 
 QWidget* LearningJourneyScreen::buildBottomControls() {
     LearningJourneyController* c = controller_.get();
     const ThemeData& t = AppTheme::of(this);
-    auto* box = new QWidget;
+    const bool single = c->type == LearningJourneyType::single && !c->reviewMode.peek();
+    // The deck keeps its cards above the controls; pairs, groups and differences scroll under them.
+    QWidget* box = single ? new QWidget : new ControlsScrim;
     box->setObjectName("journeyBottomControls");
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(kControlsPadH, kControlsPadTop, kControlsPadH, kControlsPadBottom);
     col->setSpacing(0);
-    const bool single = c->type == LearningJourneyType::single && !c->reviewMode.peek();
     if (single) {
         auto* hint = new BackSwipeHint;
         hint->setShown(c->showBackSwipeHint.peek());

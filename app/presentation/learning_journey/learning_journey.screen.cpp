@@ -221,7 +221,12 @@ void LearningJourneyScreen::refreshChrome() {
 }
 
 void LearningJourneyScreen::balanceBar() {
-    const int side = std::max({close_->sizeHint().width(), barAction_->layout()->sizeHint().width(), 40});
+    // The widgets' own hints: a layout counts a button added to a shown bar as empty until the
+    // button is shown, after this runs, which squeezed the pocket map into a circle.
+    int action = 0;
+    for (int i = 0; i < barAction_->layout()->count(); ++i)
+        if (QWidget* w = barAction_->layout()->itemAt(i)->widget()) action = std::max(action, w->sizeHint().width());
+    const int side = std::max({close_->sizeHint().width(), action, 40});
     barLead_->setFixedWidth(side);
     barAction_->setFixedWidth(side);
 }

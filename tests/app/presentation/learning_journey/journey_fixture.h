@@ -85,6 +85,9 @@ protected:
         });
     }
     void TearDown() override {
+        // A chunk still loading reads the Quran text on a worker and resumes afterwards: let it
+        // end before the services it uses go with the fixture.
+        for (auto& c : made) FakeService::waitUntil([&] { return !c->isLoading.peek(); }, 5000);
         for (auto& c : made) c->onClose();
         made.clear();
         navtest::settle();

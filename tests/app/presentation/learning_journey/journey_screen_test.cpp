@@ -7,6 +7,7 @@
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
@@ -18,6 +19,8 @@
 
 #include <QLabel>
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -216,6 +219,39 @@ TEST_F(JourneyScreenTest, PairsMoveThroughThePager) {
     for (QLabel* l : screen->findChildren<QLabel*>())
         if (l->text() == "لا يوجد جذور للتعلم") missing = true;
     EXPECT_TRUE(missing);  // a pair with one root cannot be shown
+}
+
+// Cards scroll under the pager pill: at the end of the list the last card stands clear of the
+// controls, in one column and in several, for pairs and groups alike.
+TEST_F(JourneyScreenTest, TheLastCardEndsAboveTheFloatingControls) {
+    struct Case {
+        const char* type;
+        QVariantList chunks;
+        int width;
+    };
+    const Case cases[] = {
+        {"groups", {QVariantList{"كتب", "علم", "قول"}, QVariantList{"نور"}}, 480},
+        {"groups", {QVariantList{"كتب", "علم", "قول"}, QVariantList{"نور"}}, 1400},
+        {"binary", {QVariantList{"كتب", "علم"}}, 480},
+        {"binary", {QVariantList{"كتب", "علم"}}, 1280},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " " + std::to_string(k.width));
+        auto screen = open(QVariantMap{{"type", k.type}, {"chunks", k.chunks}}, {k.width, 820});
+        FakeService::waitUntil([] { return false; }, 50);
+        navtest::settle();
+        auto* scroll = screen->findChild<QScrollArea*>("journeyCardsScroll");
+        auto* controls = screen->findChild<QWidget*>("journeyBottomControls");
+        auto* pill = screen->findChild<QWidget*>("journeyPager");
+        ASSERT_TRUE(scroll && controls && pill);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        navtest::settle();
+        int lowest = 0;
+        for (JourneyStackCard* card : scroll->findChildren<JourneyStackCard*>())
+            lowest = std::max(lowest, card->mapTo(screen.get(), QPoint(0, card->height())).y());
+        ASSERT_GT(lowest, 0);
+        EXPECT_LE(lowest, pill->mapTo(screen.get(), QPoint(0, 0)).y());
+    }
 }
 
 TEST_F(JourneyScreenTest, Screenshots) {

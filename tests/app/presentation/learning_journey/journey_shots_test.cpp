@@ -9,6 +9,8 @@
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
+#include "app/presentation/learning_path/widgets/pocket_map_button.h"
+#include "app/presentation/shared/ayah_card.widget.h"
 #include "tests/support/shots.h"
 
 #include <QJsonArray>
@@ -116,8 +118,9 @@ TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
             shot(*s, "groups_1400_3col", dark);
         }
         {
-            QJsonArray items1{QJsonObject{{"word", "نُور"}, {"difference", "الضوء المنتشر * يعين على الإبصار"}, {"ayah", 1}}};
-            QJsonArray items2{QJsonObject{{"word", "ضِياء"}, {"difference", "ما كان من ذات الشيء المضيء"}, {"ayah", 2}}};
+            // Verses of the shipped text where each root occurs (24:35 and 10:5), so each card shows one.
+            QJsonArray items1{QJsonObject{{"word", "نُور"}, {"difference", "الضوء المنتشر * يعين على الإبصار"}, {"ayah", 2826}}};
+            QJsonArray items2{QJsonObject{{"word", "ضِياء"}, {"difference", "ما كان من ذات الشيء المضيء"}, {"ayah", 1369}}};
             QJsonObject group{{"Common_semantic_domain", "الإنارة والضوء"},
                               {"roots", QJsonArray{QJsonObject{{"root", "نور"}, {"items", items1}},
                                                    // spelled as the shipped data spells it
@@ -126,6 +129,7 @@ TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
                              {"differenceGroups", QVariantList{group.toVariantMap()}}},
                             {1280, 900});
             EXPECT_EQ(s->findChildren<JourneyStackCard*>().size(), 2);
+            EXPECT_EQ(s->findChildren<AyahCard*>().size(), 2) << "each root shows the verse of its example";
             shot(*s, "difference_1280", dark);
         }
         for (const char* ending : {"ordinary", "revision", "plan"}) {
@@ -136,6 +140,9 @@ TEST_F(JourneyShotsTest, EverySurfaceInBothThemes) {
             runTask(s->controller()->markEnded());
             navtest::settle();
             FakeService::waitUntil([] { return false; }, 2600);
+            // The bar is rebuilt while shown: the pocket map keeps the width of its text.
+            if (auto* pocket = s->findChild<PocketMapButton*>()) EXPECT_GE(pocket->width(), pocket->sizeHint().width()) << ending;
+            else EXPECT_STREQ(ending, "ordinary");
             shot(*s, QStringLiteral("ending_%1").arg(ending), dark);
         }
         {

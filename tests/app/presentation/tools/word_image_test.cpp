@@ -2,6 +2,7 @@
 #include "app/presentation/word_image/word_image_detail.screen.h"
 #include "app/presentation/word_image/word_image_list.screen.h"
 #include "app/presentation/word_image/widgets/word_image_photo.h"
+#include "app/presentation/tools/widgets/root_card.widget.h"
 
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QTest>
 
 namespace tools_testing {
 namespace {
@@ -293,6 +295,75 @@ TEST_F(WordImageTest, TheCardsTextsKeepTheLightColoursInTheDarkTheme) {
     }
     AppTheme::instance().mode = ThemeMode::system;
     AppTheme::instance().transitionMs = transition;
+}
+
+
+// A new learner reaches the cards from the launcher by keys while the service is down, finds the
+// list's empty line, refreshes once it is back, opens a card from the grid by keys and goes
+// through the deck with the arrows and a click.
+TEST_F(WordImageTest, ALearnerWalksFromTheLauncherToTheDeckByKeysWithTheServiceDownThenUp) {
+    for (const char* path : {"/v2/duo", "/v2/root-photo", "/v2/difference", "/v2/progress"})
+        service.on("GET", QString::fromLatin1(path), [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"message", "down"}}, 503);
+        });
+    LearningScreen& s = open(QSize(700, 900));
+    RootCard* cards = s.cards()[3];
+    cards->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cards, Qt::Key_Return);
+    navtest::settle();
+    ASSERT_EQ(top().name, "/word-image");
+    auto* shown = root->findChild<WordImageListScreen*>();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !learning->isLoadingRootPhotos.peek(); }));
+    navtest::settle();
+    EXPECT_TRUE(shown->message()->isVisible());
+    EXPECT_EQ(shown->message()->text(), "لا توجد بطاقات");
+    EXPECT_TRUE(shown->grid()->photos().isEmpty());
+
+    // The service is back: F5 refreshes the list in place.
+    SetUpHandlers();
+    photoRows = {photo("شمس", "ش م س", service.url("/img/1.png").toString()), photo("قمر", "ق م ر"),
+                 photo("شجرة", "ش ج ر")};
+    const int fetches = service.count("GET", "/v2/root-photo");
+    QTest::keyClick(shown, Qt::Key_F5);
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        return service.count("GET", "/v2/root-photo") > fetches && !learning->isLoadingRootPhotos.peek();
+    }));
+    navtest::settle();
+    ASSERT_EQ(shown->grid()->photos().size(), 3);
+    EXPECT_FALSE(shown->message()->isVisible());
+
+    // The first arrow marks the first tile; in right-to-left the next left arrow moves to the
+    // second one, and Enter opens the deck there.
+    shown->grid()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(shown->grid(), Qt::Key_Left);
+    QTest::keyClick(shown->grid(), Qt::Key_Left);
+    QTest::keyClick(shown->grid(), Qt::Key_Return);
+    navtest::settle();
+    auto* opened = root->findChild<WordImageDetailScreen*>();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->tallyText(), "البطاقة 2 من 3 · قرأت 0");
+    auto settleDeck = [&] {
+        FakeService::waitUntil([&] { return !opened->deck()->isAnimating(); }, 2000);
+        navtest::settle();
+    };
+    QTest::keyClick(opened, Qt::Key_Right);
+    settleDeck();
+    EXPECT_EQ(opened->tallyText(), "البطاقة 3 من 3 · قرأت 1");
+    // Back takes the card's answer back with it.
+    QTest::keyClick(opened, Qt::Key_Left);
+    settleDeck();
+    EXPECT_EQ(opened->tallyText(), "البطاقة 2 من 3 · قرأت 0");
+    // The next press reaches the last card; a held key's repeats do nothing there (a move would
+    // close the page).
+    QPointer<WordImageDetailScreen> alive = opened;
+    QTest::keyClick(opened, Qt::Key_Right);
+    settleDeck();
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(opened, &repeat);
+    settleDeck();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(opened->tallyText(), "البطاقة 3 من 3 · قرأت 1");
 }
 
 }  // namespace
