@@ -65,6 +65,7 @@
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/infrastructure/navigation/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/coaching/tutorial_coach.h"
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
@@ -337,7 +338,10 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 34. ChallengesRepository
     auto challengesRepository = std::make_shared<ChallengesRepository>(std::static_pointer_cast<HttpHelper>(http));
     r.put<ChallengesRepository>(challengesRepository);
-    // 35. TutorialCoach  36. SearchService
+    // 35. TutorialCoach: no state of its own; the help entries and the reader get their tours.
+    r.put<TutorialCoach>(std::make_shared<TutorialCoach>());
+    TutorialCoach::install();
+    // 36. SearchService
     r.put<SearchService>(std::make_shared<SearchService>(rootsRepository, quranRepository.get(), storage.get()));
     platform::startupStep("repositories");
     // 37. AuthService: starts the stored session's check at registration; right after it, the

@@ -1,7 +1,7 @@
 #pragma once
-// The reader's guided tour, as the reader and its view options start it. The coach marks that
-// would show its steps are not part of the app yet: a tour runner may be registered at start-up,
-// and without one both calls do nothing. Either way they act only while "/mushaf" is on top.
+// The reader's guided tour, as the reader and its view options start it. The tours feature
+// (presentation/coaching) registers the runner at start-up; without one both calls do nothing.
+// Either way they act only while "/mushaf" is on top.
 
 #include <functional>
 

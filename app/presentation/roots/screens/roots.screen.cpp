@@ -8,6 +8,8 @@
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -262,6 +264,7 @@ void RootsScreen::rebuildBar() {
         };
         so.onClear = [this] { search_->setText(QString()); };
         o.searchField = new SearchField(so);
+        markCoachTarget(o.searchField, RootKeys::searchKey);
     }
     o.menuEntries = {FloatingAppBarPopupMenuButton{QStringLiteral("chat"), QStringLiteral("المحادثة"), [] {
                          if (auto* nav = platform::Nav::tryInstance()) {

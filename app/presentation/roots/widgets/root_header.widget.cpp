@@ -3,6 +3,8 @@
 #include "app/data/models/roots/root_search_card.model.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
@@ -143,6 +145,7 @@ void RootDetailsHeader::rebuild() {
     if (!rootHeaderStats(result_).isEmpty()) {
         col->addSpacing(16);
         stats_ = new RootStatsTilesRow(result_);
+        markCoachTarget(stats_, RootCoachKeys::statisticKey);
         if (statsCapped_) stats_->setMaximumWidth(kStatsCap);
         col->addWidget(stats_, 0, statsCapped_ ? Qt::AlignHCenter : Qt::Alignment());
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The roots tab's two guided tours, started from the help entry of its menu: the home's (quick
 // search and the indexes) while no root is shown, the root page's (statistics, the verse filter
-// and the verse list) while one is. The coach marks that show their steps belong to the tours
-// feature, which registers a runner at start-up; until then the entry says the tour is coming.
+// and the verse list) while one is. The tours feature (presentation/coaching) registers the
+// runner at start-up; without one the entry says the tour is coming.
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The tools tour, started from the "المساعدة" entry of the tools tab's and the progress page's
-// menus: its heatmap, chart and group steps over the targets the tour keys name. The coach
-// marks that show the steps belong to the tours feature, which registers a runner at start-up;
-// until then the entry says the tour is coming.
+// menus: its heatmap, chart and group steps over the targets the tour keys name. The tours
+// feature (presentation/coaching) registers the runner at start-up; without one (a test that
+// installs none) the entry says the tour is coming.
 
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/presentation/progress/progress_tab_body.h"

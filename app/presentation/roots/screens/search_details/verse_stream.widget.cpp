@@ -5,6 +5,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
@@ -96,6 +98,7 @@ QWidget* makeFilterButton(RootsController* c, std::function<void()> onPress, QSt
     auto* b = new IconButton(QStringLiteral("funnel"), kButtonIcon, kButtonBox,
                              [](const ThemeData& t) { return t.colorScheme.primary; }, parent);
     b->setObjectName(QStringLiteral("stream.filter"));
+    markCoachTarget(b, RootCoachKeys::filterKey);
     b->setProperty("active", active);
     // The filled form: a tonal circle behind the funnel while filters hold data.
     if (active) b->setFill([](const ThemeData& t) { return details_style::withAlpha(t.colorScheme.primary, 0.16); });
@@ -377,6 +380,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         o.factory = [this](const QuranAyah& a, QWidget* parent) { return makeCard(a, parent); };
         o.onExpansionChanged = [this, key](bool open) { tileOpen_.insert(key, open); };
         auto* tile = new SurahTile(std::move(o));
+        if (tiles_.isEmpty()) markCoachTarget(tile->header(), RootCoachKeys::ayahsKey);  // the root's tour points at it
         tiles_ << tile;
         into->addWidget(tile);
     }

@@ -1,0 +1,166 @@
+#include "app/presentation/coaching/root_tutorial_coach.h"
+
+#include "app/infrastructure/utils/asset_path.h"
+#include "app/presentation/coaching/keys/coach_keys.h"
+#include "app/presentation/roots/widgets/roots_tour.h"
+
+#include <QLabel>
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+constexpr int kPanelGap = 10;
+constexpr int kFill = 100000;  // a picture asks for all the room its block has
+
+// A picture that fills its block, kept in proportion and centred.
+class CoachPicture : public QWidget {
+public:
+    explicit CoachPicture(const QString& file) : renderer_(file) {}
+    QSize sizeHint() const override { return {kFill, kFill}; }
+    bool isValid() const { return renderer_.isValid(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!renderer_.isValid()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QSizeF s = renderer_.defaultSize();
+        s.scale(size(), Qt::KeepAspectRatio);
+        renderer_.render(&p, QRectF(QPointF((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+    }
+
+private:
+    QSvgRenderer renderer_;
+};
+
+int screenHeight(platform::CoachMarkController& coach) {
+    auto* w = dynamic_cast<QWidget*>(&coach);
+    return w ? w->height() : 0;
+}
+
+// A titled panel: the heading, the entries in a list of a fixed share of the screen's height,
+// then (where the panel has them) the buttons, centred.
+QWidget* panel(platform::CoachMarkController& coach, const char* title, const QString& stepId, double listShare, bool buttons) {
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("coach.panel.") + stepId);
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kPanelGap);
+    column->addWidget(coachTitle(QString::fromUtf8(title)));
+    QScrollArea* list = coachScroll(coachEntries(RootCoachData::data(stepId)));
+    list->setFixedHeight(int(screenHeight(coach) * listShare));
+    column->addWidget(list);
+    if (buttons)
+        column->addWidget(coachActions(coach, FlowTutorial::nextAction(coach, stepId, {}), /*centred=*/true));
+    return w;
+}
+
+platform::CoachContent block(platform::CoachAlign align, std::function<QWidget*(platform::CoachMarkController&)> builder) {
+    platform::CoachContent c;
+    c.align = align;
+    c.inset = QMargins(RootTutorialCoach::kInset, RootTutorialCoach::kInset, RootTutorialCoach::kInset, RootTutorialCoach::kInset);
+    c.builder = std::move(builder);
+    return c;
+}
+
+QString picture(const char* name) { return assetPath(QStringLiteral("assets/images/") + QString::fromLatin1(name)); }
+
+FlowStep homeStep(QString id, QString key, const char* title, const char* text) {
+    return FlowTutorial::step(
+        [text](QVBoxLayout* c) { c->addWidget(coachText(QString::fromUtf8(text), Qt::AlignHCenter | Qt::AlignVCenter, true)); },
+        std::move(id), std::move(key), {}, QString::fromUtf8(title));
+}
+
+}  // namespace
+
+QList<CoachEntry> RootCoachData::data(const QString& stepId) {
+    auto entry = [](const char* t, const char* d, QString icon = {}) { return CoachEntry{QString::fromUtf8(t), QString::fromUtf8(d), icon}; };
+    if (stepId == QLatin1String("root_statistic"))
+        return {entry("التكرار", "عدد تكرارات الجذر في القرآن الكريم"),
+                entry("الآيات", "عدد الآيات التي ورد فيها هذا الجذر بأحد تصريفاته"),
+                entry("تصريف", "عدد تصريفات الجذر بكل أنواعها، تصريفات فعلية و اسمية"),
+                entry("اسم", "عدد التصريفات الاسمية فقط"),
+                entry("أفعال", "عدد التصريفات الفعلية فقط")};
+    if (stepId == QLatin1String("root_filter"))
+        return {entry("تحديد التصريفات", "يمكنك تحديد التصريف الذي تبحث عن آياته"),
+                entry("تصنيف متقدم للتصريفات", "يمكنك تحديد نوع التصريف إلى أدق التفاصيل"),
+                entry("تحديد المجال", "يمكنك تحديد المجال من القرآن الكريم من سور أو أجزاء"),
+                entry("تحديد سياق", "البحث ضمن سياق معنى الآيات عن طريق الذكاء الصنعي")};
+    if (stepId == QLatin1String("root_ayahs"))
+        return {entry("الجذر المتكرر", "هذه العلامة تدل على أنه في هذه السورة هناك آية تحوي تكرار للجذر مرتين أو أكثر ",
+                      assetPath(QStringLiteral("assets/icons/keyframes.svg"))),
+                entry("الإطار الملون", "و لمعرفة الآية بسهولة تمت إحاطة الآية بإطار ملون لسهولة التمييز")};
+    return {};
+}
+
+FlowTutorial& RootTutorial::tutorial() {
+    static FlowTutorial tour(
+        {homeStep(QStringLiteral("root.tour.search"), RootKeys::searchKey, "البحث السريع في القرآن",
+                  "للبحث عن أي جذر أو أحد تصريفاته في القرآن الكريم... استخدم البحث السريع للوصول إلى الآية أو الجذر الذي تريد"),
+         homeStep(QStringLiteral("root.tour.index"), RootKeys::indexKey, "الفهارس",
+                  "لرؤية كل الجذور بالترتيب الذي تريده... ادخل للفهرس ورتب الجذور بحسب السورة أو الترتيب الأبجدي والكثير من التصنيفات الأخرى")},
+        /*useSafeArea=*/false);
+    return tour;
+}
+
+QCoro::Task<> RootTutorial::startShow(QWidget* context) { return tutorial().start(context); }
+
+QList<FlowStep> RootTutorialCoach::flow() {
+    using platform::CoachAlign;
+    FlowStep statistic;
+    statistic.id = QStringLiteral("root_statistic");
+    statistic.key = RootCoachKeys::statisticKey;
+    statistic.shape = platform::CoachShape::roundedRect;
+    statistic.contents = {block(CoachAlign::bottom, [](platform::CoachMarkController& coach) {
+        return panel(coach, "إحصائيات الجذر", QStringLiteral("root_statistic"), kStatisticList, true);
+    })};
+
+    FlowStep filter;
+    filter.id = QStringLiteral("root_filter");
+    filter.key = RootCoachKeys::filterKey;
+    filter.shape = platform::CoachShape::circle;
+    filter.contents = {block(CoachAlign::top, [](platform::CoachMarkController&) -> QWidget* { return new CoachPicture(picture("filter_coaching.svg")); }),
+                       block(CoachAlign::bottom, [](platform::CoachMarkController& coach) {
+                           return panel(coach, "فلترة الآيات", QStringLiteral("root_filter"), kFilterList, true);
+                       })};
+
+    FlowStep ayahs;
+    ayahs.id = QStringLiteral("root_ayahs");
+    ayahs.key = RootCoachKeys::ayahsKey;
+    ayahs.shape = platform::CoachShape::roundedRect;
+    ayahs.contents = {block(CoachAlign::top, [](platform::CoachMarkController& coach) {
+                          return panel(coach, "آيات الجذر", QStringLiteral("root_ayahs"), kAyahsList, false);
+                      }),
+                      block(CoachAlign::bottom, [](platform::CoachMarkController& coach) -> QWidget* {
+                          auto* w = new QWidget;
+                          auto* column = new QVBoxLayout(w);
+                          column->setContentsMargins(0, 0, 0, 0);
+                          column->setSpacing(kPanelGap);
+                          column->addWidget(new CoachPicture(picture("ayah_coaching.svg")), 1);
+                          column->addWidget(coachActions(coach, FlowTutorial::nextAction(coach, QStringLiteral("root_ayahs"), {}), true));
+                          return w;
+                      })};
+    return {statistic, filter, ayahs};
+}
+
+FlowTutorial& RootTutorialCoach::tutorial() {
+    static FlowTutorial tour(flow(), /*useSafeArea=*/true);
+    return tour;
+}
+
+QCoro::Task<> RootTutorialCoach::startShow(QWidget* context) { return tutorial().start(context); }
+
+void installRootTutorials() {
+    RootsTour::runner() = [](QWidget* context, RootsTour::Kind kind) {
+        QCoro::Task<> started = kind == RootsTour::Kind::home ? RootTutorial::startShow(context) : RootTutorialCoach::startShow(context);
+        Q_UNUSED(started);
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,261 @@
+#include "platform/views/coach_marks.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+QRectF lerp(const QRectF& a, const QRectF& b, double t) {
+    auto mix = [t](double x, double y) { return x + (y - x) * t; };
+    return QRectF(QPointF(mix(a.left(), b.left()), mix(a.top(), b.top())),
+                  QPointF(mix(a.right(), b.right()), mix(a.bottom(), b.bottom())));
+}
+
+// The skip control keeps the overlay's own look whatever the app's theme says.
+constexpr char kSkipSheet[] =
+    "QPushButton { color: white; background: rgba(255,255,255,38); border: 1px solid rgba(255,255,255,90);"
+    " border-radius: 16px; padding: 6px 18px; font-weight: 600; }"
+    "QPushButton:focus { border: 2px solid white; }";
+
+}  // namespace
+
+CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkStep> steps, CoachMarkOptions options, QWidget* host)
+    : QWidget(host), steps_(std::move(steps)), options_(std::move(options)), host_(host) {
+    setObjectName(QStringLiteral("coachMarkOverlay"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    skipButton_ = new QPushButton(options_.skipLabel, this);
+    skipButton_->setObjectName(QStringLiteral("coachMarkOverlay.skip"));
+    skipButton_->setStyleSheet(QString::fromLatin1(kSkipSheet));
+    skipButton_->setCursor(Qt::PointingHandCursor);
+    connect(skipButton_, &QPushButton::clicked, this, [this] { skip(); });
+    if (host) host->installEventFilter(this);
+    hide();
+}
+
+CoachMarkOverlay::~CoachMarkOverlay() = default;
+
+void CoachMarkOverlay::start() {
+    if (!host_) return finish(false);
+    setGeometry(host_->rect());
+    QWidget::show();
+    raise();
+    showStep(0, true);
+}
+
+QString CoachMarkOverlay::currentId() const {
+    return index_ >= 0 && index_ < steps_.size() ? steps_[index_].id : QString();
+}
+
+CoachShape CoachMarkOverlay::currentShape() const {
+    return index_ >= 0 && index_ < steps_.size() ? steps_[index_].shape : CoachShape::roundedRect;
+}
+
+QList<QWidget*> CoachMarkOverlay::blocks() const {
+    QList<QWidget*> out;
+    for (const auto& b : blocks_)
+        if (b) out << b.data();
+    return out;
+}
+
+bool CoachMarkOverlay::isOnScreen(const QWidget* control, const QWidget* host) {
+    return control && host && control->isVisible() && control->window() == host->window() && !control->size().isEmpty();
+}
+
+namespace {
+
+// A control scrolled out of its list is brought into view before it is cut out.
+void revealInScroller(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto* scroll = qobject_cast<QScrollArea*>(p);
+        if (!scroll || !scroll->widget()) continue;
+        const QRect inView(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        if (!scroll->viewport()->rect().contains(inView)) scroll->ensureWidgetVisible(w, 0, 16);
+        return;
+    }
+}
+
+}  // namespace
+
+QRectF CoachMarkOverlay::measure(int index) const {
+    const CoachMarkStep& s = steps_[index];
+    if (s.target) {
+        QWidget* w = s.target();
+        if (!isOnScreen(w, host_)) return {};
+        revealInScroller(w);
+        // Through the window: the control is no child of the overlay.
+        const QPoint at = mapFrom(window(), w->mapTo(w->window(), QPoint(0, 0)));
+        return QRectF(QRect(at, w->size()));
+    }
+    return s.area ? s.area(size()) : QRectF();
+}
+
+void CoachMarkOverlay::showStep(int index, bool animate) {
+    if (finished_) return;
+    clearBlocks();
+    if (index >= steps_.size()) return finish(false);
+    const QRectF r = measure(index);
+    if (r.isEmpty()) return finish(false);  // its control is not on screen: the tour ends here
+    index_ = index;
+    target_ = r;
+    from_ = shown_.isEmpty() ? QRectF(r.center(), QSizeF(0, 0)) : shown_;
+    const bool move = animate && !options_.reduceMotion;
+    move_.run(Tween{0, 1, move ? kMoveMs : 0, Curves::easeInOutCubic}, [this](double t) {
+        shown_ = lerp(from_, target_, t);
+        update();
+    });
+    QPushButton* focus = nullptr;
+    for (const CoachContent& c : steps_[index].contents) {
+        if (!c.builder) continue;
+        QWidget* w = c.builder(*this);
+        if (!w) continue;
+        w->setParent(this);
+        blocks_ << w;
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (!focus || b->property("coachDefault").toBool()) focus = b;
+    }
+    placeBlocks();
+    for (const auto& b : blocks_)
+        if (b) b->show();
+    skipButton_->raise();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
+    update();
+    emit stepShown(index);
+}
+
+void CoachMarkOverlay::next() {
+    if (finished_) return;
+    showStep(index_ + 1, true);
+}
+
+void CoachMarkOverlay::skip() { finish(true); }
+
+void CoachMarkOverlay::finish(bool skipped) {
+    if (finished_) return;
+    finished_ = true;
+    move_.stop();
+    clearBlocks();
+    if (host_) host_->removeEventFilter(this);
+    if (skipped && options_.onSkip) options_.onSkip();
+    if (!skipped && options_.onFinish) options_.onFinish();
+    emit ended(skipped);
+    hide();
+    deleteLater();
+}
+
+void CoachMarkOverlay::clearBlocks() {
+    for (const auto& b : blocks_)
+        if (b) {
+            b->hide();
+            b->deleteLater();  // content may be ending its own click handler
+        }
+    blocks_.clear();
+}
+
+QRectF CoachMarkOverlay::cutOut(const QRectF& r, CoachShape shape) const {
+    if (r.isEmpty() && r.width() == 0 && r.height() == 0) return QRectF(r.center(), QSizeF(0, 0));
+    if (shape == CoachShape::circle) {
+        const double radius = std::max(r.width(), r.height()) / 2 + kPadding;
+        return QRectF(r.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+    }
+    return r.adjusted(-kPadding, -kPadding, kPadding, kPadding);
+}
+
+void CoachMarkOverlay::placeBlocks() {
+    const QRect safe = options_.useSafeArea ? rect().marginsRemoved(options_.safeArea) : rect();
+    const QRectF cut = cutOut(target_, currentShape());
+    int k = 0;
+    for (const CoachContent& c : index_ >= 0 ? steps_[index_].contents : QList<CoachContent>{}) {
+        if (!c.builder) continue;
+        if (k >= blocks_.size()) break;
+        QWidget* w = blocks_[k++];
+        if (!w) continue;
+        QRect band;
+        switch (c.align) {
+        case CoachAlign::top: band = QRect(QPoint(safe.left(), safe.top()), QPoint(safe.right(), int(cut.top()) - 1)); break;
+        case CoachAlign::bottom: band = QRect(QPoint(safe.left(), int(cut.bottom()) + 1), QPoint(safe.right(), safe.bottom())); break;
+        case CoachAlign::custom: band = c.customRect ? c.customRect(size(), target_) : safe; break;
+        }
+        QRect inner = band.marginsRemoved(c.inset);
+        if (inner.width() <= 0 || inner.height() <= 0) inner = QRect(inner.topLeft(), QSize(std::max(inner.width(), 1), 1));
+        if (c.align == CoachAlign::custom) {
+            w->setGeometry(inner);
+            continue;
+        }
+        const int want = w->hasHeightForWidth() ? w->heightForWidth(inner.width()) : w->sizeHint().height();
+        const int h = std::clamp(want, 1, inner.height());
+        const int y = c.align == CoachAlign::top ? inner.bottom() - h + 1 : inner.top();
+        w->setGeometry(inner.left(), y, inner.width(), h);
+    }
+    // The skip control keeps to the top end corner, clear of the bands' buttons at the bottom,
+    // unless the cut-out is there.
+    const QSize s = skipButton_->sizeHint();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int x = rtl ? safe.left() + kSkipMargin : safe.right() - kSkipMargin - s.width();
+    QRect skip(x, safe.top() + kSkipMargin, s.width(), s.height());
+    if (cut.intersects(QRectF(skip.adjusted(-kSkipMargin, -kSkipMargin, kSkipMargin, kSkipMargin))))
+        skip.moveTop(safe.bottom() - kSkipMargin - s.height());
+    skipButton_->setGeometry(skip);
+}
+
+void CoachMarkOverlay::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shade;
+    shade.addRect(rect());
+    QPainterPath hole;
+    const QRectF cut = cutOut(shown_, currentShape());
+    if (currentShape() == CoachShape::circle) hole.addEllipse(cut);
+    else hole.addRoundedRect(cut, kRadius, kRadius);
+    p.fillPath(shade.subtracted(hole), QColor(0, 0, 0, kShadeAlpha));
+    if (!cut.isEmpty()) {
+        p.setPen(QPen(QColor(255, 255, 255, 150), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hole);
+    }
+}
+
+void CoachMarkOverlay::mousePressEvent(QMouseEvent* e) {
+    pressedInside_ = cutOut(target_, currentShape()).contains(e->position());
+    e->accept();  // the shade takes every click: the screen below stays still
+}
+
+void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent* e) {
+    const bool inside = cutOut(target_, currentShape()).contains(e->position());
+    e->accept();
+    if (std::exchange(pressedInside_, false) && inside) next();
+}
+
+void CoachMarkOverlay::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return skip();
+    }
+    e->accept();  // nothing reaches the screen below while the tour is up
+}
+
+void CoachMarkOverlay::resizeEvent(QResizeEvent*) {
+    if (finished_ || index_ < 0) return;
+    const QRectF r = measure(index_);
+    if (!r.isEmpty()) {
+        target_ = r;
+        if (!move_.isRunning()) shown_ = r;
+    }
+    placeBlocks();
+}
+
+bool CoachMarkOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize && parentWidget() == host_) setGeometry(host_->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace platform
