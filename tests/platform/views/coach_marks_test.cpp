@@ -4,6 +4,7 @@
 
 #include "platform/time/clock.h"
 #include "platform/views/coach_marks.h"
+#include "tests/platform/navigation/nav_test_support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,12 +18,7 @@ using namespace platform;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using navtest::settle;
 
 class CoachMarksTest : public ::testing::Test {
 protected:
