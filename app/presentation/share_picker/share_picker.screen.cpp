@@ -314,7 +314,10 @@ QCoro::Task<SharePickerOutcome> SharePickerScreen::fetch(SharePickerTab tab, QSt
 QCoro::Task<QMap<int, QString>> SharePickerScreen::resolveSurahNames() {
     // One load, shared: the first call starts it, later calls wait on its end.
     auto state = surahNames_;
-    if (*state) co_return **state;
+    if (*state) {
+        QMap<int, QString> copy = **state;  // named: g++ 12 would move a co_returned lvalue out
+        co_return copy;
+    }
     if (!surahNamesStarted_) {
         surahNamesStarted_ = true;
         QMap<int, QString> names;
@@ -325,14 +328,16 @@ QCoro::Task<QMap<int, QString>> SharePickerScreen::resolveSurahNames() {
         }
         *state = names;
         if (namesGate_) namesGate_->start(0);
-        co_return names;
+        QMap<int, QString> copy = names;
+        co_return copy;
     }
     QPointer<SharePickerScreen> self(this);
     while (!*state && self) {
         auto waiting = qCoro(namesGate_, &QTimer::timeout);
         co_await std::move(waiting);
     }
-    co_return state->value_or(QMap<int, QString>{});
+    QMap<int, QString> copy = state->value_or(QMap<int, QString>{});
+    co_return copy;
 }
 
 QCoro::Task<> SharePickerScreen::loadIdleAyahs() {
