@@ -193,6 +193,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     restyleField();
     onThemeChanged(this, restyleField);
     connect(qApp, &QApplication::focusChanged, this, [restyleField](QWidget*, QWidget*) { restyleField(); });
+    edit_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     connect(edit_, &QLineEdit::textEdited, this, [this] { onTyped(); });
     connect(edit_, &QLineEdit::returnPressed, this, [this] { submit(); });
 
@@ -230,6 +231,12 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
 }
 
 SharePickerScreen::~SharePickerScreen() { debounce_->stop(); }
+
+void SharePickerScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The suggested-root tiles keep their shape at the new width.
+    if (tab_ == SharePickerTab::root && std::holds_alternative<SharePickerIdle>(outcome_)) rebuildList();
+}
 
 bool SharePickerScreen::progressShown() const {
     return loading_ || (idleLoading_ && tab_ == SharePickerTab::ayah && std::holds_alternative<SharePickerIdle>(outcome_));
@@ -614,11 +621,9 @@ QWidget* SharePickerScreen::rootTile(const QString& root, int index) {
     if (opening_ == root) row->addWidget(new BusyRing(16, 2, [accent](const ThemeData&) { return accent; }));
     else row->addWidget(shareIcon(accent, 18));
     v->addLayout(row);
-    tile->aspect = kTileRatio;
-    // Width to height 1.45: the grid's cells keep it through heightForWidth.
-    QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    sp.setHeightForWidth(true);
-    tile->setSizePolicy(sp);
+    // Width to height 1.45, from the width the grid's two columns will have.
+    const int width = std::max(120, (scroll_->viewport()->width() - kCardGap) / 2);
+    tile->setFixedHeight(int(width / kTileRatio));
     return tile;
 }
 

@@ -70,6 +70,9 @@ public:
     QCoro::Task<> pickRoot(RootSearchCard card);
     QCoro::Task<> pickSuggestedRoot(QString root);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void onTyped();
     void schedule(bool immediate);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractButton>
@@ -73,11 +74,7 @@ AyahShareReciterSheet::AyahShareReciterSheet(ReciterRef current, QWidget* parent
         v->addWidget(row);
         rows_ << row;
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(list);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new ShareContentScroll(list);
     auto* close = new IconButton(QStringLiteral("x"), 20, 40);
     close->setToolTip(QStringLiteral("إغلاق"));
     connect(close, &IconButton::clicked, this, [this] { closeAppSheet(this); });

@@ -17,6 +17,7 @@
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/views/svg_icon.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -57,7 +58,7 @@ public:
         setAccessibleName(label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(kThumbHeight + kThumbGap + 2 * 15);
+        setFixedHeight(kThumbHeight + kThumbGap + 2 * 14);
         setMinimumWidth(kThumbWidth);
         onThemeChanged(this, [this] { update(); });
     }
@@ -127,18 +128,18 @@ protected:
         };
         p.drawPixmap(QRect(width() - 14 - icon, (height() - icon) / 2, icon, icon), pix("mic", t.colorScheme.primary));
         p.drawPixmap(QRect(12, (height() - icon) / 2, icon, icon), pix("chevron-left", t.appColors.textMuted));
-        const QRect column(12 + icon + 8, 4, width() - 2 * (icon + 20), height() - 8);
+        const QRect column(12 + icon + 8, 2, width() - 2 * (icon + 20), height() - 4);
         QFont small = t.textTheme.bodySmall.font();
         p.setFont(small);
         p.setPen(t.appColors.textMuted);
-        p.drawText(QRect(column.left(), column.top(), column.width(), column.height() / 2), Qt::AlignRight | Qt::AlignBottom,
+        p.drawText(QRect(column.left(), column.top(), column.width(), column.height() * 2 / 5), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("التلاوة"));
         QFont name = t.textTheme.bodyMedium.font();
         name.setWeight(QFont::DemiBold);
         p.setFont(name);
         p.setPen(t.colorScheme.onSurface);
-        const QRect line(column.left(), column.top() + column.height() / 2, column.width(), column.height() / 2);
-        p.drawText(line, Qt::AlignRight | Qt::AlignTop, QFontMetrics(name).elidedText(text(), Qt::ElideRight, line.width()));
+        const QRect line(column.left(), column.top() + column.height() * 2 / 5, column.width(), column.height() * 3 / 5);
+        p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, QFontMetrics(name).elidedText(text(), Qt::ElideRight, line.width()));
     }
 };
 
@@ -146,7 +147,7 @@ QPushButton* outlined(const QString& label, const QString& icon, QWidget* parent
     auto* b = new QPushButton(label, parent);
     b->setProperty("variant", "outlined");
     b->setFixedHeight(kButtonHeight);
-    b->setIcon(QIcon(appIconPath(icon)));
+    Q_UNUSED(icon);  // tinted by the sheet
     QFont f = b->font();
     f.setWeight(QFont::DemiBold);
     b->setFont(f);
@@ -334,7 +335,6 @@ void AyahShareSheet::build() {
     image_ = new BusyButton(QStringLiteral("مشاركة كصورة"));
     image_->setObjectName(QStringLiteral("share.image"));
     image_->setFixedHeight(kButtonHeight);
-    image_->setIcon(QIcon(appIconPath(QStringLiteral("image"))));
     connect(image_, &QPushButton::clicked, this, [this] { QCoro::Task<> t = shareImage(); });
     v->addWidget(image_);
     v->addWidget(gap(kButtonGap));
@@ -352,14 +352,20 @@ void AyahShareSheet::build() {
     row->addWidget(text_, 1);
     v->addLayout(row);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(column);
-    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    column->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    // Icons in the buttons' own text colours, again on every theme change.
+    const auto retint = [this] {
+        const ThemeData& t = AppTheme::of(this);
+        const auto icon = [&](const char* name, const QColor& c) {
+            return QIcon(platform::SvgIcon::pixmap(appIconPath(QString::fromLatin1(name)), c, QSize(20, 20), devicePixelRatioF()));
+        };
+        image_->setIcon(icon("image", t.colorScheme.onPrimary));
+        if (video_) video_->setIcon(icon("video", t.colorScheme.primary));
+        text_->setIcon(icon("case-sensitive", t.colorScheme.primary));
+    };
+    retint();
+    onThemeChanged(this, retint);
+
+    auto* scroll = new ShareContentScroll(column);
     auto* scaffold = new AppSheetScaffold(scroll, {QString(), nullptr, {16, 12, 16, 16}, kMaxHeightFactor});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -125,6 +125,7 @@ protected:
         app::test::useBuildDataDir();
         AppTheme::loadFonts();
         AppTheme::instance().install();
+        AppTheme::instance().reduceMotion = true;  // theme switches land at once
         root = std::make_unique<platform::NavRoot>();
         root->setLayoutDirection(Qt::RightToLeft);
         root->nav().setAnimationsEnabled(false);
@@ -138,6 +139,7 @@ protected:
         root.reset();
         navtest::settle();
         AppTheme::instance().mode = ThemeMode::light;
+        AppTheme::instance().reduceMotion = false;
     }
     SharePickerScreen* open() {
         delete screen;

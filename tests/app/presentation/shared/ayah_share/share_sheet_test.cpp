@@ -1,6 +1,7 @@
 // The share sheet as a user meets it, and pictures of it at two widths in both themes.
 
 #include "app/infrastructure/services/share.service.h"
+#include "app/presentation/ayah_actions/ayah_actions.host.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
@@ -76,6 +77,7 @@ protected:
         app::test::useBuildDataDir();
         AppTheme::loadFonts();
         AppTheme::instance().install();
+        AppTheme::instance().reduceMotion = true;  // theme switches land at once
         ShareFolder::setBaseForTests(temp.path());
         root = std::make_unique<platform::NavRoot>();
         root->setLayoutDirection(Qt::RightToLeft);
@@ -91,6 +93,7 @@ protected:
         navtest::settle();
         ShareFolder::setBaseForTests({});
         AppTheme::instance().mode = ThemeMode::light;
+        AppTheme::instance().reduceMotion = false;
     }
     // The sheet as its own page-sized widget, with a surah lookup the test answers.
     AyahShareSheet* open(std::optional<QuranAyah> ayah, std::optional<RootShareData> data, AyahShareTab initial = AyahShareTab::ayah,
@@ -255,6 +258,47 @@ TEST_F(ShareSheet, OneExportAtATimeAndTheFailureTexts) {
     sheet->pickReciter(husary);
     EXPECT_EQ(sheet->reciterRow()->text(), QStringLiteral("محمود خليل الحصري"));
     EXPECT_EQ(qobject_cast<AyahShareCard*>(sheet->videoPoster().data())->credit(), QStringLiteral("محمود خليل الحصري"));
+}
+
+TEST_F(ShareSheet, EntriesOpenTheSheetAsTheyShould) {
+    // The verse card: the sheet for its verse with the page's root, on the verse tab.
+    QCoro::Task<> fromCard = showAyahShareSheet(app::test::shortVerse(), rootData());
+    navtest::settle();
+    auto* sheet = root->findChild<AyahShareSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tab(), AyahShareTab::ayah);
+    EXPECT_TRUE(sheet->tabSwitcher());
+    closeAppSheet(sheet);
+    navtest::settle();
+    // The reader's study sheet on its root tab: the studied word's root, its words marked.
+    AyahActionsHost host;
+    RootSearchResult record;
+    record.id = 9;
+    record.root = QStringLiteral("أحد");
+    QuranWord word;
+    word.surah = 112;
+    word.ayah = 1;
+    word.word = 4;
+    word.base = QStringLiteral("احد");
+    QCoro::Task<> fromStudy = host.share(app::test::shortVerse(), QVariant::fromValue(std::optional<RootSearchResult>(record)),
+                                         QStringLiteral("أحد"), true, {word});
+    navtest::settle();
+    sheet = root->findChild<AyahShareSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tab(), AyahShareTab::root);
+    ASSERT_TRUE(sheet->rootData());
+    EXPECT_EQ(sheet->rootData()->witness->highlightedWords, QList<int>{4});
+    closeAppSheet(sheet);
+    navtest::settle();
+    // Without share data the study sheet opens the verse alone.
+    QCoro::Task<> verseOnly = host.share(app::test::shortVerse(), QVariant(), QStringLiteral("أحد"), true, {word});
+    navtest::settle();
+    sheet = root->findChild<AyahShareSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tab(), AyahShareTab::ayah);
+    EXPECT_FALSE(sheet->tabSwitcher());
+    closeAppSheet(sheet);
+    navtest::settle();
 }
 
 TEST_F(ShareSheet, Pictures) {
