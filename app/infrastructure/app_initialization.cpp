@@ -34,6 +34,9 @@
 #include "app/infrastructure/services/location.service.h"
 #include "app/data/services/note.service.h"
 #include "app/data/services/notification_preferences.service.h"
+#include "app/infrastructure/services/ayah_video_composer.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -103,6 +106,15 @@
 namespace app {
 
 namespace {
+
+// The root actions fan's share: the root's share sheet.
+class ShareSheetRootPort final : public RootSharePort {
+public:
+    void showRootShareSheet(const RootSearchResult& result, const std::optional<QuranAyah>& witness) override {
+        QCoro::Task<> shown = app::showRootShareSheet(RootShareData::from(result, witness));
+        Q_UNUSED(shown);  // runs on until the sheet closes
+    }
+};
 
 using platform::Registry;
 
@@ -220,6 +232,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 4. ConnectivityService: starts listening at registration.
     // Sharing text (the About screen, the share cards) through the share plugin.
     r.put<ShareService>(std::make_shared<ChannelShareService>(messenger));
+    // The verse video's composer channel (no native side on this host: every video fails there).
+    r.put<AyahVideoComposer>(std::make_shared<AyahVideoComposer>(messenger));
+    r.put<RootSharePort>(std::make_shared<ShareSheetRootPort>());
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
     // A missing or damaged asset is a broken installation, found before anything is shown; a

@@ -5,16 +5,11 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "engine/channels.h"
 #include "platform/registry/registry.h"
 
 namespace app {
-
-namespace {
-
-constexpr const char kShareChannel[] = "tavrel/share";
-
-}  // namespace
 
 QString mushafVerseShareText(const QuranAyah& verse) {
     QString surah = verse.surahName.value_or(QString());
@@ -30,6 +25,7 @@ QString mushafVerseShareText(const QuranAyah& verse) {
 }
 
 void wireAyahCardRoutes(engine::BinaryMessenger& messenger) {
+    Q_UNUSED(messenger);  // the share sheet reaches the share plugin through ShareService
     auto& routes = AyahCardRoutes::instance();
     routes.pushMushaf = [](const QString& source, int page, const QString& verseKey) {
         auto* main = platform::tryFind<MainController>();
@@ -39,17 +35,10 @@ void wireAyahCardRoutes(engine::BinaryMessenger& messenger) {
         if (page >= 1 && page <= 604) launch.page = page;
         main->pushMushaf(source, launch);
     };
-    engine::BinaryMessenger* channelHost = &messenger;
-    routes.shareAyah = [channelHost](const QuranAyah& ayah, const std::optional<QVariantMap>&) {
-        engine::MethodChannel channel(*channelHost, QString::fromLatin1(kShareChannel));
-        channel.invokeMethod(QStringLiteral("shareText"), QVariantMap{{QStringLiteral("text"), mushafVerseShareText(ayah)}},
-                             [](const engine::MethodResult& result) {
-                                 if (!result.isSuccess()) return GetSnackbars::shortSnackbar(QStringLiteral("تعذّرت المشاركة"));
-                                 const bool copied = result.value().toMap().value(QStringLiteral("method")) ==
-                                                     QStringLiteral("clipboard");
-                                 GetSnackbars::shortSnackbar(copied ? QStringLiteral("نُسخت الآية إلى الحافظة")
-                                                                    : QStringLiteral("تمت المشاركة"));
-                             });
+    // The card's share opens the share sheet: the verse, and the root of the page it is on.
+    routes.shareAyah = [](const QuranAyah& ayah, const std::optional<RootShareData>& root) {
+        QCoro::Task<> shown = showAyahShareSheet(ayah, root);
+        Q_UNUSED(shown);  // runs on until the sheet closes
     };
 }
 

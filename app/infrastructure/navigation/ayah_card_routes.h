@@ -1,7 +1,6 @@
 #pragma once
 // Start-up wiring of where a verse card leads: "open in reader" opens the reader at the verse,
-// "share" hands the verse's text to the host's share channel (on this desktop: the clipboard,
-// with a short confirmation).
+// "share" opens the share sheet for the verse, with the root of the page the card is on.
 
 #include <QString>
 

@@ -28,6 +28,7 @@
 #include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/settings/settings.binding.h"
+#include "app/presentation/share_picker/share_picker.screen.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ const QList<platform::Page>& appRoutes() {
         levelsRoadmapPage(),
         groupInfoPage(),
         userGroupsPage(),
+        SharePickerScreen::page(),
     };
     return routes;
 }

@@ -3,6 +3,7 @@
 // the clipboard, so the user is told it was copied.
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -18,12 +19,15 @@ public:
     // How the text was handed on: "clipboard", another method the platform names, or empty when
     // it could not be shared.
     virtual QCoro::Task<QString> shareText(QString text) = 0;
+    // Hands files on (here: reveals their folder); how, as above, or empty when it failed.
+    virtual QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType);
 };
 
 class ChannelShareService final : public ShareService {
 public:
     explicit ChannelShareService(engine::BinaryMessenger& messenger) : messenger_(&messenger) {}
     QCoro::Task<QString> shareText(QString text) override;
+    QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType) override;
 
     static constexpr const char kChannel[] = "tavrel/share";
 

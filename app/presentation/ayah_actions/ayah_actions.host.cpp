@@ -8,6 +8,7 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "platform/registry/registry.h"
 
 #include <QClipboard>
@@ -55,11 +56,14 @@ void AyahActionsHost::openRoot(const QString& base, WordType category) {
     Q_UNUSED(opening);  // runs on; the page is pushed once the root is found
 }
 
-QCoro::Task<> AyahActionsHost::share(QuranAyah verse, QVariant, QString, bool, QList<QuranWord>) {
-    if (auto* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(QStringLiteral("%1 ﴿%2﴾").arg(verse.uthmani.trimmed(), verse.verseKey));
-    GetSnackbars::shortSnackbar(QStringLiteral("تم نسخ الآية"));
-    co_return;
+QCoro::Task<> AyahActionsHost::share(QuranAyah verse, QVariant rootResult, QString rootText, bool asRoot, QList<QuranWord> words) {
+    std::optional<RootSearchResult> record;
+    if (rootResult.metaType() == QMetaType::fromType<std::optional<RootSearchResult>>())
+        record = rootResult.value<std::optional<RootSearchResult>>();
+    std::optional<RootShareData> root = mushafShareRoot(verse, record, rootText, words);
+    const AyahShareTab tab = asRoot && root ? AyahShareTab::root : AyahShareTab::ayah;
+    auto shown = showAyahShareSheet(verse, std::move(root), tab);
+    co_await std::move(shown);
 }
 
 }  // namespace app

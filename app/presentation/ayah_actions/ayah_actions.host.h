@@ -1,7 +1,7 @@
 #pragma once
 // What the reader's word selection needs from the rest of the app to open a verse's study: the
 // per-verse preview controllers under their tags, the verse actions sheet as a bottom sheet, the
-// root page of a word, and the copy of a verse.
+// root page of a word, and the share sheet of a verse.
 
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 
@@ -18,7 +18,7 @@ public:
     QVariant rootResultOf(const QString& tag) const override;
     QCoro::Task<> showSheet(std::shared_ptr<MushafAyahActions> sheet) override;
     void openRoot(const QString& base, WordType category) override;
-    // No share sheet here: the verse goes to the clipboard with a short confirmation.
+    // The share sheet for the verse, with the studied word's root when it matches the preview's.
     QCoro::Task<> share(QuranAyah verse, QVariant rootResult, QString rootText, bool asRoot,
                         QList<QuranWord> words) override;
 };

@@ -3,6 +3,7 @@
 // verse in the reader.
 
 #include "app/data/models/quran/quran_ayah.model.h"
+#include "app/presentation/shared/ayah_share/root_share_data.h"
 #include "app/presentation/shared/ayah_spans.h"
 
 #include <QColor>
@@ -37,14 +38,14 @@ struct AyahCardSettings {
     std::optional<Qt::Alignment> textAlign;
     std::optional<QColor> backgroundColor;
     // Share data of the root whose page shows the card, handed to the share sheet.
-    std::optional<QVariantMap> rootShareData;
+    std::optional<RootShareData> rootShareData;
     std::function<void()> onStudy;
 };
 
 // Where the card's actions lead; the app's shell fills these in at start-up.
 struct AyahCardRoutes {
     std::function<void(const QString& source, int page, const QString& verseKey)> pushMushaf;
-    std::function<void(const QuranAyah& ayah, const std::optional<QVariantMap>& rootShareData)> shareAyah;
+    std::function<void(const QuranAyah& ayah, const std::optional<RootShareData>& rootShareData)> shareAyah;
     static AyahCardRoutes& instance();
 };
 

@@ -95,10 +95,10 @@ TEST_F(AyahCardTest, LongPressShares) {
     platform::ScopedClock scoped(clock);
     QStringList shared;
     int taps = 0;
-    app::AyahCardRoutes::instance().shareAyah = [&](const app::QuranAyah& a, const std::optional<QVariantMap>& root) {
-        shared << a.verseKey + (root ? root->value("root").toString() : QString());
+    app::AyahCardRoutes::instance().shareAyah = [&](const app::QuranAyah& a, const std::optional<app::RootShareData>& root) {
+        shared << a.verseKey + (root ? root->letters : QString());
     };
-    app::AyahCard card({.ayah = sample(), .onTap = [&] { ++taps; }, .rootShareData = QVariantMap{{"root", "حمد"}}});
+    app::AyahCard card({.ayah = sample(), .onTap = [&] { ++taps; }, .rootShareData = app::RootShareData{.letters = QStringLiteral("حمد")}});
     card.resize(400, 120);
     card.show();
     QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(200, 50));

@@ -270,6 +270,7 @@ AyahCard* VerseStream::makeCard(const QuranAyah& ayah, QWidget* parent) {
     AyahCardSettings s;
     s.ayah = ayah;
     s.showBorder = ayah.highlightedWords.size() > 1;  // the verse repeats the root
+    s.rootShareData = shareData_;
     if (o_.twoPane && o_.onStudy) {
         const std::function<void(const QuranAyah&)> study = o_.onStudy;
         s.onStudy = [study, ayah] { study(ayah); };
@@ -279,6 +280,8 @@ AyahCard* VerseStream::makeCard(const QuranAyah& ayah, QWidget* parent) {
 
 void VerseStream::buildBody(QVBoxLayout* into) {
     const AyahsBySurah map = controller_->ayahsBySurah.peek();
+    const std::optional<RootSearchResult>& shown = controller_->root.peek();
+    shareData_ = shown ? std::optional<RootShareData>(RootShareData::from(*shown, earliestRootWitness(map.get()))) : std::nullopt;
     message_ = nullptr;
     retry_ = nullptr;
     const QString error = controller_->ayahsError.peek();

@@ -8,6 +8,8 @@
 #include "app/data/services/search.service.h"
 #include "app/presentation/roots/screens/search_details/surah_nav.widget.h"
 
+#include "app/presentation/shared/ayah_share/root_share_data.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -97,6 +99,8 @@ private:
     QList<QPointer<AyahCard>> narrowed_;
     bool queued_ = false;
     int builds_ = 0;
+    // What the cards' share offers besides the verse: the shown root, its earliest verse as witness.
+    std::optional<RootShareData> shareData_;
 };
 
 // The pinned bar above the stream in two panes: the count line, the focus menu where there is no

@@ -1,0 +1,147 @@
+#include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
+
+#include "app/infrastructure/services/share.service.h"
+#include "app/infrastructure/utils/snackbars.h"
+#include "platform/registry/registry.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace app {
+
+namespace {
+
+const char* const kCopiedNotice = "تم نسخ النص، يمكنك لصقه للمشاركة";
+
+QCoro::Task<> shareTextMessage(QString text) {
+    QString method;
+    if (auto* share = platform::tryFind<ShareService>()) {
+        auto sharing = share->shareText(text);
+        method = co_await std::move(sharing);
+    } else if (QGuiApplication::clipboard()) {
+        QGuiApplication::clipboard()->setText(text);
+        method = QStringLiteral("clipboard");
+    }
+    if (method.isEmpty()) throw ShareExportError(QStringLiteral("The share facility refused the text"));
+    if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QString::fromUtf8(kCopiedNotice));
+}
+
+}  // namespace
+
+QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) {
+    if (!boundary || !boundary->isVisible()) throw ShareExportError(QStringLiteral("The poster is not on screen."));
+    QImage image = boundary->render(kPosterCaptureRatio);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    image = QImage();  // released after encoding, whatever came of it
+    if (bytes.isEmpty()) throw ShareExportError(QStringLiteral("The poster produced no PNG bytes."));
+    ShareFolder::prune();
+    const QString path = ShareFolder::fileIn(baseName + QStringLiteral(".png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ShareExportError(QStringLiteral("Could not write the poster file"));
+    return path;
+}
+
+QString ayahShareBaseName(const QuranAyah& verse, AyahShareStyle style, const QString& suffix) {
+    return QStringLiteral("ayah-%1-%2-").arg(verse.surah).arg(verse.ayah) + styleName(style) + suffix;
+}
+
+QString rootShareBaseName(const RootShareData& data, RootShareStyle style) {
+    return QStringLiteral("root-") + ShareFolder::safeName(data.fileKey()) + QLatin1Char('-') + styleName(style);
+}
+
+QString captureAyahSharePng(const QuranAyah& verse, const SharePosterKey& boundary, AyahShareStyle style, const QString& suffix) {
+    return captureSharePng(boundary, ayahShareBaseName(verse, style, suffix));
+}
+
+QCoro::Task<> shareFile(QString path, QString mimeType) {
+    auto* share = platform::tryFind<ShareService>();
+    if (!share) throw ShareExportError(QStringLiteral("No share facility"));
+    auto sharing = share->shareFiles({path}, mimeType);
+    const QString method = co_await std::move(sharing);
+    if (method.isEmpty()) throw ShareExportError(QStringLiteral("The share facility refused the file"));
+}
+
+QCoro::Task<> shareAyahAsImage(QuranAyah verse, SharePosterKey boundary, ShareOrigin, AyahShareStyle style) {
+    const QString path = captureAyahSharePng(verse, boundary, style);
+    auto sharing = shareFile(path, QString());
+    co_await std::move(sharing);
+}
+
+QCoro::Task<> shareRootAsImage(SharePosterKey boundary, RootShareData data, ShareOrigin, RootShareStyle style) {
+    const QString path = captureSharePng(boundary, rootShareBaseName(data, style));
+    auto sharing = shareFile(path, QString());
+    co_await std::move(sharing);
+}
+
+QCoro::Task<> shareAyahAsText(QuranAyah verse, QString surahName, ShareOrigin) {
+    auto sharing = shareTextMessage(ayahShareMessage(verse, surahName));
+    co_await std::move(sharing);
+}
+
+QCoro::Task<> shareRootAsText(RootShareData data, ShareOrigin) {
+    auto sharing = shareTextMessage(rootShareMessage(data));
+    co_await std::move(sharing);
+}
+
+QString ayahVideoFileName(const QuranAyah& verse, AyahShareStyle style, const ReciterRef& reciter) {
+    return ayahShareBaseName(verse, style) + QLatin1Char('-') + ShareFolder::safeName(reciter.id) + QStringLiteral(".mp4");
+}
+
+QCoro::Task<AyahVideoResult> composeAyahShareVideo(AyahShareAudio& audio, QuranAyah verse, SharePosterKey videoPoster,
+                                                   ReciterRef reciter, AyahShareStyle style, ComposeVideo compose) {
+    const QString image = captureAyahSharePng(verse, videoPoster, style, QStringLiteral("-video"));
+    auto fetching = audio.pathFor(reciter, verse.surah, verse.ayah);
+    const QString recitation = co_await std::move(fetching);
+    AyahVideoRequest request;
+    request.imagePath = image;
+    request.audioPath = recitation;
+    request.outputPath = ShareFolder::fileIn(ayahVideoFileName(verse, style, reciter));
+    if (!compose) compose = [](AyahVideoRequest r) { return AyahVideoComposer::compose(std::move(r)); };
+    auto composing = compose(request);
+    co_return co_await std::move(composing);
+}
+
+QCoro::Task<AyahVideoResult> shareAyahAsVideo(AyahShareAudio& audio, QuranAyah verse, SharePosterKey videoPoster,
+                                              std::function<QCoro::Task<>(AyahVideoResult)> beforeShare, ShareOrigin,
+                                              ReciterRef reciter, AyahShareStyle style, ComposeVideo compose) {
+    auto making = composeAyahShareVideo(audio, verse, videoPoster, reciter, style, compose);
+    const AyahVideoResult result = co_await std::move(making);
+    if (beforeShare) {
+        auto warning = beforeShare(result);
+        co_await std::move(warning);
+    }
+    auto sharing = shareFile(result.path, QStringLiteral("video/mp4"));
+    co_await std::move(sharing);
+    co_return result;
+}
+
+QString formatVideoDuration(qint64 ms) {
+    const qint64 secs = ms / 1000;
+    return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ayahShareMessage(const QuranAyah& verse, const QString& surahName) {
+    const QString n = QString::number(verse.ayah);
+    const QString ref = surahName.trimmed().isEmpty() ? QStringLiteral("الآية ") + n
+                                                      : QStringLiteral("سورة ") + surahName + QStringLiteral(" · الآية ") + n;
+    return QStringLiteral("﴿ ") + verse.uthmani + QStringLiteral(" ﴾") + QLatin1Char('\n') + ref;
+}
+
+QString rootShareMessage(const RootShareData& data) {
+    QStringList lines;
+    for (const QString& part : {data.letters, data.meaning, data.shareUri ? data.shareUri->toString(QUrl::FullyEncoded) : QString()}) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty()) lines << t;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace app

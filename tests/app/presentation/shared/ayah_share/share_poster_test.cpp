@@ -1,0 +1,224 @@
+#include "app/presentation/shared/ayah_share/ayah_share_card.h"
+#include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
+#include "app/presentation/shared/ayah_share/root_share_card.h"
+#include "share_verses.h"
+#include "tests/support/shots.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace app;
+
+class SharePoster : public ::testing::Test {
+protected:
+    void SetUp() override { ShareFolder::setBaseForTests(temp.path()); }
+    void TearDown() override { ShareFolder::setBaseForTests({}); }
+    QTemporaryDir temp;
+};
+
+RootShareData sampleRoot(bool full = true) {
+    RootSearchResult r;
+    r.id = 512;
+    r.root = QStringLiteral("كتب");
+    r.occurrencesCount = 319;
+    r.uniqueAyahsCount = 250;
+    r.uniqueFormsCount = 60;
+    r.nounLemmasCount = 0;
+    r.verbLemmasCount = 12;
+    r.semanticMeanings = {QStringLiteral("الكتابة"), QStringLiteral("الفرض"), QStringLiteral("الجمع"), QStringLiteral("القضاء"),
+                          QStringLiteral("الخط")};
+    r.lisan = full ? QStringLiteral("الكاف والتاء والباء أصل صحيح واحد يدل على جمع شيء إلى شيء، ومن ذلك الكتاب والكتابة.")
+                   : QString();
+    r.formList = {{QStringLiteral("الكتاب"), 230}, {QStringLiteral("كتب"), 56}, {QStringLiteral("كاتب"), 8}, {QStringLiteral("يكتبون"), 5}};
+    r.rootTopicRoots = {{1, QStringLiteral("العلم"), true, QStringLiteral("الكتاب")}};
+    RootShareData d = RootShareData::from(r, app::test::shortVerse());
+    d.shareUri = rootShareUri(r, QStringLiteral("tavrel.example"));
+    return d;
+}
+
+TEST_F(SharePoster, VerseFittingInvariantsInEveryStyle) {
+    for (const QuranAyah& verse : {app::test::shortVerse(), app::test::longVerse()}) {
+        for (AyahShareStyle style : allAyahShareStyles()) {
+            for (bool credit : {false, true}) {
+                SCOPED_TRACE((verse.verseKey + " " + styleName(style) + (credit ? " credit" : "")).toStdString());
+                AyahShareCard card(verse, style, {QStringLiteral("اسم"), QString()}, credit ? std::optional<QString>(QStringLiteral("قارئ")) : std::nullopt);
+                const AyahBandLayout band = card.bandLayout();
+                const double W = band.verseRect.width();
+                const auto at = [&](double size) { return card.spansAt(size, band.lineHeight); };
+                EXPECT_GE(band.fontSize, 13);
+                if (band.stage == 0 && band.fontSize < 26 && !(verse.ayah == 1 && band.fontSize >= 22)) {
+                    // Fitted below the start: fits, and a quarter more does not.
+                    EXPECT_FALSE(ayahShareOverflows(at, band.fontSize, band.available, W));
+                    EXPECT_TRUE(ayahShareOverflows(at, band.fontSize + 0.25, band.available, W));
+                }
+                if (verse.ayah == 1) {
+                    EXPECT_EQ(band.stage, 0);  // a short verse keeps the designed size
+                    EXPECT_FALSE(ayahShareOverflows(at, band.fontSize, band.available, W));
+                    EXPECT_NEAR(band.verseBox, measureSpans(at(band.fontSize), W).height(), 0.01);
+                } else {
+                    EXPECT_LT(band.fontSize, 22);
+                }
+                EXPECT_LE(band.verseBox, band.available + 1e-6);
+            }
+        }
+    }
+}
+
+TEST_F(SharePoster, FitReturnsStartOrWithinAQuarterOfTheBest) {
+    AyahShareCard card(app::test::longVerse(), AyahShareStyle::night, {});
+    const auto at = [&](double size) { return card.spansAt(size, 1.95); };
+    EXPECT_EQ(fitAyahShareFontSize(at, 5000, 26, 296), 26);
+    const double f = fitAyahShareFontSize(at, 900, 26, 296);
+    EXPECT_FALSE(ayahShareOverflows(at, f, 900, 296));
+    EXPECT_TRUE(ayahShareOverflows(at, f + 0.25, 900, 296));
+    EXPECT_EQ(fitAyahShareFontSize(at, 10, 26, 296), 13);  // nothing fits: the minimum
+}
+
+TEST_F(SharePoster, NightTitleGoesOnlyWhenTheVerseCannotFit) {
+    AyahShareCard shortCard(app::test::shortVerse(), AyahShareStyle::night, {QStringLiteral("الإخلاص"), QString()});
+    const AyahBandLayout s = shortCard.bandLayout();
+    EXPECT_TRUE(s.titleShown);
+    EXPECT_DOUBLE_EQ(s.fontSize, 26);
+    EXPECT_NEAR(s.available, 440 - 1.12 * 190.0 / 3 - (14 + 10 + 14.0 / 3) - 2 * 70.0 / 3, 1e-6);
+    AyahShareCard withCredit(app::test::shortVerse(), AyahShareStyle::night, {}, QStringLiteral("قارئ"));
+    EXPECT_NEAR(withCredit.bandLayout().available, s.available - 218.0 / 15, 1e-6);
+    AyahShareCard longCard(app::test::longVerse(), AyahShareStyle::night, {QStringLiteral("البقرة"), QString()});
+    const AyahBandLayout l = longCard.bandLayout();
+    EXPECT_EQ(l.stage, 1);  // 2:282 fits with tighter lines and gaps, under its title
+    EXPECT_TRUE(l.titleShown);
+    EXPECT_NEAR(l.lineHeight, 0.72 * 1.95, 1e-9);
+    EXPECT_NEAR(l.gap, 0.35 * 70.0 / 3, 1e-9);
+    EXPECT_FALSE(ayahShareOverflows([&](double f) { return longCard.spansAt(f, l.lineHeight); }, l.fontSize, l.available, 296));
+    // Longer still, the title goes and the verse gets its room.
+    QuranAyah twice = app::test::longVerse();
+    twice.uthmani = twice.uthmani + " " + twice.uthmani;
+    AyahShareCard longer(twice, AyahShareStyle::night, {QStringLiteral("البقرة"), QString()});
+    const AyahBandLayout t = longer.bandLayout();
+    EXPECT_EQ(t.stage, 2);
+    EXPECT_FALSE(t.titleShown);
+    EXPECT_DOUBLE_EQ(t.fontSize, 13);
+    EXPECT_NEAR(t.available, 440 - (14 + 10 + 14.0 / 3) - 0.35 * 70.0 / 3, 1e-6);
+    AyahShareCard split(app::test::longVerse(), AyahShareStyle::split, {});
+    EXPECT_FALSE(split.bandLayout().titleShown);
+}
+
+TEST_F(SharePoster, RootBlocksAndGlassPanel) {
+    RootShareCard stones(sampleRoot(), RootShareStyle::stones);
+    EXPECT_NEAR(RootShareCard::stoneSize(3, 296), 232.0 / 3, 1e-9);
+    EXPECT_NEAR(RootShareCard::stoneSize(4, 296), 64, 1e-9);
+    EXPECT_NEAR(RootShareCard::stoneSize(5, 296), 48.53, 0.01);
+    EXPECT_NEAR(RootShareCard::formsChartHeight(0), 12.6 + 16.0 / 3, 1e-9);
+    RootShareCard glass(sampleRoot(), RootShareStyle::glass);
+    const QRectF panel = glass.glassPanelRect();
+    EXPECT_GE(panel.height(), 1100.0 / 3 - 1e-9);
+    EXPECT_LE(panel.height(), 440 + 1e-9);
+    EXPECT_NEAR(panel.center().y(), 320, 1e-9);
+    RootShareCard empty(sampleRoot(false), RootShareStyle::glass);
+    EXPECT_EQ(empty.bandLayout().meaningSize, 0);
+    EXPECT_LE(empty.glassPanelRect().height(), panel.height());
+    const RootBandLayout band = RootShareCard(sampleRoot(), RootShareStyle::witness).bandLayout();
+    EXPECT_GE(band.meaningSize, 28.0 / 3);
+    EXPECT_EQ(band.blockHeights.size(), 3);  // head, tiles, witness
+}
+
+TEST_F(SharePoster, ExportsEveryPosterAsA1080x1920PngUnderItsName) {
+    QWidget window;
+    window.resize(400, 800);
+    auto* ayah = new AyahShareCard(app::test::shortVerse(), AyahShareStyle::night, {QStringLiteral("الإخلاص"), QString()}, std::nullopt, &window);
+    auto* root = new RootShareCard(sampleRoot(), RootShareStyle::glass, &window);
+    ayah->setGeometry(0, 0, 180, 320);
+    root->setGeometry(200, 0, 180, 320);
+    window.show();
+    for (const QuranAyah& verse : {app::test::shortVerse(), app::test::longVerse()}) {
+        for (AyahShareStyle style : allAyahShareStyles()) {
+            auto* card = new AyahShareCard(verse, style, {verse.surahName.value_or(QString()), QString()}, std::nullopt, &window);
+            card->setGeometry(0, 0, 180, 320);
+            card->show();
+            const QString path = captureAyahSharePng(verse, card, style);
+            EXPECT_EQ(QFileInfo(path).fileName(), ayahShareBaseName(verse, style) + ".png");
+            const QImage image(path);
+            EXPECT_EQ(image.size(), QSize(1080, 1920));
+            testing_support::saveShot(image, QFileInfo(path).fileName());
+            delete card;
+        }
+    }
+    EXPECT_EQ(ayahShareBaseName(app::test::shortVerse(), AyahShareStyle::split), "ayah-112-1-split");
+    EXPECT_EQ(ayahShareBaseName(app::test::shortVerse(), AyahShareStyle::night, "-video"), "ayah-112-1-night-video");
+    for (bool full : {true, false}) {
+        for (RootShareStyle style : allRootShareStyles()) {
+            root->setData(sampleRoot(full));
+            root->setStyle(style);
+            const QString path = captureSharePng(root, rootShareBaseName(root->data(), style));
+            EXPECT_EQ(QFileInfo(path).fileName(), "root-512-" + styleName(style) + ".png");
+            EXPECT_EQ(QImage(path).size(), QSize(1080, 1920));
+            testing_support::saveShot(QImage(path), QStringLiteral("%1-%2.png").arg(styleName(style), full ? "long" : "short"));
+        }
+    }
+    // Exporting again overwrites the same file.
+    const QString first = captureAyahSharePng(app::test::shortVerse(), ayah, AyahShareStyle::night);
+    EXPECT_EQ(captureAyahSharePng(app::test::shortVerse(), ayah, AyahShareStyle::night), first);
+    // A poster that is not on screen cannot be captured.
+    ayah->hide();
+    EXPECT_THROW(captureAyahSharePng(app::test::shortVerse(), ayah, AyahShareStyle::night), ShareExportError);
+    EXPECT_THROW(captureSharePng(SharePosterKey(), "x"), ShareExportError);
+}
+
+TEST_F(SharePoster, FileNamesStayInsideTheOwnerOnlyFolder) {
+    RootShareData d;
+    d.letters = QStringLiteral(". . \\ x / y");
+    EXPECT_EQ(rootShareBaseName(d, RootShareStyle::glass), "root-xy-glass");
+    d.letters = QStringLiteral("ك ت ب");
+    EXPECT_EQ(rootShareBaseName(d, RootShareStyle::depth), QStringLiteral("root-كتب-depth"));
+    d.letters = QStringLiteral("../..");
+    const QString name = rootShareBaseName(d, RootShareStyle::glass);
+    EXPECT_TRUE(name.startsWith("root-") && !name.contains('.') && !name.contains('/'));
+    const QString folder = ShareFolder::path();
+    EXPECT_TRUE(folder.startsWith(QFileInfo(temp.path()).canonicalFilePath()));
+    EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(QFileInfo(ShareFolder::fileIn(name + ".png")).absolutePath(), folder);
+    EXPECT_THROW(ShareFolder::fileIn("../escape.png"), ShareExportError);
+    EXPECT_THROW(ShareFolder::fileIn("..\\x/y.png"), ShareExportError);
+}
+
+TEST_F(SharePoster, FolderIsKeptSmall) {
+    const QString folder = ShareFolder::path();
+    auto make = [&](const QString& name, int bytes, int ageHours) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        f.close();
+        f.open(QIODevice::ReadWrite);
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * ageHours), QFileDevice::FileModificationTime);
+    };
+    make("ayah-1-1-night.png", 10, 30);
+    make("ayah-1-1-night.png.keep.png", 10, 1);
+    make("ayah-1-1-night-F.mp4", 10, 25);
+    make("ayah-audio-F-001001.mp3", 600, 5);
+    make("ayah-audio-F-001002.mp3", 600, 1);
+    ShareFolder::prune(QDateTime::currentDateTimeUtc(), 1000);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("ayah-1-1-night.png")));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("ayah-1-1-night.png.keep.png")));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("ayah-1-1-night-F.mp4")));
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("ayah-audio-F-001001.mp3")));  // the oldest over the limit
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("ayah-audio-F-001002.mp3")));
+}
+
+TEST(ShareMessages, VerseAndRoot) {
+    EXPECT_EQ(ayahShareMessage(app::test::shortVerse(), QStringLiteral("الإخلاص")),
+              QStringLiteral("﴿ قُلۡ هُوَ ٱللَّهُ أَحَدٌ ﴾\nسورة الإخلاص · الآية 1"));
+    EXPECT_EQ(ayahShareMessage(app::test::shortVerse(), QStringLiteral("  ")), QStringLiteral("﴿ قُلۡ هُوَ ٱللَّهُ أَحَدٌ ﴾\nالآية 1"));
+    RootShareData d = sampleRoot();
+    EXPECT_EQ(rootShareMessage(d), d.letters + "\n" + d.meaning + "\nhttps://tavrel.example/roots/512?type=root");
+    d.meaning.clear();
+    d.shareUri.reset();
+    EXPECT_EQ(rootShareMessage(d), QStringLiteral("ك ت ب"));
+}
+
+}  // namespace
