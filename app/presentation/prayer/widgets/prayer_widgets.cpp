@@ -19,6 +19,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -120,6 +122,22 @@ QPixmap prayerIcon(const QString& key, const QColor& color, int size, qreal devi
 
 void paintPrayerIcon(QPainter& painter, const QString& key, const QColor& color, const QRectF& rect) {
     platform::SvgIcon::paint(painter, prayerIconPath(key), color, rect);
+}
+
+void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alignment align, std::optional<double> baseline) {
+    const QFontMetricsF m(p.font());
+    double cell = 0;
+    for (char c = '0'; c <= '9'; ++c) cell = std::max(cell, m.horizontalAdvance(QChar(c)));
+    auto advance = [&](QChar c) { return c.isDigit() ? cell : m.horizontalAdvance(c); };
+    double total = 0;
+    for (QChar c : text) total += advance(c);
+    double x = align & Qt::AlignLeft ? r.left() : align & Qt::AlignRight ? r.right() - total : r.center().x() - total / 2;
+    const double y = baseline ? *baseline : r.center().y() + (m.ascent() - m.descent()) / 2;
+    for (QChar c : text) {
+        const double w = advance(c);
+        p.drawText(QPointF(x + (w - m.horizontalAdvance(c)) / 2, y), QString(c));
+        x += w;
+    }
 }
 
 QColor prayerAccent() { return AppTheme::instance().current().isDark() ? kAccentDark : kAccentLight; }
