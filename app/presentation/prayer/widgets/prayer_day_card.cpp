@@ -320,7 +320,7 @@ void PrayerDayCard::paintDayArt(QPainter& p, const QRectF& box) {
         p.drawRoundedRect(box, kArtPlaceholderRadius, kArtPlaceholderRadius);
         return;
     }
-    platform::SvgIcon::paint(p, art, theme.colorScheme.onSurface, box);
+    paintTintedDrawing(p, art, theme.colorScheme.onSurface, box);
 }
 
 void PrayerDayCard::paintTimes(QPainter& p, const QRectF& row) {

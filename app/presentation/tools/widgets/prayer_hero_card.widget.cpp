@@ -11,6 +11,7 @@
 #include "platform/views/svg_icon.h"
 
 #include <QFile>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -107,7 +108,7 @@ QColor alpha(QColor c, double a) {
 }
 
 QFont fontOf(const QWidget* w, double size, int weight) {
-    QFont f = w->font();
+    QFont f = AppTheme::of(w).font();
     f.setPixelSize(int(std::round(size)));
     f.setWeight(QFont::Weight(weight));
     return f;
@@ -390,10 +391,11 @@ void PrayerHeroFace::paintDayArt(QPainter& p, const QRectF& row) {
         return;
     }
     // 38 high, as wide as the drawing's own proportions give, in the on-surface colour.
-    QSvgRenderer svg(art);
-    const QSizeF s = svg.defaultSize();
+    static QHash<QString, QSizeF> sizes;  // read once per drawing, not at every countdown repaint
+    if (!sizes.contains(art)) sizes.insert(art, QSvgRenderer(art).defaultSize());
+    const QSizeF s = sizes.value(art);
     const double w = s.height() > 0 ? s.width() * kArtHeight / s.height() : kArtHeight;
-    platform::SvgIcon::paint(p, art, theme.colorScheme.onSurface, QRectF(row.center().x() - w / 2, row.top(), w, kArtHeight));
+    paintTintedDrawing(p, art, theme.colorScheme.onSurface, QRectF(row.center().x() - w / 2, row.top(), w, kArtHeight));
 }
 
 void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
@@ -624,17 +626,21 @@ void PrayerNextChip::syncAccessibleName() {
     setAccessibleName(label_ ? *label_ + QStringLiteral(" بعد ") + remainingText() : QString());
 }
 
-QSize PrayerNextChip::sizeHint() const {
-    if (!label_) return {0, 0};
-    const QFontMetricsF name(fontOf(this, kChipNameSize, 700));
+double PrayerNextChip::timeWidth() const {
+    // As the digits are drawn: in cells of the widest digit.
     const QFontMetricsF time(fontOf(this, kChipTimeSize, 500));
     double digit = 0;
     for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, time.horizontalAdvance(QChar(c)));
-    const QString shape = remainingText();
-    double timeWidth = 0;
-    for (QChar c : shape) timeWidth += c.isDigit() ? digit : time.horizontalAdvance(c);
-    const double w = kChipPadding * 2 + kChipIcon + kChipGap + name.horizontalAdvance(*label_) + kChipGap + timeWidth;
-    return {int(std::ceil(w)), kChipHeight};
+    double w = 0;
+    for (QChar c : remainingText()) w += c.isDigit() ? digit : time.horizontalAdvance(c);
+    return std::ceil(w);
+}
+
+QSize PrayerNextChip::sizeHint() const {
+    if (!label_) return {0, 0};
+    const QFontMetricsF name(fontOf(this, kChipNameSize, 700));
+    const double w = kChipPadding * 2 + kChipIcon + kChipGap + std::ceil(name.horizontalAdvance(*label_)) + kChipGap + timeWidth();
+    return {int(std::ceil(w)) + 1, kChipHeight};
 }
 
 void PrayerNextChip::paintEvent(QPaintEvent*) {
@@ -661,7 +667,7 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     take(kChipGap);
     const QFont nameFont = fontOf(this, kChipNameSize, 700);
     const QFont timeFont = fontOf(this, kChipTimeSize, 500);
-    const double timeRoom = std::ceil(QFontMetricsF(timeFont).horizontalAdvance(QStringLiteral("00:00:00")) * 1.1);
+    const double timeRoom = timeWidth();
     const double nameRoom = std::max(0.0, width() - 2.0 * kChipPadding - kChipIcon - 2.0 * kChipGap - timeRoom);
     const QString name = QFontMetricsF(nameFont).elidedText(*label_, Qt::ElideRight, nameRoom);
     const QRectF nameBox = take(std::min(nameRoom, QFontMetricsF(nameFont).horizontalAdvance(name)));

@@ -146,6 +146,7 @@ protected:
 private:
     void refresh();
     void syncAccessibleName();
+    double timeWidth() const;
 
     QPointer<PrayerController> controller_;
     PrayerRemaining* remaining_ = nullptr;

@@ -302,6 +302,19 @@ TEST_F(PrayerCardTest, TheGatewayOpensWithTheCardAboveTheMedallions) {
     EXPECT_EQ(gateway->prayerCard()->state(), QString("card"));
     const int cardBottom = gateway->prayerCard()->mapTo(gateway, QPoint(0, gateway->prayerCard()->height())).y();
     EXPECT_LT(cardBottom, gateway->medallion(ToolsSection::progress)->mapTo(gateway, QPoint(0, 0)).y() + 1);
+    // Pictures of the gateway with the day's card, as a signed-out user sees it.
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        for (int width : {420, 1280}) {
+            root->resize(width, 860);
+            gateway->setGeometry(0, 0, width, 860);
+            navtest::settle();
+            QTest::qWait(40);
+            EXPECT_TRUE(testing_support::saveShot(
+                gateway->grab(), QStringLiteral("gateway_card_%1_%2.png").arg(width).arg(mode == ThemeMode::light ? "light" : "dark")));
+        }
+    }
+    AppTheme::instance().mode = ThemeMode::light;
 }
 
 TEST_F(PrayerCardTest, PicturesOfEachStateInBothThemes) {
