@@ -6,9 +6,14 @@
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"
 
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "app/infrastructure/layout/shell_insets.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools.screen.h"
+#include "app/presentation/tools/widgets/tools_board.widget.h"
+#include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/presentation/tools/tools_gateway.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
+#include "tests/support/learning_session.h"
 #include "tests/support/shots.h"
 
 #include <QHBoxLayout>
@@ -315,6 +320,44 @@ TEST_F(PrayerCardTest, TheGatewayOpensWithTheCardAboveTheMedallions) {
         }
     }
     AppTheme::instance().mode = ThemeMode::light;
+}
+
+TEST_F(PrayerCardTest, TheChipFollowsTheBoardsTabsBesideTheRail) {
+    auto auth = std::make_shared<testing_support::TestAuth>();
+    platform::Registry::instance().put<AuthService>(std::static_pointer_cast<AuthService>(auth));
+    auth->signIn();
+    ToolsBoard::bodyBuilderOverride() = [](ToolsSection, QWidget* parent) -> QWidget* { return new QWidget(parent); };
+    controller();
+    QWidget* page = root->nav().surfaceOf(root->nav().current().id);
+    new ShellInsets(page);
+    delete host.data();
+    auto* screen = new ToolsScreen(page);
+    host = screen;
+    root->resize(1280, 800);
+    screen->setGeometry(0, 0, 1280, 800);
+    screen->show();
+    navtest::settle();
+    ASSERT_TRUE(screen->isBoardMode() && screen->hasRail());
+    PrayerNextChip* c = screen->prayerChip();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->accessibleName(), QString("الظهر بعد 00:28:00"));
+    // It comes after the tabs in reading order: to their left, right to left.
+    EXPECT_LT(c->mapTo(screen, QPoint()).x(), screen->tabs()->mapTo(screen, QPoint()).x());
+    QTest::mouseClick(c, Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(tools->currentSection.peek(), ToolsSection::muslimTools);
+    for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        AppTheme::instance().mode = mode;
+        navtest::settle();
+        QTest::qWait(40);
+        EXPECT_TRUE(testing_support::saveShot(screen->grab(QRect(0, 0, 1280, 140)),
+                                              QStringLiteral("board_chip_1280_%1.png").arg(mode == ThemeMode::light ? "light" : "dark")));
+    }
+    AppTheme::instance().mode = ThemeMode::light;
+    delete host.data();
+    navtest::settle();
+    ToolsBoard::bodyBuilderOverride() = {};
 }
 
 TEST_F(PrayerCardTest, PicturesOfEachStateInBothThemes) {
