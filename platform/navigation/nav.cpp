@@ -333,7 +333,7 @@ void Nav::leave(std::unique_ptr<Entry> entry, QVariant result, bool animate, Reg
 
     Entry& e = *l->entry;
     const bool motion = animate && animationsEnabled_ && !reduceMotion_ && e.transition.style != Transition::Style::None &&
-                        e.transition.durationMs > 0 && e.surface && root_->isVisible();
+                        e.transition.closingMs() > 0 && e.surface && root_->isVisible();
     if (motion) {
         auto* layer = new SurfaceLayer(root_, e.surface->grab(), surfaceRect(e), e.transition,
                                        e.route.kind == RouteKind::Page ? QColor() : e.barrierColor,

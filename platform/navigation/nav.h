@@ -59,6 +59,15 @@ struct Transition {
     QEasingCurve curve = QEasingCurve::OutCubic;
     // Style::Custom: draws the surface's picture at progress t. `target` is where it rests.
     std::function<void(QPainter&, const QPixmap& picture, const QRect& target, qreal t)> paint;
+    // A route may close faster than it opens; negative: it closes in durationMs.
+    int closeDurationMs = -1;
+
+    int closingMs() const { return closeDurationMs >= 0 ? closeDurationMs : durationMs; }
+    Transition closingIn(int ms) const {
+        Transition t = *this;
+        t.closeDurationMs = ms;
+        return t;
+    }
 
     static Transition none() { return {Style::None, 0}; }
     static Transition fade(int ms = 200) { return {Style::Fade, ms}; }

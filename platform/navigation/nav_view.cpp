@@ -106,7 +106,7 @@ void SurfaceLayer::start() {
     auto* anim = new QVariantAnimation(this);
     anim->setStartValue(entering_ ? 0.0 : 1.0);
     anim->setEndValue(entering_ ? 1.0 : 0.0);
-    anim->setDuration(std::max(1, transition_.durationMs));
+    anim->setDuration(std::max(1, entering_ ? transition_.durationMs : transition_.closingMs()));
     anim->setEasingCurve(entering_ ? transition_.curve : QEasingCurve(QEasingCurve::InCubic));
     connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         t_ = v.toReal();

@@ -88,8 +88,10 @@ QCoro::Task<> AchievementSourcesService::loadAll() {
     QCoro::Task<> rare = loadRare();
     QCoro::Task<> letters = loadLetters();
     QCoro::Task<> surahs = loadSurahs();
-    QCoro::Task<> certificates = loadCertificates();
-    QCoro::Task<> rounds = loadGameRounds();
+    QCoro::Task<> certificates = fetchCounter(&AchievementSourcesService::certificates_, &AchievementSourcesService::certificateCount,
+                                              "source load failed: ", false);
+    QCoro::Task<> rounds = fetchCounter(&AchievementSourcesService::gameRounds_, &AchievementSourcesService::finishedRounds,
+                                        "source load failed: ", false);
     co_await std::move(rare);
     if (!self) co_return;
     co_await std::move(letters);
@@ -190,65 +192,34 @@ QCoro::Task<int> AchievementSourcesService::finishedRounds() {
     co_return int(std::clamp<qint64>(stats.totals.totalRounds, 0, std::numeric_limits<int>::max()));
 }
 
-QCoro::Task<> AchievementSourcesService::loadCertificates() {
-    if (certificates_) co_return;
+QCoro::Task<> AchievementSourcesService::fetchCounter(std::optional<int> AchievementSourcesService::*slot,
+                                                     QCoro::Task<int> (AchievementSourcesService::*count)(), const char* failure,
+                                                     bool refresh) {
+    if (!refresh && this->*slot) co_return;
     QPointer<AchievementSourcesService> self(this);
     const int g = generation_;
     try {
-        QCoro::Task<int> counting = certificateCount();
+        QCoro::Task<int> counting = (this->*count)();
         const int n = co_await std::move(counting);
+        // Gone, or signed in or out meanwhile: the answer belongs to another learner.
         if (!self || generation_ != g) co_return;
-        certificates_ = n;
+        this->*slot = n;
         raise();
     } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("source load failed: ") + QString::fromUtf8(e.what());
-    }
-}
-
-QCoro::Task<> AchievementSourcesService::loadGameRounds() {
-    if (gameRounds_) co_return;
-    QPointer<AchievementSourcesService> self(this);
-    const int g = generation_;
-    try {
-        QCoro::Task<int> counting = finishedRounds();
-        const int n = co_await std::move(counting);
-        if (!self || generation_ != g) co_return;
-        gameRounds_ = n;
-        raise();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("source load failed: ") + QString::fromUtf8(e.what());
+        qDebug().noquote() << QString::fromLatin1(failure) + QString::fromUtf8(e.what());
+        // Still missing for this sign-in state: the next ensureLoaded tries again.
+        if (refresh && self && generation_ == g && !(this->*slot) && load_ == Load::done) load_ = Load::none;
     }
 }
 
 QCoro::Task<> AchievementSourcesService::refreshCertificates() {
-    QPointer<AchievementSourcesService> self(this);
-    const int g = generation_;
-    try {
-        QCoro::Task<int> counting = certificateCount();
-        const int n = co_await std::move(counting);
-        if (!self || generation_ != g) co_return;
-        certificates_ = n;
-        raise();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("certificates reload failed: ") + QString::fromUtf8(e.what());
-        // Still missing for this sign-in state: the next ensureLoaded tries again.
-        if (self && generation_ == g && !certificates_ && load_ == Load::done) load_ = Load::none;
-    }
+    return fetchCounter(&AchievementSourcesService::certificates_, &AchievementSourcesService::certificateCount,
+                        "certificates reload failed: ", true);
 }
 
 QCoro::Task<> AchievementSourcesService::refreshGameRounds() {
-    QPointer<AchievementSourcesService> self(this);
-    const int g = generation_;
-    try {
-        QCoro::Task<int> counting = finishedRounds();
-        const int n = co_await std::move(counting);
-        if (!self || generation_ != g) co_return;
-        gameRounds_ = n;
-        raise();
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("game rounds reload failed: ") + QString::fromUtf8(e.what());
-        if (self && generation_ == g && !gameRounds_ && load_ == Load::done) load_ = Load::none;
-    }
+    return fetchCounter(&AchievementSourcesService::gameRounds_, &AchievementSourcesService::finishedRounds,
+                        "game rounds reload failed: ", true);
 }
 
 QSet<QString> AchievementSourcesService::readyBadgeIds() const {

@@ -61,8 +61,10 @@ private:
     QCoro::Task<> loadRare();
     QCoro::Task<> loadLetters();
     QCoro::Task<> loadSurahs();
-    QCoro::Task<> loadCertificates();
-    QCoro::Task<> loadGameRounds();
+    // Awaits one per-user counter and stores it, unless the service went or the sign-in state
+    // changed meanwhile; a failure is logged. Without refresh a counter already held is kept.
+    QCoro::Task<> fetchCounter(std::optional<int> AchievementSourcesService::*slot,
+                               QCoro::Task<int> (AchievementSourcesService::*count)(), const char* failure, bool refresh);
     // The counters as the service answers them now (0 when signed out); they throw.
     QCoro::Task<int> certificateCount();
     QCoro::Task<int> finishedRounds();

@@ -31,7 +31,7 @@ constexpr double kGlowX = 0, kGlowY = -0.55, kGlowRadius = 0.72, kGlowAlpha = 0.
 // The layouts.
 constexpr int kDetailsLeave = 120, kSplitEndGap = 16, kBottomPad = 16, kSidePad = 16, kBlockGap = 14, kCtaGap = 10;
 // The routes.
-constexpr int kOpenFromTileMs = 650, kOpenFromHomeMs = 480;
+constexpr int kOpenFromTileMs = 650, kOpenFromHomeMs = 480, kCloseMs = 380;
 
 // Keeps the details' scroll area see-through over the stage.
 void seeThrough(QScrollArea* area) {
@@ -229,6 +229,12 @@ void BadgeMedalScreen::flyFrom(QRect fromInWindow, int ms) {
     nav->insertOverlay(flight, true);
 }
 
+platform::Transition badgeMedalTransition(bool fromHome) {
+    platform::Transition t = platform::Transition::fade(fromHome ? kOpenFromHomeMs : kOpenFromTileMs).closingIn(kCloseMs);
+    t.curve = QEasingCurve::OutCubic;
+    return t;
+}
+
 QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optional<QRect> heroFrom) {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav) co_return;
@@ -237,8 +243,7 @@ QCoro::Task<> openBadgeMedalScreen(BadgeState badge, bool fromHome, std::optiona
     options.name = QStringLiteral("/badge-medal");
     options.barrierColor = Qt::transparent;
     options.margins = {};
-    options.transition = platform::Transition::fade(ms);
-    options.transition.curve = QEasingCurve::OutCubic;
+    options.transition = badgeMedalTransition(fromHome);
     QPointer<BadgeMedalScreen> screen;
     QCoro::Task<QVariant> showing = nav->showDialog(
         [badge, fromHome, &screen] {

@@ -5,6 +5,7 @@
 // and by the roots home's nearest star; the medal flies in from the opener's medal.
 
 #include "app/data/models/achievements.model.h"
+#include "platform/navigation/nav.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -66,6 +67,9 @@ private:
     QList<MedalCtaButton*> ctas_;
     bool split_ = false;
 };
+
+// The see-through route's fade: in 480 ms from the roots home, 650 ms from a tile; out in 380.
+platform::Transition badgeMedalTransition(bool fromHome);
 
 // Opens the screen over the app. From the roots home (fromHome) it opens in 480 ms and has the
 // all-badges chip; from a membership tile in 650 ms without it. heroFrom: the opener's medal in

@@ -12,6 +12,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"
+#include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
@@ -204,6 +205,10 @@ void ToolsScreen::rebuildChrome() {
             h->setContentsMargins(0, 0, 0, 0);
             h->setSpacing(8);
             h->addWidget(tabs, 1);
+            // The chip takes only the room it needs, and none without a next prayer.
+            auto* chip = new PrayerNextChip(row);
+            chip_ = chip;
+            h->addWidget(chip, 0, Qt::AlignVCenter);
             o.searchField = row;
         } else {
             o.searchField = tabs;

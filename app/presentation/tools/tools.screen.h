@@ -7,6 +7,7 @@
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,7 +46,7 @@ public:
     ToolsGatewayView* gateway() const;
     FloatingAppBar* appBar() const { return bar_; }
     ToolsSectionTabs* tabs() const;
-    QWidget* prayerChip() const { return chip_; }
+    PrayerNextChip* prayerChip() const { return chip_; }
     ToolsBoardShortcuts* shortcuts() const;
     FluidDrawerHost* drawerHost() const { return host_; }
     ToolsDrawer* drawer() const { return drawer_; }
@@ -76,7 +77,7 @@ private:
     QPointer<QWidget> content_;
     QPointer<FloatingAppBar> bar_;
     QPointer<ToolsSectionTabs> tabs_;
-    QPointer<QWidget> chip_;
+    QPointer<PrayerNextChip> chip_;
     QPointer<ToolsBoardShortcuts> shortcuts_;
     QString logo_;
     bool board_ = false;

@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "platform/views/blur.h"
 #include "platform/views/curves.h"
 
@@ -361,9 +362,7 @@ ToolsGatewayView::ToolsGatewayView(double topInset, QWidget* parent) : QWidget(p
     auto* col = new QVBoxLayout(column_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    prayer_ = new QWidget(column_);  // the prayer card's place
-    prayer_->setObjectName(QStringLiteral("tools.gateway.prayerSlot"));
-    prayer_->setFixedHeight(0);
+    prayer_ = new PrayerHeroCard(column_);
     col->addWidget(prayer_);
     col->addSpacing(kCardGap - MedallionCard::kOverhang);
     const auto pair = [this, col](ToolsSection first, ToolsSection second) {

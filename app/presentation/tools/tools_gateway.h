@@ -4,6 +4,7 @@
 // section, pushed as a page of its own.
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "platform/views/ticker.h"
 
@@ -108,7 +109,7 @@ public:
     static double bottomRoom(const QWidget* context);
     QScrollArea* scrollArea() const { return area_; }
     QWidget* column() const { return column_; }
-    QWidget* prayerCard() const { return prayer_; }
+    PrayerHeroCard* prayerCard() const { return prayer_; }
     MedallionCard* medallion(ToolsSection section) const;
     // The section a medallion opens, and the fraction of a turn its dot starts from.
     static double phaseOf(ToolsSection section);
@@ -124,7 +125,7 @@ private:
     QScrollArea* area_;
     QWidget* content_;
     QWidget* column_;
-    QPointer<QWidget> prayer_;
+    QPointer<PrayerHeroCard> prayer_;
     QList<MedallionCard*> medallions_;
 };
 

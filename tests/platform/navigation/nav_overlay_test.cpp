@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 using namespace navtest;
 using platform::Nav;
@@ -329,6 +330,33 @@ TEST_F(NavOverlay, ADialogDrawsItsCustomTransitionOverAFadingBarrier) {
     layer->finish();
     EXPECT_TRUE(root->findChild<QWidget*>("dialog")->isVisible());
     EXPECT_TRUE(topBarrier() != nullptr);
+}
+
+TEST_F(NavOverlay, ARouteClosesInItsOwnDuration) {
+    nav().setAnimationsEnabled(true);
+    platform::DialogOptions options;
+    options.transition = platform::Transition::fade(650).closingIn(380);
+    EXPECT_EQ(options.transition.closingMs(), 380);
+    EXPECT_EQ(platform::Transition::fade(200).closingMs(), 200);  // the same both ways unless told
+    nav().showDialog([] { return new Sized("dialog", {200, 100}); }, options);
+    auto* opening = root->findChild<platform::SurfaceLayer*>();
+    ASSERT_TRUE(opening);
+    auto* openAnim = opening->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(openAnim);
+    EXPECT_EQ(openAnim->duration(), 650);
+    nav().finishTransitions();
+    settle();
+    nav().pop();
+    platform::SurfaceLayer* closing = nullptr;
+    for (auto* l : root->findChildren<platform::SurfaceLayer*>())
+        if (!l->entering()) closing = l;
+    ASSERT_TRUE(closing);
+    auto* closeAnim = closing->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(closeAnim);
+    EXPECT_EQ(closeAnim->duration(), 380);
+    nav().finishTransitions();
+    settle();
+    EXPECT_EQ(root->findChild<QWidget*>("dialog"), nullptr);
 }
 
 TEST_F(NavOverlay, ReduceMotionShowsTheEndStateAtOnce) {

@@ -7,6 +7,7 @@
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
 #include "platform/views/blur.h"
+#include "platform/views/curves.h"
 #include "platform/views/page_view.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ constexpr double kStatPad = 9, kIconCell = 22, kIconPx = 14, kStatPx = 13, kMete
 constexpr double kDividerTop = 10, kDividerBottom = 4, kDividerPx = 11, kDividerGap = 8, kLineAlpha = 0.14, kAxisPad = 6, kAxisPx = 11;
 constexpr QRgb kStarColor = 0xFFE0A100, kPassedColor = 0xFF3CB44B;
 constexpr QRgb kSecondary = 0, kAccent = 1;
+// The details route.
+constexpr int kDetailsOpenMs = 430, kDetailsCloseMs = 340;
 
 QFont fontOf(const QWidget* w, double px, int weight) {
     QFont f = AppTheme::of(w).font();
@@ -41,7 +44,65 @@ QFont fontOf(const QWidget* w, double px, int weight) {
 
 bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
+// The level's hero name, as its "tier-" tag reads.
+QString tierHeroName(MembershipLevel level) {
+    static const char* const names[] = {"member", "silver", "gold", "diamond", "ambassador"};
+    return QString::fromLatin1(names[std::clamp(int(level), 0, 4)]);
+}
+
+// The tapped card on its way into the details, above every route in the navigator's overlay:
+// the details' own card, drawn from the carousel card's place to its own; the real card shows
+// once it has landed.
+class TierCardFlight : public QWidget {
+public:
+    TierCardFlight(QWidget* target, QRect from, int ms) : target_(target), from_(from), ms_(ms) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 elapsed) {
+            t_ = std::clamp(double(elapsed) / std::max(1, ms_), 0.0, 1.0);
+            update();
+            if (t_ >= 1) finish();
+        });
+        target_->hide();
+        ticker_.start();
+    }
+    void finish() {
+        ticker_.stop();
+        if (target_) target_->show();
+        deleteLater();
+    }
+    double progress() const { return t_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!target_) return finish();
+        if (picture_.isNull()) picture_ = target_->grab();
+        const QRect to(target_->mapTo(target_->window(), QPoint()), target_->size());
+        const QPoint origin = mapFrom(window(), QPoint());
+        const double e = platform::Curves::easeInOut.transform(t_);
+        const QRectF now(from_.x() + (to.x() - from_.x()) * e + origin.x(), from_.y() + (to.y() - from_.y()) * e + origin.y(),
+                         from_.width() + (to.width() - from_.width()) * e, from_.height() + (to.height() - from_.height()) * e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(now, picture_, QRectF(picture_.rect()));
+    }
+
+private:
+    QPointer<QWidget> target_;
+    QRect from_;
+    int ms_;
+    double t_ = 0;
+    QPixmap picture_;
+    platform::Ticker ticker_{this};
+};
+
 }  // namespace
+
+platform::Transition tierDetailsTransition() {
+    platform::Transition t = platform::Transition::fade(kDetailsOpenMs).closingIn(kDetailsCloseMs);
+    t.curve = QEasingCurve::OutCubic;
+    return t;
+}
 
 double membershipTierViewportFraction(double w) {
     if (w < TierCarousel::kCompactBelow) return kCompactFraction;
@@ -221,16 +282,41 @@ void TierCarousel::openDetails(int index) {
     options.name = QStringLiteral("/tier-details");
     options.barrierColor = Qt::transparent;
     options.margins = {};
-    options.transition = platform::Transition::fade(430);
+    options.transition = tierDetailsTransition();
     const MembershipLevel level = tierAt(index);
     const CardStatus status = statusOf(index);
     const AchievementsSummary summary = summary_;
     const std::optional<QString> name = userName_;
+    // The card flies from its page under the "tier-" hero of its level.
+    std::optional<QRect> from;
+    if (QWidget* page = pager_ ? pager_->page(index) : nullptr)
+        if (auto* card = page->findChild<GemMembershipCard*>(); card && card->isVisible())
+            from = QRect(card->mapTo(card->window(), QPoint()), card->size());
+    const bool fly = from && !reduceMotion() && nav->overlayContext();
+    QPointer<TierDetailsView> details;
     QCoro::Task<QVariant> showing = nav->showDialog(
-        [level, status, summary, name, behind] { return static_cast<QWidget*>(new TierDetailsView(level, status, summary, name, behind)); },
+        [level, status, summary, name, behind, fly, &details] {
+            auto* view = new TierDetailsView(level, status, summary, name, behind);
+            // Out of the route's opening picture: the flight brings the card.
+            if (fly) view->card()->parentWidget()->hide();
+            view->setObjectName(QStringLiteral("tier-") + tierHeroName(level));
+            details = view;
+            return static_cast<QWidget*>(view);
+        },
         options);
+    if (fly && details) details->flyFrom(*from, kDetailsOpenMs);
     Q_UNUSED(showing);
 }
+
+void TierDetailsView::flyFrom(QRect fromInWindow, int ms) {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    if (!nav || !nav->overlayContext()) return;
+    auto* flight = new TierCardFlight(cardBox_, fromInWindow, ms);
+    flight->setObjectName(QStringLiteral("tier.flight"));
+    nav->insertOverlay(flight, true);
+}
+
+bool TierDetailsView::isCardFlying() const { return cardBox_ && cardBox_->isHidden(); }
 
 QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, const AchievementsSummary& summary) {
     using Kind = TierDetailRow::Kind;

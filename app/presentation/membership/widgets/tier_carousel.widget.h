@@ -15,6 +15,7 @@
 
 namespace platform {
 class PageView;
+struct Transition;
 }
 
 namespace app {
@@ -77,6 +78,9 @@ struct TierDetailRow {
     std::optional<double> meter;
     int stars = 0, maximum = 0;  // axis rows
 };
+// The details' see-through route: it fades in over 430 ms and out over 340.
+platform::Transition tierDetailsTransition();
+
 QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, const AchievementsSummary& summary);
 
 class TierDetailsView : public QWidget {
@@ -90,6 +94,9 @@ public:
     double unfold() const { return unfold_; }
     QRectF panelRect() const;
     GemMembershipCard* card() const { return card_; }
+    // Flies the card in from the carousel's card (window coordinates); it shows once landed.
+    void flyFrom(QRect fromInWindow, int ms);
+    bool isCardFlying() const;
     QSize sizeHint() const override { return {100000, 100000}; }
 
 protected:

@@ -91,23 +91,6 @@ QFont fontOf(const QWidget* w, double size, int weight) {
     return f;
 }
 
-// Digits in cells of one width, so that a countdown does not jitter as its digits change.
-void drawTabular(QPainter& p, const QString& text, const QRectF& r, Qt::Alignment align) {
-    const QFontMetricsF m(p.font());
-    double cell = 0;
-    for (char c = '0'; c <= '9'; ++c) cell = std::max(cell, m.horizontalAdvance(QChar(c)));
-    auto advance = [&](QChar c) { return c.isDigit() ? cell : m.horizontalAdvance(c); };
-    double total = 0;
-    for (QChar c : text) total += advance(c);
-    double x = align & Qt::AlignLeft ? r.left() : align & Qt::AlignRight ? r.right() - total : r.center().x() - total / 2;
-    const double baseline = r.center().y() + (m.ascent() - m.descent()) / 2;
-    for (QChar c : text) {
-        const double w = advance(c);
-        p.drawText(QPointF(x + (w - m.horizontalAdvance(c)) / 2, baseline), QString(c));
-        x += w;
-    }
-}
-
 void drawBone(QPainter& p, const QRectF& r, const QColor& ink) {
     p.setPen(Qt::NoPen);
     p.setBrush(alpha(ink, kBoneAlpha));
@@ -337,7 +320,7 @@ void PrayerDayCard::paintDayArt(QPainter& p, const QRectF& box) {
         p.drawRoundedRect(box, kArtPlaceholderRadius, kArtPlaceholderRadius);
         return;
     }
-    platform::SvgIcon::paint(p, art, theme.colorScheme.onSurface, box);
+    paintTintedDrawing(p, art, theme.colorScheme.onSurface, box);
 }
 
 void PrayerDayCard::paintTimes(QPainter& p, const QRectF& row) {
@@ -373,7 +356,7 @@ void PrayerDayCard::paintTimes(QPainter& p, const QRectF& row) {
                    QFontMetricsF(nameFont).elidedText(entry.name(), Qt::ElideRight, nameRect.width()));
         p.setFont(fontOf(this, kTimeSize, isNext ? 700 : 600));
         p.setPen(isNext ? timeAccent : theme.colorScheme.onSurface);
-        drawTabular(p, columnTime(t->timing(entry.keyText())), timeRect, Qt::AlignHCenter);
+        drawTabularText(p, columnTime(t->timing(entry.keyText())), timeRect, Qt::AlignHCenter);
     }
 }
 
@@ -444,7 +427,7 @@ void PrayerDayCard::paintStrip(QPainter& p, const QRectF& strip) {
     const QRectF countdownRect(rtl ? strip.left() + inner : leftX + leftWidth + 10,
                                baseline - (cm.ascent() - cm.descent()) / 2 - cm.height() / 2,
                                strip.width() - 2 * inner - leftWidth - 10, cm.height());
-    drawTabular(p, formatCountdown(shownRemaining()), countdownRect, rtl ? Qt::AlignRight : Qt::AlignLeft);
+    drawTabularText(p, formatCountdown(shownRemaining()), countdownRect, rtl ? Qt::AlignRight : Qt::AlignLeft);
     p.restore();
 }
 

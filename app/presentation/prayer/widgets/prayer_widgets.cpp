@@ -11,13 +11,17 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace app {
 
@@ -120,6 +124,49 @@ QPixmap prayerIcon(const QString& key, const QColor& color, int size, qreal devi
 
 void paintPrayerIcon(QPainter& painter, const QString& key, const QColor& color, const QRectF& rect) {
     platform::SvgIcon::paint(painter, prayerIconPath(key), color, rect);
+}
+
+void paintTintedDrawing(QPainter& p, const QString& path, const QColor& color, const QRectF& rect) {
+    if (rect.isEmpty()) return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (rect.size() * dpr).toSize();
+    // A few pictures at a few sizes: kept, as the countdown repaints the card every second.
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1|%2|%3x%4").arg(path, color.name(QColor::HexArgb)).arg(pixels.width()).arg(pixels.height());
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        QSvgRenderer svg(path);
+        if (!svg.isValid()) return;
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            svg.render(&ip, QRectF(QPointF(), QSizeF(pixels)));
+            ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            ip.fillRect(image.rect(), color);
+        }
+        image.setDevicePixelRatio(dpr);
+        if (cache.size() > 32) cache.clear();
+        it = cache.insert(key, image);
+    }
+    p.drawImage(rect.topLeft(), *it);
+}
+
+void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alignment align, std::optional<double> baseline) {
+    const QFontMetricsF m(p.font());
+    double cell = 0;
+    for (char c = '0'; c <= '9'; ++c) cell = std::max(cell, m.horizontalAdvance(QChar(c)));
+    auto advance = [&](QChar c) { return c.isDigit() ? cell : m.horizontalAdvance(c); };
+    double total = 0;
+    for (QChar c : text) total += advance(c);
+    double x = align & Qt::AlignLeft ? r.left() : align & Qt::AlignRight ? r.right() - total : r.center().x() - total / 2;
+    const double y = baseline ? *baseline : r.center().y() + (m.ascent() - m.descent()) / 2;
+    for (QChar c : text) {
+        const double w = advance(c);
+        p.drawText(QPointF(x + (w - m.horizontalAdvance(c)) / 2, y), QString(c));
+        x += w;
+    }
 }
 
 QColor prayerAccent() { return AppTheme::instance().current().isDark() ? kAccentDark : kAccentLight; }

@@ -33,6 +33,13 @@ QString formatCountdown(std::chrono::milliseconds remaining);
 QString prayerIconPath(const QString& key);
 QPixmap prayerIcon(const QString& key, const QColor& color, int size, qreal devicePixelRatio = 1.0);
 void paintPrayerIcon(QPainter& painter, const QString& key, const QColor& color, const QRectF& rect);
+// Draws an SVG drawing in one colour that replaces all of its own (its shape kept), such as the
+// weekday pictures, whatever colours they were drawn in.
+void paintTintedDrawing(QPainter& painter, const QString& path, const QColor& color, const QRectF& rect);
+// Draws text with its digits in cells of one width (Qt 6.4 has no tabular figures), so that a
+// countdown does not jitter as its digits change; on the given baseline, or centred in the rect.
+void drawTabularText(QPainter& painter, const QString& text, const QRectF& rect, Qt::Alignment align,
+                     std::optional<double> baseline = std::nullopt);
 
 // The prayer tools' accents, read from the app's global theme at each call.
 QColor prayerAccent();

@@ -1,8 +1,11 @@
 // The membership screen, its carousel and details, the badge medal screen with its coin and its
 // calls to action, and the levels roadmap: offscreen, right to left, on a virtual clock.
 
+#include "app/data/repositories/learning.repository.h"
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/learning.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/membership/badge_medal.actions.h"
 #include "app/presentation/membership/badge_medal.screen.h"
@@ -15,12 +18,15 @@
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "tests/platform/navigation/nav_test_support.h"
+#include "tests/support/fake_service.h"
 #include "tests/support/learning_session.h"
 #include "tests/support/memory_storage.h"
 
 #include "app/infrastructure/widgets/icon_button.widget.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QTest>
 
@@ -281,6 +287,97 @@ TEST_F(MembershipScreensTest, ACallToActionClosesTheScreenAndLeadsOn) {
     for (const BadgeSpec& b : BadgeSpec::catalogue()) EXPECT_FALSE(badgeLearnCta(b.id).label.isEmpty()) << b.id.toStdString();
     EXPECT_FALSE(badgeCta("games"));
     EXPECT_EQ(badgeLearnCta("games").label, QStringLiteral("العب جولة الآن"));
+}
+
+TEST_F(MembershipScreensTest, TheSwapsButtonChoosesItsFamilyAnewAtEachPress) {
+    using testing_support::FakeRequest;
+    using testing_support::FakeResponse;
+    testing_support::FakeService service;
+    // One learnable group for whichever family is asked.
+    service.on("GET", "/v2/difference", [](const FakeRequest&) {
+        const QJsonObject root{{"root_id", 1}, {"root", "فعل"}, {"items", QJsonArray{}}};
+        const QJsonObject group{{"id", 9}, {"common_semantic_domain", "مجال"}, {"roots", QJsonArray{root}}};
+        return FakeResponse::json(QJsonObject{{"data", QJsonArray{group}}});
+    });
+    auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), kv.get());
+    platform::Registry::instance().put<LearningService>(
+        std::make_shared<LearningService>(std::make_shared<LearningRepository>(std::static_pointer_cast<HttpHelper>(http))));
+    QList<int> picks{2, 0, 1};
+    QList<int> asked;
+    BadgeActions::setSwapPicker([&](int n) {
+        asked << n;
+        return picks.takeFirst();
+    });
+    const struct {
+        const char* type;
+        const char* title;
+    } expected[] = {{"fasel", "تنوع اللام"}, {"tanawuFa", "تنوع الفاء"}, {"tanawuAin", "تنوع العين"}};
+    for (const auto& e : expected) {
+        auto* s = openMedal(BadgeState(spec("swaps"), 3, std::nullopt, 0), false, QSize(800, 700));
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->ctaButtons()[0]->text(), QStringLiteral("ابدأ مجموعة تبديل"));
+        EXPECT_EQ(s->ctaButtons()[1]->text(), QStringLiteral("افتح بطاقات تنوعات الوزن"));
+        QTest::mouseClick(s->ctaButtons()[0], Qt::LeftButton);
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+            turn();
+            return root->nav().current().name == QStringLiteral("/learning-journey");
+        })) << e.type;
+        // The medal screen closed first; the journey is on that family's group.
+        EXPECT_EQ(routeNames(), QStringList({"/main", "/learning-journey"})) << e.type;
+        const QVariantMap args = root->nav().current().argument.toMap();
+        EXPECT_EQ(args.value("differenceType").toString(), QString::fromLatin1(e.type));
+        EXPECT_EQ(args.value("title").toString(), QString::fromUtf8(e.title));
+        root->nav().pop();
+        turn();
+    }
+    EXPECT_EQ(asked, (QList<int>{3, 3, 3}));
+}
+
+TEST(MembershipRoutes, EachClosesInItsOwnTime) {
+    struct Case {
+        const char* what;
+        platform::Transition t;
+        int open, close;
+    };
+    for (const Case& c : {Case{"medal from a tile", badgeMedalTransition(false), 650, 380},
+                          Case{"medal from the home", badgeMedalTransition(true), 480, 380},
+                          Case{"tier details", tierDetailsTransition(), 430, 340}}) {
+        EXPECT_EQ(c.t.style, platform::Transition::Style::Fade) << c.what;
+        EXPECT_EQ(c.t.durationMs, c.open) << c.what;
+        EXPECT_EQ(c.t.closingMs(), c.close) << c.what;
+        EXPECT_EQ(c.t.curve.type(), QEasingCurve::OutCubic) << c.what;
+    }
+}
+
+TEST_F(MembershipScreensTest, TheTierCardFliesIntoItsDetailsAndLands) {
+    openMembershipScreen();
+    navtest::settle();
+    auto* screen = top<MembershipScreen>();
+    ASSERT_TRUE(screen);
+    TierCarousel* c = screen->carousel();
+    c->openDetails(c->pageIndex());
+    navtest::settle();
+    auto* details = top<TierDetailsView>();
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->objectName(), QStringLiteral("tier-member"));
+    EXPECT_TRUE(details->isCardFlying());
+    ASSERT_TRUE(root->findChild<QWidget*>("tier.flight"));
+    turn(200);
+    EXPECT_TRUE(details->isCardFlying());
+    turn(260);
+    EXPECT_FALSE(details->isCardFlying());
+    EXPECT_TRUE(details->card()->isVisible());
+    EXPECT_FALSE(root->findChild<QWidget*>("tier.flight"));
+    root->nav().pop();
+    navtest::settle();
+    // Without motion the card is simply there.
+    AppTheme::instance().reduceMotion = true;
+    c->openDetails(c->pageIndex());
+    navtest::settle();
+    details = top<TierDetailsView>();
+    ASSERT_TRUE(details);
+    EXPECT_FALSE(details->isCardFlying());
+    EXPECT_FALSE(root->findChild<QWidget*>("tier.flight"));
 }
 
 TEST(TiltMedalMath, FacesAndRestingTargets) {

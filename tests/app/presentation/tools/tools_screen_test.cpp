@@ -7,8 +7,10 @@
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
+#include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
@@ -117,6 +119,39 @@ TEST_F(ToolsScreenTest, TheBoardNeedsASignedInUserAndAWindowAtLeast600Wide) {
     EXPECT_FALSE(s.isBoardMode());
     EXPECT_NE(s.gateway(), nullptr);
     EXPECT_EQ(ToolsController::mountedBoards(), 0);
+}
+
+TEST_F(ToolsScreenTest, TheNextPrayerChipFollowsTheTabsOnlyBesideTheRail) {
+    auth->signIn();
+    auto* insets = new ShellInsets(root->nav().surfaceOf(root->nav().current().id));
+    ToolsScreen& s = open(1280);
+    ASSERT_TRUE(s.hasRail());
+    ASSERT_TRUE(s.isBoardMode());
+    ASSERT_NE(s.prayerChip(), nullptr);
+    ASSERT_NE(s.tabs(), nullptr);
+    EXPECT_EQ(s.prayerChip()->parentWidget(), s.tabs()->parentWidget());
+    // Without prayer times it takes no room at all.
+    EXPECT_FALSE(s.prayerChip()->isVisible());
+    EXPECT_EQ(s.prayerChip()->sizeHint(), QSize(0, 0));
+    // The phone dock instead of the rail: the tabs stand alone.
+    insets->phoneDock = true;
+    resize(1000);
+    EXPECT_FALSE(s.hasRail());
+    EXPECT_EQ(s.prayerChip(), nullptr);
+    ASSERT_NE(s.tabs(), nullptr);
+}
+
+TEST_F(ToolsScreenTest, TheGatewaysPrayerCardOpensTheMuslimToolsWithoutTimesToo) {
+    ToolsScreen& s = open(420);
+    ASSERT_NE(s.gateway(), nullptr);
+    PrayerHeroCard* card = s.gateway()->prayerCard();
+    ASSERT_NE(card, nullptr);
+    // No prayer controller here: the fallback card, which still leads on.
+    EXPECT_EQ(card->state(), QString("fallback"));
+    QTest::mouseClick(card->face(), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(section(), ToolsSection::muslimTools);
+    EXPECT_EQ(pageNames(), (QStringList{"/main", "/tools/" + toolsSectionSlug(ToolsSection::muslimTools)}));
 }
 
 TEST_F(ToolsScreenTest, TheTopInsetMakesRoomForTheStripOnTheBoardWithoutTheRail) {
