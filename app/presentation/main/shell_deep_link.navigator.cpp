@@ -16,6 +16,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
+#include "app/presentation/tools/screens/root_groups_browse.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -69,6 +70,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     // A group opens its information, or the user's groups when it is not among them.
     if (auto* group = dynamic_cast<const GroupLink*>(t)) {
         auto opening = openGroupLink(group->groupId);
+        co_await std::move(opening);
+        co_return;
+    }
+    // A difference family opens its browse page over whatever is shown.
+    if (auto* difference = dynamic_cast<const DifferenceLink*>(t)) {
+        auto opening = openDifferenceFamilyLink(difference->type);
         co_await std::move(opening);
         co_return;
     }
