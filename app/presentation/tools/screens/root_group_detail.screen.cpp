@@ -156,6 +156,12 @@ RootGroupDetailView::RootGroupDetailView(Args args, QWidget* parent) : QWidget(p
 
 RootGroupDetailView::~RootGroupDetailView() { alive_.reset(); }
 
+// A pane not laid out yet counts as the widest.
+bool RootGroupDetailView::wantsTwoUp() const {
+    const int w = width() > 0 ? std::min(width(), kPaneMaxWidth) : kPaneMaxWidth;
+    return w >= kTwoUpFrom;
+}
+
 bool RootGroupDetailView::hasDomain() const { return a_.entry.title && !a_.entry.title->isEmpty(); }
 
 int RootGroupDetailView::cardCount() const { return int(results_.size()) + (hasDomain() ? 1 : 0); }
@@ -259,10 +265,7 @@ void RootGroupDetailView::setOnNext(std::function<void()> onNext) {
 
 void RootGroupDetailView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (a_.pane && !loading_ && !error_) {
-        const bool twoUp = std::min(width(), kPaneMaxWidth) >= kTwoUpFrom;
-        if (twoUp != twoUp_) rebuild();
-    }
+    if (a_.pane && !loading_ && !error_ && wantsTwoUp() != twoUp_) rebuild();
     if (pill_) {
         const QSize s = pill_->sizeHint();
         pill_->setGeometry((width() - s.width()) / 2, height() - kPillBottom - s.height(), s.width(), s.height());
@@ -478,7 +481,7 @@ QWidget* RootGroupDetailView::paneActionBar() {
 }
 
 QWidget* RootGroupDetailView::buildPane() {
-    twoUp_ = std::min(width() > 0 ? width() : kPaneMaxWidth, kPaneMaxWidth) >= kTwoUpFrom;
+    twoUp_ = wantsTwoUp();
     auto* pane = new QWidget;
     auto* col = new QVBoxLayout(pane);
     col->setContentsMargins(0, 0, 0, 0);

@@ -87,6 +87,7 @@ private:
     QWidget* rootCard(const RootSearchResult& record);
     QWidget* domainCard();
     bool hasDomain() const;
+    bool wantsTwoUp() const;
     int cardCount() const;
     void refreshActions();
 

@@ -398,6 +398,12 @@ void ComposeTopicGroupSheet::paintEvent(QPaintEvent*) {
     }
 }
 
+QList<QAbstractButton*> ComposeTopicGroupSheet::tiles() const {
+    QList<QAbstractButton*> out;
+    for (ComposeOptionTile* t : tiles_) out << t;
+    return out;
+}
+
 QString ComposeTopicGroupSheet::recipe() const { return topicGroupRecipe(difficulties_, frequencies_); }
 
 QStringList ComposeTopicGroupSheet::submitTokens() const {

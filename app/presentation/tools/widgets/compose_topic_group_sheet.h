@@ -53,7 +53,7 @@ public:
     bool isBusy() const { return busy_; }
     QString recipe() const;
     // The tiles in order: easy, hard, most, least; then the button.
-    QList<ComposeOptionTile*> tiles() const { return tiles_; }
+    QList<QAbstractButton*> tiles() const;
     PillButton* submitButton() const { return submit_; }
     // The tokens of the request the button sends (every value of an empty axis).
     QStringList submitTokens() const;
