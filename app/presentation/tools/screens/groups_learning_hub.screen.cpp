@@ -290,7 +290,7 @@ void ContinuePathCard::paintEvent(QPaintEvent*) {
         const QFont cap = styled(t.textTheme.labelSmall);
         p.setFont(cap);
         p.setPen(withAlpha(Qt::white, kCaptionOpacity));
-        p.drawText(QRectF(inner.left(), by + kBarHeight + 6, inner.width(), QFontMetrics(cap).height()), align, *caption_);
+        drawRtlText(p, QRectF(inner.left(), by + kBarHeight + 6, inner.width(), QFontMetrics(cap).height()), align, *caption_);
     }
 }
 
@@ -352,7 +352,7 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
     const int lw = QFontMetrics(small).horizontalAdvance(line);
     const double ly = y + nh + 4;
     const QRectF lineRect(rtl ? right - lw : left, ly, lw, sh);
-    p.drawText(lineRect, Qt::AlignCenter, line);
+    drawRtlText(p, lineRect, Qt::AlignCenter, line);
     if (nearComplete()) {
         QFont chip = styled(t.textTheme.labelSmall.withWeight(800));
         chip.setPixelSize(int(kChipText));
@@ -504,7 +504,6 @@ void GroupsLearningHubScreen::refreshLoading() {
 QWidget* GroupsLearningHubScreen::hubCards() {
     auto* cards = new QWidget;
     cards->setObjectName(QStringLiteral("hubCards"));
-    cards->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(cards);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -628,7 +627,6 @@ void GroupsLearningHubScreen::buildLayout() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* cc = new QVBoxLayout(content);
     if (wide_) {
         auto* row = new QHBoxLayout(main);
@@ -667,7 +665,6 @@ void GroupsLearningHubScreen::buildLayout() {
         mc->setContentsMargins(0, 0, 0, 0);
         cc->setContentsMargins(kNarrowSide, kTop, kNarrowSide, kBottom);
         auto* column = new QWidget;
-        column->setAttribute(Qt::WA_TranslucentBackground);
         auto* col = new QVBoxLayout(column);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);

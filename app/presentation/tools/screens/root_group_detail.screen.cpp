@@ -316,7 +316,6 @@ void RootGroupDetailView::rebuild() {
 QWidget* RootGroupDetailView::cardsColumn(int paneWidth) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("groupCards"));
-    column->setAttribute(Qt::WA_TranslucentBackground);
     const int count = cardCount();
     if (twoUp_) {
         auto* grid = new QGridLayout(column);
@@ -383,7 +382,6 @@ QWidget* RootGroupDetailView::buildPage() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(kPageSide, kPageTop, kPageSide, kPageBottom);
     outer->addLayout(cappedColumn(cardsColumn(kPageMaxWidth), kPageMaxWidth));
@@ -497,7 +495,6 @@ QWidget* RootGroupDetailView::buildPane() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(kPaneSide, kPaneTop, kPaneSide, kPaneBottom);
     outer->addLayout(cappedColumn(cardsColumn(kPaneMaxWidth), kPaneMaxWidth));

@@ -497,7 +497,6 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     scroll->viewport()->installEventFilter(this);
     scroll_ = scroll;
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* cards = new QVBoxLayout(content);
     cards->setContentsMargins(0, 0, 0, kSideTop);
     cards->setSpacing(kCompactGap);
@@ -554,11 +553,9 @@ QWidget* RootGroupsBrowseScreen::buildColumn() {
     scroll->viewport()->setAutoFillBackground(false);
     scroll_ = scroll;
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(kColumnSide, 0, kColumnSide, kColumnTopBottom);
     auto* inner = new QWidget;
-    inner->setAttribute(Qt::WA_TranslucentBackground);
     auto* cards = new QVBoxLayout(inner);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(kColumnGap);

@@ -42,7 +42,7 @@ constexpr double kTileIconBoxRadius = 11, kTileIconTint = 0.14;
 constexpr int kTileCircle = 20;
 constexpr double kTileShadowOpacity = 0.35;
 constexpr int kTileShadowY = 6, kTileShadowBlur = 14;
-constexpr int kTilePad = 12;
+constexpr int kTilePad = 10;
 // The recipe
 constexpr int kRecipeFadeMs = 180;
 constexpr double kRecipeRadius = 14, kRecipeTint = 0.08;
@@ -187,11 +187,11 @@ protected:
             p.setPen(QPen(s.outline, 1.4));
             p.drawEllipse(circle.adjusted(0.7, 0.7, -0.7, -0.7));
         }
-        const double left = rtl ? circle.right() + 8 : iconBox.right() + 10;
-        const double right = rtl ? iconBox.left() - 10 : circle.left() - 8;
+        const double left = rtl ? circle.right() + 6 : iconBox.right() + 8;
+        const double right = rtl ? iconBox.left() - 8 : circle.left() - 6;
         const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont title = th.textTheme.titleSmall.withWeight(700).font();
-        const QFont sub = th.textTheme.bodySmall.withSize(11).font();
+        const QFont title = th.textTheme.titleSmall.withSize(13).withWeight(700).font();
+        const QFont sub = th.textTheme.bodySmall.withSize(10.5).font();
         const int tH = QFontMetrics(title).height(), sH = QFontMetrics(sub).height();
         const double y = box.center().y() - (tH + sH) / 2.0;
         p.setFont(title);
@@ -311,14 +311,12 @@ void ComposeTopicGroupSheet::build() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom);
     col->setSpacing(0);
     if (bottom) {
-        auto* grabber = new QWidget;
+        auto* grabber = new SheetGrabber(QMargins());
         grabber->setObjectName(QStringLiteral("composeGrabber"));
         grabber->setFixedSize(kGrabberWidth, kGrabberHeight);
         col->addWidget(grabber, 0, Qt::AlignHCenter);
@@ -390,12 +388,7 @@ void ComposeTopicGroupSheet::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(r, kSheetRadius, kSheetRadius);
     }
     p.fillPath(shape, t.colorScheme.surface);
-    if (auto* grabber = findChild<QWidget*>(QStringLiteral("composeGrabber"))) {
-        const QRectF g(grabber->mapTo(this, QPoint(0, 0)), grabber->size());
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(t.colorScheme.onSurfaceVariant, kGrabberOpacity));
-        p.drawRoundedRect(g, g.height() / 2, g.height() / 2);
-    }
+    Q_UNUSED(kGrabberOpacity);  // the shared grabber draws itself in the muted colour
 }
 
 QList<QAbstractButton*> ComposeTopicGroupSheet::tiles() const {

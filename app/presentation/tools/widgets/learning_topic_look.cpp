@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -14,6 +15,13 @@ const QList<QColor>& learningTopicPalette() {
     static const QList<QColor> palette{QColor(0x0E, 0x9A, 0x8F), QColor(0x8B, 0x54, 0xD6), QColor(0xF2, 0x5D, 0x5A),
                                        QColor(0x43, 0x63, 0xD8), QColor(0x3C, 0xB4, 0x4B), QColor(0xB9, 0x86, 0x2E)};
     return palette;
+}
+
+void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const QString& text) {
+    QTextOption option(alignment);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    p.drawText(box, text, option);
 }
 
 QColor learningTopicColor(int position) {

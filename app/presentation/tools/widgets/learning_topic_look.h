@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 
@@ -12,6 +13,9 @@ namespace app {
 
 // #0E9A8F, #8B54D6, #F25D5A, #4363D8, #3CB44B, #B9862E, in this order.
 const QList<QColor>& learningTopicPalette();
+// Text laid out right to left whatever it starts with ("3 من 4 جذر" starts with a digit).
+void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const QString& text);
+
 // palette[position mod 6], negative positions wrapping.
 QColor learningTopicColor(int position);
 

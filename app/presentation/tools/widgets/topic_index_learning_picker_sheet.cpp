@@ -98,7 +98,6 @@ QScrollArea* scrollOf(QWidget* content) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);
     return scroll;
 }
@@ -168,7 +167,7 @@ protected:
         p.setFont(small);
         p.setPen(t.colorScheme.onSurfaceVariant);
         const QString line = !counts ? QStringLiteral("…") : counts->second > 0 ? countLine(*counts) : QStringLiteral("لا جذور بعد");
-        p.drawText(QRectF(left, y + nh + 2, right - left, sh), align, line);
+        drawRtlText(p, QRectF(left, y + nh + 2, right - left, sh), align, line);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -234,7 +233,7 @@ protected:
         p.drawText(QRectF(left, y, right - left, nh), align, QFontMetrics(name).elidedText(text(), Qt::ElideRight, int(right - left)));
         p.setFont(small);
         p.setPen(t.colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
+        drawRtlText(p, QRectF(left, y + nh, right - left, sh), align, counts_.second > 0 ? countLine(counts_) : QStringLiteral("لا جذور"));
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -340,7 +339,7 @@ protected:
         p.drawRoundedRect(pill, ph / 2.0, ph / 2.0);
         p.setFont(small);
         p.setPen(color_);
-        p.drawText(pill, Qt::AlignCenter, pill_);
+        drawRtlText(p, pill, Qt::AlignCenter, pill_);
         const double left = rtl ? pill.right() + 8 : head.left();
         const double right = rtl ? head.right() : pill.left() - 8;
         p.setFont(name);
@@ -766,9 +765,17 @@ QWidget* TopicIndexBrowser::buildColumns() {
     ic->setContentsMargins(0, 0, 0, 0);
     ic->addWidget(indexList(true));
     row->addWidget(indexes);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::VLine);
+    auto* divider = new QWidget;
+    divider->setObjectName(QStringLiteral("pickerDivider"));
     divider->setFixedWidth(1);
+    divider->setAutoFillBackground(true);
+    auto paintDivider = [divider] {
+        QPalette pal = divider->palette();
+        pal.setColor(QPalette::Window, withAlpha(AppTheme::of(divider).colorScheme.onSurface, 0.08));
+        divider->setPalette(pal);
+    };
+    paintDivider();
+    onThemeChanged(divider, paintDivider);
     row->addWidget(divider);
     auto* topics = new QWidget;
     auto* tc = new QVBoxLayout(topics);
