@@ -1,8 +1,9 @@
 // group_learning_bench: two figures of learning in groups, each against a plain Qt reference of
 // the same run.
 //  - The browse page's search over 600 groups: one keystroke, from the field's new text to the
-//    filtered list painted, a query typed letter by letter and erased; the reference is a list
-//    widget of the same rows hidden by the same folded comparison, then painted.
+//    filtered list laid out and its visible part painted, a query typed letter by letter and
+//    erased; the reference is a list widget of the same rows hidden by the same folded
+//    comparison, then painted the same way.
 //  - The groups learning hub when the progress list changes: from the new list to the six
 //    suggestion cards rebuilt and painted; the reference rebuilds six labels and paints them.
 //   group_learning_bench [--groups N] [--rounds N]
@@ -69,7 +70,6 @@ std::vector<double> referenceKeystrokes(const QList<app::RootGroupBrowseEntry>& 
     spinUntil([&] { return spy.paints > 0; });
     std::vector<double> out;
     for (const QString& key : keys) {
-        const int before = spy.paints;
         out.push_back(bench::msOf([&] {
             const QString q = app::normalizeArabicForSearch(key.trimmed());
             for (int i = 0; i < list.count(); ++i) {
@@ -78,7 +78,9 @@ std::vector<double> referenceKeystrokes(const QList<app::RootGroupBrowseEntry>& 
                 for (const QString& r : e.roots) match = match || app::normalizeArabicForSearch(r).contains(q);
                 list.item(i)->setHidden(!match);
             }
-            spinUntil([&] { return spy.paints > before; }, 2000);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            list.viewport()->repaint();
         }));
     }
     return out;
@@ -163,14 +165,15 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds + 1; ++round) {
         std::vector<double> ours;
         for (const QString& key : keys) {
-            PaintSpy spy;
-            browse->listScroll()->viewport()->installEventFilter(&spy);
             ours.push_back(bench::msOf([&] {
                 browse->searchField()->setText(key);
                 emit browse->searchField()->textEdited(key);
-                spinUntil([&] { return spy.paints > 0; }, 2000);
+                // The layout settles, then the visible list paints (whether or not the rows changed).
+                QCoreApplication::processEvents();
+                if (QLayout* l = browse->listScroll()->widget()->layout()) l->activate();
+                QCoreApplication::processEvents();
+                browse->listScroll()->viewport()->repaint();
             }));
-            browse->listScroll()->viewport()->removeEventFilter(&spy);
         }
         std::vector<double> ref = referenceKeystrokes(entries, keys, QSize(380, 860));
         if (round == 0) continue;  // warm-up: fonts and glyph caches

@@ -581,11 +581,15 @@ void RootGroupsBrowseScreen::refreshList() {
     const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
     QSet<int> shown;
     for (const RootGroupBrowseRow& r : rows) shown.insert(r.index);
+    // One relayout and one paint for the whole change, not one per card.
+    if (listContent_) listContent_->setUpdatesEnabled(false);
     for (auto it = cards_.begin(); it != cards_.end(); ++it) {
         if (!it.value()) continue;
-        it.value()->setVisible(shown.contains(it.key()));
+        const bool visible = shown.contains(it.key());
+        if (it.value()->isVisibleTo(listContent_) != visible) it.value()->setVisible(visible);
         it.value()->setSelected(split_ && selected_ == it.key());
     }
+    if (listContent_) listContent_->setUpdatesEnabled(true);
     if (empty_) empty_->setVisible(rows.isEmpty());
     if (clear_) clear_->setVisible(!query_.isEmpty());
     if (pane_) {

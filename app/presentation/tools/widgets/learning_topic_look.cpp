@@ -18,7 +18,8 @@ const QList<QColor>& learningTopicPalette() {
 }
 
 void drawRtlText(QPainter& p, const QRectF& box, Qt::Alignment alignment, const QString& text) {
-    QTextOption option(alignment);
+    // Absolute: the caller already chose the side for the layout direction.
+    QTextOption option(alignment | Qt::AlignAbsolute);
     option.setTextDirection(Qt::RightToLeft);
     option.setWrapMode(QTextOption::NoWrap);
     p.drawText(box, text, option);

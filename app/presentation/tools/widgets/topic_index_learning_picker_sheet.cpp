@@ -157,7 +157,7 @@ protected:
         const double left = rtl ? ring.right() + 10 : icon.right() + 12;
         const double right = rtl ? icon.left() - 12 : ring.left() - 10;
         const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-        const QFont name = t.textTheme.titleSmall.withWeight(700).font();
+        const QFont name = t.textTheme.titleSmall.withSize(14).withWeight(700).font();
         const QFont small = t.textTheme.bodySmall.font();
         const int nh = QFontMetrics(name).height(), sh = QFontMetrics(small).height();
         const double y = inner.center().y() - (nh + sh + 2) / 2.0;

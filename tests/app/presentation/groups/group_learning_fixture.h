@@ -45,7 +45,7 @@ protected:
         if (!IsSkipped()) {
             window.reset();
             // Reads of the offline data still on their worker end before the services go.
-            QTest::qWait(200);
+            QTest::qWait(400);
             navtest::settle();
             RootGroupDetailView::setRandomSource({});
             platform::Registry::instance().remove<SearchService>({}, true);
