@@ -581,15 +581,20 @@ void RootGroupsBrowseScreen::refreshList() {
     const QList<RootGroupBrowseRow> rows = filterBrowseEntries(entries_, query_);
     QSet<int> shown;
     for (const RootGroupBrowseRow& r : rows) shown.insert(r.index);
-    // One relayout and one paint for the whole change, not one per card.
-    if (listContent_) listContent_->setUpdatesEnabled(false);
+    // Many cards coming back at once are shown while the list itself is hidden, so that they are
+    // laid out once instead of one show and relayout each.
+    int changes = 0;
+    for (auto it = cards_.begin(); it != cards_.end(); ++it)
+        if (it.value() && it.value()->isVisibleTo(listContent_) != shown.contains(it.key())) ++changes;
+    const bool bulk = listContent_ && listContent_->isVisible() && changes > 20;
+    if (bulk) listContent_->hide();
     for (auto it = cards_.begin(); it != cards_.end(); ++it) {
         if (!it.value()) continue;
         const bool visible = shown.contains(it.key());
         if (it.value()->isVisibleTo(listContent_) != visible) it.value()->setVisible(visible);
         it.value()->setSelected(split_ && selected_ == it.key());
     }
-    if (listContent_) listContent_->setUpdatesEnabled(true);
+    if (bulk) listContent_->show();
     if (empty_) empty_->setVisible(rows.isEmpty());
     if (clear_) clear_->setVisible(!query_.isEmpty());
     if (pane_) {
