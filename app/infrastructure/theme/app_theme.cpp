@@ -222,6 +222,11 @@ QString ThemeData::styleSheet() const {
                "QTextEdit[role=\"markdown\"][tone=\"onAccent\"]{color:#ffffff;selection-background-color:#66ffffff;}")
                .arg(cssColor(s.outline), cssColor(s.onSurface), cssColor(s.primary), cssColor(s.outlineVariant),
                     cssColor(s.onSurfaceVariant));
+    // A filled search field without an outline (the browse lists of groups).
+    css += QStringLiteral(
+               "QLineEdit[role=\"filledSearch\"],QLineEdit[role=\"filledSearch\"]:focus{border:none;border-radius:12px;"
+               "padding:0 8px;background:%1;color:%2;}")
+               .arg(cssColor(withAlpha(s.onSurface, s.isDark() ? 0.10 : 0.06)), cssColor(s.onSurface));
     // Cards and dividers.
     css += QStringLiteral(
                "QFrame[role=\"card\"]{background:%1;border-radius:4px;border:none;}"
@@ -256,9 +261,19 @@ QString ThemeData::styleSheet() const {
                "QPushButton[variant=\"compactText\"]{background:transparent;color:%1;border:none;border-radius:16px;"
                "padding:0 12px;min-height:32px;max-height:32px;font-size:12px;font-weight:600;}"
                "QPushButton[variant=\"compactText\"]:hover{background:%4;}"
-               "QPushButton[variant=\"compactText\"]:disabled{color:%5;}")
+               "QPushButton[variant=\"compactText\"]:disabled{color:%5;}"
+               "QPushButton[variant=\"compactFilled\"]:disabled{background:%6;color:%5;}")
                .arg(cssColor(s.primary), cssColor(s.onPrimary), cssColor(s.primary.lighter(110)),
-                    cssColor(withAlpha(s.primary, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)));
+                    cssColor(withAlpha(s.primary, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)),
+                    cssColor(withAlpha(s.onSurface, 0.12)));
+    // The tonal sibling of the compact filled button (a second action beside it).
+    css += QStringLiteral(
+               "QPushButton[variant=\"compactTonal\"]{background:%1;color:%2;border:none;border-radius:16px;"
+               "padding:0 14px;min-height:32px;max-height:32px;font-size:12px;font-weight:600;}"
+               "QPushButton[variant=\"compactTonal\"]:hover{background:%3;}"
+               "QPushButton[variant=\"compactTonal\"]:disabled{background:%4;color:%5;}")
+               .arg(cssColor(withAlpha(s.primary, 0.14)), cssColor(s.primary), cssColor(withAlpha(s.primary, 0.22)),
+                    cssColor(withAlpha(s.onSurface, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)));
     // Icon-only tool buttons, and the round surface button that floats on cards.
     css += QStringLiteral(
                "QToolButton[variant=\"icon\"]{border:none;background:transparent;padding:6px;}"

@@ -2,6 +2,8 @@
 
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
+#include "app/presentation/tools/screens/root_groups_browse.screen.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "platform/registry/registry.h"
 
@@ -36,6 +38,13 @@ public:
 }  // namespace
 
 void registerGroupPorts(platform::Registry& registry) {
+    RootGroupsPages& pages = rootGroupsPages();
+    if (!pages.learningHub) pages.learningHub = [] { return new GroupsLearningHubScreen; };
+    if (!pages.browse)
+        pages.browse = [](QString title, QList<RootGroupBrowseEntry> entries, QColor accent, std::optional<DifferenceType> type) {
+            return new RootGroupsBrowseScreen(std::move(title), std::move(entries),
+                                              accent.isValid() ? std::optional<QColor>(accent) : std::nullopt, type);
+        };
     if (!registry.isRegistered<GroupSheetPort>()) registry.put<GroupSheetPort>(std::make_shared<GroupSheetOpener>());
     if (!registry.isRegistered<UserGroupsLensPort>()) registry.put<UserGroupsLensPort>(std::make_shared<RootIndexLens>());
 }

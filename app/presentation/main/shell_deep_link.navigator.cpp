@@ -17,6 +17,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
+#include "app/presentation/tools/screens/root_groups_browse.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -76,6 +77,12 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     // The adhkar open over whatever is shown, at the theme, category and item the link names.
     if (auto* adhkar = dynamic_cast<const AdhkarLink*>(t)) {
         auto opening = openAdhkarLink(adhkar->theme, adhkar->category, adhkar->item);
+        co_await std::move(opening);
+        co_return;
+    }
+    // A difference family opens its browse page over whatever is shown.
+    if (auto* difference = dynamic_cast<const DifferenceLink*>(t)) {
+        auto opening = openDifferenceFamilyLink(difference->type);
         co_await std::move(opening);
         co_return;
     }

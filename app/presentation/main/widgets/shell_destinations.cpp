@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/groups/root_groups_browse.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/navigation/nav.h"
@@ -38,6 +39,17 @@ ShellToolsTab* toolsTab() {
 
 void sayNotYet() {
     if (auto* nav = platform::Nav::tryInstance()) nav->showSnackBar(QString::fromUtf8(kNotYet));
+}
+
+// The groups learning hub, a page of the groups feature pushed unnamed.
+void openGroupsLearningHub() {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) return;
+    if (!rootGroupsPages().learningHub) return sayNotYet();
+    platform::Page page;
+    page.name = QStringLiteral("/groups-learning-hub");
+    page.screen = rootGroupsPages().learningHub;
+    nav->pushPage(page);
 }
 
 ShellDestination make(const char* id, const char* icon, const char* label, std::function<void()> tap,
@@ -100,7 +112,7 @@ QList<ShellDestination> toolsShellDestinations(bool competitionLoaded, CloseActi
         make("tools.learning", "graduation-cap", "التعلم",
              [close] {
                  run(close);
-                 sayNotYet();
+                 openGroupsLearningHub();
              },
              "مجموعات التعلّم"),
         make("tools.map", "map-folded", "خريطة الجذور",

@@ -77,7 +77,7 @@ QList<RootGroupBrowseEntry> LearningScreen::browseEntriesFromDuos(const QList<Du
         RootGroupBrowseEntry e;
         for (const QString& r : {p.firstRoot.root.trimmed(), p.secondRoot.root.trimmed()})
             if (!r.isEmpty()) e.roots << r;
-        e.group = LearningGroupRef::duo(p.id);
+        e.groupRef = LearningGroupRef::duo(p.id);
         out << e;
     }
     return out;

@@ -1,0 +1,264 @@
+// The browse page of root groups over the shipped data and the fake service: the first unlearned
+// group, badges that follow the progress list, the query keeping row labels, the split layout's
+// keys, the pane's marks and next action, the page form's save and close, and the ways in.
+
+#include "tests/app/presentation/groups/group_learning_fixture.h"
+
+#include "app/presentation/groups/group_ports.h"
+#include "app/presentation/main/widgets/shell_destinations.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace groups_testing {
+namespace {
+
+class RootGroupsBrowseScreenTest : public GroupLearningTest {
+protected:
+    QList<RootGroupBrowseEntry> threeGroups() {
+        const QStringList r = someRoots(6);
+        return {titled(QStringLiteral("الهداية"), {r[0], r[1]}), titled(QStringLiteral("القوة"), {r[2], r[3]}),
+                titled(QStringLiteral("الرحمة"), {r[4], r[5]})};
+    }
+    RootGroupsBrowseScreen* open(QList<RootGroupBrowseEntry> entries, QSize size = {1280, 800}) {
+        auto* screen = new RootGroupsBrowseScreen(QStringLiteral("الفرق الدلالي"), std::move(entries), QColor(0xE8, 0x72, 0x1C),
+                                                  DifferenceType::diff);
+        return showAlone(screen, size);
+    }
+    // Arabic text as the field's edit (the test keyboard types only ASCII).
+    static void type(RootGroupsBrowseScreen* s, const QString& text) {
+        s->searchField()->setText(text);
+        emit s->searchField()->textEdited(text);
+        navtest::settle();
+    }
+    bool paneReady(RootGroupsBrowseScreen* s) { return s->detailPane() && !s->detailPane()->isLoading(); }
+};
+
+TEST_F(RootGroupsBrowseScreenTest, OpensOnTheFirstUnlearnedGroupAndBadgesFollowProgress) {
+    const QList<RootGroupBrowseEntry> groups = threeGroups();
+    progressRows = {progressRow(groups[0].roots[0], 3), progressRow(groups[0].roots[1], 0.5), progressRow(groups[1].roots[0], 1)};
+    loadProgress();
+    auto* s = open(groups);
+    ASSERT_TRUE(s->isSplit());
+    EXPECT_EQ(s->selectedIndex(), 1);
+    EXPECT_EQ(s->detailKey(), "group-1");
+    QList<GroupBrowseCard*> cards = s->shownCards();
+    ASSERT_EQ(cards.size(), 3);
+    // The familiar root is learned: the group reads "تعلمت", not "لم تُتعلم".
+    EXPECT_EQ(cards[0]->badge()->label(), "تعلمت");
+    EXPECT_EQ(cards[1]->badge()->label(), "لم تُتعلم");
+    EXPECT_TRUE(cards[1]->isSelected());
+    progressRows.append(progressRow(groups[1].roots[1], 2));
+    loadProgress();
+    EXPECT_EQ(cards[1]->badge()->label(), "تحتاج مراجعة");
+    // Later progress never moves the selection.
+    EXPECT_EQ(s->selectedIndex(), 1);
+}
+
+TEST_F(RootGroupsBrowseScreenTest, EveryGroupLearnedSelectsTheFirst) {
+    const QList<RootGroupBrowseEntry> groups = threeGroups();
+    for (const RootGroupBrowseEntry& g : groups) progressRows.append(progressRow(g.roots[0], 2));
+    loadProgress();
+    EXPECT_EQ(RootGroupsBrowseScreen::firstUnlearnedIndex(groups, learning->progress.peek()), 0);
+    EXPECT_EQ(RootGroupsBrowseScreen::firstUnlearnedIndex({}, learning->progress.peek()), std::nullopt);
+}
+
+TEST_F(RootGroupsBrowseScreenTest, QueryKeepsRowLabelsAndMovesSelectionWithoutScrolling) {
+    const QStringList r = someRoots(8);
+    auto* s = open({pair({r[0], r[1]}), pair({r[2], r[3]}), pair({r[4], r[5]}), pair({r[6], r[7]})});
+    EXPECT_EQ(s->selectedIndex(), 0);
+    type(s, r[6]);
+    QList<GroupBrowseCard*> cards = s->shownCards();
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0]->titleText(), "زوج 4");
+    EXPECT_EQ(s->selectedIndex(), 3);
+    // Nothing matches: the old selection and its pane stay; the list says so.
+    type(s, QStringLiteral("zzz"));
+    EXPECT_TRUE(s->shownCards().isEmpty());
+    EXPECT_TRUE(s->emptyLabel()->isVisible());
+    EXPECT_EQ(s->selectedIndex(), 3);
+    ASSERT_TRUE(s->detailPane());
+    EXPECT_EQ(s->detailPane()->args().index, 3);
+}
+
+TEST_F(RootGroupsBrowseScreenTest, SplitKeys) {
+    auto* s = open(threeGroups());
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    QLineEdit* field = s->searchField();
+    // Ctrl+F on an Arabic layout: the key that carries F types "ب" there.
+    field->setText(QStringLiteral("abc"));
+    s->detailPane()->learnedButton()->setFocus();
+    EXPECT_TRUE(key(0x0628, Qt::ControlModifier, 41, QStringLiteral("ب")));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "abc");
+    emit field->textEdited(field->text());
+    // Escape clears, a second Escape leaves the field, a third is not the screen's.
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_TRUE(s->query().isEmpty());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(key(Qt::Key_Escape));
+    EXPECT_FALSE(field->hasFocus());
+    // Ctrl+Enter while typing is left alone.
+    field->setFocus();
+    const int before = service.count("POST", "/v2/progress/group");
+    EXPECT_FALSE(key(Qt::Key_Return, Qt::ControlModifier));
+    navtest::settle();
+    EXPECT_EQ(service.count("POST", "/v2/progress/group"), before);
+    // Arrows do nothing in the field, nor with Shift on the list.
+    EXPECT_EQ(s->selectedIndex(), 0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(s->selectedIndex(), 0);
+    field->clearFocus();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(s->listNode(), &enter);
+    navtest::settle();
+    ASSERT_TRUE(s->listNode()->hasFocus());
+    EXPECT_FALSE(key(Qt::Key_Down, Qt::ShiftModifier));
+    EXPECT_EQ(s->selectedIndex(), 0);
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(s->selectedIndex(), 1);
+    EXPECT_EQ(s->detailKey(), "group-1");
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_TRUE(key(Qt::Key_Down));
+    EXPECT_EQ(s->selectedIndex(), 2);  // the last row stays
+    EXPECT_TRUE(key(Qt::Key_Up));
+    EXPECT_EQ(s->selectedIndex(), 1);
+    // Once the new pane has loaded, Ctrl+Enter marks it learned (the numpad Enter as well).
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    EXPECT_EQ(service.count("POST", "/v2/progress/group"), before);
+    EXPECT_TRUE(key(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier));
+    ASSERT_TRUE(waitFor([&] { return service.count("POST", "/v2/progress/group") == before + 1 && !s->detailPane()->isSaving(); }));
+    EXPECT_EQ(service.requests("POST", "/v2/progress/group").last().jsonObject().value("level").toDouble(), 3);
+    EXPECT_EQ(s->detailPane()->savedLevel(), 3);
+    EXPECT_TRUE(key(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier));
+    ASSERT_TRUE(waitFor([&] { return service.count("POST", "/v2/progress/group") == before + 2 && !s->detailPane()->isSaving(); }));
+    EXPECT_EQ(service.requests("POST", "/v2/progress/group").last().jsonObject().value("level").toDouble(), 2);
+    // Leaving the list gives its focus back.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(s->listNode(), &leave);
+    EXPECT_FALSE(s->listNode()->hasFocus());
+}
+
+TEST_F(RootGroupsBrowseScreenTest, PaneNextTurnsTonalAfterASaveAndIsAbsentOnTheLastRow) {
+    auto* s = open(threeGroups());
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    QPushButton* next = s->detailPane()->nextButton();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->property("variant").toString(), "compactText");
+    QTest::mouseClick(s->detailPane()->learnedButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return s->detailPane()->savedLevel().has_value(); }));
+    EXPECT_EQ(s->detailPane()->nextButton()->property("variant").toString(), "compactTonal");
+    QTest::mouseClick(s->detailPane()->nextButton(), Qt::LeftButton);
+    navtest::settle();
+    EXPECT_EQ(s->selectedIndex(), 1);
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    // A new pane starts afresh.
+    EXPECT_FALSE(s->detailPane()->savedLevel());
+    s->select(2);
+    ASSERT_TRUE(waitFor([&] { return paneReady(s); }));
+    EXPECT_FALSE(s->detailPane()->nextButton());
+}
+
+TEST_F(RootGroupsBrowseScreenTest, ResizingAcross900KeepsQueryAndSelection) {
+    auto* s = open(threeGroups());
+    s->select(2, true, false);
+    type(s, QStringLiteral("ال"));
+    s->resize(700, 800);
+    navtest::settle();
+    EXPECT_FALSE(s->isSplit());
+    EXPECT_EQ(s->query(), "ال");
+    EXPECT_EQ(s->searchField()->text(), "ال");
+    EXPECT_EQ(s->selectedIndex(), 2);
+    s->resize(1280, 800);
+    navtest::settle();
+    EXPECT_TRUE(s->isSplit());
+    EXPECT_EQ(s->selectedIndex(), 2);
+    ASSERT_TRUE(s->detailPane());
+    EXPECT_EQ(s->detailPane()->args().index, 2);
+}
+
+TEST_F(RootGroupsBrowseScreenTest, NarrowTapOpensThePageWhichClosesAfterASave) {
+    const QList<RootGroupBrowseEntry> groups = threeGroups();
+    auto* s = new RootGroupsBrowseScreen(QStringLiteral("الفرق الدلالي"), groups, std::nullopt, DifferenceType::diff);
+    platform::Page browse;
+    browse.name = QStringLiteral("/difference-diff");
+    browse.screen = [s] { return s; };
+    nav->resize(700, 900);
+    nav->nav().pushPage(browse);
+    navtest::settle();
+    ASSERT_FALSE(s->isSplit());
+    QList<GroupBrowseCard*> cards = s->shownCards();
+    ASSERT_EQ(cards.size(), 3);
+    QTest::mouseClick(cards[1], Qt::LeftButton, {}, cards[1]->rect().center());
+    navtest::settle();
+    ASSERT_EQ(pageNames().last(), "/root-group-detail");
+    auto* page = nav->findChild<RootGroupDetailScreen*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->view()->args().index, 1);
+    ASSERT_TRUE(waitFor([&] { return !page->view()->isLoading(); }));
+    QTest::mouseClick(page->view()->learnedButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return pageNames().last() == "/difference-diff"; }));
+    const QJsonObject body = service.requests("POST", "/v2/progress/group").last().jsonObject();
+    EXPECT_EQ(body.value("Common_semantic_domain").toString(), "القوة");
+    EXPECT_EQ(body.value("level").toDouble(), 3);
+}
+
+TEST_F(RootGroupsBrowseScreenTest, NoEntriesSaysSo) {
+    auto* s = open({});
+    auto* label = s->findChild<QLabel*>("browseNoGroups");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "لا توجد مجموعات");
+}
+
+TEST_F(RootGroupsBrowseScreenTest, DifferenceLinkPushesTheFamilyOrSaysThereIsNone) {
+    service.on("GET", "/v2/difference", [this](const FakeRequest& r) {
+        if (r.query().queryItemValue("type") != "TAKLEB") return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}});
+        const QStringList roots = someRoots(2);
+        QJsonArray entries;
+        for (const QString& root : roots) entries.append(QJsonObject{{"root_id", 1}, {"root", root}, {"items", QJsonArray{}}});
+        return FakeResponse::json(QJsonObject{
+            {"data", QJsonArray{QJsonObject{{"Common_semantic_domain", "الكتابة"}, {"learned", false}, {"roots", entries}}}}});
+    });
+    runTask(openDifferenceFamilyLink(DifferenceType::takleb));
+    navtest::settle();
+    EXPECT_EQ(pageNames().last(), "/difference-takleb");
+    auto* s = nav->findChild<RootGroupsBrowseScreen*>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->entries().size(), 1);
+    runTask(openDifferenceFamilyLink(DifferenceType::fasel));
+    EXPECT_TRUE(snackMessages().contains("لا توجد مجموعات دلالية للتعلم"));
+    EXPECT_EQ(pageNames().last(), "/difference-takleb");
+}
+
+TEST_F(RootGroupsBrowseScreenTest, LauncherAndShellReachTheGroupPages) {
+    // The pages are the process's; later suites find them as they were.
+    const RootGroupsPages before = rootGroupsPages();
+    struct Restore {
+        RootGroupsPages pages;
+        ~Restore() { rootGroupsPages() = pages; }
+    } restore{before};
+    auto& registry = platform::Registry::instance();
+    const bool hadPorts = registry.isRegistered<GroupSheetPort>();
+    registerGroupPorts(registry);
+    if (!hadPorts) {
+        registry.remove<GroupSheetPort>({}, true);
+        registry.remove<UserGroupsLensPort>({}, true);
+    }
+    ASSERT_TRUE(rootGroupsPages().browse);
+    ASSERT_TRUE(rootGroupsPages().learningHub);
+    std::unique_ptr<QWidget> browse(rootGroupsPages().browse("x", threeGroups(), QColor(), std::nullopt));
+    EXPECT_TRUE(qobject_cast<RootGroupsBrowseScreen*>(browse.get()));
+    bool found = false;
+    for (const ShellDestination& d : toolsShellDestinations(false, {}))
+        if (d.id == "tools.learning") {
+            found = true;
+            d.onTap();
+        }
+    ASSERT_TRUE(found);
+    navtest::settle();
+    EXPECT_EQ(pageNames().last(), "/groups-learning-hub");
+}
+
+}  // namespace
+}  // namespace groups_testing
