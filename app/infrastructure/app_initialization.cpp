@@ -34,6 +34,7 @@
 #include "app/infrastructure/services/location.service.h"
 #include "app/data/services/note.service.h"
 #include "app/data/services/notification_preferences.service.h"
+#include "app/infrastructure/services/gallery.service.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -219,6 +220,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 4. ConnectivityService: starts listening at registration.
     // Sharing text (the About screen, the share cards) through the share plugin.
     r.put<ShareService>(std::make_shared<ChannelShareService>(messenger));
+    // Saving certificate images to the Pictures folder through the gallery plugin.
+    r.put<GalleryService>(std::make_shared<ChannelGalleryService>(messenger));
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
     // A missing or damaged asset is a broken installation, found before anything is shown; a

@@ -23,6 +23,22 @@ QCoro::Task<QString> ChannelShareService::shareText(QString text) {
     co_return result.value().toMap().value(QStringLiteral("method")).toString();
 }
 
+QCoro::Task<QString> ShareService::shareFiles(QStringList) { co_return QString(); }
+
+QCoro::Task<QString> ChannelShareService::shareFiles(QStringList paths) {
+    engine::MethodChannel channel(*messenger_, QString::fromLatin1(kChannel));
+    QVariantList list;
+    for (const QString& p : paths) list << p;
+    const QVariantMap args{{QStringLiteral("paths"), list}};
+    auto call = channel.call(QStringLiteral("shareFiles"), args);
+    const engine::MethodResult result = co_await std::move(call);
+    if (!result.isSuccess()) {
+        AppLog::debug(QStringLiteral("ShareService"), QStringLiteral("file share failed"), result.errorInfo().message);
+        co_return QString();
+    }
+    co_return result.value().toMap().value(QStringLiteral("method")).toString();
+}
+
 QCoro::Task<> shareTextWithNotice(QString text) {
     QString method;
     if (auto* share = platform::tryFind<ShareService>()) {

@@ -1,8 +1,9 @@
 #pragma once
-// Sharing text through the share plugin's channel. On this platform the plugin puts the text on
+// Sharing text and files through the share plugin's channel. On this platform the plugin puts the text on
 // the clipboard, so the user is told it was copied.
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -18,12 +19,15 @@ public:
     // How the text was handed on: "clipboard", another method the platform names, or empty when
     // it could not be shared.
     virtual QCoro::Task<QString> shareText(QString text) = 0;
+    // Files by absolute path; the method the platform used ("reveal" here), or empty.
+    virtual QCoro::Task<QString> shareFiles(QStringList paths);
 };
 
 class ChannelShareService final : public ShareService {
 public:
     explicit ChannelShareService(engine::BinaryMessenger& messenger) : messenger_(&messenger) {}
     QCoro::Task<QString> shareText(QString text) override;
+    QCoro::Task<QString> shareFiles(QStringList paths) override;
 
     static constexpr const char kChannel[] = "tavrel/share";
 
