@@ -251,6 +251,7 @@ CompetitionScreen::CompetitionScreen(CompetitionModel competition, QWidget* pare
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     col->addWidget(scroll_, 1);
+    scroll_->viewport()->installEventFilter(this);
     rebuild();
 }
 
@@ -268,9 +269,16 @@ std::optional<GroupModel> CompetitionScreen::goalForTopic(const CompetitionTopic
     return competitionGoalFor(topic, tools->groups.peek());
 }
 
-void CompetitionScreen::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    const int w = scroll_->viewport()->width();
+void CompetitionScreen::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+bool CompetitionScreen::eventFilter(QObject* watched, QEvent* e) {
+    // The layout follows the list's own width, known once the scroll area has been resized.
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize) followWidth();
+    return QWidget::eventFilter(watched, e);
+}
+
+void CompetitionScreen::followWidth() {
+    const int w = scroll_->width();
     const bool grid = w >= kGridFrom;
     const bool goals = w >= kGoalButtonsFrom;
     const bool builtGoals = builtWidth_ >= kGoalButtonsFrom;
@@ -278,7 +286,7 @@ void CompetitionScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void CompetitionScreen::rebuild() {
-    const int width = std::max(1, scroll_->viewport()->width() > 100 ? scroll_->viewport()->width() : this->width());
+    const int width = std::max(1, scroll_->width());
     builtWidth_ = width;
     grid_ = width >= kGridFrom;
     const bool goalButtons = grid_ || width >= kGoalButtonsFrom;

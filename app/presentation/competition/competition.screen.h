@@ -74,8 +74,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void followWidth();
     QString name_;
     QList<CompetitionTopicState> topics_;
     QScrollArea* scroll_;

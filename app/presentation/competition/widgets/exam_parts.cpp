@@ -429,6 +429,7 @@ ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void(
     for (StatCard* c : {correct, wrong, mark, time}) {
         c->setObjectName(QStringLiteral("exam.summary.stat.%1").arg(i));
         cards->addWidget(c, i / 2, i % 2);
+        stats_ << c;
         ++i;
     }
     col->addLayout(cards);
@@ -485,14 +486,9 @@ void ExamSummaryView::refresh() {
     headline_->setText(f.passed ? QStringLiteral("مبارك، لقد اجتزت الاختبار!") : QStringLiteral("لم تجتز الاختبار"));
     line_->setText(f.passed ? QStringLiteral("يمكنك الآن الحصول على شهادة هذا المستوى.")
                             : QStringLiteral("تحتاج ٨٠٪ أو أكثر للنجاح. راجع الجذور وحاول مجدداً."));
-    const QList<StatCard*> cards = findChildren<StatCard*>();
-    for (StatCard* c : cards) {
-        const QString name = c->objectName();
-        if (name.endsWith(u".0")) c->setValue(QString::number(f.correctCount));
-        else if (name.endsWith(u".1")) c->setValue(QString::number(f.wrongCount));
-        else if (name.endsWith(u".2")) c->setValue(QString::number(f.mark) + QStringLiteral("%"));
-        else c->setValue(formatExamTime(f.elapsedSeconds));
-    }
+    const QString values[] = {QString::number(f.correctCount), QString::number(f.wrongCount),
+                              QString::number(f.mark) + QStringLiteral("%"), formatExamTime(f.elapsedSeconds)};
+    for (int i = 0; i < stats_.size() && i < 4; ++i) static_cast<StatCard*>(stats_[i])->setValue(values[i]);
     if (f.passed && f.hasCertificate) {
         main_->setIconName(QStringLiteral("certificate"));
         main_->setLabel(QStringLiteral("عرض الشهادة"));

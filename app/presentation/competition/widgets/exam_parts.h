@@ -132,7 +132,7 @@ private:
     ExamScoreRing* ring_;
     QLabel* headline_;
     QLabel* line_;
-    QList<QLabel*> values_;
+    QList<QWidget*> stats_;  // correct, wrong, mark, time
     CompetitionButton* main_;
     CompetitionButton* back_;
     platform::TweenRunner anim_{this};
