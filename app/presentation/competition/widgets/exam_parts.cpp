@@ -189,6 +189,7 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
                              QRectF(iconX, tBox.center().y() - kPillIcon / 2, kPillIcon, kPillIcon));
     const QRectF textBox(rtl ? tBox.left() + kPillPadding : iconX + kPillIcon + kPillIconGap, tBox.top(),
                          inner - kPillIcon - kPillIconGap, tBox.height());
+    p.setPen(accent());  // the icon's painting leaves its own pen behind
     drawTabular(p, textBox, time, fm);
 }
 

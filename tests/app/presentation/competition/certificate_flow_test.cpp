@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QPainter>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -27,6 +28,20 @@ namespace {
 QByteArray pngOf(QSize size, QColor color = QColor(0xF7, 0xF3, 0xEA)) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
+    // A page with a frame, a band and lines, so that a zoomed view has something to show.
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size.width() / 100.0;
+    p.setPen(QPen(QColor(0xE6, 0x51, 0x00), u));
+    p.drawRect(QRectF(5 * u, 5 * u, size.width() - 10 * u, size.height() - 10 * u));
+    p.fillRect(QRectF(5 * u, 5 * u, size.width() - 10 * u, 3 * u), QColor(0x43, 0x63, 0xD8));
+    QFont f;
+    f.setPixelSize(int(6 * u));
+    p.setFont(f);
+    p.setPen(QColor(0x1B, 0x33, 0x50));
+    p.drawText(QRectF(0, 20 * u, size.width(), 10 * u), Qt::AlignCenter, QStringLiteral("شهادة إتمام"));
+    for (int i = 0; i < 8; ++i) p.fillRect(QRectF(15 * u, (45 + i * 9) * u, 70 * u, 1.2 * u), QColor(0x1B, 0x33, 0x50, 90));
+    p.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
