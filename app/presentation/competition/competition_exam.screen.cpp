@@ -117,6 +117,8 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
     titleLabel_ = textLabel(title_, AppTheme::of(nullptr).textTheme.titleMedium.withWeight(QFont::Bold), TextTone::onSurface,
                             Qt::AlignCenter, false);
     titleLabel_->setObjectName(QStringLiteral("exam.title"));
+    // Titles and messages come from the service: shown as plain text, never read as markup.
+    titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(titleLabel_, 1);
     auto* balance = new QWidget;
@@ -334,6 +336,7 @@ QWidget* CompetitionExamScreen::buildError() {
     auto* text = textLabel(message.isEmpty() ? QStringLiteral("حدث خطأ، يرجى المحاولة مجدداً") : message,
                            AppTheme::of(nullptr).textTheme.bodyLarge, TextTone::onSurfaceVariant, Qt::AlignCenter);
     text->setObjectName(QStringLiteral("exam.error.text"));
+    text->setTextFormat(Qt::PlainText);
     col->addWidget(text);
     auto* row = new QHBoxLayout;
     row->setSpacing(12);

@@ -179,6 +179,8 @@ TEST_F(CertificateTest, TheFlowSendsTheTrimmedNameAndEachConsentInItsKeyThenRelo
     QTest::mouseClick(s->submitButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeService::waitUntil([&] { return viewer() != nullptr; }));
     navtest::settle();
+    // The confirmation came before the viewer opened over it.
+    EXPECT_TRUE(snackMessages().contains("تم إصدار شهادتك بنجاح"));
     const QList<FakeRequest> issued = service.requests("POST", "/v2/certificates");
     ASSERT_EQ(issued.size(), 1);
     EXPECT_EQ(issued[0].body, R"({"attemptId":585,"name":"سارة أحمد","receive_news":false,"publish_achievements":true})");

@@ -167,6 +167,9 @@ TEST_F(ExamScreenTest, TheErrorViewShowsTheMessageRetriesAndLeavesWithoutAsking)
     auto* text = screen->findChild<QLabel*>("exam.error.text");
     ASSERT_TRUE(text);
     EXPECT_FALSE(text->text().isEmpty());
+    // What the service says is shown as it is, never as markup.
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(screen->findChild<QLabel*>("exam.title")->textFormat(), Qt::PlainText);
     startFails = false;
     QTest::mouseClick(screen->findChild<CompetitionButton*>("exam.error.retry"), Qt::LeftButton);
     EXPECT_TRUE(FakeService::waitUntil([&] { return ctrl()->phase.peek() == CompetitionExamPhase::questioning; }));
