@@ -81,8 +81,27 @@ int main(int argc, char** argv) {
     for (int i = 0; i <= 40; ++i) frames.push_back({5, QPointF(std::sin(i / 6.0) * 900, std::cos(i / 7.0) * 1300)});
     for (int i = 30; i >= 0; --i) frames.push_back({1 + 4.0 * i / 30, {}});
     std::printf("%zu frames a gesture, %d runs, image %dx%d\n", frames.size(), runs, page.width(), page.height());
-    // The first paint prepares the viewer's levels; it is measured on its own.
-    const double firstPaint = bench::msOf([&] { view.repaint(); });
+    // The first paint prepares the viewer's smaller levels: a fresh view, measured on its own,
+    // against the plain widget's first paint.
+    std::vector<double> firstPaint, plainFirst;
+    for (int r = 0; r < runs; ++r) {
+        firstPaint.push_back(bench::msOf([&] {
+            app::CertificateImageView fresh(page);
+            fresh.resize(568, 760);
+            fresh.show();
+            fresh.grab();
+        }));
+        plainFirst.push_back(bench::msOf([&] {
+            PlainView fresh(page);
+            fresh.resize(568, 760);
+            fresh.show();
+            fresh.grab();
+        }));
+    }
+    // The smaller levels are made in the event-loop turn after the first frame that wants them.
+    view.repaint();
+    const double levels = bench::msOf([] { QCoreApplication::processEvents(); });
+    std::printf("viewer levels made after the first frame: %.2f ms, once\n", levels);
     std::vector<double> viewer, reference;
     for (int r = 0; r < runs; ++r) {
         for (const Frame& f : frames) {
@@ -99,7 +118,7 @@ int main(int argc, char** argv) {
             }));
         }
     }
-    std::printf("viewer first paint %.2f ms\n", firstPaint);
+    bench::reportRatio("viewer first paint", firstPaint, "plain first paint", plainFirst);
     bench::reportRatio("viewer frame", viewer, "plain scaled draw", reference);
     return 0;
 }

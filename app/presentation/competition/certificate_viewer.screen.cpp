@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -138,20 +139,32 @@ void CertificateImageView::resizeEvent(QResizeEvent* e) {
     clampPan();
 }
 
-const QPixmap& CertificateImageView::levelFor(double scale) {
-    if (levels_.empty()) levels_.push_back(QPixmap::fromImage(image_));
-    // Halve while the next level would still have at least one source pixel per device pixel.
-    size_t i = 0;
+const QImage& CertificateImageView::levelFor(double scale) {
+    if (levels_.empty()) levels_.push_back(image_);
+    // The smallest level that still has a source pixel per device pixel.
+    size_t wanted = 0;
     double levelScale = 1;
     while (scale <= levelScale / 2 && levelScale / 2 * std::min(image_.width(), image_.height()) >= 16) {
-        ++i;
+        ++wanted;
         levelScale /= 2;
-        if (i >= levels_.size()) {
-            const QPixmap& prev = levels_.back();
-            levels_.push_back(prev.scaled(prev.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        }
     }
-    return levels_[i];
+    if (wanted >= levels_.size() && !preparing_) {
+        // This frame samples the nearest level there is; the smaller ones come right after it.
+        preparing_ = true;
+        QTimer::singleShot(0, this, [this, wanted] {
+            prepareLevels(wanted);
+            preparing_ = false;
+            update();
+        });
+    }
+    return levels_[std::min(wanted, levels_.size() - 1)];
+}
+
+void CertificateImageView::prepareLevels(size_t upTo) {
+    while (levels_.size() <= upTo) {
+        const QImage& prev = levels_.back();
+        levels_.push_back(prev.scaled(prev.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
 }
 
 void CertificateImageView::paintEvent(QPaintEvent*) {
@@ -162,19 +175,17 @@ void CertificateImageView::paintEvent(QPaintEvent*) {
     const QRectF target = imageRect();
     const double dpr = devicePixelRatioF();
     const double scale = target.width() * dpr / image_.width();
-    const QPixmap& level = levelFor(scale);
-    const double k = double(level.width()) / image_.width();
+    const QImage& level = levelFor(scale);
     // Only the visible part is sampled: the source rectangle of what lies inside the view.
     const QRectF visible = target.intersected(QRectF(rect()));
     if (visible.isEmpty()) return;
     const QRectF source((visible.left() - target.left()) / target.width() * level.width(),
                         (visible.top() - target.top()) / target.height() * level.height(),
                         visible.width() / target.width() * level.width(), visible.height() / target.height() * level.height());
-    Q_UNUSED(k);
     QPainterPath clip;
     clip.addRoundedRect(target, kImageRadius * zoom_, kImageRadius * zoom_);
     p.setClipPath(clip);
-    p.drawPixmap(visible, level, source);
+    p.drawImage(visible, level, source);
 }
 
 void CertificateImageView::wheelEvent(QWheelEvent* e) {

@@ -58,10 +58,13 @@ protected:
 private:
     QRectF fittedRect() const;
     void clampPan();
-    const QPixmap& levelFor(double scale);
+    const QImage& levelFor(double scale);
+    void prepareLevels(size_t upTo);
 
     QImage image_;
-    std::vector<QPixmap> levels_;  // full size, then halves
+    // Full size, then halves, made after a frame that wanted them (never in the way of a paint).
+    std::vector<QImage> levels_;
+    bool preparing_ = false;
     double zoom_ = 1;
     QPointF pan_;
     std::optional<QPointF> dragFrom_;
