@@ -54,9 +54,34 @@ QScrollArea* plainScroll(QWidget* content) {
     return scroll;
 }
 
+// The question before leaving, answerable from the keyboard: the focus starts on "متابعة الاختبار",
+// Tab moves between the two, Enter or Space presses the focused one, Escape stays in the exam.
+class ExitDialog : public QFrame {
+public:
+    QPushButton* stay = nullptr;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QFrame::showEvent(e);
+        if (stay) QMetaObject::invokeMethod(stay, [b = QPointer<QPushButton>(stay)] { if (b) b->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            (focused ? focused : stay)->click();
+            return;
+        }
+        if (e->key() == Qt::Key_Escape) {
+            stay->click();
+            return;
+        }
+        QFrame::keyPressEvent(e);
+    }
+};
+
 QWidget* exitDialog() {
     const ThemeData& t = AppTheme::of(nullptr);
-    auto* d = new QFrame;
+    auto* d = new ExitDialog;
     d->setObjectName(QStringLiteral("exam.exitDialog"));
     d->setProperty("role", "dialog");
     d->setLayoutDirection(Qt::RightToLeft);
@@ -85,8 +110,7 @@ QWidget* exitDialog() {
     c->addLayout(row);
     QObject::connect(stay, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, false); });
     QObject::connect(leave, &QPushButton::clicked, d, [d] { platform::Nav::instance().closeRouteOf(d, true); });
-    stay->setDefault(true);
-    stay->setFocus();
+    d->stay = stay;
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include "app/presentation/competition/competition.screen.h"
 #include "app/presentation/competition/competition_exam.screen.h"
 #include "app/presentation/competition/competition_style.h"
+#include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "tests/app/presentation/competition/competition_fixture.h"
 #include "tests/support/shots.h"
@@ -249,6 +250,62 @@ TEST_F(CompetitionScreenTest, AfterTheExamScreenClosesTheCompetitionIsReloadedAn
     screen->examPressed(topicState(1, 5));
     navtest::settle();
     EXPECT_EQ(root->nav().stack().last().name, "/competition");
+}
+
+TEST_F(CompetitionScreenTest, ATapOnACardLearnsItsRootsAndTheCompetitionIsReloadedOnReturn) {
+    root->nav().addRoute(navtest::page("/learning-journey"));
+    open({topicJson(1, "المستوى الأول", 0, 3)}, 700);
+    const int loads = service.count("GET", "/v2/competitions");
+    QWidget* upper = screen->cards()[0]->upperPart();
+    QTest::mouseClick(upper, Qt::LeftButton, Qt::NoModifier, QPoint(upper->width() / 2, 20));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return root->nav().stack().last().name == "/learning-journey"; }));
+    const QVariantMap args = root->nav().stack().last().argument.toMap();
+    EXPECT_EQ(args.value("title").toString(), "المستوى الأول");
+    EXPECT_EQ(args.value("chunks").toList().size(), 3);
+    EXPECT_EQ(args.value("type").toString(), "single");
+    root->nav().pop();
+    EXPECT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/competitions") == loads + 1; }));
+}
+
+TEST_F(CompetitionScreenTest, AKeyboardOnlyWalkOpensTheExamAndEscapeAsksBeforeLeavingIt) {
+    open({topicJson(1, "المستوى الأول", 3, 3)}, 700);
+    bank = 2;
+    CompetitionTopicCard* card = screen->cards()[0];
+    // Tab order reaches the card's parts; Enter on the exam button opens the exam.
+    card->examButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card->examButton(), Qt::Key_Return);
+    navtest::settle();
+    ASSERT_EQ(root->nav().stack().last().name, "/competition-exam");
+    CompetitionExamScreen* exam = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<CompetitionExamScreen*>(w)) exam = e;
+    ASSERT_TRUE(exam);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return exam->controller()->phase.peek() == CompetitionExamPhase::questioning; }));
+    navtest::settle();
+    exam->keyboardScope()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return exam->controller()->reveal.peek().has_value(); }));
+    clock.advance(700);
+    navtest::settle();
+    EXPECT_EQ(exam->controller()->questionNumber(), 2);
+    // Escape opens the question; Enter on its default "متابعة الاختبار" keeps the exam.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    navtest::settle();
+    ASSERT_TRUE(root->nav().isDialogOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    navtest::settle();
+    EXPECT_FALSE(root->nav().isDialogOpen());
+    EXPECT_EQ(root->nav().stack().last().name, "/competition-exam");
+    // Escape on the question's own dialog is not a way out: it stays until answered.
+    exam->keyboardScope()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return exam->controller()->reveal.peek().has_value(); }));
+    clock.advance(2000);
+    navtest::settle();
+    ASSERT_EQ(exam->controller()->phase.peek(), CompetitionExamPhase::summary);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : exam, Qt::Key_Escape);
+    navtest::settle();
+    EXPECT_TRUE(FakeService::waitUntil([&] { return root->nav().stack().last().name == "/competition"; }));
 }
 
 TEST_F(CompetitionScreenTest, TheLaunchersCardOpensTheCompetitionScreenOnceAndTakesThePaperColours) {
