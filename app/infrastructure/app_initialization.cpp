@@ -37,6 +37,7 @@
 #include "app/infrastructure/services/ayah_video_composer.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
+#include "app/infrastructure/services/gallery.service.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -235,6 +236,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // The verse video's composer channel (no native side on this host: every video fails there).
     r.put<AyahVideoComposer>(std::make_shared<AyahVideoComposer>(messenger));
     r.put<RootSharePort>(std::make_shared<ShareSheetRootPort>());
+    // Saving certificate images to the Pictures folder through the gallery plugin.
+    r.put<GalleryService>(std::make_shared<ChannelGalleryService>(messenger));
     r.put<ConnectivityService>(std::make_shared<ConnectivityService>(std::make_shared<ChannelConnectivitySource>(messenger)));
     // 5. DatabaseProvider: copied and opened in the background; its queries wait until ready.
     // A missing or damaged asset is a broken installation, found before anything is shown; a

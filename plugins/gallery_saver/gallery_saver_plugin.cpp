@@ -8,13 +8,15 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace plugins {
 
 namespace {
 
-QVariantMap failure(const QString& why) {
-    return {{"isSuccess", false}, {"filePath", QVariant()}, {"errorMessage", why}};
+// errorKind: "accessDenied" (the folder cannot be written), "noSpace" (the disk is full), "other".
+QVariantMap failure(const QString& why, const QString& kind = QStringLiteral("other")) {
+    return {{"isSuccess", false}, {"filePath", QVariant()}, {"errorMessage", why}, {"errorKind", kind}};
 }
 
 class GallerySaverPlugin final : public engine::Plugin {
@@ -48,15 +50,20 @@ private:
     }
 
     QVariantMap write(const QByteArray& bytes, const QString& fileName) {
-        if (folder_.isEmpty() || !QDir().mkpath(folder_)) return failure("The Pictures folder is not available");
+        if (folder_.isEmpty() || !QDir().mkpath(folder_)) return failure("The Pictures folder is not available", "accessDenied");
         const QDir dir(folder_);
+        if (!QFileInfo(folder_).isWritable()) return failure("The Pictures folder cannot be written", "accessDenied");
+        const QStorageInfo volume(folder_);
+        if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < bytes.size())
+            return failure("Not enough space for the image", "noSpace");
         const QFileInfo wanted(fileName);
         QString target = dir.filePath(fileName);
         for (int n = 1; QFileInfo::exists(target); ++n)
             target = dir.filePath(QStringLiteral("%1 (%2).%3").arg(wanted.completeBaseName()).arg(n).arg(wanted.suffix()));
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            return failure("The image cannot be written");
+            return failure("The image cannot be written",
+                           out.error() == QFileDevice::ResourceError ? QStringLiteral("noSpace") : QStringLiteral("other"));
         return {{"isSuccess", true}, {"filePath", target}, {"errorMessage", QVariant()}};
     }
 

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -182,6 +183,22 @@ TEST(GallerySaver, SavesImagesUnderSafeNames) {
                           Case{"x:y*z", "x_y_z.png"}, Case{"photo.PNG", "photo.png"}})
         EXPECT_EQ(safeImageFileName(c.in, "png"), c.want) << c.in.toStdString();
     EXPECT_TRUE(safeImageFileName("", "png").startsWith("tavrel_"));
+}
+
+TEST(GallerySaver, AFolderThatCannotBeWrittenIsAnAccessRefusal) {
+    QTemporaryDir parent;
+    const QString locked = parent.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore folder permissions";
+    Harness h;
+    RegisterGallerySaverPlugin(h.registrar(kGallerySaverPluginName), locked);
+    const QVariantMap answer = h.call(kGallerySaverChannel, "saveImage", QVariantMap{{"bytes", pngBytes()}, {"name", "card"}}).value().toMap();
+    EXPECT_FALSE(answer.value("isSuccess").toBool());
+    EXPECT_EQ(answer.value("errorKind").toString(), "accessDenied");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QVariantMap junk = h.call(kGallerySaverChannel, "saveImage", QVariantMap{{"bytes", QByteArray("x")}}).value().toMap();
+    EXPECT_EQ(junk.value("errorKind").toString(), "other");
 }
 
 TEST(Geolocation, PositionsAndPermissionStates) {

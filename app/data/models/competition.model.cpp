@@ -1,11 +1,16 @@
 #include "app/data/models/competition.model.h"
 
+#include "app/data/models/competition_json.h"
+
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace app {
+
+namespace competition_json {
 
 namespace {
 
@@ -15,7 +20,8 @@ QString fail(const QString& key, const char* expected, const QJsonValue& v) {
 
 bool missing(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
 
-// A number or null; a fraction is cut towards zero.
+}  // namespace
+
 std::optional<qint64> number(const QJsonObject& o, const QString& key) {
     const QJsonValue v = o.value(key);
     if (missing(v)) return std::nullopt;
@@ -37,21 +43,23 @@ bool flag(const QJsonObject& o, const QString& key) {
     return v.toBool();
 }
 
-// Any value as text: a string unchanged, a number in decimal.
-QString textForm(const QJsonValue& v) {
-    if (missing(v)) return {};
+std::optional<QString> textForm(const QJsonValue& v) {
+    if (missing(v)) return std::nullopt;
     if (v.isString()) return v.toString();
     if (v.isDouble()) {
         const double d = v.toDouble();
         if (json::withinIntegerBound(d) && d == double(qint64(d))) return QString::number(qint64(d));
-        return QString::number(d);
+        return QString::number(d, 'g', 17);
     }
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    // An object or a list: its compact JSON text.
+    if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return std::nullopt;
 }
 
-std::optional<QDateTime> readDate(const QJsonValue& v) {
-    const QString t = textForm(v);
+std::optional<QDateTime> date(const QJsonValue& v) {
+    const QString t = textForm(v).value_or(QString()).trimmed();
     if (t.isEmpty()) return std::nullopt;
     QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!d.isValid()) d = QDateTime::fromString(t, Qt::ISODate);
@@ -71,6 +79,16 @@ std::optional<QJsonObject> object(const QJsonObject& o, const QString& key) {
     return v.toObject();
 }
 
+}  // namespace competition_json
+
+namespace {
+
+using namespace competition_json;
+
+QString rootsFail(const QJsonValue& v) {
+    return QStringLiteral("competition: \"roots\" expected text elements, got ") + json::typeName(v);
+}
+
 }  // namespace
 
 CompetitionProgress CompetitionProgress::fromJson(const QJsonObject& json) {
@@ -81,16 +99,16 @@ CompetitionLastExam CompetitionLastExam::fromJson(const QJsonObject& json) {
     CompetitionLastExam out;
     out.attemptId = number(json, QStringLiteral("attemptId")).value_or(0);
     out.mark = number(json, QStringLiteral("mark")).value_or(0);
-    readDate(json.value(QStringLiteral("answered_at")));
+    competition_json::date(json.value(QStringLiteral("answered_at")));
     return out;
 }
 
 CompetitionCertificate CompetitionCertificate::fromJson(const QJsonObject& json) {
     CompetitionCertificate out;
-    out.id = textForm(json.value(QStringLiteral("id")));
+    out.id = textForm(json.value(QStringLiteral("id"))).value_or(QString());
     for (const char* key : {"userId", "topicId", "attemptId", "mark"}) number(json, QLatin1String(key));
     out.name = text(json, QStringLiteral("name"));
-    out.date = readDate(json.value(QStringLiteral("date")));
+    out.date = competition_json::date(json.value(QStringLiteral("date")));
     out.receiveNews = flag(json, QStringLiteral("receive_news"));
     out.publishAchievements = flag(json, QStringLiteral("publish_achievements"));
     return out;
@@ -105,7 +123,7 @@ CompetitionTopic CompetitionTopic::fromJson(const QJsonObject& json) {
     if (roots.isArray()) {
         for (const QJsonValue& r : roots.toArray()) {
             if (r.isNull()) continue;
-            if (!r.isString()) throw TypeError(fail(QStringLiteral("roots"), "text elements", r));
+            if (!r.isString()) throw TypeError(rootsFail(r));
             const QString root = r.toString().trimmed();
             if (!root.isEmpty()) out.roots << root;
         }

@@ -12,6 +12,9 @@
 
 namespace app {
 
+// An exam mark passes from 80 up: the exam, the topic stages and the certificate flow agree on it.
+inline constexpr qint64 kCompetitionPassMark = 80;
+
 struct CompetitionProgress {
     qint64 learned = 0;
     qint64 total = 0;

@@ -160,6 +160,32 @@ QCoro::Task<CompetitionModel> RootIndexService::fetchCompetitions() {
     co_return competition;
 }
 
+QCoro::Task<CompetitionExamStart> RootIndexService::startCompetitionExam(qint64 topicId) {
+    auto starting = repository_->startCompetitionExam(topicId);
+    CompetitionExamStart start = co_await std::move(starting);
+    co_return start;
+}
+
+QCoro::Task<CompetitionExamAnswer> RootIndexService::submitCompetitionAnswer(qint64 attemptId, qint64 questionId,
+                                                                             QString choiceId, qint64 topicId) {
+    auto sending = repository_->submitCompetitionAnswer(attemptId, questionId, std::move(choiceId), topicId);
+    CompetitionExamAnswer answer = co_await std::move(sending);
+    co_return answer;
+}
+
+QCoro::Task<CompetitionCertificate> RootIndexService::requestCertificate(qint64 attemptId, QString name,
+                                                                         bool publishAchievements, bool receiveNews) {
+    auto requesting = repository_->requestCertificate(attemptId, std::move(name), publishAchievements, receiveNews);
+    CompetitionCertificate certificate = co_await std::move(requesting);
+    co_return certificate;
+}
+
+QCoro::Task<QByteArray> RootIndexService::downloadCertificatePng(QString certificateId) {
+    auto downloading = repository_->downloadCertificatePng(std::move(certificateId));
+    QByteArray png = co_await std::move(downloading);
+    co_return png;
+}
+
 QCoro::Task<std::optional<RootTopicsByIndexModel>> RootIndexService::recognisedIndex(IndexFinder find) {
     auto catalogue = topicIndexesUnguarded();
     const QList<TopicIndexModel> indexes = co_await std::move(catalogue);

@@ -9,6 +9,7 @@
 // Public loads return Result through AppUtils::safeCall; the immediate helpers are pure.
 
 #include "app/data/models/competition.model.h"
+#include "app/data/models/competition_exam.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/lifecycle.h"
@@ -78,6 +79,14 @@ public:
     QCoro::Task<Result<QList<TopicModel>>> fetchTopics();
     // The current learning competition, passed on from the repository: its errors are thrown.
     QCoro::Task<CompetitionModel> fetchCompetitions();
+    // The exam and certificate calls of the competition, passed on the same way: they throw, and
+    // their callers run them inside AppUtils::safeCall.
+    QCoro::Task<CompetitionExamStart> startCompetitionExam(qint64 topicId);
+    QCoro::Task<CompetitionExamAnswer> submitCompetitionAnswer(qint64 attemptId, qint64 questionId, QString choiceId,
+                                                               qint64 topicId);
+    QCoro::Task<CompetitionCertificate> requestCertificate(qint64 attemptId, QString name, bool publishAchievements,
+                                                           bool receiveNews);
+    QCoro::Task<QByteArray> downloadCertificatePng(QString certificateId);
     // Folded surah name to surah number, from the Quran text; kept once not empty.
     QCoro::Task<QMap<QString, int>> surahNumbersByFoldedName();
 

@@ -5,6 +5,7 @@
 #include "app/presentation/advanced_search/advanced_search.screen.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/competition/competition.screen.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
@@ -29,6 +30,7 @@
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/settings/settings.binding.h"
 #include "app/presentation/share_picker/share_picker.screen.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -42,6 +44,12 @@ QString Routes::initialRoute() {
 }
 
 const QList<platform::Page>& appRoutes() {
+    // The competition's page is pushed by the tools controller with the competition it holds.
+    static const bool competitionPage = [] {
+        ToolsController::setCompetitionPageBuilder([](const CompetitionModel& m) { return new CompetitionScreen(m); });
+        return true;
+    }();
+    Q_UNUSED(competitionPage);
     // Screens that later parts of the app bring are added here, at their place in the table.
     static const QList<platform::Page> routes = {
         {QString::fromLatin1(Routes::kMain), [] { return new MainScreen; }, mainBinding(), std::nullopt},

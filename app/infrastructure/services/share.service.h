@@ -1,5 +1,5 @@
 #pragma once
-// Sharing text through the share plugin's channel. On this platform the plugin puts the text on
+// Sharing text and files through the share plugin's channel. On this platform the plugin puts the text on
 // the clipboard, so the user is told it was copied.
 
 #include <QString>
@@ -20,14 +20,14 @@ public:
     // it could not be shared.
     virtual QCoro::Task<QString> shareText(QString text) = 0;
     // Hands files on (here: reveals their folder); how, as above, or empty when it failed.
-    virtual QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType);
+    virtual QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType = {});
 };
 
 class ChannelShareService final : public ShareService {
 public:
     explicit ChannelShareService(engine::BinaryMessenger& messenger) : messenger_(&messenger) {}
     QCoro::Task<QString> shareText(QString text) override;
-    QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType) override;
+    QCoro::Task<QString> shareFiles(QStringList paths, QString mimeType = {}) override;
 
     static constexpr const char kChannel[] = "tavrel/share";
 

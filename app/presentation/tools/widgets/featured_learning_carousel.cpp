@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/competition/competition_style.h"
 #include "app/presentation/practice/widgets/practice_cards.h"
 #include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
@@ -18,6 +19,7 @@ namespace {
 
 // The competition card
 constexpr double kCardRadius = 16;
+constexpr double kBandHeight = 8;
 const QColor kAmber(0xFF, 0xB3, 0x00);
 const QColor kBlue(0x43, 0x63, 0xD8);
 constexpr double kSeal = 64;
@@ -32,31 +34,19 @@ QColor withAlpha(QColor c, double a) {
     return c;
 }
 
+// The certificate's paper, so that the invitation looks like the certificate it leads to.
 struct Paper {
     QColor groundFrom, groundTo, border, frame, ink, faintInk, foil, watermark;
 };
-Paper paperOf(bool dark) {
-    if (dark)
-        return {QColor(0x2A, 0x24, 0x1A), QColor(0x1C, 0x19, 0x14), QColor(0x5A, 0x4A, 0x2A), QColor(0x6B, 0x58, 0x33),
-                QColor(0xF3, 0xE9, 0xD2), QColor(0xC9, 0xBB, 0x9C), QColor(0xE8, 0xC0, 0x62), QColor(0xFF, 0xFF, 0xFF, 0x12)};
-    return {QColor(0xFF, 0xFB, 0xF0), QColor(0xF6, 0xEC, 0xD3), QColor(0xE6, 0xD3, 0xA5), QColor(0xD9, 0xC2, 0x8A),
-            QColor(0x3A, 0x2E, 0x12), QColor(0x7A, 0x6A, 0x48), QColor(0xB5, 0x83, 0x10), QColor(0xB5, 0x83, 0x10, 0x1C)};
+Paper paperOf(const QWidget* w) {
+    const CertPaper c = CertPaper::of(w);
+    return {c.groundFrom(), c.groundTo(), c.border(), c.frame(), c.ink(), c.inkFaint(), c.foil(), c.watermark()};
 }
 
 QFont uiFont(double size, int weight) {
     QFont f = appTextTheme().bodyMedium.withSize(size).withWeight(weight).font();
     f.setPixelSize(int(size));
     return f;
-}
-
-void diamond(QPainter& p, QPointF c, QColor color) {
-    QPainterPath d;
-    d.moveTo(c + QPointF(0, -4));
-    d.lineTo(c + QPointF(4, 0));
-    d.lineTo(c + QPointF(0, 4));
-    d.lineTo(c + QPointF(-4, 0));
-    d.closeSubpath();
-    p.fillPath(d, color);
 }
 
 }  // namespace
@@ -87,7 +77,7 @@ void LearningCompetitionCard::keyPressEvent(QKeyEvent* e) {
 void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const Paper paper = paperOf(AppTheme::of(this).isDark());
+    const Paper paper = paperOf(this);
     const bool rtl = isRightToLeft();
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
     QPainterPath shape;
@@ -103,14 +93,11 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     const QRectF mark(rtl ? card.left() - kTrophyWatermark * 0.25 : card.right() - kTrophyWatermark * 0.75,
                       card.bottom() - kTrophyWatermark * 0.7, kTrophyWatermark, kTrophyWatermark);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), paper.watermark, mark);
-    // The band across the top: amber, blue, amber.
-    const double third = card.width() / 3;
-    p.fillRect(QRectF(card.left(), card.top(), third, 4), kAmber);
-    p.fillRect(QRectF(card.left() + third, card.top(), third, 4), kBlue);
-    p.fillRect(QRectF(card.left() + 2 * third, card.top(), card.width() - 2 * third, 4), kAmber);
+    // The certificate's three-colour band across the top.
+    CertArt::paintTriBar(p, QRectF(card.left(), card.top(), card.width(), kBandHeight), kCardRadius, layoutDirection());
     p.restore();
     // The inner frame with its diamonds.
-    const QRectF frame = card.adjusted(10, 14, -10, -10);
+    const QRectF frame = card.adjusted(10, kBandHeight + 8, -10, -10);
     p.setPen(QPen(paper.frame, 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(frame, 8, 8);
@@ -118,22 +105,14 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     const QPointF topEnd = rtl ? frame.topLeft() : frame.topRight();
     const QPointF bottomStart = rtl ? frame.bottomRight() : frame.bottomLeft();
     const QPointF bottomEnd = rtl ? frame.bottomLeft() : frame.bottomRight();
-    diamond(p, topStart, kAmber);
-    diamond(p, bottomEnd, kAmber);
-    diamond(p, topEnd, kBlue);
-    diamond(p, bottomStart, kBlue);
+    CertArt::paintDiamond(p, topStart, kAmber);
+    CertArt::paintDiamond(p, bottomEnd, kAmber);
+    CertArt::paintDiamond(p, topEnd, kBlue);
+    CertArt::paintDiamond(p, bottomStart, kBlue);
     // The row: the seal, the texts, the chevron.
     const QRectF inner = frame.adjusted(14, 10, -14, -10);
     const QRectF seal(rtl ? inner.right() - kSeal : inner.left(), inner.center().y() - kSeal / 2, kSeal, kSeal);
-    QRadialGradient sealFill(seal.center(), kSeal / 2);
-    sealFill.setColorAt(0, kAmber.lighter(115));
-    sealFill.setColorAt(1, kAmber.darker(125));
-    p.setPen(QPen(paper.foil, 1.2));
-    p.setBrush(sealFill);
-    p.drawEllipse(seal);
-    p.setPen(QPen(withAlpha(Qt::white, 0.7), 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(seal.adjusted(5, 5, -5, -5));
+    CertArt::paintSeal(p, seal);
     const QRectF trophy(seal.center() - QPointF(14, 14), QSizeF(28, 28));
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), Qt::white, trophy);
     const double chevronW = 16;
@@ -171,7 +150,7 @@ void LearningCompetitionCard::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(texts.left(), y, texts.width(), 24), QFontMetricsF(nameFont).elidedText(competition_.name, Qt::ElideRight, texts.width()), o);
     y += 24 + 6;
     const QRectF rule(rtl ? texts.right() - kRuleLength : texts.left(), y, kRuleLength, 2);
-    p.fillRect(rule, paper.foil);
+    CertArt::paintRule(p, rule.topLeft(), kRuleLength);
     y += 2 + 6;
     const QFont inviteFont = uiFont(kInviteSize, 500);
     p.setFont(inviteFont);
