@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/competition/competition_style.h"
+#include "app/presentation/shared/ayah_share/ayah_share_folder.h"
 #include "platform/registry/registry.h"
 
 #include <QCryptographicHash>
@@ -60,20 +61,12 @@ QString certificateBaseName(const QString& certificateId) {
 }
 
 QString certificateShareFolder() {
-    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (temp.isEmpty()) return {};
-    const QString folder = QDir(temp).filePath(QStringLiteral("tavrel-share"));
-    QFileInfo info(folder);
-    if (info.isSymLink()) return {};
-    if (!info.exists() && !QDir().mkpath(folder)) return {};
-    info.refresh();
-    if (!info.isDir() || info.isSymLink()) return {};
-#ifdef Q_OS_UNIX
-    // A folder someone else made in the shared temporary folder is never written into.
-    if (info.ownerId() != uint(::getuid())) return {};
-#endif
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    // The one owner-only folder that sharing writes into, with its checks.
+    try {
+        return ShareFolder::path();
+    } catch (const ShareExportError&) {
+        return {};
+    }
 }
 
 // --- the image -------------------------------------------------------------------------------
