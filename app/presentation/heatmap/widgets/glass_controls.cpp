@@ -99,6 +99,10 @@ QSize GlassButton::sizeHint() const {
 void GlassButton::paintEvent(QPaintEvent*) {
     if (platform::BackdropGroup::capturing()) return;
     QPainter p(this);
+    paintFace(p);
+}
+
+void GlassButton::paintFace(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const LiquidTheme& t = LiquidTheme::of(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
