@@ -274,7 +274,7 @@ TEST(ResultSheet, AsShownAt500And1200InEitherAppTheme) {
 }
 
 // Shown by the app's sheet presenter, as a game shows it: the dialog at 1200 and the bottom sheet
-// at 500 are as tall as the whole sheet (up to the presenter's cap), so nothing scrolls that fits.
+// at 500 are as tall as the whole sheet up to the presenter's cap, so nothing scrolls that fits.
 TEST(ResultSheet, ThePresenterGivesTheSheetItsWholeHeight) {
     auto& registry = platform::Registry::instance();
     registry.reset();
@@ -300,8 +300,14 @@ TEST(ResultSheet, ThePresenterGivesTheSheetItsWholeHeight) {
         ASSERT_TRUE(sheet);
         QScrollArea* scroll = sheet->body()->scrollArea();
         const int content = scroll->widget()->heightForWidth(scroll->viewport()->width());
-        EXPECT_GE(scroll->viewport()->height(), content);
-        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        // Either all of it shows, or the sheet has grown to the presenter's cap (85 % of the
+        // window's height) and only then scrolls.
+        const bool capped = sheet->height() >= int(900 * 0.85) - 2;
+        if (!capped) {
+            EXPECT_GE(scroll->viewport()->height(), content);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        }
+        EXPECT_GT(scroll->viewport()->height(), 300);
         EXPECT_EQ(sheet->frame()->grabberShown(), width == 500);
         closeAppSheet(sheet);
         navtest::settle();
