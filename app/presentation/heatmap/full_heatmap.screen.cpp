@@ -64,6 +64,7 @@ constexpr int kBoneHeights[4] = {34, 150, 150, 150};
 constexpr double kBoneRadius = 22;
 // The failure view
 constexpr int kErrorMaxWidth = 760;
+constexpr int kErrorMinWidth = 360;  // the hint line on one line
 constexpr int kErrorIcon = 44;
 const QString kErrorTitle = QStringLiteral("ما قدرنا نحمّل خريطتك");
 const QString kErrorBody = QStringLiteral("تأكد من اتصالك بالإنترنت وجرب مرة تانية");
@@ -559,6 +560,7 @@ QWidget* FullHeatmap::buildError() {
     column->addWidget(retry, 0, Qt::AlignHCenter);
     auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22));
     panel->setMaximumWidth(kErrorMaxWidth);
+    panel->setMinimumWidth(kErrorMinWidth);
     outer->addStretch(1);
     outer->addWidget(panel, 0, Qt::AlignHCenter);
     outer->addStretch(1);
