@@ -58,6 +58,18 @@ int main(int argc, char** argv) {
         }
         std::printf("game page backdrop and particles at 1920 x 1080: median %.3f ms, worst %.3f ms per frame (%d frames)\n",
                     bench::median(ms), *std::max_element(ms.begin(), ms.end()), frames);
+        // The reference: a plain page of the same size filling its own two-stop gradient.
+        std::vector<double> plain;
+        for (int i = 0; i < frames; ++i) {
+            plain.push_back(bench::msOf([&] {
+                QPainter painter(&target);
+                QLinearGradient g(0, 0, 0, 1080);
+                g.setColorAt(0, QColor::fromRgba(0xFF191734));
+                g.setColorAt(1, QColor::fromRgba(0xFF0C0B1A));
+                painter.fillRect(QRect(0, 0, 1920, 1080), g);
+            }));
+        }
+        bench::reportRatio("backdrop frame", ms, "plain gradient", plain);
     }
     // Idle CPU: a plain page first (the reference), then the set-up page, each alone on screen.
     auto idleCpu = [&](QWidget& page) {

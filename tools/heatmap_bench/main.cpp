@@ -5,7 +5,8 @@
 //     (the window grabbed, then each band below the fold), against a bare window painting as
 //     many circles;
 //   - a hover change: the pointer moved to another dot and the ring layer drawn, against a bare
-//     layer of the same size drawing one ring;
+//     mosaic of the same band in one layer, which draws its dots and the ring again on every
+//     hover (and, for scale, against a bare layer drawing one ring only);
 //   - the search per keystroke: roots of the seed typed letter by letter into the search, against
 //     a bare line edit scanning the same roots' texts on every change.
 //   heatmap_bench [--opens N] [--hovers N] [--roots N]
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cstdio>
 #include <vector>
@@ -74,20 +76,34 @@ private:
     int n_;
 };
 
-// A bare layer drawing one ring, the size of a band's mosaic, for reference.
+// A bare layer the size of a band's mosaic drawing the ring, and with `dots` set the band's dots
+// under it too (one layer for everything), for reference.
 class OneRing : public QWidget {
 public:
-    explicit OneRing(QSize size) { resize(size); }
+    OneRing(QSize size, app::MosaicGeometry geometry = {}, int dots = 0) : geometry_(geometry), dots_(dots) { resize(size); }
     QPointF at;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (dots_ > 0) {
+            p.setPen(Qt::NoPen);
+            const QColor colours[4] = {QColor(0x22, 0x31, 0x3C, 0x1A), QColor(0x43, 0x63, 0xD8), QColor(0xE0, 0xA1, 0x00),
+                                       QColor(0x3C, 0xB4, 0x4B)};
+            for (int i = 0; i < dots_; ++i) {
+                p.setBrush(colours[i % 4]);
+                p.drawEllipse(geometry_.rectOf(i));
+            }
+        }
         p.setPen(QPen(QColor(0x43, 0x63, 0xD8), 1.4));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(at, 12.4, 12.4);
     }
+
+private:
+    app::MosaicGeometry geometry_;
+    int dots_;
 };
 
 bool allDotsDrawn(app::FullHeatmap& s) {
@@ -142,32 +158,39 @@ int main(int argc, char** argv) {
     std::printf("%lld roots in the seed, a third of them at some level; window 1400 x 1000\n",
                 static_cast<long long>(all->size()));
 
-    // First paint of every dot. One screen serves every figure: in this set-up a heatmap opened
-    // after the first one reads no roots back from the seed.
+    // First paint of every dot, over several screens opened one after another in the process
+    // (each reads the roots the root index holds); the last one serves the other figures.
     std::vector<double> first, reference;
-    QElapsedTimer t;
-    t.start();
-    auto made = std::make_unique<app::FullHeatmap>();
+    std::unique_ptr<app::FullHeatmap> made;
+    for (int i = 0; i < opens; ++i) {
+        made.reset();
+        QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        made = std::make_unique<app::FullHeatmap>();
+        app::FullHeatmap& screen = *made;
+        screen.resize(1400, 1000);
+        screen.show();
+        if (!waitUntil([&] { return !screen.controller()->loading.peek(); })) {
+            std::fprintf(stderr, "the heatmap did not load\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        screen.grab();
+        // Bands below the fold are drawn as well, as a scroll would show them.
+        for (int b = 0; b < app::kHeatmapBandCount; ++b)
+            if (app::BandPanel* panel = screen.bandPanel(b); panel && panel->mosaic()) panel->mosaic()->grab();
+        first.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!allDotsDrawn(screen)) {
+            std::fprintf(stderr, "opening %d: layout %d, failed load %d, %lld roots on the screen, %lld in the root index\n", i + 1,
+                         int(screen.body()), int(screen.controller()->failed.peek()),
+                         static_cast<long long>(screen.controller()->roots().size()),
+                         static_cast<long long>(controller->allRoots.size()));
+            std::fprintf(stderr, "not every mosaic was drawn\n");
+            return 1;
+        }
+    }
     app::FullHeatmap& screen = *made;
-    screen.resize(1400, 1000);
-    screen.show();
-    if (!waitUntil([&] { return !screen.controller()->loading.peek(); })) {
-        std::fprintf(stderr, "the heatmap did not load\n");
-        return 1;
-    }
-    QCoreApplication::processEvents();
-    screen.grab();
-    // Bands below the fold are drawn as well, as a scroll would show them.
-    for (int b = 0; b < app::kHeatmapBandCount; ++b)
-        if (app::BandPanel* panel = screen.bandPanel(b); panel && panel->mosaic()) panel->mosaic()->grab();
-    first.push_back(double(t.nsecsElapsed()) / 1e6);
-    if (!allDotsDrawn(screen)) {
-        std::fprintf(stderr, "layout %d, failed load %d, %lld roots on the screen, %lld in the root index\n", int(screen.body()),
-                     int(screen.controller()->failed.peek()), static_cast<long long>(screen.controller()->roots().size()),
-                     static_cast<long long>(controller->allRoots.size()));
-        std::fprintf(stderr, "not every mosaic was drawn\n");
-        return 1;
-    }
     for (int i = 0; i < opens; ++i) {
         Circles bare(int(all->size()));
         reference.push_back(bench::msOf([&] {
@@ -181,9 +204,17 @@ int main(int argc, char** argv) {
     app::MosaicGrid* grid = screen.bandPanel(1)->mosaic();
     const int dots = grid->count();
     const int rastersBefore = grid->dots()->rasterCount();
-    std::vector<double> hover, ringReference;
+    std::vector<double> hover, ringReference, layerReference;
     OneRing ring(grid->size());
     ring.show();
+    OneRing oneLayer(grid->size(), grid->geometry(), dots);
+    oneLayer.show();
+    // A window that is not exposed yet paints nothing on repaint().
+    waitUntil([&] {
+        return ring.windowHandle() && ring.windowHandle()->isExposed() && oneLayer.windowHandle() &&
+               oneLayer.windowHandle()->isExposed();
+    }, 5000);
+    QCoreApplication::processEvents();
     for (int i = 0; i < hovers; ++i) {
         const QPointF at = grid->geometry().centerOf(i % dots);
         hover.push_back(bench::msOf([&] {
@@ -195,8 +226,14 @@ int main(int argc, char** argv) {
             ring.at = at;
             ring.repaint();
         }));
+        layerReference.push_back(bench::msOf([&] {
+            oneLayer.at = at;
+            oneLayer.repaint();
+        }));
     }
-    bench::reportRatio("hover change", hover, "bare ring layer", ringReference);
+    std::printf("hover over band 2: %d dots in a %d x %d mosaic\n", dots, grid->width(), grid->height());
+    bench::reportRatio("hover change", hover, "one-layer mosaic", layerReference);
+    bench::reportRatio("hover change", hover, "bare ring only", ringReference);
     std::printf("%-22s %d (dots drawn again during %d hovers)\n", "", grid->dots()->rasterCount() - rastersBefore, hovers);
 
     // The reference scans the same texts, normalised beforehand, for the first that starts with

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace app {
 
@@ -132,7 +133,9 @@ QCoro::Task<Result<void>> RootIndexService::primeIndexCachesFromRoots(QList<Root
 
 QCoro::Task<QList<RootModel>> RootIndexService::rootsUnguarded() {
     auto alive = alive_;
-    if (roots_) co_return *roots_;
+    // Cached values leave as const: the task's return_value moves from any other lvalue, which
+    // would empty the cache for every later caller.
+    if (roots_) co_return std::as_const(*roots_);
     const quint64 noted = generation_;
     QList<RootModel> roots;
     try {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace app {
 
@@ -129,7 +130,9 @@ std::optional<int> RootIndexService::quranOrderOfTopic(const QString& title, con
 }
 
 QCoro::Task<QMap<QString, int>> RootIndexService::surahNumbersByFoldedName() {
-    if (foldedSurahNames_) co_return *foldedSurahNames_;
+    // Cached values leave as const: the task's return_value moves from any other lvalue, which
+    // would empty the cache for every later caller.
+    if (foldedSurahNames_) co_return std::as_const(*foldedSurahNames_);
     QMap<QString, int> names;
     try {
         auto loading = quran_->surahs();
@@ -197,7 +200,7 @@ QCoro::Task<std::optional<RootTopicsByIndexModel>> RootIndexService::recognisedI
 }
 
 QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
-    if (surahGroups_) co_return *surahGroups_;
+    if (surahGroups_) co_return std::as_const(*surahGroups_);
     const quint64 noted = generation_;
     auto finding = recognisedIndex(&RootIndexService::findSurahTopicIndex);
     const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
@@ -240,7 +243,7 @@ QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
 }
 
 QCoro::Task<QList<JuzGroup>> RootIndexService::juzGroupsUnguarded() {
-    if (juzGroups_) co_return *juzGroups_;
+    if (juzGroups_) co_return std::as_const(*juzGroups_);
     const quint64 noted = generation_;
     auto finding = recognisedIndex(&RootIndexService::findJuzTopicIndex);
     const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
@@ -323,7 +326,7 @@ QCoro::Task<std::optional<QList<TopicModel>>> RootIndexService::topicsFromInstal
 }
 
 QCoro::Task<QList<TopicModel>> RootIndexService::topicsUnguarded() {
-    if (topics_) co_return *topics_;
+    if (topics_) co_return std::as_const(*topics_);
     const quint64 noted = generation_;
     std::optional<QList<TopicModel>> topics;
     auto covering = installedIndexesCoverCatalog();

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -141,7 +142,9 @@ QCoro::Task<QMap<QString, QString>> RootPoolService::loadTextMap(bool meanings) 
 }
 
 QCoro::Task<QMap<QString, QString>> RootPoolService::ensureMeaningsLoaded() {
-    if (meaningsLoaded_ || !meanings_.isEmpty()) co_return meanings_;
+    // Cached values leave as const: the task's return_value moves from any other lvalue, which
+    // would empty the cache for every later caller.
+    if (meaningsLoaded_ || !meanings_.isEmpty()) co_return std::as_const(meanings_);
     if (!isAvailable()) co_return QMap<QString, QString>{};
     QPointer<RootPoolService> self(this);
     auto start = [self]() -> QCoro::Task<QMap<QString, QString>> {
@@ -156,7 +159,7 @@ QCoro::Task<QMap<QString, QString>> RootPoolService::ensureMeaningsLoaded() {
 }
 
 QCoro::Task<QMap<QString, QString>> RootPoolService::ensureClueWordsLoaded() {
-    if (clueWordsLoaded_ || !clueWords_.isEmpty()) co_return clueWords_;
+    if (clueWordsLoaded_ || !clueWords_.isEmpty()) co_return std::as_const(clueWords_);
     if (!isAvailable()) co_return QMap<QString, QString>{};
     QPointer<RootPoolService> self(this);
     auto start = [self]() -> QCoro::Task<QMap<QString, QString>> {
@@ -192,7 +195,7 @@ QCoro::Task<QMap<QString, qint64>> RootPoolService::loadSingleSura() {
 }
 
 QCoro::Task<QMap<QString, qint64>> RootPoolService::ensureSingleSuraLoaded() {
-    if (singleSuraLoaded_ || !singleSura_.isEmpty()) co_return singleSura_;
+    if (singleSuraLoaded_ || !singleSura_.isEmpty()) co_return std::as_const(singleSura_);
     if (!isAvailable()) co_return QMap<QString, qint64>{};
     QPointer<RootPoolService> self(this);
     auto start = [self]() -> QCoro::Task<QMap<QString, qint64>> {
@@ -232,7 +235,7 @@ QCoro::Task<QStringList> RootPoolService::loadNonQuranic() {
 }
 
 QCoro::Task<QStringList> RootPoolService::ensureNonQuranicLoaded() {
-    if (!nonQuranic_.isEmpty()) co_return nonQuranic_;
+    if (!nonQuranic_.isEmpty()) co_return std::as_const(nonQuranic_);
     QPointer<RootPoolService> self(this);
     auto start = [self]() -> QCoro::Task<QStringList> {
         if (!self) co_return QStringList{};

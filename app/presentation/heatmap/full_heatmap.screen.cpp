@@ -51,6 +51,7 @@ constexpr int kCtaSide = 20;
 constexpr int kCtaBottom = 14;
 constexpr int kCtaMaxWidth = 420;
 constexpr int kCtaHeight = 50;
+constexpr double kCtaBlurSigma = 16;
 // The entry
 constexpr qint64 kIntroMs = 950;
 constexpr double kRevealStep = 0.08, kRevealLatest = 0.55, kRevealSpan = 0.45;
@@ -63,6 +64,7 @@ constexpr int kBoneHeights[4] = {34, 150, 150, 150};
 constexpr double kBoneRadius = 22;
 // The failure view
 constexpr int kErrorMaxWidth = 760;
+constexpr int kErrorMinWidth = 360;  // the hint line on one line
 constexpr int kErrorIcon = 44;
 const QString kErrorTitle = QStringLiteral("ما قدرنا نحمّل خريطتك");
 const QString kErrorBody = QStringLiteral("تأكد من اتصالك بالإنترنت وجرب مرة تانية");
@@ -152,7 +154,9 @@ private:
     const double* opacity_;
 };
 
-// The floating learn-new-roots pill: the accent gradient with its soft shadow.
+// The floating learn-new-roots pill: the accent gradient with its soft shadow, over a blur of
+// what scrolls beneath it (from the screen's one shared capture; opaque while transparency is
+// off). What lies under it changes with every scroll, so its blurred piece is not kept.
 class CtaButton : public GlassButton {
 public:
     CtaButton() : GlassButton(kLearnNew, true) {
@@ -161,21 +165,35 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* e) override {
+    void paintEvent(QPaintEvent*) override {
         if (platform::BackdropGroup::capturing()) return;
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const LiquidTheme& t = LiquidTheme::of(this);
-            const QRectF r = QRectF(rect()).adjusted(4, 2, -4, -6);
-            p.setPen(Qt::NoPen);
-            for (int i = 3; i >= 1; --i) {
-                p.setBrush(withAlpha(t.accentShadow, t.accentShadow.alphaF() * 0.28 * (4 - i) / 3.0));
-                const double g = i * 1.5;
-                p.drawRoundedRect(r.adjusted(-g, -g + 3, g, g + 3), r.height() / 2 + g, r.height() / 2 + g);
+        // One painter for the whole pill: the backdrop capture renders the window, and a painter
+        // begun on this widget after that, inside the same paint, draws nowhere.
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const LiquidTheme& t = LiquidTheme::of(this);
+        const QRectF r = QRectF(rect()).adjusted(4, 2, -4, -6);
+        p.setPen(Qt::NoPen);
+        for (int i = 3; i >= 1; --i) {
+            p.setBrush(withAlpha(t.accentShadow, t.accentShadow.alphaF() * 0.28 * (4 - i) / 3.0));
+            const double g = i * 1.5;
+            p.drawRoundedRect(r.adjusted(-g, -g + 3, g, g + 3), r.height() / 2 + g, r.height() / 2 + g);
+        }
+        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        if (AppTheme::instance().removeTransparency.get()) {
+            p.fillPath(shape, t.background[0]);
+        } else if (auto* group = platform::BackdropGroup::of(this)) {
+            const QImage under = group->backdropFor(this, kCtaBlurSigma);
+            if (!under.isNull()) {
+                p.save();
+                p.setClipPath(shape);
+                p.drawImage(QRectF(rect()), under);
+                p.restore();
             }
         }
-        GlassButton::paintEvent(e);
+        paintFace(p);
     }
 };
 
@@ -542,6 +560,7 @@ QWidget* FullHeatmap::buildError() {
     column->addWidget(retry, 0, Qt::AlignHCenter);
     auto* panel = new GlassPanel(content, QMargins(20, 22, 20, 22));
     panel->setMaximumWidth(kErrorMaxWidth);
+    panel->setMinimumWidth(kErrorMinWidth);
     outer->addStretch(1);
     outer->addWidget(panel, 0, Qt::AlignHCenter);
     outer->addStretch(1);

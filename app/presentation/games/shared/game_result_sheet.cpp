@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -429,7 +430,7 @@ void NewBestBadge::paintEvent(QPaintEvent*) {
 
 // ---- ResultSheetBody
 
-ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* parent) : QWidget(parent) {
+ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* parent) : QWidget(parent), actions_(actions) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -472,8 +473,26 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
     fade_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+int ResultSheetBody::heightFor(int width) const {
+    const QWidget* content = scroll_->widget();
+    int h = 0;
+    if (content) h = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    if (actions_) h += kActionsGap + (actions_->hasHeightForWidth() ? actions_->totalHeightForWidth(width) : actions_->totalSizeHint().height());
+    return h;
+}
+
+QSize ResultSheetBody::sizeHint() const {
+    const QSize own = QWidget::sizeHint();
+    return {own.width(), heightFor(width() > 0 ? width() : own.width())};
+}
+
 void ResultSheetBody::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    // Wrapped rows change the content's height with the width: the sheet asks again.
+    if (e->size().width() != hintedWidth_) {
+        hintedWidth_ = e->size().width();
+        updateGeometry();
+    }
     const QRect area = scroll_->geometry();
     const int bar = scroll_->verticalScrollBar()->isVisible() ? scroll_->verticalScrollBar()->width() : 0;
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -136,12 +136,20 @@ class ResultSheetBody : public QWidget {
 public:
     ResultSheetBody(QWidget* content, QLayout* actions, QWidget* parent = nullptr);
     QScrollArea* scrollArea() const { return scroll_; }
+    // As tall as the whole content and the actions at the body's width: a scroll area alone asks
+    // for a fraction of its content, which left the dialog short and scrolling. The sheet around
+    // it caps it. (A size hint, not a height for width: layouts ask a widget's own layout for
+    // that, and this one's scroll area has none.)
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    int heightFor(int width) const;
     QScrollArea* scroll_ = nullptr;
+    QLayout* actions_ = nullptr;
+    int hintedWidth_ = -1;
     QWidget* fade_ = nullptr;
 };
 

@@ -156,6 +156,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     column->addWidget(strip_, 1);
     column->addWidget(message_);
     column->addWidget(endButtons_);
+    column->addStretch(0);
 
     review_ = new SolutionsReviewPanel(look_.palette, {[c](QString root) { c->selectSolution(root); }, [c] { c->closeSolutions(); },
                                                        [c] { c->newRound(); }});
@@ -177,6 +178,12 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
 
     frame_ = new PlayerStageFrame(board);
     stageView_ = new GameStageView(info_, frame_, look_.palette, look_.stageShare);
+    // Stacked, the message and the end buttons sit at the foot of the pane, just above the board;
+    // beside the board they follow the found roots, and the free height stays below them.
+    connect(stageView_, &GameStageView::besideChanged, hudColumn_, [column, strip = strip_](bool beside) {
+        column->setStretchFactor(strip, beside ? 0 : 1);
+        column->setStretch(column->count() - 1, beside ? 1 : 0);
+    });
     host_ = new MeaningQuestionHost(stageView_, look_.palette, [c](int i) { c->answerMeaningQuestion(i); });
     play_ = host_;
     states_->addWidget(play_);

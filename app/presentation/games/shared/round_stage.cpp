@@ -103,7 +103,9 @@ void GameStageView::resizeEvent(QResizeEvent*) { arrange(); }
 
 void GameStageView::arrange() {
     const QSize s = size();
+    const bool was = beside_;
     beside_ = GameStageLayout::isWide(QSizeF(s));
+    if (beside_ != was) emit besideChanged(beside_);
     if (beside_) {
         const int w = std::min(s.width(), kBesideMaxWidth);
         const int left = (s.width() - w) / 2 + kSideInset;

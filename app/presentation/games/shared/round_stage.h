@@ -34,6 +34,10 @@ public:
     // The nearest view at or above the widget, for boards that size themselves by the arrangement.
     static bool isBeside(const QWidget* widget);
 
+signals:
+    // The arrangement turned from stacked to beside or back.
+    void besideChanged(bool beside);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;

@@ -40,8 +40,10 @@ GlassPanel::GlassPanel(QWidget* child, QMargins padding, QWidget* parent)
 
 void GlassPanel::paintGlass(QPainter& p, const QRectF& shape) {
     const LiquidTheme& t = LiquidTheme::of(this);
-    paintShadow(p, shape, t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight),
-                {0, kShadowDrop}, kShadowBlur, 0);
+    // The panel has room for its shadow only below it: drawn from a shape narrowed by the blur,
+    // the shadow fades out inside the panel's width instead of being cut at its sides.
+    paintShadow(p, shape.adjusted(kShadowBlur, 0, -kShadowBlur, 0),
+                t.isDark ? withAlpha(Qt::black, kShadowDarkOpacity) : QColor::fromRgba(kShadowLight), {0, kShadowDrop}, kShadowBlur, 0);
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
     if (auto* group = platform::BackdropGroup::of(this)) {
@@ -99,6 +101,10 @@ QSize GlassButton::sizeHint() const {
 void GlassButton::paintEvent(QPaintEvent*) {
     if (platform::BackdropGroup::capturing()) return;
     QPainter p(this);
+    paintFace(p);
+}
+
+void GlassButton::paintFace(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     const LiquidTheme& t = LiquidTheme::of(this);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);

@@ -51,6 +51,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // The pill, its press and its label, with a painter already open on the button (a painter
+    // opened after a backdrop capture inside the same paint would draw nowhere).
+    void paintFace(QPainter& p);
 
 private:
     QMargins padding() const;

@@ -113,6 +113,13 @@ TEST(RootPoolShippedSeed, EqualsPlainSqlOverTheSeed) {
 
     const QStringList nonQuranic = runTask(pool.ensureNonQuranicLoaded());
     EXPECT_EQ(nonQuranic.size(), 1388);
+    // Later rounds read the same loaded texts, not an emptied cache.
+    for (int read = 2; read <= 3; ++read) {
+        EXPECT_EQ(runTask(pool.ensureMeaningsLoaded()), meanings) << "read " << read;
+        EXPECT_EQ(runTask(pool.ensureClueWordsLoaded()), clues) << "read " << read;
+        EXPECT_FALSE(runTask(pool.ensureSingleSuraLoaded()).isEmpty()) << "read " << read;
+        EXPECT_EQ(runTask(pool.ensureNonQuranicLoaded()), nonQuranic) << "read " << read;
+    }
     for (const QString& r : nonQuranic) EXPECT_FALSE(pool.keys()->contains(RootPoolService::rootKey(r))) << r.toStdString();
     // With the pool loaded, a Quranic root in the list is left out.
     QTemporaryDir dir;

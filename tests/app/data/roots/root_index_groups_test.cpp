@@ -60,8 +60,14 @@ TEST_F(RootIndexTest, SurahGroupsComeInQuranOrderNamedFromTheTextWithTheirDistin
     EXPECT_EQ(colouredRoots("s2"), (QStringList{"علم", "كتب"}));
     EXPECT_EQ(colouredName("s2d"), "البقرة - جذور مميزة");
 
-    // Served from the cache until cleared.
-    ASSERT_TRUE(runTask(index->fetchSurahGroups()));
+    // Served from the cache until cleared, whole on every read.
+    for (int read = 2; read <= 3; ++read) {
+        const auto again = runTask(index->fetchSurahGroups());
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->size(), groups->size()) << "read " << read;
+        EXPECT_EQ(again->at(0).roots, groups->at(0).roots);
+        EXPECT_EQ(again->at(2).name, groups->at(2).name);
+    }
     EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/2"), 1);
     index->clearSurahGroupsCache();
     index->clearRootTopicsByIndexCache(2);
@@ -82,6 +88,10 @@ TEST_F(RootIndexTest, OneDistinctiveTypeServesAsBothMainAndDistinctive) {
     EXPECT_EQ(juz->at(1).juzNumber, 30);
     EXPECT_EQ(juz->at(1).roots, juz->at(1).distinctiveRoots);
     EXPECT_EQ(juz->at(1).roots.first().root, "سأل");
+    const auto again = runTask(index->fetchJuzGroups());
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size(), 2);
+    EXPECT_EQ(again->at(1).roots, juz->at(1).roots);
 }
 
 TEST_F(RootIndexTest, WithoutASurahIndexTheEmptyGroupingIsCachedAndNothingIsColoured) {
@@ -144,6 +154,9 @@ TEST_F(RootIndexTest, InstalledIndexesServeTheTopicsTheirGroupsAndTheirSummaries
     const auto topicList = runTask(index->fetchTopics());
     ASSERT_TRUE(topicList) << topicList.error().toString().toStdString();
     EXPECT_EQ(*topicList, (QList<TopicModel>{{3, "أ", {"كتب"}}, {4, "ب", {"علم"}}}));
+    const auto again = runTask(index->fetchTopics());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *topicList);
     EXPECT_EQ(service.count("GET", "/v2/root-topics"), 0);
     EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/41"), 0);
 }

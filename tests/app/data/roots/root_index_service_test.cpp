@@ -26,6 +26,18 @@ TEST_F(RootIndexTest, TheShippedRootsAreServedSortedWithoutTheNetworkAndPrimeThe
     EXPECT_EQ(colouredName("freq-1"), "1 مرة");
 }
 
+TEST_F(RootIndexTest, EveryReadOfTheCachedRootsServesAllOfThem) {
+    // A second screen over the same service (a heatmap opened again) reads what the first read.
+    const auto first = runTask(index->fetchRoots());
+    ASSERT_TRUE(first);
+    ASSERT_GT(first->size(), 1000);
+    for (int read = 2; read <= 3; ++read) {
+        const auto again = runTask(index->fetchRoots());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, *first) << "read " << read;
+    }
+}
+
 TEST_F(RootIndexTest, WithoutTheSeedTheRootsComeFromTheAlphabeticalIndexAndAnEmptyResultIsCached) {
     withoutOfflineDatabase();
     serveCatalogue({QJsonObject{{"id", 1}, {"name", "سور"}}, QJsonObject{{"id", 4}, {"name", "الفهرس الأَبْجَدِي  العام"}}});

@@ -256,6 +256,17 @@ TEST_F(HeatmapTest, WithTheServiceDownTheRootsStillComeFromTheDevice) {
     EXPECT_EQ(c.totals().learned, 0);
 }
 
+TEST_F(HeatmapTest, AHeatmapOpenedAgainReadsEveryRootAgain) {
+    // The second and third read the root index's cached roots: each gets all of them.
+    for (int opened = 1; opened <= 3; ++opened) {
+        HeatmapController& c = openLoaded();
+        EXPECT_FALSE(c.failed.peek()) << "opened " << opened;
+        EXPECT_EQ(c.roots().size(), kQuranicRootCount) << "opened " << opened;
+        EXPECT_EQ(c.totals().total, kQuranicRootCount) << "opened " << opened;
+    }
+    EXPECT_EQ(indexController->allRoots.size(), kQuranicRootCount);
+}
+
 TEST_F(HeatmapTest, NoRootsIsAFailedLoadAndTheRetryLoads) {
     indexWithoutRoots();
     HeatmapController& c = openLoaded();

@@ -14,9 +14,13 @@
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
 #include "app/presentation/main/shell_deep_link.navigator.h"
 #include "platform/time/clock.h"
+#include "platform/views/backdrop_group.h"
+#include "tests/support/shots.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace heatmap_testing;
@@ -342,3 +346,65 @@ TEST(HeatmapPainters, RingsRadiiHighlightAndClamping) {
 }
 
 }  // namespace
+
+TEST_F(HeatmapScreenTest, TheFloatingControlBlursWhatScrollsUnderItAndIsOpaqueWithoutTransparency) {
+    AppTheme::instance().reduceMotion = true;
+    // The dark accent lets the most of the backdrop through.
+    AppTheme::instance().mode = ThemeMode::dark;
+    FullHeatmap* s = pushLoaded(600);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->body(), FullHeatmap::Body::narrow);
+    GlassButton* pill = s->learnNewRootsControl();
+    ASSERT_TRUE(pill);
+    ASSERT_TRUE(pill->isVisible());
+    // A filter opens every band: mosaics all the way down, so what lies under the pill changes
+    // as the list scrolls.
+    s->toggleLevelFilter(1);
+    run(400);
+    navtest::settle();
+    QScrollBar* bar = s->bandList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 600);
+    // The pill's end, clear of its label.
+    const QRect side(pill->mapTo(s->window(), QPoint(12, pill->height() / 2 - 6)), QSize(48, 12));
+    auto under = [&](int scroll) {
+        bar->setValue(scroll);
+        navtest::settle();
+        testing_support::saveShot(s->window()->grab(), QStringLiteral("floating_%1_%2.png")
+                                                            .arg(scroll)
+                                                            .arg(AppTheme::instance().removeTransparency.peek() ? "opaque" : "glass"));
+        return s->window()->grab(side).toImage();
+    };
+    auto* group = platform::BackdropGroup::of(s);
+    // Glass: each picture of the pill takes a fresh blur of the window's shared capture, so the
+    // blur follows the scroll.
+    int captures = group->captureCount();
+    under(0);
+    EXPECT_GT(group->captureCount(), captures);
+    captures = group->captureCount();
+    const QImage lower = under(bar->maximum() / 2);
+    EXPECT_GT(group->captureCount(), captures);
+    // No sharp dot edges come through: neighbouring pixels along a row differ only a little.
+    int steepest = 0;
+    for (int x = 1; x < lower.width(); ++x) {
+        const QColor a = lower.pixelColor(x - 1, lower.height() / 2), b = lower.pixelColor(x, lower.height() / 2);
+        steepest = std::max({steepest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+    EXPECT_LT(steepest, 24);
+    // Over the blur, the accent and the white label are drawn.
+    const QImage face = s->window()->grab(QRect(pill->mapTo(s->window(), QPoint(0, 0)), pill->size())).toImage();
+    int white = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = face.width() / 3; x < face.width() * 2 / 3; ++x) white += qGray(face.pixel(x, y)) > 235;
+    EXPECT_GT(white, 20);
+    EXPECT_GT(face.pixelColor(face.width() / 6, face.height() / 2).blue(), face.pixelColor(face.width() / 6, face.height() / 2).red());
+
+    // Without transparency: an opaque pill, the same whatever is under it.
+    AppTheme::instance().removeTransparency = true;
+    captures = group->captureCount();
+    const QImage opaqueTop = under(0);
+    const QImage opaqueLower = under(bar->maximum() / 2);
+    AppTheme::instance().removeTransparency = false;
+    EXPECT_EQ(opaqueTop, opaqueLower);
+    EXPECT_NE(opaqueLower, lower);
+    EXPECT_EQ(group->captureCount(), captures);
+}

@@ -119,6 +119,12 @@ void FrameworkPicturesTest::teamRoundPictures(int teams, bool dark) {
         EXPECT_TRUE(view->questionHost()->isOpen());
         EXPECT_TRUE(view->questionHost()->card()->isVisible());
         EXPECT_EQ(view->stageView()->isBeside(), size.width() == 1400);
+        // Beside the board the message follows the found roots; stacked it sits at the pane's
+        // foot, above the board.
+        const QWidget* strip = view->foundStrip();
+        const QWidget* message = view->messageLine();
+        if (size.width() == 1400) EXPECT_LE(message->y() - (strip->y() + strip->height()), 1);
+        else EXPECT_GE(message->y() - (strip->y() + strip->height()), 0);
         shot(QString("round_%1teams_%2_%3").arg(teams).arg(dark ? "dark" : "light").arg(size.width()));
     }
 }

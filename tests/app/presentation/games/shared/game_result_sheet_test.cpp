@@ -8,10 +8,12 @@
 #include "app/presentation/games/shared/games_dark.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -269,4 +271,45 @@ TEST(ResultSheet, AsShownAt500And1200InEitherAppTheme) {
         }
     }
     registry.reset();
+}
+
+// Shown by the app's sheet presenter, as a game shows it: the dialog at 1200 and the bottom sheet
+// at 500 are as tall as the whole sheet up to the presenter's cap, so nothing scrolls that fits.
+TEST(ResultSheet, ThePresenterGivesTheSheetItsWholeHeight) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    registry.put(std::make_shared<GamePointsService>());
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        platform::NavRoot root;
+        root.resize(width, 900);
+        root.setLayoutDirection(Qt::RightToLeft);
+        root.nav().setAnimationsEnabled(false);
+        root.nav().setRoutes({navtest::page("/main")});
+        navtest::resultOf(root.nav().offAll("/main"));
+        root.show();
+        navtest::settle();
+        int a = 0, b = 0;
+        QPointer<GameResultSheet> sheet;
+        QCoro::Task<> showing = showRoundEndSheet([&]() -> QWidget* {
+            sheet = new GameResultSheet(inputs(a, b));
+            return sheet;
+        });
+        navtest::settle();
+        QTest::qWait(50);
+        ASSERT_TRUE(sheet);
+        QScrollArea* scroll = sheet->body()->scrollArea();
+        const int content = scroll->widget()->heightForWidth(scroll->viewport()->width());
+        // Either all of it shows, or the sheet has grown to the presenter's cap (85 % of the
+        // window's height) and only then scrolls.
+        const bool capped = sheet->height() >= int(900 * 0.85) - 2;
+        if (!capped) {
+            EXPECT_GE(scroll->viewport()->height(), content);
+            EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        }
+        EXPECT_GT(scroll->viewport()->height(), 300);
+        EXPECT_EQ(sheet->frame()->grabberShown(), width == 500);
+        closeAppSheet(sheet);
+        navtest::settle();
+    }
 }

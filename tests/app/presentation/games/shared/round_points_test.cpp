@@ -142,7 +142,13 @@ TEST(GameHelpers, SoundsGoToTheRegisteredService) {
     round.chargeWrongAnswer();
     EXPECT_EQ(sound->playedCount(), 2);
     EXPECT_EQ(storage->getString(GameSoundService::kEnabledKey), QStringLiteral("false"));
+    sound->setTheme(GameSoundTheme::playful);
     registry.reset();
+    // The next start reads both settings back; silent here, since nothing can play short effects.
+    GameSoundService again(storage);
+    EXPECT_FALSE(again.enabled.peek());
+    EXPECT_EQ(again.theme.peek(), GameSoundTheme::playful);
+    EXPECT_FALSE(GameSoundService::isSupported);
 }
 
 TEST(GamePoints, SettlingANegativeNetLowersTheTotal) {
