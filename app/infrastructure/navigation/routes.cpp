@@ -5,6 +5,7 @@
 #include "app/presentation/advanced_search/advanced_search.screen.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/chat/chat.binding.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
@@ -71,6 +72,7 @@ const QList<platform::Page>& appRoutes() {
         levelsRoadmapPage(),
         groupInfoPage(),
         userGroupsPage(),
+        chatPage(),
     };
     return routes;
 }

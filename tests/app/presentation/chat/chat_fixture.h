@@ -144,7 +144,7 @@ protected:
     void finish(const FakeResponse& response) {
         ASSERT_TRUE(execute);
         execute->respond(response);
-        drainUntil([this] { return !controller->isRunning.peek(); });
+        drainUntil([this] { return !active()->isRunning.peek(); });
     }
     void drainUntil(const std::function<bool()>& done, qint64 step = 100, int rounds = 400) {
         for (int i = 0; i < rounds && !done(); ++i) {
@@ -152,6 +152,10 @@ protected:
             if (!done()) clock->advance(step);
         }
         EXPECT_TRUE(done());
+    }
+    // The test's own controller, or the one the route made.
+    app::ChatController* active() {
+        return controller ? controller.get() : platform::Registry::instance().tryFind<app::ChatController>();
     }
     void resetExchanges() {
         execute = nullptr;
