@@ -221,6 +221,7 @@ QWidget* assistantHeader(const std::optional<QString>& agentId, const QString& t
     h->addWidget(new AgentAvatar(agentId, kHeaderAvatar));
     QLabel* name = textLabel(title, t.textTheme.labelLarge, TextTone::onSurfaceVariant, {}, false);
     name->setObjectName(QStringLiteral("assistantTitle"));
+    name->setTextFormat(Qt::PlainText);  // the service's title, never markup
     h->addWidget(name, 1);
     if (onCopy) {
         auto* copy = new IconButton(QStringLiteral("copy"), kCopyIcon, kCopyBox);

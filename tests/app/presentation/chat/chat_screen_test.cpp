@@ -531,6 +531,37 @@ TEST_F(ChatScreenTest, AConversationByKeyboardOnly) {
     QTest::keyClick(retry, Qt::Key_Space);
     drainUntil([this] { return !c->isRunning.peek() && !c->messages.peek().last()->isError; });
     EXPECT_EQ(c->messages.peek().size(), 4);
+    // A new conversation from the top bar, then back to the first through the sheet, then deleted.
+    answerAtOnce.reset();
+    ChatScreen* s = root->findChild<ChatScreen*>();
+    s->newConversationButton()->setFocus();
+    QTest::keyClick(s->newConversationButton(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(c->messages.peek().isEmpty());
+    s->historyButton()->setFocus();
+    QTest::keyClick(s->historyButton(), Qt::Key_Space);
+    settle();
+    QList<QWidget*> tiles = root->findChildren<QWidget*>("conversationTile");
+    ASSERT_EQ(tiles.size(), 1);
+    tiles[0]->setFocus();
+    QTest::keyClick(tiles[0], Qt::Key_Space);
+    settle();
+    EXPECT_EQ(c->messages.peek().size(), 4);
+    QTest::keyClick(s->historyButton(), Qt::Key_Space);
+    settle();
+    QWidget* trash = root->findChildren<QWidget*>("conversationTile")[0]->findChild<QWidget*>("deleteConversation");
+    trash->setFocus();
+    QTest::keyClick(trash, Qt::Key_Space);
+    settle();
+    QPushButton* remove = nullptr;
+    for (auto* b : root->findChildren<QPushButton*>())
+        if (b->text() == "حذف" && b->isVisible()) remove = b;
+    ASSERT_TRUE(remove);
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(c->conversations.peek().isEmpty());
+    EXPECT_TRUE(c->messages.peek().isEmpty());
 }
 
 TEST_F(ChatScreenTest, AConversationByMouseOnly) {
@@ -555,6 +586,33 @@ TEST_F(ChatScreenTest, AConversationByMouseOnly) {
     EXPECT_TRUE(one<QWidget>(root.get(), "conversationsPane"));  // the pane stays
     click(one<QWidget>(root.get(), "copyAnswer"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "**الرحمة** صفة");
+    // A question that fails, retried with the mouse; one stopped with the mouse.
+    resetExchanges();
+    answerAtOnce = FakeResponse::json(QJsonObject{{"message", "Internal error"}}, 500);
+    composer()->setPlainText("سؤال يفشل");
+    click(one<QWidget>(root.get(), "send"));
+    drainUntil([this] { return !c->isRunning.peek(); });
+    settle();
+    answerAtOnce = answer();
+    resetExchanges();
+    click(one<QPushButton>(root.get(), "retryButton"));
+    drainUntil([this] { return !c->isRunning.peek() && !c->messages.peek().last()->isError; });
+    answerAtOnce.reset();
+    resetExchanges();
+    composer()->setPlainText("سؤال يوقف");
+    click(one<QWidget>(root.get(), "send"));
+    ASSERT_TRUE(FakeService::waitUntil([this] { return execute != nullptr; }));
+    click(one<QWidget>(root.get(), "stop"));
+    EXPECT_FALSE(c->isRunning.peek());
+    // Deleted from the pane with the mouse.
+    const qsizetype before = c->conversations.peek().size();
+    click(root->findChildren<QWidget*>("conversationTile")[0]->findChild<QWidget*>("deleteConversation"));
+    QPushButton* remove = nullptr;
+    for (auto* b : root->findChildren<QPushButton*>())
+        if (b->text() == "حذف" && b->isVisible()) remove = b;
+    ASSERT_TRUE(remove);
+    click(remove);
+    EXPECT_EQ(c->conversations.peek().size(), before - 1);
     Q_UNUSED(s);
 }
 
@@ -572,4 +630,17 @@ TEST_F(ChatScreenTest, TheMenusChatEntryOpensTheChat) {
     EXPECT_EQ(root->nav().current().name, "/chat");
     EXPECT_FALSE(root->nav().isSnackBarOpen());
     EXPECT_TRUE(root->findChild<ChatScreen*>());
+}
+
+TEST_F(ChatScreenTest, QuestionsAndServiceTitlesStayPlainText) {
+    UserBubble bubble(AgentChatMessage::make(AgentChatRole::user, "**عريض** <b>وسم</b>"));
+    auto* label = bubble.findChild<QLabel*>("userBubbleText");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), "**عريض** <b>وسم</b>");
+    std::unique_ptr<QWidget> header(assistantHeader(QStringLiteral("x"), QStringLiteral("<i>عنوان</i>"), {}));
+    auto* title = header->findChild<QLabel*>("assistantTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(header->findChild<QWidget*>("copyAnswer"));
 }
