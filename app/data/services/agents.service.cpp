@@ -199,7 +199,11 @@ QCoro::Task<> runTask(std::shared_ptr<AgentsRepository> repository, std::shared_
 AgentsService::AgentsService(std::shared_ptr<AgentsRepository> repository) : repository_(std::move(repository)) {}
 
 QCoro::Task<Result<QList<AgentCapability>>> AgentsService::listAgents() {
-    if (cachedAgents_) co_return *cachedAgents_;
+    if (cachedAgents_) {
+        // A copy first: g++ 12 moves a member named in co_return, which would empty the cache.
+        QList<AgentCapability> cached = *cachedAgents_;
+        co_return cached;
+    }
     auto call = [this]() { return repository_->listAgents(); };
     QCoro::Task<Result<AgentList>> asking = AppUtils::safeCall(call);
     Result<AgentList> list = co_await std::move(asking);

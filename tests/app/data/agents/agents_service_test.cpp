@@ -260,6 +260,8 @@ TEST_F(AgentsServiceTest, AgentsAreCachedOnlyFromADataList) {
     EXPECT_EQ(second->first().agentId, "tafsir");
     auto third = runTask(agents->listAgents());
     EXPECT_EQ(third->size(), 1);
+    auto fourth = runTask(agents->listAgents());  // the cache survives being handed out
+    EXPECT_EQ(fourth->size(), 1);
     EXPECT_EQ(calls, 2);
 }
 

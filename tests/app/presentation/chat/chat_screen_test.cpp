@@ -644,3 +644,14 @@ TEST_F(ChatScreenTest, QuestionsAndServiceTitlesStayPlainText) {
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_FALSE(header->findChild<QWidget*>("copyAnswer"));
 }
+
+TEST_F(ChatScreenTest, ReopeningTheChatKeepsItsAgents) {
+    for (const int width : {420, 420, 1280}) {
+        SCOPED_TRACE(width);
+        open(width);
+        EXPECT_EQ(c->agents.peek().size(), 3);
+        root.reset();
+        navtest::settle();
+        platform::Registry::instance().remove<ChatController>({}, true);
+    }
+}
