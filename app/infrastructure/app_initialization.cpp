@@ -28,7 +28,9 @@
 #include "app/data/services/group.service.h"
 #include "app/data/repositories/note.repository.h"
 #include "app/data/repositories/notification_preferences.repository.h"
+#include "app/data/repositories/agents.repository.h"
 #include "app/data/repositories/prayer.repository.h"
+#include "app/data/services/agents.service.h"
 #include "app/data/services/prayer.service.h"
 #include "app/data/services/prayer_notification.service.h"
 #include "app/infrastructure/services/location.service.h"
@@ -312,7 +314,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     r.put<QuranRepository>(quranRepository);
     // 18. MushafRepository
     r.put<MushafRepository>(std::make_shared<MushafRepository>(database.get()));
-    // 19. AgentsRepository
+    // 19. AgentsRepository: the assistant host, which the REST client trusts with the token.
+    auto agentsRepository = std::make_shared<AgentsRepository>(http.get(), storage, http->settings(), http->network());
+    r.put<AgentsRepository>(agentsRepository);
     // 20. MapRepository
     auto mapRepository = std::make_shared<MapRepository>(http.get());
     r.put<MapRepository>(mapRepository);
@@ -388,6 +392,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
                                                                    r.find<MushafPageService>(), storage.get(),
                                                                    recitationPlayerFactory()));
     // 44. AgentsService
+    r.put<AgentsService>(std::make_shared<AgentsService>(agentsRepository));
     // 45. MapService, over the registered repository.
     r.put<MapService>(std::make_shared<MapService>(r.findShared<MapRepository>()));
     // 46. TafsirBooksCatalogService: the Quran service lists and extends it from here on.

@@ -6,6 +6,7 @@
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 #include "app/presentation/auth/auth.binding.h"
 #include "app/presentation/competition/competition.screen.h"
+#include "app/presentation/chat/chat.binding.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
@@ -81,6 +82,7 @@ const QList<platform::Page>& appRoutes() {
         groupInfoPage(),
         userGroupsPage(),
         SharePickerScreen::page(),
+        chatPage(),
     };
     return routes;
 }

@@ -212,6 +212,9 @@ QString ThemeData::styleSheet() const {
                "QLineEdit[role=\"bare\"],QLineEdit[role=\"bare\"]:focus{border:none;padding:4px;background:transparent;}"
                "QPlainTextEdit,QTextEdit{border:1px solid %1;border-radius:4px;padding:8px;background:transparent;}"
                "QPlainTextEdit:focus,QTextEdit:focus{border:1px solid %3;}"
+               // A field inside a frame that draws its own outline (the chat composer).
+               "QPlainTextEdit[role=\"bare\"],QPlainTextEdit[role=\"bare\"]:focus{border:none;padding:0;"
+               "background:transparent;color:%2;}"
                // Read-only Markdown text sits in the page like a label.
                "QTextEdit[role=\"markdown\"],QTextEdit[role=\"markdown\"]:focus{border:none;padding:0;"
                "background:transparent;color:%2;selection-background-color:%3;}"
