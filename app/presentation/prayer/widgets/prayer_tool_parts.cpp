@@ -50,25 +50,6 @@ QString readingOrder(const QWidget* w, const QString& text) {
     return w->layoutDirection() == Qt::RightToLeft ? QChar(0x200F) + text : text;
 }
 
-void drawTabularText(QPainter& p, const QString& text, const QRectF& r, Qt::Alignment align) {
-    const QFontMetricsF m(p.font());
-    double cell = 0;
-    for (char c = '0'; c <= '9'; ++c) cell = std::max(cell, m.horizontalAdvance(QChar(c)));
-    auto advance = [&](QChar c) { return c.isDigit() ? cell : m.horizontalAdvance(c); };
-    double total = 0;
-    for (QChar c : text) total += advance(c);
-    double x = r.left();
-    if (align & Qt::AlignHCenter) x = r.center().x() - total / 2;
-    else if (align & Qt::AlignRight) x = r.right() - total;
-    const double baseline = r.center().y() + (m.ascent() - m.descent()) / 2;
-    // Left to right whatever the layout: a time reads the same in both directions.
-    for (QChar c : text) {
-        const double a = advance(c);
-        p.drawText(QPointF(x + (a - m.horizontalAdvance(c)) / 2, baseline), QString(c));
-        x += a;
-    }
-}
-
 // ---- PrayerToolPage ------------------------------------------------------------------------------
 
 PrayerToolPage::PrayerToolPage(QString title, QColor accent, QWidget* trailing, QWidget* parent)

@@ -4,6 +4,7 @@
 // helper that pushes a tool as a page.
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/prayer/widgets/prayer_widgets.h"  // drawTabularText
 
 #include <QLabel>
 #include <QWidget>
@@ -21,8 +22,6 @@ QFont toolFont(const QWidget* w, double size, int weight);
 // The text with a right-to-left mark in front when the widget reads right to left, so that a
 // painted text that starts with a number ("7 موضوع") keeps its reading order.
 QString readingOrder(const QWidget* w, const QString& text);
-// Digits drawn in cells of one width, so that a changing number does not jitter.
-void drawTabularText(QPainter& p, const QString& text, const QRectF& rect, Qt::Alignment align);
 
 // A page on the app's page background: the sub-header on top, the body below it.
 class PrayerToolPage : public QWidget {
