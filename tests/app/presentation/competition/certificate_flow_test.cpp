@@ -2,6 +2,7 @@
 // holder sheet's validation, the request's body in the service's key order with each consent in
 // its own key, the order of what follows, the image fetched by its id as one path segment, and
 // the viewer's save and share with their failure texts.
+#include "app/data/services/achievements.service.h"
 #include "app/infrastructure/services/gallery.service.h"
 #include "app/infrastructure/services/share.service.h"
 #include "app/presentation/competition/certificate_flow.h"
@@ -221,6 +222,23 @@ TEST_F(CertificateTest, BothConsentsOffAreSentAsFalseAndADismissedSheetSendsNoth
     const QJsonObject body = service.requests("POST", "/v2/certificates")[0].jsonObject();
     EXPECT_FALSE(body.value("receive_news").toBool(true));
     EXPECT_FALSE(body.value("publish_achievements").toBool(true));
+}
+
+TEST_F(CertificateTest, AnIssuedCertificateAlsoRefreshesTheBadgesCountOfCertificates) {
+    auth->signIn();
+    auto sources = std::make_shared<AchievementSourcesService>(platform::tryFind<RootIndexService>(), auth.get());
+    platform::Registry::instance().put<AchievementSourcesService>(sources);
+    holdCompetition({topicJson(3, "ج", 2, 2, 85)});
+    auto out = std::make_shared<FlowResult>();
+    runFlow(585, out);
+    navtest::settle();
+    ASSERT_TRUE(sheet());
+    sheet()->nameField()->edit()->setText("علي");
+    const int before = service.count("GET", "/v2/competitions");
+    sheet()->submit();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return viewer() != nullptr; }));
+    // The tools controller's reload, then the badges' own count.
+    EXPECT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/competitions") >= before + 2; }));
 }
 
 TEST_F(CertificateTest, AFailedIssueShowsItsMessageAndEndsWithNothing) {
