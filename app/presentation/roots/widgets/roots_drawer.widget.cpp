@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
@@ -13,30 +14,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace app {
 
 namespace {
-
-class Logo : public QWidget {
-public:
-    explicit Logo(QString path, QWidget* parent) : QWidget(parent), svg_(path) {
-        const QSizeF s = svg_.defaultSize();
-        const double h = RootsDrawer::kLogoHeight;
-        setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), RootsDrawer::kLogoHeight);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        if (svg_.isValid()) svg_.render(&p, QRectF(rect()));
-    }
-
-private:
-    QSvgRenderer svg_;
-};
 
 // The platform's selection click; desktops have no haptics, the call keeps its place.
 void selectionClick() {}
@@ -96,7 +78,7 @@ void RootsDrawer::rebuild() {
     auto* hl = new QHBoxLayout(header);
     hl->setContentsMargins(kHeaderStart, kHeaderTop, kHeaderEnd, kHeaderBottom);  // right to left: start is the right
     logo_ = QStringLiteral("assets/images/tavrel_logo") + (s.isDark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg");
-    hl->addWidget(new Logo(assetPath(logo_), header));
+    hl->addWidget(new SvgLogo(assetPath(logo_), RootsDrawer::kLogoHeight, header));
     hl->addStretch(1);
     hl->addWidget(new ThemeModeButton(header));
     column->addWidget(header);
