@@ -19,12 +19,24 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
 namespace app {
 
 QWidget* Main::build() const {
+    QWidget* root = buildBehindSplash();
+    reveal(root);
+    return root;
+}
+
+void Main::reveal(QWidget* root) {
+    AppTheme::instance().releaseStyleSheet();
+    if (auto* navRoot = qobject_cast<platform::NavRoot*>(root)) navRoot->nav().releaseRoutes();
+}
+
+QWidget* Main::buildBehindSplash() const {
     AppTheme::loadFonts();
     platform::startupStep("build-fonts");
     // Follows the settings' theme mode live; the style sheet is applied once the first route
@@ -42,9 +54,9 @@ QWidget* Main::build() const {
     root->start(appRoutes(), initialRoute_);
     platform::startupStep("build-route");
     // Above whatever first route opens; it fades away to reveal it (once per process).
-    root->nav().insertOverlay(new LensSplashOverlay);
-    AppTheme::instance().releaseStyleSheet();
-    platform::startupStep("build-style");
+    auto* splash = new LensSplashOverlay;
+    if (splash->coversBelow()) root->nav().holdRoutes();
+    root->nav().insertOverlay(splash);
     return root;
 }
 
@@ -59,6 +71,10 @@ QCoro::Task<> _checkRequiredUpdate() {
 }
 
 namespace {
+
+// How long the start waits for its first frame to reach the screen before it goes on (a window
+// that is never exposed).
+constexpr int kFirstFrameWaitMs = 1000;
 
 // The start-up benchmark asks for the time to the first frame and the memory then.
 bool reportsFirstFrame() { return qEnvironmentVariableIsSet("TAVREL_REPORT_FIRST_FRAME"); }
@@ -86,18 +102,23 @@ QCoro::Task<> main(engine::AppHost& host) {
     // What the first screen asks of the network waits until it is painted: the request set-up
     // (TLS back ends, certificates) costs more than the screen's own build.
     platform::holdUntilFirstFrame();
-    host.runApp(app.build());
+    QPointer<QWidget> root = app.buildBehindSplash();
+    host.runApp(root);
     platform::startupStep("built");
-    platform::afterNextFrame([] {
+    // The first frame is the splash on screen. What follows it waits until it is there, not only
+    // drawn: work run between the two would hold it back.
+    QWidget* firstFrame = root ? root->findChild<LensSplashOverlay*>() : nullptr;
+    platform::afterPaintedOnScreen(firstFrame ? firstFrame : root.data(), [root] {
         // What the start's workers freed goes back to the system before the app settles.
         platform::returnFreePages();
         platform::startupStep("first-frame");
         reportFirstFrameIfAsked();
+        if (root) Main::reveal(root);
         platform::releaseFirstFrame();
         _checkRequiredUpdate();
         // A measuring run ends here: the back end's load would only blur its whole-process figures.
         if (!reportsFirstFrame()) AppInitialization::loadAudioBackEnd();
-    });
+    }, kFirstFrameWaitMs);
 }
 
 namespace {

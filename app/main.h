@@ -20,6 +20,12 @@ public:
     const QString& initialRoute() const { return initialRoute_; }
     // The root view: the route stack with its overlays, themed and right to left.
     QWidget* build() const;
+    // The same for the start, whose first frame draws the launch splash alone: the routes under
+    // it stay hidden and the style sheet held until `reveal`, after that frame. The root is
+    // thus styled once, in the host's view (a styled tree put into another is styled again
+    // whole), and laid out while the splash plays.
+    QWidget* buildBehindSplash() const;
+    static void reveal(QWidget* root);
 
 private:
     QString initialRoute_;

@@ -135,6 +135,7 @@ int RunHost(int argc, char** argv) {
         qCWarning(lcHost) << "the instance that holds the claim does not answer; starting anyway";
     }
 
+    platform::startupStep("instance-channel");
     WindowServices& services = windowServices();
     // 2. Console.
     if (!services.attachParentConsole() && services.debuggerPresent()) services.openDebugConsole();

@@ -1,7 +1,10 @@
 #include "platform/async/frame.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <QCoro/QCoroSignal>
 
@@ -30,14 +33,63 @@ void flushFrame() {
     for (auto& fn : batch) fn();
 }
 
+// Waits for one widget's first paint on screen; runs its callback once, then goes.
+class OnScreenPaintWatch final : public QObject {
+public:
+    OnScreenPaintWatch(QWidget* widget, std::function<void()> fn, int fallbackMs)
+        : QObject(qApp), widget_(widget), fn_(std::move(fn)) {
+        widget->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this] { fire(); });
+        QTimer::singleShot(fallbackMs, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == widget_ && onScreen()) {
+            // Runs once this paint, and the flush that ends it, are done.
+            widget_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { fire(); });
+        }
+        return false;
+    }
+
+private:
+    bool onScreen() const {
+        const QWindow* window = widget_->window()->windowHandle();
+        return window && window->isExposed() && widget_->isVisible();
+    }
+    void fire() {
+        if (!fn_) return;
+        if (widget_) widget_->removeEventFilter(this);
+        auto fn = std::move(fn_);
+        fn_ = nullptr;
+        deleteLater();
+        fn();
+    }
+
+    QPointer<QWidget> widget_;
+    std::function<void()> fn_;
+};
+
 struct FirstFrameGate {
     bool held = false;
     std::vector<QPointer<QTimer>> waiting;
+    // Asked for after the next frame while the start's first frame is still to come.
+    std::vector<std::function<void()>> afterFrame;
 };
 
 FirstFrameGate& firstFrameGate() {
     static FirstFrameGate gate;
     return gate;
+}
+
+void afterAFrame(std::function<void()> fn) {
+    auto& q = frameQueue();
+    q.pending.push_back(std::move(fn));
+    if (q.scheduled) return;
+    q.scheduled = true;
+    // Two hops: the first lets the paints posted in this turn run, the second follows them.
+    QTimer::singleShot(0, qApp, [] { QTimer::singleShot(0, qApp, flushFrame); });
 }
 
 }  // namespace
@@ -51,12 +103,14 @@ void endOfTurn(QObject* context, std::function<void()> fn) {
 }
 
 void afterNextFrame(std::function<void()> fn) {
-    auto& q = frameQueue();
-    q.pending.push_back(std::move(fn));
-    if (q.scheduled) return;
-    q.scheduled = true;
-    // Two hops: the first lets the paints posted in this turn run, the second follows them.
-    QTimer::singleShot(0, qApp, [] { QTimer::singleShot(0, qApp, flushFrame); });
+    // During the start, the next frame is its first: what waits for it follows the start's own
+    // first-frame work, which releases the gate.
+    auto& gate = firstFrameGate();
+    if (gate.held) {
+        gate.afterFrame.push_back(std::move(fn));
+        return;
+    }
+    afterAFrame(std::move(fn));
 }
 
 void afterNextFrame(QObject* context, std::function<void()> fn) {
@@ -64,6 +118,14 @@ void afterNextFrame(QObject* context, std::function<void()> fn) {
     afterNextFrame([guard, fn = std::move(fn)] {
         if (guard) fn();
     });
+}
+
+void afterPaintedOnScreen(QWidget* widget, std::function<void()> fn, int fallbackMs) {
+    if (!widget || !qApp) {
+        afterAFrame(std::move(fn));
+        return;
+    }
+    new OnScreenPaintWatch(widget, std::move(fn), fallbackMs);
 }
 
 QCoro::Task<> nextFrame() {
@@ -89,6 +151,9 @@ void releaseFirstFrame() {
     gate.waiting.clear();
     for (const QPointer<QTimer>& t : waiting)
         if (t) t->start(0);
+    auto afterFrame = std::move(gate.afterFrame);
+    gate.afterFrame.clear();
+    for (auto& fn : afterFrame) afterAFrame(std::move(fn));
 }
 
 bool firstFrameHeld() { return firstFrameGate().held; }

@@ -485,16 +485,19 @@ void Nav::afterChange() {
                                     [](const auto& e) { return e->route.kind == RouteKind::BottomSheet; });
     updateVisibility();
     restack();
-    if (!stack_.empty() && stack_.back()->surface) {
-        // The top route gets the keyboard, back where it was when it was covered.
-        Entry& top = *stack_.back();
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !top.surface->isAncestorOf(focus)) {
-            if (top.focus && top.surface->isAncestorOf(top.focus)) top.focus->setFocus(Qt::OtherFocusReason);
-            else top.surface->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    focusTop();
     emit routeChanged();
+}
+
+void Nav::focusTop() {
+    if (stack_.empty() || !stack_.back()->surface) return;
+    // The top route gets the keyboard, back where it was when it was covered.
+    Entry& top = *stack_.back();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !top.surface->isAncestorOf(focus)) {
+        if (top.focus && top.surface->isAncestorOf(top.focus)) top.focus->setFocus(Qt::OtherFocusReason);
+        else top.surface->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---- observers -----------------------------------------------------------------------------

@@ -252,6 +252,12 @@ public:
     // The default transition of pages that set none.
     void setDefaultPageTransition(Transition t) { defaultPageTransition_ = std::move(t); }
 
+    // While held, no route shows: a cover above them all draws the start's first frame alone,
+    // and what it covers is polished and laid out only once it is let go.
+    void holdRoutes();
+    void releaseRoutes();
+    bool routesHeld() const { return routesHeld_; }
+
     NavRoot* root() const { return root_; }
     // Completes every running transition at once.
     void finishTransitions();
@@ -291,6 +297,7 @@ private:
     void relayout();
     void restack();
     void updateVisibility();
+    void focusTop();
     QRect surfaceRect(const Entry& e) const;
     void startEntry(Entry& e);
     bool animating() const;
@@ -315,6 +322,7 @@ private:
     bool destroying_ = false;
     bool reduceMotion_ = false;
     bool animationsEnabled_ = true;
+    bool routesHeld_ = false;
     Transition defaultPageTransition_ = Transition::slideFromEnd(250);
 
     std::deque<SnackBar> snackQueue_;

@@ -249,10 +249,24 @@ void Nav::updateVisibility() {
     }
     for (int i = 0; i < int(stack_.size()); ++i) {
         Entry& e = *stack_[size_t(i)];
-        const bool visible = i >= firstVisible && !e.layer;
+        const bool visible = !routesHeld_ && i >= firstVisible && !e.layer;
         if (e.surface) e.surface->setVisible(visible);
         if (e.barrier) e.barrier->setVisible(visible);
     }
+}
+
+void Nav::holdRoutes() {
+    if (routesHeld_) return;
+    routesHeld_ = true;
+    updateVisibility();
+}
+
+void Nav::releaseRoutes() {
+    if (!routesHeld_) return;
+    routesHeld_ = false;
+    updateVisibility();
+    restack();
+    focusTop();
 }
 
 void Nav::startEntry(Entry& e) {

@@ -2,6 +2,7 @@
 #include "platform/async/frame.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,63 @@ TEST(Frame, WorkHeldForTheFirstFrameRunsOnceItIsReleasedAndFreeWorkNeverWaits) {
     EXPECT_EQ(*log, (QStringList{"free", "a", "b"}));
     waitForFirstFrame(log, "late");
     EXPECT_EQ(log->last(), QStringLiteral("late"));
+}
+
+TEST(Frame, WhileTheFirstFrameIsHeldWhatWaitsForTheNextFrameFollowsItsRelease) {
+    QStringList log;
+    platform::holdUntilFirstFrame();
+    platform::afterNextFrame([&] { log << "frame"; });
+    settle();
+    EXPECT_TRUE(log.isEmpty());
+    log << "first frame";
+    platform::releaseFirstFrame();
+    settle();
+    EXPECT_EQ(log, (QStringList{"first frame", "frame"}));
+}
+
+TEST(Frame, AfterPaintedOnScreenWaitsForAPaintOnScreenNotARecording) {
+    PaintCounter w;
+    w.resize(60, 40);
+    int runs = 0;
+    int paintsWhenRun = -1;
+    platform::afterPaintedOnScreen(&w, [&] {
+        ++runs;
+        paintsWhenRun = w.paints;
+    }, 60000);
+    (void)w.grab();  // drawn, but not on screen
+    settle();
+    EXPECT_EQ(runs, 0);
+    const int offScreen = w.paints;
+    EXPECT_GT(offScreen, 0);
+    w.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (runs == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(runs, 1);
+    EXPECT_GT(paintsWhenRun, offScreen) << "just after the paint on screen";
+    w.update();
+    settle();
+    EXPECT_EQ(runs, 1) << "once";
+}
+
+TEST(Frame, AfterPaintedOnScreenGoesOnWhenNoPaintComesOrTheWidgetGoes) {
+    int runs = 0;
+    {
+        PaintCounter never;  // never shown
+        platform::afterPaintedOnScreen(&never, [&] { ++runs; }, 20);
+        QElapsedTimer waited;
+        waited.start();
+        while (runs == 0 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_EQ(runs, 1);
+    }
+    auto gone = std::make_unique<PaintCounter>();
+    platform::afterPaintedOnScreen(gone.get(), [&] { ++runs; }, 60000);
+    gone.reset();
+    settle();
+    EXPECT_EQ(runs, 2);
+    platform::afterPaintedOnScreen(nullptr, [&] { ++runs; }, 60000);
+    settle();
+    EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

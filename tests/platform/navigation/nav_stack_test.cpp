@@ -91,6 +91,30 @@ TEST_F(NavStack, OnlyTheTopPageIsVisible) {
     EXPECT_EQ(root->findChild<QWidget*>("/a"), nullptr);  // the popped screen is gone
 }
 
+TEST_F(NavStack, HeldRoutesStayHiddenUntilLetGo) {
+    nav().holdRoutes();
+    root->show();
+    nav().push("/a");
+    settle();
+    QWidget* mainScreen = root->findChild<QWidget*>("/main");
+    QWidget* a = root->findChild<QWidget*>("/a");
+    ASSERT_TRUE(mainScreen && a);
+    EXPECT_TRUE(nav().routesHeld());
+    EXPECT_FALSE(mainScreen->isVisible());
+    EXPECT_FALSE(a->isVisible()) << "a route opened while held waits too";
+    EXPECT_EQ(nav().current().name, QStringLiteral("/a")) << "the stack itself goes on";
+
+    nav().releaseRoutes();
+    settle();
+    EXPECT_FALSE(nav().routesHeld());
+    EXPECT_FALSE(mainScreen->isVisible()) << "under the top page, as before";
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->geometry(), root->rect());
+    nav().pop();
+    settle();
+    EXPECT_TRUE(mainScreen->isVisible());
+}
+
 struct Recorder : platform::NavObserver {
     QStringList log;
     void didPush(const Route& r, const Route& p) override { log << "push " + r.name + " over " + p.name; }
