@@ -1,7 +1,8 @@
 #pragma once
-// A logo drawn from its SVG file at a fixed height, as wide as the drawing's proportions make it
-// (the drawers' headers use it).
+// A logo drawn from its SVG file at a fixed height, as wide as the drawing's proportions make it,
+// and the drawers' header row built around it.
 
+#include <QMargins>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -17,5 +18,8 @@ protected:
 private:
     QSvgRenderer svg_;
 };
+
+// A drawer's header: the logo at the start, the theme mode button at the end.
+QWidget* drawerLogoHeader(const QString& logoPath, int logoHeight, QMargins padding, QWidget* parent);
 
 }  // namespace app

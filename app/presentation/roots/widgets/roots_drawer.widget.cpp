@@ -74,14 +74,8 @@ void RootsDrawer::rebuild() {
     column->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)));
     column->setSpacing(0);
 
-    auto* header = new QWidget(body_);
-    auto* hl = new QHBoxLayout(header);
-    hl->setContentsMargins(kHeaderStart, kHeaderTop, kHeaderEnd, kHeaderBottom);  // right to left: start is the right
     logo_ = QStringLiteral("assets/images/tavrel_logo") + (s.isDark ? QStringLiteral("_dark") : QString()) + QStringLiteral(".svg");
-    hl->addWidget(new SvgLogo(assetPath(logo_), RootsDrawer::kLogoHeight, header));
-    hl->addStretch(1);
-    hl->addWidget(new ThemeModeButton(header));
-    column->addWidget(header);
+    column->addWidget(drawerLogoHeader(assetPath(logo_), kLogoHeight, QMargins(kHeaderStart, kHeaderTop, kHeaderEnd, kHeaderBottom), body_));
     column->addSpacing(kHeaderGap);
 
     auto* rows = new QWidget;
