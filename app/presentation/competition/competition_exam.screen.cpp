@@ -155,7 +155,7 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
     // Escape asks for a pop, which the guard turns into handleBack.
     scope_->onEscape = [this] {
         auto* nav = platform::Nav::tryInstance();
-        if (nav && guardRoute_ && nav->current().id == guardRoute_) nav->maybePop();
+        if (nav && guard_.routeId() && nav->current().id == guard_.routeId()) nav->maybePop();
         else handleBack();
     };
     auto* holder = holder_ = new QWidget;
@@ -169,9 +169,7 @@ CompetitionExamScreen::CompetitionExamScreen(qint64 topicId, QString title, QWid
     follow();
 }
 
-CompetitionExamScreen::~CompetitionExamScreen() {
-    if (guardNav_ && guardRoute_) guardNav_->clearPopGuard(guardRoute_);
-}
+CompetitionExamScreen::~CompetitionExamScreen() = default;
 
 std::optional<CompetitionCertificate> CompetitionExamScreen::certificate() const {
     if (issuedCertificate_) return issuedCertificate_;
@@ -180,16 +178,9 @@ std::optional<CompetitionCertificate> CompetitionExamScreen::certificate() const
 
 void CompetitionExamScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (guardRoute_) return;
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
-    const platform::Route route = nav->routeOf(this);
-    if (!route.isValid()) return;
-    guardRoute_ = route.id;
-    guardNav_ = nav;
     // The route never pops by itself: every back request comes to handleBack.
     QPointer<CompetitionExamScreen> self(this);
-    nav->setPopGuard(route.id, [self] {
+    guard_.install(this, [self] {
         if (self) self->handleBack();
         return false;
     });
@@ -198,8 +189,7 @@ void CompetitionExamScreen::showEvent(QShowEvent* e) {
 void CompetitionExamScreen::leave() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;
-    if (guardRoute_) nav->clearPopGuard(guardRoute_);
-    guardRoute_ = 0;
+    guard_.clear();
     nav->closeRouteOf(this);
 }
 

@@ -8,6 +8,7 @@
 #include "app/data/models/competition.model.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
+#include "platform/navigation/route_pop_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,8 +74,7 @@ private:
     bool advancing_ = false;
     bool asking_ = false;
     std::optional<CompetitionCertificate> issuedCertificate_;
-    quint64 guardRoute_ = 0;
-    QPointer<platform::Nav> guardNav_;
+    platform::RoutePopGuard guard_;
 };
 
 }  // namespace app

@@ -230,22 +230,13 @@ QuizzesScreen::QuizzesScreen(QWidget* parent) : QWidget(parent), controller_(pla
     follow();
 }
 
-QuizzesScreen::~QuizzesScreen() {
-    if (guardNav_ && guardRoute_) guardNav_->clearPopGuard(guardRoute_);
-}
+QuizzesScreen::~QuizzesScreen() = default;
 
 void QuizzesScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (guardRoute_) return;
-    auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
-    const platform::Route route = nav->routeOf(this);
-    if (!route.isValid()) return;
-    guardRoute_ = route.id;
-    guardNav_ = nav;
     // The route never pops by itself: every back request comes to the confirmation first.
     QPointer<QuizzesScreen> self(this);
-    nav->setPopGuard(route.id, [self] {
+    guard_.install(this, [self] {
         if (!self || self->controller_->phase.peek() == QuizPhase::summary) return true;
         self->handleBack();
         return false;

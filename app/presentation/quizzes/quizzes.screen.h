@@ -5,6 +5,7 @@
 // (the system's, Escape, the back links) asks before a running quiz is ended.
 
 #include "platform/navigation/nav.h"
+#include "platform/navigation/route_pop_guard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,8 +54,7 @@ private:
     bool revealing_ = false;
     bool builtPhone_ = false;
     bool asking_ = false;
-    quint64 guardRoute_ = 0;
-    QPointer<platform::Nav> guardNav_;
+    platform::RoutePopGuard guard_;
 };
 
 }  // namespace app
