@@ -5,7 +5,6 @@
 #include "app/presentation/coaching/flow_tutorial.h"
 #include "app/presentation/coaching/widgets/coach_content.h"
 
-#include <QMap>
 
 namespace app {
 

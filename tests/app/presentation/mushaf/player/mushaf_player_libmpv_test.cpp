@@ -104,6 +104,9 @@ TEST_F(PillOverMpv, PlaysALocalFileWithTheWordMarkedPausesAndStepsOn) {
     QTest::mouseClick(pill->playCircle(), Qt::LeftButton);
     ASSERT_TRUE(waitReal([&] { return service().state.peek() == MushafAudioState::paused; }, 3000));
     EXPECT_FALSE(service().currentPlayer()->playing());
+    // The last position reports of the playing stretch arrive just after the pause; read the
+    // position once they are in.
+    waitReal([] { return false; }, 150);
     const qint64 at = service().currentPlayer()->position();
     waitReal([] { return false; }, 300);
     EXPECT_NEAR(double(service().currentPlayer()->position()), double(at), 40.0) << "paused audio stands still";
