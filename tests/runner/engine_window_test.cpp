@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "test_dirs.h"
 
 using namespace host;
 using host::testing::FakeEnvironment;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include "test_dirs.h"
 
 namespace {
 

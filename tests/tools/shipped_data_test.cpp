@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <map>
+#include "test_dirs.h"
 
 namespace {
 

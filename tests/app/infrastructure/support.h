@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 
 #include <QString>
+#include "test_dirs.h"
 
 namespace app::test {
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QElapsedTimer>
+#include "test_dirs.h"
 
 using namespace app;
 using testing_support::FakeResponse;

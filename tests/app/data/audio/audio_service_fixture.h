@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "test_dirs.h"
 
 namespace audio_testing {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include "test_dirs.h"
 
 using namespace app;
 

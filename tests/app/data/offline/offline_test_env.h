@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 namespace offline_test {
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "test_dirs.h"
 
 using namespace app;
 using testing_support::runTask;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 using namespace app;
 using testing_support::runTask;

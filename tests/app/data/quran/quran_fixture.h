@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "test_dirs.h"
 
 namespace quran_testing {
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 using testing_support::runTask;
 

@@ -7,6 +7,7 @@
 #include "tests/app/data/roots/roots_fixture.h"
 
 #include <QJsonArray>
+#include "test_dirs.h"
 
 using namespace app;
 using testing_support::FakeRequest;

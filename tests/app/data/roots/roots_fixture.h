@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "test_dirs.h"
 
 namespace roots_testing {
 

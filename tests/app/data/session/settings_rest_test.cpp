@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <tavrel/build_settings.h>
+#include "test_dirs.h"
 
 using namespace app;
 using testing_support::FakeRequest;

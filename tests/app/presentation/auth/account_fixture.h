@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "test_dirs.h"
 
 namespace account_testing {
 

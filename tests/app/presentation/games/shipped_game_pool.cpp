@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "test_dirs.h"
 
 namespace games_testing {
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 using namespace app;
 

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"
+#include "test_dirs.h"
 
 namespace shelltest {
 

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include "test_dirs.h"
 
 namespace mushaf_testing {
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 
 #include <memory>
+#include "test_dirs.h"
 
 namespace account_testing {
 

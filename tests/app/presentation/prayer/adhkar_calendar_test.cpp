@@ -18,6 +18,7 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include "test_dirs.h"
 
 using namespace app;
 using namespace prayer_testing;

@@ -5,6 +5,7 @@
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/root_pool.service.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
+#include "test_dirs.h"
 
 using namespace quiz_testing;
 

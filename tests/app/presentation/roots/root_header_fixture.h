@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "test_dirs.h"
 
 namespace roots_testing {
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 namespace {
 

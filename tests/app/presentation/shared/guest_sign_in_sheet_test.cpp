@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include "test_dirs.h"
 
 using namespace app;
 

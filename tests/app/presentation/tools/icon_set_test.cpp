@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+#include "test_dirs.h"
 
 using namespace app;
 using navtest::settle;

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QSet>
+#include "test_dirs.h"
 
 using namespace app;
 using games_testing::RoundFixture;
