@@ -10,6 +10,8 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/floating_app_bar.widget.h"
+#include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
@@ -316,6 +318,38 @@ TEST_F(ToolsScreenTest, TheStripSelectsThroughTheControllerAndFollowsIt) {
     ASSERT_NE(s.tabs(), nullptr);
     EXPECT_TRUE(s.tabs()->segments()[1]->isSelected());
     EXPECT_FALSE(s.tabs()->segments()[0]->isSelected());
+}
+
+TEST_F(ToolsScreenTest, TheSelectedTabSitsInsideItsTrackWithAndWithoutTheRail) {
+    auth->signIn();
+    for (bool rail : {false, true}) {
+        ShellInsets* insets = rail ? new ShellInsets(root->nav().surfaceOf(root->nav().current().id)) : nullptr;
+        ToolsScreen& s = open(1280);
+        ASSERT_TRUE(s.isBoardMode());
+        ASSERT_EQ(s.hasRail(), rail);
+        for (ToolsSection section : kBoardOrder) {
+            controller->openSection(section);
+            navtest::settle();
+            auto* track = qobject_cast<GlassBase*>(s.appBar()->searchPill());
+            ASSERT_NE(track, nullptr);
+            const QRectF body = track->shapeRect().translated(track->mapTo(&s, QPoint()));
+            for (ToolsSectionSegment* seg : s.tabs()->segments()) {
+                const QRectF r = QRectF(seg->rect()).translated(seg->mapTo(&s, QPoint()));
+                const std::string what = (rail ? "rail " : "") + toolsSectionSlug(seg->section()).toStdString();
+                EXPECT_GE(r.top(), body.top()) << what;
+                EXPECT_LE(r.bottom(), body.bottom()) << what;
+                EXPECT_NEAR(r.center().y(), body.center().y(), 0.5) << what;
+                EXPECT_GE(r.left(), body.left()) << what;
+                EXPECT_LE(r.right(), body.right()) << what;
+            }
+            // The strip's pill clears the bar above it and ends above the board's content.
+            if (!rail) EXPECT_LE(body.bottom(), s.topInset()) << toolsSectionSlug(section).toStdString();
+        }
+        delete screen;
+        screen = nullptr;
+        delete insets;
+        navtest::settle();
+    }
 }
 
 TEST_F(ToolsScreenTest, TheMenuFollowsTheModeAndTheSection) {
