@@ -272,9 +272,8 @@ void PrayerHeroFace::leaveEvent(QEvent*) {
 }
 
 void PrayerHeroFace::paintEvent(QPaintEvent*) {
+    // The painter stays left to right: the alignments below already name the reading side.
     QPainter p(this);
-    // Painters start left to right; the texts here are read right to left.
-    p.setLayoutDirection(layoutDirection());
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF card(1, 0, width() - 2, cardHeight());
