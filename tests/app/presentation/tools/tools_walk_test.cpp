@@ -5,6 +5,7 @@
 // step leaves a picture for a person to look at (written to $TAVREL_SHOT_DIR when set).
 
 #include "app/infrastructure/layout/shell_insets.h"
+#include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/tools.screen.h"
 #include "app/presentation/tools/tools_gateway.h"
@@ -18,6 +19,7 @@
 #include "tests/support/shots.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace progress_testing {
@@ -73,6 +75,8 @@ protected:
         root->resize(width, height);
         settle();
         QWidget* page = root->nav().surfaceOf(root->nav().current().id);
+        // The stand-in page's own name would show through the see-through tab in the pictures.
+        if (auto* label = qobject_cast<QLabel*>(page)) label->clear();
         screen = new ToolsScreen(page);
         screen->setGeometry(0, 0, width, height);
         screen->show();
@@ -228,7 +232,9 @@ TEST_F(ToolsWalkTest, ANewUserSignedOutThenInByMouseAndKeyboard) {
 
 TEST_F(ToolsWalkTest, BesideTheRailTheNextPrayerChipOpensTheMuslimToolsOnTheBoard) {
     auth->signIn();
-    new ShellInsets(root->nav().surfaceOf(root->nav().current().id));
+    // The shell with its rail: the pane header's room at the top, as the main screen sets it.
+    auto* insets = new ShellInsets(root->nav().surfaceOf(root->nav().current().id));
+    insets->top = paneHeaderHeightFor(nullptr);
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = mode;
         tools->currentSection = ToolsSection::progress;
