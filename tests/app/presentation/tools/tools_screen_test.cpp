@@ -24,11 +24,62 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QScrollArea>
 #include <QTest>
 
+#include <optional>
+
 namespace tools_testing {
 namespace {
+
+// Records where each run of text is drawn, to read the order a painter gave a line's runs.
+class TextRunRecorder final : public QPaintEngine {
+public:
+    TextRunRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    struct Run {
+        QPointF at;
+        QString text;
+    };
+    QList<Run> runs;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { runs.append({transform_.map(p), item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform transform_;
+};
+
+class TextRunDevice final : public QPaintDevice {
+public:
+    explicit TextRunDevice(QSize size) : size_(size) {}
+    TextRunRecorder engine;
+    QPaintEngine* paintEngine() const override { return const_cast<TextRunRecorder*>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmDepth: return 32;
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+            case PdmWidthMM: return size_.width() * 254 / 960;
+            case PdmHeightMM: return size_.height() * 254 / 960;
+            default: return 0;
+        }
+    }
+
+private:
+    QSize size_;
+};
 
 class ToolsScreenTest : public ToolsTest {
 protected:
@@ -349,6 +400,58 @@ TEST_F(ToolsScreenTest, TheSelectedTabSitsInsideItsTrackWithAndWithoutTheRail) {
         screen = nullptr;
         delete insets;
         navtest::settle();
+    }
+}
+
+TEST_F(ToolsScreenTest, AMedallionsDescriptionEndsOnTheLeftOfItsLine) {
+    // Right to left, a line's closing full stop is its leftmost mark; a painter left to right
+    // would put it at the line's right. The card's lines come from a recording of its paint,
+    // the marks from its picture: the full stop is the one small cluster of ink.
+    for (ToolsSection section : kBoardOrder) {
+        MedallionCard card(section, 0, {});
+        card.setLayoutDirection(Qt::RightToLeft);
+        for (int width : {183, 273}) {
+            card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
+            TextRunDevice device(card.size());
+            card.render(&device);
+            const QImage picture = card.grab().toImage();
+            const std::string what = (toolsSectionSlug(section) + QStringLiteral(" at %1").arg(width)).toStdString();
+            int checked = 0;
+            for (const TextRunRecorder::Run& run : device.engine.runs) {
+                if (!run.text.trimmed().endsWith(QChar('.'))) continue;
+                // The ink clusters of that line's letter bodies (clear of the line above), left to
+                // right, each with its columns and rows.
+                const int top = int(run.at.y()) - 8, bottom = std::min(int(run.at.y()) + 3, picture.height() - 1);
+                struct Cluster {
+                    int left, right, high, low;
+                };
+                QList<Cluster> clusters;
+                std::optional<Cluster> open;
+                for (int x = 0; x <= picture.width(); ++x) {
+                    int high = -1, low = -1;
+                    for (int y = std::max(0, top); x < picture.width() && y <= bottom; ++y)
+                        if (qGray(picture.pixel(x, y)) < 170) {
+                            if (high < 0) high = y;
+                            low = y;
+                        }
+                    if (high >= 0) {
+                        if (!open) open = Cluster{x, x, high, low};
+                        open->right = x;
+                        open->high = std::min(open->high, high);
+                        open->low = std::max(open->low, low);
+                    } else if (open) {
+                        clusters.append(*open);
+                        open.reset();
+                    }
+                }
+                ASSERT_GE(clusters.size(), 2) << what;
+                const auto dot = [](const Cluster& c) { return c.right - c.left <= 3 && c.low - c.high <= 3; };
+                EXPECT_TRUE(dot(clusters.first())) << what << ": the full stop is not the leftmost mark";
+                EXPECT_FALSE(dot(clusters.last())) << what << ": a full stop stands at the right";
+                ++checked;
+            }
+            EXPECT_EQ(checked, 1) << what;
+        }
     }
 }
 
