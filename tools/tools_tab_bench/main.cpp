@@ -39,10 +39,10 @@ void settle() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-void report(const char* what, const std::vector<double>& ms, const std::vector<double>& reference) {
-    const double m = bench::median(ms), r = bench::median(reference);
-    std::printf("%-44s median %8.3f ms, worst %8.3f ms; reference %7.3f ms (%.1fx)\n", what, m,
-                *std::max_element(ms.begin(), ms.end()), r, r > 0 ? m / r : 0.0);
+// Each figure against its reference of the same run: min, median and max of both, and the ratio.
+void report(const char* what, const std::vector<double>& ms, const char* refName, const std::vector<double>& reference) {
+    std::printf("%s\n", what);
+    bench::reportRatio("  measured", ms, refName, reference);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
             delete screen;
             settle();
         }
-        report(signedIn ? "first show, board at 1280 (progress built)" : "first show, gateway at 1280", ms, plain);
+        report(signedIn ? "first show, board at 1280 (progress built)" : "first show, gateway at 1280", ms, "four labels", plain);
     }
     // Switching between built sections on the board.
     {
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             p.end();
             reference.push_back(msSince(t));
         }
-        report("section switch on the board (built sections)", ms, reference);
+        report("section switch on the board (built sections)", ms, "repaint only", reference);
         delete screen;
         settle();
     }
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
             reference.push_back(msSince(u));
         }
         std::printf("stars at 1920 x 1080: %d\n", app::StarfieldPainter::starsFor(QSizeF(1920, 1080)));
-        report("star field paint at 1920 x 1080", ms, reference);
+        report("star field paint at 1920 x 1080", ms, "filled rectangle", reference);
     }
     platform::Registry::instance().reset();
     return 0;

@@ -93,9 +93,15 @@ bool FloatingAppBar::searchInSecondRow() const { return !options_.hasRail && opt
 int FloatingAppBar::coveredHeight() const {
     const double top = WindowInsets::viewPadding().peek().top();
     double h = top + kTopGap + barHeight();
-    if (searchInSecondRow()) h = top + kTopGap + kBarHeight + kSecondRowGap + kBarHeight;
+    if (searchInSecondRow()) h = top + kTopGap + kBarHeight + kSecondRowGap + (kBarHeight + secondRowHeight()) / 2;
     if (options_.showFade && !options_.hasRail) h = std::max(h, top + kTopGap + barHeight() + options_.extraFadeHeight);
     return int(std::ceil(h));
+}
+
+int FloatingAppBar::secondRowHeight() const {
+    const int h = int(kBarHeight);
+    if (!options_.fitBottomView || !searchPill_) return h;
+    return std::max(h, searchPill_->sizeHint().height());
 }
 
 QMenu* FloatingAppBar::buildMoreMenu() {
@@ -172,7 +178,8 @@ void FloatingAppBar::layoutRow() {
     }
     if (searchInSecondRow() && searchPill_) {
         const int w = std::min(int(kSearchMaxWidth), width() - 2 * kSearchInset);
-        searchPill_->setGeometry((width() - w) / 2, top + int(kBarHeight) + kSecondRowGap, w, int(kBarHeight));
+        const int h2 = secondRowHeight();
+        searchPill_->setGeometry((width() - w) / 2, top + int(kBarHeight) + kSecondRowGap + (int(kBarHeight) - h2) / 2, w, h2);
     }
 }
 

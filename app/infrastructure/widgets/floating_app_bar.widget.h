@@ -42,6 +42,9 @@ struct FloatingAppBarOptions {
     bool showFade = true;
     std::optional<QColor> fadeColor;  // the surface colour when none
     std::optional<double> searchFillOpacity;
+    // The bottom view's pill below the bar grows to the view's own height (centred on its row)
+    // instead of clipping it to the bar's 48: for a view taller than a text field.
+    bool fitBottomView = false;
     bool hasRail = false;
     double rowWidthLimit = 712;
 };
@@ -74,6 +77,8 @@ public:
     QWidget* moreButton() const { return moreButton_; }
     QWidget* searchPill() const { return searchPill_; }
     bool searchInSecondRow() const;
+    // The height of the bottom view's pill when it lies below the bar.
+    int secondRowHeight() const;
     QMenu* buildMoreMenu();
     // The menu's entries change without the bar being made again (read when the menu opens).
     void setMenuEntries(QList<std::optional<FloatingAppBarPopupMenuButton>> entries) { options_.menuEntries = std::move(entries); }

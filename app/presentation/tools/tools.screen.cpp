@@ -211,7 +211,9 @@ void ToolsScreen::rebuildChrome() {
             h->addWidget(chip, 0, Qt::AlignVCenter);
             o.searchField = row;
         } else {
+            // The strip is taller than a text field: its pill holds it whole.
             o.searchField = tabs;
+            o.fitBottomView = true;
         }
     }
     bar_ = new FloatingAppBar(o, stack_);

@@ -220,6 +220,9 @@ void MedallionCard::paintEvent(QPaintEvent*) {
     const ThemeData& theme = AppTheme::of(this);
     const ToolsSectionStyle& style = toolsSectionStyle(section_);
     QPainter p(this);
+    // A painter starts left to right whatever its widget says: the description's trailing
+    // commas and full stops would land at the start of its lines.
+    p.setLayoutDirection(layoutDirection());
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
     const double pad = kShadowBlur;
@@ -250,7 +253,8 @@ void MedallionCard::paintEvent(QPaintEvent*) {
     p.setFont(tf);
     p.setPen(theme.colorScheme.onSurface);
     const QRectF titleBox(text.left(), text.top() + kTitleGap, text.width(), tm.height());
-    p.drawText(titleBox, Qt::AlignCenter, tm.elidedText(style.title, Qt::ElideRight, text.width()));
+    // Not clipped to the line: the dots under a final yeh reach below the font's descent.
+    p.drawText(titleBox, Qt::AlignCenter | Qt::TextDontClip, tm.elidedText(style.title, Qt::ElideRight, text.width()));
     const QFont sf = subtitleFont(theme);
     const QColor muted = theme.colorScheme.onSurfaceVariant.isValid() ? theme.colorScheme.onSurfaceVariant : theme.colorScheme.onSurface;
     QTextLayout layout(style.subtitle, sf);
@@ -280,7 +284,7 @@ void MedallionCard::paintEvent(QPaintEvent*) {
         QString part = style.subtitle.mid(l.textStart(), l.textLength());
         if (i == shown - 1 && lines.size() > shown)
             part = QFontMetricsF(sf).elidedText(style.subtitle.mid(l.textStart()), Qt::ElideLeft, text.width());
-        p.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignCenter, part.trimmed());
+        p.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignCenter | Qt::TextDontClip, part.trimmed());
         y += line;
     }
 }

@@ -272,6 +272,7 @@ void PrayerHeroFace::leaveEvent(QEvent*) {
 }
 
 void PrayerHeroFace::paintEvent(QPaintEvent*) {
+    // The painter stays left to right: the alignments below already name the reading side.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -371,13 +372,13 @@ void PrayerHeroFace::paintDateLine(QPainter& p, const QRectF& row) {
     }
     p.setFont(hijriFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(hijriBox, Qt::AlignCenter | Qt::TextSingleLine, hijri);
+    p.drawText(hijriBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, hijri);
     p.setPen(Qt::NoPen);
     p.setBrush(alpha(muted(theme), kDotAlpha));
     p.drawEllipse(QPointF(dot.center().x(), row.center().y()), kDotSize / 2, kDotSize / 2);
     p.setFont(gregorianFont);
     p.setPen(muted(theme));
-    p.drawText(gregorianBox, Qt::AlignCenter | Qt::TextSingleLine, gregorian);
+    p.drawText(gregorianBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, gregorian);
 }
 
 void PrayerHeroFace::paintDayArt(QPainter& p, const QRectF& row) {
@@ -448,7 +449,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     }
     p.setFont(headingFont);
     p.setPen(alpha(Qt::white, kHeadingAlpha));
-    p.drawText(headingRow, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+    p.drawText(headingRow, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRow.width()));
     // "باقي" and the time left on one baseline.
     const double leftX = rtl ? text.right() - leftWidth : text.left();
@@ -468,7 +469,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     p.setFont(pillFont);
     p.setPen(Qt::white);
     const QRectF pillText = pill.adjusted(kPillPadding, 0, -kPillPadding, 0);
-    p.drawText(pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, more);
+    p.drawText(pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, more);
     const double ix = rtl ? pillText.left() : pillText.right() - kPillIcon;
     platform::SvgIcon::paint(p, forwardChevron(this), Qt::white, QRectF(ix, pill.center().y() - kPillIcon / 2, kPillIcon, kPillIcon));
     p.restore();
@@ -493,7 +494,7 @@ void PrayerHeroFace::paintFallback(QPainter& p, const QRectF& card) {
     const QRectF text(rtl ? tile.left() - kTileGap - textWidth : tile.right() + kTileGap, tile.top(), textWidth, kTileSize);
     const QFont title = fontOf(this, kTitleSize, 700);
     const QFont line = fontOf(this, kLineSize, 400);
-    const int side = int(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int side = int(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
     const double th = QFontMetricsF(title).height(), lh = QFontMetricsF(line).height();
     const double top = text.center().y() - (th + lh) / 2;
     p.setFont(title);
@@ -673,7 +674,7 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     const QRectF nameBox = take(std::min(nameRoom, QFontMetricsF(nameFont).horizontalAdvance(name)));
     p.setFont(nameFont);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine, name);
+    p.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, name);
     take(kChipGap);
     p.setFont(timeFont);
     p.setPen(muted(theme));

@@ -160,6 +160,7 @@ void ToolsSectionSegment::paintEvent(QPaintEvent*) {
     const ThemeData& theme = AppTheme::of(this);
     const ToolsSectionStyle& style = toolsSectionStyle(section_);
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection());  // painters start left to right
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
     double fill = kSelectedFill * selection_;

@@ -10,6 +10,8 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/floating_app_bar.widget.h"
+#include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
@@ -22,11 +24,62 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QScrollArea>
 #include <QTest>
 
+#include <optional>
+
 namespace tools_testing {
 namespace {
+
+// Records where each run of text is drawn, to read the order a painter gave a line's runs.
+class TextRunRecorder final : public QPaintEngine {
+public:
+    TextRunRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    struct Run {
+        QPointF at;
+        QString text;
+    };
+    QList<Run> runs;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { runs.append({transform_.map(p), item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform transform_;
+};
+
+class TextRunDevice final : public QPaintDevice {
+public:
+    explicit TextRunDevice(QSize size) : size_(size) {}
+    TextRunRecorder engine;
+    QPaintEngine* paintEngine() const override { return const_cast<TextRunRecorder*>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmDepth: return 32;
+            case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+            case PdmWidthMM: return size_.width() * 254 / 960;
+            case PdmHeightMM: return size_.height() * 254 / 960;
+            default: return 0;
+        }
+    }
+
+private:
+    QSize size_;
+};
 
 class ToolsScreenTest : public ToolsTest {
 protected:
@@ -316,6 +369,90 @@ TEST_F(ToolsScreenTest, TheStripSelectsThroughTheControllerAndFollowsIt) {
     ASSERT_NE(s.tabs(), nullptr);
     EXPECT_TRUE(s.tabs()->segments()[1]->isSelected());
     EXPECT_FALSE(s.tabs()->segments()[0]->isSelected());
+}
+
+TEST_F(ToolsScreenTest, TheSelectedTabSitsInsideItsTrackWithAndWithoutTheRail) {
+    auth->signIn();
+    for (bool rail : {false, true}) {
+        ShellInsets* insets = rail ? new ShellInsets(root->nav().surfaceOf(root->nav().current().id)) : nullptr;
+        ToolsScreen& s = open(1280);
+        ASSERT_TRUE(s.isBoardMode());
+        ASSERT_EQ(s.hasRail(), rail);
+        for (ToolsSection section : kBoardOrder) {
+            controller->openSection(section);
+            navtest::settle();
+            auto* track = qobject_cast<GlassBase*>(s.appBar()->searchPill());
+            ASSERT_NE(track, nullptr);
+            const QRectF body = track->shapeRect().translated(track->mapTo(&s, QPoint()));
+            for (ToolsSectionSegment* seg : s.tabs()->segments()) {
+                const QRectF r = QRectF(seg->rect()).translated(seg->mapTo(&s, QPoint()));
+                const std::string what = (rail ? "rail " : "") + toolsSectionSlug(seg->section()).toStdString();
+                EXPECT_GE(r.top(), body.top()) << what;
+                EXPECT_LE(r.bottom(), body.bottom()) << what;
+                EXPECT_NEAR(r.center().y(), body.center().y(), 0.5) << what;
+                EXPECT_GE(r.left(), body.left()) << what;
+                EXPECT_LE(r.right(), body.right()) << what;
+            }
+            // The strip's pill clears the bar above it and ends above the board's content.
+            if (!rail) EXPECT_LE(body.bottom(), s.topInset()) << toolsSectionSlug(section).toStdString();
+        }
+        delete screen;
+        screen = nullptr;
+        delete insets;
+        navtest::settle();
+    }
+}
+
+TEST_F(ToolsScreenTest, AMedallionsDescriptionEndsOnTheLeftOfItsLine) {
+    // Right to left, a line's closing full stop is its leftmost mark; a painter left to right
+    // would put it at the line's right. The card's lines come from a recording of its paint,
+    // the marks from its picture: the full stop is the one small cluster of ink.
+    for (ToolsSection section : kBoardOrder) {
+        MedallionCard card(section, 0, {});
+        card.setLayoutDirection(Qt::RightToLeft);
+        for (int width : {183, 273}) {
+            card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
+            TextRunDevice device(card.size());
+            card.render(&device);
+            const QImage picture = card.grab().toImage();
+            const std::string what = (toolsSectionSlug(section) + QStringLiteral(" at %1").arg(width)).toStdString();
+            int checked = 0;
+            for (const TextRunRecorder::Run& run : device.engine.runs) {
+                if (!run.text.trimmed().endsWith(QChar('.'))) continue;
+                // The ink clusters of that line's letter bodies (clear of the line above), left to
+                // right, each with its columns and rows.
+                const int top = int(run.at.y()) - 8, bottom = std::min(int(run.at.y()) + 3, picture.height() - 1);
+                struct Cluster {
+                    int left, right, high, low;
+                };
+                QList<Cluster> clusters;
+                std::optional<Cluster> open;
+                for (int x = 0; x <= picture.width(); ++x) {
+                    int high = -1, low = -1;
+                    for (int y = std::max(0, top); x < picture.width() && y <= bottom; ++y)
+                        if (qGray(picture.pixel(x, y)) < 170) {
+                            if (high < 0) high = y;
+                            low = y;
+                        }
+                    if (high >= 0) {
+                        if (!open) open = Cluster{x, x, high, low};
+                        open->right = x;
+                        open->high = std::min(open->high, high);
+                        open->low = std::max(open->low, low);
+                    } else if (open) {
+                        clusters.append(*open);
+                        open.reset();
+                    }
+                }
+                ASSERT_GE(clusters.size(), 2) << what;
+                const auto dot = [](const Cluster& c) { return c.right - c.left <= 3 && c.low - c.high <= 3; };
+                EXPECT_TRUE(dot(clusters.first())) << what << ": the full stop is not the leftmost mark";
+                EXPECT_FALSE(dot(clusters.last())) << what << ": a full stop stands at the right";
+                ++checked;
+            }
+            EXPECT_EQ(checked, 1) << what;
+        }
+    }
 }
 
 TEST_F(ToolsScreenTest, TheMenuFollowsTheModeAndTheSection) {
