@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/data/offline/offline_database.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/app_initialization.h"
 #include "app/infrastructure/layout/app_escape.h"
@@ -91,17 +92,21 @@ void reportFirstFrameIfAsked() {
 }  // namespace
 
 QCoro::Task<> main(engine::AppHost& host) {
-    // Decoded and registered on workers while the databases open.
     platform::startupStep("app-entry");
+    // Everything that waits for the first frame waits from here on, also what the start-up
+    // sequence itself starts (the occurrence counts, a stored session's check): until the splash
+    // is on screen it would only compete with the start for the CPU and the database worker. What
+    // the first screen asks of the network waits too: the request set-up (TLS back ends,
+    // certificates) costs more than the screen's own build.
+    platform::holdUntilFirstFrame();
+    // Decoded and registered on workers while the databases open.
     ui_fonts::preload();
+    OfflineDatabase::beginOpening();
     LensSplashOverlay::preloadCalligraphy();
     platform::startupStep("font-preload");
     co_await AppInitialization::initialize(host.messenger());
     platform::startupStep("initialized");
     const Main app(Routes::initialRoute());
-    // What the first screen asks of the network waits until it is painted: the request set-up
-    // (TLS back ends, certificates) costs more than the screen's own build.
-    platform::holdUntilFirstFrame();
     QPointer<QWidget> root = app.buildBehindSplash();
     host.runApp(root);
     platform::startupStep("built");
