@@ -68,6 +68,37 @@ public:
     QString assets_;
 };
 
+// ---- AppLibraryPreload
+
+namespace {
+AppLibraryPreload* gPreload = nullptr;
+}  // namespace
+
+AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
+    if (gPreload) return;
+    const QString path = project.resolvedAotLibraryPath();
+    if (!QFileInfo(path).isFile()) return;  // Engine::create says what is missing
+    gPreload = this;
+    thread_ = std::thread([path] {
+        // Never unloaded, as Engine::create loads it; what fails here fails there again, and is
+        // reported there.
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        library.load();
+    });
+}
+
+AppLibraryPreload::~AppLibraryPreload() {
+    wait();
+    if (gPreload == this) gPreload = nullptr;
+}
+
+void AppLibraryPreload::wait() {
+    if (thread_.joinable()) thread_.join();
+}
+
+AppLibraryPreload* AppLibraryPreload::current() { return gPreload; }
+
 // ---- Engine
 
 Engine::Engine(const EngineProject& project) : project_(project), hub_(std::make_unique<MessageHub>()) {}
@@ -83,6 +114,7 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, QString* er
         if (error) *error = why;
         return nullptr;
     };
+    if (AppLibraryPreload* preload = AppLibraryPreload::current()) preload->wait();
     const QString path = project.resolvedAotLibraryPath();
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("The app library is missing: %1").arg(path));
     // Never unloaded: the app's objects live until the process ends.

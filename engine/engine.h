@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -62,6 +63,27 @@ class PluginRegistry {
 public:
     virtual ~PluginRegistry() = default;
     virtual PluginRegistrar* registrarForPlugin(const QString& pluginName) = 0;
+};
+
+// Loads the project's app library on a thread of its own from construction on, so that the host
+// can make its window meanwhile: loading it (relocations, its libraries, its static set-up) is the
+// largest single step before the app runs. Engine::create takes the load over, waiting for it to
+// end, and reports its failure as before. Going, the object waits for the load as well, so that
+// no load runs on while the process ends. One at a time.
+class AppLibraryPreload {
+public:
+    explicit AppLibraryPreload(const EngineProject& project);
+    ~AppLibraryPreload();
+    AppLibraryPreload(const AppLibraryPreload&) = delete;
+    AppLibraryPreload& operator=(const AppLibraryPreload&) = delete;
+
+    // Returns once the load has ended (at once when none runs).
+    void wait();
+    // The preload under way, if any.
+    static AppLibraryPreload* current();
+
+private:
+    std::thread thread_;
 };
 
 class Engine : public QObject, public PluginRegistry {

@@ -106,6 +106,10 @@ int RunHost(int argc, char** argv) {
     std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
     platform::startupStep("qapplication");
+    // The engine project (step 4); its app library loads from here on, while the instance claim
+    // settles and the window is made.
+    engine::EngineProject project(QStringLiteral("data"));
+    engine::AppLibraryPreload appLibrary(project);
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationVersion(QString::fromLatin1(tavrel::build::kAppVersion));
@@ -141,8 +145,7 @@ int RunHost(int argc, char** argv) {
     if (!services.attachParentConsole() && services.debuggerPresent()) services.openDebugConsole();
     // 3. COM for this thread.
     services.initializeCom();
-    // 4. The engine project.
-    engine::EngineProject project(QStringLiteral("data"));
+    // 4. The engine project's arguments.
     project.setDartEntrypointArguments(arguments);
     // 5, 6. The main window.
     auto window = std::make_unique<EngineWindow>(project);
