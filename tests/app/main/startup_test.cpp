@@ -286,3 +286,22 @@ TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
     EXPECT_TRUE(counts < 0 || counts > firstFrame) << out.toStdString();
     EXPECT_GT(out.indexOf("startup-step name=offline-database "), 0);
 }
+
+#if defined(__linux__)
+TEST(StartupProcess, AStartToTheFirstFrameDoesNotLoadQtPositioning) {
+    // Only the location tools need it: the geolocation channel loads it on its first call.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"LD_DEBUG", "files"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    ASSERT_TRUE(tavrel.readAllStandardOutput().contains("route=/main"));
+    const QByteArray loads = tavrel.readAllStandardError();
+    EXPECT_TRUE(loads.contains("libQt6Core.so"));  // the loader did report what it loaded
+    EXPECT_FALSE(loads.contains("libQt6Positioning"));
+}
+#endif
