@@ -91,6 +91,14 @@ void reportFirstFrameIfAsked() {
 
 }  // namespace
 
+void prepareStart() {
+    // Decoded and registered on workers while the start goes on: the UI fonts, the offline
+    // database and the splash's calligraphy.
+    ui_fonts::preload();
+    OfflineDatabase::beginOpening();
+    LensSplashOverlay::preloadCalligraphy();
+}
+
 QCoro::Task<> main(engine::AppHost& host) {
     platform::startupStep("app-entry");
     // Everything that waits for the first frame waits from here on, also what the start-up
@@ -99,10 +107,8 @@ QCoro::Task<> main(engine::AppHost& host) {
     // the first screen asks of the network waits too: the request set-up (TLS back ends,
     // certificates) costs more than the screen's own build.
     platform::holdUntilFirstFrame();
-    // Decoded and registered on workers while the databases open.
-    ui_fonts::preload();
-    OfflineDatabase::beginOpening();
-    LensSplashOverlay::preloadCalligraphy();
+    // Usually begun by the preparation already.
+    prepareStart();
     platform::startupStep("font-preload");
     co_await AppInitialization::initialize(host.messenger());
     platform::startupStep("initialized");
@@ -153,6 +159,8 @@ QCoro::Task<> runGuarded(engine::AppHost* host) {
 }  // namespace
 
 }  // namespace app
+
+extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare() { app::prepareStart(); }
 
 extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
     engine::installAppHost(host);

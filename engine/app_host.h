@@ -3,6 +3,12 @@
 // native code only through its messenger.
 //
 //   extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host);
+//
+// It may also offer a preparation, which the engine runs on the thread that loaded the library,
+// before the entry point and while the host still makes its window: it starts background work
+// that the app's start waits for later. It must not touch widgets or make objects of the UI thread.
+//
+//   extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare();
 
 #include "engine/channels.h"
 
@@ -22,6 +28,7 @@ class QWidget;
 namespace engine {
 
 inline constexpr const char kDefaultEntryPoint[] = "tavrel_app_main";
+inline constexpr const char kPrepareEntryPoint[] = "tavrel_app_prepare";
 
 class AppHost {
 public:
@@ -37,6 +44,7 @@ public:
 };
 
 using AppEntryPoint = void (*)(AppHost* host);
+using AppPrepareEntryPoint = void (*)();
 
 // The app's own record of its host, set by its entry point (tests of app code may install a fake).
 void installAppHost(AppHost* host);

@@ -84,7 +84,8 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
         // reported there.
         QLibrary library(path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
-        library.load();
+        if (!library.load()) return;
+        if (auto prepare = reinterpret_cast<AppPrepareEntryPoint>(library.resolve(kPrepareEntryPoint))) prepare();
     });
 }
 

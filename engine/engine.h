@@ -67,8 +67,9 @@ public:
 
 // Loads the project's app library on a thread of its own from construction on, so that the host
 // can make its window meanwhile: loading it (relocations, its libraries, its static set-up) is the
-// largest single step before the app runs. Engine::create takes the load over, waiting for it to
-// end, and reports its failure as before. Going, the object waits for the load as well, so that
+// largest single step before the app runs. Loaded, the library's preparation runs on the same
+// thread (see app_host.h). Engine::create takes the load over, waiting for both to end, and
+// reports a failed load as before. Going, the object waits for the load as well, so that
 // no load runs on while the process ends. One at a time.
 class AppLibraryPreload {
 public:

@@ -106,10 +106,6 @@ int RunHost(int argc, char** argv) {
     std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
     platform::startupStep("qapplication");
-    // The engine project (step 4); its app library loads from here on, while the instance claim
-    // settles and the window is made.
-    engine::EngineProject project(QStringLiteral("data"));
-    engine::AppLibraryPreload appLibrary(project);
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationVersion(QString::fromLatin1(tavrel::build::kAppVersion));
@@ -130,6 +126,11 @@ int RunHost(int argc, char** argv) {
         running->showAndActivate();
         return 0;
     }
+    // The engine project (step 4). This start is the instance: its app library loads from here
+    // on, while the instance channel opens and the window is made. (Not earlier: a start that
+    // hands off must not begin the app's work, and the preparation's folders follow the names.)
+    engine::EngineProject project(QStringLiteral("data"));
+    engine::AppLibraryPreload appLibrary(project);
     std::unique_ptr<InstanceServer> instance;
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";

@@ -127,6 +127,12 @@ TEST(EngineCreation, AnAppLibraryLoadedAheadIsTakenOverAndItsFailuresAreStillRep
     controller.forceRedraw();
     ASSERT_TRUE(spinUntil([&] { return shown; }));
     EXPECT_NE(controller.view()->root(), nullptr);
+    // The library's preparation ran on the loading thread, before the entry point.
+    MethodChannel app(controller.engine()->messenger(), "fixture/app");
+    const MethodResult prepared = QCoro::waitFor(app.call("prepared"));
+    ASSERT_TRUE(prepared.isSuccess());
+    EXPECT_TRUE(prepared.value().toMap().value("ran").toBool());
+    EXPECT_TRUE(prepared.value().toMap().value("offTheUiThread").toBool());
 }
 
 TEST(EngineCreation, RegistrarsAreOnePerNameInOrder) {

@@ -4,6 +4,8 @@
 #include "engine/app_host.h"
 #include "engine/channels.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,6 +14,9 @@
 namespace {
 
 engine::EventSubscription* gLinks = nullptr;
+// What the engine's preparation call saw, if it came.
+bool gPrepared = false;
+bool gPreparedOffTheUiThread = false;
 
 void printLine(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -20,12 +25,19 @@ void printLine(const QString& line) {
 
 }  // namespace
 
+extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare() {
+    gPrepared = true;
+    gPreparedOffTheUiThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+}
+
 extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
     engine::installAppHost(host);
     static engine::MethodChannel channel(host->messenger(), "fixture/app");
     channel.setMethodCallHandler([host](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == "arguments") {
             reply.success(host->arguments());
+        } else if (call.method == "prepared") {
+            reply.success(QVariantMap{{"ran", gPrepared}, {"offTheUiThread", gPreparedOffTheUiThread}});
         } else if (call.method == "forward") {
             // Calls a native channel from the app's side and answers with its result.
             const QVariantMap a = call.arguments.toMap();
