@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <mutex>
 
 namespace app {
 
@@ -93,10 +94,14 @@ void reportFirstFrameIfAsked() {
 
 void prepareStart() {
     // Decoded and registered on workers while the start goes on: the UI fonts, the offline
-    // database and the splash's calligraphy.
-    ui_fonts::preload();
-    OfflineDatabase::beginOpening();
-    LensSplashOverlay::preloadCalligraphy();
+    // database and the splash's calligraphy. The engine's loading thread may still be in here
+    // when main asks: the second caller waits for the first.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ui_fonts::preload();
+        OfflineDatabase::beginOpening();
+        LensSplashOverlay::preloadCalligraphy();
+    });
 }
 
 QCoro::Task<> main(engine::AppHost& host) {

@@ -5,8 +5,9 @@
 //   extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host);
 //
 // It may also offer a preparation, which the engine runs on the thread that loaded the library,
-// before the entry point and while the host still makes its window: it starts background work
-// that the app's start waits for later. It must not touch widgets or make objects of the UI thread.
+// once the load has ended, while the host makes its window and possibly while the entry point
+// already runs: it starts background work that the app's start waits for later. It must not
+// touch widgets or make objects of the UI thread, and must be safe to run beside the entry.
 //
 //   extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare();
 

@@ -79,23 +79,27 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
     const QString path = project.resolvedAotLibraryPath();
     if (!QFileInfo(path).isFile()) return;  // Engine::create says what is missing
     gPreload = this;
-    thread_ = std::thread([path] {
+    std::promise<void> loaded;
+    loaded_ = loaded.get_future().share();
+    thread_ = std::thread([path, loaded = std::move(loaded)]() mutable {
         // Never unloaded, as Engine::create loads it; what fails here fails there again, and is
         // reported there.
         QLibrary library(path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (!library.load()) return;
-        if (auto prepare = reinterpret_cast<AppPrepareEntryPoint>(library.resolve(kPrepareEntryPoint))) prepare();
+        const bool ok = library.load();
+        const auto prepare = ok ? reinterpret_cast<AppPrepareEntryPoint>(library.resolve(kPrepareEntryPoint)) : nullptr;
+        loaded.set_value();
+        if (prepare) prepare();
     });
 }
 
 AppLibraryPreload::~AppLibraryPreload() {
-    wait();
+    if (thread_.joinable()) thread_.join();
     if (gPreload == this) gPreload = nullptr;
 }
 
 void AppLibraryPreload::wait() {
-    if (thread_.joinable()) thread_.join();
+    if (loaded_.valid()) loaded_.wait();
 }
 
 AppLibraryPreload* AppLibraryPreload::current() { return gPreload; }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,9 +69,9 @@ public:
 // Loads the project's app library on a thread of its own from construction on, so that the host
 // can make its window meanwhile: loading it (relocations, its libraries, its static set-up) is the
 // largest single step before the app runs. Loaded, the library's preparation runs on the same
-// thread (see app_host.h). Engine::create takes the load over, waiting for both to end, and
-// reports a failed load as before. Going, the object waits for the load as well, so that
-// no load runs on while the process ends. One at a time.
+// thread (see app_host.h). Engine::create takes the load over, waiting for the load (not the
+// preparation) to end, and reports a failed load as before. Going, the object waits for the
+// thread, so that nothing of it runs on while the process ends. One at a time.
 class AppLibraryPreload {
 public:
     explicit AppLibraryPreload(const EngineProject& project);
@@ -85,6 +86,7 @@ public:
 
 private:
     std::thread thread_;
+    std::shared_future<void> loaded_;
 };
 
 class Engine : public QObject, public PluginRegistry {

@@ -127,12 +127,14 @@ TEST(EngineCreation, AnAppLibraryLoadedAheadIsTakenOverAndItsFailuresAreStillRep
     controller.forceRedraw();
     ASSERT_TRUE(spinUntil([&] { return shown; }));
     EXPECT_NE(controller.view()->root(), nullptr);
-    // The library's preparation ran on the loading thread, before the entry point.
+    // The library's preparation runs on the loading thread, once it has loaded.
     MethodChannel app(controller.engine()->messenger(), "fixture/app");
-    const MethodResult prepared = QCoro::waitFor(app.call("prepared"));
-    ASSERT_TRUE(prepared.isSuccess());
-    EXPECT_TRUE(prepared.value().toMap().value("ran").toBool());
-    EXPECT_TRUE(prepared.value().toMap().value("offTheUiThread").toBool());
+    QVariantMap prepared;
+    ASSERT_TRUE(spinUntil([&] {
+        prepared = QCoro::waitFor(app.call("prepared")).value().toMap();
+        return prepared.value("ran").toBool();
+    }));
+    EXPECT_TRUE(prepared.value("offTheUiThread").toBool());
 }
 
 TEST(EngineCreation, RegistrarsAreOnePerNameInOrder) {

@@ -9,14 +9,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 engine::EventSubscription* gLinks = nullptr;
-// What the engine's preparation call saw, if it came.
-bool gPrepared = false;
-bool gPreparedOffTheUiThread = false;
+// What the engine's preparation call saw, if it came (it may run beside the entry point).
+std::atomic<bool> gPrepared = false;
+std::atomic<bool> gPreparedOffTheUiThread = false;
 
 void printLine(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -26,8 +27,8 @@ void printLine(const QString& line) {
 }  // namespace
 
 extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare() {
-    gPrepared = true;
     gPreparedOffTheUiThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+    gPrepared = true;
 }
 
 extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
@@ -37,7 +38,7 @@ extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
         if (call.method == "arguments") {
             reply.success(host->arguments());
         } else if (call.method == "prepared") {
-            reply.success(QVariantMap{{"ran", gPrepared}, {"offTheUiThread", gPreparedOffTheUiThread}});
+            reply.success(QVariantMap{{"ran", gPrepared.load()}, {"offTheUiThread", gPreparedOffTheUiThread.load()}});
         } else if (call.method == "forward") {
             // Calls a native channel from the app's side and answers with its result.
             const QVariantMap a = call.arguments.toMap();
