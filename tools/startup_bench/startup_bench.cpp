@@ -99,6 +99,14 @@ struct Figures {
     std::vector<double> ms, rssMib;
 };
 
+// The machine's load (the one-minute average), where the system tells it: the figures of a
+// shared machine are read against it.
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
 Figures figuresOf(const std::vector<Sample>& samples) {
     Figures f;
     for (const Sample& s : samples) {
@@ -159,6 +167,7 @@ int main(int argc, char** argv) {
 
     QProcessEnvironment appEnv = env;
     if (steps) appEnv.insert(QStringLiteral("TAVREL_STARTUP_TRACE"), QStringLiteral("1"));
+    const QString loadBefore = loadAverage();
     runOnce(tavrel, appEnv);  // first start copies the databases; not counted
     std::vector<Sample> appRuns, baseline;
     for (int i = 0; i < runs; ++i) {
@@ -166,8 +175,9 @@ int main(int argc, char** argv) {
         baseline.push_back(runOnce(bareWindow, appEnv));
     }
     const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
-    std::printf("platform %s, %zu of %d runs\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(),
-                runs);
+    std::printf("platform %s, %zu of %d runs, load %s before and %s after\n",
+                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(), runs, qPrintable(loadBefore),
+                qPrintable(loadAverage()));
     report("first frame", "ms", app.ms, bare.ms);
     report("memory", "MiB", app.rssMib, bare.rssMib);
     if (steps) {
