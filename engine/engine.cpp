@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLayout>
 #include <QLibrary>
 #include <QPicture>
@@ -91,10 +92,14 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
         loaded.set_value();
         if (prepare) prepare();
     });
+    // The font database is safe to use from any thread; its first use reads the system's font
+    // configuration and lists its fonts, a few milliseconds that need no window.
+    fonts_ = std::thread([] { QFontDatabase::families(); });
 }
 
 AppLibraryPreload::~AppLibraryPreload() {
     if (thread_.joinable()) thread_.join();
+    if (fonts_.joinable()) fonts_.join();
     if (gPreload == this) gPreload = nullptr;
 }
 
