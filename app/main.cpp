@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "app/data/offline/offline_database.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/app_initialization.h"
 #include "app/infrastructure/layout/app_escape.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <mutex>
 
 namespace app {
 
@@ -90,18 +92,32 @@ void reportFirstFrameIfAsked() {
 
 }  // namespace
 
+void prepareStart() {
+    // Decoded and registered on workers while the start goes on: the UI fonts, the offline
+    // database and the splash's calligraphy. The engine's loading thread may still be in here
+    // when main asks: the second caller waits for the first.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ui_fonts::preload();
+        OfflineDatabase::beginOpening();
+        LensSplashOverlay::preloadCalligraphy();
+    });
+}
+
 QCoro::Task<> main(engine::AppHost& host) {
-    // Decoded and registered on workers while the databases open.
     platform::startupStep("app-entry");
-    ui_fonts::preload();
-    LensSplashOverlay::preloadCalligraphy();
+    // Everything that waits for the first frame waits from here on, also what the start-up
+    // sequence itself starts (the occurrence counts, a stored session's check): until the splash
+    // is on screen it would only compete with the start for the CPU and the database worker. What
+    // the first screen asks of the network waits too: the request set-up (TLS back ends,
+    // certificates) costs more than the screen's own build.
+    platform::holdUntilFirstFrame();
+    // Usually begun by the preparation already.
+    prepareStart();
     platform::startupStep("font-preload");
     co_await AppInitialization::initialize(host.messenger());
     platform::startupStep("initialized");
     const Main app(Routes::initialRoute());
-    // What the first screen asks of the network waits until it is painted: the request set-up
-    // (TLS back ends, certificates) costs more than the screen's own build.
-    platform::holdUntilFirstFrame();
     QPointer<QWidget> root = app.buildBehindSplash();
     host.runApp(root);
     platform::startupStep("built");
@@ -148,6 +164,8 @@ QCoro::Task<> runGuarded(engine::AppHost* host) {
 }  // namespace
 
 }  // namespace app
+
+extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare() { app::prepareStart(); }
 
 extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
     engine::installAppHost(host);

@@ -31,6 +31,11 @@ private:
     QString initialRoute_;
 };
 
+// Starts what the start waits for later on workers (fonts, the offline database, the splash's
+// picture); once per process, from any thread. The engine may run it from the thread that loaded
+// the library, before or while main starts.
+void prepareStart();
+
 // Awaits start-up, hands the root to the host and schedules the update check. Throws when a
 // start-up step fails; the root is then never handed over.
 QCoro::Task<> main(engine::AppHost& host);

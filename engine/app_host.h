@@ -3,6 +3,13 @@
 // native code only through its messenger.
 //
 //   extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host);
+//
+// It may also offer a preparation, which the engine runs on the thread that loaded the library,
+// once the load has ended, while the host makes its window and possibly while the entry point
+// already runs: it starts background work that the app's start waits for later. It must not
+// touch widgets or make objects of the UI thread, and must be safe to run beside the entry.
+//
+//   extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare();
 
 #include "engine/channels.h"
 
@@ -22,6 +29,7 @@ class QWidget;
 namespace engine {
 
 inline constexpr const char kDefaultEntryPoint[] = "tavrel_app_main";
+inline constexpr const char kPrepareEntryPoint[] = "tavrel_app_prepare";
 
 class AppHost {
 public:
@@ -37,6 +45,7 @@ public:
 };
 
 using AppEntryPoint = void (*)(AppHost* host);
+using AppPrepareEntryPoint = void (*)();
 
 // The app's own record of its host, set by its entry point (tests of app code may install a fake).
 void installAppHost(AppHost* host);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLayout>
 #include <QLibrary>
 #include <QPicture>
@@ -68,6 +69,46 @@ public:
     QString assets_;
 };
 
+// ---- AppLibraryPreload
+
+namespace {
+AppLibraryPreload* gPreload = nullptr;
+}  // namespace
+
+AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
+    if (gPreload) return;
+    const QString path = project.resolvedAotLibraryPath();
+    if (!QFileInfo(path).isFile()) return;  // Engine::create says what is missing
+    gPreload = this;
+    std::promise<void> loaded;
+    loaded_ = loaded.get_future().share();
+    thread_ = std::thread([path, loaded = std::move(loaded)]() mutable {
+        // Never unloaded, as Engine::create loads it; what fails here fails there again, and is
+        // reported there.
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        const bool ok = library.load();
+        const auto prepare = ok ? reinterpret_cast<AppPrepareEntryPoint>(library.resolve(kPrepareEntryPoint)) : nullptr;
+        loaded.set_value();
+        if (prepare) prepare();
+    });
+    // The font database is safe to use from any thread; its first use reads the system's font
+    // configuration and lists its fonts, a few milliseconds that need no window.
+    fonts_ = std::thread([] { QFontDatabase::families(); });
+}
+
+AppLibraryPreload::~AppLibraryPreload() {
+    if (thread_.joinable()) thread_.join();
+    if (fonts_.joinable()) fonts_.join();
+    if (gPreload == this) gPreload = nullptr;
+}
+
+void AppLibraryPreload::wait() {
+    if (loaded_.valid()) loaded_.wait();
+}
+
+AppLibraryPreload* AppLibraryPreload::current() { return gPreload; }
+
 // ---- Engine
 
 Engine::Engine(const EngineProject& project) : project_(project), hub_(std::make_unique<MessageHub>()) {}
@@ -83,6 +124,7 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, QString* er
         if (error) *error = why;
         return nullptr;
     };
+    if (AppLibraryPreload* preload = AppLibraryPreload::current()) preload->wait();
     const QString path = project.resolvedAotLibraryPath();
     if (!QFileInfo(path).isFile()) return fail(QStringLiteral("The app library is missing: %1").arg(path));
     // Never unloaded: the app's objects live until the process ends.

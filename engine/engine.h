@@ -12,9 +12,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -62,6 +64,32 @@ class PluginRegistry {
 public:
     virtual ~PluginRegistry() = default;
     virtual PluginRegistrar* registrarForPlugin(const QString& pluginName) = 0;
+};
+
+// Loads the project's app library on a thread of its own from construction on, so that the host
+// can make its window meanwhile: loading it (relocations, its libraries, its static set-up) is the
+// largest single step before the app runs. Loaded, the library's preparation runs on the same
+// thread (see app_host.h). Engine::create takes the load over, waiting for the load (not the
+// preparation) to end, and reports a failed load as before. Beside it, a second thread readies
+// the toolkit's font database (the system's font configuration and list), which the app's first
+// screen waits for. Going, the object waits for both threads, so that nothing of them runs on
+// while the process ends. One at a time.
+class AppLibraryPreload {
+public:
+    explicit AppLibraryPreload(const EngineProject& project);
+    ~AppLibraryPreload();
+    AppLibraryPreload(const AppLibraryPreload&) = delete;
+    AppLibraryPreload& operator=(const AppLibraryPreload&) = delete;
+
+    // Returns once the load has ended (at once when none runs).
+    void wait();
+    // The preload under way, if any.
+    static AppLibraryPreload* current();
+
+private:
+    std::thread thread_;
+    std::thread fonts_;
+    std::shared_future<void> loaded_;
 };
 
 class Engine : public QObject, public PluginRegistry {

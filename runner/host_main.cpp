@@ -126,6 +126,11 @@ int RunHost(int argc, char** argv) {
         running->showAndActivate();
         return 0;
     }
+    // The engine project (step 4). This start is the instance: its app library loads from here
+    // on, while the instance channel opens and the window is made. (Not earlier: a start that
+    // hands off must not begin the app's work, and the preparation's folders follow the names.)
+    engine::EngineProject project(QStringLiteral("data"));
+    engine::AppLibraryPreload appLibrary(project);
     std::unique_ptr<InstanceServer> instance;
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";
@@ -141,8 +146,7 @@ int RunHost(int argc, char** argv) {
     if (!services.attachParentConsole() && services.debuggerPresent()) services.openDebugConsole();
     // 3. COM for this thread.
     services.initializeCom();
-    // 4. The engine project.
-    engine::EngineProject project(QStringLiteral("data"));
+    // 4. The engine project's arguments.
     project.setDartEntrypointArguments(arguments);
     // 5, 6. The main window.
     auto window = std::make_unique<EngineWindow>(project);

@@ -285,6 +285,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // this read is still pending.
     [](std::shared_ptr<WordOccurrencesService> o, platform::sql::DatabaseWorker* db) -> QCoro::Task<> {
         co_await platform::afterFirstFrame();
+        platform::startupStep("occurrence-counts");
         co_await o->load(*db);
     }(occurrences, &offline->database());
     r.put<WordOccurrencesService>(occurrences);

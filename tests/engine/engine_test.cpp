@@ -87,6 +87,56 @@ TEST(EngineCreation, RunsTheAppWithItsArgumentsAndReportsTheFirstFrame) {
     EXPECT_EQ(r.value().toStringList(), (QStringList{"tavrel://roots/كتب", "--flag", "ünï"}));
 }
 
+TEST(EngineCreation, AnAppLibraryLoadedAheadIsTakenOverAndItsFailuresAreStillReported) {
+    QTemporaryDir missing;
+    {
+        AppLibraryPreload preload(EngineProject(dataFolderWith(missing, {})));
+        EXPECT_EQ(AppLibraryPreload::current(), nullptr);  // nothing to load
+        QString error;
+        EXPECT_EQ(Engine::create(EngineProject(dataFolderWith(missing, {})), &error), nullptr);
+        EXPECT_TRUE(error.contains("missing"));
+    }
+
+    QTemporaryDir broken;
+    const QString data = dataFolderWith(broken, {});
+    QFile junk(data + "/app.so");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    {
+        AppLibraryPreload preload{EngineProject(data)};
+        QString error;
+        EXPECT_EQ(Engine::create(EngineProject(data), &error), nullptr);
+        EXPECT_TRUE(error.contains("cannot be loaded")) << error.toStdString();
+    }
+    EXPECT_EQ(AppLibraryPreload::current(), nullptr);
+
+    QTemporaryDir dir;
+    EngineProject project(dataFolderWith(dir, kFixture));
+    AppLibraryPreload preload(project);
+    EXPECT_EQ(AppLibraryPreload::current(), &preload);
+    {
+        AppLibraryPreload second(project);  // one at a time: the first stays the one taken over
+        EXPECT_EQ(AppLibraryPreload::current(), &preload);
+    }
+    EXPECT_EQ(AppLibraryPreload::current(), &preload);
+    ViewController controller(320, 200, project);
+    ASSERT_NE(controller.engine(), nullptr) << controller.error().toStdString();
+    bool shown = false;
+    controller.engine()->setNextFrameCallback([&] { shown = true; });
+    controller.forceRedraw();
+    ASSERT_TRUE(spinUntil([&] { return shown; }));
+    EXPECT_NE(controller.view()->root(), nullptr);
+    // The library's preparation runs on the loading thread, once it has loaded.
+    MethodChannel app(controller.engine()->messenger(), "fixture/app");
+    QVariantMap prepared;
+    ASSERT_TRUE(spinUntil([&] {
+        prepared = QCoro::waitFor(app.call("prepared")).value().toMap();
+        return prepared.value("ran").toBool();
+    }));
+    EXPECT_TRUE(prepared.value("offTheUiThread").toBool());
+}
+
 TEST(EngineCreation, RegistrarsAreOnePerNameInOrder) {
     QTemporaryDir dir;
     auto engine = Engine::create(EngineProject(dataFolderWith(dir, kFixture)));

@@ -4,14 +4,20 @@
 #include "engine/app_host.h"
 #include "engine/channels.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 engine::EventSubscription* gLinks = nullptr;
+// What the engine's preparation call saw, if it came (it may run beside the entry point).
+std::atomic<bool> gPrepared = false;
+std::atomic<bool> gPreparedOffTheUiThread = false;
 
 void printLine(const QString& line) {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -20,12 +26,19 @@ void printLine(const QString& line) {
 
 }  // namespace
 
+extern "C" TAVREL_APP_ENTRY void tavrel_app_prepare() {
+    gPreparedOffTheUiThread = QThread::currentThread() != QCoreApplication::instance()->thread();
+    gPrepared = true;
+}
+
 extern "C" TAVREL_APP_ENTRY void tavrel_app_main(engine::AppHost* host) {
     engine::installAppHost(host);
     static engine::MethodChannel channel(host->messenger(), "fixture/app");
     channel.setMethodCallHandler([host](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == "arguments") {
             reply.success(host->arguments());
+        } else if (call.method == "prepared") {
+            reply.success(QVariantMap{{"ran", gPrepared.load()}, {"offTheUiThread", gPreparedOffTheUiThread.load()}});
         } else if (call.method == "forward") {
             // Calls a native channel from the app's side and answers with its result.
             const QVariantMap a = call.arguments.toMap();

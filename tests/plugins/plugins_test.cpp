@@ -10,6 +10,7 @@
 #include "plugins/native_plugins.h"
 #include "plugins/share/share_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
+#include "platform/modules/lazy_module.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,30 @@ TEST(Geolocation, PositionsAndPermissionStates) {
     EXPECT_EQ(none.call(kGeolocationChannel, "checkPermission").value().toString(), "unableToDetermine");
     EXPECT_FALSE(none.call(kGeolocationChannel, "isLocationServiceEnabled").value().toBool());
     EXPECT_EQ(none.call(kGeolocationChannel, "getCurrentPosition").errorInfo().code, "location_services_disabled");
+}
+
+TEST(Geolocation, WithoutItsModuleTheChannelAnswersAsASystemWithoutAPositionSource) {
+    // The backend comes from a module loaded on the first call; a broken installation without
+    // it still answers every method.
+    Harness h;
+    int made = 0;
+    RegisterGeolocationPlugin(h.registrar(kGeolocationPluginName), std::function<std::unique_ptr<GeolocationBackend>()>([&] {
+        ++made;
+        return std::unique_ptr<GeolocationBackend>();
+    }));
+    EXPECT_EQ(made, 0);  // nothing is loaded before the first call
+    EXPECT_EQ(h.call(kGeolocationChannel, "checkPermission").value().toString(), "unableToDetermine");
+    EXPECT_EQ(h.call(kGeolocationChannel, "requestPermission").value().toString(), "unableToDetermine");
+    EXPECT_FALSE(h.call(kGeolocationChannel, "isLocationServiceEnabled").value().toBool());
+    const auto last = h.call(kGeolocationChannel, "getLastKnownPosition");
+    EXPECT_TRUE(last.isSuccess());
+    EXPECT_FALSE(last.value().isValid());
+    EXPECT_EQ(h.call(kGeolocationChannel, "getCurrentPosition").errorInfo().code, "location_services_disabled");
+    EXPECT_EQ(h.call(kGeolocationChannel, "nothing").kind(), engine::MethodResult::Kind::NotImplemented);
+    EXPECT_EQ(made, 1);  // asked once
+
+    // The installed module is there for the host's own registration.
+    EXPECT_NE(platform::moduleFunction(QStringLiteral("tavrel_geolocation"), "tavrel_geolocation_backend"), nullptr);
 }
 
 TEST(Share, TextToTheClipboardAndFilesRevealed) {

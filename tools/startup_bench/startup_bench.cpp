@@ -99,6 +99,14 @@ struct Figures {
     std::vector<double> ms, rssMib;
 };
 
+// The machine's load (the one-minute average), where the system tells it: the figures of a
+// shared machine are read against it.
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
 Figures figuresOf(const std::vector<Sample>& samples) {
     Figures f;
     for (const Sample& s : samples) {
@@ -142,9 +150,16 @@ int main(int argc, char** argv) {
     container.write(R"({"finished_onboarding":"true"})");
     container.close();
 
+    // A runtime folder of its own: the single-instance claim lives there, so a Tavrel already
+    // running for this user (one started by hand, another bench) does not take over these starts.
+    const QString runtime = QDir(home.path()).filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), QDir(home.path()).filePath(QStringLiteral("Documents")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(home.path()).filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(home.path()).filePath(QStringLiteral("config")));
@@ -152,6 +167,7 @@ int main(int argc, char** argv) {
 
     QProcessEnvironment appEnv = env;
     if (steps) appEnv.insert(QStringLiteral("TAVREL_STARTUP_TRACE"), QStringLiteral("1"));
+    const QString loadBefore = loadAverage();
     runOnce(tavrel, appEnv);  // first start copies the databases; not counted
     std::vector<Sample> appRuns, baseline;
     for (int i = 0; i < runs; ++i) {
@@ -159,8 +175,9 @@ int main(int argc, char** argv) {
         baseline.push_back(runOnce(bareWindow, appEnv));
     }
     const Figures app = figuresOf(appRuns), bare = figuresOf(baseline);
-    std::printf("platform %s, %zu of %d runs\n", qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(),
-                runs);
+    std::printf("platform %s, %zu of %d runs, load %s before and %s after\n",
+                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(), runs, qPrintable(loadBefore),
+                qPrintable(loadAverage()));
     report("first frame", "ms", app.ms, bare.ms);
     report("memory", "MiB", app.rssMib, bare.rssMib);
     if (steps) {

@@ -235,26 +235,58 @@ OfflineDatabase::~OfflineDatabase() {
 
 QString OfflineDatabase::defaultPath() { return QDir(appSupportDirectory()).filePath(QStringLiteral("offline.db")); }
 
+namespace {
+
+struct Opened {
+    Database* db = nullptr;
+    std::optional<OfflineRecovery> recovery;
+    std::exception_ptr error;
+};
+
+Opened openOnWorker(const QString& path) {
+    Opened o;
+    try {
+        o.db = openOfflineDatabaseFile(path, &o.recovery).release();
+    } catch (...) {
+        o.error = std::current_exception();
+    }
+    return o;
+}
+
+// The open that the start began early, for the first init of the same file to take over.
+struct OpenAhead {
+    QString path;
+    QFuture<Opened> opening;
+};
+
+OpenAhead& openAhead() {
+    static OpenAhead ahead;
+    return ahead;
+}
+
+}  // namespace
+
+void OfflineDatabase::beginOpening() {
+    OpenAhead& ahead = openAhead();
+    if (ahead.opening.isValid()) return;
+    QDir().mkpath(appSupportDirectory());
+    ahead.path = defaultPath();
+    ahead.opening = QtConcurrent::run([path = ahead.path] { return openOnWorker(path); });
+}
+
 QCoro::Task<> OfflineDatabase::init() {
     if (worker_) co_return;
     QDir().mkpath(appSupportDirectory());
     const QString path = defaultPath();
-    struct Opened {
-        Database* db = nullptr;
-        std::optional<OfflineRecovery> recovery;
-        std::exception_ptr error;
-    };
     // Named future: g++ 12 may destroy temporaries of a co_await expression twice.
-    auto job = [path] {
-        Opened o;
-        try {
-            o.db = openOfflineDatabaseFile(path, &o.recovery).release();
-        } catch (...) {
-            o.error = std::current_exception();
-        }
-        return o;
-    };
-    QFuture<Opened> future = QtConcurrent::run(job);
+    QFuture<Opened> future;
+    OpenAhead& ahead = openAhead();
+    if (ahead.opening.isValid() && ahead.path == path) {
+        future = ahead.opening;
+        ahead.opening = QFuture<Opened>();
+    } else {
+        future = QtConcurrent::run([path] { return openOnWorker(path); });
+    }
     Opened opened = co_await future;
     if (opened.error) std::rethrow_exception(opened.error);
     std::unique_ptr<Database> db(opened.db);

@@ -48,6 +48,10 @@ public:
 
     // Opens once; a second call while open does nothing.
     QCoro::Task<> init();
+    // Starts opening the file at defaultPath() on a worker now, so that the first init of that
+    // file only takes the result (its failure included). For the start, which has other work to
+    // do before it comes to the offline database.
+    static void beginOpening();
     bool isOpen() const { return worker_ != nullptr; }
     // Throws OfflineStateError "OfflineDatabase.init() must be called first" before init ends.
     platform::sql::DatabaseWorker& database() const;

@@ -266,3 +266,42 @@ TEST(StartupProcess, AStartToTheFirstFrameEndsCleanlyAndLeavesTheDatabaseMarkedC
         EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Tavrel/tavrel/offline.db.closed"))) << "run " << run;
     }
 }
+
+TEST(StartupProcess, TheOccurrenceCountsAreReadOnlyOnceTheFirstFrameIsShown) {
+    // No first screen shows them: read during the start, they compete with it for the CPU and
+    // for the offline database's worker.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"TAVREL_STARTUP_TRACE", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    const QString out = QString::fromUtf8(tavrel.readAllStandardOutput());
+    const qsizetype firstFrame = out.indexOf("startup-step name=first-frame ");
+    ASSERT_GE(firstFrame, 0) << out.toStdString();
+    const qsizetype counts = out.indexOf("startup-step name=occurrence-counts ");
+    EXPECT_TRUE(counts < 0 || counts > firstFrame) << out.toStdString();
+    EXPECT_GT(out.indexOf("startup-step name=offline-database "), 0);
+}
+
+#if defined(__linux__)
+TEST(StartupProcess, AStartToTheFirstFrameDoesNotLoadQtPositioning) {
+    // Only the location tools need it: the geolocation channel loads it on its first call.
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QFile container(home.filePath("Documents/tavrel.gs"));
+    ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+    container.write(R"({"finished_onboarding":"true"})");
+    container.close();
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}, {"LD_DEBUG", "files"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    ASSERT_TRUE(tavrel.readAllStandardOutput().contains("route=/main"));
+    const QByteArray loads = tavrel.readAllStandardError();
+    EXPECT_TRUE(loads.contains("libQt6Core.so"));  // the loader did report what it loaded
+    EXPECT_FALSE(loads.contains("libQt6Positioning"));
+}
+#endif
