@@ -101,6 +101,7 @@ int LevelNodeTile::heightForWidth(int w) const {
 void LevelNodeTile::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = stageColor();
     const QColor ring = isTop_ || done() ? c : withAlpha(c, kRingFaint);
@@ -275,6 +276,7 @@ void LevelsRoadmapScreen::resizeEvent(QResizeEvent* e) {
 
 void LevelsRoadmapScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.fillRect(rect(), AppTheme::of(this).scaffoldBackground);
 }
 
