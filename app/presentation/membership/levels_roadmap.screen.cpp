@@ -64,6 +64,7 @@ LevelNodeTile::LevelNodeTile(LearningLevelEntry entry, double fraction, bool isT
     : QWidget(parent), entry_(entry), fraction_(fraction), isTop_(isTop), hasAbove_(hasAbove), hasBelow_(hasBelow),
       railFollowsCard_(railFollowsCard) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(heightForWidth(420));
     setAccessibleName(QStringLiteral("المستوى ") + QString::number(entry_.level) + QStringLiteral("، ") + percentText() + QStringLiteral("، ") +
                       statusText());
     onThemeChanged(this);
@@ -90,7 +91,16 @@ int LevelNodeTile::cardHeight(int w) const {
     const QString text = QStringLiteral("يحتوي هذا المستوى على ") + QString::number(entry_.size) + QStringLiteral(" جذر.");
     const double bodyH = body.boundingRect(QRectF(0, 0, std::max(10.0, inner), 1000), Qt::TextWordWrap, text).height();
     return int(std::ceil(2 * kCardPadY + std::max(title.height(), small.height() + 2 * kPillPadY) + kInnerGap + bodyH + kInnerGap + kBarH +
-                         kSmallGap + small.height()));
+                         kSmallGap + statusHeight(inner)));
+}
+
+double LevelNodeTile::percentWidth() const { return QFontMetricsF(fontOf(this, kSmallPx, 500)).horizontalAdvance(percentText()) + 4; }
+
+double LevelNodeTile::statusHeight(double inner) const {
+    // A narrow card (three stage columns) wraps the status line rather than cutting it.
+    const QFontMetricsF small(fontOf(this, kSmallPx, 500));
+    const double w = std::max(10.0, inner - percentWidth());
+    return std::max(small.height(), small.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, statusText()).height());
 }
 
 int LevelNodeTile::heightForWidth(int w) const {
@@ -98,9 +108,16 @@ int LevelNodeTile::heightForWidth(int w) const {
     return int(std::ceil(std::max<double>(rail, cardHeight(w) + kCardBelow)));
 }
 
+void LevelNodeTile::resizeEvent(QResizeEvent*) {
+    // The tile fixes its own height for the width it was given: the lists lay the tiles out
+    // once more, and every rail reaches the next node.
+    if (const int h = heightForWidth(width()); h != height()) setFixedHeight(h);
+}
+
 void LevelNodeTile::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = stageColor();
     const QColor ring = isTop_ || done() ? c : withAlpha(c, kRingFaint);
@@ -183,11 +200,11 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
     y2 += kBarH + kSmallGap;
     p.setFont(small);
     p.setPen(withAlpha(t.colorScheme.onSurface, kPercentAlpha));
-    const double pct = sm.horizontalAdvance(percentText()) + 4;
+    const double pct = percentWidth();
     p.drawText(QRectF(rtl ? inner.right() - pct : inner.left(), y2, pct, sm.height()), start | Qt::AlignVCenter, percentText());
     p.setPen(withAlpha(t.colorScheme.onSurface, kStatusAlpha));
-    const QRectF status(rtl ? inner.left() : inner.left() + pct, y2, inner.width() - pct, sm.height());
-    p.drawText(status, end | Qt::AlignVCenter, sm.elidedText(statusText(), Qt::ElideRight, status.width()));
+    const QRectF status(rtl ? inner.left() : inner.left() + pct, y2, inner.width() - pct, statusHeight(inner.width()));
+    p.drawText(status, end | Qt::AlignTop | Qt::TextWordWrap, statusText());
 }
 
 LevelsRoadmapScreen::LevelsRoadmapScreen(QWidget* parent) : QWidget(parent) {
@@ -275,6 +292,7 @@ void LevelsRoadmapScreen::resizeEvent(QResizeEvent* e) {
 
 void LevelsRoadmapScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.fillRect(rect(), AppTheme::of(this).scaffoldBackground);
 }
 

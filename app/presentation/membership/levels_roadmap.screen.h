@@ -30,19 +30,21 @@ public:
     bool hasBelow() const { return hasBelow_; }
     QString percentText() const;
     QString statusText() const;
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
-    QSize sizeHint() const override { return {420, heightForWidth(420)}; }
+    QSize sizeHint() const override { return {420, height()}; }
     // The fraction of a level's row for a learned count.
     static double fractionFor(int index, int learned);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     LevelNodeTile(LearningLevelEntry entry, double fraction, bool isTop, bool hasAbove, bool hasBelow, bool railFollowsCard, QWidget* parent);
     QColor stageColor() const;
     int cardHeight(int w) const;
+    double percentWidth() const;
+    double statusHeight(double inner) const;
     LearningLevelEntry entry_;
     double fraction_;
     bool isTop_, hasAbove_, hasBelow_, railFollowsCard_;

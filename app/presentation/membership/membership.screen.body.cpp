@@ -41,6 +41,30 @@ QFont fontOf(const QWidget* w, double px, int weight) {
     return f;
 }
 
+// The introduction card with its margins, centred and capped at 600. Its height follows the
+// width it gets (the card wraps to more lines when narrow); a box that only knew the card's wide
+// height was squeezed to nothing by the scrolling list.
+class IntroBox : public QWidget {
+public:
+    explicit IntroBox(QWidget* parent) : QWidget(parent), card_(new MembershipIntroCard(this)) {
+        setFixedHeight(heightFor(MembershipScreen::kIntroMax + 2 * kSide));
+    }
+    MembershipIntroCard* card() const { return card_; }
+    QSize sizeHint() const override { return {MembershipScreen::kIntroMax + 2 * kSide, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int w = cardWidth(width());
+        card_->setGeometry((width() - w) / 2, kIntroTop, w, card_->heightForWidth(w));
+        if (const int h = heightFor(width()); h != height()) setFixedHeight(h);
+    }
+
+private:
+    static int cardWidth(int w) { return std::max(0, std::min(w - 2 * kSide, MembershipScreen::kIntroMax)); }
+    int heightFor(int w) const { return kIntroTop + card_->heightForWidth(cardWidth(w)) + kIntroBottom; }
+    MembershipIntroCard* card_;
+};
+
 }  // namespace
 
 MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
@@ -84,15 +108,11 @@ MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
     });
     column_->addWidget(carousel_);
     if (showIntro_) {
-        intro_ = new MembershipIntroCard;
+        auto* box = new IntroBox(content_);
+        intro_ = box->card();
         connect(intro_, &MembershipIntroCard::dismissed, this, [this] { dismissIntro(); });
-        introBox_ = new WidthLimiter(intro_, kIntroMax, content_);
-        auto* wrap = new QWidget(content_);
-        auto* wl = new QVBoxLayout(wrap);
-        wl->setContentsMargins(kSide, kIntroTop, kSide, kIntroBottom);
-        wl->addWidget(introBox_);
-        introBox_ = wrap;
-        column_->addWidget(wrap);
+        introBox_ = box;
+        column_->addWidget(box);
     }
     column_->addSpacing(kSectionsGap);
     scroll_->setWidget(content_);
@@ -146,6 +166,12 @@ void MembershipScreen::showEvent(QShowEvent*) {
             Q_UNUSED(loading);
         }
     });
+}
+
+void MembershipScreen::focusInEvent(QFocusEvent* e) {
+    // The opened screen gets the keyboard: on wide windows the carousel takes it, so that the
+    // arrow keys move it at once.
+    if (!carousel_->claimFocus()) QWidget::focusInEvent(e);
 }
 
 void MembershipScreen::rebuild() {
@@ -224,6 +250,7 @@ void MembershipScreen::paintEvent(QPaintEvent*) {
     const bool dark = t.isDark();
     const QColor tint = appBarColor();
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.fillRect(QRect(0, 0, width(), kAppBar), tint);
     // The sky under the bar: the same tint, fading into the page.
     QLinearGradient g(0, kAppBar, 0, height());

@@ -107,6 +107,8 @@ void drawWrapped(QPainter& p, const QFont& f, const QString& text, const QRectF&
     for (int i = 0; i < spans.size() && (maxLines <= 0 || i < maxLines); ++i) {
         QString part = text.mid(spans[i].first, spans[i].second).trimmed();
         if (maxLines > 0 && i == maxLines - 1 && i + 1 < spans.size()) part = fm.elidedText(text.mid(spans[i].first), Qt::ElideRight, box.width());
+        // A line of a right-to-left paragraph stays right to left even when it opens with Latin.
+        if (dir == Qt::RightToLeft) part.prepend(QChar(0x200F));
         p.drawText(QRectF(box.left(), box.top() + i * lh, box.width(), lh), int(align | Qt::AlignVCenter), part);
     }
 }
@@ -122,6 +124,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
         QPainter p(this);
+        p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
         const QFont f = fontOf(this, kSectionPx, 800);
         const QFontMetricsF fm(f);
         const double tw = fm.horizontalAdvance(title_);
@@ -193,6 +196,7 @@ int BadgeMedalTile::heightForWidth(int) const {
 void BadgeMedalTile::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (underMouse() || hasFocus()) {
@@ -246,6 +250,7 @@ void MembershipIntroCard::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     const QColor accent = t.appColors.primary;
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(withAlpha(accent, kIntroBorder), 1));

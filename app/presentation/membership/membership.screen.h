@@ -89,6 +89,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
 
 private:
     void rebuild();

@@ -118,6 +118,7 @@ void StarCelebrationView::mouseReleaseEvent(QMouseEvent* e) {
 
 void StarCelebrationView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // The app behind, blurred once.

@@ -54,6 +54,7 @@ int MedalHeading::heightForWidth(int w) const {
 
 void MedalHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QFont title = fontOf(this, kTitlePx, 800), caption = fontOf(this, kCaptionPx, 500);
     const double th = QFontMetricsF(title).height();
@@ -113,6 +114,7 @@ QSize MilestonePanel::sizeHint() const { return {360, int(2 * kPanelPad + rows_.
 
 void MilestonePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Qt::white, kPanelAlpha));
@@ -182,6 +184,7 @@ MedalCtaButton::MedalCtaButton(const QString& label, const QString& icon, QColor
 
 void MedalCtaButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = r.height() / 2;
@@ -225,6 +228,7 @@ QSize AllBadgesChip::sizeHint() const {
 
 void AllBadgesChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(withAlpha(accent_, kChipBorder), 1));

@@ -96,6 +96,15 @@ private:
     platform::Ticker ticker_{this};
 };
 
+// Once the details close, the keyboard goes back to the carousel that had it: the navigator
+// would leave it on whichever control of the screen came next in the focus chain.
+QCoro::Task<> keyboardBackAfter(QPointer<TierCarousel> carousel, bool hadFocus, QCoro::Task<QVariant> showing) {
+    co_await std::move(showing);
+    if (!carousel || !hadFocus || !carousel->isVisible()) co_return;
+    QWidget* now = QApplication::focusWidget();
+    if (!now || carousel->window()->isAncestorOf(now)) carousel->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 platform::Transition tierDetailsTransition() {
@@ -221,8 +230,17 @@ void TierCarousel::arrange() {
     rightArrow_->setGeometry(width() - kArrowEdge - kArrowBox, (kHeight - kArrowBox) / 2, kArrowBox, kArrowBox);
     leftArrow_->raise();
     rightArrow_->raise();
-    if (wide && !hasFocus() && isVisible() && window()->isActiveWindow() && !QApplication::focusWidget()) setFocus(Qt::OtherFocusReason);
+    claimFocus();
     updateArrows();
+}
+
+bool TierCarousel::claimFocus() {
+    if (width() < kCompactBelow || hasFocus() || !isVisible() || !window()->isActiveWindow()) return hasFocus();
+    // Only while no control holds the keyboard: nothing, or the screen around the carousel.
+    QWidget* now = QApplication::focusWidget();
+    if (now && !now->isAncestorOf(this)) return false;
+    setFocus(Qt::OtherFocusReason);
+    return hasFocus();
 }
 
 void TierCarousel::updateArrows() {
@@ -240,6 +258,11 @@ void TierCarousel::updateArrows() {
 }
 
 void TierCarousel::keyPressEvent(QKeyEvent* e) {
+    // The keyboard is in use: its highlight shows from the first key on.
+    if (!focusRing_ && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        focusRing_ = true;
+        update();
+    }
     switch (e->key()) {
         case Qt::Key_Left: stepTowards(true); return;
         case Qt::Key_Right: stepTowards(false); return;
@@ -278,6 +301,7 @@ void TierCarousel::openDetails(int index) {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav || !nav->root()) return;
     const QImage behind = nav->root()->grab().toImage();
+    const bool hadFocus = hasFocus();
     platform::DialogOptions options;
     options.name = QStringLiteral("/tier-details");
     options.barrierColor = Qt::transparent;
@@ -305,7 +329,8 @@ void TierCarousel::openDetails(int index) {
         },
         options);
     if (fly && details) details->flyFrom(*from, kDetailsOpenMs);
-    Q_UNUSED(showing);
+    QCoro::Task<> returning = keyboardBackAfter(QPointer<TierCarousel>(this), hadFocus, std::move(showing));
+    Q_UNUSED(returning);
 }
 
 void TierDetailsView::flyFrom(QRect fromInWindow, int ms) {
@@ -433,6 +458,7 @@ void TierDetailsView::keyPressEvent(QKeyEvent* e) {
 
 void TierDetailsView::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     if (blurred_.isNull() && !behind_.isNull()) {
         QImage img = behind_.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -44,6 +44,8 @@ public:
     IconButton* arrow(bool left) const { return left ? leftArrow_ : rightArrow_; }
     bool focusRingShown() const { return focusRing_; }
     void stepTowards(bool left);
+    // Takes the keyboard when wide and no other control holds it; true when it has it.
+    bool claimFocus();
     void openDetails(int index);
     QSize sizeHint() const override { return {600, kHeight}; }
 

@@ -455,9 +455,18 @@ TEST_F(MembershipScreensTest, TheRoadmapIsOneColumnBelow900AndThreeStagesFrom900
         EXPECT_EQ(screen.tiles()[1]->percentText(), QStringLiteral("50%"));
         EXPECT_FALSE(screen.tiles()[0]->hasAbove());
         EXPECT_TRUE(screen.tiles().last()->isTop());
+        // Each tile is as high as its width needs (the status line wraps in narrow columns),
+        // and the next tile of its column starts where it ends, so the rail runs on.
+        for (LevelNodeTile* t : screen.tiles()) EXPECT_EQ(t->height(), t->heightForWidth(t->width())) << w;
+        for (int i = 0; i + 1 < 12; ++i)
+            if (screen.tiles()[i]->hasBelow())
+                EXPECT_EQ(screen.tiles()[i + 1]->y(), screen.tiles()[i]->geometry().bottom() + 1) << w << " level " << i + 1;
         if (w == 900) {
             EXPECT_FALSE(screen.tiles()[4]->hasAbove());  // the first of the second stage
             EXPECT_FALSE(screen.tiles()[3]->hasBelow());
+            // Three columns: the locked status wraps rather than being cut.
+            const LevelNodeTile* narrow = screen.tiles()[8];
+            EXPECT_GT(narrow->heightForWidth(narrow->width()), narrow->heightForWidth(600));
         } else {
             EXPECT_TRUE(screen.tiles()[4]->hasAbove());
             EXPECT_LE(screen.tiles()[0]->width(), 600 - 48);

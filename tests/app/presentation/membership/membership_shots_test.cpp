@@ -12,6 +12,7 @@
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/levels_roadmap.screen.h"
 #include "app/presentation/membership/membership.screen.h"
+#include "app/presentation/membership/star_celebration.service.h"
 #include "app/presentation/membership/star_celebration.widget.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
@@ -116,11 +117,15 @@ TEST_F(MembershipShotsTest, EveryPicture) {
             shot(QStringLiteral("medal-%1x%2-%3.png").arg(size.width()).arg(size.height() - BadgeMedalScreen::kTopBar).arg(theme));
             root->nav().pop();
         }
+        // Over the screen it would come up on, blurred behind it, as the app shows it.
         root->resize(800, 600);
-        root->nav().showDialog([] {
-            return static_cast<QWidget*>(new StarCelebrationView(BadgeState(*BadgeSpec::byId("streak"), 7, std::nullopt, 0), 2, QImage()));
-        });
+        openMembershipScreen();
+        navtest::settle();
+        QCoro::Task<> celebrating = showStarCelebration(BadgeState(*BadgeSpec::byId("streak"), 7, std::nullopt, 0), 2);
+        Q_UNUSED(celebrating);
         shot("celebration-" + theme + ".png");
+        root->nav().pop();
+        navtest::settle();
         root->nav().pop();
         for (int w : {899, 900}) {
             root->resize(w, 1000);

@@ -385,6 +385,7 @@ void MembershipCardBase::paintEvent(QPaintEvent*) {
         still_ = shaped;
     }
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(opacity_);
@@ -611,6 +612,7 @@ void CardShadowBox::paintEvent(QPaintEvent*) {
     auto* card = qobject_cast<MembershipCardBase*>(card_);
     if (!card) return;
     QPainter p(this);
+    p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(card->opacity());
     card->paintShadows(p, QRectF(card->geometry()));
