@@ -306,7 +306,8 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     const QFont nameFont = fontOf(this, kNameSize, QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(withAlpha(t.colorScheme.onSurface, pick.picked ? kPickedNameAlpha : 1.0));
-    p.drawText(nameRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    // Absolute: the painter runs right to left here and would mirror a plain right alignment.
+    p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()));
 }
 
