@@ -185,7 +185,8 @@ void PathText::paintEvent(QPaintEvent*) {
     }
     // Several lines: wrap, and elide what the last allowed line cannot hold.
     QTextLayout layout(text_, p.font());
-    QTextOption option(alignment_);
+    // A text layout never mirrors its alignment itself: leading is made the right edge here.
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_));
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -421,3 +421,24 @@ TEST_F(PathScreenTest, TheHeroCountsUpAndReducedMotionShowsTheEnd) {
     EXPECT_DOUBLE_EQ(body(r)->hero()->shownFraction(), target);
     AppTheme::instance().reduceMotion = false;
 }
+
+TEST(PathTextTest, ItsTextStartsAtTheRightRightToLeftOnOneLineAndOnSeveral) {
+    for (int lines : {1, 2}) {
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        host.resize(400, 80);
+        auto* text = new PathText(QStringLiteral("رحلة الأساس"), 18, 800, {}, lines, &host);
+        text->setGeometry(0, 0, 400, text->heightForWidth(400) > 0 ? text->heightForWidth(400) : 40);
+        const QImage image = text->grab().toImage();
+        int inkLeft = image.width(), inkRight = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GE(inkRight, 0) << lines;
+        EXPECT_GT(inkLeft, 200) << lines << " line(s): the text should hug the right edge";
+        EXPECT_GT(inkRight, 380) << lines;
+    }
+}
