@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 
 using namespace path_testing;
@@ -300,7 +301,16 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
     shot("reordered");
     // Remove the last stage through its menu.
     b = body(s);
-    qobject_cast<StageControls*>(b->stageCards().at(3)->controls())->run(StageControls::Action::remove);
+    tap(qobject_cast<StageControls*>(b->stageCards().at(3)->controls())->menuButton());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    pump(2);
+    EXPECT_TRUE(testing_support::saveShot(menu->grab(), QString("walk_%1_stage_menu.png").arg(++shots, 2, 10, QChar('0'))));
+    QAction* removal = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "حذف المرحلة") removal = a;
+    ASSERT_TRUE(removal && removal->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(removal).center());
     ASSERT_TRUE(waitFor([&] { return stageTitles(s).size() == 3; }));
     EXPECT_EQ(stageTitles(s), (QStringList{"نوع 9", "سورة 1", "سورة 2"}));
     shot("removed");
