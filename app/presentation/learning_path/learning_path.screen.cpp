@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QHash>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -138,6 +139,26 @@ PathText::PathText(QString text, double size, int weight, PathColor color, int m
 
 QFont PathText::font() const { return pathFont(this, size_, weight_); }
 
+namespace {
+
+// The height of a line in this font as text is laid out: the family list leads with a Latin face
+// whose metrics are shorter than the Arabic face's, and a widget sized by them cuts the dots under
+// a final "ي" and the tops of tall letters.
+double laidLineHeight(const QFont& font) {
+    static QHash<QString, double> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    QTextLayout layout(QStringLiteral("Ag أإيـٍ"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double h = std::max(QFontMetricsF(font).height(), line.isValid() ? line.ascent() + line.descent() : 0.0);
+    known.insert(key, h);
+    return h;
+}
+
+}  // namespace
+
 void PathText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
@@ -155,18 +176,20 @@ QSize PathText::sizeHint() const {
     const QFontMetricsF m(font());
     const int natural = int(std::ceil(m.horizontalAdvance(text_))) + 2;
     // Before it is laid out a wrapping text asks for its natural line, not a column of words.
-    return {natural, maxLines_ == 1 ? int(std::ceil(m.height())) : heightForWidth(width() > 40 ? width() : natural)};
+    return {natural, maxLines_ == 1 ? int(std::ceil(laidLineHeight(font()))) : heightForWidth(width() > 40 ? width() : natural)};
 }
 
-QSize PathText::minimumSizeHint() const { return {10, int(std::ceil(QFontMetricsF(font()).height()))}; }
+QSize PathText::minimumSizeHint() const { return {10, int(std::ceil(laidLineHeight(font())))}; }
 
 int PathText::heightForWidth(int width) const {
     const QFontMetricsF m(font());
     const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text_);
     const double lines = std::max(1.0, std::ceil(r.height() / m.lineSpacing()));
     const double capped = maxLines_ > 0 ? std::min<double>(lines, maxLines_) : lines;
-    return int(std::ceil(capped * m.lineSpacing()));
+    return int(std::ceil(capped * lineStep()));
 }
+
+double PathText::lineStep() const { return std::max(QFontMetricsF(font()).lineSpacing(), laidLineHeight(font())); }
 
 void PathText::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -204,11 +227,11 @@ void PathText::paintEvent(QPaintEvent*) {
                              Qt::AlignVCenter);
             last.setTextDirection(layoutDirection());
             last.setWrapMode(QTextOption::NoWrap);
-            p.drawText(QRectF(0, y, width(), m.lineSpacing()), rest, last);
+            p.drawText(QRectF(0, y, width(), lineStep()), rest, last);
             break;
         }
         line.setPosition(QPointF(0, y));
-        y += m.lineSpacing();
+        y += lineStep();
     }
     layout.endLayout();
     for (int i = 0; i < layout.lineCount(); ++i) {
