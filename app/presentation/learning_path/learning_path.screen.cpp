@@ -182,11 +182,21 @@ QSize PathText::sizeHint() const {
 QSize PathText::minimumSizeHint() const { return {10, int(std::ceil(laidLineHeight(font())))}; }
 
 int PathText::heightForWidth(int width) const {
-    const QFontMetricsF m(font());
-    const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text_);
-    const double lines = std::max(1.0, std::ceil(r.height() / m.lineSpacing()));
-    const double capped = maxLines_ > 0 ? std::min<double>(lines, maxLines_) : lines;
-    return int(std::ceil(capped * lineStep()));
+    // Counted as the painting wraps, in lines of the laid-out height.
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        ++lines;
+    }
+    layout.endLayout();
+    lines = std::max(1, lines);
+    if (maxLines_ > 0) lines = std::min(lines, maxLines_);
+    return int(std::ceil(lines * lineStep()));
 }
 
 double PathText::lineStep() const { return std::max(QFontMetricsF(font()).lineSpacing(), laidLineHeight(font())); }
