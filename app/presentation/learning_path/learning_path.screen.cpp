@@ -139,25 +139,6 @@ PathText::PathText(QString text, double size, int weight, PathColor color, int m
 
 QFont PathText::font() const { return pathFont(this, size_, weight_); }
 
-namespace {
-
-// The height of a line in this font as text is laid out: the family list leads with a Latin face
-// whose metrics are shorter than the Arabic face's, and a widget sized by them cuts the dots under
-// a final "ي" and the tops of tall letters.
-double laidLineHeight(const QFont& font) {
-    static QHash<QString, double> known;
-    const QString key = font.key();
-    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
-    QTextLayout layout(QStringLiteral("Ag أإيـٍ"), font);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    const double h = std::max(QFontMetricsF(font).height(), line.isValid() ? line.ascent() + line.descent() : 0.0);
-    known.insert(key, h);
-    return h;
-}
-
-}  // namespace
 
 void PathText::setText(const QString& text) {
     if (text == text_) return;
@@ -315,7 +296,7 @@ void PathButton::paintEvent(QPaintEvent*) {
     p.setFont(pathFont(this, look_.fontSize, 700));
     p.setPen(withAlpha(look_.ink(this), alpha));
     const QFontMetricsF m(p.font());
-    p.drawText(box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::AlignCenter,
+    p.drawText(box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::TextDontClip | Qt::AlignCenter,
                m.elidedText(text(), Qt::ElideRight, box.width() - look_.padding));
 }
 
