@@ -407,7 +407,7 @@ protected:
         p.fillPath(shape, withAlpha(primary, 0.1));
         p.setPen(primary);
         p.setFont(pathFont(this, kSwitchPillSize, 700));
-        p.drawText(rect(), Qt::AlignCenter, text());
+        p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text());
     }
 };
 
@@ -435,10 +435,10 @@ protected:
         p.setFont(big);
         p.setPen(rgb(kPathTealDeep));
         if (AppTheme::of(this).isDark()) p.setPen(rgb(kPathTeal));
-        p.drawText(QRectF(0, top, width(), bh), Qt::AlignCenter, hero_->percentText());
+        p.drawText(QRectF(0, top, width(), bh), Qt::TextDontClip | Qt::AlignCenter, hero_->percentText());
         p.setFont(small);
         p.setPen(AppTheme::of(this).colorScheme.onSurfaceVariant);
-        p.drawText(QRectF(0, top + bh, width(), height() - top - bh), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("اكتمال الرحلة"));
+        p.drawText(QRectF(0, top + bh, width(), height() - top - bh), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("اكتمال الرحلة"));
     }
 
 private:

@@ -28,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QHash>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -138,6 +139,7 @@ PathText::PathText(QString text, double size, int weight, PathColor color, int m
 
 QFont PathText::font() const { return pathFont(this, size_, weight_); }
 
+
 void PathText::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
@@ -155,18 +157,30 @@ QSize PathText::sizeHint() const {
     const QFontMetricsF m(font());
     const int natural = int(std::ceil(m.horizontalAdvance(text_))) + 2;
     // Before it is laid out a wrapping text asks for its natural line, not a column of words.
-    return {natural, maxLines_ == 1 ? int(std::ceil(m.height())) : heightForWidth(width() > 40 ? width() : natural)};
+    return {natural, maxLines_ == 1 ? int(std::ceil(laidLineHeight(font()))) : heightForWidth(width() > 40 ? width() : natural)};
 }
 
-QSize PathText::minimumSizeHint() const { return {10, int(std::ceil(QFontMetricsF(font()).height()))}; }
+QSize PathText::minimumSizeHint() const { return {10, int(std::ceil(laidLineHeight(font())))}; }
 
 int PathText::heightForWidth(int width) const {
-    const QFontMetricsF m(font());
-    const QRectF r = m.boundingRect(QRectF(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text_);
-    const double lines = std::max(1.0, std::ceil(r.height() / m.lineSpacing()));
-    const double capped = maxLines_ > 0 ? std::min<double>(lines, maxLines_) : lines;
-    return int(std::ceil(capped * m.lineSpacing()));
+    // Counted as the painting wraps, in lines of the laid-out height.
+    QTextLayout layout(text_, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        ++lines;
+    }
+    layout.endLayout();
+    lines = std::max(1, lines);
+    if (maxLines_ > 0) lines = std::min(lines, maxLines_);
+    return int(std::ceil(lines * lineStep()));
 }
+
+double PathText::lineStep() const { return std::max(QFontMetricsF(font()).lineSpacing(), laidLineHeight(font())); }
 
 void PathText::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -185,7 +199,8 @@ void PathText::paintEvent(QPaintEvent*) {
     }
     // Several lines: wrap, and elide what the last allowed line cannot hold.
     QTextLayout layout(text_, p.font());
-    QTextOption option(alignment_);
+    // A text layout never mirrors its alignment itself: leading is made the right edge here.
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_));
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -203,11 +218,11 @@ void PathText::paintEvent(QPaintEvent*) {
                              Qt::AlignVCenter);
             last.setTextDirection(layoutDirection());
             last.setWrapMode(QTextOption::NoWrap);
-            p.drawText(QRectF(0, y, width(), m.lineSpacing()), rest, last);
+            p.drawText(QRectF(0, y, width(), lineStep()), rest, last);
             break;
         }
         line.setPosition(QPointF(0, y));
-        y += m.lineSpacing();
+        y += lineStep();
     }
     layout.endLayout();
     for (int i = 0; i < layout.lineCount(); ++i) {
@@ -281,7 +296,7 @@ void PathButton::paintEvent(QPaintEvent*) {
     p.setFont(pathFont(this, look_.fontSize, 700));
     p.setPen(withAlpha(look_.ink(this), alpha));
     const QFontMetricsF m(p.font());
-    p.drawText(box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::AlignCenter,
+    p.drawText(box.adjusted(look_.padding / 2.0, 0, -look_.padding / 2.0, 0), Qt::TextDontClip | Qt::AlignCenter,
                m.elidedText(text(), Qt::ElideRight, box.width() - look_.padding));
 }
 

@@ -64,6 +64,8 @@ protected:
 
 private:
     QFont font() const;
+    // One line's height as its fonts lay it out (never less than the leading face's line spacing).
+    double lineStep() const;
     QString text_;
     double size_;
     int weight_;

@@ -138,7 +138,7 @@ void PaneTab::paintEvent(QPaintEvent*) {
     p.strokePath(shape, QPen(withAlpha(lerpColor(t.colorScheme.onSurface, accent.accentDeep, t_), 0.12 + 0.88 * t_), 1));
     p.setPen(lerpColor(t.colorScheme.onSurfaceVariant, Qt::white, t_));
     p.setFont(pathFont(this, kTabFont, 700));
-    p.drawText(rect(), Qt::AlignCenter, text());
+    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text());
 }
 
 // --- PlanSidePane --------------------------------------------------------------------------
@@ -234,7 +234,7 @@ void StageRootChip::paintEvent(QPaintEvent*) {
     const double textX = rtl ? left : left + checkW;
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(QRectF(textX, 0, textW + 1, height()), Qt::AlignCenter, shown);
+    p.drawText(QRectF(textX, 0, textW + 1, height()), Qt::TextDontClip | Qt::AlignCenter, shown);
     if (learned_) {
         const double cx = rtl ? left + textW + 5 : left;
         const double cy = height() / 2.0;

@@ -424,6 +424,24 @@ private:
     PathText* change_ = nullptr;
 };
 
+// The plans list: it asks for its content's whole height, so that a bottom sheet grows with the
+// plans that arrive after it opened (a plain scroll area asks for at most 24 lines), and it may
+// be given less, under the sheet's cap, and scroll.
+class PlansListArea : public QScrollArea {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        QWidget* content = widget();
+        if (!content) return 0;
+        return content->layout() ? content->layout()->totalHeightForWidth(w) : content->sizeHint().height();
+    }
+    QSize sizeHint() const override {
+        const int w = std::max(width(), 1);
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 class Grabber : public QWidget {
 public:
     Grabber() { setFixedSize(kGrabberWidth, kGrabberHeight); }
@@ -672,7 +690,7 @@ PlansPanel::PlansPanel(LearningPathController* controller, bool showDelete, std:
     goal_ = goal;
     header->addWidget(goal);
     column_->addLayout(header);
-    scroll_ = new QScrollArea;
+    scroll_ = new PlansListArea;
     scroll_->setObjectName(QStringLiteral("plansList"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -725,6 +743,7 @@ void PlansPanel::rebuild() {
     col->addStretch(1);
     const int keep = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;
     scroll_->setWidget(list);
+    scroll_->updateGeometry();
     scroll_->verticalScrollBar()->setValue(keep);
     list_ = list;
     column_->addWidget(sheetCreateCard(c->purpose, close_));

@@ -326,7 +326,7 @@ void CreateJourneyButton::paintEvent(QPaintEvent*) {
     if (spinner_) spinner_->move(rtl ? start + textW + 10 : start, (height() - kSpinnerSize) / 2 - 1);
     p.setPen(on || busy_ ? QColor(Qt::white) : withAlpha(t.colorScheme.onSurface, 0.38));
     if (busy_ && !on) p.setPen(withAlpha(t.colorScheme.onSurface, 0.55));
-    p.drawText(QRect(rtl ? start : start + gap, 0, textW, height() - 2), Qt::AlignCenter, label_);
+    p.drawText(QRect(rtl ? start : start + gap, 0, textW, height() - 2), Qt::TextDontClip | Qt::AlignCenter, label_);
 }
 
 void CreateJourneyButton::mouseReleaseEvent(QMouseEvent* e) {

@@ -23,6 +23,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -101,14 +102,19 @@ protected:
         QTextOption option(align);
         option.setTextDirection(layoutDirection());
         option.setWrapMode(QTextOption::NoWrap);
+        // Each line is drawn in a box as tall as its Arabic face lays it out, centred where the
+        // line sits: the text draws clipped to its box, and a shorter one cuts dots and tails.
+        const auto lineBox = [&](double y, double h, const QFont& f) {
+            const double laid = std::max(h, laidLineHeight(f));
+            return QRectF(area.left(), y + (h - laid) / 2, area.width(), laid);
+        };
         p.setFont(title);
         p.setPen(t.colorScheme.onSurface);
-        p.drawText(QRectF(area.left(), top, area.width(), th), QFontMetricsF(title).elidedText(title_, Qt::ElideRight, area.width()),
-                   option);
+        p.drawText(lineBox(top, th, title), QFontMetricsF(title).elidedText(title_, Qt::ElideRight, area.width()), option);
         p.setFont(subtitle);
         p.setPen(withAlpha(t.colorScheme.onSurface, kPreviewSubtitleAlpha));
-        p.drawText(QRectF(area.left(), top + th, area.width(), sh),
-                   QFontMetricsF(subtitle).elidedText(subtitle_, Qt::ElideRight, area.width()), option);
+        p.drawText(lineBox(top + th, sh, subtitle), QFontMetricsF(subtitle).elidedText(subtitle_, Qt::ElideRight, area.width()),
+                   option);
     }
 
 private:
@@ -241,7 +247,7 @@ protected:
                                             : QRectF(start + kCloneIconSize + 8, r.top(), textWidth, r.height());
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(text, Qt::AlignCenter, label());
+        p.drawText(text, Qt::TextDontClip | Qt::AlignCenter, label());
     }
 
 private:

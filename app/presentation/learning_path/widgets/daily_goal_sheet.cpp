@@ -157,12 +157,12 @@ void DailyGoalOption::paintEvent(QPaintEvent*) {
     const double top = (height() - blockH) / 2.0;
     p.setPen(ink);
     p.setFont(number);
-    p.drawText(QRectF(0, top, width(), nm.height()), Qt::AlignCenter, QString::number(value_));
+    p.drawText(QRectF(0, top, width(), nm.height()), Qt::TextDontClip | Qt::AlignCenter, QString::number(value_));
     QColor unitInk = ink;
     unitInk.setAlphaF(0.85);
     p.setPen(unitInk);
     p.setFont(unit);
-    p.drawText(QRectF(0, top + nm.height() - 4, width(), um.height()), Qt::AlignCenter, QStringLiteral("جذر"));
+    p.drawText(QRectF(0, top + nm.height() - 4, width(), um.height()), Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("جذر"));
 }
 
 // --- DailyGoalConfirmButton -------------------------------------------------------------------
@@ -207,7 +207,7 @@ void DailyGoalConfirmButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(t.colorScheme.onPrimary);
     p.setFont(styled(t, kConfirmTextSize, 700));
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
 }
 
 // --- DailyGoalSheetContent --------------------------------------------------------------------
@@ -339,11 +339,11 @@ void DailyGoalSheetContent::paintEvent(QPaintEvent*) {
     const Qt::Alignment startAlign = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setPen(t.colorScheme.onSurface);
     p.setFont(styled(t, kTitleSize, 800));
-    p.drawText(titleRect, startAlign, QStringLiteral("هدفك اليومي"));
+    p.drawText(titleRect, Qt::TextDontClip | startAlign, QStringLiteral("هدفك اليومي"));
 
     p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
     p.setFont(styled(t, kLineSize, 400));
-    p.drawText(QRectF(kPadSide, top + kTitleHeight + kLineGap, width() - 2 * kPadSide, kLineHeight), startAlign,
+    p.drawText(QRectF(kPadSide, top + kTitleHeight + kLineGap, width() - 2 * kPadSide, kLineHeight), Qt::TextDontClip | startAlign,
                QStringLiteral("كم جذراً في كل جلسة تعلّم أو مراجعة؟ يمكنك تغييره لاحقاً"));
 }
 

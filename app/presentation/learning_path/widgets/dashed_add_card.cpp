@@ -129,12 +129,12 @@ void DashedAddCard::paintEvent(QPaintEvent*) {
     y += kCircle + kColumnGap;
     p.setPen(primary);
     p.setFont(title);
-    p.drawText(QRectF(8, y, width() - 16, th), Qt::AlignCenter, title_);
+    p.drawText(QRectF(8, y, width() - 16, th), Qt::TextDontClip | Qt::AlignCenter, title_);
     y += th;
     if (!subtitle_.isEmpty()) {
         p.setPen(withAlpha(t.colorScheme.onSurface, kSubtitleAlpha));
         p.setFont(subtitle);
-        p.drawText(QRectF(8, y, width() - 16, sh), Qt::AlignCenter, subtitle_);
+        p.drawText(QRectF(8, y, width() - 16, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_);
     }
 }
 

@@ -7,12 +7,15 @@
 #include "platform/views/controls.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +186,7 @@ void RailGem::paintEvent(QPaintEvent*) {
     case RailGemChild::Kind::text:
         p.setPen(ink);
         p.setFont(fontOf(t, std::max(9.0, size_ * 0.42), 800));
-        p.drawText(QRectF(centre.x() - size_ / 2, centre.y() - size_ / 2, size_, size_), Qt::AlignCenter, child_.text);
+        p.drawText(QRectF(centre.x() - size_ / 2, centre.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_.text);
         break;
     case RailGemChild::Kind::check: {
         p.setPen(pen);
@@ -365,10 +368,10 @@ void RailAddCard::paintEvent(QPaintEvent*) {
     const double top = (height() - th - kAddCardLineGap - sh) / 2;
     p.setFont(title);
     p.setPen(t.colorScheme.primary);
-    p.drawText(QRectF(10, top, width() - 20, th), Qt::AlignCenter, title_);
+    p.drawText(QRectF(10, top, width() - 20, th), Qt::TextDontClip | Qt::AlignCenter, title_);
     p.setFont(subtitle);
     p.setPen(withAlpha(t.colorScheme.onSurface, kAddCardSubtitleAlpha));
-    p.drawText(QRectF(10, top + th + kAddCardLineGap, width() - 20, sh), Qt::AlignCenter, subtitle_);
+    p.drawText(QRectF(10, top + th + kAddCardLineGap, width() - 20, sh), Qt::TextDontClip | Qt::AlignCenter, subtitle_);
 }
 
 // --- RailRemainderSwitch ------------------------------------------------------------------
@@ -408,5 +411,18 @@ void RailRemainderSwitch::setValue(bool value) {
 }
 
 QSize RailRemainderSwitch::sizeHint() const { return {kSwitchWidth, kSwitchHeight}; }
+
+double laidLineHeight(const QFont& font) {
+    static QHash<QString, double> known;
+    const QString key = font.key();
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    QTextLayout layout(QStringLiteral("Ag أإيـٍ"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const double h = std::max(QFontMetricsF(font).height(), line.isValid() ? line.ascent() + line.descent() : 0.0);
+    known.insert(key, h);
+    return h;
+}
 
 }  // namespace app

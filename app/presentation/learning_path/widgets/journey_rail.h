@@ -5,6 +5,7 @@
 // review plans); done stages are teal and the remaining roots gold everywhere.
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -136,5 +137,10 @@ private:
     platform::ToggleSwitch* toggle_;
     bool silent_ = false;  // setValue: the change is not the user's
 };
+
+// The height of one line of text in this font as it is laid out: the theme's family list leads
+// with a Latin face whose metrics are shorter than the Arabic face's, and a box sized by them cuts
+// the dots under a final "ي" and the tops of tall letters.
+double laidLineHeight(const QFont& font);
 
 }  // namespace app

@@ -85,7 +85,7 @@ void StateChip::paintEvent(QPaintEvent*) {
     p.fillPath(shape, fillColor_);
     p.setPen(textColor_);
     p.setFont(fontOf(AppTheme::of(this), kChipTextSize, 700));
-    p.drawText(rect(), Qt::AlignCenter, text_);
+    p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
 }
 
 RotatedGem::RotatedGem(double size, QColor from, QColor to, QString child, QWidget* parent)
@@ -118,7 +118,7 @@ void RotatedGem::paintEvent(QPaintEvent*) {
     if (child_.isEmpty()) return;
     p.setPen(Qt::white);
     p.setFont(fontOf(AppTheme::of(this), std::max(9.0, size_ * 0.42), 800));
-    p.drawText(QRectF(c.x() - size_ / 2, c.y() - size_ / 2, size_, size_), Qt::AlignCenter, child_);
+    p.drawText(QRectF(c.x() - size_ / 2, c.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_);
 }
 
 PlanDueText::PlanDueText(QString text, double fontSize, QWidget* parent)

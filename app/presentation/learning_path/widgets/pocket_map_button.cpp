@@ -87,7 +87,7 @@ void PocketMapButton::paintEvent(QPaintEvent*) {
     }
     p.setPen(dark ? accent.accent : accent.accentDeep);
     p.setFont(fontOf(t));
-    p.drawText(pill, Qt::AlignCenter, text());
+    p.drawText(pill, Qt::TextDontClip | Qt::AlignCenter, text());
 }
 
 }  // namespace app

@@ -284,11 +284,11 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     p.setFont(fontOf(this, 12, QFont::Bold, true));
     if (pick.picked) {
         p.setPen(withAlpha(Qt::white, on));
-        p.drawText(badge, Qt::AlignCenter, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"));
+        p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"));
     } else {
         p.setPen(withAlpha(t.colorScheme.onSurfaceVariant, 1 - on));
         p.setFont(fontOf(this, 16, QFont::Normal));
-        p.drawText(badge, Qt::AlignCenter, QStringLiteral("+"));
+        p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"));
     }
     // The trailing text at the end edge, the name between.
     const QString trailing = pick.picked ? QStringLiteral("مضافة") : QString::number(topic.rootsCount) + QStringLiteral(" جذر");
@@ -298,7 +298,7 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
                                 : QRect(r.right() - kRowPadH - trailW, r.top(), trailW, r.height());
     p.setFont(small);
     p.setPen(pick.picked ? teal : t.colorScheme.onSurfaceVariant);
-    p.drawText(trailRect, Qt::AlignVCenter | Qt::AlignHCenter, trailing);
+    p.drawText(trailRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignHCenter, trailing);
     const int nameStart = kRowPadH + kBadgeSize + kBadgeGap;
     const int nameW = r.width() - nameStart - kRowPadH - trailW - kBadgeGap;
     const QRect nameRect = rtl ? QRect(r.right() - nameStart - nameW, r.top(), nameW, r.height())
@@ -306,7 +306,8 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     const QFont nameFont = fontOf(this, kNameSize, QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(withAlpha(t.colorScheme.onSurface, pick.picked ? kPickedNameAlpha : 1.0));
-    p.drawText(nameRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    // Absolute: the painter runs right to left here and would mirror a plain right alignment.
+    p.drawText(nameRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                QFontMetrics(nameFont).elidedText(topic.topic, Qt::ElideRight, nameRect.width()));
 }
 
@@ -346,13 +347,13 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     const QRect labelRect(inner.left(), top, inner.width(), labelH);
     p.setFont(labelFont);
     p.setPen(ink);
-    p.drawText(labelRect, Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
+    p.drawText(labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
     QString sub;
     if (pick.picked) sub = pick.order ? QStringLiteral("مرحلة ") + QString::number(*pick.order) : QStringLiteral("✓ مضاف");
     else sub = QString::number(topic.rootsCount);
     p.setFont(subFont);
     p.setPen(soft);
-    p.drawText(QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), Qt::AlignHCenter | Qt::AlignTop, sub);
+    p.drawText(QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, sub);
 }
 
 void TopicCollectionView::mouseMoveEvent(QMouseEvent* event) {

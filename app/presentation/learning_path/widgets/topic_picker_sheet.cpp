@@ -153,7 +153,7 @@ protected:
             if (!rtl) x += iconW;
         }
         p.setPen(ink);
-        p.drawText(QRect(x, 0, textW, height()), Qt::AlignCenter, shown);
+        p.drawText(QRect(x, 0, textW, height()), Qt::TextDontClip | Qt::AlignCenter, shown);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
@@ -242,7 +242,7 @@ protected:
         const int lh = QFontMetrics(f).lineSpacing();
         int y = textRect.top() + (textRect.height() - int(lines.size()) * lh) / 2;
         for (const QString& l : lines) {
-            p.drawText(QRect(textRect.left(), y, textRect.width(), lh), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), l.trimmed());
+            p.drawText(QRect(textRect.left(), y, textRect.width(), lh), Qt::TextDontClip | Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), l.trimmed());
             y += lh;
         }
     }

@@ -6,9 +6,12 @@
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/time/clock.h"
 
 #include <QSignalSpy>
+#include <QTextLayout>
+#include <QVBoxLayout>
 
 using namespace path_testing;
 
@@ -420,4 +423,46 @@ TEST_F(PathScreenTest, TheHeroCountsUpAndReducedMotionShowsTheEnd) {
     EXPECT_DOUBLE_EQ(body(r)->entry(), 1);
     EXPECT_DOUBLE_EQ(body(r)->hero()->shownFraction(), target);
     AppTheme::instance().reduceMotion = false;
+}
+
+TEST(PathTextTest, ItsTextStartsAtTheRightRightToLeftOnOneLineAndOnSeveral) {
+    for (int lines : {1, 2}) {
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        host.resize(400, 80);
+        auto* text = new PathText(QStringLiteral("رحلة الأساس"), 18, 800, {}, lines, &host);
+        text->setGeometry(0, 0, 400, text->heightForWidth(400) > 0 ? text->heightForWidth(400) : 40);
+        const QImage image = text->grab().toImage();
+        int inkLeft = image.width(), inkRight = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 128) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GE(inkRight, 0) << lines;
+        EXPECT_GT(inkLeft, 200) << lines << " line(s): the text should hug the right edge";
+        EXPECT_GT(inkRight, 380) << lines;
+    }
+}
+
+TEST_F(PathScreenTest, APathTextIsAsTallAsTheLineItsArabicTakes) {
+    // The theme's family list leads with a Latin face; the Arabic face reaches higher and lower.
+    for (int lines : {1, 2}) {
+        QWidget host;
+        host.setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* text = new PathText(QStringLiteral("2 من 3 جذراً · بقي 1"), 12, 500, {}, lines);
+        column->addWidget(text);
+        column->addStretch(1);
+        host.resize(400, 200);
+        host.show();
+        QCoreApplication::processEvents();
+        QTextLayout layout(text->text(), pathFont(text, 12, 500));
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        EXPECT_GE(text->height() + 0.5, line.ascent() + line.descent()) << lines << " line(s): the dots under the last letter are cut";
+    }
 }

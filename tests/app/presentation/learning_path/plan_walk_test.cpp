@@ -1,9 +1,26 @@
-// A new learner's road through the real plan screens against the fake service, by mouse and
-// keyboard, with a picture at each step: no plan yet, join a platform plan and take 15 roots a
-// day, start today's stage and come back, copy the plan, add a whole type, reorder and remove
-// stages, then build a plan of one's own and start it.
+// A new learner's road through the real screens against the fake service, by mouse and
+// keyboard, with a picture at each step: a guest who wants to join a plan signs in on the sign-in
+// screen, joins a platform plan and takes 15 roots a day, learns a root in today's session on the
+// journey screen and comes back, copies the plan, adds a whole type, reorders and removes stages,
+// then builds a plan of one's own and starts it.
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 
+#include "app/data/repositories/auth.repository.h"
+#include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/roots.repository.h"
+#include "app/data/services/search.service.h"
+#include "app/infrastructure/auth/google_sign_in.h"
+#include "app/infrastructure/security/secret_protector.h"
+#include "app/infrastructure/security/session_tokens.h"
+#include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/auth/auth.binding.h"
+#include "app/presentation/auth/auth.screen.h"
+#include "app/presentation/learning_journey/controllers/journey_guest_progress.h"
+#include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
+#include "app/presentation/learning_journey/learning_journey.binding.h"
+#include "app/presentation/learning_journey/learning_journey.screen.h"
+#include "app/presentation/learning_journey/widgets/swipe_deck.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
@@ -12,23 +29,69 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "platform/widgets/rebuild_box.h"
+#include "tests/app/data/roots/roots_fixture.h"
+#include "tests/app/data/session/session_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 
 using namespace path_testing;
 
 namespace {
 
+// Roots of the shipped data, so that the journey finds their cards.
+const QStringList kTodaysRoots{"كتب", "علم", "قول", "رحم", "ربب", "أمن", "نزل", "هدي", "خلق", "سمع",
+                               "بصر", "عمل", "جعل", "كفر", "نصر", "صبر", "شكر", "ذكر"};
+
 class PlanWalkTest : public PathScreenTest {
 protected:
+    static void SetUpTestSuite() {
+        PathScreenTest::SetUpTestSuite();
+        if (roots_testing::shippedDataBuilt()) data = new roots_testing::ShippedData;
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+
     void SetUp() override {
         PathScreenTest::SetUp();
-        QList<platform::Page> pages{navtest::page("/main"), learningPathPage(), LearningPathBuilderScreen::page()};
-        for (const char* r : {"/auth", "/learning-journey", "/quick-learning", "/root-details"}) pages << navtest::page(QString::fromLatin1(r));
+        if (!data) GTEST_SKIP() << "the shipped databases have not been built";
+        auto& r = platform::Registry::instance();
+        // The real session in place of the fixture's flag: a guest until the sign-in screen's
+        // request comes back, with the tokens sealed and sent by the same REST client.
+        auth->signOut();
+        tokens = std::make_shared<SessionTokens>(std::static_pointer_cast<StorageProvider>(kv),
+                                                 std::make_shared<AesGcmSecretProtector>(std::make_unique<session_testing::MemoryKeyStore>()));
+        connectSessionToRestClient(*http, tokens);
+        r.put(std::make_shared<AuthRepository>(std::static_pointer_cast<HttpHelper>(http), std::static_pointer_cast<StorageProvider>(kv),
+                                               tokens, std::make_shared<GoogleSignIn>(GoogleSignInConfig{})));
+        session = r.put<AuthService>(std::make_shared<AuthService>(r.findShared<AuthRepository>()));
+        runTask(session->waitForAuthStateChecked());
+        AuthState::bind(&session->isLoggedIn);
+        // The journey's cards come from the shipped data.
+        r.put<OfflineDatabase>(data->offline);
+        rootsRepository = std::make_unique<RootsRepository>(http.get());
+        quran = std::make_unique<QuranRepository>(data->quranDb.get(), kv.get());
+        r.put(std::make_shared<SearchService>(rootsRepository.get(), quran.get(), kv.get()));
+
+        QList<platform::Page> pages{navtest::page("/main"), authPage(), learningPathPage(), LearningPathBuilderScreen::page(),
+                                    learningJourneyPage()};
+        for (const char* p : {"/quick-learning", "/root-details"}) pages << navtest::page(QString::fromLatin1(p));
         nav().setRoutes(pages);
+
+        service.on("POST", "/v2/auth/login", [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"access_token", "access-7"}, {"refresh_token", "refresh-7"},
+                                                  {"user", session_testing::userJson(7, QStringLiteral("سلمى"))}});
+        });
+        service.on("POST", "/v2/progress", [](const FakeRequest& req) {
+            return FakeResponse::json(QJsonObject{{"id", 50}, {"level", req.jsonObject().value("level")}});
+        });
+        service.on("GET", "/v2/suggestion", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}}); });
         // The builder's catalogue: one index, one type of three topics.
         service.on("GET", "/v2/learning-path-options/indexes", [](const FakeRequest&) {
             return FakeResponse::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 2}, {"name", "فهرس الموضوعات"}}}}});
@@ -44,7 +107,8 @@ protected:
         // Today's roots of the active plan.
         service.on("GET", "/v2/me/learning-paths/next-roots", [](const FakeRequest& r) {
             QJsonArray roots;
-            for (int i = 0; i < r.query().queryItemValue("take").toInt(); ++i) roots.append(topicRoot(1, i));
+            const int take = std::min<int>(r.query().queryItemValue("take").toInt(), kTodaysRoots.size());
+            for (int i = 0; i < take; ++i) roots.append(kTodaysRoots[i]);
             return FakeResponse::json(QJsonObject{{"roots", roots}});
         });
         service.on("POST", "/v2/learning-paths/preview", [](const FakeRequest& r) {
@@ -55,6 +119,18 @@ protected:
         });
         shots = 0;
     }
+    void TearDown() override {
+        if (data) {
+            // A journey still reading its cards on a worker ends before its services go.
+            for (auto* j : root->findChildren<LearningJourneyScreen*>())
+                FakeService::waitUntil([&] { return !j->controller() || !j->controller()->isLoading.peek(); }, 5000);
+            AuthState::bind(nullptr);
+        }
+        PathScreenTest::TearDown();
+        auto& r = platform::Registry::instance();
+        if (auto* guest = r.tryFind<JourneyGuestProgress>()) guest->clear();
+    }
+
     void shot(const QString& step) {
         pump(3);
         EXPECT_TRUE(testing_support::saveShot(root->grab(), QString("walk_%1_%2.png").arg(++shots, 2, 10, QChar('0')).arg(step)));
@@ -65,27 +141,80 @@ protected:
             if (w->isVisibleTo(root.get())) return w;
         return nullptr;
     }
-    bool waitFor(const std::function<bool()>& done) {
+    bool waitFor(const std::function<bool()>& done, int ms = 5000) {
         const bool reached = FakeService::waitUntil([&] {
             settle();
+            nav().finishTransitions();
             return done();
-        });
+        }, ms);
         pump(2);
         return reached;
     }
+    // The journey on top with its first cards read from the shipped data.
+    LearningJourneyScreen* journeyOnTop() {
+        LearningJourneyScreen* screen = nullptr;
+        const bool shown = waitFor([&] {
+            if (top().name != "/learning-journey") return false;
+            screen = visible<LearningJourneyScreen>();
+            return screen && screen->deck() && !screen->controller()->isLoading.peek() &&
+                   !screen->controller()->loadedChunks.peek().isEmpty();
+        }, 20000);
+        return shown ? screen : nullptr;
+    }
+    // Closes the journey by its own button and waits for the path again.
+    bool closeJourney(LearningJourneyScreen* screen) {
+        auto* close = screen->findChild<QAbstractButton*>("journeyClose");
+        if (!close || !close->isVisible()) return false;
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        return waitFor([&] { return top().name == "/learning-path"; });
+    }
+
+    static inline roots_testing::ShippedData* data = nullptr;
+    std::shared_ptr<SessionTokens> tokens;
+    AuthService* session = nullptr;
+    std::unique_ptr<RootsRepository> rootsRepository;
+    std::unique_ptr<QuranRepository> quran;
     int shots = 0;
 };
 
 TEST_F(PlanWalkTest, ANewLearnersRoad) {
     plans.append(ServerPlan{20, QStringLiteral("رحلة الأساس"), "DEFAULT", "LEARN", {1, 2, 3}, true, std::nullopt});
-    // No plan yet: the platform's plans to join.
+    // A guest: the platform's plans to join.
     LearningPathScreen* s = open(899);
     ASSERT_TRUE(s);
     ASSERT_EQ(s->bodyKind(), LearningPathScreen::BodyKind::picker);
     auto* picker = qobject_cast<PlanPicker*>(s->body());
     ASSERT_TRUE(picker);
     ASSERT_TRUE(waitFor([&] { return picker->joinButtons().size() == 1; }));
-    shot("no_plan");
+    shot("guest_picker");
+
+    // Joining asks to sign in first, on the sign-in screen.
+    tap(picker->joinButtons()[0]);
+    ASSERT_TRUE(waitFor([&] { return top().name == "/auth" && visible<AuthScreen>() != nullptr; }));
+    EXPECT_EQ(snackMessages(), QStringList{"سجّل الدخول أولاً لتنضمّ إلى رحلة"});
+    EXPECT_TRUE(service.requests("POST", "/v2/me/learning-paths/select").isEmpty());
+    shot("sign_in");
+    auto* email = visible<FormField>("emailField");
+    auto* password = visible<FormField>("passwordField");
+    ASSERT_TRUE(email && password);
+    QTest::mouseClick(email->edit(), Qt::LeftButton);
+    QTest::keyClicks(email->edit(), "salma@example.org");
+    QTest::keyClick(email->edit(), Qt::Key_Tab);
+    QTest::keyClicks(password->edit(), "her-secret");
+    shot("sign_in_typed");
+    tap(visible<QAbstractButton>("signInButton"));
+    // Back on the path once signed in; a first sign-in on this device then asks for the name.
+    ASSERT_TRUE(waitFor([&] { return session->isLoggedIn.peek() && top().name == "/learning-path"; }));
+    EXPECT_EQ(service.requests("POST", "/v2/auth/login").first().jsonObject().value("email"), QJsonValue("salma@example.org"));
+    ASSERT_TRUE(waitFor([&] { return top().name == "/confirm-name"; }));
+    shot("confirm_name");
+    tap(visible<QAbstractButton>("confirmNameButton"));
+    ASSERT_TRUE(waitFor([&] { return top().name == "/learning-path"; }));
+    snackMessages();
+    ASSERT_EQ(s->bodyKind(), LearningPathScreen::BodyKind::picker);
+    picker = qobject_cast<PlanPicker*>(s->body());
+    ASSERT_TRUE(picker && picker->joinButtons().size() == 1);
+    shot("signed_in_picker");
 
     // Join; the goal sheet asks, 15 is chosen by the arrow keys and confirmed with Enter.
     tap(picker->joinButtons()[0]);
@@ -102,12 +231,33 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
     EXPECT_EQ(goal->confirmButton()->text(), "اعتمد 15 جذور يومياً");
     shot("goal_15");
     QTest::keyClick(goal, Qt::Key_Return);
-    // Today's task starts at once: the session, then back on the path.
-    ASSERT_TRUE(waitFor([&] { return top().name == "/learning-journey"; }));
+    // Today's task starts at once on the journey screen, over the 15 roots the service chose.
+    LearningJourneyScreen* journey = journeyOnTop();
+    ASSERT_TRUE(journey);
     EXPECT_EQ(s->controller()->plan()->id, 20);
+    EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths/next-roots").last().query().queryItemValue("take"), "15");
+    EXPECT_EQ(journey->deck()->itemCount(), 15);
+    EXPECT_EQ(journey->controller()->title.peek(), "مهمة اليوم");
     shot("session");
-    nav().pop();
-    ASSERT_TRUE(waitFor([&] { return top().name == "/learning-path" && s->bodyKind() == LearningPathScreen::BodyKind::plan; }));
+    // The first-run tutorial goes with the first key; the first root is learned.
+    journey->setFocus();
+    if (journey->tutorial()) {
+        QTest::keyClick(journey, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return !journey->tutorial(); }));
+    }
+    shot("session_first_card");
+    auto* learned = journey->findChild<QAbstractButton*>("journeyMove_next");
+    ASSERT_TRUE(learned);
+    tap(learned);
+    ASSERT_TRUE(waitFor([&] { return journey->controller()->singleIndex.peek() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !service.requests("POST", "/v2/progress").isEmpty(); }));
+    const QJsonObject saved = service.requests("POST", "/v2/progress").first().jsonObject();
+    EXPECT_EQ(saved.value("root_id").toInt(), 1234);  // "كتب" in the shipped data
+    EXPECT_EQ(saved.value("level").toInt(), 3);
+    shot("session_learned_one");
+    // Back by the journey's close button: the path of the joined plan.
+    ASSERT_TRUE(closeJourney(journey));
+    ASSERT_TRUE(waitFor([&] { return s->bodyKind() == LearningPathScreen::BodyKind::plan; }));
     shot("joined_path");
     PlanBody* b = body(s);
     ASSERT_TRUE(b);
@@ -130,7 +280,8 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
     ASSERT_TRUE(waitFor([&] { return stageTitles(s).size() == 4; }));
     EXPECT_EQ(stageTitles(s).last(), "نوع 9");
     shot("whole_type_added");
-    nav().pop();
+    // Closed by its own button.
+    tap(visible<QAbstractButton>("pickerDone"));
     ASSERT_TRUE(waitFor([&] { return top().name == "/learning-path"; }));
     b = body(s);
     shot("copy_with_type");
@@ -150,7 +301,16 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
     shot("reordered");
     // Remove the last stage through its menu.
     b = body(s);
-    qobject_cast<StageControls*>(b->stageCards().at(3)->controls())->run(StageControls::Action::remove);
+    tap(qobject_cast<StageControls*>(b->stageCards().at(3)->controls())->menuButton());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    pump(2);
+    EXPECT_TRUE(testing_support::saveShot(menu->grab(), QString("walk_%1_stage_menu.png").arg(++shots, 2, 10, QChar('0'))));
+    QAction* removal = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "حذف المرحلة") removal = a;
+    ASSERT_TRUE(removal && removal->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(removal).center());
     ASSERT_TRUE(waitFor([&] { return stageTitles(s).size() == 3; }));
     EXPECT_EQ(stageTitles(s), (QStringList{"نوع 9", "سورة 1", "سورة 2"}));
     shot("removed");
@@ -187,12 +347,13 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
     ASSERT_TRUE(waitFor([&] { return visible<DailyGoalSheetContent>() != nullptr; }));
     shot("builder_goal");
     QTest::keyClick(visible<DailyGoalSheetContent>(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return top().name == "/learning-journey"; }));
+    journey = journeyOnTop();
+    ASSERT_TRUE(journey);
+    shot("own_session");
     const QList<FakeRequest> created = service.requests("POST", "/v2/me/learning-paths/custom");
     ASSERT_EQ(created.size(), 2);
     EXPECT_EQ(created[1].jsonObject().value("name"), QJsonValue("أخلاقي"));
-    nav().pop();
-    ASSERT_TRUE(waitFor([&] { return top().name == "/learning-path"; }));
+    ASSERT_TRUE(closeJourney(journey));
     EXPECT_EQ(s->controller()->plan()->name, "أخلاقي");
     shot("own_plan");
 }

@@ -7,6 +7,7 @@
 #include "platform/time/clock.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace path_testing;
 
@@ -285,4 +286,32 @@ TEST_F(PathScreenTest, ThePlansSheetIsABottomSheetUnder840AndAnEndPanelFrom840) 
     ASSERT_TRUE(sheet);
     EXPECT_EQ(AppSheetScope::of(sheet), AppSheetPresentation::endPanel);
     EXPECT_GT(sheet->height(), 800);
+}
+
+TEST_F(PathScreenTest, TheBottomSheetGrowsWhenThePlatformsPlansArriveAfterItOpened) {
+    follow(custom(7, "الحالية", {1, 2}));
+    plans.append(custom(8, "أخرى", {3}));
+    joined.insert(8);
+    plans.append(platformPlan(20, "رحلة القرآن كاملة"));
+    plans.append(platformPlan(21, "جزء عمّ"));
+    LearningPathScreen* s = open(700, "LEARN", 800);
+    ASSERT_TRUE(body(s));
+    // The learner follows a plan, so the platform's plans are asked for only by the sheet.
+    ASSERT_TRUE(s->controller()->defaultPlans().peek().isEmpty());
+    showPlansSheet(s->controller());
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        settle();
+        auto* panel = root->findChild<PlansPanel*>();
+        return panel && panel->joinableRows().size() == 2;
+    }));
+    pump();
+    QWidget* sheet = root->findChild<QWidget*>("plansSheet");
+    ASSERT_TRUE(sheet);
+    const int wanted = std::min(sheet->heightForWidth(sheet->width()), int(800 * 0.78));
+    EXPECT_GE(sheet->height(), wanted - 1) << "the sheet kept the height it had before the plans came";
+    auto* list = root->findChild<QScrollArea*>("plansList");
+    ASSERT_TRUE(list);
+    if (wanted < int(800 * 0.78)) EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    closeAppSheet(sheet);
+    pump();
 }

@@ -207,6 +207,29 @@ TEST_F(TopicPickerTest, SearchingNarrowsTheListAndAChangeOfTabClearsIt) {
     EXPECT_TRUE(s->searchText().isEmpty());
 }
 
+TEST_F(TopicPickerTest, AListRowsNameStartsBesideItsBadge) {
+    auto c = catalogue();
+    TopicPickerSheet* s = embed(c);
+    tapChild(s, "indexTab-2");
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        settle();
+        return s->collection() && s->collection()->topics().size() == 3;
+    }));
+    TopicCollectionView* list = s->collection();
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->itemRect(0).intersected(image.rect());
+    const QColor paper = image.pixelColor(row.center().x(), row.top() + 3);
+    // The ink of the row's middle, between the badge at the start and the count at the end.
+    int inkStart = -1;
+    for (int x = row.left() + row.width() / 6; x < row.right() - 48; ++x)
+        for (int y = row.top() + 4; y < row.bottom() - 4; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.lightness() - paper.lightness()) > 60) inkStart = std::max(inkStart, x);
+        }
+    // Right to left, the name starts at the right, next to the badge.
+    EXPECT_GT(inkStart, row.center().x()) << "the name is drawn at the end edge";
+}
+
 TEST_F(TopicPickerTest, PickingTheWholeTypeMarksEveryTopicAndRemovingOneFreesThemAll) {
     auto c = catalogue();
     TopicPickerSheet* s = embed(c);
