@@ -48,6 +48,11 @@ WordImageGrid::WordImageGrid(std::function<void(int)> onOpen, QWidget* parent) :
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("بطاقات كلمة و صورة"));
+    // The scroll area sizes its widget by height-for-width only when the policy says so:
+    // without it the grid is as tall as the view and the tiles below cannot be reached.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void WordImageGrid::setPhotos(QList<RootPhoto> photos) {
@@ -146,10 +151,18 @@ void WordImageGrid::paintEvent(QPaintEvent* e) {
     }
 }
 
+void WordImageGrid::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pressed_ = tileAt(e->position());
+    QWidget::mousePressEvent(e);
+}
+
 void WordImageGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // A tap opens the tile it began on: a press carried onto another tile opens nothing.
     const int i = tileAt(e->position());
-    if (i >= 0 && onOpen_) onOpen_(i);
+    const bool tap = i >= 0 && i == pressed_;
+    pressed_ = -1;
+    if (tap && onOpen_) onOpen_(i);
 }
 
 void WordImageGrid::keyPressEvent(QKeyEvent* e) {

@@ -46,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void focusOutEvent(QFocusEvent*) override { update(); }
@@ -57,6 +58,7 @@ private:
     bool wide_ = false;
     double side_ = 24, top_ = 8, bottom_ = 24;
     int focused_ = -1;
+    int pressed_ = -1;
 };
 
 class WordImageListScreen : public QWidget {

@@ -13,6 +13,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tools_testing {
@@ -134,6 +136,28 @@ TEST_F(WordImageTest, TheListShowsItsEmptyTextsAndOpensTheDeckOverTheFilteredCar
     navtest::settle();
     EXPECT_EQ(list->query(), "ش");
     EXPECT_EQ(list->grid()->photos().size(), 5);
+}
+
+// The grid is as tall as its rows, so the scroll view reaches the last tile in both layouts.
+TEST_F(WordImageTest, TheLastTileCanBeScrolledIntoViewNarrowAndWide) {
+    for (int i = 0; i < 12; ++i) photoRows.append(photo(QStringLiteral("كلمة%1").arg(i), QStringLiteral("ج ذ ر")));
+    for (int width : {420, 1000}) {
+        list = new WordImageListScreen;
+        list->resize(width, 800);
+        list->show();
+        ASSERT_TRUE(FakeService::waitUntil([&] { return list->grid()->photos().size() == 12; }));
+        navtest::settle();
+        WordImageGrid* grid = list->grid();
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << width;
+        QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << width;
+        bar->setValue(bar->maximum());
+        navtest::settle();
+        const QRect last = grid->tileRect(11).toRect().translated(grid->pos());
+        EXPECT_TRUE(list->scrollArea()->viewport()->rect().contains(last)) << width;
+        delete list.data();
+        navtest::settle();
+    }
 }
 
 TEST_F(WordImageTest, AddressesThatMayNotBeFetchedDrawTheFallbackAndSendNothing) {
