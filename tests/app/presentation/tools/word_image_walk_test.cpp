@@ -151,16 +151,19 @@ protected:
         navtest::settle();
     }
     // A press, moves in steps and a release, all sent where the press landed (as the pointer's
-    // grab does).
+    // grab does), each at the same point of the screen however that widget has moved since.
     static void drag(QWidget* w, QPoint from, QPoint to, int steps = 10) {
+        QPointer<QWidget> alive = w;
+        const QPoint start = w->mapToGlobal(from), end = w->mapToGlobal(to);
         QTest::mousePress(w, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        for (int i = 1; i <= steps && alive; ++i) {
+            const QPoint global = start + (end - start) * i / steps;
+            QMouseEvent move(QEvent::MouseMove, w->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(w, &move);
             QTest::qWait(8);
         }
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        ASSERT_TRUE(alive) << "the widget under the pointer went during the drag";
+        QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(end));
         navtest::settle();
     }
     // Typing, one character at a time (the test library's own typing knows only ASCII).
@@ -293,12 +296,13 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
 
     // "التالي" reads the card; the save fails with the service down: the message shows and the
     // card stays read.
+    snackMessages();  // the earlier failures' bars
     click(deck->nextButton());
     settleDeck(deck);
     EXPECT_EQ(tally(deck), "البطاقة 4 من 10 · قرأت 1");
     ASSERT_TRUE(FakeService::waitUntil([&] { return root->nav().currentSnackBar() != nullptr; }, 2000));
     shot("deck_save_failed");
-    EXPECT_EQ(snackMessages().size(), 1);
+    EXPECT_TRUE(snackMessages().contains(QStringLiteral("حدث خطأ غير متوقع، إذا استمر الخطأ تواصل مع فريق الدعم")));
     bulkFails = false;
     // "تراجع" takes it back.
     click(deck->backButton());
@@ -356,6 +360,65 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
     settleDeck(deck);
     EXPECT_EQ(tally(deck), "البطاقة 6 من 10 · قرأت 3");
     shot("deck_after_root");
+}
+
+// The featured carousel by mouse: a drag pages it from either slide without opening one, a dot
+// pages it back, and a click opens the slide's own page.
+TEST_F(WordImageWalkTest, TheCarouselPagesByDragAndDotAndOpensItsSlidesByClick) {
+    ToolsController::setCompetitionPageBuilder([](const CompetitionModel& c) { return navtest::label(c.name); });
+    tools->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
+    root->resize(700, 900);
+    tools->openSection(ToolsSection::learning);
+    navtest::settle();
+    LearningScreen* launcher = shown<LearningScreen>();
+    ASSERT_TRUE(launcher);
+    FeaturedLearningCarousel* carousel = launcher->carousel();
+    ASSERT_TRUE(carousel && carousel->pager() && carousel->dots());
+    auto settlePager = [&] {
+        FakeService::waitUntil([] { return false; }, 700);
+        navtest::settle();
+    };
+    EXPECT_EQ(carousel->currentSlide(), 0);
+    shot("carousel_competition");
+
+    // A drag across the competition slide moves to the practice slide and opens nothing.
+    auto* competition = shown<QWidget>("carousel.competition");
+    ASSERT_TRUE(competition);
+    const QPoint c = competition->rect().center();
+    drag(competition, c, c + QPoint(competition->width() / 2, 0));
+    settlePager();
+    EXPECT_EQ(topName(), "/tools/learning");
+    EXPECT_EQ(carousel->currentSlide(), 1);
+    EXPECT_EQ(carousel->dots()->current(), 1);
+    shot("carousel_practice");
+
+    // The same from the practice slide.
+    auto* practice = shown<QWidget>("carousel.practice");
+    ASSERT_TRUE(practice);
+    const QPoint p = practice->rect().center();
+    drag(practice, p, p + QPoint(practice->width() / 2, 0));
+    settlePager();
+    EXPECT_EQ(topName(), "/tools/learning");
+    EXPECT_EQ(carousel->currentSlide(), 0);
+
+    // The other dot pages to the practice slide; a click there opens the practice hub.
+    QWidget* dots = carousel->dots();
+    const int otherDot = dots->width() / 2 - 12;  // right to left: the second dot stands left of the middle
+    click(dots, QPoint(otherDot, dots->height() / 2));
+    settlePager();
+    EXPECT_EQ(carousel->currentSlide(), 1);
+    click(shown<QWidget>("carousel.practice"));
+    EXPECT_EQ(topName(), "/practice-hub");
+    root->nav().pop();
+    navtest::settle();
+
+    // Back on the competition slide, a click opens the competition.
+    click(dots, QPoint(dots->width() / 2 + 12, dots->height() / 2));
+    settlePager();
+    EXPECT_EQ(carousel->currentSlide(), 0);
+    click(shown<QWidget>("carousel.competition"));
+    EXPECT_EQ(topName(), "/competition");
+    ToolsController::setCompetitionPageBuilder({});
 }
 
 }  // namespace
