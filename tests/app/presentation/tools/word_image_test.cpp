@@ -149,6 +149,13 @@ TEST_F(WordImageTest, TheLastTileCanBeScrolledIntoViewNarrowAndWide) {
         navtest::settle();
         WordImageGrid* grid = list->grid();
         EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << width;
+        if (width < WordImageListScreen::kWideFrom) {
+            // The narrow list's tiles line up with the search field, its scroll bar in the inset.
+            const QRect tile = grid->tileRect(0).toRect().translated(grid->mapTo(list.data(), QPoint()));
+            const QRect field = list->searchField()->geometry();
+            EXPECT_NEAR(tile.left(), field.left(), 1);
+            EXPECT_NEAR(tile.right(), field.right(), 1);
+        }
         QScrollBar* bar = list->scrollArea()->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0) << width;
         bar->setValue(bar->maximum());
