@@ -220,6 +220,21 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
         wheel(launcher->scrollArea()->viewport(), QPoint(100, 100), 4);
         EXPECT_EQ(pageBar->value(), 0);
     }
+    // With nothing loaded, the pairs and difference cards say so and open nothing.
+    snackMessages();
+    for (auto [category, message] : {std::pair{RootCategory::binary, "لا توجد ثنائيات للتعلم"},
+                                     std::pair{RootCategory::difference, "لا توجد مجموعات دلالية للتعلم"}}) {
+        RootCard* card = nullptr;
+        for (RootCard* c : launcher->cards())
+            if (!card && c->data().category == category) card = c;
+        ASSERT_TRUE(card);
+        launcher->scrollArea()->ensureWidgetVisible(card);
+        navtest::settle();
+        click(card);
+        EXPECT_EQ(topName(), "/tools/learning");
+        EXPECT_FALSE(sheet());
+        EXPECT_EQ(snackMessages(), QStringList{QString::fromUtf8(message)});
+    }
     launcher->scrollArea()->ensureWidgetVisible(wordImage);
     navtest::settle();
     click(wordImage);
