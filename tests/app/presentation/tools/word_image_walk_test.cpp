@@ -375,6 +375,21 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
     settleDeck(deck);
     EXPECT_EQ(tally(deck), "البطاقة 6 من 10 · قرأت 3");
     shot("deck_after_root");
+
+    // "التالي" on the last card closes the deck with its praise; the list is back with the
+    // keyboard still in it.
+    snackMessages();
+    QPointer<WordImageDetailScreen> open = deck;
+    for (int i = 0; i < 10 && open; ++i) {
+        click(open->nextButton());
+        if (open) settleDeck(open);
+    }
+    ASSERT_TRUE(FakeService::waitUntil([&] { return topName() == QLatin1String("/word-image"); }, 3000));
+    navtest::settle();
+    EXPECT_TRUE(snackMessages().contains(WordImageDetailScreen::kDone));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && list->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+    shot("list_after_deck");
 }
 
 // The featured carousel by mouse: a drag pages it from either slide without opening one, a dot
