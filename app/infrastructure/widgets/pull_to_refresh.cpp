@@ -93,7 +93,11 @@ bool PullToRefresh::end() {
     const bool was = pulling_;
     pressY_.reset();
     pulling_ = false;
-    if (!was) return false;
+    if (!was) {
+        // A press stops the ring on its way back; one that pulled nothing sends it on.
+        if (!refreshing_ && pull_ > 0) settle();
+        return false;
+    }
     if (pull_ >= kThreshold) run();
     else settle();
     return true;

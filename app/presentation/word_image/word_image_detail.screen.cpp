@@ -159,12 +159,15 @@ protected:
         const QString label = QStringLiteral("التالي");
         const double textW = QFontMetricsF(f).horizontalAdvance(label);
         const double total = kEdgeArrow + 4 + textW;
-        p.translate(width() - kEdgeReach + 2, height() / 2.0 + total / 2);
+        // The strip reaches kEdgeReach either side of the card's edge; the run stands in its inner
+        // half, in the card's margin, since the card is clipped wherever it fills the deck.
+        const double line = QFontMetricsF(f).height();
+        p.translate(kEdgeReach / 2, height() / 2.0 + total / 2);
         p.rotate(-90);
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("arrow-right")), ink, QRectF(total - kEdgeArrow, -kEdgeArrow / 2, kEdgeArrow, kEdgeArrow));
         p.setFont(f);
         p.setPen(ink);
-        p.drawText(QRectF(0, -8, textW, 16), Qt::AlignCenter, label);
+        p.drawText(QRectF(0, -line / 2, textW, line), Qt::AlignCenter, label);
     }
 };
 

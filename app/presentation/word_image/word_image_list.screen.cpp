@@ -48,6 +48,11 @@ WordImageGrid::WordImageGrid(std::function<void(int)> onOpen, QWidget* parent) :
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("بطاقات كلمة و صورة"));
+    // The scroll area sizes its widget by height-for-width only when the policy says so:
+    // without it the grid is as tall as the view and the tiles below cannot be reached.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void WordImageGrid::setPhotos(QList<RootPhoto> photos) {
@@ -64,8 +69,10 @@ void WordImageGrid::setWide(bool wide) {
     update();
 }
 
-void WordImageGrid::setInsets(double side, double top, double bottom) {
+void WordImageGrid::setInsets(double side, double top, double bottom, double barTrim) {
+    if (side_ == side && top_ == top && bottom_ == bottom && barTrim_ == barTrim) return;
     side_ = side;
+    barTrim_ = barTrim;
     top_ = top;
     bottom_ = bottom;
     updateGeometry();
@@ -74,7 +81,7 @@ void WordImageGrid::setInsets(double side, double top, double bottom) {
 
 int WordImageGrid::columnsFor(int width) const {
     if (!wide_) return 1;
-    const double inner = std::max(0.0, width - 2 * side_);
+    const double inner = std::max(0.0, width - 2 * side_ + barTrim_);
     return std::max(1, int(std::ceil((inner + kSpacing) / (kTileMaxWidth + kSpacing))));
 }
 
@@ -88,7 +95,7 @@ int WordImageGrid::heightForWidth(int width) const {
 
 QRectF WordImageGrid::tileRect(int index) const {
     const int cols = columns();
-    const double inner = std::max(0.0, width() - 2 * side_);
+    const double inner = std::max(0.0, width() - 2 * side_ + barTrim_);
     const double w = (inner - (cols - 1) * kSpacing) / cols;
     const int row = index / cols, col = index % cols;
     const double x = isRightToLeft() ? width() - side_ - (col + 1) * w - col * kSpacing : side_ + col * (w + kSpacing);
@@ -146,10 +153,18 @@ void WordImageGrid::paintEvent(QPaintEvent* e) {
     }
 }
 
+void WordImageGrid::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pressed_ = tileAt(e->position());
+    QWidget::mousePressEvent(e);
+}
+
 void WordImageGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // A tap opens the tile it began on: a press carried onto another tile opens nothing.
     const int i = tileAt(e->position());
-    if (i >= 0 && onOpen_) onOpen_(i);
+    const bool tap = i >= 0 && i == pressed_;
+    pressed_ = -1;
+    if (tap && onOpen_) onOpen_(i);
 }
 
 void WordImageGrid::keyPressEvent(QKeyEvent* e) {
@@ -248,6 +263,7 @@ WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
         refreshBody();
     }
     setTabOrder(field_->edit(), grid_);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { relayout(); });
 }
 
 WordImageListScreen::~WordImageListScreen() = default;
@@ -307,7 +323,10 @@ void WordImageListScreen::relayout() {
     scroll_->setGeometry(results.toRect());
     grid_->setWide(wide);
     const double gutter = wide ? std::max(0.0, (results.width() - kWideCap) / 2) : 0;
-    grid_->setInsets(24 + gutter, 8, 24);
+    // The narrow list's scroll bar stands in the side inset, so the tiles line up with the field.
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    const double trim = !wide && bar->maximum() > 0 ? std::min(24.0, double(bar->sizeHint().width())) : 0;
+    grid_->setInsets(24 + gutter, 8, 24, trim);
     spinner_->setGeometry(QRectF(body.center() - QPointF(kSpinner / 2.0, kSpinner / 2.0), QSizeF(kSpinner, kSpinner)).toRect());
     message_->setGeometry(QRectF(results.left() + 24, results.top(), results.width() - 48, std::max(80.0, results.height())).toRect());
 }

@@ -35,8 +35,9 @@ public:
     void setPhotos(QList<RootPhoto> photos);
     const QList<RootPhoto>& photos() const { return photos_; }
     void setWide(bool wide);
-    // Content insets: sides, top, bottom.
-    void setInsets(double side, double top, double bottom);
+    // Content insets: sides, top, bottom; barTrim of the side inset is taken by the scroll bar on
+    // its side.
+    void setInsets(double side, double top, double bottom, double barTrim = 0);
     int columns() const;
     QRectF tileRect(int index) const;
     int tileAt(QPointF position) const;
@@ -46,6 +47,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void focusOutEvent(QFocusEvent*) override { update(); }
@@ -55,8 +57,9 @@ private:
     std::function<void(int)> onOpen_;
     QList<RootPhoto> photos_;
     bool wide_ = false;
-    double side_ = 24, top_ = 8, bottom_ = 24;
+    double side_ = 24, top_ = 8, bottom_ = 24, barTrim_ = 0;
     int focused_ = -1;
+    int pressed_ = -1;
 };
 
 class WordImageListScreen : public QWidget {

@@ -7,6 +7,7 @@
 #include "platform/views/page_view.h"
 #include "platform/views/svg_icon.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -205,6 +206,7 @@ void FeaturedLearningCarousel::rebuild() {
             auto* page = new QWidget;
             auto* s = slide(i, page);
             s->setObjectName(i % 2 == 0 ? QStringLiteral("carousel.competition") : QStringLiteral("carousel.practice"));
+            s->installEventFilter(this);
             page->installEventFilter(this);
             page->setProperty("slideWidget", QVariant::fromValue<QObject*>(s));
             return page;
@@ -255,7 +257,48 @@ void FeaturedLearningCarousel::resizeEvent(QResizeEvent*) {
     if (dots_) dots_->setGeometry(0, kHeight + kDotsGap, width(), kDotsHeight);
 }
 
+// A slide takes its own press (for its pressed look) and would take the release as a tap: the
+// pager sees the pointer through here instead, and a drag ends on the slide as no tap.
+bool FeaturedLearningCarousel::slideMouse(QWidget* slide, QMouseEvent* e) {
+    if (!pager_ || e->button() == Qt::RightButton || (e->buttons() & ~Qt::LeftButton)) return false;
+    const QPointF at = pager_->mapFromGlobal(e->globalPosition());
+    QMouseEvent copy(e->type(), at, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        slideDragged_ = false;
+        slidePress_ = e->globalPosition();
+        QApplication::sendEvent(pager_, &copy);
+        return false;
+    case QEvent::MouseMove:
+        if (!(e->buttons() & Qt::LeftButton)) return false;
+        if ((e->globalPosition() - slidePress_).manhattanLength() >= QApplication::startDragDistance()) slideDragged_ = true;
+        QApplication::sendEvent(pager_, &copy);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (e->button() != Qt::LeftButton) return false;
+        QApplication::sendEvent(pager_, &copy);
+        if (!slideDragged_) return false;
+        slideDragged_ = false;
+        // Let go outside the slide: it drops its pressed look and opens nothing.
+        const QPointF outside(-1, -1);
+        QMouseEvent away(QEvent::MouseButtonRelease, outside, slide->mapToGlobal(outside), e->button(), e->buttons(), e->modifiers());
+        releasingAway_ = true;
+        QApplication::sendEvent(slide, &away);
+        releasingAway_ = false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool FeaturedLearningCarousel::eventFilter(QObject* watched, QEvent* event) {
+    if (event && !releasingAway_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                                     event->type() == QEvent::MouseButtonRelease)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != dots_ && w->property("slideWidget").isNull() && w->parentWidget() &&
+            w->parentWidget()->property("slideWidget").value<QObject*>() == w)
+            return slideMouse(w, static_cast<QMouseEvent*>(event));
+    }
     if (watched == dots_ && event && event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
         // Two dots about the middle: in right-to-left order the first stands on the right.

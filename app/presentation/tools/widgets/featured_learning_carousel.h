@@ -7,11 +7,14 @@
 #include "app/presentation/practice/widgets/practice_cards.h"
 #include "platform/views/page_view.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QMouseEvent;
 
 namespace app {
 
@@ -69,12 +72,17 @@ private:
     void rebuild();
     QRect slotRect() const;
     QWidget* slide(int index, QWidget* parent);
+    bool slideMouse(QWidget* slide, QMouseEvent* event);
 
     std::function<void()> onCompetition_, onPractice_;
     std::optional<CompetitionModel> competition_;
     QPointer<platform::PageView> pager_;
     QPointer<platform::PageIndicator> dots_;
     QPointer<PracticeEntryCard> practice_;
+    // The pointer over a slide, passed on to the pager.
+    QPointF slidePress_;
+    bool slideDragged_ = false;
+    bool releasingAway_ = false;
 };
 
 }  // namespace app

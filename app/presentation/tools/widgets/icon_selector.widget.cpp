@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -65,6 +67,7 @@ void IconGridBottomSheet::build() {
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("iconGridSheet.content"));
+    content->installEventFilter(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kSide, kTop, kSide, 0);
     column->setSpacing(kGap);
@@ -140,6 +143,11 @@ void IconGridBottomSheet::choose(const QString& name) {
 }
 
 bool IconGridBottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("iconGridSheet.content")) {
+        auto* content = static_cast<QWidget*>(watched);
+        const int side = kSide + std::max(0, (content->width() - kMaxContentWidth) / 2);
+        if (QLayout* l = content->layout(); l && l->contentsMargins().left() != side) l->setContentsMargins(side, kTop, side, 0);
+    }
     if (field_ && watched == field_->edit() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && !grid_->tiles().isEmpty()) {

@@ -43,6 +43,9 @@ public:
     static constexpr double kTopRadius = 24;
     static constexpr int kColumns = 4;
     static constexpr int kSide = 16, kTop = 10, kGap = 12, kTileSpacing = 8;
+    // A bottom sheet is at most this wide, as the toolkit's are: a wide window centres the
+    // content rather than stretching four tiles across it.
+    static constexpr int kMaxContentWidth = 640;
     static constexpr double kWheelStepPx = 120;  // one wheel notch grows the sheet by this much
 
     explicit IconGridBottomSheet(std::optional<QString> initialIcon = {}, QWidget* parent = nullptr);

@@ -35,9 +35,11 @@ void paintWordImagePhoto(QPainter& p, const QRectF& box, const QString& url, boo
     p.setClipRect(box, Qt::IntersectClip);
     if (!picture || picture->isNull()) {
         p.fillRect(box, AppTheme::light().appColors.primarySurface);
+        // From the icon cache: a grid of loading tiles would otherwise parse the drawing per tile.
         const double s = WordImagePhoto::kFallbackIcon;
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("image")), kFallbackIconColor,
-                                 QRectF(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s)));
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QPixmap icon = platform::SvgIcon::pixmap(appIconPath(QStringLiteral("image")), kFallbackIconColor, QSize(int(s), int(s)), dpr);
+        p.drawPixmap(QRectF(box.center() - QPointF(s / 2, s / 2), QSizeF(s, s)), icon, QRectF(icon.rect()));
         p.restore();
         return;
     }

@@ -168,8 +168,8 @@ TEST_F(LearningShotsTest, LauncherAndListWithTheServiceDown) {
     }
 }
 
-// The icon sheet at 420 and the group sheet's icon row as a bottom sheet (420) and as a dialog
-// (1000), in both themes.
+// The icon sheet at 420 and 1000 and the group sheet's icon row as a bottom sheet (420) and as a
+// dialog (1000), in both themes.
 class IconGroupChoice final : public GroupIconChoice {
 public:
     const platform::Rx<std::optional<QString>>& chosenGroupIcon() const override { return chosen; }
@@ -183,18 +183,20 @@ TEST_F(LearningShotsTest, IconSheetAndSelectorInBothThemes) {
     choice.chosen = QString("brain");
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = mode;
-        root->resize(420, 860);
-        navtest::settle();
-        IconGridBottomSheet::open(QString("sparkles"));
-        FakeService::waitUntil([] { return false; }, 300);
-        EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_420%1.png").arg(suffix(mode))));
-        if (auto* sheet = root->findChild<IconGridBottomSheet*>()) {
-            sheet->setQuery(QStringLiteral("علم"));
+        for (int width : {420, 1000}) {
+            root->resize(width, 860);
             navtest::settle();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_420_search%1.png").arg(suffix(mode))));
-            closeAppSheet(sheet);
+            IconGridBottomSheet::open(QString("sparkles"));
+            FakeService::waitUntil([] { return false; }, 300);
+            EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_%1%2.png").arg(width).arg(suffix(mode))));
+            if (auto* sheet = root->findChild<IconGridBottomSheet*>()) {
+                sheet->setQuery(QStringLiteral("علم"));
+                navtest::settle();
+                EXPECT_TRUE(testing_support::saveShot(root->grab(), QStringLiteral("icon_sheet_%1_search%2.png").arg(width).arg(suffix(mode))));
+                closeAppSheet(sheet);
+            }
+            navtest::settle();
         }
-        navtest::settle();
         for (auto [width, pres] : {std::pair{420, AppSheetPresentation::bottom}, std::pair{1000, AppSheetPresentation::dialog}}) {
             root->resize(width, 860);
             navtest::settle();

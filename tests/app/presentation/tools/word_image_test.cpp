@@ -5,6 +5,7 @@
 #include "app/presentation/tools/widgets/root_card.widget.h"
 
 #include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "platform/net/network_image.h"
@@ -13,6 +14,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace tools_testing {
@@ -134,6 +137,68 @@ TEST_F(WordImageTest, TheListShowsItsEmptyTextsAndOpensTheDeckOverTheFilteredCar
     navtest::settle();
     EXPECT_EQ(list->query(), "ش");
     EXPECT_EQ(list->grid()->photos().size(), 5);
+}
+
+// The grid is as tall as its rows, so the scroll view reaches the last tile in both layouts.
+TEST_F(WordImageTest, TheLastTileCanBeScrolledIntoViewNarrowAndWide) {
+    for (int i = 0; i < 12; ++i) photoRows.append(photo(QStringLiteral("كلمة%1").arg(i), QStringLiteral("ج ذ ر")));
+    for (int width : {420, 1000}) {
+        list = new WordImageListScreen;
+        list->resize(width, 800);
+        list->show();
+        ASSERT_TRUE(FakeService::waitUntil([&] { return list->grid()->photos().size() == 12; }));
+        navtest::settle();
+        WordImageGrid* grid = list->grid();
+        EXPECT_EQ(grid->height(), grid->heightForWidth(grid->width())) << width;
+        if (width < WordImageListScreen::kWideFrom) {
+            // The narrow list's tiles line up with the search field, its scroll bar in the inset.
+            const QRect tile = grid->tileRect(0).toRect().translated(grid->mapTo(list.data(), QPoint()));
+            const QRect field = list->searchField()->geometry();
+            EXPECT_NEAR(tile.left(), field.left(), 1);
+            EXPECT_NEAR(tile.right(), field.right(), 1);
+        }
+        QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << width;
+        bar->setValue(bar->maximum());
+        navtest::settle();
+        const QRect last = grid->tileRect(11).toRect().translated(grid->pos());
+        EXPECT_TRUE(list->scrollArea()->viewport()->rect().contains(last)) << width;
+        delete list.data();
+        navtest::settle();
+    }
+}
+
+// A click just after a pull's refresh, while its ring is on the way back, does not leave the
+// ring standing over the list.
+TEST_F(WordImageTest, AClickWhileThePullRingGoesBackStillPutsItAway) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    photoRows = {photo("شمس", "ش م س"), photo("قمر", "ق م ر")};
+    list = new WordImageListScreen;
+    list->resize(420, 800);
+    list->show();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return list->grid()->photos().size() == 2; }));
+    navtest::settle();
+    PullToRefresh* pull = list->pull();
+    auto* ring = list->scrollArea()->viewport()->findChild<QWidget*>("pull_to_refresh");
+    ASSERT_TRUE(ring);
+    pull->begin(0);
+    pull->moveTo(300);
+    ASSERT_TRUE(pull->end());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !pull->isRefreshing(); }));
+    navtest::settle();
+    EXPECT_TRUE(ring->isVisible());  // the way back has not begun on the stopped clock
+    // A click below the tiles, where it opens nothing.
+    const QPoint below = list->grid()->tileRect(1).bottomLeft().toPoint() + QPoint(40, 60);
+    ASSERT_EQ(list->grid()->tileAt(below), -1);
+    QTest::mouseClick(list->grid(), Qt::LeftButton, {}, below);
+    for (int i = 0; i < 30; ++i) {
+        clock.advance(16);
+        navtest::settle();
+    }
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_EQ(pull->pull(), 0);
+    EXPECT_EQ(root->nav().stack().size(), 1);
 }
 
 TEST_F(WordImageTest, AddressesThatMayNotBeFetchedDrawTheFallbackAndSendNothing) {
