@@ -139,6 +139,9 @@ LevelDonutCard* ProgressTabBody::donut() const {
 void ProgressTabBody::applyHistory() {
     LearningService* learning = learningService();
     stats_ = statsOf(learning->history.peek());
+    // A history taken away after the sweep (the learner signed out) leaves nothing to wait for:
+    // the hero shows its no-data hint rather than an empty chart area.
+    if (swept_ && !stats_.loaded) stats_ = ProgressHistoryStats::empty(true);
     hero_->setStats(stats_);
 }
 
@@ -156,7 +159,9 @@ QCoro::Task<> ProgressTabBody::loadHistory() {
     QPointer<ProgressTabBody> self(this);
     auto sweep = learning->fetchProgressHistory();
     co_await std::move(sweep);
-    if (!self || self->stats_.loaded) co_return;
+    if (!self) co_return;
+    self->swept_ = true;
+    if (self->stats_.loaded) co_return;
     // No history came: the hero shows its no-data hint instead of an empty chart.
     stats_ = ProgressHistoryStats::empty(true);
     hero_->setStats(stats_);

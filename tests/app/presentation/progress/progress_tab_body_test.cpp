@@ -99,6 +99,21 @@ TEST_F(ProgressTabBodyTest, SweepFailureShowsTheNoDataHint) {
     EXPECT_TRUE(body->hero()->showsChartHint());
 }
 
+TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {
+    auth->signIn();
+    historyRows = QJsonArray{historyRow(1, QStringLiteral("كتب"), 2, QDateTime::currentDateTime())};
+    auto* body = dashboard(600);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return body->hasSwept(); }));
+    EXPECT_EQ(body->stats().thisWeek, 1);
+    EXPECT_TRUE(body->hero()->showsChart());
+    auth->signOut();
+    settle();
+    EXPECT_FALSE(learning->history.peek().has_value());
+    EXPECT_TRUE(body->stats().loaded);
+    EXPECT_EQ(body->stats().thisWeek, 0);
+    EXPECT_TRUE(body->hero()->showsChartHint());
+}
+
 TEST_F(ProgressTabBodyTest, HistoryAlreadyHeldGivesStatisticsAtOnce) {
     ProgressHistoryItem item;
     item.root = QStringLiteral("كتب");
