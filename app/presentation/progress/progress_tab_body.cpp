@@ -221,6 +221,7 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
         break;
     case ProgressDashboardTier::twoColumns: {
         log_->setMode(LearningLogMode::column);
+        retainNumbersHalf(false);  // in the column a card without groups takes no room
         auto* row = new QHBoxLayout;
         row->setSpacing(kColumnGap);
         auto* first = new QVBoxLayout;
@@ -256,6 +257,9 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
         frame->addSpacing(kRowGap);
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(kColumnGap);
+        // The row keeps its two halves: a numbers card without groups leaves its half empty
+        // instead of stretching the donut across the dashboard.
+        retainNumbersHalf(true);
         bottom->addWidget(spotlight_, 1, Qt::AlignTop);
         bottom->addWidget(numbers_, 1, Qt::AlignTop);
         frame->addLayout(bottom);
@@ -263,6 +267,12 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
     }
     }
     frame->addStretch(1);
+}
+
+void ProgressTabBody::retainNumbersHalf(bool retain) {
+    QSizePolicy policy = numbers_->sizePolicy();
+    policy.setRetainSizeWhenHidden(retain);
+    numbers_->setSizePolicy(policy);
 }
 
 void ProgressTabBody::updateGutter() {

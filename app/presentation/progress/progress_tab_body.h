@@ -93,6 +93,7 @@ private:
     void applyHistory();
     void arrange(ProgressDashboardTier tier);
     void updateGutter();
+    void retainNumbersHalf(bool retain);
     QScrollArea* scrollArea() const;
 
     ToolTourKeys keys_;

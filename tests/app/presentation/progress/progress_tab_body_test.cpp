@@ -82,6 +82,21 @@ TEST_F(ProgressTabBodyTest, ResizingKeepsCardsAndTheirState) {
     EXPECT_FALSE(body->donut()->selected());  // made afresh
 }
 
+TEST_F(ProgressTabBodyTest, WithoutSystemGroupsTheDonutKeepsItsHalfOfTheRow) {
+    auto* body = dashboard(1280);
+    ASSERT_EQ(body->tier(), ProgressDashboardTier::rows);
+    ASSERT_NE(body->numbers(), nullptr);
+    EXPECT_FALSE(body->numbers()->isVisible());
+    const int half = (1232 - 2 * 16 - 16) / 2;  // the rows are capped at 1232
+    EXPECT_NEAR(body->spotlight()->width(), half, 1);
+    // Groups arriving fill the other half.
+    tools->groups.assignAll({GroupModel::fromJson(groupJson(QStringLiteral("الأنبياء"), true, 40, 5))});
+    settle();
+    EXPECT_TRUE(body->numbers()->isVisible());
+    EXPECT_NEAR(body->numbers()->width(), half, 1);
+    EXPECT_NEAR(body->spotlight()->width(), half, 1);
+}
+
 TEST_F(ProgressTabBodyTest, ChartHeightInTwoColumns) {
     auto* body = dashboard(887);
     EXPECT_EQ(body->hero()->chartHeight(), 46);

@@ -46,8 +46,9 @@ protected:
         return nullptr;
     }
     // What the person sees: the window, with the list scrolled to a card.
-    void step(const QString& name, QWidget* bringIntoView = nullptr) {
+    void step(const QString& name, QWidget* bringIntoView = nullptr, int waitMs = 0) {
         if (bringIntoView) list()->ensureWidgetVisible(bringIntoView, 0, 16);
+        if (waitMs > 0) QTest::qWait(waitMs);  // fills and rings that grow or shrink to their values
         const QImage shot = shoot(root.get(), QStringLiteral("walk-%1-%2").arg(++steps_, 2, 10, QLatin1Char('0')).arg(name));
         EXPECT_EQ(shot.width(), root->width()) << name.toStdString();
     }
@@ -191,7 +192,7 @@ TEST_F(ProgressWalkTest, SignedInWithALongHistoryThenSignedOut) {
     ASSERT_NE(statistics, nullptr);
     ASSERT_NE(statistics->findChild<LevelDonutCard*>(), nullptr);
     EXPECT_EQ(statistics->findChild<LevelDonutCard*>()->total(), 900);
-    step("statistics");
+    step("statistics", nullptr, 1000);
     IconButton* back = statistics->findChild<SimpleAppBar*>()->backButton();
     clickAt(back, back->rect().center());
     ASSERT_TRUE(waitFor([&] { return routeNames() == QStringList({"/main"}); }));
@@ -208,12 +209,13 @@ TEST_F(ProgressWalkTest, SignedInWithALongHistoryThenSignedOut) {
     EXPECT_TRUE(log()->shownRoots().isEmpty());
     EXPECT_EQ(log()->streak(), 0);
     EXPECT_TRUE(hero->showsChartHint());
-    step("signed-out");
+    step("signed-out", nullptr, 1000);
     step("signed-out-log", log());
     resizeWindow(1280);
     ASSERT_NE(body()->donut(), nullptr);
     EXPECT_EQ(body()->donut()->total(), 0);
-    step("signed-out-rows");
+    EXPECT_NEAR(body()->donut()->width(), (1232 - 48) / 2, 1);  // its half of the row, no numbers beside it
+    step("signed-out-rows", nullptr, 1000);
 }
 
 }  // namespace progress_testing
