@@ -236,7 +236,8 @@ void GoalsOverviewCard::recompute() {
         setWatermark(QString());
         emptyTitle_->setText(emptyTitle());
         emptyText_->setText(emptyText());
-        button_->setText(emptyButtonText());
+        // The button's style draws its icon flush against the label: a space keeps them apart.
+        button_->setText(QStringLiteral(" ") + emptyButtonText());
         stack_->setCurrentWidget(emptyView_);
     }
     stack_->setFixedHeight(stack_->currentWidget()->sizeHint().height());
