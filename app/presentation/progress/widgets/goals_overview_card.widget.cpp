@@ -44,6 +44,8 @@ constexpr int kEmptyIconGap = 8;
 constexpr int kEmptyTextGap = 8;
 constexpr int kEmptyButtonGap = 14;
 constexpr int kEmptyIconSize = 20;
+constexpr int kButtonIcon = 18;
+constexpr int kButtonIconGap = 6;
 
 const QString kLrm = QStringLiteral("\u200E");
 
@@ -204,10 +206,31 @@ GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(),
     }
     if (learning) platform::ever(learning->progress, this, [this] { recompute(); });
     recompute();
-    onThemeChanged(this, [this] {
-        button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
-    });
-    button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
+    onThemeChanged(this, [this] { applyButtonIcon(); });
+    applyButtonIcon();
+}
+
+void GoalsOverviewCard::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) applyButtonIcon();  // the gap faces the label
+}
+
+void GoalsOverviewCard::applyButtonIcon() {
+    // The button's style draws its icon flush against the label: the picture carries the gap
+    // on the side that faces the label.
+    const QSize icon(kButtonIcon, kButtonIcon);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap spaced(QSize(kButtonIcon + kButtonIconGap, kButtonIcon) * dpr);
+    spaced.setDevicePixelRatio(dpr);
+    spaced.fill(Qt::transparent);
+    {
+        QPainter p(&spaced);
+        const QIcon route = platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, icon);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        p.drawPixmap(QPoint(rtl ? kButtonIconGap : 0, 0), route.pixmap(icon, dpr));
+    }
+    button_->setIconSize(QSize(kButtonIcon + kButtonIconGap, kButtonIcon));
+    button_->setIcon(QIcon(spaced));
 }
 
 QSet<QString> GoalsOverviewCard::learnedRoots() const {
@@ -236,8 +259,7 @@ void GoalsOverviewCard::recompute() {
         setWatermark(QString());
         emptyTitle_->setText(emptyTitle());
         emptyText_->setText(emptyText());
-        // The button's style draws its icon flush against the label: a space keeps them apart.
-        button_->setText(QStringLiteral(" ") + emptyButtonText());
+        button_->setText(emptyButtonText());
         stack_->setCurrentWidget(emptyView_);
     }
     stack_->setFixedHeight(stack_->currentWidget()->sizeHint().height());
