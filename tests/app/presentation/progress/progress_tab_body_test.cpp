@@ -121,8 +121,7 @@ TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {
     ASSERT_TRUE(FakeService::waitUntil([&] { return body->hasSwept(); }));
     EXPECT_EQ(body->stats().thisWeek, 1);
     EXPECT_TRUE(body->hero()->showsChart());
-    auth->signOut();
-    settle();
+    signOut();
     EXPECT_FALSE(learning->history.peek().has_value());
     EXPECT_TRUE(body->stats().loaded);
     EXPECT_EQ(body->stats().thisWeek, 0);

@@ -201,8 +201,7 @@ TEST_F(ProgressWalkTest, SignedInWithALongHistoryThenSignedOut) {
     step("back");
 
     // Signed out: the learner's words, history and streak leave the screen.
-    auth->signOut();
-    settle();
+    signOut();
     EXPECT_EQ(hero->count(), 0);
     EXPECT_TRUE(hero->streakPillText().isEmpty());
     EXPECT_TRUE(hero->weekPillText().isEmpty());
