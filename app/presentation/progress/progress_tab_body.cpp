@@ -139,6 +139,9 @@ LevelDonutCard* ProgressTabBody::donut() const {
 void ProgressTabBody::applyHistory() {
     LearningService* learning = learningService();
     stats_ = statsOf(learning->history.peek());
+    // A history taken away after the sweep (the learner signed out) leaves nothing to wait for:
+    // the hero shows its no-data hint rather than an empty chart area.
+    if (swept_ && !stats_.loaded) stats_ = ProgressHistoryStats::empty(true);
     hero_->setStats(stats_);
 }
 
@@ -156,7 +159,9 @@ QCoro::Task<> ProgressTabBody::loadHistory() {
     QPointer<ProgressTabBody> self(this);
     auto sweep = learning->fetchProgressHistory();
     co_await std::move(sweep);
-    if (!self || self->stats_.loaded) co_return;
+    if (!self) co_return;
+    self->swept_ = true;
+    if (self->stats_.loaded) co_return;
     // No history came: the hero shows its no-data hint instead of an empty chart.
     stats_ = ProgressHistoryStats::empty(true);
     hero_->setStats(stats_);
@@ -216,6 +221,7 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
         break;
     case ProgressDashboardTier::twoColumns: {
         log_->setMode(LearningLogMode::column);
+        retainNumbersHalf(false);  // in the column a card without groups takes no room
         auto* row = new QHBoxLayout;
         row->setSpacing(kColumnGap);
         auto* first = new QVBoxLayout;
@@ -251,6 +257,9 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
         frame->addSpacing(kRowGap);
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(kColumnGap);
+        // The row keeps its two halves: a numbers card without groups leaves its half empty
+        // instead of stretching the donut across the dashboard.
+        retainNumbersHalf(true);
         bottom->addWidget(spotlight_, 1, Qt::AlignTop);
         bottom->addWidget(numbers_, 1, Qt::AlignTop);
         frame->addLayout(bottom);
@@ -258,6 +267,12 @@ void ProgressTabBody::arrange(ProgressDashboardTier tier) {
     }
     }
     frame->addStretch(1);
+}
+
+void ProgressTabBody::retainNumbersHalf(bool retain) {
+    QSizePolicy policy = numbers_->sizePolicy();
+    policy.setRetainSizeWhenHidden(retain);
+    numbers_->setSizePolicy(policy);
 }
 
 void ProgressTabBody::updateGutter() {

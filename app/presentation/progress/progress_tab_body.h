@@ -69,6 +69,7 @@ public:
     static ProgressDashboardTier tierFor(int availableWidth);
     ProgressDashboardTier tier() const { return tier_; }
     const ProgressHistoryStats& stats() const { return stats_; }
+    bool hasSwept() const { return swept_; }
     int spotlightTrigger() const { return trigger_; }
 
     ProgressHeroCard* hero() const { return hero_; }
@@ -92,12 +93,14 @@ private:
     void applyHistory();
     void arrange(ProgressDashboardTier tier);
     void updateGutter();
+    void retainNumbersHalf(bool retain);
     QScrollArea* scrollArea() const;
 
     ToolTourKeys keys_;
     ProgressDashboardTier tier_ = ProgressDashboardTier::column;
     bool arranged_ = false;
     bool started_ = false;
+    bool swept_ = false;  // the sweep this dashboard started has ended
     ProgressHistoryStats stats_;
     int trigger_ = 0;
     ProgressHeroCard* hero_ = nullptr;

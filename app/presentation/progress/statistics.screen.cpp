@@ -74,6 +74,11 @@ void StatisticsScreen::arrange() {
     QBoxLayout* layout = side ? static_cast<QBoxLayout*>(new QHBoxLayout(block_)) : new QVBoxLayout(block_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
+    // Side by side the two halves stay halves, a numbers card without groups leaving its half
+    // empty; stacked, such a card takes no room.
+    QSizePolicy policy = numbers_->sizePolicy();
+    policy.setRetainSizeWhenHidden(side);
+    numbers_->setSizePolicy(policy);
     if (side) {
         layout->addWidget(donut_, 1, Qt::AlignTop);
         layout->addWidget(numbers_, 1, Qt::AlignTop);

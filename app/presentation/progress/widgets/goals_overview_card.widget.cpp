@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/progress/progress_links.h"
@@ -43,6 +44,8 @@ constexpr int kEmptyIconGap = 8;
 constexpr int kEmptyTextGap = 8;
 constexpr int kEmptyButtonGap = 14;
 constexpr int kEmptyIconSize = 20;
+constexpr int kButtonIcon = 18;
+constexpr int kButtonIconGap = 6;
 
 const QString kLrm = QStringLiteral("\u200E");
 
@@ -112,13 +115,13 @@ protected:
         // "رحلتك في التعلّم" and the link "كل المراحل" with a forward chevron.
         p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
         p.setPen(theme.colorScheme.onSurface);
-        p.drawText(QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | start, QStringLiteral("رحلتك في التعلّم"));
+        drawCardText(p, QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | start, QStringLiteral("رحلتك في التعلّم"), layoutDirection());
         p.setFont(theme.textTheme.labelSmall.withWeight(700).font());
         const QString link = QStringLiteral("كل المراحل");
         const double linkW = QFontMetricsF(p.font()).horizontalAdvance(link);
         const double chevron = 12;
         p.setPen(kLink);
-        p.drawText(QRectF(rtl ? chevron + 2 : w - chevron - 2 - linkW, 0, linkW, kHeaderHeight), Qt::AlignCenter, link);
+        drawCardText(p, QRectF(rtl ? chevron + 2 : w - chevron - 2 - linkW, 0, linkW, kHeaderHeight), Qt::AlignCenter, link, layoutDirection());
         platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), kLink,
                                  QRectF(rtl ? 0 : w - chevron, (kHeaderHeight - chevron) / 2.0, chevron, chevron));
         // The stage row.
@@ -131,18 +134,18 @@ protected:
         p.drawRoundedRect(chip, 0.3 * kChipSize, 0.3 * kChipSize);
         p.setPen(Qt::white);
         p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
-        p.drawText(chip, Qt::AlignCenter, QString::number(card_->stage()->position));
+        drawCardText(p, chip, Qt::AlignCenter, QString::number(card_->stage()->position), layoutDirection());
         const QRectF bar = barRect();
         p.setFont(theme.textTheme.labelMedium.withWeight(700).font());
         p.setPen(theme.colorScheme.onSurface);
-        p.drawText(QRectF(bar.left(), top, bar.width(), kTitleHeight), Qt::AlignVCenter | start,
-                   p.fontMetrics().elidedText(card_->stage()->title, Qt::ElideRight, int(bar.width())));
+        drawCardText(p, QRectF(bar.left(), top, bar.width(), kTitleHeight), Qt::AlignVCenter | start,
+                   p.fontMetrics().elidedText(card_->stage()->title, Qt::ElideRight, int(bar.width())), layoutDirection());
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(primary, kTrackOpacity));
         p.drawRoundedRect(bar, kBarRadius, kBarRadius);
         p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
         p.setPen(primary);
-        p.drawText(QRectF(0, top, w, kChipSize), Qt::AlignVCenter | end, card_->countText());
+        drawCardText(p, QRectF(0, top, w, kChipSize), Qt::AlignVCenter | end, card_->countText(), layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
@@ -203,10 +206,31 @@ GoalsOverviewCard::GoalsOverviewCard(QWidget* parent) : JewelCard(Jewel::blue(),
     }
     if (learning) platform::ever(learning->progress, this, [this] { recompute(); });
     recompute();
-    onThemeChanged(this, [this] {
-        button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
-    });
-    button_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, {18, 18}));
+    onThemeChanged(this, [this] { applyButtonIcon(); });
+    applyButtonIcon();
+}
+
+void GoalsOverviewCard::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) applyButtonIcon();  // the gap faces the label
+}
+
+void GoalsOverviewCard::applyButtonIcon() {
+    // The button's style draws its icon flush against the label: the picture carries the gap
+    // on the side that faces the label.
+    const QSize icon(kButtonIcon, kButtonIcon);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap spaced(QSize(kButtonIcon + kButtonIconGap, kButtonIcon) * dpr);
+    spaced.setDevicePixelRatio(dpr);
+    spaced.fill(Qt::transparent);
+    {
+        QPainter p(&spaced);
+        const QIcon route = platform::SvgIcon::icon(appIconPath(QStringLiteral("route")), AppTheme::of(this).colorScheme.onPrimary, icon);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        p.drawPixmap(QPoint(rtl ? kButtonIconGap : 0, 0), route.pixmap(icon, dpr));
+    }
+    button_->setIconSize(QSize(kButtonIcon + kButtonIconGap, kButtonIcon));
+    button_->setIcon(QIcon(spaced));
 }
 
 QSet<QString> GoalsOverviewCard::learnedRoots() const {

@@ -41,9 +41,11 @@ public:
 
 protected:
     void showEvent(QShowEvent*) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void recompute();
+    void applyButtonIcon();
     QCoro::Task<> warmUp();
     QSet<QString> learnedRoots() const;
 

@@ -60,6 +60,12 @@ QLinearGradient Jewel::barGradient(const QRectF& r) const {
 Jewel Jewel::blue() { return {QColor::fromRgba(0xFF4363D8), QColor::fromRgba(0xFF2C43A8)}; }
 Jewel Jewel::cyan() { return {QColor::fromRgba(0xFF00A8D8), QColor::fromRgba(0xFF076A88)}; }
 
+void drawCardText(QPainter& p, const QRectF& box, int flags, const QString& text, Qt::LayoutDirection direction) {
+    flags |= Qt::AlignAbsolute | Qt::TextDontClip;
+    flags |= direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    p.drawText(box, flags, text);
+}
+
 void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
     // Stacked rounded rectangles whose alphas sum to the colour's: a cheap blur.
     const int steps = std::max(3, int(blur / 2));

@@ -30,6 +30,11 @@ struct Jewel {
 
 // Soft shadows and small shared drawing steps of the progress cards.
 void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur);
+// One piece of card text in the card's own direction, never clipped to its box. A painter guesses
+// the direction from the text (a leading U+200E reads as left to right, which puts "400" after
+// "يومًا"), and a clipped box cuts the dots under a final "ي", which reach below the font's descent.
+// The alignment is taken as absolute: callers already place start and end by the direction.
+void drawCardText(QPainter& p, const QRectF& box, int flags, const QString& text, Qt::LayoutDirection direction);
 
 class JewelCard : public QWidget {
     Q_OBJECT

@@ -253,7 +253,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
         p.setPen(s.selected ? theme.colorScheme.onPrimary
                  : s.outside ? withAlpha(theme.appColors.textMuted, kOutsideText)
                              : theme.colorScheme.onSurface);
-        p.drawText(cell, Qt::AlignCenter, QString::number(day.day()));
+        drawCardText(p, cell, Qt::AlignCenter, QString::number(day.day()), layoutDirection());
     });
     connect(calendar_, &platform::MonthCalendarView::daySelected, this, [this](QDate selected, QDate focused) {
         selectedDay_ = selected;

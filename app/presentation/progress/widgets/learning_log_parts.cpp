@@ -108,8 +108,8 @@ void LogStreakPill::paintEvent(QPaintEvent*) {
                              QRectF(rtl ? r.right() - 9 - kPillIcon : 9, (r.height() - kPillIcon) / 2, kPillIcon, kPillIcon));
     p.setPen(kOrange);
     p.setFont(AppTheme::of(this).textTheme.labelMedium.withWeight(800).font());
-    p.drawText(r.adjusted(rtl ? 9 : 13 + kPillIcon, 0, rtl ? -(13 + kPillIcon) : -9, 0), Qt::AlignVCenter | Qt::AlignHCenter,
-               QString::number(days_) + QStringLiteral(" يوماً"));
+    drawCardText(p, r.adjusted(rtl ? 9 : 13 + kPillIcon, 0, rtl ? -(13 + kPillIcon) : -9, 0), Qt::AlignVCenter | Qt::AlignHCenter,
+               QString::number(days_) + QStringLiteral(" يوماً"), layoutDirection());
 }
 
 LogFormatButton::LogFormatButton(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
@@ -166,8 +166,8 @@ void LogFormatButton::paintEvent(QPaintEvent*) {
     p.restore();
     p.setPen(primary);
     p.setFont(theme.textTheme.labelLarge.withWeight(700).font());
-    p.drawText(QRectF(rtl ? 6 : 14 + kFormatIcon, 0, width() - 20 - kFormatIcon, height()),
-               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    drawCardText(p, QRectF(rtl ? 6 : 14 + kFormatIcon, 0, width() - 20 - kFormatIcon, height()),
+               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text(), layoutDirection());
 }
 
 void LogFormatButton::mouseReleaseEvent(QMouseEvent* e) {
@@ -284,7 +284,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p.setPen(ink);
         p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kChipSpacing));
-        p.drawText(r, Qt::AlignCenter, root_);
+        drawCardText(p, r, Qt::AlignCenter, root_, layoutDirection());
         return;
     }
     const auto levelChipAt = [&](QPointF topStart) {
@@ -296,7 +296,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(color, kLevelChipTint));
         p.drawRoundedRect(chip, kLevelChipRadius, kLevelChipRadius);
         p.setPen(ink);
-        p.drawText(chip, Qt::AlignCenter, name);
+        drawCardText(p, chip, Qt::AlignCenter, name, layoutDirection());
         return chip;
     };
     if (kind_ == Kind::row) {
@@ -320,7 +320,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
         p.setPen(theme.colorScheme.onSurface);
         p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kRowSpacing));
         const double textW = QFontMetricsF(p.font()).horizontalAdvance(root_) + 4;
-        p.drawText(QRectF(rtl ? x - textW : x, 0, textW, r.height()), Qt::AlignVCenter | start, root_);
+        drawCardText(p, QRectF(rtl ? x - textW : x, 0, textW, r.height()), Qt::AlignVCenter | start, root_, layoutDirection());
         // The end side: the level chip, 8, a small chevron.
         const double chevron = 14;
         platform::SvgIcon::paint(p, chevronIcon, theme.appColors.textMuted,
@@ -344,7 +344,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
     if (natural > kBadge - 12) f.setPixelSize(std::max(9, int(f.pixelSize() * (kBadge - 12) / natural)));
     p.setFont(f);
     p.setPen(ink);
-    p.drawText(badge, Qt::AlignCenter, root_);
+    drawCardText(p, badge, Qt::AlignCenter, root_, layoutDirection());
     const double colStart = rtl ? badge.left() - kTileGap : badge.right() + kTileGap;
     const QRectF chip = levelChipAt(QPointF(colStart, badge.top() + 8));
     const double barsW = 3 * 26 + 2 * kTileBarGap;
@@ -389,7 +389,7 @@ void LogLevelChip::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), kLevelChipRadius, kLevelChipRadius);
     p.setPen(masteryInk(color, color_ ? false : theme.isDark()));
     p.setFont(theme.textTheme.labelSmall.withWeight(800).font());
-    p.drawText(rect(), Qt::AlignCenter, masteryName(level_));
+    drawCardText(p, rect(), Qt::AlignCenter, masteryName(level_), layoutDirection());
 }
 
 LogEmptyDay::LogEmptyDay(QWidget* parent) : QWidget(parent) {
@@ -407,8 +407,8 @@ void LogEmptyDay::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, icon("leaf"), theme.appColors.textMuted, QRectF((width() - s) / 2, 24, s, s));
     p.setPen(theme.appColors.textMuted);
     p.setFont(theme.textTheme.bodyMedium.font());
-    p.drawText(QRectF(12, 24 + s + 10, width() - 24, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("يوم هادئ — استمر لتملأ سجلك بالإنجازات"));
+    drawCardText(p, QRectF(12, 24 + s + 10, width() - 24, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               QStringLiteral("يوم هادئ — استمر لتملأ سجلك بالإنجازات"), layoutDirection());
 }
 
 LogSkeleton::LogSkeleton(QWidget* parent) : QWidget(parent) {}

@@ -141,10 +141,10 @@ protected:
             p.setOpacity(opacity);
             p.setPen(color);
             p.setFont(theme.textTheme.headlineSmall.withWeight(800).font());
-            p.drawText(QRectF(0, s / 2 - 24, s, 30), Qt::AlignCenter, number);
+            drawCardText(p, QRectF(0, s / 2 - 24, s, 30), Qt::AlignCenter, number, layoutDirection());
             p.setPen(withAlpha(Qt::white, 0.7));
             p.setFont(theme.textTheme.labelSmall.withWeight(600).font());
-            p.drawText(QRectF(0, s / 2 + 6, s, 18), Qt::AlignCenter, caption);
+            drawCardText(p, QRectF(0, s / 2 + 6, s, 18), Qt::AlignCenter, caption, layoutDirection());
         };
         const QColor color = card_->selected_ ? card_->stages_[*card_->selected_].color : QColor(Qt::white);
         drawCentre(card_->centreNumber(), card_->centreCaption(), color, card_->fade_);
@@ -209,10 +209,10 @@ protected:
         p.setFont(theme.textTheme.labelMedium.withWeight(700).font());
         p.setPen(withAlpha(Qt::white, 0.9));
         const QRectF text = r.adjusted(rtl ? 12 : 28, 0, rtl ? -28 : -12, 0);
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), stage_.label);
+        drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), stage_.label, layoutDirection());
         p.setPen(mix(stage_.color, Qt::white, t_));
         p.setFont(theme.textTheme.labelMedium.withWeight(800).font());
-        p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), QString::number(stage_.count));
+        drawCardText(p, text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), QString::number(stage_.count), layoutDirection());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();

@@ -189,8 +189,8 @@ void NumbersCard::paintEvent(QPaintEvent*) {
     const QColor text = theme.appColors.textStrong.isValid() ? theme.appColors.textStrong : theme.colorScheme.onSurface;
     p.setPen(theme.colorScheme.onSurface);
     p.setFont(theme.textTheme.titleMedium.withWeight(800).font());
-    p.drawText(QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight),
-               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QStringLiteral("أرقامك"));
+    drawCardText(p, QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight),
+               Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QStringLiteral("أرقامك"), layoutDirection());
 
     const int n = columns();
     const int rows = int((shown_.size() + n - 1) / n);
@@ -219,8 +219,8 @@ void NumbersCard::paintEvent(QPaintEvent*) {
         double y = cell.top();
         p.setFont(nameFont);
         p.setPen(text);
-        p.drawText(QRectF(textX, y, textW, kNameHeight), align,
-                   p.fontMetrics().elidedText(g.name.value_or(QString()), Qt::ElideRight, int(textW)));
+        drawCardText(p, QRectF(textX, y, textW, kNameHeight), align,
+                   p.fontMetrics().elidedText(g.name.value_or(QString()), Qt::ElideRight, int(textW)), layoutDirection());
         y += kNameHeight + kCountGap;
         // The learned count in bold, then " / " and the total in small secondary text.
         const QString learned = QString::number(g.userProgressCount.value_or(0));
@@ -229,10 +229,10 @@ void NumbersCard::paintEvent(QPaintEvent*) {
         const double learnedW = p.fontMetrics().horizontalAdvance(learned);
         p.setPen(dark ? light : deep);
         const QRectF learnedRect(rtl ? textX + textW - learnedW : textX, y, learnedW, kCountHeight);
-        p.drawText(learnedRect, Qt::AlignVCenter | Qt::AlignHCenter, learned);
+        drawCardText(p, learnedRect, Qt::AlignVCenter | Qt::AlignHCenter, learned, layoutDirection());
         p.setFont(totalFont);
         p.setPen(theme.appColors.textMuted);
-        p.drawText(QRectF(rtl ? textX : textX + learnedW, y, textW - learnedW, kCountHeight), align, QStringLiteral("\u200E") + total);
+        drawCardText(p, QRectF(rtl ? textX : textX + learnedW, y, textW - learnedW, kCountHeight), align, total, layoutDirection());
         y += kCountHeight + kBarGap;
         const QRectF bar(textX, y, textW, kBarHeight);
         p.setPen(Qt::NoPen);

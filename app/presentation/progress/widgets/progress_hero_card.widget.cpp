@@ -233,7 +233,7 @@ void ProgressHeroCard::paintPill(QPainter& p, const QRectF& at, const QString& i
     p.setPen(Qt::white);
     const QRectF textRect = rtl ? QRectF(at.left() + 10, at.top(), at.width() - 24 - kPillIcon, at.height())
                                 : QRectF(at.left() + 16 + kPillIcon, at.top(), at.width() - 24 - kPillIcon, at.height());
-    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+    drawCardText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text, layoutDirection());
     p.restore();
 }
 
@@ -243,7 +243,7 @@ void ProgressHeroCard::paintSparkline(QPainter& p, const QRectF& area) const {
     if (!showsChart()) {
         p.setPen(white(0.78));
         p.setFont(fontOf(theme, 12.5, 500));
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("كل أسبوع تتعلّم فيه يرتفع خطّك هنا"));
+        drawCardText(p, area, Qt::AlignCenter, QStringLiteral("كل أسبوع تتعلّم فيه يرتفع خطّك هنا"), layoutDirection());
         return;
     }
     const QList<int>& totals = stats_.weeklyTotals;
@@ -327,12 +327,12 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(fontOf(theme, 16, 800));
-    p.drawText(levelText.adjusted(0, 0, 0, -kLevelRowHeight / 2), Qt::AlignBottom | startAligned,
-               p.fontMetrics().elidedText(levelTitle(), Qt::ElideRight, int(levelText.width())));
+    drawCardText(p, levelText.adjusted(0, 0, 0, -kLevelRowHeight / 2), Qt::AlignBottom | startAligned,
+               p.fontMetrics().elidedText(levelTitle(), Qt::ElideRight, int(levelText.width())), layoutDirection());
     p.setPen(white(0.8));
     p.setFont(fontOf(theme, 12, 500));
-    p.drawText(levelText.adjusted(0, kLevelRowHeight / 2 + 2, 0, 0), Qt::AlignTop | startAligned,
-               p.fontMetrics().elidedText(remainingText(), Qt::ElideRight, int(levelText.width())));
+    drawCardText(p, levelText.adjusted(0, kLevelRowHeight / 2 + 2, 0, 0), Qt::AlignTop | startAligned,
+               p.fontMetrics().elidedText(remainingText(), Qt::ElideRight, int(levelText.width())), layoutDirection());
     y += kLevelRowHeight + kRowGap;
 
     // The count row, aligned at the bottom.
@@ -342,13 +342,13 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     const QString number = QString::number(count_);
     const double numberW = p.fontMetrics().horizontalAdvance(number);
     const QRectF numberRect(rtl ? countRow.right() - numberW : countRow.left(), countRow.top(), numberW, countRow.height());
-    p.drawText(numberRect, Qt::AlignBottom | Qt::AlignHCenter, number);
+    drawCardText(p, numberRect, Qt::AlignBottom | Qt::AlignHCenter, number, layoutDirection());
     p.setPen(white(0.86));
     p.setFont(fontOf(theme, 14, 600));
     const QRectF caption = rtl ? QRectF(countRow.left(), countRow.top(), countRow.width() - numberW - 8, countRow.height() - 6)
                                : QRectF(countRow.left() + numberW + 8, countRow.top(), countRow.width() - numberW - 8,
                                         countRow.height() - 6);
-    p.drawText(caption, Qt::AlignBottom | startAligned, QStringLiteral("كلمة تعلّمتها"));
+    drawCardText(p, caption, Qt::AlignBottom | startAligned, QStringLiteral("كلمة تعلّمتها"), layoutDirection());
     const QString week = weekPillText();
     if (!week.isEmpty()) {
         p.setFont(fontOf(theme, 12, 700));
@@ -379,10 +379,10 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     const QRectF footer(inner.left(), y, inner.width(), kFooterHeight);
     p.setPen(white(0.82));
     p.setFont(fontOf(theme, 12, 600));
-    p.drawText(footer, Qt::AlignVCenter | startAligned, footerStartText());
+    drawCardText(p, footer, Qt::AlignVCenter | startAligned, footerStartText(), layoutDirection());
     p.setFont(fontOf(theme, 12, 800));
     p.setPen(Qt::white);
-    p.drawText(footer, Qt::AlignVCenter | endAligned, footerEndText());
+    drawCardText(p, footer, Qt::AlignVCenter | endAligned, footerEndText(), layoutDirection());
 
     if (hasFocus()) {
         p.setPen(QPen(white(0.7), 2));

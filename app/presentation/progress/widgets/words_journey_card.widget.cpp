@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -171,13 +172,13 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     const double textW = w - kChipSize - kChipGap - percentW - 8;
     const QRectF text(rtl ? percentW + 8 : kChipSize + kChipGap, 0, textW, kHeaderHeight);
     p.setPen(theme.colorScheme.onSurface);
-    p.drawText(QRectF(text.left(), 0, text.width(), kTitleLine), Qt::AlignVCenter | start,
-               p.fontMetrics().elidedText(QStringLiteral("رحلتك في كلمات القرآن"), Qt::ElideRight, int(textW)));
+    drawCardText(p, QRectF(text.left(), 0, text.width(), kTitleLine), Qt::AlignVCenter | start,
+               p.fontMetrics().elidedText(QStringLiteral("رحلتك في كلمات القرآن"), Qt::ElideRight, int(textW)), layoutDirection());
     p.setFont(theme.textTheme.labelSmall.font());
     p.setPen(theme.appColors.textMuted);
-    p.drawText(QRectF(text.left(), kTitleLine, text.width(), kHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
+    drawCardText(p, QRectF(text.left(), kTitleLine, text.width(), kHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
                p.fontMetrics().elidedText(QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن"), Qt::ElideRight,
-                                          int(textW)));
+                                          int(textW)), layoutDirection());
     const QColor placeholder = theme.isDark() ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x2E53564B);
     if (card_->loading_) {
         const QRectF pill(rtl ? 0 : w - kPlaceholderW, (kHeaderHeight - kPlaceholderH) / 2, kPlaceholderW, kPlaceholderH);
@@ -187,14 +188,14 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     } else {
         p.setFont(theme.textTheme.titleSmall.withWeight(800).font());
         p.setPen(accent);
-        p.drawText(QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | end, percent);
+        drawCardText(p, QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | end, percent, layoutDirection());
     }
     double y = kHeaderHeight + kBarGap;
 
     if (card_->needsRetry()) {
         p.setFont(theme.textTheme.bodySmall.font());
         p.setPen(theme.appColors.textMuted);
-        p.drawText(QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, QStringLiteral("تعذّر تحميل الجذور"));
+        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, QStringLiteral("تعذّر تحميل الجذور"), layoutDirection());
         y += kRetryHeight;
     } else {
         // The bar: one segment per group, its share of the width by the group's total.
@@ -244,8 +245,8 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
                     p.setBrush(WordsGroup::all()[i].jewel.base);
                     p.drawRoundedRect(square, 1.5, 1.5);
                     p.setPen(theme.appColors.textMuted);
-                    p.drawText(QRectF(rtl ? left : left + kLegendSquare + 5, y, entryW - kLegendSquare - 5, kLegendLineHeight),
-                               Qt::AlignVCenter | start, label);
+                    drawCardText(p, QRectF(rtl ? left : left + kLegendSquare + 5, y, entryW - kLegendSquare - 5, kLegendLineHeight),
+                               Qt::AlignVCenter | start, label, layoutDirection());
                     x += entryW + kLegendEntryGap;
                 }
                 y += kLegendLineHeight + kLegendLineGap;
@@ -261,7 +262,7 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     const double chevron = 14;
     const QRectF linkRect(rtl ? chevron + 2 : w - chevron - 2 - linkW, y, linkW, kLinkHeight);
     p.setPen(accent);
-    p.drawText(linkRect, Qt::AlignVCenter | Qt::AlignHCenter, link);
+    drawCardText(p, linkRect, Qt::AlignVCenter | Qt::AlignHCenter, link, layoutDirection());
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")), accent,
                              QRectF(rtl ? 0 : w - chevron, y + (kLinkHeight - chevron) / 2, chevron, chevron));
 }

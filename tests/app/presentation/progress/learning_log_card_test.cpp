@@ -179,7 +179,7 @@ TEST_F(LearningLogCardTest, DayRootsInEachViewAndTheSplitLayout) {
 
 TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRoot) {
     int asked = 0;
-    service.on("GET", "/v2/root/definitions", [&](const FakeRequest&) {
+    service.on("GET", "/v3/root/search", [&](const FakeRequest&) {
         ++asked;
         return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
     });
@@ -189,6 +189,7 @@ TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRoot) {
     EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
     EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
     EXPECT_EQ(c->definitionLookups(), 1);
+    EXPECT_EQ(asked, 1);
 
     // The flip card grows out of the tapped chip.
     ASSERT_FALSE(c->rootItems().isEmpty());
@@ -198,6 +199,7 @@ TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRoot) {
     for (int t = 0; t < 2000; t += 16) clock->advance(16);
     settle();
     EXPECT_EQ(c->definitionLookups(), 1);
+    EXPECT_EQ(asked, 1);
     overlay->dismiss();
     for (int t = 0; t < 1000; t += 16) clock->advance(16);
     settle();

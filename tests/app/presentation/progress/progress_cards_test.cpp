@@ -247,4 +247,16 @@ TEST_F(StatisticsScreenTest, SideBySideFrom900) {
     }
 }
 
+TEST_F(StatisticsScreenTest, WithoutSystemGroupsTheDonutKeepsItsHalf) {
+    auto* screen = new StatisticsScreen(root.get());
+    screen->setLayoutDirection(Qt::RightToLeft);
+    screen->resize(1000, 800);
+    screen->show();
+    settle();
+    ASSERT_TRUE(screen->isSideBySide());
+    EXPECT_FALSE(screen->numbers()->isVisible());
+    EXPECT_NEAR(screen->donut()->width(), (1000 - 32 - 14) / 2, 1);
+    delete screen;
+}
+
 }  // namespace progress_testing

@@ -168,6 +168,19 @@ protected:
         }
         learning->progress = list;
     }
+    // Signing out makes the root index load its indexes again; that load ends (on the database
+    // workers too) before the test goes on, so that it never resumes into the next test.
+    void signOut() {
+        const int before = service.count("GET", "/v2/topic-index");
+        auth->signOut();
+        FakeService::waitUntil([&] { return service.count("GET", "/v2/topic-index") > before; }, 5000);
+        RootIndexController* c = index.get();
+        FakeService::waitUntil([c] { return c->topicIndexesLoaded.peek() && !c->topicIndexDataLoading.peek(); }, 5000);
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(20);
+            settle();
+        }
+    }
     QStringList routeNames() const {
         QStringList names;
         for (const auto& r : root->nav().stack()) names << r.name;

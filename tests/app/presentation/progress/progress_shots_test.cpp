@@ -8,108 +8,29 @@
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/time/clock.h"
-#include "tests/app/presentation/progress/progress_fixture.h"
-#include "tests/support/shots.h"
+#include "tests/app/presentation/progress/progress_learner_fixture.h"
 
-#include <QRandomGenerator>
-#include <QUrlQuery>
 #include <QScrollArea>
 
 namespace progress_testing {
 
-class ProgressShotsTest : public ProgressTest {
+class ProgressShotsTest : public ProgressLearnerTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("TAVREL_SHOT_DIR")) GTEST_SKIP() << "no TAVREL_SHOT_DIR";
-        ProgressTest::SetUp();
+        ProgressLearnerTest::SetUp();
         AppTheme::instance().reduceMotion = true;
-    }
-    // 20,000 history items over the last 400 days, 900 roots with levels, seven system groups.
-    void experienced() {
-        auth->signIn();
-        QRandomGenerator random(7);
-        const QList<RootModel> all = [&] {
-            runTaskIndex();
-            return index->allRoots;
-        }();
-        QList<ProgressHistoryItem> history;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 0; i < 20000; ++i) {
-            ProgressHistoryItem item;
-            item.root = all[random.bounded(int(all.size()))].root;
-            item.level = QList<double>{0, 1, 2, 3, 4, 0.5}[random.bounded(6)];
-            const int daysAgo = i < 60 ? i % 5 : int(random.bounded(400));
-            item.learnedAt = now.addDays(-daysAgo).addSecs(-random.bounded(30000));
-            history.append(item);
-        }
-        QJsonArray rows;
-        for (int i = 0; i < history.size(); ++i)
-            rows << historyRow(i + 1, *history[i].root, *history[i].level, *history[i].learnedAt);
-        historyRows = rows;
-        service.on("GET", "/v2/progress/history", [this](const FakeRequest& req) {
-            const QUrlQuery q(QString::fromLatin1(req.rawQuery));
-            const int page = q.queryItemValue("page").toInt(), limit = q.queryItemValue("limit").toInt();
-            QJsonArray slice;
-            for (int i = (page - 1) * limit; i < std::min<int>(page * limit, historyRows.size()); ++i) slice << historyRows[i];
-            return FakeResponse::json(QJsonObject{{"data", slice}, {"meta", QJsonObject{{"total", historyRows.size()}}}});
-        });
-        QList<std::pair<QString, double>> levels;
-        for (int i = 0; i < 900; ++i) levels.append({*all[i * 3 % all.size()].root, QList<double>{1, 2, 3, 4, 0.5}[i % 5]});
-        for (const auto& [r, l] : levels) progressRows << testing_support::progressRow(r, l);
-        setProgress(levels);
-        testing_support::runTask(learning->fetchProgressHistory());
-        QList<GroupModel> groups;
-        const char* names[] = {"مجموع الكلمات", "أسماء الله الحسنى", "الأنبياء", "العبادات", "الأخلاق", "الجنة والنار", "الطبيعة"};
-        for (int i = 0; i < 7; ++i)
-            groups << GroupModel::fromJson(groupJson(QString::fromUtf8(names[i]), true, 40 + i * 13, 5 + i * 9, QStringLiteral("mosque")));
-        tools->groups.assignAll(groups);
-        LearningPathState& learn = paths->state(LearningPathPurpose::learn);
-        LearningPlan plan;
-        plan.id = 1;
-        learn.activePlan = plan;
-        PlanResolvedStructure structure;
-        PlanBlock block;
-        block.id = 5;
-        block.title = QStringLiteral("جذور الصلاة والزكاة");
-        block.position = 2;
-        block.effectiveRootsCount = 24;
-        structure.blocks = {block};
-        learn.activeStructure = structure;
-        QStringList stageRoots;
-        for (int i = 0; i < 24; ++i) stageRoots << levels[i].first;
-        learn.blockRoots.insert(5, stageRoots);
-    }
-    void runTaskIndex() {
-        testing_support::runTask(index->loadRoots());
-    }
-    QString mode() const { return AppTheme::instance().mode.peek() == ThemeMode::dark ? "dark" : "light"; }
-    void shoot(QWidget* w, const QString& name) {
-        settle();
-        QTest::qWait(50);
-        settle();
-        testing_support::saveShot(w->grab(), name + "-" + mode() + ".png");
     }
     QWidget* dashboard(int width) {
         auto* area = static_cast<QScrollArea*>(progressSectionBody(root.get(), 0));
         area->setLayoutDirection(Qt::RightToLeft);
         area->resize(width, 900);
         area->show();
-        FakeService::waitUntil([&] {
-            auto* j = area->findChild<WordsJourneyCard*>();
-            return j && !j->isLoading();
-        }, 20000);
+        FakeService::waitUntil([&] { return journeyLoaded(area); }, 20000);
         resizeDashboard(area, width);
         return area;
     }
-    // The whole list, not just the first screen.
-    void resizeDashboard(QWidget* d, int width) {
-        auto* area = static_cast<QScrollArea*>(d);
-        area->resize(width, 900);
-        settle();
-        QWidget* content = area->widget();
-        area->resize(width, std::max(900, content->sizeHint().height()));
-        settle();
-    }
+    void resizeDashboard(QWidget* d, int width) { showWhole(static_cast<QScrollArea*>(d), width); }
 };
 
 TEST_F(ProgressShotsTest, Dashboard) {

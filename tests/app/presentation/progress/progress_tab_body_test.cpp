@@ -82,6 +82,21 @@ TEST_F(ProgressTabBodyTest, ResizingKeepsCardsAndTheirState) {
     EXPECT_FALSE(body->donut()->selected());  // made afresh
 }
 
+TEST_F(ProgressTabBodyTest, WithoutSystemGroupsTheDonutKeepsItsHalfOfTheRow) {
+    auto* body = dashboard(1280);
+    ASSERT_EQ(body->tier(), ProgressDashboardTier::rows);
+    ASSERT_NE(body->numbers(), nullptr);
+    EXPECT_FALSE(body->numbers()->isVisible());
+    const int half = (1232 - 2 * 16 - 16) / 2;  // the rows are capped at 1232
+    EXPECT_NEAR(body->spotlight()->width(), half, 1);
+    // Groups arriving fill the other half.
+    tools->groups.assignAll({GroupModel::fromJson(groupJson(QStringLiteral("الأنبياء"), true, 40, 5))});
+    settle();
+    EXPECT_TRUE(body->numbers()->isVisible());
+    EXPECT_NEAR(body->numbers()->width(), half, 1);
+    EXPECT_NEAR(body->spotlight()->width(), half, 1);
+}
+
 TEST_F(ProgressTabBodyTest, ChartHeightInTwoColumns) {
     auto* body = dashboard(887);
     EXPECT_EQ(body->hero()->chartHeight(), 46);
@@ -96,6 +111,20 @@ TEST_F(ProgressTabBodyTest, SweepFailureShowsTheNoDataHint) {
     auto* body = dashboard(600);
     EXPECT_FALSE(body->stats().loaded);
     ASSERT_TRUE(FakeService::waitUntil([&] { return body->stats().loaded; }));
+    EXPECT_TRUE(body->hero()->showsChartHint());
+}
+
+TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {
+    auth->signIn();
+    historyRows = QJsonArray{historyRow(1, QStringLiteral("كتب"), 2, QDateTime::currentDateTime())};
+    auto* body = dashboard(600);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return body->hasSwept(); }));
+    EXPECT_EQ(body->stats().thisWeek, 1);
+    EXPECT_TRUE(body->hero()->showsChart());
+    signOut();
+    EXPECT_FALSE(learning->history.peek().has_value());
+    EXPECT_TRUE(body->stats().loaded);
+    EXPECT_EQ(body->stats().thisWeek, 0);
     EXPECT_TRUE(body->hero()->showsChartHint());
 }
 
