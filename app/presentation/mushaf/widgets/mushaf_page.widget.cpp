@@ -298,7 +298,7 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
     const MushafPageTheme theme = model_ ? model_->theme
                                          : (config_ ? config_->pageTheme()
                                                     : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
-    p.fillRect(rect(), mushafPageDecoration(page_, theme, width()));
+    fillMushafPageDecoration(p, rect(), page_, theme, width());
     lastPaintUsedRaster_ = false;
     // A bound model carries its shaped lines and their font, even while the service reloads it.
     if (!model_) {
@@ -312,7 +312,7 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
 
 void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     const MushafPageTheme theme = model_->theme;
-    if (column_) p.fillRect(column_->rect(), mushafPageDecoration(page_, theme, column_->width()));
+    if (column_) fillMushafPageDecoration(p, column_->rect(), page_, theme, column_->width());
     rebuildGeometry();
     const MushafPageFrameLayout frame = this->frame();
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
