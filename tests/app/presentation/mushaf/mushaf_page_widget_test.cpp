@@ -249,6 +249,37 @@ TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
     }
 }
 
+// A page shown for the first time has its lines' text drawn on threads, each with a font of its own:
+// the same pixels as the UI thread drawing them, at 1x and at 2x (where the glyphs come from masks).
+TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            auto firstPaint = [&](bool threads) {
+                MushafLinePainter::dropTextBitmaps();
+                MushafPageWidget::parallelLineText() = threads;
+                PageView v(page);
+                MushafLinePainter::dropTextBitmaps();
+                v.view->setPage(page == 604 ? 603 : page + 1);
+                m.fonts->loadNow(v.view->page());
+                m.page(v.view->page());
+                v.view->setPage(page);
+                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::black);
+                v.view->render(&image);
+                MushafPageWidget::parallelLineText() = true;
+                return image;
+            };
+            const QImage alone = firstPaint(false);
+            const QImage threaded = firstPaint(true);
+            EXPECT_EQ(threaded, alone);
+            EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0) << "the threads' lines are kept";
+        }
+    }
+}
+
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
