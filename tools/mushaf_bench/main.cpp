@@ -229,8 +229,9 @@ int main(int argc, char** argv) {
             return image;
         };
         std::vector<double> cold, warm, directCold, directWarm;
+        auto pageOfSample = [&](int i) { return 1 + (i * 604 / samples + i * 7) % 604; };
         for (int i = 0; i < samples; ++i) {
-            const int page = 1 + (i * 604 / samples + i * 7) % 604;
+            const int page = pageOfSample(i);
             const app::PageRenderModelPtr model = ready(page);
             app::MushafLayoutCache::instance().layoutsFor(model);
             directCold.push_back(msOf([&] { direct(model); }));
@@ -315,12 +316,17 @@ int main(int argc, char** argv) {
         reportRatio("page paint cold", cold, "direct glyph runs", directCold);
         reportRatio("page paint warm", warm, "direct glyph runs", directWarm);
         // Each page against its own direct drawing: the slowest page is the one that counts.
-        auto perPage = [](const char* name, const std::vector<double>& v, const std::vector<double>& ref) {
+        auto perPage = [&](const char* name, const std::vector<double>& v, const std::vector<double>& ref) {
             std::vector<double> r;
-            for (std::size_t i = 0; i < v.size() && i < ref.size(); ++i) r.push_back(v[i] / std::max(1e-6, ref[i]));
+            QStringList over;
+            for (std::size_t i = 0; i < v.size() && i < ref.size(); ++i) {
+                r.push_back(v[i] / std::max(1e-6, ref[i]));
+                if (r.back() > 1.3) over.append(QStringLiteral("%1 (%2)").arg(pageOfSample(int(i))).arg(r.back(), 0, 'f', 2));
+            }
             if (r.empty()) return;
             const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
-            std::printf("%-22s ratio per page: min %.2f, median %.2f, max %.2f\n", name, *lo, median(r), *hi);
+            std::printf("%-22s ratio per page: min %.2f, median %.2f, max %.2f; above 1.3: %s\n", name, *lo, median(r),
+                        *hi, over.isEmpty() ? "none" : qPrintable(over.join(", ")));
         };
         perPage("page paint cold", cold, directCold);
         perPage("page paint warm", warm, directWarm);
