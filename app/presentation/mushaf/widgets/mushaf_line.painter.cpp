@@ -281,7 +281,9 @@ QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw dr
 }  // namespace
 
 std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
-    if (!cachesText_) return std::nullopt;
+    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
+    // the font's own cache there, faster than a thread's fresh font can draw them.
+    if (!cachesText_ || layout_->drawnOnUiThread()) return std::nullopt;
     painter.save();
     painter.translate(fit_.dx, fit_.dy);
     painter.scale(fit_.scale, fit_.scale);
@@ -342,6 +344,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             }
         }
         if (pl.key != textKey_ || textImage_.isNull()) {
+            layout_->markDrawnOnUiThread();
             textImage_ = drawTextBitmap(pl.size, pl.shift, pl.scale, static_cast<int>(runs.size()), [&](QPainter& ip, int i) {
                 MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
             });
@@ -358,6 +361,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         painter.restore();
         return;
     }
+    layout_->markDrawnOnUiThread();
     for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i]);
 }
 
