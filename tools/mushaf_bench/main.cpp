@@ -1,6 +1,7 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
+//                [--serial-text]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
@@ -9,7 +10,8 @@
 // process of its own, N times each in turns (read_all.cpp). --mode-turns times a turn in the page mode from the turn to the new
 // page painted, with the idle warm-up and without (mode_turns.cpp). The page view's pixel ratio
 // is the screen's (QT_SCALE_FACTOR).
-// --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks.
+// --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks;
+// --serial-text has a page's first paint draw all its lines on the UI thread.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         else if (args[i] == "--dpr" && i + 1 < args.size()) dpr = args[++i].toDouble();
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
         else if (args[i] == "--qt-glyphs") app::MushafGlyphCache::setEnabled(false);
+        else if (args[i] == "--serial-text") app::MushafPageWidget::parallelLineText() = false;
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
         else if (args[i] == "--view-pngs" && i + 1 < args.size()) {
             viewPngDir = args[++i];
@@ -155,7 +158,8 @@ int main(int argc, char** argv) {
 
     if (!viewPngDir.isEmpty()) {
         // Each page as the view paints it first, and again after a turn away and back (from the
-        // kept line bitmaps); the two must be the same picture.
+        // kept line bitmaps); the two must be the same picture. Then each as a turn shows it from
+        // its recorded picture ("-recorded").
         QDir().mkpath(viewPngDir);
         app::MushafPageWidget view(pngPages.value(0, 1), &inputs, {});
         view.resize(viewSize);
@@ -173,6 +177,30 @@ int main(int argc, char** argv) {
             first.save(out);
             if (first != again) ++differ;
             std::printf("%s%s\n", qPrintable(out), first == again ? "" : " (differs after a turn back)");
+        }
+        // Each page as a turn shows it from the page picture recorded in idle time.
+        app::MushafPageRasterCache rasters([&](int page) { return pages.notifier(page).peek(); },
+                                           [&]() -> const QList<app::QuranSurah>* { return &chapters; });
+        app::MushafPageWidget::Options options;
+        options.rasterCache = &rasters;
+        options.idleRasters = true;
+        app::MushafPageWidget recorded(pngPages.value(0, 1) == 604 ? 603 : 604, &inputs, options);
+        recorded.resize(viewSize);
+        for (int page : pngPages) {
+            ready(page);
+            recorded.setPage(page);
+            recorded.grab();
+            QElapsedTimer waited;
+            waited.start();
+            while (!rasters.lookup(page) && waited.elapsed() < 3000) qapp.processEvents(QEventLoop::AllEvents, 20);
+            recorded.setPage(page == 604 ? 603 : page + 1);
+            recorded.setPage(page);
+            const QImage shown = recorded.grab().toImage();
+            const QString out =
+                QDir(viewPngDir).filePath(QStringLiteral("view-%1-recorded.png").arg(page, 3, 10, QChar('0')));
+            shown.save(out);
+            std::printf("%s%s\n", qPrintable(out), recorded.lastPaintUsedRaster() ? "" : " (no page picture was shown)");
+            if (!recorded.lastPaintUsedRaster()) ++differ;
         }
         return differ ? 1 : 0;
     }
@@ -201,14 +229,21 @@ int main(int argc, char** argv) {
             return image;
         };
         std::vector<double> cold, warm, directCold, directWarm;
+        auto pageOfSample = [&](int i) { return 1 + (i * 604 / samples + i * 7) % 604; };
         for (int i = 0; i < samples; ++i) {
-            const int page = 1 + (i * 604 / samples + i * 7) % 604;
+            const int page = pageOfSample(i);
             const app::PageRenderModelPtr model = ready(page);
             app::MushafLayoutCache::instance().layoutsFor(model);
             directCold.push_back(msOf([&] { direct(model); }));
             cold.push_back(msOf([&] { paintPage(model); }));
-            directWarm.push_back(msOf([&] { direct(model); }));
-            warm.push_back(msOf([&] { paintPage(model); }));
+            // Warm: the best of three of each, in turns, so that one page's figure is not a stall.
+            double directBest = 1e9, best = 1e9;
+            for (int k = 0; k < 3; ++k) {
+                directBest = std::min(directBest, msOf([&] { direct(model); }));
+                best = std::min(best, msOf([&] { paintPage(model); }));
+            }
+            directWarm.push_back(directBest);
+            warm.push_back(best);
         }
         // Turns in one view: to a page never shown, back to one shown two turns ago, and to one
         // a neighbour view drew in idle time (as the pager's prefetch does).
@@ -280,6 +315,21 @@ int main(int argc, char** argv) {
                     size.height(), dpr, viewDpr, samples, app::MushafGlyphCache::enabled() ? "on" : "off");
         reportRatio("page paint cold", cold, "direct glyph runs", directCold);
         reportRatio("page paint warm", warm, "direct glyph runs", directWarm);
+        // Each page against its own direct drawing: the slowest page is the one that counts.
+        auto perPage = [&](const char* name, const std::vector<double>& v, const std::vector<double>& ref) {
+            std::vector<double> r;
+            QStringList over;
+            for (std::size_t i = 0; i < v.size() && i < ref.size(); ++i) {
+                r.push_back(v[i] / std::max(1e-6, ref[i]));
+                if (r.back() > 1.3) over.append(QStringLiteral("%1 (%2)").arg(pageOfSample(int(i))).arg(r.back(), 0, 'f', 2));
+            }
+            if (r.empty()) return;
+            const auto [lo, hi] = std::minmax_element(r.begin(), r.end());
+            std::printf("%-22s ratio per page: min %.2f, median %.2f, max %.2f; above 1.3: %s\n", name, *lo, median(r),
+                        *hi, over.isEmpty() ? "none" : qPrintable(over.join(", ")));
+        };
+        perPage("page paint cold", cold, directCold);
+        perPage("page paint warm", warm, directWarm);
         reportRatio("turn to a new page", turnNew, "view repaint", repaint);
         reportRatio("turn to a recent page", turnRecent, "view repaint", repaint);
         reportRatio("turn to a prefetched", turnPrefetched, "view repaint", repaint);

@@ -43,6 +43,7 @@ void MushafFontService::registerBytes(int page, const QByteArray& bytes) {
         return;
     }
     fonts_.insert(family, font);
+    bytes_.insert(family, bytes);
     loaded_.insert(family);
     touch(page);
     readiness(page).set(true);
@@ -66,6 +67,7 @@ void MushafFontService::trim() {
         it = recent_.erase(it);
         const QString family = familyFor(page);
         fonts_.remove(family);
+        bytes_.remove(family);
         loaded_.remove(family);
         readiness(page).set(false);
     }

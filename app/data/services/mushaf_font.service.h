@@ -64,6 +64,9 @@ public:
     // The page font at the reference size; an invalid font when it is not loaded.
     QRawFont rawFont(int page) const;
     QRawFont rawFontOfFamily(const QString& family) const { return fonts_.value(family); }
+    // The file a loaded family was made from (shared with the font, no copy), so that another
+    // thread can make a font of its own from it; empty when the family is not loaded.
+    QByteArray fontBytesOfFamily(const QString& family) const { return bytes_.value(family); }
     // The shared families, loaded from the data folder on first use.
     static QRawFont surahNamesFont();
     static QRawFont quranCommonFont();
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<MushafFontSource> source_;
     QSet<QString> loaded_;
     QHash<QString, QRawFont> fonts_;
+    QHash<QString, QByteArray> bytes_;
     QHash<QString, QFuture<void>> inFlight_;
     std::list<int> recent_;  // loaded pages, least recently used first
     int settled_ = 0;

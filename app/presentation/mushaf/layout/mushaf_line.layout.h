@@ -49,6 +49,9 @@ public:
     std::optional<int> runIndexAt(QPointF point, double slop) const;
     // Glyph indexes that the page font lacks (0), counted while shaping.
     int missingGlyphs() const { return missing_; }
+    // Whether the UI thread has drawn the line's glyphs (its font then holds them rasterised).
+    bool drawnOnUiThread() const { return drawn_; }
+    void markDrawnOnUiThread() const { drawn_ = true; }
 
 private:
     LineRenderModel line_;
@@ -61,6 +64,7 @@ private:
     QList<QColor> groupColors_;
     std::vector<QRectF> boxes_;
     int missing_ = 0;
+    mutable bool drawn_ = false;
 };
 
 using LineLayoutPtr = std::shared_ptr<const LineLayout>;

@@ -47,7 +47,7 @@ void MushafPageSlot::paintEvent(QPaintEvent*) {
     if (pageView_) return;
     QPainter p(this);
     const MushafPageTheme theme = config_ ? config_->pageTheme() : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)};
-    p.fillRect(rect(), mushafPageDecoration(page_, theme, width()));
+    fillMushafPageDecoration(p, rect(), page_, theme, width());
     paintMushafPagePlaceholder(p, QRectF(rect()).marginsRemoved(mushafPageContentMargin(scrollable_, sideInset_)), theme);
 }
 

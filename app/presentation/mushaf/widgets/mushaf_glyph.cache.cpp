@@ -90,16 +90,13 @@ bool MushafGlyphCache::takesRun(const QPainter& painter, const QGlyphRun& run) {
     return font.isValid() && font.pixelSize() * t.m11() >= kQtCachedGlyphLimit;
 }
 
-void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color) {
-    painter.setPen(color);
-    if (!takesRun(painter, run)) {
-        painter.drawGlyphRun(origin, run);
-        return;
-    }
+namespace {
+
+void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color, bool keep) {
     const QRawFont font = run.rawFont();
     const QTransform t = painter.combinedTransform();
     const double scale = t.m11();
-    const QString key = fontKey(font);
+    const QString key = keep ? fontKey(font) : QString();
     const int size = int(std::lround(font.pixelSize() * scale * kSizeSteps));
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
@@ -116,16 +113,21 @@ void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, co
         int fy = int(std::lround((at.y() - wy) * kSubPixelSteps));
         if (fx == kSubPixelSteps) fx = 0, wx += 1;
         if (fy == kSubPixelSteps) fy = 0, wy += 1;
+        const QPointF fraction(double(fx) / kSubPixelSteps, double(fy) / kSubPixelSteps);
+        if (!keep) {
+            const Mask made = rasterise(font, glyphs[i], scale, fraction, color);
+            if (!made.image.isNull()) painter.drawImage(QPointF(wx + made.offset.x(), wy + made.offset.y()), made.image);
+            continue;
+        }
         const MaskKey maskKey{key, glyphs[i], size, fx, fy, color.rgba()};
         const Mask* mask = c.masks.find(maskKey);
         if (mask) {
             c.masks.promote(maskKey);
         } else {
-            Mask made = rasterise(font, glyphs[i], scale, QPointF(double(fx) / kSubPixelSteps, double(fy) / kSubPixelSteps),
-                                  color);
+            Mask made = rasterise(font, glyphs[i], scale, fraction, color);
             c.bytes += made.image.sizeInBytes();
             mask = &c.masks.touch(maskKey, std::move(made));
-            while (c.bytes > kBudget && c.masks.size() > 1) {
+            while (c.bytes > MushafGlyphCache::kBudget && c.masks.size() > 1) {
                 const std::size_t before = c.masks.size();
                 c.masks.trim(before - 1, maskKey, [&](auto& entry) { c.bytes -= entry.second.image.sizeInBytes(); });
                 if (c.masks.size() == before) break;
@@ -134,6 +136,27 @@ void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, co
         if (!mask->image.isNull()) painter.drawImage(QPointF(wx + mask->offset.x(), wy + mask->offset.y()), mask->image);
     }
     painter.restore();
+}
+
+}  // namespace
+
+void MushafGlyphCache::drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color) {
+    painter.setPen(color);
+    if (!takesRun(painter, run)) {
+        painter.drawGlyphRun(origin, run);
+        return;
+    }
+    drawRun(painter, origin, run, color, true);
+}
+
+void MushafGlyphCache::drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run,
+                                          const QColor& color) {
+    painter.setPen(color);
+    if (!takesRun(painter, run)) {
+        painter.drawGlyphRun(origin, run);
+        return;
+    }
+    drawRun(painter, origin, run, color, false);
 }
 
 qint64 MushafGlyphCache::bytes() { return cache().bytes; }

@@ -20,8 +20,10 @@ public:
     // Qt's own limit (QT_MAX_CACHED_GLYPH_SIZE): glyphs below it keep Qt's cache.
     static constexpr double kQtCachedGlyphLimit = 64;
 
-    // As QPainter::drawGlyphRun with a pen of `color`.
+    // As QPainter::drawGlyphRun with a pen of `color`. Unkept: the same pixels from masks made for
+    // this call alone, without the cache, so that any thread may draw (with a font of its own).
     static void drawGlyphRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
+    static void drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
     // Whether a run drawn now would take its glyphs from this cache.
     static bool takesRun(const QPainter& painter, const QGlyphRun& run);
     static qint64 bytes();

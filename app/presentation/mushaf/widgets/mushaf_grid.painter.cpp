@@ -65,7 +65,7 @@ MushafPageFrameLayout mushafPageFrameLayout(QSizeF size, QMarginsF margin) {
 void paintMushafPage(QPainter& painter, QSizeF size, const PageRenderModel& model, const LineLayouts& layouts,
                      const QList<QuranSurah>* chapters, const MushafDigitStyle& digitStyle,
                      const MushafOverlayPalette& palette, const NotedVerses& noted) {
-    painter.fillRect(QRectF(QPointF(0, 0), size), mushafPageDecoration(model.page, model.theme, size.width()));
+    fillMushafPageDecoration(painter, QRectF(QPointF(0, 0), size), model.page, model.theme, size.width());
     const MushafPageFrameLayout l = mushafPageFrameLayout(size);
     const QuranSurah* chapter = mushafChapterFor(chapters, model.surah);
     const QString label = chapter ? QString::fromUtf8("سورة ") + chapter->name : QString();

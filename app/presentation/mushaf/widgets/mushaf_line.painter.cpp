@@ -128,6 +128,11 @@ void keepLineBitmap(const LineBitmapKey& key, const LineLayoutPtr& layout, const
 
 qint64 MushafLinePainter::textBitmapBytes() { return lineBitmaps().bytes; }
 
+void MushafLinePainter::dropTextBitmaps() {
+    lineBitmaps().entries.clear();
+    lineBitmaps().bytes = 0;
+}
+
 const DigitPainterCache::Digits& DigitPainterCache::of(int count, const QColor& color, double size) {
     const int sizeKey = static_cast<int>(std::lround(size * 10));
     const DigitKey key{count, color.rgba(), sizeKey};
@@ -229,49 +234,134 @@ const QList<QRectF>& MushafLinePainter::tintBoxesFor(const QString& wordKey) {
     return tintBoxes_[wordKey] = boxes;
 }
 
+namespace {
+
+bool plainDeviceScale(const QTransform& t) {
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
+}
+
+// Where a line's text bitmap sits for a device transform: its key (scale and sub-pixel offset),
+// the whole device pixel of the line's origin and the bitmap's size.
+struct TextPlacement {
+    std::tuple<int, int, int> key;
+    double scale = 1;
+    double ix = 0, iy = 0;
+    QPointF shift;  // the line's origin inside the bitmap
+    QSize size;
+};
+
+TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
+    TextPlacement pl;
+    pl.scale = t.m11();
+    const QPointF origin = t.map(QPointF(0, 0));
+    pl.ix = std::floor(origin.x());
+    pl.iy = std::floor(origin.y());
+    pl.key = {static_cast<int>(std::lround(pl.scale * 4096)), static_cast<int>(std::lround((origin.x() - pl.ix) * 8)),
+              static_cast<int>(std::lround((origin.y() - pl.iy) * 8))};
+    pl.shift = QPointF(origin.x() - pl.ix + 2, origin.y() - pl.iy + 2);
+    pl.size = QSize(static_cast<int>(std::ceil(layout.width() * pl.scale)) + 4,
+                    static_cast<int>(std::ceil(layout.intrinsicHeight() * pl.scale)) + 4);
+    return pl;
+}
+
+// The line's glyphs into a fresh bitmap; `draw` draws one coloured glyph run.
+template <typename Draw>
+QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.translate(shift);
+    ip.scale(scale, scale);
+    for (int i = 0; i < runs; ++i) draw(ip, i);
+    ip.end();
+    return image;
+}
+
+}  // namespace
+
+std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
+    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
+    // the font's own cache there, faster than a thread's fresh font can draw them.
+    if (!cachesText_ || layout_->drawnOnUiThread()) return std::nullopt;
+    painter.save();
+    painter.translate(fit_.dx, fit_.dy);
+    painter.scale(fit_.scale, fit_.scale);
+    const QTransform t = painter.deviceTransform();
+    painter.restore();
+    if (!plainDeviceScale(t)) return std::nullopt;
+    const TextPlacement pl = placementFor(t, *layout_);
+    if (pl.key == textKey_ && !textImage_.isNull()) return std::nullopt;
+    const LineBitmapKey shared{layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)};
+    if (std::optional<QImage> kept = findLineBitmap(shared, layout_)) {
+        textImage_ = *kept;
+        textKey_ = pl.key;
+        return std::nullopt;
+    }
+    LineTextJob job;
+    job.key = pl.key;
+    job.scale = pl.scale;
+    job.shift = pl.shift;
+    job.size = pl.size;
+    for (const QGlyphRun& run : layout_->glyphRuns()) {
+        job.glyphs.append(run.glyphIndexes());
+        job.positions.append(run.positions());
+    }
+    job.colors = layout_->groupColors();
+    return job;
+}
+
+QImage MushafLinePainter::drawTextJob(const LineTextJob& job, const QRawFont& font) {
+    return drawTextBitmap(job.size, job.shift, job.scale, static_cast<int>(job.glyphs.size()), [&](QPainter& ip, int i) {
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(job.glyphs[i]);
+        run.setPositions(job.positions[i]);
+        MushafGlyphCache::drawGlyphRunUnkept(ip, QPointF(0, 0), run, job.colors.value(i));
+    });
+}
+
+void MushafLinePainter::adoptText(const LineTextJob& job, const QImage& image) {
+    if (image.isNull() || image.size() != job.size) return;
+    textImage_ = image;
+    textKey_ = job.key;
+    keepLineBitmap({layout_.get(), std::get<0>(job.key), std::get<1>(job.key), std::get<2>(job.key)}, layout_, image);
+}
+
 void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
     const auto& runs = layout_->glyphRuns();
     const auto& colors = layout_->groupColors();
     const QTransform t = painter.deviceTransform();
-    if (useCache && cachesText_ && t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9) {
+    if (useCache && cachesText_ && plainDeviceScale(t)) {
         // Large word glyphs are filled from their outlines on every paint; a bitmap of the
         // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
-        const double scale = t.m11();
-        const QPointF origin = t.map(QPointF(0, 0));
-        const double ix = std::floor(origin.x()), iy = std::floor(origin.y());
-        const std::tuple<int, int, int> key{static_cast<int>(std::lround(scale * 4096)),
-                                            static_cast<int>(std::lround((origin.x() - ix) * 8)),
-                                            static_cast<int>(std::lround((origin.y() - iy) * 8))};
-        if (key != textKey_ || textImage_.isNull()) {
-            const LineBitmapKey shared{layout_.get(), std::get<0>(key), std::get<1>(key), std::get<2>(key)};
+        const TextPlacement pl = placementFor(t, *layout_);
+        if (pl.key != textKey_ || textImage_.isNull()) {
+            const LineBitmapKey shared{layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)};
             if (std::optional<QImage> kept = findLineBitmap(shared, layout_)) {
                 textImage_ = *kept;
-                textKey_ = key;
+                textKey_ = pl.key;
             }
         }
-        if (key != textKey_ || textImage_.isNull()) {
-            const QSize size(static_cast<int>(std::ceil(layout_->width() * scale)) + 4,
-                             static_cast<int>(std::ceil(layout_->intrinsicHeight() * scale)) + 4);
-            textImage_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            textImage_.fill(Qt::transparent);
-            QPainter ip(&textImage_);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.translate(origin.x() - ix + 2, origin.y() - iy + 2);
-            ip.scale(scale, scale);
-            for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
-            ip.end();
-            textKey_ = key;
-            keepLineBitmap({layout_.get(), std::get<0>(key), std::get<1>(key), std::get<2>(key)}, layout_, textImage_);
+        if (pl.key != textKey_ || textImage_.isNull()) {
+            layout_->markDrawnOnUiThread();
+            textImage_ = drawTextBitmap(pl.size, pl.shift, pl.scale, static_cast<int>(runs.size()), [&](QPainter& ip, int i) {
+                MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
+            });
+            textKey_ = pl.key;
+            keepLineBitmap({layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)}, layout_,
+                           textImage_);
         }
         // One bitmap pixel on one device pixel, whatever scaling the device adds.
         painter.save();
         painter.resetTransform();
         const QTransform base = painter.deviceTransform();
-        painter.setWorldTransform(QTransform::fromTranslate(ix - 2, iy - 2) * base.inverted());
+        painter.setWorldTransform(QTransform::fromTranslate(pl.ix - 2, pl.iy - 2) * base.inverted());
         painter.drawImage(QPointF(0, 0), textImage_);
         painter.restore();
         return;
     }
+    layout_->markDrawnOnUiThread();
     for (int i = 0; i < runs.size(); ++i) MushafGlyphCache::drawGlyphRun(painter, QPointF(0, 0), runs[i], colors[i]);
 }
 

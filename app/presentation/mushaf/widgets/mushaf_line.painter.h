@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -64,6 +65,18 @@ public:
     static std::size_t size();
 };
 
+// A line's text bitmap still to be drawn: what any thread needs to draw it, with a font of its own
+// made from the page's file (glyph runs share their font, which belongs to the UI thread).
+struct LineTextJob {
+    std::tuple<int, int, int> key;
+    double scale = 1;
+    QPointF shift;
+    QSize size;
+    QList<QList<quint32>> glyphs;
+    QList<QList<QPointF>> positions;
+    QList<QColor> colors;
+};
+
 class MushafLinePainter {
 public:
     MushafLinePainter(QColor discColor, MushafDigitStyle digitStyle, LineFit fit, LineLayoutPtr layout,
@@ -78,6 +91,14 @@ public:
     void setCachesText(bool caches) { cachesText_ = caches; }
     static constexpr qint64 kTextBitmapBudget = 24ll << 20;
     static qint64 textBitmapBytes();
+    // Lets every kept line bitmap go (painters that hold one keep theirs).
+    static void dropTextBitmaps();
+    // The text bitmap a paint with this painter (placed as the line's paint would be) would have to
+    // draw, or none when it has one. drawTextJob may run on any thread; adoptText on the UI thread
+    // keeps the result as if the paint had drawn it.
+    std::optional<LineTextJob> textJob(QPainter& painter) const;
+    static QImage drawTextJob(const LineTextJob& job, const QRawFont& font);
+    void adoptText(const LineTextJob& job, const QImage& image);
 
     const LineLayoutPtr& layout() const { return layout_; }
     const LineFit& fit() const { return fit_; }

@@ -8,13 +8,18 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -29,6 +34,11 @@ constexpr int kIdleRetries = 20;
 // The page's own header and footer bands (the frame painter lays them out).
 constexpr double kHeaderHeight = 30;
 constexpr double kFooterHeight = 52;
+
+// A first paint draws its lines' text on threads from this many lines, on at most this many
+// threads beside the UI thread.
+constexpr int kParallelLinesFrom = 4;
+constexpr int kLineTextThreads = 3;
 
 }  // namespace
 
@@ -298,7 +308,7 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
     const MushafPageTheme theme = model_ ? model_->theme
                                          : (config_ ? config_->pageTheme()
                                                     : MushafPageTheme{mushafDefaultPreset(MushafBrightness::light)});
-    p.fillRect(rect(), mushafPageDecoration(page_, theme, width()));
+    fillMushafPageDecoration(p, rect(), page_, theme, width());
     lastPaintUsedRaster_ = false;
     // A bound model carries its shaped lines and their font, even while the service reloads it.
     if (!model_) {
@@ -312,7 +322,7 @@ void MushafPageWidget::paintEvent(QPaintEvent* event) {
 
 void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     const MushafPageTheme theme = model_->theme;
-    if (column_) p.fillRect(column_->rect(), mushafPageDecoration(page_, theme, column_->width()));
+    if (column_) fillMushafPageDecoration(p, column_->rect(), page_, theme, column_->width());
     rebuildGeometry();
     const MushafPageFrameLayout frame = this->frame();
     const QString label = pages_ && pages_->cachedChapters() && pages_->cachedChapters()->size() >= model_->surah
@@ -347,6 +357,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
         }
     }
     turnLanded_ = false;
+    drawMissingLineText(p, dirty, frame.grid.topLeft());
     for (int i = 0; i < model_->lines.size(); ++i) {
         const LineRenderModel& line = model_->lines[i];
         const QRectF slot = lineRects_.value(i);
@@ -368,6 +379,54 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     }
     p.restore();
     scheduleIdleRasters();
+}
+
+bool& MushafPageWidget::parallelLineText() {
+    static bool parallel = true;
+    return parallel;
+}
+
+// A page not shown before has no line bitmaps yet, and filling its glyphs is most of its first
+// paint. The lines are drawn on a few threads, each with a font of its own made from the page's
+// file (a font must not be shared between threads), and kept as if this paint had drawn them.
+void MushafPageWidget::drawMissingLineText(QPainter& p, const QRect& dirty, QPointF gridOrigin) {
+    if (!parallelLineText() || !fonts_ || !model_) return;
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    for (int i = 0; i < model_->lines.size() && i < static_cast<int>(painters_.size()); ++i) {
+        const QRectF slot = lineRects_.value(i);
+        if (!painters_[i] || !dirty.intersects(slot.translated(gridOrigin).toAlignedRect())) continue;
+        p.save();
+        p.translate(slot.topLeft());
+        if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) jobs.emplace_back(painters_[i].get(), std::move(*job));
+        p.restore();
+    }
+    if (static_cast<int>(jobs.size()) < kParallelLinesFrom) return;
+    const QByteArray bytes = fonts_->fontBytesOfFamily(model_->fontFamily);
+    if (bytes.isEmpty()) return;
+    // Its own pool: a database read waiting on the shared one must not hold a paint up.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kLineTextThreads));
+        return p;
+    }();
+    const int chunks = std::min(pool->maxThreadCount() + 1, static_cast<int>(jobs.size()) / 2);
+    std::vector<QImage> images(jobs.size());
+    auto drawChunk = [&](int chunk) {
+        try {
+            const QRawFont font(bytes, MushafFontService::kReferenceSize);
+            if (!font.isValid()) return;
+            for (std::size_t k = chunk; k < jobs.size(); k += chunks)
+                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font);
+        } catch (...) {
+            // The lines left undrawn are drawn by the paint itself.
+        }
+    };
+    std::vector<QFuture<void>> running;
+    for (int chunk = 1; chunk < chunks; ++chunk) running.push_back(QtConcurrent::run(pool, drawChunk, chunk));
+    drawChunk(0);
+    for (QFuture<void>& f : running) f.waitForFinished();
+    // A line a thread could not draw is drawn by its paint as before.
+    for (std::size_t k = 0; k < jobs.size(); ++k) jobs[k].first->adoptText(jobs[k].second, images[k]);
 }
 
 void MushafPageWidget::scheduleIdleRasters() {

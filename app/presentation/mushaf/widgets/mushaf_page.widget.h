@@ -68,6 +68,9 @@ public:
 
     QSize sizeHint() const override { return {420, 800}; }
 
+    // Off: a first paint draws every line's text itself (tests compare the two).
+    static bool& parallelLineText();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -90,6 +93,7 @@ private:
     void rebuildGeometry();
     QString nameFor(int surah) const;
     QString ligatureFor(std::optional<int> surah) const;
+    void drawMissingLineText(QPainter& p, const QRect& dirty, QPointF gridOrigin);
     void scheduleIdleRasters();
     void stepIdleRasters();
 

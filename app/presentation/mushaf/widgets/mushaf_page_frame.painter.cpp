@@ -12,11 +12,16 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace app {
 
 namespace {
+
+// The paper's gradient stops: darker edges to 5% of the width from each side, flat between.
+constexpr double kPaperStop = 0.05;
 
 QColor mixToBlack(const QColor& c, double t) {
     return QColor::fromRgbF(c.redF() * (1 - t), c.greenF() * (1 - t), c.blueF() * (1 - t), c.alphaF());
@@ -150,10 +155,76 @@ QBrush mushafPageDecoration(int page, const MushafPageTheme& theme, double width
     QLinearGradient g(0, 0, width, 0);
     const bool odd = page % 2 == 1;
     g.setColorAt(0.0, odd ? spine : edge);
-    g.setColorAt(0.05, base);
-    g.setColorAt(0.95, base);
+    g.setColorAt(kPaperStop, base);
+    g.setColorAt(1 - kPaperStop, base);
     g.setColorAt(1.0, odd ? edge : spine);
     return QBrush(g);
+}
+
+namespace {
+
+// The paper of one page width in device pixels, a few rows of it: the gradient depends on x
+// alone, so a page's paper is these rows repeated down the page.
+struct PaperRows {
+    bool odd = false;  // the page's parity decides the dark side
+    QRgb base = 0;
+    double width = 0;
+    double scale = 0;
+    QImage rows;
+};
+constexpr int kPaperRows = 32;
+constexpr std::size_t kPaperRowsKept = 4;
+
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+const QImage& paperRows(double scale, int page, const MushafPageTheme& theme, double width, int deviceWidth) {
+    static std::vector<PaperRows> kept;
+    const bool odd = page % 2 == 1;
+    const QRgb base = theme.preset.background().rgba();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const PaperRows& r = kept[i];
+        if (r.odd == odd && r.base == base && r.width == width && r.scale == scale && r.rows.width() == deviceWidth) {
+            std::rotate(kept.begin(), kept.begin() + i, kept.begin() + i + 1);
+            return kept.front().rows;
+        }
+    }
+    // Filled as the page itself is: one span per row from the page's left edge.
+    QImage rows(deviceWidth, kPaperRows, QImage::Format_RGB32);
+    {
+        QPainter p(&rows);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.fillRect(QRectF(0, 0, width, kPaperRows / scale), mushafPageDecoration(page, theme, width));
+    }
+    kept.insert(kept.begin(), PaperRows{odd, base, width, scale, rows});
+    if (kept.size() > kPaperRowsKept) kept.pop_back();
+    return kept.front().rows;
+}
+
+}  // namespace
+
+void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, const MushafPageTheme& theme,
+                              double width) {
+    const QTransform t = painter.deviceTransform();
+    const QRectF device = t.mapRect(QRectF(0, rect.top(), width, rect.height()));
+    const bool plain = t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
+    // Only an opaque paper on whole device pixels is copied; anything else is filled as it is.
+    if (!plain || theme.preset.background().alpha() != 255 || rect.left() != 0 || rect.width() != width ||
+        !whole(device.left()) || !whole(device.right()) || !whole(device.top()) || !whole(device.bottom()) ||
+        device.width() < 1) {
+        painter.fillRect(rect, mushafPageDecoration(page, theme, width));
+        return;
+    }
+    // A gradient fill costs about ten plain fills: the page copies kept rows of its paper instead.
+    const QImage& rows = paperRows(t.m11(), page, theme, width, int(std::round(device.width())));
+    painter.save();
+    painter.resetTransform();
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    const int x = int(std::round(device.left()));
+    const int top = int(std::round(device.top())), bottom = int(std::round(device.bottom()));
+    for (int y = top; y < bottom; y += rows.height())
+        painter.drawImage(QPoint(x, y), rows, QRect(0, 0, rows.width(), std::min(rows.height(), bottom - y)));
+    painter.restore();
 }
 
 QMarginsF mushafPageContentMargin(bool scrollable, double sideInset, MushafWindowPadding padding) {

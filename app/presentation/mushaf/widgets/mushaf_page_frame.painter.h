@@ -34,6 +34,10 @@ void paintMushafBasmallah(QPainter& painter, QSizeF slot, const MushafPageTheme&
 
 // The paper: a horizontal gradient darker at the spine (the right edge of odd pages).
 QBrush mushafPageDecoration(int page, const MushafPageTheme& theme, double width);
+// Fills `rect` (the page's width, from its left edge) with that paper, the same pixels as filling
+// the whole page with the brush, also when the painter is clipped to a part of the page.
+void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, const MushafPageTheme& theme,
+                              double width);
 struct MushafWindowPadding {
     double top = 0;
     double bottom = 0;

@@ -249,6 +249,48 @@ TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
     }
 }
 
+// A page shown for the first time has its lines' text drawn on threads, each with a font of its own:
+// the same pixels as the UI thread drawing them, at 1x and at 2x (where the glyphs come from masks).
+// Lines the UI thread has drawn before are left to it.
+TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    auto drawnHere = [](const PageRenderModelPtr& model) {
+        int n = 0;
+        for (const auto& [i, layout] : MushafLayoutCache::instance().layoutsFor(model)) n += layout->drawnOnUiThread();
+        return n;
+    };
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 187, 604}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            auto firstPaint = [&](bool threads, int* drawnByUi) {
+                MushafPageWidget::parallelLineText() = threads;
+                PageView v(page);
+                v.view->setPage(page == 604 ? 603 : page + 1);
+                m.fonts->loadNow(v.view->page());
+                m.page(v.view->page());
+                // Shaped anew and never drawn: as a page nobody has shown.
+                MushafLayoutCache::instance().evictAll();
+                MushafLinePainter::dropTextBitmaps();
+                v.view->setPage(page);
+                QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                image.fill(Qt::black);
+                v.view->render(&image);
+                *drawnByUi = drawnHere(v.view->boundModel());
+                MushafPageWidget::parallelLineText() = true;
+                return image;
+            };
+            int alone = 0, threaded = 0;
+            const QImage byUi = firstPaint(false, &alone);
+            const QImage byThreads = firstPaint(true, &threaded);
+            EXPECT_EQ(byThreads, byUi);
+            EXPECT_GT(alone, 3);
+            EXPECT_EQ(threaded, 0) << "every line came from the threads";
+            EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0) << "the threads' lines are kept";
+        }
+    }
+}
+
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
