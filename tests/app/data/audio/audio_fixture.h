@@ -10,6 +10,8 @@
 #include "tests/support/memory_storage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -109,10 +111,15 @@ inline void pump() {
     for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Lets time pass on the virtual clock in the player's steps, with the event loop turning.
+// Lets time pass on the virtual clock in the player's steps, with the event loop turning. Answers
+// of the loopback service take real time, which a loaded machine can stretch past the virtual
+// budget: once it is spent, each step also waits a real millisecond, for up to ten seconds.
 inline bool runUntil(platform::VirtualClock& clock, const std::function<bool()>& done, qint64 maxMs) {
     pump();
-    for (qint64 t = 0; t < maxMs && !done(); t += 50) {
+    QElapsedTimer real;
+    real.start();
+    for (qint64 t = 0; !done() && (t < maxMs || real.elapsed() < 10000); t += 50) {
+        if (t >= maxMs) QThread::msleep(1);
         clock.advance(50);
         pump();
     }
