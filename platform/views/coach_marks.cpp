@@ -1,5 +1,6 @@
 #include "platform/views/coach_marks.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +23,8 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
 // The skip control keeps the overlay's own look whatever the app's theme says.
 constexpr char kSkipSheet[] =
     "QPushButton { color: white; background: rgba(255,255,255,38); border: 1px solid rgba(255,255,255,90);"
-    " border-radius: 16px; padding: 6px 18px; font-weight: 600; }"
+    " border-radius: 16px; min-height: 0; padding: 6px 18px; font-size: 14px; font-weight: 600; }"
+    "QPushButton:hover { background: rgba(255,255,255,64); }"
     "QPushButton:focus { border: 2px solid white; }";
 
 }  // namespace
@@ -36,9 +38,43 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkStep> steps, CoachMarkOptions 
     skipButton_->setObjectName(QStringLiteral("coachMarkOverlay.skip"));
     skipButton_->setStyleSheet(QString::fromLatin1(kSkipSheet));
     skipButton_->setCursor(Qt::PointingHandCursor);
+    skipButton_->setAutoDefault(true);
     connect(skipButton_, &QPushButton::clicked, this, [this] { skip(); });
     if (host) host->installEventFilter(this);
+    // The keys stay with the tour while it is up: focus that lands outside it (or on nothing, as
+    // when the menu that started the tour closes over a control that went away) comes back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (finished_ || index_ < 0 || !isVisible()) return;
+        if (now && (now == this || isAncestorOf(now))) return;
+        QMetaObject::invokeMethod(this, [this] { focusStep(); }, Qt::QueuedConnection);
+    });
     hide();
+}
+
+bool CoachMarkOverlay::focusNextPrevChild(bool next) {
+    if (finished_) return QWidget::focusNextPrevChild(next);
+    // Tab and Shift+Tab go round the tour's own controls, never to the screen below.
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) chain << w;
+    if (chain.isEmpty()) return true;
+    const int at = int(chain.indexOf(QApplication::focusWidget()));
+    const int to = at < 0 ? 0 : int((at + (next ? 1 : -1) + chain.size()) % chain.size());
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void CoachMarkOverlay::focusStep() {
+    if (finished_ || index_ < 0 || !isVisible() || QApplication::activePopupWidget()) return;
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now))) return;
+    QPushButton* focus = nullptr;
+    for (const auto& b : blocks_)
+        if (b)
+            for (auto* button : b->findChildren<QPushButton*>())
+                if (button->isVisible() && (!focus || button->property("coachDefault").toBool())) focus = button;
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
 }
 
 CoachMarkOverlay::~CoachMarkOverlay() = default;
@@ -49,6 +85,8 @@ void CoachMarkOverlay::start() {
     QWidget::show();
     raise();
     showStep(0, true);
+    // A menu that started the tour hands focus back as it closes, after this.
+    QMetaObject::invokeMethod(this, [this] { focusStep(); }, Qt::QueuedConnection);
 }
 
 QString CoachMarkOverlay::currentId() const {
@@ -116,9 +154,9 @@ void CoachMarkOverlay::showStep(int index, bool animate) {
     for (const CoachContent& c : steps_[index].contents) {
         if (!c.builder) continue;
         QWidget* w = c.builder(*this);
+        blocks_ << w;  // a block that chose not to show keeps its place, so the others keep theirs
         if (!w) continue;
         w->setParent(this);
-        blocks_ << w;
         for (auto* b : w->findChildren<QPushButton*>())
             if (!focus || b->property("coachDefault").toBool()) focus = b;
     }
