@@ -273,6 +273,19 @@ void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent* e) {
     if (std::exchange(pressedInside_, false) && inside) next();
 }
 
+bool CoachMarkOverlay::event(QEvent* e) {
+    // Escape belongs to the tour while it is up, before any shortcut of the screen below (the
+    // navigator's own Escape for sheets) can take it.
+    if (e->type() == QEvent::ShortcutOverride && !finished_) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
 void CoachMarkOverlay::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         e->accept();

@@ -3,8 +3,13 @@
 // options' "الدليل الإرشادي" replays it; walked by mouse and by keyboard with a real key-value
 // file, and pictured at every step at 420 and 1280, light and dark.
 
+#include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/quran_audio.repository.h"
+#include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -25,6 +30,7 @@
 #include "tests/app/presentation/coaching/tour_walk.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
+#include "tests/support/fake_audio_player.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -44,6 +50,10 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
     std::shared_ptr<StorageProviderImpl> file;
     std::unique_ptr<QuranRepository> repository;
     std::unique_ptr<platform::NavRoot> root;
+    // The player's services, on a machine where the recitation service cannot be reached.
+    std::unique_ptr<HttpHelperImpl> http;
+    std::unique_ptr<QuranAudioRepository> quranAudio;
+    std::unique_ptr<Mp3QuranAudioRepository> mp3Quran;
 
     static void SetUpTestSuite() {
         AppTheme::loadFonts();
@@ -57,6 +67,14 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
         auto& r = platform::Registry::instance();
         r.put(std::make_shared<QuranService>(repository.get()));
         r.put<StorageProvider>(std::static_pointer_cast<StorageProvider>(file));
+        http = std::make_unique<HttpHelperImpl>(BuildSettingsObject::local(9), file.get());
+        quranAudio = std::make_unique<QuranAudioRepository>(http.get(), RecitationServiceSettings{});
+        mp3Quran = std::make_unique<Mp3QuranAudioRepository>([](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); });
+        r.put(std::make_shared<MushafAudioService>(quranAudio.get(), mp3Quran.get(), platform::find<QuranService>(), shipped->pages,
+                                                   file.get(), [] {
+                                                       return std::unique_ptr<platform::audio::AudioPlayer>(
+                                                           std::make_unique<testing_support::FakeAudioPlayer>());
+                                                   }));
         MushafViewController::resetIndexPanelChoiceForTests();
         TutorialCoach::install();
         AppTheme::instance().reduceMotion = true;
@@ -68,6 +86,8 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
         MushafTutorial::runner() = {};
         auto& r = platform::Registry::instance();
         mushaf_testing::removeReaderControllers();
+        r.remove<MushafAudioService>(QString(), true);
+        drain();
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
         AppTheme::instance().mode = ThemeMode::light;
@@ -94,11 +114,12 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
     }
     // Opens the reader on page 3 and lets its page come in, short of the tour's wait.
     MushafScreen* openReader() {
-        auto pushing = root->nav().push(QString::fromLatin1(Routes::kMushaf), QVariant::fromValue(MushafScreenArgs{.target = PageTarget{3}}));
+        auto pushing = root->nav().push(QString::fromLatin1(Routes::kMushaf), QVariant::fromValue(MushafScreenArgs{.target = PageTarget{3}, .keepsPlace = true}));
         Q_UNUSED(pushing);
         run(64);
         auto* reader = root->findChild<MushafScreen*>();
-        if (reader) waitFor([&] { return reader->pageMode() && reader->pageMode()->pager() && reader->pageMode()->pager()->currentPage() == 2; });
+        if (reader) waitFor([&] { return reader->pageMode() && reader->pageMode()->pager(); });
+        run(160);
         return reader;
     }
     void leaveReader() {
@@ -192,6 +213,10 @@ TEST_F(MushafTourScreensTest, TheReaderStartsItsTourOnceAndTheViewOptionsReplayI
     ASSERT_TRUE(currentCoachOverlay());
     EXPECT_EQ(currentCoachOverlay()->currentId(), "index");
     // A skip by keyboard (Escape) marks the showing and closes it.
+    QApplication::setActiveWindow(root.get());
+    run(16);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), stepButton("coach.next")) << QApplication::focusWidget()->objectName().toStdString();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     run(32);
     EXPECT_FALSE(currentCoachOverlay());
