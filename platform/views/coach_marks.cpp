@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +24,7 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
 // The skip control keeps the overlay's own look whatever the app's theme says.
 constexpr char kSkipSheet[] =
     "QPushButton { color: white; background: rgba(255,255,255,38); border: 1px solid rgba(255,255,255,90);"
-    " border-radius: 16px; min-height: 0; padding: 6px 18px; font-size: 14px; font-weight: 600; }"
+    " border-radius: 16px; outline: none; min-height: 0; padding: 6px 18px; font-size: 14px; font-weight: 600; }"
     "QPushButton:hover { background: rgba(255,255,255,64); }"
     "QPushButton:focus { border: 2px solid white; }";
 
@@ -163,6 +164,7 @@ void CoachMarkOverlay::showStep(int index, bool animate) {
     placeBlocks();
     for (const auto& b : blocks_)
         if (b) b->show();
+    placeSkip();  // now that the blocks' buttons have their places
     skipButton_->raise();
     if (focus) focus->setFocus(Qt::OtherFocusReason);
     else setFocus(Qt::OtherFocusReason);
@@ -234,14 +236,36 @@ void CoachMarkOverlay::placeBlocks() {
         const int y = c.align == CoachAlign::top ? inner.bottom() - h + 1 : inner.top();
         w->setGeometry(inner.left(), y, inner.width(), h);
     }
-    // The skip control keeps to the top end corner, clear of the bands' buttons at the bottom,
-    // unless the cut-out is there.
+    placeSkip();
+}
+
+void CoachMarkOverlay::placeSkip() {
+    // The skip control keeps to a corner clear of the cut-out and of the content's buttons: the
+    // top end corner, else the top start, the bottom start, the bottom end.
+    const QRect safe = options_.useSafeArea ? rect().marginsRemoved(options_.safeArea) : rect();
+    const QRectF cut = cutOut(target_, currentShape());
+    for (const auto& b : blocks_)
+        if (b && b->layout()) b->layout()->activate();
     const QSize s = skipButton_->sizeHint();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int x = rtl ? safe.left() + kSkipMargin : safe.right() - kSkipMargin - s.width();
-    QRect skip(x, safe.top() + kSkipMargin, s.width(), s.height());
-    if (cut.intersects(QRectF(skip.adjusted(-kSkipMargin, -kSkipMargin, kSkipMargin, kSkipMargin))))
-        skip.moveTop(safe.bottom() - kSkipMargin - s.height());
+    const int endX = rtl ? safe.left() + kSkipMargin : safe.right() - kSkipMargin - s.width();
+    const int startX = rtl ? safe.right() - kSkipMargin - s.width() : safe.left() + kSkipMargin;
+    const int topY = safe.top() + kSkipMargin, bottomY = safe.bottom() - kSkipMargin - s.height();
+    QList<QRectF> taken{cut};
+    for (const auto& b : blocks_)
+        if (b)
+            for (auto* button : b->findChildren<QPushButton*>())
+                taken << QRectF(QRect(button->mapTo(this, QPoint(0, 0)), button->size()));
+    const QRect corners[] = {QRect(QPoint(endX, topY), s), QRect(QPoint(startX, topY), s), QRect(QPoint(startX, bottomY), s),
+                             QRect(QPoint(endX, bottomY), s)};
+    QRect skip = corners[0];
+    for (const QRect& c : corners) {
+        const QRectF room(c.adjusted(-kSkipMargin / 2, -kSkipMargin / 2, kSkipMargin / 2, kSkipMargin / 2));
+        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(room); })) {
+            skip = c;
+            break;
+        }
+    }
     skipButton_->setGeometry(skip);
 }
 

@@ -120,6 +120,7 @@ private:
     QRectF measure(int index) const;
     QRectF cutOut(const QRectF& r, CoachShape shape) const;
     void placeBlocks();
+    void placeSkip();
     void clearBlocks();
 
     QList<CoachMarkStep> steps_;
