@@ -27,6 +27,8 @@
 #include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav_root.h"
+#include "app/presentation/tools/widgets/tools_tour.h"
+#include "app/presentation/roots/widgets/roots_tour.h"
 #include "tests/app/presentation/coaching/tour_walk.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
@@ -83,6 +85,9 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
         if (auto* o = currentCoachOverlay()) o->stop();
         root.reset();
         run(64);
+        // The runners go with the test: other suites expect the entries without a tour.
+        ToolTutorial::runner() = {};
+        RootsTour::runner() = {};
         MushafTutorial::runner() = {};
         auto& r = platform::Registry::instance();
         mushaf_testing::removeReaderControllers();

@@ -12,6 +12,8 @@
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 #include "app/presentation/roots/widgets/roots_tour.h"
+#include "app/presentation/tools/widgets/tools_tour.h"
+#include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "tests/app/presentation/coaching/tour_walk.h"
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
@@ -42,8 +44,12 @@ protected:
         settle();
         delete tab;
         settle();
+        // The runners go with the test: other suites expect the entries without a tour.
+        ToolTutorial::runner() = {};
         RootsTour::runner() = {};
+        MushafTutorial::runner() = {};
         platform::Registry::instance().remove<StorageProvider>({}, true);
+        AppTheme::instance().mode = ThemeMode::light;
         RootPageTest::TearDown();
     }
 

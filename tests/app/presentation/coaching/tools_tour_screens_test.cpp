@@ -10,6 +10,8 @@
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "app/presentation/tools/tools.screen.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
+#include "app/presentation/roots/widgets/roots_tour.h"
+#include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "tests/app/presentation/coaching/tour_walk.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
 
@@ -44,7 +46,10 @@ protected:
         settle();
         delete tab;
         settle();
+        // The runners go with the test: other suites expect the entries without a tour.
         ToolTutorial::runner() = {};
+        RootsTour::runner() = {};
+        MushafTutorial::runner() = {};
         ProgressTest::TearDown();
     }
 
