@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -109,9 +110,14 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
     QTextBlockFormat block;
     block.setLayoutDirection(Qt::RightToLeft);
     block.setAlignment(alignment);
-    double lineHeight = 1.0;
-    for (const AyahSpan& s : spans) lineHeight = std::max(lineHeight, s.style.height.value_or(1.0));
-    block.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    // A style's height factor is a pitch of size × factor pixels, as everywhere else; Qt's
+    // proportion is of the font's own height, which for the verse face is already over two sizes.
+    double pitch = 0, natural = 0;
+    for (const AyahSpan& s : spans) {
+        pitch = std::max(pitch, s.style.lineHeightPx());
+        natural = std::max(natural, QFontMetricsF(s.style.font()).height());
+    }
+    if (pitch > 0 && natural > 0) block.setLineHeight(100 * pitch / natural, QTextBlockFormat::ProportionalHeight);
     cursor.setBlockFormat(block);
 
     for (const AyahSpan& s : spans) {

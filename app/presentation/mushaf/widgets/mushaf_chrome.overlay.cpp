@@ -64,8 +64,10 @@ public:
     void refreshMask() {
         if (layout()) layout()->activate();
         QRegion region;
+        // Children of a hidden row are never "visible": ask whether they are hidden themselves,
+        // or a row laid out before it is shown keeps an empty mask.
         for (auto* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child->isVisible() && child->width() > 0) region += child->geometry();
+            if (!child->isHidden() && child->width() > 0) region += child->geometry();
         setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
     }
 
@@ -73,7 +75,7 @@ protected:
     void resizeEvent(QResizeEvent*) override { refreshMask(); }
     bool event(QEvent* e) override {
         const bool r = QWidget::event(e);
-        if (e->type() == QEvent::LayoutRequest) refreshMask();
+        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) refreshMask();
         return r;
     }
 };

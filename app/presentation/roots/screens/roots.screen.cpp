@@ -65,9 +65,12 @@ QColor secondaryInk(const ThemeData& t) {
 class Logo : public QWidget {
 public:
     explicit Logo(QWidget* parent) : QWidget(parent) {
-        setFixedSize(kLogoWidth, kLogoHeight);
+        setObjectName(QStringLiteral("roots.logo"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         onThemeChanged(this);
     }
+    // The bar lays its title out by its hint, which a fixed size alone leaves invalid.
+    QSize sizeHint() const override { return {kLogoWidth, kLogoHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -76,8 +79,8 @@ protected:
         if (!svg.isValid()) return;
         QPainter p(this);
         const QSizeF s = svg.defaultSize();
-        const double h = kLogoHeight, w = s.height() > 0 ? s.width() * h / s.height() : h;
-        svg.render(&p, QRectF((width() - w) / 2, 0, w, h));
+        const double h = std::min<double>(kLogoHeight, height()), w = s.height() > 0 ? s.width() * h / s.height() : h;
+        svg.render(&p, QRectF((width() - w) / 2, (height() - h) / 2, w, h));
     }
 };
 

@@ -531,7 +531,8 @@ void SearchDetailsScreen::placeWidgets() {
 }
 
 void SearchDetailsScreen::placeCapsule() {
-    if (!capsule_->isVisible()) return;
+    // Hidden only when it is hidden itself: a screen laid out before it is shown places it too.
+    if (capsule_->isHidden()) return;
     const QSize s = capsule_->sizeHint();
     int centre = width() / 2;
     if (layout_.isTwoPane()) centre = mainScroll_->geometry().center().x();

@@ -110,6 +110,8 @@ void DefinitionMarkdownView::renderDefinition() {
     const ThemeData& theme = AppTheme::of(this);
     const TextStyle base = theme.appTextStyles.bookText.withSize(size_);
     setFont(base.font());
+    // A pitch of size × factor: a proportion of the book face's own tall height doubles it.
+    setFixedLineHeight(kLineHeight * base.size);
     const DefinitionSpans cut = cutDefinitionSpans(AppUtils::processText(text_));
     setMarkdown(withHardBreaks(cut.markdown));
     QTextDocument* doc = document();

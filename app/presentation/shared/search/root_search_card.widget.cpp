@@ -78,6 +78,8 @@ void AyahPreview::layoutFor(int width) const {
         options.maxWords = maxWords;
         fillAyahDocument(*document_, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute);
         document_->setTextWidth(width);
+        // The document lays out lazily: before its size is asked, its blocks have no lines.
+        document_->size();
         int n = 0;
         for (QTextBlock b = document_->begin(); b.isValid(); b = b.next()) n += b.layout() ? b.layout()->lineCount() : 0;
         return n;

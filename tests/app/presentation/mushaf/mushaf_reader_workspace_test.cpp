@@ -81,13 +81,13 @@ struct ReaderWorkspaceTest : ::testing::Test, mushaf_testing::ManualFrames {
         shipped->colors->load(true, false);
         drain();
     }
-    void open(MushafScreenArgs args, QSize size) {
+    void open(MushafScreenArgs args, QSize size, bool animated = false) {
         const QList<platform::Page>& table = appRoutes();
         const auto mushaf = std::find_if(table.begin(), table.end(),
                                          [](const platform::Page& p) { return p.name == QLatin1String(Routes::kMushaf); });
         ASSERT_NE(mushaf, table.end());
         root = std::make_unique<platform::NavRoot>();
-        root->nav().setAnimationsEnabled(false);
+        root->nav().setAnimationsEnabled(animated);
         root->resize(size);
         root->start({{QStringLiteral("/home"), [] { return new QWidget; }, nullptr, std::nullopt}, *mushaf},
                     QStringLiteral("/home"));
@@ -456,4 +456,34 @@ TEST_F(ReaderWorkspaceTest, ScreenshotsOfTheReaderInBothThemesAndWidths) {
             SetUp();
         }
     }
+}
+
+TEST_F(ReaderWorkspaceTest, RowsLaidOutWhileHiddenTakeClicksOnceShown) {
+    // Pushed with its transition, as from the shell: the screen is laid out before it is shown.
+    open({.target = PageTarget{5}, .keepsPlace = true}, {1152, 774}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->isVisible(); }, 5000));
+    run(400);
+    const auto reachable = [this] {
+        auto* chrome = screen->chrome();
+        for (QWidget* control :
+             {static_cast<QWidget*>(chrome->menuButton()), static_cast<QWidget*>(chrome->searchButton())}) {
+            ASSERT_TRUE(control);
+            ASSERT_TRUE(control->isVisible()) << view().chromeVisible.peek() << " " << chrome->shown() << " "
+                                              << chrome->topRow()->isVisible() << " " << screen->isVisible();
+            const QPoint centre = control->mapTo(screen, control->rect().center());
+            QWidget* hit = screen->childAt(centre);
+            EXPECT_TRUE(hit == control || (hit && control->isAncestorOf(hit))) << control->objectName().toStdString();
+        }
+    };
+    reachable();
+    view().toggleChrome();
+    run(MushafChromeOverlay::kSlideMs + 100);
+    // A look change while the chrome is away lays the new rows out hidden.
+    view().setChromeLayout(MushafChromeLayout::flat);
+    run(32);
+    view().setChromeLayout(MushafChromeLayout::floating);
+    run(32);
+    view().toggleChrome();
+    run(MushafChromeOverlay::kSlideMs + 100);
+    reachable();
 }

@@ -3,6 +3,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/presentation/roots/screens/roots.screen.h"
+#include "app/presentation/roots/screens/search_details/level_capsule.widget.h"
 #include "platform/async/frame.h"
 
 using namespace app;
@@ -40,4 +41,27 @@ TEST_F(RootPageTest, ARootShownBeforeTheFirstFrameGetsItsPageAtOnce) {
     tab.show();
     settle();
     EXPECT_TRUE(tab.details()->isVisible());
+}
+
+TEST_F(RootPageTest, ARootPageMadeHiddenPlacesItsCapsuleAndTheBarItsLogoBesideThePills) {
+    RootsScreen tab;
+    tab.resize(1280, 860);
+    tab.show();
+    settle();
+    runTask(controller->search(QStringLiteral("قول"), WordCategory::root));
+    settle();
+    QWidget* page = tab.details();
+    ASSERT_TRUE(page && page->isVisible());
+    // Laid out while hidden, the capsule still floats at the foot of the page, not its corner.
+    auto* capsule = page->findChild<LevelCapsule*>();
+    ASSERT_TRUE(capsule && capsule->isVisible());
+    EXPECT_GT(capsule->geometry().top(), page->height() / 2);
+    auto* logo = tab.findChild<QWidget*>(QStringLiteral("roots.logo"));
+    ASSERT_TRUE(logo && logo->isVisible());
+    EXPECT_GT(logo->width(), 0);
+    EXPECT_GE(logo->y(), 0);
+    EXPECT_LE(logo->geometry().bottom(), logo->parentWidget()->height() - 1);
+    for (QWidget* other : logo->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != logo && other->isVisible())
+            EXPECT_FALSE(logo->geometry().intersects(other->geometry())) << other->metaObject()->className();
 }

@@ -227,3 +227,40 @@ TEST_F(SearchFieldTest, ShotsInBothThemesAtTwoWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+// 2:229, long enough for several lines at the card's width.
+const char* const kLongVerse =
+    "ٱلطَّلَٰقُ مَرَّتَانِ ۖ فَإِمْسَاكٌۢ بِمَعْرُوفٍ أَوْ تَسْرِيحٌۢ بِإِحْسَٰنٍ ۗ وَلَا يَحِلُّ لَكُمْ أَن تَأْخُذُوا۟ "
+    "مِمَّآ ءَاتَيْتُمُوهُنَّ شَيْـًٔا إِلَّآ أَن يَخَافَآ أَلَّا يُقِيمَا حُدُودَ ٱللَّهِ ۖ فَإِنْ خِفْتُمْ أَلَّا يُقِيمَا "
+    "حُدُودَ ٱللَّهِ فَلَا جُنَاحَ عَلَيْهِمَا فِيمَا ٱفْتَدَتْ بِهِۦ ۗ تِلْكَ حُدُودُ ٱللَّهِ فَلَا تَعْتَدُوهَا ۚ وَمَن "
+    "يَتَعَدَّ حُدُودَ ٱللَّهِ فَأُو۟لَٰٓئِكَ هُمُ ٱلظَّٰلِمُونَ";
+
+}  // namespace
+
+TEST(AyahPreviewTest, ALongVerseIsCutToItsLinesWhateverTheFirstWidthAsked) {
+    QuranAyah ayah;
+    ayah.id = 236;
+    ayah.verseKey = QStringLiteral("2:229");
+    ayah.surah = 2;
+    ayah.ayah = 229;
+    ayah.uthmani = QString::fromUtf8(kLongVerse);
+    ayah.highlightedWords = {7};
+    const int words = int(ayah.uthmani.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    for (const int width : {460, 300}) {
+        SCOPED_TRACE(width);
+        AyahPreview two(ayah, 16, 2, 460);
+        AyahPreview one(ayah, 16, 1, 460);
+        // A two-line cut is less than twice a one-line cut high, and shows fewer words than the verse.
+        const int h2 = two.heightForWidth(width);
+        const int h1 = one.heightForWidth(width);
+        EXPECT_LT(two.shownWords(), words);
+        EXPECT_LT(one.shownWords(), two.shownWords());
+        EXPECT_GT(h1, 0);
+        EXPECT_LE(h2, 2 * h1 + 2);
+        two.resize(width, h2);
+        const QImage shot = two.grab().toImage();
+        testing_support::saveShot(shot, QStringLiteral("ayah-preview-%1.png").arg(width));
+    }
+}
