@@ -6,7 +6,12 @@
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/quran_audio.repository.h"
+#include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_audio.service.h"
+#include "app/data/services/mushaf_color_config.service.h"
+#include "app/data/services/mushaf_font.service.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "app/infrastructure/helpers/database_provider.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
@@ -46,8 +51,34 @@ using namespace tour_testing;
 
 const char* const kIds[] = {"index", "legend", "word", "player", "minimap"};
 
+// The shipped mushaf behind the reader, kept by the suite and lent to the registry: suites that
+// reset the registry must not take it away from the tests after them.
+struct ReaderData {
+    QTemporaryDir folder;
+    std::unique_ptr<DatabaseProviderImpl> database;
+    std::unique_ptr<MushafRepository> repository;
+    testing_support::MemoryStorageProvider colorStorage;
+    std::unique_ptr<MushafColorConfigService> colors;
+    std::unique_ptr<MushafFontService> fonts;
+    std::unique_ptr<MushafPageService> pages;
+
+    ReaderData() {
+        database = std::make_unique<DatabaseProviderImpl>(folder.path(), QStringLiteral(TAVREL_DATA_DIR) + "/assets/data/quran-v4.db");
+        testing_support::runTask(database->init());
+        repository = std::make_unique<MushafRepository>(database.get());
+        colors = std::make_unique<MushafColorConfigService>(&colorStorage, [] { return false; });
+        fonts = std::make_unique<MushafFontService>(std::make_unique<AssetFontSource>(QStringLiteral(TAVREL_DATA_DIR)));
+        pages = std::make_unique<MushafPageService>(repository.get(), colors.get(), fonts.get());
+    }
+};
+
+template <typename T>
+std::shared_ptr<T> lent(T* object) {
+    return std::shared_ptr<T>(std::shared_ptr<void>(), object);
+}
+
 struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
-    mushaf_testing::ShippedMushaf* shipped = nullptr;
+    static inline ReaderData* shipped = nullptr;
     QTemporaryDir dir;
     std::shared_ptr<StorageProviderImpl> file;
     std::unique_ptr<QuranRepository> repository;
@@ -60,10 +91,19 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
     static void SetUpTestSuite() {
         AppTheme::loadFonts();
         AppTheme::instance().install();
+        shipped = new ReaderData;
+    }
+    static void TearDownTestSuite() {
+        mushaf_testing::ManualFrames::drain();
+        delete shipped;
+        shipped = nullptr;
     }
     void SetUp() override {
-        shipped = &mushaf_testing::ShippedMushaf::instance();
         ASSERT_TRUE(dir.isValid());
+        auto& registry = platform::Registry::instance();
+        registry.put<MushafColorConfigService>(lent(shipped->colors.get()));
+        registry.put<MushafFontService>(lent(shipped->fonts.get()));
+        registry.put<MushafPageService>(lent(shipped->pages.get()));
         file = StorageProviderImpl::open(QStringLiteral("tours"), dir.path());
         repository = std::make_unique<QuranRepository>(shipped->database.get(), file.get());
         auto& r = platform::Registry::instance();
@@ -72,7 +112,7 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
         http = std::make_unique<HttpHelperImpl>(BuildSettingsObject::local(9), file.get());
         quranAudio = std::make_unique<QuranAudioRepository>(http.get(), RecitationServiceSettings{});
         mp3Quran = std::make_unique<Mp3QuranAudioRepository>([](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); });
-        r.put(std::make_shared<MushafAudioService>(quranAudio.get(), mp3Quran.get(), platform::find<QuranService>(), shipped->pages,
+        r.put(std::make_shared<MushafAudioService>(quranAudio.get(), mp3Quran.get(), platform::find<QuranService>(), shipped->pages.get(),
                                                    file.get(), [] {
                                                        return std::unique_ptr<platform::audio::AudioPlayer>(
                                                            std::make_unique<testing_support::FakeAudioPlayer>());
@@ -95,6 +135,9 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
         drain();
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
+        r.remove<MushafPageService>(QString(), true);
+        r.remove<MushafFontService>(QString(), true);
+        r.remove<MushafColorConfigService>(QString(), true);
         AppTheme::instance().mode = ThemeMode::light;
         AppTheme::instance().reduceMotion = false;
         shipped->colors->load(true, false);

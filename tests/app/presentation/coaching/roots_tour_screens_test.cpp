@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(o);
         EXPECT_EQ(o->currentId(), "root.tour.search");
         expectStepLooksRight(target(RootKeys::searchKey), tag);
-        shoot(root.get(), QStringLiteral("tour_roots_home_%1.png").arg(tag));
+        shoot(root.get(), QStringLiteral("tour_roots_home_screen_%1.png").arg(tag));
         ASSERT_TRUE(pressStepButton("coach.next", by));
         EXPECT_FALSE(currentCoachOverlay());  // no control carries the index key
         EXPECT_EQ(stored("root.tour.search"), "true");
@@ -152,7 +152,7 @@ TEST_F(RootsTourScreensTest, TheHelpEntryRunsTheHomeTourThenTheRootTourAndAsksOn
             walkHome(By::mouse, tag);
             ASSERT_TRUE(help(By::keyboard));
             ASSERT_EQ(nav().current().name, "/confirm");
-            shoot(root.get(), QStringLiteral("tour_seen_dialog_%1.png").arg(tag));
+            shoot(root.get(), QStringLiteral("tour_roots_seen_dialog_%1.png").arg(tag));
             ASSERT_TRUE(answerSeenDialog(root.get(), false, By::keyboard));
             EXPECT_FALSE(currentCoachOverlay());
 
