@@ -1,6 +1,8 @@
 #include "platform/views/coach_marks.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,7 +24,8 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
 // The skip control keeps the overlay's own look whatever the app's theme says.
 constexpr char kSkipSheet[] =
     "QPushButton { color: white; background: rgba(255,255,255,38); border: 1px solid rgba(255,255,255,90);"
-    " border-radius: 16px; padding: 6px 18px; font-weight: 600; }"
+    " border-radius: 16px; outline: none; min-height: 0; padding: 6px 18px; font-size: 14px; font-weight: 600; }"
+    "QPushButton:hover { background: rgba(255,255,255,64); }"
     "QPushButton:focus { border: 2px solid white; }";
 
 }  // namespace
@@ -36,9 +39,43 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkStep> steps, CoachMarkOptions 
     skipButton_->setObjectName(QStringLiteral("coachMarkOverlay.skip"));
     skipButton_->setStyleSheet(QString::fromLatin1(kSkipSheet));
     skipButton_->setCursor(Qt::PointingHandCursor);
+    skipButton_->setAutoDefault(true);
     connect(skipButton_, &QPushButton::clicked, this, [this] { skip(); });
     if (host) host->installEventFilter(this);
+    // The keys stay with the tour while it is up: focus that lands outside it (or on nothing, as
+    // when the menu that started the tour closes over a control that went away) comes back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (finished_ || index_ < 0 || !isVisible()) return;
+        if (now && (now == this || isAncestorOf(now))) return;
+        QMetaObject::invokeMethod(this, [this] { focusStep(); }, Qt::QueuedConnection);
+    });
     hide();
+}
+
+bool CoachMarkOverlay::focusNextPrevChild(bool next) {
+    if (finished_) return QWidget::focusNextPrevChild(next);
+    // Tab and Shift+Tab go round the tour's own controls, never to the screen below.
+    QList<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) chain << w;
+    if (chain.isEmpty()) return true;
+    const int at = int(chain.indexOf(QApplication::focusWidget()));
+    const int to = at < 0 ? 0 : int((at + (next ? 1 : -1) + chain.size()) % chain.size());
+    chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void CoachMarkOverlay::focusStep() {
+    if (finished_ || index_ < 0 || !isVisible() || QApplication::activePopupWidget()) return;
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == this || isAncestorOf(now))) return;
+    QPushButton* focus = nullptr;
+    for (const auto& b : blocks_)
+        if (b)
+            for (auto* button : b->findChildren<QPushButton*>())
+                if (button->isVisible() && (!focus || button->property("coachDefault").toBool())) focus = button;
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    else setFocus(Qt::OtherFocusReason);
 }
 
 CoachMarkOverlay::~CoachMarkOverlay() = default;
@@ -49,6 +86,8 @@ void CoachMarkOverlay::start() {
     QWidget::show();
     raise();
     showStep(0, true);
+    // A menu that started the tour hands focus back as it closes, after this.
+    QMetaObject::invokeMethod(this, [this] { focusStep(); }, Qt::QueuedConnection);
 }
 
 QString CoachMarkOverlay::currentId() const {
@@ -116,15 +155,16 @@ void CoachMarkOverlay::showStep(int index, bool animate) {
     for (const CoachContent& c : steps_[index].contents) {
         if (!c.builder) continue;
         QWidget* w = c.builder(*this);
+        blocks_ << w;  // a block that chose not to show keeps its place, so the others keep theirs
         if (!w) continue;
         w->setParent(this);
-        blocks_ << w;
         for (auto* b : w->findChildren<QPushButton*>())
             if (!focus || b->property("coachDefault").toBool()) focus = b;
     }
     placeBlocks();
     for (const auto& b : blocks_)
         if (b) b->show();
+    placeSkip();  // now that the blocks' buttons have their places
     skipButton_->raise();
     if (focus) focus->setFocus(Qt::OtherFocusReason);
     else setFocus(Qt::OtherFocusReason);
@@ -196,14 +236,36 @@ void CoachMarkOverlay::placeBlocks() {
         const int y = c.align == CoachAlign::top ? inner.bottom() - h + 1 : inner.top();
         w->setGeometry(inner.left(), y, inner.width(), h);
     }
-    // The skip control keeps to the top end corner, clear of the bands' buttons at the bottom,
-    // unless the cut-out is there.
+    placeSkip();
+}
+
+void CoachMarkOverlay::placeSkip() {
+    // The skip control keeps to a corner clear of the cut-out and of the content's buttons: the
+    // top end corner, else the top start, the bottom start, the bottom end.
+    const QRect safe = options_.useSafeArea ? rect().marginsRemoved(options_.safeArea) : rect();
+    const QRectF cut = cutOut(target_, currentShape());
+    for (const auto& b : blocks_)
+        if (b && b->layout()) b->layout()->activate();
     const QSize s = skipButton_->sizeHint();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int x = rtl ? safe.left() + kSkipMargin : safe.right() - kSkipMargin - s.width();
-    QRect skip(x, safe.top() + kSkipMargin, s.width(), s.height());
-    if (cut.intersects(QRectF(skip.adjusted(-kSkipMargin, -kSkipMargin, kSkipMargin, kSkipMargin))))
-        skip.moveTop(safe.bottom() - kSkipMargin - s.height());
+    const int endX = rtl ? safe.left() + kSkipMargin : safe.right() - kSkipMargin - s.width();
+    const int startX = rtl ? safe.right() - kSkipMargin - s.width() : safe.left() + kSkipMargin;
+    const int topY = safe.top() + kSkipMargin, bottomY = safe.bottom() - kSkipMargin - s.height();
+    QList<QRectF> taken{cut};
+    for (const auto& b : blocks_)
+        if (b)
+            for (auto* button : b->findChildren<QPushButton*>())
+                taken << QRectF(QRect(button->mapTo(this, QPoint(0, 0)), button->size()));
+    const QRect corners[] = {QRect(QPoint(endX, topY), s), QRect(QPoint(startX, topY), s), QRect(QPoint(startX, bottomY), s),
+                             QRect(QPoint(endX, bottomY), s)};
+    QRect skip = corners[0];
+    for (const QRect& c : corners) {
+        const QRectF room(c.adjusted(-kSkipMargin / 2, -kSkipMargin / 2, kSkipMargin / 2, kSkipMargin / 2));
+        if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(room); })) {
+            skip = c;
+            break;
+        }
+    }
     skipButton_->setGeometry(skip);
 }
 
@@ -233,6 +295,19 @@ void CoachMarkOverlay::mouseReleaseEvent(QMouseEvent* e) {
     const bool inside = cutOut(target_, currentShape()).contains(e->position());
     e->accept();
     if (std::exchange(pressedInside_, false) && inside) next();
+}
+
+bool CoachMarkOverlay::event(QEvent* e) {
+    // Escape belongs to the tour while it is up, before any shortcut of the screen below (the
+    // navigator's own Escape for sheets) can take it.
+    if (e->type() == QEvent::ShortcutOverride && !finished_) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 void CoachMarkOverlay::keyPressEvent(QKeyEvent* e) {

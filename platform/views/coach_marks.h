@@ -37,7 +37,8 @@ struct CoachContent {
     // For custom blocks: the block's rectangle in the overlay, given the overlay's size and the
     // target's rectangle (empty when it could not be measured).
     std::function<QRect(QSize overlay, QRectF target)> customRect;
-    // Made when the step shows; the overlay owns what it returns.
+    // Made when the step shows, once the target is measured (the controller is the overlay, so
+    // targetRect() is known); the overlay owns what it returns. None: the block is left out.
     std::function<QWidget*(CoachMarkController&)> builder;
 };
 
@@ -102,19 +103,24 @@ signals:
     void ended(bool skipped);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showStep(int index, bool animate);
+    // Gives the keys to the step's default button (or the overlay) when they are elsewhere.
+    void focusStep();
     void finish(bool skipped);
     QRectF measure(int index) const;
     QRectF cutOut(const QRectF& r, CoachShape shape) const;
     void placeBlocks();
+    void placeSkip();
     void clearBlocks();
 
     QList<CoachMarkStep> steps_;

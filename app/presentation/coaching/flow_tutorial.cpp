@@ -10,9 +10,12 @@
 #include "platform/registry/registry.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace app {
 
@@ -59,6 +62,13 @@ std::pair<int, int> measured(const QRectF& target) {
     return {int(target.top()), int(target.height())};
 }
 
+// The height a band's content asks for at a width.
+int neededHeight(QWidget* w, int width) {
+    QLayout* layout = w->layout();
+    if (layout && layout->hasHeightForWidth()) return layout->totalHeightForWidth(width);
+    return layout ? layout->totalSizeHint().height() : w->sizeHint().height();
+}
+
 QWidget* band(QVBoxLayout*& column) {
     auto* w = new QWidget;
     w->setLayoutDirection(Qt::RightToLeft);
@@ -76,6 +86,8 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
     s.id = id;
     s.key = std::move(key);
     s.shape = platform::CoachShape::roundedRect;
+    // Whether this showing put the upper items below the control (the band above was too short).
+    auto movedDown = std::make_shared<bool>(false);
 
     // Above the control: the title, the extra items and (with backUpsection) the buttons, at the
     // band's lower edge.
@@ -86,7 +98,7 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
         Q_UNUSED(height);
         return QRect(0, 0, overlay.width(), std::max(top, 0));
     };
-    above.builder = [title, upButton, backUpsection, id, onNext](platform::CoachMarkController& coach) -> QWidget* {
+    above.builder = [title, upButton, backUpsection, id, onNext, movedDown](platform::CoachMarkController& coach) -> QWidget* {
         QVBoxLayout* column = nullptr;
         QWidget* w = band(column);
         column->setContentsMargins(kSide, 0, kSide, kEdge);
@@ -94,6 +106,17 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
         column->addWidget(coachTitle(title));
         if (upButton) upButton(column);
         if (backUpsection) column->addWidget(coachActions(coach, nextAction(coach, id, onNext)));
+        // A control near the top leaves too little room above it: the items then lead the band
+        // below instead of being cut off at the screen's edge.
+        *movedDown = false;
+        if (auto* overlay = dynamic_cast<platform::CoachMarkOverlay*>(&coach)) {
+            const int room = measured(overlay->targetRect()).first;
+            if (neededHeight(w, overlay->width()) > room) {
+                *movedDown = true;
+                delete w;
+                return nullptr;
+            }
+        }
         return w;
     };
 
@@ -107,7 +130,7 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
         const int h = overlay.height() - y - int(GetSizes::bottomPadding());
         return QRect(0, y, overlay.width(), std::max(h, 0));
     };
-    below.builder = [body, backUpsection, id, onNext](platform::CoachMarkController& coach) -> QWidget* {
+    below.builder = [body, title, upButton, backUpsection, id, onNext, movedDown](platform::CoachMarkController& coach) -> QWidget* {
         QVBoxLayout* column = nullptr;
         QWidget* w = band(column);
         column->setContentsMargins(kSide, kEdge, kSide, kSide);
@@ -115,10 +138,14 @@ FlowStep FlowTutorial::step(Items body, QString id, QString key, OnNext onNext, 
         auto* itemsColumn = new QVBoxLayout(items);
         itemsColumn->setContentsMargins(0, 0, 0, 0);
         itemsColumn->setSpacing(kGap);
+        if (*movedDown) {
+            itemsColumn->addWidget(coachTitle(title));
+            if (upButton) upButton(itemsColumn);
+        }
         if (body) body(itemsColumn);
         itemsColumn->addStretch(1);
         column->addWidget(coachScroll(items), 1);
-        if (!backUpsection) column->addWidget(coachActions(coach, nextAction(coach, id, onNext)));
+        if (!backUpsection || *movedDown) column->addWidget(coachActions(coach, nextAction(coach, id, onNext)));
         return w;
     };
     s.contents = {above, below};

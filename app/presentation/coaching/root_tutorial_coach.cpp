@@ -1,5 +1,6 @@
 #include "app/presentation/coaching/root_tutorial_coach.h"
 
+#include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/roots/widgets/roots_tour.h"
@@ -10,6 +11,8 @@
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace app {
 
@@ -44,20 +47,43 @@ int screenHeight(platform::CoachMarkController& coach) {
     return w ? w->height() : 0;
 }
 
+// The height of the band a block gets above or below the cut-out, less its insets (the whole
+// screen when the overlay cannot say).
+int bandHeight(platform::CoachMarkController& coach, platform::CoachAlign align, bool safeBottom) {
+    auto* overlay = dynamic_cast<platform::CoachMarkOverlay*>(&coach);
+    if (!overlay) return screenHeight(coach);
+    const QRectF target = overlay->targetRect();
+    const double padding = overlay->currentShape() == platform::CoachShape::circle
+                               ? std::max(target.width(), target.height()) / 2 + platform::CoachMarkOverlay::kPadding - target.height() / 2
+                               : platform::CoachMarkOverlay::kPadding;
+    const int bottom = overlay->height() - (safeBottom ? int(GetSizes::bottomPadding()) : 0);
+    const int band = align == platform::CoachAlign::top ? int(target.top() - padding) : bottom - int(target.bottom() + padding);
+    return std::max(0, band - 2 * RootTutorialCoach::kInset);
+}
+
 // A titled panel: the heading, the entries in a list of a fixed share of the screen's height,
-// then (where the panel has them) the buttons, centred.
-QWidget* panel(platform::CoachMarkController& coach, const char* title, const QString& stepId, double listShare, bool buttons) {
+// then (where the panel has them) the buttons, centred. On a short screen the list gives up
+// height first, so that the heading and the buttons stay whole.
+QWidget* panel(platform::CoachMarkController& coach, const char* title, const QString& stepId, double listShare, bool buttons,
+               platform::CoachAlign align) {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("coach.panel.") + stepId);
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kPanelGap);
-    column->addWidget(coachTitle(QString::fromUtf8(title)));
+    QLabel* heading = coachTitle(QString::fromUtf8(title));
+    column->addWidget(heading);
     QScrollArea* list = coachScroll(coachEntries(RootCoachData::data(stepId)));
-    list->setFixedHeight(int(screenHeight(coach) * listShare));
     column->addWidget(list);
-    if (buttons)
-        column->addWidget(coachActions(coach, FlowTutorial::nextAction(coach, stepId, {}), /*centred=*/true));
+    QWidget* actions = nullptr;
+    if (buttons) {
+        actions = coachActions(coach, FlowTutorial::nextAction(coach, stepId, {}), /*centred=*/true);
+        column->addWidget(actions);
+    }
+    const int width = std::max(1, dynamic_cast<QWidget*>(&coach) ? dynamic_cast<QWidget*>(&coach)->width() - 2 * RootTutorialCoach::kInset : 1);
+    const int fixed = heading->heightForWidth(width) + kPanelGap + (actions ? actions->sizeHint().height() + kPanelGap : 0);
+    const int share = int(screenHeight(coach) * listShare);
+    list->setFixedHeight(std::clamp(bandHeight(coach, align, /*safeBottom=*/true) - fixed, 0, share));
     return w;
 }
 
@@ -118,7 +144,7 @@ QList<FlowStep> RootTutorialCoach::flow() {
     statistic.key = RootCoachKeys::statisticKey;
     statistic.shape = platform::CoachShape::roundedRect;
     statistic.contents = {block(CoachAlign::bottom, [](platform::CoachMarkController& coach) {
-        return panel(coach, "إحصائيات الجذر", QStringLiteral("root_statistic"), kStatisticList, true);
+        return panel(coach, "إحصائيات الجذر", QStringLiteral("root_statistic"), kStatisticList, true, CoachAlign::bottom);
     })};
 
     FlowStep filter;
@@ -127,7 +153,7 @@ QList<FlowStep> RootTutorialCoach::flow() {
     filter.shape = platform::CoachShape::circle;
     filter.contents = {block(CoachAlign::top, [](platform::CoachMarkController&) -> QWidget* { return new CoachPicture(picture("filter_coaching.svg")); }),
                        block(CoachAlign::bottom, [](platform::CoachMarkController& coach) {
-                           return panel(coach, "فلترة الآيات", QStringLiteral("root_filter"), kFilterList, true);
+                           return panel(coach, "فلترة الآيات", QStringLiteral("root_filter"), kFilterList, true, CoachAlign::bottom);
                        })};
 
     FlowStep ayahs;
@@ -135,7 +161,7 @@ QList<FlowStep> RootTutorialCoach::flow() {
     ayahs.key = RootCoachKeys::ayahsKey;
     ayahs.shape = platform::CoachShape::roundedRect;
     ayahs.contents = {block(CoachAlign::top, [](platform::CoachMarkController& coach) {
-                          return panel(coach, "آيات الجذر", QStringLiteral("root_ayahs"), kAyahsList, false);
+                          return panel(coach, "آيات الجذر", QStringLiteral("root_ayahs"), kAyahsList, false, CoachAlign::top);
                       }),
                       block(CoachAlign::bottom, [](platform::CoachMarkController& coach) -> QWidget* {
                           auto* w = new QWidget;

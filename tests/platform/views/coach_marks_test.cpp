@@ -1,6 +1,7 @@
 // The coach-mark overlay over real widgets offscreen: the cut-out follows its target, a click on it
 // moves on while the shade keeps its clicks, a control gone at its turn ends the tour, the skip
-// control and Escape skip, and the highlight's move runs on the clock.
+// control and Escape skip, the highlight's move runs on the clock, and the keys stay inside a
+// running tour.
 
 #include "platform/time/clock.h"
 #include "platform/views/coach_marks.h"
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,6 +156,83 @@ TEST_F(CoachMarksTest, AStepOnAFixedRectangleNeedsNoControl) {
     QPointer<CoachMarkOverlay> o = start({area});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->highlight(), QRectF(210, 165, 180, 90));
+}
+
+}  // namespace
+
+namespace {
+
+class CoachMarksKeysTest : public CoachMarksTest {};
+
+TEST_F(CoachMarksKeysTest, TheKeysStayInsideTheTourAndEscapeIsItsOwn) {
+    // Controls of the screen below that could take the keys, and a window-wide Escape shortcut.
+    auto* below = new QPushButton(QStringLiteral("below"), &window);
+    below->setGeometry(20, 440, 100, 30);
+    below->show();
+    int shortcutFired = 0;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(escape, &QShortcut::activated, &window, [&] { ++shortcutFired; });
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    below->setFocus();
+    settle();
+
+    // Two buttons in the step's content; the second is its default.
+    CoachMarkStep s = step("a", a);
+    s.contents.first().builder = [](CoachMarkController&) -> QWidget* {
+        auto* row = new QWidget;
+        auto* later = new QPushButton(QStringLiteral("later"), row);
+        later->setObjectName(QStringLiteral("later"));
+        auto* next = new QPushButton(QStringLiteral("next"), row);
+        next->setObjectName(QStringLiteral("next"));
+        next->setProperty("coachDefault", true);
+        next->move(100, 0);
+        row->resize(200, 40);
+        return row;
+    };
+    QPointer<CoachMarkOverlay> o = start({s, step("b", b)});
+    ASSERT_TRUE(o);
+    auto* next = o->findChild<QPushButton*>(QStringLiteral("next"));
+    auto* later = o->findChild<QPushButton*>(QStringLiteral("later"));
+    ASSERT_TRUE(next && later);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+
+    // Focus taken away comes back; Tab and Shift+Tab go round the tour's own controls only.
+    below->setFocus();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+        EXPECT_TRUE(o->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_TRUE(reached.contains(later));
+    EXPECT_TRUE(reached.contains(o->skipButton()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_TRUE(o->isAncestorOf(QApplication::focusWidget()));
+
+    // Escape skips the tour, before the window's own Escape can take it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(skips, 1);
+    EXPECT_EQ(shortcutFired, 0);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(CoachMarksKeysTest, ABlockThatChoosesNotToShowLeavesTheOthersInTheirPlaces) {
+    CoachMarkStep s = step("a", a);
+    CoachContent none;
+    none.align = CoachAlign::custom;
+    none.customRect = [](QSize, QRectF) { return QRect(0, 0, 10, 10); };
+    none.builder = [](CoachMarkController&) -> QWidget* { return nullptr; };
+    s.contents.prepend(none);
+    QPointer<CoachMarkOverlay> o = start({s});
+    ASSERT_TRUE(o);
+    ASSERT_EQ(o->blocks().size(), 1);
+    // The remaining block is placed by its own rule (below the target), not by the missing one's.
+    EXPECT_GT(o->blocks().first()->y(), 80);
+    EXPECT_NE(o->blocks().first()->geometry(), QRect(0, 0, 10, 10));
 }
 
 }  // namespace

@@ -60,23 +60,32 @@ QWidget* coachActions(platform::CoachMarkController& coach, std::function<void()
                       const QString& laterLabel) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("coach.actions"));
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // the buttons keep their height in a short band
     auto* box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(kButtonGap);
     auto* later = new QPushButton(laterLabel);
     later->setObjectName(QStringLiteral("coach.later"));
+    later->setAutoDefault(true);  // Enter presses it when it has the keys, as Space does
     later->setCursor(Qt::PointingHandCursor);
-    later->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; padding: 8px 12px; }"
+    // Every state is spelled out: the app's button rules (a 50 px pill, a hover fill) must not
+    // reach these buttons on the shade.
+    later->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; outline: none; min-height: 0;"
+                                        " padding: 8px 12px; font-size: 14px; font-weight: 600; }"
+                                        "QPushButton:hover { background: rgba(255,255,255,26); border-radius: 6px; }"
                                         "QPushButton:focus { border: 1px solid rgba(255,255,255,160); border-radius: 6px; }"));
     auto* next = new QPushButton(QString::fromUtf8(kCoachNext));
     next->setObjectName(QStringLiteral("coach.next"));
     next->setProperty("coachDefault", true);
     next->setCursor(Qt::PointingHandCursor);
     const ThemeData& t = AppTheme::of(nullptr);
-    next->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px; padding: 8px 22px;"
-                                       " font-weight: 600; } QPushButton:focus { border: 2px solid white; }")
+    next->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; outline: none; border-radius: %3px; min-height: 0;"
+                                       " padding: 8px 22px; font-size: 14px; font-weight: 600; }"
+                                       "QPushButton:hover { background: %4; }"
+                                       "QPushButton:focus { border: 2px solid white; }")
                             .arg(platform::cssColor(t.colorScheme.onSecondary), platform::cssColor(t.colorScheme.secondary))
-                            .arg(kNextRadius));
+                            .arg(kNextRadius)
+                            .arg(platform::cssColor(t.colorScheme.secondary.lighter(110))));
     next->setAutoDefault(true);
     // The row reads from the start: with the stretch first, the buttons land at its end.
     box->addStretch(1);
