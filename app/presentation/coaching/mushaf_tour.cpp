@@ -6,7 +6,10 @@
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/widgets/coach_content.h"
+#include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/modes/page_mode.view.h"
+#include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "platform/registry/registry.h"
 
@@ -84,8 +87,14 @@ platform::CoachMarkOverlay* MushafTour::show(QWidget* context, const QList<Musha
         o.id = step.id;
         o.shape = step.pageArea ? platform::CoachShape::roundedRect : step.shape;
         if (step.pageArea) {
-            o.area = [](QSize overlay) {
-                const QPointF centre(overlay.width() / 2.0, overlay.height() * kAreaCentre);
+            o.area = [scope](QSize overlay) {
+                QPointF centre(overlay.width() / 2.0, overlay.height() * kAreaCentre);
+                // The middle of a two-page spread is its spine: point at the current page's words.
+                auto* pages = scope ? scope->findChild<PageModeView*>() : nullptr;
+                auto* reader = platform::tryFind<MushafController>();
+                if (pages && reader && pages->isVisible() && pages->pageStep() == 2)
+                    if (auto* slot = pages->slotFor(reader->currentPage().peek()); slot && slot->isVisible())
+                        centre.setX(slot->mapTo(slot->window(), slot->rect().center()).x());
                 return QRectF(centre - QPointF(kAreaWidth / 2.0, kAreaHeight / 2.0), QSizeF(kAreaWidth, kAreaHeight));
             };
         } else {

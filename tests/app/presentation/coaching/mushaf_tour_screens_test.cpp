@@ -23,7 +23,10 @@
 #include "app/presentation/coaching/mushaf_tour.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/tutorial_coach.h"
+#include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
+#include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
+#include "app/presentation/mushaf/modes/page_mode.view.h"
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/screen/mushaf_lifecycle.h"
@@ -203,6 +206,17 @@ struct MushafTourScreensTest : ::testing::Test, mushaf_testing::ManualFrames {
             if (QString::fromLatin1(kIds[i]) == QLatin1String("word")) {
                 EXPECT_EQ(o->targetRect().size(), QSizeF(MushafTour::kAreaWidth, MushafTour::kAreaHeight));
                 EXPECT_DOUBLE_EQ(o->targetRect().center().y(), o->height() * MushafTour::kAreaCentre);
+                // On a spread the area lies on the current page's words, not on the spine.
+                auto* pages = root->findChild<PageModeView*>();
+                ASSERT_TRUE(pages);
+                if (root->width() >= 1280) EXPECT_EQ(pages->pageStep(), 2);
+                if (pages->pageStep() == 2) {
+                    auto* slot = pages->slotFor(platform::find<MushafController>()->currentPage().peek());
+                    ASSERT_TRUE(slot);
+                    const QPoint origin = o->mapFrom(o->window(), slot->mapTo(slot->window(), QPoint()));
+                    const QRectF page(QPointF(origin), QSizeF(slot->size()));
+                    EXPECT_TRUE(page.contains(o->targetRect())) << tag.toStdString();
+                }
             }
             if (pictures) shoot(root.get(), QStringLiteral("tour_mushaf_%1_%2_%3.png").arg(tag).arg(i).arg(QString::fromLatin1(kIds[i])));
             ASSERT_TRUE(pressStepButton("coach.next", by, frames())) << kIds[i];
