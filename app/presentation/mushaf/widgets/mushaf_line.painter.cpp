@@ -4,6 +4,7 @@
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -173,15 +174,11 @@ void MushafLinePainter::build() {
     built_ = true;
     digitSize_ = 9.0 / fit_.scale;
     const auto& runs = layout_->line().runs;
-    const QPainterPath& coin = buildMushafAyahCoinUnitPath();
     for (int i = 0; i < runs.size(); ++i) {
         const QRectF box = layout_->boxFor(i);
         if (runs[i].type == WordType::end && box.width() > 0) {
             const double w = box.width();
-            QTransform t;
-            t.translate(box.left() + 0.566 * w, layout_->baseline() - 0.155 * w);
-            t.scale(0.74 * w, 0.74 * w);
-            discs_.push_back(t.map(coin));
+            discs_.push_back({QPointF(box.left() + 0.566 * w, layout_->baseline() - 0.155 * w), 0.74 * w});
         }
         if (runs[i].showOccurrence && runs[i].occurrences) {
             const auto& d = DigitPainterCache::of(*runs[i].occurrences, digitStyle_.color, digitSize_);
@@ -236,10 +233,6 @@ const QList<QRectF>& MushafLinePainter::tintBoxesFor(const QString& wordKey) {
 
 namespace {
 
-bool plainDeviceScale(const QTransform& t) {
-    return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
-}
-
 // Where a line's text bitmap sits for a device transform: its key (scale and sub-pixel offset),
 // the whole device pixel of the line's origin and the bitmap's size.
 struct TextPlacement {
@@ -289,7 +282,7 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
     painter.scale(fit_.scale, fit_.scale);
     const QTransform t = painter.deviceTransform();
     painter.restore();
-    if (!plainDeviceScale(t)) return std::nullopt;
+    if (!mushafPlainDeviceScale(t)) return std::nullopt;
     const TextPlacement pl = placementFor(t, *layout_);
     if (pl.key == textKey_ && !textImage_.isNull()) return std::nullopt;
     const LineBitmapKey shared{layout_.get(), std::get<0>(pl.key), std::get<1>(pl.key), std::get<2>(pl.key)};
@@ -332,7 +325,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
     const auto& runs = layout_->glyphRuns();
     const auto& colors = layout_->groupColors();
     const QTransform t = painter.deviceTransform();
-    if (useCache && cachesText_ && plainDeviceScale(t)) {
+    if (useCache && cachesText_ && mushafPlainDeviceScale(t)) {
         // Large word glyphs are filled from their outlines on every paint; a bitmap of the
         // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
         const TextPlacement pl = placementFor(t, *layout_);
@@ -398,7 +391,21 @@ void MushafLinePainter::paint(QPainter& painter, const LineOverlay& overlay) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(fit_.dx, fit_.dy);
     painter.scale(fit_.scale, fit_.scale);
-    for (const QPainterPath& disc : discs_) painter.fillPath(disc, discColor_);
+    // Coins come from sprites: a page's dozen antialiased fills cost more than its glyphs' blits.
+    const QPainterPath& coin = buildMushafAyahCoinUnitPath();
+    static const QRectF coinBounds = coin.boundingRect();
+    for (const Disc& disc : discs_) {
+        painter.save();
+        painter.translate(disc.origin);
+        MushafSpriteKey key(QLatin1StringView("coin"));
+        key.add(discColor_).add(disc.size);
+        const QRectF reach(coinBounds.topLeft() * disc.size, coinBounds.size() * disc.size);
+        MushafSpriteCache::paint(painter, key, reach, [&](QPainter& p) {
+            p.scale(disc.size, disc.size);
+            p.fillPath(coin, discColor_);
+        });
+        painter.restore();
+    }
     for (const QString& verse : overlay.notedVerses)
         if (auto band = bandFor(verse)) {
             QPainterPath p;

@@ -108,6 +108,11 @@ public:
     int plateCount();
 
 private:
+    // An ayah coin: the unit coin scaled to `size` at `origin`, in the line's layout units.
+    struct Disc {
+        QPointF origin;
+        double size = 0;
+    };
     struct DigitPlate {
         int count = 0;
         QPointF offset;
@@ -125,7 +130,7 @@ private:
     QColor plateColor_;
     MushafOverlayPalette palette_;
     bool built_ = false;
-    std::vector<QPainterPath> discs_;
+    std::vector<Disc> discs_;
     std::vector<DigitPlate> plates_;
     double digitSize_ = 9;
     std::map<QString, std::optional<QRectF>> bands_;

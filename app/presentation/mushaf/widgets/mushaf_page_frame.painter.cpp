@@ -1,6 +1,8 @@
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 
+#include "app/data/models/mushaf/lru_map.h"
 #include "app/data/services/mushaf_font.service.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 
@@ -72,8 +74,15 @@ bool paintSingleGlyphs(QPainter& painter, const QRawFont& font, const QString& t
     return true;
 }
 
-void paintShapedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
-                     const QRectF& box, Qt::Alignment align, bool shrinkToFit) {
+// Where an ornament drawn into `z` may leave ink: strokes, marks and a shrunk label's line reach
+// a little past its box.
+QRectF inkReach(QSizeF z) {
+    const double m = std::max(8.0, z.height() / 2);
+    return QRectF(-m, -m, z.width() + 2 * m, z.height() + 2 * m);
+}
+
+void drawShapedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
+                    const QRectF& box, Qt::Alignment align, bool shrinkToFit) {
     QFontMetricsF m(font);
     const double w = m.horizontalAdvance(text);
     const double h = m.height();
@@ -90,6 +99,20 @@ void paintShapedText(QPainter& painter, const QString& text, const QFont& font, 
         const QString elided = m.elidedText(text, Qt::ElideRight, box.width());
         painter.drawText(box, align | Qt::TextSingleLine, elided);
     }
+    painter.restore();
+}
+
+// A label is shaped and drawn once for its box and copied on later paints.
+void paintShapedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
+                     const QRectF& box, Qt::Alignment align, bool shrinkToFit) {
+    if (text.isEmpty() || box.isEmpty()) return;
+    MushafSpriteKey key(QLatin1StringView("text"));
+    key.add(font.key()).add(color).add(box.size()).add(static_cast<int>(align)).add(shrinkToFit ? 1 : 0).add(text);
+    painter.save();
+    painter.translate(box.topLeft());
+    MushafSpriteCache::paint(painter, key, inkReach(box.size()), [&](QPainter& p) {
+        drawShapedText(p, text, font, color, QRectF(QPointF(0, 0), box.size()), align, shrinkToFit);
+    });
     painter.restore();
 }
 
@@ -126,26 +149,40 @@ void paintMushafSurahBandArt(QPainter& painter, QSizeF size, const MushafPageThe
 void paintMushafSurahHeader(QPainter& painter, QSizeF size, const QString& ligature, const QString& name,
                             const MushafPageTheme& theme) {
     const MushafSurahHeaderSpec spec = mushafSurahHeaderSpecFor(theme.headerStyle());
-    paintMushafSurahBandArt(painter, size, theme, spec);
-    const QRectF box = mushafSurahNameBox(spec, size);
-    if (box.width() <= 0 || box.height() <= 0) return;
     const QString lig = ligature.trimmed();
-    if (!lig.isEmpty() && paintSingleGlyphs(painter, MushafFontService::surahNamesFont(), lig, box,
-                                            theme.preset.surahBandText(), box.height()))
-        return;
-    paintShapedText(painter, QString::fromUtf8("سورة ") + name, labelFont(0.62 * box.height(), QFont::Bold),
-                    theme.preset.surahBandText(), box, Qt::AlignCenter, true);
+    MushafSpriteKey key(QLatin1StringView("surah-header"));
+    key.add(static_cast<int>(theme.headerStyle()))
+        .add(size)
+        .add(theme.preset.surahBandBorder())
+        .add(theme.preset.surahBandFill())
+        .add(theme.preset.surahBandText())
+        .add(lig)
+        .add(name);
+    MushafSpriteCache::paint(painter, key, inkReach(size), [&](QPainter& p) {
+        paintMushafSurahBandArt(p, size, theme, spec);
+        const QRectF box = mushafSurahNameBox(spec, size);
+        if (box.width() <= 0 || box.height() <= 0) return;
+        if (!lig.isEmpty() && paintSingleGlyphs(p, MushafFontService::surahNamesFont(), lig, box,
+                                                theme.preset.surahBandText(), box.height()))
+            return;
+        paintShapedText(p, QString::fromUtf8("سورة ") + name, labelFont(0.62 * box.height(), QFont::Bold),
+                        theme.preset.surahBandText(), box, Qt::AlignCenter, true);
+    });
 }
 
 void paintMushafBasmallah(QPainter& painter, QSizeF slot, const MushafPageTheme& theme) {
-    const double h = slot.height();
-    // The glyph at 0.6 of the slot height, centred; its tall strokes are kept inside the slot
-    // and its long middle stroke within a part of the line's width.
-    const QRectF box(slot.width() * 0.19, h * 0.1, slot.width() * 0.62, h * 0.8);
-    if (!paintSingleGlyphs(painter, MushafFontService::quranCommonFont(), QString(QChar(0xFDFD)), box,
-                           theme.preset.foreground(), 0.6 * h))
-        paintShapedText(painter, QString(QChar(0xFDFD)), labelFont(0.6 * h, QFont::Normal), theme.preset.foreground(),
-                        QRectF(QPointF(0, 0), slot), Qt::AlignCenter, true);
+    MushafSpriteKey key(QLatin1StringView("basmala"));
+    key.add(slot).add(theme.preset.foreground());
+    MushafSpriteCache::paint(painter, key, inkReach(slot), [&](QPainter& p) {
+        const double h = slot.height();
+        // The glyph at 0.6 of the slot height, centred; its tall strokes are kept inside the slot
+        // and its long middle stroke within a part of the line's width.
+        const QRectF box(slot.width() * 0.19, h * 0.1, slot.width() * 0.62, h * 0.8);
+        if (!paintSingleGlyphs(p, MushafFontService::quranCommonFont(), QString(QChar(0xFDFD)), box,
+                               theme.preset.foreground(), 0.6 * h))
+            paintShapedText(p, QString(QChar(0xFDFD)), labelFont(0.6 * h, QFont::Normal), theme.preset.foreground(),
+                            QRectF(QPointF(0, 0), slot), Qt::AlignCenter, true);
+    });
 }
 
 QBrush mushafPageDecoration(int page, const MushafPageTheme& theme, double width) {
@@ -252,6 +289,18 @@ void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const Mus
 
 namespace {
 
+// The header row's labels are measured on every paint; shaping them each time was a tenth of a
+// page's paint.
+double labelAdvance(const QFont& font, const QString& text) {
+    static LruMap<QString, double> widths;
+    const QString key = font.key() + QLatin1Char('|') + text;
+    if (widths.promote(key)) return *widths.find(key);
+    const double w = QFontMetricsF(font).horizontalAdvance(text);
+    widths.touch(key, w);
+    widths.trim(64, key);
+    return w;
+}
+
 struct HeaderBoxes {
     QRectF label;
     QRectF juz;
@@ -264,7 +313,7 @@ HeaderBoxes headerBoxes(const QRectF& rect, int juz, double reserve) {
     const QRectF row = rect.adjusted(16, 3, -16, 0);
     b.font = labelFont(12.5, QFont::DemiBold);
     b.juzText = QString::fromUtf8("الجزء ") + AppUtils::toArabicNumbers(juz);
-    const double juzWidth = std::min(QFontMetricsF(b.font).horizontalAdvance(b.juzText) + 2, row.width());
+    const double juzWidth = std::min(labelAdvance(b.font, b.juzText) + 2, row.width());
     b.juz = QRectF(row.left(), row.top(), juzWidth, row.height());
     const double left = row.left() + juzWidth + 12;
     b.label = QRectF(left, row.top(), std::max(0.0, row.right() - left), row.height());
@@ -276,7 +325,7 @@ HeaderBoxes headerBoxes(const QRectF& rect, int juz, double reserve) {
 double mushafPageHeaderLabelEnd(const QRectF& rect, const QString& surahLabel, int juz, double reserve) {
     const HeaderBoxes b = headerBoxes(rect, juz, reserve);
     const double room = std::max(0.0, b.label.width() - reserve);
-    const double w = std::min(QFontMetricsF(b.font).horizontalAdvance(surahLabel), room);
+    const double w = std::min(labelAdvance(b.font, surahLabel), room);
     return b.label.right() - w;
 }
 
@@ -309,9 +358,16 @@ void paintMushafPageFooter(QPainter& painter, const QRectF& rect, int page, cons
                         (page % 2 == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, false);
         return;
     }
-    const QRectF fit = mushafSvgFitRect(kMushafPageNumberViewBox, box.size()).translated(box.topLeft());
-    paintMushafSvgOps(painter, kMushafPageNumberOps(), kMushafPageNumberViewBox, fit, theme.preset.cartouche(),
-                      theme.preset.surahBandFill(), theme.preset.cartouche());
+    const QRectF fit = mushafSvgFitRect(kMushafPageNumberViewBox, box.size());
+    MushafSpriteKey key(QLatin1StringView("cartouche"));
+    key.add(fit.size()).add(theme.preset.cartouche()).add(theme.preset.surahBandFill());
+    painter.save();
+    painter.translate(box.topLeft() + fit.topLeft());
+    MushafSpriteCache::paint(painter, key, inkReach(fit.size()), [&](QPainter& p) {
+        paintMushafSvgOps(p, kMushafPageNumberOps(), kMushafPageNumberViewBox, QRectF(QPointF(0, 0), fit.size()),
+                          theme.preset.cartouche(), theme.preset.surahBandFill(), theme.preset.cartouche());
+    });
+    painter.restore();
     paintShapedText(painter, number, labelFont(13, QFont::Bold), theme.preset.surahBandText(), box, Qt::AlignCenter,
                     true);
 }
