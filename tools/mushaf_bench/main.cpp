@@ -1,7 +1,7 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
-//                [--serial-text]
+//                [--serial-text] [--parts [PAGE...]] [--vector-ornaments]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
@@ -11,7 +11,10 @@
 // page painted, with the idle warm-up and without (mode_turns.cpp). The page view's pixel ratio
 // is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks;
-// --serial-text has a page's first paint draw all its lines on the UI thread.
+// --serial-text has a page's first paint draw all its lines on the UI thread. --parts splits the
+// warm paint of each page into paper, header, grid and footer beside its direct glyph runs;
+// --vector-ornaments draws bands, coins, cartouches and labels from their vectors on every paint
+// (no sprites), the drawing before the sprites.
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -22,6 +25,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
 #include "platform/registry/registry.h"
 #include "platform/memory/allocator.h"
 #include "tools/bench/bench.h"
@@ -85,9 +89,12 @@ int main(int argc, char** argv) {
         else if (args[i] == "--samples" && i + 1 < args.size()) samples = args[++i].toInt();
         else if (args[i] == "--qt-glyphs") app::MushafGlyphCache::setEnabled(false);
         else if (args[i] == "--serial-text") app::MushafPageWidget::parallelLineText() = false;
+        else if (args[i] == "--vector-ornaments") app::MushafSpriteCache::setEnabled(false);
         else if (args[i] == "--view-png" && i + 1 < args.size()) viewPng = args[++i];
         else if (args[i] == "--view-pngs" && i + 1 < args.size()) {
             viewPngDir = args[++i];
+            while (i + 1 < args.size() && !args[i + 1].startsWith("--")) pngPages.append(args[++i].toInt());
+        } else if (args[i] == "--parts") {
             while (i + 1 < args.size() && !args[i + 1].startsWith("--")) pngPages.append(args[++i].toInt());
         } else if (args[i] == "--png" && i + 1 < args.size()) {
             pngDir = args[++i];
@@ -207,6 +214,57 @@ int main(int argc, char** argv) {
 
     if (args.contains("--mode-turns")) return mushaf_bench::runModeTurns(pages, *fonts, viewSize, samples);
 
+    if (args.contains("--parts")) {
+        // Where a warm page paint goes: the paper, the header row, the grid and the footer, each the
+        // best of five, beside the page's direct glyph runs.
+        for (int page : pngPages.isEmpty() ? QList<int>{1, 2, 50, 177, 187, 597, 604} : pngPages) {
+            const app::PageRenderModelPtr model = ready(page);
+            const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
+            QImage image(qRound(size.width() * dpr), qRound(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            const app::MushafPageFrameLayout l = app::mushafPageFrameLayout(size);
+            const app::QuranSurah* chapter = app::mushafChapterFor(&chapters, model->surah);
+            const QString label = chapter ? QString::fromUtf8("سورة ") + chapter->name : QString();
+            auto best = [&](const std::function<void(QPainter&)>& f) {
+                double b = 1e9;
+                for (int k = 0; k < 6; ++k) {
+                    QPainter p(&image);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    b = std::min(b, msOf([&] { f(p); }));
+                }
+                return b;
+            };
+            const double k = size.width() / app::MushafGridGeometry::kMeasure;
+            const double direct = best([&](QPainter& p) {
+                p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+                double y = 0;
+                for (const auto& [i, line] : layouts) {
+                    p.save();
+                    p.translate(0, y);
+                    p.scale(k, k);
+                    for (const QGlyphRun& run : line->glyphRuns()) p.drawGlyphRun(QPointF(0, 0), run);
+                    p.restore();
+                    y += size.height() / 16;
+                }
+            });
+            const double paper = best([&](QPainter& p) {
+                app::fillMushafPageDecoration(p, QRectF(QPointF(0, 0), size), page, model->theme, size.width());
+            });
+            const double header = best([&](QPainter& p) { app::paintMushafPageHeader(p, l.header, label, model->juz, model->theme); });
+            const double grid = best([&](QPainter& p) {
+                p.translate(l.grid.topLeft());
+                app::paintMushafGrid(p, &chapters, digits, layouts, *model, {}, palette, l.grid.size());
+            });
+            const double footer = best([&](QPainter& p) { app::paintMushafPageFooter(p, l.footer, page, model->theme); });
+            const double whole = best([&](QPainter& p) {
+                app::paintMushafPage(p, size, *model, layouts, &chapters, digits, palette);
+            });
+            std::printf("page %3d: whole %.3f ms = %.2fx direct %.3f; paper %.3f, header %.3f, grid %.3f, footer %.3f\n", page,
+                        whole, whole / direct, direct, paper, header, grid, footer);
+        }
+        return 0;
+    }
+
     if (args.contains("--turns")) {
         // Glyph runs drawn straight into a page-sized bitmap: the least any page paint can cost.
         auto direct = [&](const app::PageRenderModelPtr& model) {
@@ -236,9 +294,9 @@ int main(int argc, char** argv) {
             app::MushafLayoutCache::instance().layoutsFor(model);
             directCold.push_back(msOf([&] { direct(model); }));
             cold.push_back(msOf([&] { paintPage(model); }));
-            // Warm: the best of three of each, in turns, so that one page's figure is not a stall.
+            // Warm: the best of five of each, in turns, so that one page's figure is not a stall.
             double directBest = 1e9, best = 1e9;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 5; ++k) {
                 directBest = std::min(directBest, msOf([&] { direct(model); }));
                 best = std::min(best, msOf([&] { paintPage(model); }));
             }
