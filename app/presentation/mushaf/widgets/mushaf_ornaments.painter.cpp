@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 
@@ -258,6 +259,20 @@ QRectF mushafSvgFitRect(QSizeF v, QSizeF z) {
     return QRectF((z.width() - v.width() * s) / 2, (z.height() - v.height() * s) / 2, v.width() * s, v.height() * s);
 }
 
+namespace {
+
+// Each op's path is a pure function of nothing; built once, its trigonometry and curves are
+// not redone on every paint.
+const QPainterPath& builtPath(QPainterPath (*make)()) {
+    static QHash<quintptr, QPainterPath> built;
+    const auto key = reinterpret_cast<quintptr>(make);
+    auto it = built.find(key);
+    if (it == built.end()) it = built.insert(key, make());
+    return *it;
+}
+
+}  // namespace
+
 void paintMushafSvgOps(QPainter& painter, const QList<MushafSvgOp>& ops, QSizeF v, const QRectF& r,
                        const QColor& accent, const QColor& fill, const QColor& ink) {
     if (r.width() <= 0 || r.height() <= 0) return;
@@ -270,7 +285,7 @@ void paintMushafSvgOps(QPainter& painter, const QList<MushafSvgOp>& ops, QSizeF 
     for (const MushafSvgOp& o : ops) {
         painter.save();
         painter.setTransform(o.transform(), true);
-        const QPainterPath path = o.path();
+        const QPainterPath& path = builtPath(o.path);
         if (o.fillRole != R::none) painter.fillPath(path, colorOf(o.fillRole));
         if (o.strokeRole == R::ink) {
             QPen pen(ink, o.strokeWidth);

@@ -107,7 +107,8 @@ void paintShapedText(QPainter& painter, const QString& text, const QFont& font, 
                      const QRectF& box, Qt::Alignment align, bool shrinkToFit) {
     if (text.isEmpty() || box.isEmpty()) return;
     MushafSpriteKey key(QLatin1StringView("text"));
-    key.add(font.key()).add(color).add(box.size()).add(static_cast<int>(align)).add(shrinkToFit ? 1 : 0).add(text);
+    key.add(font.family()).add(font.pixelSize()).add(font.pointSizeF()).add(font.weight()).add(static_cast<int>(font.style()));
+    key.add(color).add(box.size()).add(static_cast<int>(align)).add(shrinkToFit ? 1 : 0).add(text);
     painter.save();
     painter.translate(box.topLeft());
     MushafSpriteCache::paint(painter, key, inkReach(box.size()), [&](QPainter& p) {
@@ -208,13 +209,34 @@ struct PaperRows {
     double width = 0;
     double scale = 0;
     QImage rows;
+    // The columns between the two shaded edges, where every row is one colour: those are filled
+    // with it, which costs less than copying them.
+    int flatFrom = 0, flatTo = 0;
+    QRgb flat = 0;
 };
 constexpr int kPaperRows = 32;
 constexpr std::size_t kPaperRowsKept = 4;
 
 bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
-const QImage& paperRows(double scale, int page, const MushafPageTheme& theme, double width, int deviceWidth) {
+// The widest run of columns around the middle whose pixels all equal the middle one.
+void findFlatColumns(PaperRows& r) {
+    const QImage& img = r.rows;
+    const int mid = img.width() / 2;
+    r.flat = img.pixel(mid, 0);
+    auto flatColumn = [&](int x) {
+        for (int y = 0; y < img.height(); ++y)
+            if (reinterpret_cast<const QRgb*>(img.constScanLine(y))[x] != r.flat) return false;
+        return true;
+    };
+    if (!flatColumn(mid)) return;
+    r.flatFrom = mid;
+    while (r.flatFrom > 0 && flatColumn(r.flatFrom - 1)) --r.flatFrom;
+    r.flatTo = mid + 1;
+    while (r.flatTo < img.width() && flatColumn(r.flatTo)) ++r.flatTo;
+}
+
+const PaperRows& paperRows(double scale, int page, const MushafPageTheme& theme, double width, int deviceWidth) {
     static std::vector<PaperRows> kept;
     const bool odd = page % 2 == 1;
     const QRgb base = theme.preset.background().rgba();
@@ -222,7 +244,7 @@ const QImage& paperRows(double scale, int page, const MushafPageTheme& theme, do
         const PaperRows& r = kept[i];
         if (r.odd == odd && r.base == base && r.width == width && r.scale == scale && r.rows.width() == deviceWidth) {
             std::rotate(kept.begin(), kept.begin() + i, kept.begin() + i + 1);
-            return kept.front().rows;
+            return kept.front();
         }
     }
     // Filled as the page itself is: one span per row from the page's left edge.
@@ -233,9 +255,11 @@ const QImage& paperRows(double scale, int page, const MushafPageTheme& theme, do
         p.scale(scale, scale);
         p.fillRect(QRectF(0, 0, width, kPaperRows / scale), mushafPageDecoration(page, theme, width));
     }
-    kept.insert(kept.begin(), PaperRows{odd, base, width, scale, rows});
+    PaperRows made{odd, base, width, scale, rows};
+    findFlatColumns(made);
+    kept.insert(kept.begin(), made);
     if (kept.size() > kPaperRowsKept) kept.pop_back();
-    return kept.front().rows;
+    return kept.front();
 }
 
 }  // namespace
@@ -244,7 +268,7 @@ void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, c
                               double width) {
     const QTransform t = painter.deviceTransform();
     const QRectF device = t.mapRect(QRectF(0, rect.top(), width, rect.height()));
-    const bool plain = t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
+    const bool plain = mushafPlainDeviceScale(t);
     // Only an opaque paper on whole device pixels is copied; anything else is filled as it is.
     if (!plain || theme.preset.background().alpha() != 255 || rect.left() != 0 || rect.width() != width ||
         !whole(device.left()) || !whole(device.right()) || !whole(device.top()) || !whole(device.bottom()) ||
@@ -253,14 +277,26 @@ void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, c
         return;
     }
     // A gradient fill costs about ten plain fills: the page copies kept rows of its paper instead.
-    const QImage& rows = paperRows(t.m11(), page, theme, width, int(std::round(device.width())));
+    const PaperRows& paper = paperRows(t.m11(), page, theme, width, int(std::round(device.width())));
+    const QImage& rows = paper.rows;
     painter.save();
     painter.resetTransform();
     painter.setWorldTransform(painter.deviceTransform().inverted());
     const int x = int(std::round(device.left()));
     const int top = int(std::round(device.top())), bottom = int(std::round(device.bottom()));
-    for (int y = top; y < bottom; y += rows.height())
-        painter.drawImage(QPoint(x, y), rows, QRect(0, 0, rows.width(), std::min(rows.height(), bottom - y)));
+    // The shaded edges are copied, the flat middle filled: the same pixels as copying it too.
+    const int flatWidth = paper.flatTo - paper.flatFrom;
+    if (flatWidth > 0) painter.fillRect(QRect(x + paper.flatFrom, top, flatWidth, bottom - top), QColor::fromRgba(paper.flat));
+    for (int y = top; y < bottom; y += rows.height()) {
+        const int h = std::min(rows.height(), bottom - y);
+        if (flatWidth <= 0) {
+            painter.drawImage(QPoint(x, y), rows, QRect(0, 0, rows.width(), h));
+            continue;
+        }
+        if (paper.flatFrom > 0) painter.drawImage(QPoint(x, y), rows, QRect(0, 0, paper.flatFrom, h));
+        if (paper.flatTo < rows.width())
+            painter.drawImage(QPoint(x + paper.flatTo, y), rows, QRect(paper.flatTo, 0, rows.width() - paper.flatTo, h));
+    }
     painter.restore();
 }
 

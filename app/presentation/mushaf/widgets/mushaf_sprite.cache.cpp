@@ -110,7 +110,9 @@ void keep(const SpriteKey& key, const Sprite& sprite) {
 
 MushafSpriteKey& MushafSpriteKey::add(qint64 v) {
     const auto bits = static_cast<quint64>(v);
-    for (int shift = 0; shift < 64; shift += 16) key_.append(QChar(static_cast<char16_t>(bits >> shift)));
+    const char16_t units[4] = {static_cast<char16_t>(bits), static_cast<char16_t>(bits >> 16),
+                               static_cast<char16_t>(bits >> 32), static_cast<char16_t>(bits >> 48)};
+    key_.append(QStringView(units, 4));
     return *this;
 }
 
