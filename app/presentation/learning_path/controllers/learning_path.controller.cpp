@@ -20,7 +20,12 @@ LearningPathController::LearningPathController(std::shared_ptr<LearningPathServi
 
 LearningPathController::~LearningPathController() = default;
 
-void LearningPathController::onInit() { load(); }
+void LearningPathController::onInit() {
+    load();
+    // A guest sent to sign in by the join button comes back to their own plans; one who signs out
+    // sees the platform's again.
+    if (auth_) platform::ever(auth_->isLoggedIn, this, [this] { load(); });
+}
 
 // --- Values --------------------------------------------------------------------------------
 

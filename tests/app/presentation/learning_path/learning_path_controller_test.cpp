@@ -196,6 +196,7 @@ TEST_F(PathControllerTest, LoadingFollowsTheSignInAndThePlan) {
     EXPECT_EQ(service.count("GET", "/v2/me/learning-paths"), 0);
     EXPECT_EQ(guest->defaultPlans().peek().size(), 2);
     EXPECT_EQ(service.count("GET", "/v2/progress"), 1);
+    guest.reset();  // its screen is gone: it would load again on the sign-in below
 
     // Signed in with a plan: its structure and stage roots.
     auth->signIn();
@@ -300,6 +301,30 @@ TEST_F(PathControllerTest, AGuestWhoJoinsIsSentToSignIn) {
     EXPECT_EQ(snackMessages(), QStringList{"سجّل الدخول أولاً لتنضمّ إلى رحلة"});
     EXPECT_EQ(top().name, "/auth");
     EXPECT_EQ(service.count("POST", "/v2/me/learning-paths/select"), 0);
+}
+
+TEST_F(PathControllerTest, SigningInFromTheJoinButtonBringsTheLearnersPlansAndSigningOutTheDefaults) {
+    serve({planJson(5, "LEARN", true)}, {planJson(1), planJson(2)});
+    serveStructure(5, {QJsonObject{{"id", 40}, {"position", 1}, {"effectiveRootsCount", 2}}}, {{40, {"كتب", "علم"}}});
+    auto c = make();
+    c->onInit();
+    waitLoaded(*c);
+    EXPECT_FALSE(c->plan());
+    EXPECT_FALSE(runTask(c->enroll(LearningPlan{})));
+    EXPECT_EQ(top().name, "/auth");
+
+    // Back from the sign-in screen: the same controller shows the learner's own plan.
+    auth->signIn();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c->plan().has_value() && c->structure().has_value(); }));
+    waitLoaded(*c);
+    EXPECT_EQ(c->plan()->id, 5);
+    EXPECT_EQ(c->myPlans().size(), 1);
+
+    auth->signOut();
+    waitLoaded(*c);
+    EXPECT_FALSE(c->plan());
+    EXPECT_TRUE(c->myPlans().isEmpty());
+    EXPECT_EQ(c->defaultPlans().peek().size(), 2);
 }
 
 TEST_F(PathControllerTest, JoiningSwitchingAndRemovingPlans) {
