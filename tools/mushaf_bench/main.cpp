@@ -415,7 +415,8 @@ int main(int argc, char** argv) {
         }
         mushaf_bench::printWalkFigures(before, rssKiB(), fonts->loadedCount(),
                                        app::MushafLinePainter::textBitmapBytes() / 1048576.0,
-                                       app::MushafGlyphCache::bytes() / 1048576.0, rasters.heldBytes() / 1048576.0);
+                                       app::MushafGlyphCache::bytes() / 1048576.0, rasters.heldBytes() / 1048576.0,
+                                       app::MushafSpriteCache::bytes() / 1048576.0);
         return 0;
     }
 

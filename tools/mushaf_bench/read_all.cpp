@@ -26,7 +26,7 @@ namespace {
 struct Walk {
     double startMiB = -1, endMiB = -1;
     int pageFonts = 0;
-    double bitmapsMiB = 0, masksMiB = 0, rastersMiB = 0;
+    double bitmapsMiB = 0, masksMiB = 0, rastersMiB = 0, spritesMiB = 0;
     std::map<int, double> progressMiB;  // page → memory after it
 };
 
@@ -41,7 +41,7 @@ Walk runChild(const QStringList& args) {
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     Walk w;
     const auto m = QRegularExpression(QStringLiteral("walk-figures start-kib=(\\d+) end-kib=(\\d+) page-fonts=(\\d+) "
-                                                     "bitmaps-mib=([0-9.]+) masks-mib=([0-9.]+) rasters-mib=([0-9.]+)"))
+                                                     "bitmaps-mib=([0-9.]+) masks-mib=([0-9.]+) rasters-mib=([0-9.]+) sprites-mib=([0-9.]+)"))
                        .match(out);
     if (!m.hasMatch()) return {};
     w.startMiB = m.captured(1).toDouble() / 1024;
@@ -50,6 +50,7 @@ Walk runChild(const QStringList& args) {
     w.bitmapsMiB = m.captured(4).toDouble();
     w.masksMiB = m.captured(5).toDouble();
     w.rastersMiB = m.captured(6).toDouble();
+    w.spritesMiB = m.captured(7).toDouble();
     auto it = QRegularExpression(QStringLiteral("walk-progress page=(\\d+) rss-kib=(\\d+)")).globalMatch(out);
     while (it.hasNext()) {
         const auto s = it.next();
@@ -95,9 +96,11 @@ QStringList pageLines(platform::sql::Database& db, int page) {
 
 }  // namespace
 
-void printWalkFigures(long startKiB, long endKiB, int pageFonts, double bitmapsMiB, double masksMiB, double rastersMiB) {
-    std::printf("walk-figures start-kib=%ld end-kib=%ld page-fonts=%d bitmaps-mib=%.2f masks-mib=%.2f rasters-mib=%.2f\n",
-                startKiB, endKiB, pageFonts, bitmapsMiB, masksMiB, rastersMiB);
+void printWalkFigures(long startKiB, long endKiB, int pageFonts, double bitmapsMiB, double masksMiB, double rastersMiB,
+                      double spritesMiB) {
+    std::printf("walk-figures start-kib=%ld end-kib=%ld page-fonts=%d bitmaps-mib=%.2f masks-mib=%.2f rasters-mib=%.2f "
+                "sprites-mib=%.2f\n",
+                startKiB, endKiB, pageFonts, bitmapsMiB, masksMiB, rastersMiB, spritesMiB);
     std::fflush(stdout);
 }
 
@@ -135,7 +138,7 @@ int runTextReaderWalk(const QString& databasePath, QSize viewSize, double dpr) {
         p.end();
         if (page % 100 == 0 || page == 604) printWalkProgress(page, bench::rssKiB());
     }
-    printWalkFigures(start, bench::rssKiB(), 0, 0, 0, 0);
+    printWalkFigures(start, bench::rssKiB(), 0, 0, 0, 0, 0);
     return 0;
 }
 
@@ -155,8 +158,9 @@ int runReadAll(const QStringList& childArgs, int runs) {
     reportMiB("memory the walk added", added, "text-document reader", textAdded);
     if (!pages.empty() && pages.front().endMiB >= 0) {
         const Walk& w = pages.front();
-        std::printf("held at the end: %d page fonts, line bitmaps %.1f MiB, glyph masks %.1f MiB, idle rasters %.1f MiB\n",
-                    w.pageFonts, w.bitmapsMiB, w.masksMiB, w.rastersMiB);
+        std::printf("held at the end: %d page fonts, line bitmaps %.1f MiB, glyph masks %.1f MiB, idle rasters %.1f MiB, "
+                    "ornament sprites %.1f MiB\n",
+                    w.pageFonts, w.bitmapsMiB, w.masksMiB, w.rastersMiB, w.spritesMiB);
         std::printf("memory along the walk (MiB):");
         for (const auto& [page, mib] : w.progressMiB) std::printf(" %d: %.1f", page, mib);
         if (!text.empty())

@@ -18,7 +18,7 @@ int runTextReaderWalk(const QString& databasePath, QSize viewSize, double dpr);
 
 // What a walk prints, and the parent reads back.
 void printWalkFigures(long startKiB, long endKiB, int pageFonts, double bitmapsMiB, double masksMiB,
-                      double rastersMiB);
+                      double rastersMiB, double spritesMiB);
 void printWalkProgress(int page, long rssKiB);
 
 }  // namespace mushaf_bench

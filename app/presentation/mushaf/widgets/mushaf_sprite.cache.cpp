@@ -90,8 +90,8 @@ Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QP
     }
     const QRect ink = inkBounds(image);
     if (ink.isEmpty()) return {};
-    // A tight reach (a coin's) leaves little to cut: the copy would cost more than it saves.
-    if (ink.width() * ink.height() * 5 >= image.width() * image.height() * 4) return Sprite{image, box.topLeft()};
+    // Always a copy: an image that was painted on keeps its paint engine (tens of kilobytes)
+    // for as long as it lives.
     return Sprite{image.copy(ink), box.topLeft() + ink.topLeft()};
 }
 
