@@ -104,7 +104,9 @@ TEST(MushafSpriteCache, AnotherThemeOrBandStyleDrawsItsOwnOrnaments) {
     for (int round = 0; round < 2; ++round)
         for (std::size_t i = 0; i < themed.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "look " << i << ", round " << round);
-            EXPECT_LE(maxDelta(direct[i], render(themed[i], 2, true)), kMaxChannelDelta);
+            const QImage copied = render(themed[i], 2, true);
+            EXPECT_LE(maxDelta(direct[i], copied), kMaxChannelDelta);
+            if (round == 0) testing_support::saveShot(copied, QStringLiteral("page-604-look-%1.png").arg(i));
         }
 }
 
