@@ -70,6 +70,21 @@ public:
     bool contains(const QString&) const override { return false; }
 };
 
+// The page's glyph runs straight onto the painter, a sixteenth of the page apart: the least any
+// page paint can cost.
+void drawGlyphRunsDirectly(QPainter& p, const app::LineLayouts& layouts, QSizeF size) {
+    const double k = size.width() / app::MushafGridGeometry::kMeasure;
+    double y = 0;
+    for (const auto& [i, line] : layouts) {
+        p.save();
+        p.translate(0, y);
+        p.scale(k, k);
+        for (const QGlyphRun& run : line->glyphRuns()) p.drawGlyphRun(QPointF(0, 0), run);
+        p.restore();
+        y += size.height() / 16;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,18 +249,9 @@ int main(int argc, char** argv) {
                 }
                 return b;
             };
-            const double k = size.width() / app::MushafGridGeometry::kMeasure;
             const double direct = best([&](QPainter& p) {
                 p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-                double y = 0;
-                for (const auto& [i, line] : layouts) {
-                    p.save();
-                    p.translate(0, y);
-                    p.scale(k, k);
-                    for (const QGlyphRun& run : line->glyphRuns()) p.drawGlyphRun(QPointF(0, 0), run);
-                    p.restore();
-                    y += size.height() / 16;
-                }
+                drawGlyphRunsDirectly(p, layouts, size);
             });
             const double paper = best([&](QPainter& p) {
                 app::fillMushafPageDecoration(p, QRectF(QPointF(0, 0), size), page, model->theme, size.width());
@@ -273,17 +279,7 @@ int main(int argc, char** argv) {
             image.fill(Qt::white);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
-            const double k = size.width() / app::MushafGridGeometry::kMeasure;
-            double y = 0;
-            for (const auto& [i, l] : layouts) {
-                p.save();
-                p.translate(0, y);
-                p.scale(k, k);
-                for (const QGlyphRun& run : l->glyphRuns()) p.drawGlyphRun(QPointF(0, 0), run);
-                p.restore();
-                y += size.height() / 16;
-            }
+            drawGlyphRunsDirectly(p, app::MushafLayoutCache::instance().layoutsFor(model), size);
             return image;
         };
         std::vector<double> cold, warm, directCold, directWarm;
