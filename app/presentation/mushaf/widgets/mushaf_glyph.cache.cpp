@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 
 #include "app/data/models/mushaf/lru_map.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -76,16 +77,12 @@ Mask rasterise(const QRawFont& font, quint32 glyph, double scale, QPointF fracti
     return {image, box.topLeft()};
 }
 
-bool plainScale(const QTransform& t) {
-    return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
-}
-
 }  // namespace
 
 bool MushafGlyphCache::takesRun(const QPainter& painter, const QGlyphRun& run) {
     if (!cache().enabled) return false;
     const QTransform t = painter.combinedTransform();
-    if (!plainScale(t) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    if (!mushafPlainDeviceScale(t) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
     const QRawFont font = run.rawFont();
     return font.isValid() && font.pixelSize() * t.m11() >= kQtCachedGlyphLimit;
 }
