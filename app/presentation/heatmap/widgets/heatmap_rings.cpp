@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"
@@ -142,7 +143,7 @@ QString RingsHero::totalText() const { return total_->text(); }
 void RingsHero::setTotals(const HeatmapTotals& totals, bool entered) {
     totals_ = totals;
     learned_->setText(QString::number(totals.learned) + QStringLiteral(" جذر تعلّمته"));
-    total_->setText(QStringLiteral("من أصل ") + QString::number(totals.total) + QStringLiteral(" جذر"));
+    total_->setText(QStringLiteral("من أصل ") + arabicCount(totals.total, nouns::root(), ArabicCase::genitive));
     rings_->setCentreText(QString::number(totals.percent()) + QStringLiteral("%"));
     if (!entered) {
         tween_.stop();
