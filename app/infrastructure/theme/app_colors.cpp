@@ -15,7 +15,7 @@ constexpr quint32 kBlack = 0xFF000000;
 AppColors AppColors::light() {
     return AppColors{
         argb(0xFFCC3B38), argb(kBlack),      argb(kWhite),      argb(0x52FFFFFF), argb(0xA3FFFFFF), argb(0x14FFFFFF),
-        argb(0xFF34A043), argb(0x293CB44B),  argb(0x143CB44B),  argb(0xFF4363D8), argb(0x3D4363D8), argb(0x144363D8),
+        argb(0xFF34A043), argb(0x2934A043),  argb(0x1434A043),  argb(0xFF4363D8), argb(0x3D4363D8), argb(0x144363D8),
         argb(0xFF2F4857), argb(0xFF64737D),  argb(0xCC2F4857),  argb(0x2E53564B), argb(0xFFF7F8FA),
     };
 }

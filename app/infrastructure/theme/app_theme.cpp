@@ -49,7 +49,7 @@ ColorScheme ColorScheme::light() {
     s.secondary = argb(0xFF34A043);
     // Black labels on the green and coral fills: white reads at under 3.3:1 on them.
     s.onSecondary = argb(kBlack);
-    s.secondaryContainer = argb(0x143CB44B);
+    s.secondaryContainer = argb(0x1434A043);
     s.tertiary = argb(0xFFF25D5A);
     s.onTertiary = argb(kBlack);
     s.tertiaryContainer = argb(0x14F25D5A);
@@ -75,7 +75,7 @@ ColorScheme ColorScheme::dark() {
     s.secondaryContainer = argb(0x143CB44B);
     s.tertiary = argb(0xFFF46A67);
     s.onTertiary = argb(kBlack);
-    s.tertiaryContainer = argb(0x14F25D5A);
+    s.tertiaryContainer = argb(0x14F46A67);
     s.error = argb(0xFFFF6E40);
     s.onError = argb(kBlack);
     s.surface = argb(0xFF1E1E1E);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 using namespace app;
 
 namespace {
@@ -93,12 +95,16 @@ TEST(ContrastTest, TheTopBarBandFollowsTheThemeInForce) {
     auto* bar = new FloatingAppBar(o, &host);
     host.show();
     QCoreApplication::processEvents();
-    const auto bandAt = [&] { return QColor(bar->grab().toImage().pixel(bar->width() - 4, 1)); };
-    EXPECT_EQ(bandAt(), QColor(0xEA, 0xF3, 0xFF));
+    // The band's top row is its colour, within the gradient's first step.
+    const auto bandAt = [&] { return QColor(bar->grab().toImage().pixel(bar->width() - 4, 0)); };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 && std::abs(a.blue() - b.blue()) <= 4;
+    };
+    EXPECT_TRUE(near(bandAt(), QColor(0xEA, 0xF3, 0xFF))) << bandAt().name().toStdString();
     AppTheme::instance().mode = ThemeMode::dark;
     QCoreApplication::processEvents();
     const QColor band = bandAt();
-    EXPECT_EQ(band, QColor(0x1B, 0x24, 0x30));
+    EXPECT_TRUE(near(band, QColor(0x1B, 0x24, 0x30))) << band.name().toStdString();
     EXPECT_GE(contrastRatio(AppTheme::instance().current().colorScheme.onSurface, band), kTextContrast);
     app::test::resetTheme();
 }
