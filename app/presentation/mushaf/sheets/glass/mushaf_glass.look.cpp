@@ -111,6 +111,9 @@ MushafGlassSpec MushafGlassSpec::resolve(bool isDark, const ColorScheme& scheme,
     s.hairline = argb(g.hairline);
     s.controlFill = argb(g.controlFill);
     s.controlBorder = argb(g.controlBorder);
+    // The hints read on the sheet and on a card over it, both laid over the page.
+    const QColor sheet = composite(s.sheetTop, o.paper.value_or(fallback));
+    for (const QColor& surface : {sheet, composite(s.cardTop, sheet)}) s.mutedText = readableInk(s.mutedText, surface);
     return s;
 }
 
