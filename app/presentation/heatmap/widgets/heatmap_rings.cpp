@@ -14,6 +14,9 @@ namespace app {
 
 namespace {
 
+// "جذر تعلّمته", "6 جذور تعلّمتها", "47 جذرًا تعلّمته".
+const ArabicNoun kLearnedRoots = nouns::root().described({"تعلّمته", "تعلّمته", "تعلّمتهما", "تعلّمتهما", "تعلّمتها"});
+
 // The hero
 const QMargins kHeroPadding(16, 14, 16, 14);
 constexpr int kHeroGap = 16;
@@ -142,7 +145,7 @@ QString RingsHero::totalText() const { return total_->text(); }
 
 void RingsHero::setTotals(const HeatmapTotals& totals, bool entered) {
     totals_ = totals;
-    learned_->setText(QString::number(totals.learned) + QStringLiteral(" جذر تعلّمته"));
+    learned_->setText(arabicCount(totals.learned, kLearnedRoots));
     total_->setText(QStringLiteral("من أصل ") + arabicCount(totals.total, nouns::root(), ArabicCase::genitive));
     rings_->setCentreText(QString::number(totals.percent()) + QStringLiteral("%"));
     if (!entered) {

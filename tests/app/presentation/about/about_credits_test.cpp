@@ -26,6 +26,10 @@ namespace {
 class AboutCreditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Theme changes apply at once: no blend is left running after the test.
+        transitionMs = AppTheme::instance().transitionMs;
+        mode = AppTheme::instance().mode.peek();
+        AppTheme::instance().transitionMs = 0;
         platform::Registry::instance().put<AboutController>(
             std::make_shared<AboutController>([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("1.0.0"); }));
         AppUtils::setExternalLauncher([this](const QUrl& url) {
@@ -35,8 +39,8 @@ protected:
     }
     void TearDown() override {
         AppUtils::setExternalLauncher({});
-        AppTheme::instance().transitionMs = 0;
-        AppTheme::instance().mode = ThemeMode::system;
+        AppTheme::instance().mode = mode;
+        AppTheme::instance().transitionMs = transitionMs;
     }
     static QString shownText(const QWidget* w) {
         QStringList out;
@@ -44,6 +48,8 @@ protected:
         return out.join(QLatin1Char('\n'));
     }
     QList<QUrl> opened;
+    int transitionMs = 0;
+    ThemeMode mode = ThemeMode::system;
 };
 
 }  // namespace
