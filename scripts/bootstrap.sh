@@ -11,7 +11,7 @@ packages=(
   libmpv-dev libmpv2
   libmp3lame0
   woff2
-  fonts-noto-color-emoji
+  fonts-noto-color-emoji fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
   mingw-w64 wine wine64

@@ -261,6 +261,17 @@ TEST(QuranDatabase, BasesAreWrittenFormsCountedAsTheSeedsCount) {
   }
 }
 
+// A root's form count is the number of forms its list holds: the headers that show the count
+// stand beside the chips of that list.
+TEST(RootsSeed, TheFormCountIsTheFormsListed) {
+  const QJsonArray roots = readJson(kData + "roots-data.json").object().value("roots").toArray();
+  ASSERT_EQ(roots.size(), 1642);
+  for (const QJsonValue& v : roots) {
+    const QJsonObject o = v.toObject();
+    EXPECT_EQ(o.value("unique_forms_count").toInt(), o.value("form_list").toArray().size()) << qPrintable(o.value("root").toString());
+  }
+}
+
 TEST(PageFonts, EveryGlyphCodeIsInItsPageFont) {
   QuranDb db;
   ASSERT_TRUE(db.ok());

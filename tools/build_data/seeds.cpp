@@ -148,7 +148,6 @@ void buildSeeds(const QString& quranDir, const QString& lexiconPath, const QStri
     const auto lex = lexicon.constFind(text);
     if (lex != lexicon.cend() && !lex->definition.isEmpty())
       o.insert(QStringLiteral("lisan"), lex->definition + QStringLiteral("\n— ") + lex->source);
-    QSet<QString> surfaces;
     int nouns = 0, verbs = 0;
     QJsonArray occurrences;
     for (const Lemma& l : entry.lemmas) {
@@ -157,10 +156,10 @@ void buildSeeds(const QString& quranDir, const QString& lexiconPath, const QStri
                                      {QStringLiteral("lemma"), l.text},
                                      {QStringLiteral("occurrences"), hitsJson(l.hits)}});
     }
-    for (const Hit& h : entry.hits) surfaces.insert(stripMarks(h.surface));
     o.insert(QStringLiteral("occurrences_count"), int(entry.hits.size()));
     o.insert(QStringLiteral("unique_ayahs_count"), uniqueAyahs(entry.hits));
-    o.insert(QStringLiteral("unique_forms_count"), int(surfaces.size()));
+    // The forms counted are the forms listed: a screen shows the count beside their chips.
+    o.insert(QStringLiteral("unique_forms_count"), int(forms.size()));
     o.insert(QStringLiteral("noun_lemmas_count"), nouns);
     o.insert(QStringLiteral("verb_lemmas_count"), verbs);
     o.insert(QStringLiteral("lemma_occurrences"), occurrences);

@@ -1,5 +1,6 @@
 #include "app/data/models/achievements.model.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/learning_days.model.h"
 #include "app/data/models/offline/topic.model.h"
 
@@ -12,10 +13,8 @@ namespace app {
 namespace {
 
 QString counted(int n, const char* one, const char* two, const char* plural, const char* singular) {
-    if (n == 1) return QString::fromUtf8(one);
-    if (n == 2) return QString::fromUtf8(two);
-    if (n >= 3 && n <= 10) return QString::number(n) + " " + QString::fromUtf8(plural);
-    return QString::number(n) + " " + QString::fromUtf8(singular);
+    return arabicCount(n, ArabicNoun::fromForms(QString::fromUtf8(one), QString::fromUtf8(two), QString::fromUtf8(plural),
+                                                QString::fromUtf8(singular)));
 }
 
 const QStringList kOrdinals{QStringLiteral("الأولى"), QStringLiteral("الثانية"), QStringLiteral("الثالثة"), QStringLiteral("الرابعة")};

@@ -1,5 +1,6 @@
 #include "app/data/services/index_group.cache.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -349,7 +350,7 @@ QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForLetters(QMap<QString, QS
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForFreq(QMap<int, QStringList> counts) {
     refresh(storage_, QStringLiteral("freq"), true, [&](const QString&, int n) -> std::optional<Fresh> {
         if (!counts.contains(n)) return std::nullopt;
-        return Fresh{counts.value(n), QString::number(n) + QStringLiteral(" مرة")};
+        return Fresh{counts.value(n), arabicCount(n, nouns::repetition())};
     });
     co_return;
 }

@@ -9,17 +9,20 @@ constexpr quint32 kWhite = 0xFFFFFFFF;
 constexpr quint32 kBlack = 0xFF000000;
 }  // namespace
 
+// The text colours reach 4.5:1 on the surface and the soft surface, the success green 3:1 as an
+// icon: the muted grey, the faint ink, the danger red and the green are darker in the light
+// theme, the danger red lighter in the dark one.
 AppColors AppColors::light() {
     return AppColors{
-        argb(0xFFF25D5A), argb(kBlack),      argb(kWhite),      argb(0x52FFFFFF), argb(0xA3FFFFFF), argb(0x14FFFFFF),
-        argb(0xFF3CB44B), argb(0x293CB44B),  argb(0x143CB44B),  argb(0xFF4363D8), argb(0x3D4363D8), argb(0x144363D8),
-        argb(0xFF2F4857), argb(0xFF7A8A94),  argb(0x522F4857),  argb(0x2E53564B), argb(0xFFF7F8FA),
+        argb(0xFFCC3B38), argb(kBlack),      argb(kWhite),      argb(0x52FFFFFF), argb(0xA3FFFFFF), argb(0x14FFFFFF),
+        argb(0xFF34A043), argb(0x2934A043),  argb(0x1434A043),  argb(0xFF4363D8), argb(0x3D4363D8), argb(0x144363D8),
+        argb(0xFF2F4857), argb(0xFF64737D),  argb(0xCC2F4857),  argb(0x2E53564B), argb(0xFFF7F8FA),
     };
 }
 
 AppColors AppColors::dark() {
     return AppColors{
-        argb(0xFFF25D5A), argb(kWhite),      argb(0xFF1E1E1E),  argb(0x3DD9D9D9), argb(0xA0303030), argb(0x14FFFFFF),
+        argb(0xFFF46A67), argb(kWhite),      argb(0xFF1E1E1E),  argb(0x3DD9D9D9), argb(0xA0303030), argb(0x14FFFFFF),
         argb(0xFF3CB44B), argb(0x293CB44B),  argb(0x143CB44B),  argb(0xFF22AFFF), argb(0x3D22AFFF), argb(0x1422AFFF),
         argb(kWhite),     argb(0xA6FFFFFF),  argb(0xA6FFFFFF),  argb(0x14FFFFFF), argb(0xFF292929),
     };

@@ -16,7 +16,11 @@ namespace {
 constexpr quint32 kWhite = 0xFFFFFFFF;
 constexpr quint32 kBlack = 0xFF000000;
 
-const QStringList kUiFamilies = {QStringLiteral("Montserrat"), QStringLiteral("Cairo")};
+// Montserrat for Latin letters and digits, Cairo for Arabic, the book face for what Cairo lacks
+// (the Quranic script's small signs, extended letters, general punctuation), then the signs
+// (arrows, stars, check marks) and the emoji.
+const QStringList kUiFamilies = {QStringLiteral("Montserrat"), QStringLiteral("Cairo"), ui_fonts::kBookFamily,
+                                 ui_fonts::kSymbolFamily, ui_fonts::kEmojiFamily};
 
 TextStyle style(double size, int weight, double height) {
     TextStyle s;
@@ -42,19 +46,20 @@ ColorScheme ColorScheme::light() {
     s.primary = argb(0xFF4363D8);
     s.onPrimary = argb(kWhite);
     s.primaryContainer = argb(0x144363D8);
-    s.secondary = argb(0xFF3CB44B);
-    s.onSecondary = argb(kWhite);
-    s.secondaryContainer = argb(0x143CB44B);
+    s.secondary = argb(0xFF34A043);
+    // Black labels on the green and coral fills: white reads at under 3.3:1 on them.
+    s.onSecondary = argb(kBlack);
+    s.secondaryContainer = argb(0x1434A043);
     s.tertiary = argb(0xFFF25D5A);
-    s.onTertiary = argb(kWhite);
+    s.onTertiary = argb(kBlack);
     s.tertiaryContainer = argb(0x14F25D5A);
-    s.error = argb(0xFFFF3D00);
+    s.error = argb(0xFFD03200);
     s.onError = argb(kWhite);
     s.surface = argb(kWhite);
     s.onSurface = argb(kBlack);
     s.onSurfaceVariant = argb(0xFF2F4857);
     s.outline = argb(0x52485752);
-    s.outlineVariant = argb(0xFF7A8A94);
+    s.outlineVariant = argb(0xFF64737D);
     s.shadow = argb(0x14000000);
     return s;
 }
@@ -66,13 +71,13 @@ ColorScheme ColorScheme::dark() {
     s.onPrimary = argb(kBlack);
     s.primaryContainer = argb(0x1422AFFF);
     s.secondary = argb(0xFF3CB44B);
-    s.onSecondary = argb(kWhite);
+    s.onSecondary = argb(kBlack);
     s.secondaryContainer = argb(0x143CB44B);
-    s.tertiary = argb(0xFFF25D5A);
-    s.onTertiary = argb(kWhite);
-    s.tertiaryContainer = argb(0x14F25D5A);
-    s.error = argb(0xFFFF3D00);
-    s.onError = argb(kWhite);
+    s.tertiary = argb(0xFFF46A67);
+    s.onTertiary = argb(kBlack);
+    s.tertiaryContainer = argb(0x14F46A67);
+    s.error = argb(0xFFFF6E40);
+    s.onError = argb(kBlack);
     s.surface = argb(0xFF1E1E1E);
     s.onSurface = argb(kWhite);
     s.onSurfaceVariant = argb(0xA6FFFFFF);
@@ -370,6 +375,7 @@ int AppTheme::loadFonts() {
     static int loaded = -1;
     if (loaded >= 0) return loaded;
     const ui_fonts::Registered& registered = ui_fonts::await();
+    ui_fonts::install();
     loaded = registered.count;
     const QSet<QString>& families = registered.families;
     // Some packaged subsets carry a variant name as their family ("Montserrat Thin" for every

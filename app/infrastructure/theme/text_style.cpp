@@ -50,7 +50,7 @@ QString TextStyle::css() const {
     QStringList parts;
     if (!families.isEmpty()) {
         QStringList quoted;
-        for (const QString& f : families) quoted << QStringLiteral("'%1'").arg(f);
+        for (const QString& f : withSubstitutes(families)) quoted << QStringLiteral("'%1'").arg(f);
         parts << QStringLiteral("font-family:%1").arg(quoted.join(','));
     }
     parts << QStringLiteral("font-size:%1px").arg(size);

@@ -193,7 +193,9 @@ bool FloatingAppBar::eventFilter(QObject* watched, QEvent* event) {
 void FloatingAppBar::paintEvent(QPaintEvent*) {
     if (!options_.showFade) return;
     const ThemeData& theme = AppTheme::of(this);
-    const QColor color = options_.fadeColor ? *options_.fadeColor : theme.colorScheme.surface;
+    const QColor color = options_.fadeColorOf ? options_.fadeColorOf(theme)
+                         : options_.fadeColor ? *options_.fadeColor
+                                              : theme.colorScheme.surface;
     const double fadeHeight = WindowInsets::viewPadding().peek().top() + kTopGap + barHeight() +
                               (options_.hasRail ? 0 : options_.extraFadeHeight);
     QLinearGradient g(0, 0, 0, fadeHeight);

@@ -17,6 +17,7 @@ class QMenu;
 namespace app {
 
 class GlassPill;
+struct ThemeData;
 
 // "56 scaled by the text scale": the app keeps one text scale, so it is 56.
 double paneHeaderHeightFor(const QWidget* w);
@@ -41,6 +42,9 @@ struct FloatingAppBarOptions {
     double extraFadeHeight = 0;
     bool showFade = true;
     std::optional<QColor> fadeColor;  // the surface colour when none
+    // The fade's colour of the theme in force, read at paint time (wins over fadeColor), so that a
+    // theme change repaints the band in the new theme's colour.
+    std::function<QColor(const ThemeData&)> fadeColorOf;
     std::optional<double> searchFillOpacity;
     // The bottom view's pill below the bar grows to the view's own height (centred on its row)
     // instead of clipping it to the bar's 48: for a view taller than a text field.

@@ -1,5 +1,6 @@
 #include "app/presentation/about/about.screen.h"
 
+#include "app/presentation/about/about_credits.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -50,6 +51,11 @@ constexpr double kFeatureTileRadius = 12;
 constexpr int kLinkIcon = 22;
 constexpr int kLinkHeight = 56;
 // The social buttons.
+// A credit
+constexpr int kCreditPadding = 10;
+constexpr int kCreditGap = 2;
+constexpr double kCreditTitleSize = 15;
+
 constexpr int kSocialTile = 48;
 constexpr int kSocialIcon = 22;
 constexpr double kSocialRadius = 14;
@@ -227,6 +233,24 @@ QWidget* linkRow(const QString& icon, const QString& title, const QString& subti
 
 void open(const QString& link) { AppUtils::openUrl(link); }
 
+// One shipped source: its name, what the app takes from it, its licence and its address; a tap
+// opens the address.
+QWidget* creditRow(const AboutCredit& credit) {
+    auto* row = new Clickable([link = credit.link] { open(link); });
+    row->setObjectName(QStringLiteral("credit") + credit.id);
+    row->setAccessibleName(credit.title);
+    auto* l = new QVBoxLayout(row);
+    l->setContentsMargins(kCreditPadding, kCreditPadding, kCreditPadding, kCreditPadding);
+    l->setSpacing(kCreditGap);
+    l->addWidget(textLabel(credit.title, appTextTheme().titleSmall.withSize(kCreditTitleSize).withWeight(700), TextTone::onSurface));
+    l->addWidget(textLabel(credit.covers, appTextTheme().bodySmall.withHeight(1.5), TextTone::onSurfaceVariant));
+    l->addWidget(textLabel(credit.licence, appTextTheme().bodySmall.withWeight(600), TextTone::onSurfaceVariant));
+    auto* link = textLabel(credit.link, appTextTheme().bodySmall, TextTone::primary, Qt::AlignRight | Qt::AlignAbsolute);
+    link->setObjectName(QStringLiteral("creditLink"));
+    l->addWidget(link);
+    return row;
+}
+
 // Keeps a wrapped label as tall as its text at the width it was given: inside the width-capped
 // column the layout asks its height for another width than the one it ends with.
 class FitHeight : public QObject {
@@ -300,8 +324,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
         QString(),
         QStringLiteral("يتيح لك التطبيق:"),
         QStringLiteral(" • تصفّح جميع الجذور القرآنية مع إحصاءات الورود في السور والآيات."),
-        QStringLiteral(" • قراءة الشروحات اللغوية والمعنوية الموثوقة من مصادر كـ لسان العرب والقاموس المحيط ومعجم معاني كلمات القرآن."),
-        QStringLiteral(" • الاطّلاع على المرادفات والأضداد والفروق الدلالية بين الكلمات المتقاربة."),
+        QStringLiteral(" • قراءة معنى كل جذر من المفردات في غريب القرآن للراغب الأصفهاني ومختار الصحاح للرازي ومقاييس اللغة لابن فارس."),
         QStringLiteral(" • عرض الآيات التي ورد فيها الجذر، مع نصوصها الكاملة وسياقها الدلالي."),
         QStringLiteral(" • استخدام خرائط تفاعلية ومخططات بصرية تربط المعاني ببعضها، وتكشف لك شبكة المفاهيم القرآنية."),
         QStringLiteral(" • الانتقال بسهولة من الكلمة في المصحف إلى صفحة الجذر لفهم معناها الأصلي."),
@@ -324,13 +347,21 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     // 3. The features.
     auto* features = new Card;
     auto* fl = cardColumn(features, QMargins(kCardPadding, 10, kCardPadding, 10), 4);
-    fl->addWidget(featureTile(QStringLiteral("brain-circuit"), QStringLiteral("استخدام أحدث التقنيات"),
-                              QStringLiteral("تحليل النص القرآني اعتمادًا على أحدث تقنيات الذكاء الاصطناعي ومعالجة اللغة العربية لفهم الروابط الدقيقة بين الجذور والمعاني")));
+    fl->addWidget(featureTile(QStringLiteral("brain-circuit"), QStringLiteral("تحليل صرفي موثّق"),
+                              QStringLiteral("جذر كل كلمة في القرآن ولِمّتها وموضعها، من المدوّنة القرآنية العربية")));
     fl->addWidget(featureTile(QStringLiteral("chart-pie"), QStringLiteral("تحليل بصري وخرائط دلالية"),
                               QStringLiteral("تصوّرات وخرائط تفاعلية توضّح العلاقات بين الكلمات، والجذور، والموضوعات القرآنية")));
     fl->addWidget(featureTile(QStringLiteral("chart-bar-big"), QStringLiteral("عمق إحصائي ومعجمي"),
-                              QStringLiteral("قاعدة بيانات قرآنية تتضمّن آلاف الجذور، مع تتبّع تكرارها، وتصريفاتها، واستخدامها في السياقات المختلفة")));
+                              QStringLiteral("جذور القرآن كلها، مع تكرارها وتصريفاتها ومواضعها في الآيات")));
     col->addWidget(features);
+
+    // The works and data the app ships, each with its licence and link, as their terms ask.
+    auto* credits = new Card;
+    credits->setObjectName(QStringLiteral("aboutCredits"));
+    auto* cl = cardColumn(credits, QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding), 2);
+    cl->addWidget(textLabel(QStringLiteral("المصادر والتراخيص"), appTextTheme().titleMedium.withWeight(700), TextTone::onSurface));
+    for (const AboutCredit& credit : aboutCredits()) cl->addWidget(creditRow(credit));
+    col->addWidget(credits);
 
     // 4. The divider and 5. the section title.
     auto* divider = new QFrame;

@@ -1,6 +1,7 @@
 #pragma once
 // The About screen of route "/about": the app with its version chip, what it does, its features,
-// the maker's links and accounts, and a way to share the app.
+// the works and data it ships with their licences and links, the maker's links and accounts, and
+// a way to share the app.
 
 #include <QWidget>
 

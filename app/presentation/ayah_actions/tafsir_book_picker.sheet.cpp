@@ -33,6 +33,7 @@ namespace {
 const char* const kUnknownType = "__unknown_type__";
 const char* const kNoCategory = "بدون تصنيف";
 const char* const kNoBooks = "لا توجد كتب تفسير متاحة حالياً.";
+const char* const kNoSciencesBooks = "لا توجد كتب علوم القرآن متاحة حالياً.";
 const char* const kFavorites = "المفضلة";
 const char* const kOfflineSubtitle = "غير متاح دون اتصال — نزّله لقراءته دون إنترنت";
 const char* const kManageDownloads = "إدارة التنزيلات";
@@ -393,7 +394,9 @@ TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWid
                      groups.end());
     QWidget* list = nullptr;
     if (groups.isEmpty()) {
-        auto* empty = new QLabel(QString::fromUtf8(kNoBooks));
+        // The i3rab side's picker filters the Quranic sciences books, not the tafsir books.
+        const bool sciences = !filter.isEmpty() && filter != QLatin1String("tafsir");
+        auto* empty = new QLabel(QString::fromUtf8(sciences ? kNoSciencesBooks : kNoBooks));
         empty->setObjectName(QStringLiteral("pickerEmpty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(120);

@@ -1,5 +1,6 @@
 #include "app/presentation/competition/competition.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -112,10 +113,7 @@ private:
 
 QString competitionCertificatesLabel(int n) {
     if (n <= 0) return QStringLiteral("لا شهادات بعد");
-    if (n == 1) return QStringLiteral("شهادة واحدة");
-    if (n == 2) return QStringLiteral("شهادتان");
-    if (n <= 10) return QString::number(n) + QStringLiteral(" شهادات");
-    return QString::number(n) + QStringLiteral(" شهادة");
+    return arabicCount(n, nouns::certificate());
 }
 
 std::optional<GroupModel> competitionGoalFor(const CompetitionTopicState& topic, const QList<GroupModel>& groups) {

@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -682,7 +683,7 @@ void FullHeatmap::showWordSheet(const RootModel& root, int level) {
         auto* texts = new QVBoxLayout;
         auto* text = new QLabel(root.root.value_or(QString()));
         text->setObjectName(QStringLiteral("heatmap.sheet.root"));
-        auto* count = new QLabel(QStringLiteral("يتكرر بالقرآن ") + QString::number(root.count) + QStringLiteral(" مرة"));
+        auto* count = new QLabel(QStringLiteral("يتكرر بالقرآن ") + arabicCount(root.count, nouns::repetition(), ArabicCase::accusative));
         count->setObjectName(QStringLiteral("heatmap.sheet.count"));
         texts->addWidget(text);
         texts->addWidget(count);

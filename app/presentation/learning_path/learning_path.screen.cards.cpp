@@ -2,6 +2,7 @@
 // completion card and the load error.
 #include "app/presentation/learning_path/learning_path.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -228,9 +229,9 @@ StageCard::StageCard(Input input, QWidget* parent) : QWidget(parent), in_(std::m
 
 QString StageCard::countLine(bool review, bool done, int learned, qint64 total) {
     if (!review && !done && learned != 0)
-        return QString::number(learned) + QStringLiteral(" من ") + QString::number(total) + QStringLiteral(" جذراً · بقي ") +
-               QString::number(total - learned);
-    return QString::number(total) + QStringLiteral(" جذراً");
+        return QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive) +
+               QStringLiteral(" · بقي ") + QString::number(total - learned);
+    return arabicCount(total, nouns::root());
 }
 
 QString StageCard::countLine() const { return countLine(in_.review, in_.done, in_.learned, in_.block.effectiveRootsCount); }
@@ -527,7 +528,7 @@ void PlanHero::refresh() {
         }
     } else {
         line_->setText(QString::number(controller_->planLearnedCount()) + QStringLiteral(" من ") +
-                       QString::number(controller_->planRootsTotal()) + QStringLiteral(" جذراً"));
+                       arabicCount(controller_->planRootsTotal(), nouns::root(), ArabicCase::genitive));
     }
     const double target = controller_->coverageFraction();
     if (target == target_ && (counter_.isRunning() || shown_ == target)) return;
@@ -595,7 +596,8 @@ RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<vo
 }
 
 QString RemainingRailCard::countLine() const {
-    return QString::number(learned_) + QStringLiteral(" من ") + QString::number(total_) + QStringLiteral(" جذراً · خاتمة رحلتك");
+    return QString::number(learned_) + QStringLiteral(" من ") + arabicCount(total_, nouns::root(), ArabicCase::genitive) +
+           QStringLiteral(" · خاتمة رحلتك");
 }
 
 void RemainingRailCard::setSelected(bool selected) {
@@ -656,7 +658,7 @@ RemainingOffCard::RemainingOffCard(qint64 outside, std::function<void()> onInclu
     onThemeChanged(this);
 }
 
-QString RemainingOffCard::countLine() const { return QString::number(outside_) + QStringLiteral(" جذراً خارج رحلتك"); }
+QString RemainingOffCard::countLine() const { return arabicCount(outside_, nouns::root()) + QStringLiteral(" خارج رحلتك"); }
 
 void RemainingOffCard::tap() {
     if (onInclude_) onInclude_();

@@ -3,6 +3,7 @@
 // the platform's plans not joined yet, the create card and the daily goal).
 #include "app/presentation/learning_path/learning_path.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/shell_insets.h"
@@ -236,7 +237,7 @@ QWidget* planCard(LearningPathController* c, const LearningPlan& plan) {
     texts->setSpacing(3);
     texts->addWidget(new PathText(plan.name, 16, 800, {}, 2));
     const QHash<qint64, qint64> totals = c->service().planTotals.get();
-    const QString rootsLine = totals.contains(plan.id) ? QString::number(totals.value(plan.id)) + QStringLiteral(" جذر")
+    const QString rootsLine = totals.contains(plan.id) ? arabicCount(totals.value(plan.id), nouns::root())
                               : review                 ? QStringLiteral("خطة مراجعة")
                                                        : QStringLiteral("رحلة متسلسلة");
     auto* line = new PathText(rootsLine, 12.5, 600, muted());
@@ -380,7 +381,7 @@ public:
     void refresh() {
         // Read afresh every time: another screen may have changed the goal.
         const std::optional<int> goal = controller_ ? controller_->service().dailyGoal() : std::nullopt;
-        value_->setText(goal ? QString::number(*goal) + QStringLiteral(" جذور يومياً") : QStringLiteral("هدفك اليومي"));
+        value_->setText(goal ? arabicCount(*goal, nouns::root()) + QStringLiteral(" يومياً") : QStringLiteral("هدفك اليومي"));
         setAccessibleName(text());
         updateGeometry();
     }
@@ -396,7 +397,7 @@ public:
         QCoro::Task<> syncing = syncActiveSessionWithGoal();
         co_await std::move(syncing);
         if (self) self->refresh();
-        GetSnackbars::shortSnackbar(QStringLiteral("اعتُمد هدفك اليومي: ") + QString::number(*chosen) + QStringLiteral(" جذور في كل جلسة"));
+        GetSnackbars::shortSnackbar(QStringLiteral("اعتُمد هدفك اليومي: ") + arabicCount(*chosen, nouns::root()) + QStringLiteral(" في كل جلسة"));
     }
 
 protected:
@@ -481,8 +482,8 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     texts->setSpacing(3);
     texts->addWidget(new PathText(plan.name, 15, 800, {}));
     if (showProgress) {
-        auto* count = new PathText(QString::number(c->planLearnedCount()) + QStringLiteral(" من ") + QString::number(c->planRootsTotal()) +
-                                       QStringLiteral(" جذراً"),
+        auto* count = new PathText(QString::number(c->planLearnedCount()) + QStringLiteral(" من ") +
+                                       arabicCount(c->planRootsTotal(), nouns::root(), ArabicCase::genitive),
                                    12, 600, muted());
         count->setObjectName(QStringLiteral("sheetHeroCount"));
         texts->addWidget(count);

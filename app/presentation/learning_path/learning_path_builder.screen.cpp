@@ -1,5 +1,6 @@
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -159,7 +160,7 @@ TopicPickerCallbacks LearningPathBuilderScreen::pickerCallbacks() {
         // Counts only the stages actually appended.
         const int added = s->appendTopicStages(topics);
         GetSnackbars::shortSnackbar(added == 0 ? QStringLiteral("هذه المراحل موجودة في رحلتك أصلاً")
-                                               : QStringLiteral("أُضيفت ") + QString::number(added) + QStringLiteral(" مرحلة إلى رحلتك"));
+                                               : QStringLiteral("أُضيفت ") + arabicCount(added, nouns::stage()) + QStringLiteral(" إلى رحلتك"));
     };
     c.onAddType = [weak](const TypeSelection& selection) {
         auto s = weak.lock();

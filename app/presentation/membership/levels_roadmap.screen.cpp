@@ -1,5 +1,6 @@
 #include "app/presentation/membership/levels_roadmap.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -88,7 +89,7 @@ QColor LevelNodeTile::stageColor() const {
 int LevelNodeTile::cardHeight(int w) const {
     const double inner = w - kNode - kGap - 2 * kCardPadX;
     const QFontMetricsF title(fontOf(this, kTitlePx, 600)), body(fontOf(this, kBodyPx, 400)), small(fontOf(this, kSmallPx, 500));
-    const QString text = QStringLiteral("يحتوي هذا المستوى على ") + QString::number(entry_.size) + QStringLiteral(" جذر.");
+    const QString text = QStringLiteral("يحتوي هذا المستوى على ") + arabicCount(entry_.size, nouns::root(), ArabicCase::genitive) + QStringLiteral(".");
     const double bodyH = body.boundingRect(QRectF(0, 0, std::max(10.0, inner), 1000), Qt::TextWordWrap, text).height();
     return int(std::ceil(2 * kCardPadY + std::max(title.height(), small.height() + 2 * kPillPadY) + kInnerGap + bodyH + kInnerGap + kBarH +
                          kSmallGap + statusHeight(inner)));
@@ -184,7 +185,7 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
     double y2 = inner.top() + rowH + kInnerGap;
     p.setFont(body);
     p.setPen(withAlpha(t.colorScheme.onSurface, kBodyAlpha));
-    const QString text = QStringLiteral("يحتوي هذا المستوى على ") + QString::number(entry_.size) + QStringLiteral(" جذر.");
+    const QString text = QStringLiteral("يحتوي هذا المستوى على ") + arabicCount(entry_.size, nouns::root(), ArabicCase::genitive) + QStringLiteral(".");
     const QRectF bodyBox = QFontMetricsF(body).boundingRect(QRectF(inner.left(), y2, inner.width(), 1000), Qt::TextWordWrap | start, text);
     p.drawText(QRectF(inner.left(), y2, inner.width(), bodyBox.height()), Qt::TextWordWrap | start, text);
     y2 += bodyBox.height() + kInnerGap;

@@ -1,5 +1,7 @@
 #include "app/presentation/revision/revision_session_args.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
+
 #include <QVariantList>
 
 namespace app {
@@ -50,30 +52,21 @@ QVariantMap buildRevisionJourneyArguments(const RevisionBatch& batch) { return t
 QString revisionNothingDueLine(std::optional<qint64> days) {
     const QString base = QStringLiteral("لا شيء مستحقٌّ الآن");
     if (!days || *days <= 0) return base;
-    QString phrase;
-    if (*days == 1) phrase = QStringLiteral("غدًا");
-    else if (*days == 2) phrase = QStringLiteral("بعد يومين");
-    else if (*days <= 10) phrase = QStringLiteral("بعد ") + QString::number(*days) + QStringLiteral(" أيام");
-    else phrase = QStringLiteral("بعد ") + QString::number(*days) + QStringLiteral(" يومًا");
+    const QString phrase =
+        *days == 1 ? QStringLiteral("غدًا") : QStringLiteral("بعد ") + arabicCount(*days, nouns::day(), ArabicCase::genitive);
     return base + QStringLiteral(" · أقرب موعد ") + phrase;
 }
 
 std::optional<QString> revisionPlanDueLine(std::optional<qint64> due) {
     if (!due || *due <= 0) return std::nullopt;
-    if (*due == 1) return QStringLiteral("جذر واحد مستحق اليوم");
-    if (*due == 2) return QStringLiteral("جذران مستحقّان اليوم");
-    if (*due <= 10) return QString::number(*due) + QStringLiteral(" جذور مستحقة اليوم");
-    return QString::number(*due) + QStringLiteral(" جذرًا مستحقًا اليوم");
+    return arabicCount(*due, nouns::dueRoot()) + QStringLiteral(" اليوم");
 }
 
 QString revisionShortcutSubtitle(std::optional<qint64> due, std::optional<qint64> knownDue, bool signedIn) {
     const QString review = QStringLiteral("راجع ما تعلّمته");
     if (!signedIn || !due) return review;
     if (*due <= 0) return knownDue == 0 ? QStringLiteral("لا شيء مستحقٌّ الآن") : review;
-    if (*due == 1) return QStringLiteral("جذر واحد مستحق");
-    if (*due == 2) return QStringLiteral("جذران مستحقّان");
-    if (*due <= 10) return QString::number(*due) + QStringLiteral(" جذور مستحقة");
-    return QString::number(*due) + QStringLiteral(" جذرًا مستحقًا");
+    return arabicCount(*due, nouns::dueRoot());
 }
 
 }  // namespace app

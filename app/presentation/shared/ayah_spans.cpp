@@ -2,11 +2,10 @@
 
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/ui_fonts.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/infrastructure/utils/asset_path.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -25,24 +24,7 @@ const QString kLeadingSign = QStringLiteral("۞");
 
 }  // namespace
 
-void ensureAyahFontsLoaded() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    const auto add = [](const char* file) -> QString {
-        const int id = QFontDatabase::addApplicationFont(assetPath(QString::fromLatin1(file)));
-        return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
-    };
-    const QString hafs = add("assets/fonts/Hafs.ttf");
-    const QString kitab = add("assets/fonts/Kitab-Regular.ttf");
-    add("assets/fonts/Kitab-Bold.ttf");
-    if (!hafs.isEmpty() && hafs != QLatin1String("Hafs")) QFont::insertSubstitution(QStringLiteral("Hafs"), hafs);
-    if (!kitab.isEmpty() && kitab != QLatin1String("Kitab")) QFont::insertSubstitution(QStringLiteral("Kitab"), kitab);
-    // The DigitalKhatt file is a variable CFF2 font whose glyphs this FreeType cannot load (the
-    // verse comes out with holes), so the verse family is drawn with the Hafs face, which is
-    // made for the same Uthmani text.
-    if (!hafs.isEmpty()) QFont::insertSubstitution(QStringLiteral("DigitalKhatt"), hafs);
-}
+void ensureAyahFontsLoaded() { ui_fonts::install(); }
 
 QList<AyahSpan> buildAyahSpans(const QuranAyah& ayah, double fontSize, const AyahSpansOptions& o) {
     const ThemeData& theme = AppTheme::of(o.context);

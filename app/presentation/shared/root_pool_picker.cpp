@@ -1,5 +1,6 @@
 #include "app/presentation/shared/root_pool_picker.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -557,10 +558,10 @@ QWidget* RootPoolPickerSheet::buildHome() {
     if (!groups_.isEmpty()) {
         QList<QWidget*> rows;
         for (const GroupModel& g : groups_)
-            rows << insetRow(g.name.value_or(QStringLiteral("مجموعة")), QString::number(rootCountOf(g)) + QStringLiteral(" جذر"),
+            rows << insetRow(g.name.value_or(QStringLiteral("مجموعة")), arabicCount(rootCountOf(g), nouns::root()),
                              [this, g] { pickGroup(g); });
         col->addWidget(section(QStringLiteral("groups"), QStringLiteral("مجموعاتي"),
-                               QString::number(groups_.size()) + QStringLiteral(" مجموعة"), QStringLiteral("folder"), accent_, rows,
+                               arabicCount(groups_.size(), nouns::group()), QStringLiteral("folder"), accent_, rows,
                                false));
     }
     for (int i = 0; i < indexes_.size(); ++i) {
@@ -591,15 +592,15 @@ QWidget* RootPoolPickerSheet::buildTopics() {
         const PoolTopicGroup& g = groups.at(i);
         if (!g.title) {
             for (const RootTopicItemModel& topic : g.topics)
-                col->addWidget(rowTile(topic.topic, QString::number(topic.rootsCount) + QStringLiteral(" جذر"), {}, std::nullopt,
+                col->addWidget(rowTile(topic.topic, arabicCount(topic.rootsCount, nouns::root()), {}, std::nullopt,
                                        [this, topic] { pickTopic(topic); }));
             continue;
         }
         QList<QWidget*> rows;
         for (const RootTopicItemModel& topic : g.topics)
-            rows << insetRow(topic.topic, QString::number(topic.rootsCount) + QStringLiteral(" جذر"), [this, topic] { pickTopic(topic); });
+            rows << insetRow(topic.topic, arabicCount(topic.rootsCount, nouns::root()), [this, topic] { pickTopic(topic); });
         const bool featured = g.title->contains(QStringLiteral("مميز"));
-        col->addWidget(section(QStringLiteral("topic:") + *g.title, *g.title, QString::number(g.topics.size()) + QStringLiteral(" موضوع"),
+        col->addWidget(section(QStringLiteral("topic:") + *g.title, *g.title, arabicCount(g.topics.size(), nouns::topic()),
                                featured ? QStringLiteral("sparkles") : QStringLiteral("folder"), featured ? kFeatured : paletteAt(i), rows,
                                querying));
     }
@@ -615,7 +616,7 @@ QWidget* RootPoolPickerSheet::buildGroupsDetail() {
     col->setContentsMargins(0, kGap, 0, kGap);
     col->setSpacing(0);
     for (const GroupModel& g : groups_)
-        col->addWidget(insetRow(g.name.value_or(QStringLiteral("مجموعة")), QString::number(rootCountOf(g)) + QStringLiteral(" جذر"),
+        col->addWidget(insetRow(g.name.value_or(QStringLiteral("مجموعة")), arabicCount(rootCountOf(g), nouns::root()),
                                 [this, g] { pickGroup(g); }));
     auto* outer = new QWidget;
     auto* ol = new QVBoxLayout(outer);
@@ -658,7 +659,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
         col->addWidget(e);
     };
     if (!groups_.isEmpty())
-        entry(QStringLiteral("مجموعاتي"), QString::number(groups_.size()) + QStringLiteral(" مجموعة"), QStringLiteral("folder"), accent_,
+        entry(QStringLiteral("مجموعاتي"), arabicCount(groups_.size(), nouns::group()), QStringLiteral("folder"), accent_,
               groupsSelected_, [this] { selectGroups(); });
     for (int i = 0; i < indexes_.size(); ++i) {
         const TopicIndexModel index = indexes_.at(i);

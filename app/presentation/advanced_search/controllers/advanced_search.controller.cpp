@@ -1,5 +1,6 @@
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/registry/registry.h"
@@ -115,7 +116,7 @@ QCoro::Task<> AdvancedSearchController::performSearch() {
     resultAyahs.assignAll(all);
     groupedResults = *result;
     hasResults = true;
-    GetSnackbars::shortSnackbar(QStringLiteral("تم جلب ") + QString::number(all.size()) + QStringLiteral(" آية"));
+    GetSnackbars::shortSnackbar(QStringLiteral("تم جلب ") + arabicCount(all.size(), nouns::verse(), ArabicCase::genitive));
 }
 
 void AdvancedSearchController::clearResults() {

@@ -30,6 +30,9 @@ const char* const kImageBook =
 const char* const kDownloadBooks = "تنزيل الكتب للاستخدام دون اتصال";
 const char* const kManageDownloads = "إدارة التنزيلات";
 const char* const kOpenInReader = "افتح في المصحف";
+// The service's notices name the tafsir books; the i3rab side lists books of the Quranic sciences.
+const std::pair<const char*, const char*> kI3rabNoticeWords[] = {{"كتب تفسير", "كتب علوم القرآن"},
+                                                                 {"تحميل التفسير", "تحميل الكتب"}};
 constexpr int kHintGap = 8;
 constexpr double kHintLineHeight = 1.6;
 constexpr int kZoomButton = 34;
@@ -257,7 +260,7 @@ QWidget* AyahBookSection::build() {
         col->addWidget(label);
         return body;
     }
-    const QString notice = preview->offlineNotice.get().trimmed();
+    const QString notice = sideNotice(preview->offlineNotice.get());
     QPointer<AyahBookSection> self(this);
     if (preview->booksOfType(type_).isEmpty()) {
         if (notice.isEmpty()) {
@@ -318,6 +321,13 @@ QWidget* AyahBookSection::build() {
     return body;
 }
 
+QString AyahBookSection::sideNotice(const QString& notice) const {
+    QString text = notice.trimmed();
+    if (!isTafsirSide())
+        for (const auto& [from, to] : kI3rabNoticeWords) text.replace(QString::fromUtf8(from), QString::fromUtf8(to));
+    return text;
+}
+
 void AyahBookSection::openPicker() {
     auto* preview = platform::tryFind<AyahRootPreviewController>(tag_);
     if (!preview) return;
@@ -331,7 +341,7 @@ void AyahBookSection::openPicker() {
             auto* c = platform::tryFind<AyahRootPreviewController>(tag);
             return c && c->isBookAvailable(id);
         },
-        preview->offlineNotice.peek().trimmed(),
+        sideNotice(preview->offlineNotice.peek()),
         [self] {
             if (self) self->openBooksDownloadManager();
         },

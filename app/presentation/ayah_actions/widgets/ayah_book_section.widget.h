@@ -87,6 +87,8 @@ public:
 private:
     QWidget* build();
     bool isTafsirSide() const;
+    // The offline notice in the words of this side ("كتب علوم القرآن" on the i3rab side).
+    QString sideNotice(const QString& notice) const;
     MushafGlassSpec spec_;
     QString tag_, type_, pickerTitle_, emptyText_;
     std::function<void()> openInReader_;

@@ -1,5 +1,6 @@
 #include "app/presentation/competition/widgets/competition_topic_card.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
@@ -441,7 +442,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     p.setFont(smallFont);
     p.setPen(t.colorScheme.onSurfaceVariant);
     p.drawText(QRectF(atStart(textX, textW), ty + tf.height() + 2, textW, sf.height()),
-               QString::number(s.total) + QStringLiteral(" جذر"), o);
+               arabicCount(s.total, nouns::root()), o);
     y += headH + kAfterHead;
     // The progress row: the bar, then the text at the end.
     const bool complete = s.isComplete();

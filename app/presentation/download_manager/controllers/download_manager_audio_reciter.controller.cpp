@@ -1,5 +1,6 @@
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
@@ -77,12 +78,7 @@ void DownloadManagerAudioReciterController::scheduleRefresh() {
     });
 }
 
-QString DownloadManagerAudioReciterController::ayahCountLabelAr(int n) {
-    if (n == 1) return QStringLiteral("آية واحدة");
-    if (n == 2) return QStringLiteral("آيتان");
-    if (n > 10) return QString::number(n) + QStringLiteral(" آية");
-    return QString::number(n) + QStringLiteral(" آيات");
-}
+QString DownloadManagerAudioReciterController::ayahCountLabelAr(int n) { return arabicCount(n, nouns::verse()); }
 
 QString DownloadManagerAudioReciterController::extensionOf(const QString& url) {
     const QUrl parsed(url);

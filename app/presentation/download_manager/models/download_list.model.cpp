@@ -1,6 +1,7 @@
 #include "app/presentation/download_manager/models/download_list.model.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 
 #include <cmath>
 
@@ -99,13 +100,11 @@ QString formatDownloadBytesAr(std::optional<qint64> bytes) {
 
 QString arabicCountLabelAr(qint64 n, const QString& plural, const QString& accusativeSingular, const QString& one,
                            const QString& two) {
-    if (n == 1) return one;
-    if (n == 2) return two;
-    return QString::number(n) + QLatin1Char(' ') + (n > 10 ? accusativeSingular : plural);
+    return arabicCount(n, ArabicNoun::fromForms(one, two, plural, accusativeSingular));
 }
 
 QString surahCountLabelAr(qint64 n) {
-    return arabicCountLabelAr(n, QStringLiteral("سور"), QStringLiteral("سورة"), QStringLiteral("سورة واحدة"), QStringLiteral("سورتان"));
+    return arabicCount(n, nouns::surah());
 }
 
 DownloadTally pendingDownloadTallyOf(const QList<DownloadListItem>& rows) {

@@ -1,5 +1,6 @@
 #include "app/presentation/games/guess_root/guess_root_game.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/layout/window_class.h"
@@ -43,7 +44,7 @@ QString limitLabel(const GuessRootSettings& s) {
     switch (s.turnSystem()) {
     case GuessRootTurnSystem::fullRound: return QString::number(s.roundSeconds()) + QStringLiteral(" ثانية");
     case GuessRootTurnSystem::oneRoot: return QStringLiteral("جذر واحد");
-    case GuessRootTurnSystem::fixedRoots: return QString::number(s.rootsPerTurn()) + QStringLiteral(" جذور");
+    case GuessRootTurnSystem::fixedRoots: return arabicCount(s.rootsPerTurn(), nouns::root());
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -142,7 +143,7 @@ QWidget* OddOneOutRoundView::buildEndSheet() {
     }
     if (!in.subtitle)
         in.subtitle = QStringLiteral("أصبت في ") + QString::number(c->correctCount()) + QStringLiteral(" من ") +
-                      QString::number(c->questionCount()) + QStringLiteral(" أسئلة");
+                      arabicCount(c->questionCount(), nouns::question(), ArabicCase::genitive);
     in.foundRoots = c->solvedIntruders();
     in.foundTitle = QStringLiteral("دخلاء أمسكتهم (") + QString::number(in.foundRoots.size()) + QStringLiteral(")");
     in.missedRoots = c->missedIntruders();

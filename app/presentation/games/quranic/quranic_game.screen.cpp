@@ -1,5 +1,6 @@
 #include "app/presentation/games/quranic/quranic_game.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/quranic/widgets/quranic_card_face.h"
 #include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
@@ -32,7 +33,7 @@ GameRoundView::Look quranicLook() {
 }
 
 QString cardsText(int correct, int total) {
-    return QStringLiteral("أصبت في ") + QString::number(correct) + QStringLiteral(" من ") + QString::number(total) + QStringLiteral(" جذور");
+    return QStringLiteral("أصبت في ") + QString::number(correct) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
 }
 
 }  // namespace

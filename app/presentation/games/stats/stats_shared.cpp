@@ -1,5 +1,6 @@
 #include "app/presentation/games/stats/stats_shared.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "platform/time/clock.h"
 
 #include <cmath>
@@ -19,11 +20,9 @@ const ArabicCountWords games{QStringLiteral("ألعاب"), QStringLiteral("لع�
 QString arabicInt(qint64 n) { return n < 0 ? QStringLiteral("0") : QString::number(n); }
 
 QString arabicCounted(qint64 n, const ArabicCountWords& words) {
-    if (n < 0) n = 0;
-    if (n == 1) return words.one;
-    if (n == 2) return words.two;
-    if (n >= 3 && n <= 10) return QString::number(n) + QLatin1Char(' ') + words.plural;
-    return QString::number(n) + QLatin1Char(' ') + words.singularAccusative;
+    // The statistics say one by the word alone ("جولة", "قبل أسبوع").
+    return arabicCount(std::max<qint64>(n, 0),
+                       ArabicNoun{words.one, words.one, words.two, words.two, words.plural, words.singularAccusative, words.one});
 }
 
 QString arabicRounds(qint64 n) { return arabicCounted(n, count_words::rounds); }

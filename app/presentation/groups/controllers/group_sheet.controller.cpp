@@ -1,5 +1,6 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/root_index.service.h"
@@ -349,7 +350,7 @@ QString GroupSheetController::getSelectedGroupName(const QList<QuranSurah>& sura
         return QStringLiteral("موضوع: ") + (at >= 0 && at < list.size() ? list[at].topic : QString());
     }
     case GroupType::specificRoots:
-        return QStringLiteral("جذور محددة: ") + QString::number(selectedRoots.get().size()) + QStringLiteral(" جذر");
+        return QStringLiteral("جذور محددة: ") + arabicCount(selectedRoots.get().size(), nouns::root());
     }
     return QString();
 }

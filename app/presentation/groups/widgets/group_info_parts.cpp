@@ -1,5 +1,6 @@
 #include "app/presentation/groups/widgets/group_info_parts.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -375,7 +376,7 @@ GroupHintText::GroupHintText(QString tag, QWidget* parent) : QWidget(parent) {
         auto* c = platform::tryFind<GroupInfoController>(tag);
         const bool selecting = c && c->isSelectionMode.get();
         const int n = c ? int(c->selectedIndices.get().size()) : 0;
-        counted->setText(QStringLiteral("تم تحديد ") + QString::number(n) + QStringLiteral(" جذر"));
+        counted->setText(QStringLiteral("تم تحديد ") + arabicCount(n, nouns::root(), ArabicCase::genitive));
         counted->setVisible(selecting);
         for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(pencil), static_cast<QWidget*>(second),
                            static_cast<QWidget*>(plus)})

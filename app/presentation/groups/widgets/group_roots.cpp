@@ -1,5 +1,6 @@
 #include "app/presentation/groups/widgets/group_roots.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -185,7 +186,7 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
         col->addWidget(textLabel(QStringLiteral("تأكيد الحذف"), appTextTheme().titleMedium.withWeight(700), TextTone::textStrong,
                                  Qt::AlignCenter));
         col->addSpacing(8);
-        auto* question = textLabel(QStringLiteral("هل أنت متأكد من حذف ") + QString::number(taken.size()) + QStringLiteral(" جذر؟"),
+        auto* question = textLabel(QStringLiteral("هل أنت متأكد من حذف ") + arabicCount(taken.size(), nouns::root(), ArabicCase::genitive) + QStringLiteral("؟"),
                                    appTextTheme().bodyMedium, TextTone::onSurface, Qt::AlignCenter);
         question->setObjectName(QStringLiteral("removeQuestion"));
         col->addWidget(question);
@@ -331,7 +332,7 @@ AddRootsBody::AddRootsBody(QString tag, bool endPanel, QWidget* parent) : QWidge
         chips->setVisible(!picked.isEmpty());
         chipsGap->setVisible(!picked.isEmpty());
         results->pickModel()->setPicked(QSet<QString>(picked.begin(), picked.end()));
-        count->setText(QStringLiteral("تم اختيار ") + QString::number(picked.size()) + QStringLiteral(" جذر"));
+        count->setText(QStringLiteral("تم اختيار ") + arabicCount(picked.size(), nouns::root(), ArabicCase::genitive));
         add->setEnabled(!picked.isEmpty());
     });
 }

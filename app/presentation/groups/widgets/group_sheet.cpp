@@ -1,5 +1,6 @@
 #include "app/presentation/groups/widgets/group_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/mushaf_page.service.h"
@@ -492,7 +493,7 @@ QWidget* GroupSheet::buildRootsPicker() {
         chips->setVisible(!picked.isEmpty());
         chipsGap->setVisible(!picked.isEmpty());
         list->pickModel()->setPicked(QSet<QString>(picked.begin(), picked.end()));
-        count->setText(QStringLiteral("تم اختيار ") + QString::number(picked.size()) + QStringLiteral(" جذر"));
+        count->setText(QStringLiteral("تم اختيار ") + arabicCount(picked.size(), nouns::root(), ArabicCase::genitive));
     });
     return box;
 }
@@ -538,8 +539,7 @@ QWidget* GroupSheet::buildFixedSections() {
             {.index = 2, .title = plain ? QStringLiteral("الجذور") : QStringLiteral("مجموعة الهدف"),
              .hasValue = [c, plain] { return plain ? !c->selectedRoots.get().isEmpty() : c->hasSelection.get(); },
              .summary = [c, plain, chip] {
-                 return chip(plain ? QStringLiteral("جذور محددة: ") + QString::number(c->selectedRoots.get().size()) +
-                                         QStringLiteral(" جذر")
+                 return chip(plain ? QStringLiteral("جذور محددة: ") + arabicCount(c->selectedRoots.get().size(), nouns::root())
                                    : c->getSelectedGroupName(GroupSheet::surahs()));
              },
              .onClear = [c, plain] {

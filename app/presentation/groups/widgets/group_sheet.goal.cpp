@@ -2,6 +2,7 @@
 // the goal's group section and the walk from a topic index to a topic.
 #include "app/presentation/groups/widgets/group_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -339,7 +340,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
     const std::optional<RootTopicsByIndexModel> content = c_->topicIndexContent.get();
     const std::optional<RootTopicTypeModel> type = c_->selectedTopicType.get();
     const auto itemRow = [c](const RootTopicItemModel& item) {
-        auto* row = new FlowRow(item.topic, QString::number(item.rootsCount) + QStringLiteral(" جذر"), FlowRow::End::chevron);
+        auto* row = new FlowRow(item.topic, arabicCount(item.rootsCount, nouns::root()), FlowRow::End::chevron);
         row->setObjectName(QStringLiteral("topicRow"));
         connect(row, &QAbstractButton::clicked, row, [c, item] { c->selectTopicItem(item); });
         return row;

@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -220,7 +221,7 @@ void RootsMapInspector::setRoot(const std::optional<RootModel>& root, int level,
     details_->setVisible(root.has_value());
     if (root) {
         rootLabel_->setText(root->root.value_or(QString()));
-        count_->setText(QStringLiteral("يتكرر بالقرآن ") + QString::number(root->count) + QStringLiteral(" مرة"));
+        count_->setText(QStringLiteral("يتكرر بالقرآن ") + arabicCount(root->count, nouns::repetition(), ArabicCase::accusative));
         if (band) bandPill_->set(band->title, QColor::fromRgba(band->color));
         bandPill_->setVisible(band.has_value());
         action_->setText(level_ >= kLevelReading ? QStringLiteral("صفحة الجذر") : QStringLiteral("تعلّم الجذر"));

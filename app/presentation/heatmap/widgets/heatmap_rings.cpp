@@ -1,5 +1,6 @@
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"
@@ -12,6 +13,9 @@
 namespace app {
 
 namespace {
+
+// "جذر تعلّمته", "6 جذور تعلّمتها", "47 جذرًا تعلّمته".
+const ArabicNoun kLearnedRoots = nouns::root().described({"تعلّمته", "تعلّمته", "تعلّمتهما", "تعلّمتهما", "تعلّمتها"});
 
 // The hero
 const QMargins kHeroPadding(16, 14, 16, 14);
@@ -141,8 +145,8 @@ QString RingsHero::totalText() const { return total_->text(); }
 
 void RingsHero::setTotals(const HeatmapTotals& totals, bool entered) {
     totals_ = totals;
-    learned_->setText(QString::number(totals.learned) + QStringLiteral(" جذر تعلّمته"));
-    total_->setText(QStringLiteral("من أصل ") + QString::number(totals.total) + QStringLiteral(" جذر"));
+    learned_->setText(arabicCount(totals.learned, kLearnedRoots));
+    total_->setText(QStringLiteral("من أصل ") + arabicCount(totals.total, nouns::root(), ArabicCase::genitive));
     rings_->setCentreText(QString::number(totals.percent()) + QStringLiteral("%"));
     if (!entered) {
         tween_.stop();

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_journey/widgets/learning_journey_scope_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -527,7 +528,7 @@ QWidget* LearningJourneyScopeSheetContent::buildGrid() {
     auto* row = new QHBoxLayout;
     row->setSpacing(kGridGap);
     if (newRemain) {
-        const QString sub = hasCounts() ? QStringLiteral("تعلّم ومراجعة · ") + QString::number(total) + QStringLiteral(" جذر")
+        const QString sub = hasCounts() ? QStringLiteral("تعلّم ومراجعة · ") + arabicCount(total, nouns::root())
                                         : QStringLiteral("تعلّم ومراجعة كل الجذور");
         auto* all = new MiniTile(rgb(kAllAccent), QStringLiteral("refresh-cw"), QStringLiteral("الكل"), sub,
                                  [this] { onAnswer_(LearningJourneyScopeSelection::all()); });
@@ -601,7 +602,7 @@ void LearningJourneyScopeSheetContent::refreshStartButton(QPushButton* start) {
     start->setEnabled(!selected_.isEmpty());
     if (selected_.isEmpty()) start->setText(QStringLiteral("اختر حالة لتبدأ"));
     else if (hasCounts())
-        start->setText(QStringLiteral("ابدأ التعلّم · ") + QString::number(selectedTotal()) + QStringLiteral(" جذر"));
+        start->setText(QStringLiteral("ابدأ التعلّم · ") + arabicCount(selectedTotal(), nouns::root()));
     else start->setText(QStringLiteral("ابدأ التعلّم"));
 }
 

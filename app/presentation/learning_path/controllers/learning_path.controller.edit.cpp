@@ -2,6 +2,7 @@
 // removals, the remaining roots, and the editable copy of a platform plan.
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
@@ -200,7 +201,7 @@ QCoro::Task<> LearningPathController::addStages(QList<RootTopicItemModel> topics
     QList<PlanBlockSelector> next = current;
     for (const RootTopicItemModel& t : kept) next.append(PlanBlockSelector::topic(t.id));
     const QString message = kept.size() == 1 ? QStringLiteral("أُضيفت «") + kept.first().topic + QStringLiteral("» إلى رحلتك")
-                                             : QStringLiteral("أُضيفت ") + QString::number(kept.size()) + QStringLiteral(" مرحلة إلى رحلتك");
+                                             : QStringLiteral("أُضيفت ") + arabicCount(kept.size(), nouns::stage()) + QStringLiteral(" إلى رحلتك");
     QCoro::Task<bool> saving = saveWithMessage(next, message);
     co_await std::move(saving);
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -124,8 +125,9 @@ BuilderStageCard::BuilderStageCard(BuilderStage stage, std::optional<qint64> eff
     : QWidget(parent) {
     const qint64 shown = effective.value_or(stage.rootsCount);
     const bool deduplicated = effective && *effective != stage.rootsCount;
-    countLine_ = deduplicated ? QString::number(shown) + QStringLiteral(" جذراً جديداً · حُذف المكرر من ") + QString::number(stage.rootsCount)
-                              : QString::number(shown) + QStringLiteral(" جذراً");
+    static const ArabicNoun kNewRoots = nouns::root().described({"جديد", "جديدًا", "جديدان", "جديدين", "جديدة"});
+    countLine_ = deduplicated ? arabicCount(shown, kNewRoots) + QStringLiteral(" · حُذف المكرر من ") + QString::number(stage.rootsCount)
+                              : arabicCount(shown, nouns::root());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kCardPadH, kCardPadV, kCardPadH / 2, kCardPadV);
     row->setSpacing(6);
@@ -361,7 +363,10 @@ BuilderSaveBar::BuilderSaveBar(LearningPathBuilderController& controller, double
         const ThemeData& t = AppTheme::of(this);
         const QString strong = platform::cssColor(t.colorScheme.onSurface);
         const QString gold = platform::cssColor(argb(t.colorScheme.isDark() ? kPathGold : kGoldInk));
-        QString html = QStringLiteral("سكتك تغطي <b style='color:%1'>%2</b> جذراً").arg(strong).arg(preview->coveredRootsCount);
+        QString html = QStringLiteral("سكتك تغطي <b style='color:%1'>%2</b> %3")
+                           .arg(strong)
+                           .arg(preview->coveredRootsCount)
+                           .arg(arabicWordAfterNumber(preview->coveredRootsCount, nouns::root()));
         if (!review) {
             html += QStringLiteral("&nbsp;&nbsp;·&nbsp;&nbsp;") + (included ? QStringLiteral("الخاتمة تُكمل ") : QStringLiteral("خارج سكتك ")) +
                     QStringLiteral("<b style='color:%1'>%2</b>").arg(included ? gold : strong).arg(preview->remainingRootsCount);

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -84,7 +85,7 @@ DailyGoalOption::DailyGoalOption(int value, bool selected, std::function<void()>
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(kOptionHeight);
-    setAccessibleName(QString::number(value) + QStringLiteral(" جذر"));
+    setAccessibleName(arabicCount(value, nouns::root()));
     onThemeChanged(this);
 }
 
@@ -245,7 +246,7 @@ void DailyGoalSheetContent::select(int goal) {
 }
 
 QString DailyGoalSheetContent::confirmLabel() const {
-    return QStringLiteral("اعتمد ") + QString::number(selected_) + QStringLiteral(" جذور يومياً");
+    return QStringLiteral("اعتمد ") + arabicCount(selected_, nouns::root(), ArabicCase::accusative) + QStringLiteral(" يومياً");
 }
 
 void DailyGoalSheetContent::confirm() {

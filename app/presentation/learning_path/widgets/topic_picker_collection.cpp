@@ -2,6 +2,7 @@
 // observer of the view and animated on the frame clock.
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/services/haptics.h"
@@ -291,7 +292,7 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
         p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"));
     }
     // The trailing text at the end edge, the name between.
-    const QString trailing = pick.picked ? QStringLiteral("مضافة") : QString::number(topic.rootsCount) + QStringLiteral(" جذر");
+    const QString trailing = pick.picked ? QStringLiteral("مضافة") : arabicCount(topic.rootsCount, nouns::root());
     const QFont small = fontOf(this, kTrailingSize, QFont::DemiBold, true);
     const int trailW = QFontMetrics(small).horizontalAdvance(trailing) + 2;
     const QRect trailRect = rtl ? QRect(r.left() + kRowPadH, r.top(), trailW, r.height())

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -449,7 +450,7 @@ QWidget* TopicPickerSheet::buildIndexContent() {
                                      true, {});
             return new ActionBar(QStringLiteral("layers"),
                                  QStringLiteral("أضف «") + selection.name + QStringLiteral("» كلها كمرحلة واحدة — ") +
-                                     QString::number(selection.rootsCount) + QStringLiteral(" جذراً"),
+                                     arabicCount(selection.rootsCount, nouns::root()),
                                  false, [self, selection] {
                                      if (!self) return;
                                      Haptics::mediumImpact();
@@ -548,15 +549,15 @@ QWidget* TopicPickerSheet::buildDistinctive() {
         auto* title = new QLabel(typeId ? QStringLiteral("كل الجذور المميزة — مرحلة واحدة") : QStringLiteral("كل الجذور المميزة"));
         title->setFont(fontOf(self, 15, QFont::Bold));
         setTextTone(title, TextTone::textStrong);
-        auto* line = new QLabel(QString::number(n) + QStringLiteral(" سورة · ") + QString::number(total) +
-                                QStringLiteral(" جذر — الجذور التي تنفرد بها كل سورة"));
+        auto* line = new QLabel(arabicCount(n, nouns::surah()) + QStringLiteral(" · ") + arabicCount(total, nouns::root()) +
+                                QStringLiteral(" — الجذور التي تنفرد بها كل سورة"));
         QFont lf = fontOf(self, 12, QFont::Normal, true);
         line->setFont(lf);
         line->setWordWrap(true);
         setTextTone(line, TextTone::onSurfaceVariant);
         const QString label = picked ? QStringLiteral("مضافة إلى سكتك")
                                      : typeId ? QStringLiteral("أضفها كلها — مرحلة واحدة")
-                                              : QStringLiteral("أضفها كلها — ") + QString::number(n) + QStringLiteral(" مرحلة");
+                                              : QStringLiteral("أضفها كلها — ") + arabicCount(n, nouns::stage());
         auto* button = new QPushButton(label);
         button->setObjectName(QStringLiteral("distinctiveAdd"));
         button->setProperty("variant", "gold");
@@ -619,10 +620,11 @@ QWidget* TopicPickerSheet::buildSummary() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     if (count > 0) {
-        auto* first = new QLabel(QString::number(count) + QStringLiteral(" مراحل مضافة"));
+        static const ArabicNoun kAdded = nouns::stage().described({"مضافة", "مضافة", "مضافتان", "مضافتين", "مضافة"});
+        auto* first = new QLabel(arabicCount(count, kAdded));
         first->setFont(fontOf(this, kSummaryTextSize, QFont::Bold, true));
         setTextTone(first, TextTone::textStrong);
-        auto* second = new QLabel(QString::number(roots) + QStringLiteral(" جذراً في سكتك"));
+        auto* second = new QLabel(arabicCount(roots, nouns::root()) + QStringLiteral(" في سكتك"));
         second->setFont(fontOf(this, kSummarySubSize, QFont::Normal, true));
         setTextTone(second, TextTone::onSurfaceVariant);
         texts->addWidget(first);

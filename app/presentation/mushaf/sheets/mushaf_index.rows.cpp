@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.rows.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
@@ -29,7 +30,7 @@ MushafIndexRowData MushafIndexRowData::ofSurah(const QuranSurah& surah) {
     d.title = QString::fromUtf8("سورة ") + surah.name;
     d.ligature = surah.ligature.trimmed();
     d.trailingTop = QString::fromUtf8("ص ") + QString::number(surah.page);
-    d.trailingBottom = QString::number(surah.versesCount) + QString::fromUtf8(" آية");
+    d.trailingBottom = arabicCount(surah.versesCount, nouns::verse());
     d.page = surah.page;
     return d;
 }

@@ -1,6 +1,8 @@
 // The search panel: its title, query and options, the advanced search entry, and the results
 // with their surah rows and verse groups.
 #include "app/infrastructure/navigation/routes.h"
+
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
@@ -269,7 +271,7 @@ MushafSearchSurahRow::MushafSearchSurahRow(MushafGlassSpec spec, QuranSurah sura
 
 QString MushafSearchSurahRow::subtitle() const {
     return QString::fromUtf8("الصفحة ") + QString::number(surah_.page) + QString::fromUtf8(" • ") +
-           QString::number(surah_.versesCount) + QString::fromUtf8(" آية");
+           arabicCount(surah_.versesCount, nouns::verse());
 }
 
 QSize MushafSearchSurahRow::sizeHint() const {
@@ -302,7 +304,7 @@ void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
     drawLine(p, fromStart(textStart, textW, y, h1), QString::fromUtf8("سورة ") + surah_.name, title, start);
     // "الصفحة n" • "m آية", the dot with room at both sides.
     const QString pageText = QString::fromUtf8("الصفحة ") + QString::number(surah_.page);
-    const QString versesText = QString::number(surah_.versesCount) + QString::fromUtf8(" آية");
+    const QString versesText = arabicCount(surah_.versesCount, nouns::verse());
     double at = textStart;
     const double w1 = lineWidth(pageText, sub) + 1, wDot = lineWidth(QStringLiteral("•"), sub) + 1;
     drawLine(p, fromStart(at, w1, y + h1 + 2, h2), pageText, sub, start);

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -91,7 +92,7 @@ int KhatmaProgress::percent() const { return int(std::lround(progress() * 100));
 int KhatmaProgress::pagesDone() const { return int(std::lround(kPages * progress())); }
 
 QString KhatmaProgress::pageWord(int left) {
-    return left >= 3 && left <= 10 ? QStringLiteral("صفحات") : QStringLiteral("صفحة");
+    return arabicWordAfterNumber(left, nouns::page());
 }
 
 QString KhatmaProgress::juzNameFor(int page) {

@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
@@ -21,7 +22,6 @@ constexpr quint32 kEditLight = 0x522F4857;
 constexpr quint32 kEditDark = 0xA6FFFFFF;
 constexpr int kPencil = 14;
 
-QColor argb(quint32 v) { return QColor::fromRgba(v); }
 
 class EditButton : public QAbstractButton {
 public:
@@ -92,6 +92,18 @@ double MushafLegendChip::labelSize() const {
     return kMinLabelSize;
 }
 
+QColor MushafLegendChip::labelBackdrop(const QColor& color, const QColor& surface) {
+    QColor tint = color;
+    tint.setAlphaF(kFillAlpha);
+    return composite(tint, surface);
+}
+
+QColor MushafLegendChip::labelInk(const QColor& color, const QColor& surface) {
+    QColor ink = color;
+    ink.setAlphaF(kLabelAlpha);
+    return readableInk(ink, labelBackdrop(color, surface));
+}
+
 void MushafLegendChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -110,9 +122,7 @@ void MushafLegendChip::paintEvent(QPaintEvent*) {
             f.setPixelSize(int(labelSize()));
             f.setWeight(QFont::DemiBold);
             p.setFont(f);
-            QColor ink = color_;
-            ink.setAlphaF(kLabelAlpha);
-            p.setPen(ink);
+            p.setPen(labelInk(color_, AppTheme::of(this).colorScheme.surface));
             p.setLayoutDirection(Qt::LeftToRight);
             p.drawText(box, Qt::AlignCenter, label_);
             break;

@@ -31,6 +31,11 @@ public:
     QString label() const { return label_; }
     // The text size that fits the chip (labels only).
     double labelSize() const;
+    // The label's ink: the colour itself where it reads on the chip (its tint over the surface),
+    // else the colour darkened or lightened until it does.
+    static QColor labelInk(const QColor& color, const QColor& surface);
+    // The chip's tint laid over the surface: what the label is read against.
+    static QColor labelBackdrop(const QColor& color, const QColor& surface);
     QSize sizeHint() const override { return {kBox + 2 * kMargin, kBox + 2 * kMargin}; }
 
 protected:

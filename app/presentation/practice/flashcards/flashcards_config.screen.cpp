@@ -1,5 +1,6 @@
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -351,7 +352,7 @@ void FlashcardsConfigScreen::refresh() {
     const bool hasLabel = poolLabel_.has_value() && !poolLabel_->isEmpty();
     poolText_->setText(hasLabel ? *poolLabel_ : QStringLiteral("اختر مجموعة أو موضوعاً"));
     setTextTone(poolText_, hasLabel ? TextTone::onSurface : TextTone::onSurfaceVariant);
-    poolCount_->setText(topic && hasLabel ? QString::number(topicRoots_.size()) + QStringLiteral(" جذر") : QString());
+    poolCount_->setText(topic && hasLabel ? arabicCount(topicRoots_.size(), nouns::root()) : QString());
     poolCount_->setVisible(!poolCount_->text().isEmpty());
     if (isReady()) start_->setAction([this] { start(); });
     else start_->setAction({});

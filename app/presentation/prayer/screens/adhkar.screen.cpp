@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
@@ -98,7 +99,7 @@ protected:
         p.setFont(countFont);
         p.setPen(theme_->color);
         p.drawText(QRectF(inner.left(), inner.bottom() - countHeight, inner.width(), countHeight), start | Qt::AlignVCenter,
-                   readingOrder(this, QString::number(theme_->categories.size()) + QStringLiteral(" مجموعات")));
+                   readingOrder(this, arabicCount(theme_->categories.size(), nouns::group())));
         // The title: two lines at most, cut with an ellipsis.
         const QFont titleFont = toolFont(this, kCardTitleSize, 700);
         p.setFont(titleFont);

@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/svg_icon.h"
@@ -110,7 +111,7 @@ void AzkarThemeHeading::paintEvent(QPaintEvent*) {
     p.setFont(count);
     p.setPen(countInThemeColor_ ? theme_->color : t.appColors.textMuted);
     p.drawText(QRectF(text.left(), top + th, text.width(), ch), align | Qt::AlignVCenter,
-               readingOrder(this, QString::number(theme_->categories.size()) + QStringLiteral(" موضوع")));
+               readingOrder(this, arabicCount(theme_->categories.size(), nouns::topic())));
 }
 
 // ---- AzkarCategoryRow ----------------------------------------------------------------------------
@@ -360,7 +361,7 @@ void AdhkarBrowser::fillDetail() {
     auto* title = new ToolText(category_->title, kDetailTitleSize, 700);
     title->setWordWrap(true);
     titles->addWidget(title);
-    titles->addWidget(new ToolText(QString::number(category_->items.size()) + QStringLiteral(" ذكر"), kDetailCountSize, 500, &ToolText::muted));
+    titles->addWidget(new ToolText(arabicCount(category_->items.size(), nouns::dhikr()), kDetailCountSize, 500, &ToolText::muted));
     headingRow->addLayout(titles, 1);
     headingRow->addWidget(new AzkarThemeChip(theme_), 0, Qt::AlignTop);
     column->addWidget(new WidthLimiter(heading, kDetailMaxWidth));

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
+#include "app/infrastructure/theme/ui_fonts.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -61,7 +62,7 @@ bool isActivationKey(const QKeyEvent* e) {
 }
 
 QString htmlText(const QString& text) {
-    return QStringLiteral("<div style=\"line-height:%1%;\">").arg(kLineHeightPercent) + text.toHtmlEscaped().replace('\n', "<br>") +
+    return QStringLiteral("<div style=\"line-height:%1%;\">").arg(kLineHeightPercent) + ui_fonts::quranicPassageHtml(text) +
            QStringLiteral("</div>");
 }
 

@@ -1,5 +1,6 @@
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/services/haptics.h"
@@ -118,10 +119,7 @@ QColor masteryInk(QColor color, bool dark) {
 
 QString learningLogCountLabel(int n) {
     if (n <= 0) return QStringLiteral("لا توجد جذور متعلّمة");
-    if (n == 1) return QStringLiteral("تعلّمت جذرًا واحدًا");
-    if (n == 2) return QStringLiteral("تعلّمت جذرين");
-    if (n <= 10) return QStringLiteral("تعلّمت ") + QString::number(n) + QStringLiteral(" جذور");
-    return QStringLiteral("تعلّمت ") + QString::number(n) + QStringLiteral(" جذرًا");
+    return QStringLiteral("تعلّمت ") + arabicCount(n, nouns::root(), ArabicCase::accusative);
 }
 
 double learningLogShade(int n) {

@@ -1,5 +1,6 @@
 #include "app/presentation/progress/widgets/progress_hero_card.widget.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -74,10 +75,7 @@ std::optional<QString> nextName(const LevelProgressInfo& info) {
 }  // namespace
 
 QString wordsCount(int n) {
-    if (n == 1) return QStringLiteral("كلمة واحدة");
-    if (n == 2) return QStringLiteral("كلمتان");
-    if (n >= 3 && n <= 10) return QString::number(n) + QStringLiteral(" كلمات");
-    return QString::number(n) + QStringLiteral(" كلمة");
+    return arabicCount(n, nouns::word());
 }
 
 ProgressHeroCard::ProgressHeroCard(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/learning.service.h"
@@ -147,10 +148,10 @@ QCoro::Task<int> QuickLearningController::confirmSelection() {
 }
 
 QString quickLearningRootsNoun(int n) {
-    if (n == 1) return QStringLiteral("جذر");
-    if (n == 2) return QStringLiteral("جذرين");
-    if (n >= 3 && n <= 10) return QStringLiteral("جذور");
-    return QStringLiteral("جذرًا");
+    // The number is written before the word, even for one.
+    static const ArabicNoun roots{QStringLiteral("جذر"), QStringLiteral("جذرًا"), QStringLiteral("جذران"), QStringLiteral("جذرين"),
+                                  QStringLiteral("جذور"), QStringLiteral("جذرًا"), QStringLiteral("جذر")};
+    return arabicCountedWord(n, roots, ArabicCase::genitive);
 }
 
 QString quickLearningSavedMessage(int n) {

@@ -140,14 +140,9 @@ QString indexSummaryLine(const IndexSummary& s) {
     QString entries;
     if (s.rootsOnly) {
         entries = arabicRootCount(s.rootCount);
-    } else if (s.rootCount == 1) {
-        entries = QStringLiteral("مدخلًا واحدًا");
-    } else if (s.rootCount == 2) {
-        entries = QStringLiteral("مدخلين");
-    } else if (s.rootCount >= 3 && s.rootCount <= 10) {
-        entries = QStringLiteral("%1 مداخل").arg(s.rootCount);
     } else {
-        entries = QStringLiteral("%1 مدخلًا").arg(s.rootCount);
+        static const ArabicNoun kEntries = ArabicNoun::masculine("مدخل", "مدخلًا", "مدخلان", "مدخلين", "مداخل");
+        entries = arabicCount(s.rootCount, kEntries, ArabicCase::accusative);
     }
     return entries + QStringLiteral(" · ") + arabicGroupCount(s.groupCount);
 }

@@ -282,7 +282,7 @@ void RootsScreen::rebuildBar() {
         }});
     if (onHome) {
         // The home look: an opaque fade and pills that thin out as the home scrolls.
-        o.fadeColor = QColor::fromRgba(t.isDark() ? kHomeFadeDark : kHomeFadeLight);
+        o.fadeColorOf = [](const ThemeData& theme) { return QColor::fromRgba(theme.isDark() ? kHomeFadeDark : kHomeFadeLight); };
         o.borderColor = QColor(Qt::white);
         const double k = std::clamp((c ? c->homeScrollOffset.peek() : 0) / kPillRange, 0.0, 1.0);
         o.searchFillOpacity = t.isDark() ? kPillTopDark + (kPillRestDark - kPillTopDark) * k : kPillTop + (kPillRest - kPillTop) * k;

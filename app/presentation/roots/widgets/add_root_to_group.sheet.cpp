@@ -1,5 +1,6 @@
 #include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -255,7 +256,7 @@ void AddRootToGroupSheet::rebuildList() {
         if (!canAddRootToGroup(g)) continue;
         const bool holds = g.rootsOrEmpty().contains(root_);
         const QString second = holds ? QStringLiteral("الجذر موجود في المجموعة")
-                                     : QString::number(g.rootsOrEmpty().size()) + QStringLiteral(" جذر");
+                                     : arabicCount(g.rootsOrEmpty().size(), nouns::root());
         auto* row = new GroupPickRow(g.name.value_or(QStringLiteral("مجموعة")), second, g.color, groupIconName(g.icon), holds);
         row->setObjectName(QStringLiteral("groupRow"));
         row->setEnabled(!holds);

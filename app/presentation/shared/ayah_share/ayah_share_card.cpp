@@ -1,8 +1,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
 
-#include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/theme/ui_fonts.h"
 
-#include <QFontDatabase>
 #include <QLinearGradient>
 
 namespace app {
@@ -91,17 +90,10 @@ BandSpec specOf(AyahShareStyle style, bool withCredit) {
     return s;
 }
 
-void ensureTitleFont() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    QFontDatabase::addApplicationFont(assetPath(QStringLiteral("assets/fonts/SurahNamesV4.ttf")));
-}
-
 void drawSurahTitle(PosterCanvas& c, const AyahShareSurahInfo& surah, double size, const QColor& color, const QRectF& slot) {
-    ensureTitleFont();
+    ui_fonts::install();
     if (surah.hasLigature()) {
-        drawText(c.p(), surah.ligature, PosterFont{QStringLiteral("SurahNamesV4"), size, 400, 1.0}, color, slot);
+        drawText(c.p(), surah.ligature, PosterFont{ui_fonts::kSurahNamesFamily, size, 400, 1.0}, color, slot);
     } else {
         drawText(c.p(), QStringLiteral("سورة ") + surah.name, PosterFont{QStringLiteral("Cairo"), kPlainTitleFactor * size, 700, 1.2},
                  color, slot);

@@ -56,8 +56,8 @@ double sigmaOfRadius(double radius) { return radius > 0 ? radius * 0.57735 + 0.5
 QFont scaledFont(const PosterFont& f, double scale = kTextScale) {
     QFont font;
     // Latin families fall back to Cairo for Arabic letters (and the other way round for digits).
-    if (!f.family.isEmpty()) font.setFamilies(f.family == QLatin1String("Cairo") ? QStringList{f.family, QStringLiteral("Montserrat")}
-                                                                                 : QStringList{f.family, QStringLiteral("Cairo")});
+    if (!f.family.isEmpty()) font.setFamilies(withSubstitutes(f.family == QLatin1String("Cairo") ? QStringList{f.family, QStringLiteral("Montserrat")}
+                                                                                                 : QStringList{f.family, QStringLiteral("Cairo")}));
     font.setPixelSize(std::max(1, int(std::lround(f.size * scale))));
     font.setWeight(QFont::Weight(std::clamp(f.weight, 100, 900)));
     if (f.letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, f.letterSpacing * scale);

@@ -1,5 +1,6 @@
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -192,7 +193,7 @@ void ContinuePathCard::refresh() {
     if (block && total > 0) {
         fraction_ = std::clamp(double(done) / double(total), 0.0, 1.0);
         caption_ = QStringLiteral("المرحلة ") + QString::number(block->position) + QStringLiteral(" · ") + QString::number(done) +
-                   QStringLiteral(" من ") + QString::number(total) + QStringLiteral(" جذر");
+                   QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive);
     }
     updateGeometry();
     update();
@@ -309,7 +310,7 @@ SuggestionCard::SuggestionCard(ProgressSuggestedGroup group, QColor color, int p
 double SuggestionCard::fraction() const { return total_ >= 1 ? std::clamp(double(learned_) / total_, 0.0, 1.0) : 0.0; }
 bool SuggestionCard::nearComplete() const { return fraction() >= kNearFrom && fraction() < 1; }
 QString SuggestionCard::countLine() const {
-    return QString::number(learned_) + QStringLiteral(" من ") + QString::number(total_) + QStringLiteral(" جذر");
+    return QString::number(learned_) + QStringLiteral(" من ") + arabicCount(total_, nouns::root(), ArabicCase::genitive);
 }
 
 QSize SuggestionCard::sizeHint() const { return {360, kSuggestionSquare + 2 * kSuggestionPad}; }

@@ -1,5 +1,6 @@
 #include "app/presentation/tools/widgets/topic_index_learning_picker_sheet.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -82,7 +83,7 @@ void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, 
 }
 
 QString countLine(const TopicCounts& c) {
-    return QString::number(c.first) + QStringLiteral(" من ") + QString::number(c.second) + QStringLiteral(" جذر");
+    return QString::number(c.first) + QStringLiteral(" من ") + arabicCount(c.second, nouns::root(), ArabicCase::genitive);
 }
 
 QLabel* note(const QString& text) {
@@ -263,7 +264,7 @@ public:
                 n += int(item.roots.size());
             }
         name_ = type.typeName;
-        pill_ = QString::number(n) + QStringLiteral(" جذر");
+        pill_ = arabicCount(n, nouns::root());
         header_->setFixedHeight(52);
         header_->setCursor(Qt::PointingHandCursor);
         header_->setAccessibleName(name_);

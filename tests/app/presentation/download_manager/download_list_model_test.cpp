@@ -76,11 +76,13 @@ TEST(DownloadLabels, ErrorTextsSizesAndCounts) {
     for (const auto& [bytes, text] : sizes) EXPECT_EQ(formatDownloadBytesAr(bytes), text);
 
     auto books = [](qint64 n) { return arabicCountLabelAr(n, "كتب", "كتاباً", "كتاب واحد", "كتابان"); };
-    EXPECT_EQ(books(0), "0 كتب");
+    EXPECT_EQ(books(0), "0 كتاب");
     EXPECT_EQ(books(1), "كتاب واحد");
     EXPECT_EQ(books(2), "كتابان");
     EXPECT_EQ(books(10), "10 كتب");
     EXPECT_EQ(books(11), "11 كتاباً");
+    EXPECT_EQ(books(100), "100 كتاب");
+    EXPECT_EQ(books(103), "103 كتب");
     EXPECT_EQ(surahCountLabelAr(114), "114 سورة");
 }
 

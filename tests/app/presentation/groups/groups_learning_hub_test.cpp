@@ -63,7 +63,7 @@ TEST_F(GroupsLearningHubTest, ShowsTheSixClosestSuggestionsAndTheChipAtThreeOfFo
     SuggestionCard* three = hub->suggestionCards().at(1);
     EXPECT_DOUBLE_EQ(three->fraction(), 0.75);
     EXPECT_TRUE(three->nearComplete());
-    EXPECT_EQ(three->countLine(), "3 من 4 جذر");
+    EXPECT_EQ(three->countLine(), "3 من 4 جذور");
     EXPECT_FALSE(hub->suggestionCards().at(0)->nearComplete());  // complete: no chip
     EXPECT_DOUBLE_EQ(hub->suggestionCards().at(0)->fraction(), 1.0);
     // Narrow: the browse-all button and "الكل", no side browser.

@@ -211,8 +211,8 @@ TEST_F(HeatmapLayoutTest, TheHomeMapTileShowsTheHeatmapRingsAndOpensItWithItsCou
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->hero());
     // While it loads, the heatmap shows the tile's counts: 3 + 1 + 2 learned.
-    EXPECT_EQ(s->hero()->learnedText(), QStringLiteral("6 جذر تعلّمته"));
-    EXPECT_EQ(s->hero()->totalText(), QStringLiteral("من أصل %1 جذر").arg(kQuranicRootCount));
+    EXPECT_EQ(s->hero()->learnedText(), QStringLiteral("6 جذور تعلّمتها"));
+    EXPECT_EQ(s->hero()->totalText(), QStringLiteral("من أصل %1 جذرًا").arg(kQuranicRootCount));
 }
 
 TEST_F(HeatmapLayoutTest, LevelRingsGrowOnceAndAgainOnlyWhenTheirValuesChange) {

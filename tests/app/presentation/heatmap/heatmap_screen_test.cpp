@@ -86,8 +86,8 @@ TEST_F(HeatmapScreenTest, WhileLoadingTheHeroShowsTheCallersCountsThenTheLoadedO
     ASSERT_TRUE(s);
     EXPECT_EQ(s->body(), FullHeatmap::Body::loading);
     ASSERT_TRUE(s->hero());
-    EXPECT_EQ(s->hero()->learnedText(), "47 جذر تعلّمته");
-    EXPECT_EQ(s->hero()->totalText(), QStringLiteral("من أصل %1 جذر").arg(kQuranicRootCount));
+    EXPECT_EQ(s->hero()->learnedText(), "47 جذرًا تعلّمته");
+    EXPECT_EQ(s->hero()->totalText(), QStringLiteral("من أصل %1 جذرًا").arg(kQuranicRootCount));
     EXPECT_EQ(s->hero()->rings()->centreText(), "3%");
     // The pulse breathes between 0.4 and 1 while loading.
     run(1100);

@@ -117,7 +117,7 @@ TEST_F(LauncherTest, SelectionsThatKeepNoRootOpenNothing) {
     EXPECT_EQ(start->text(), "اختر حالة لتبدأ");
     EXPECT_FALSE(nav->findChild<QWidget*>("scopeStatusChip_read")->isEnabled());
     tap("scopeStatusChip_learned");
-    EXPECT_EQ(start->text(), "ابدأ التعلّم · 1 جذر");
+    EXPECT_EQ(start->text(), "ابدأ التعلّم · جذر واحد");
     start->click();
     runTask(std::move(launching));
     navtest::settle();

@@ -1,6 +1,7 @@
 // The daily goal sheet on a real navigator: the preselected option, confirming and dismissing,
 // the keyboard, haptics, the revision colours, the revision round's goal step, and screenshots.
 #include "tests/app/presentation/learning_path/path_fixture.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 #include "app/presentation/revision/revision_flow.h"
@@ -51,12 +52,12 @@ TEST_F(DailyGoalSheetTest, EachOptionSelectsItselfAndTheLabelFollows) {
     auto answer = open(30);
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheet()->selected(), 30);
-    EXPECT_EQ(sheet()->confirmButton()->text(), "اعتمد 30 جذور يومياً");
+    EXPECT_EQ(sheet()->confirmButton()->text(), "اعتمد 30 جذرًا يومياً");
     for (int goal : kDailyGoalOptions) {
         tap(sheet()->option(goal));
         EXPECT_EQ(sheet()->selected(), goal);
         for (int other : kDailyGoalOptions) EXPECT_EQ(sheet()->option(other)->isSelected(), other == goal);
-        EXPECT_EQ(sheet()->confirmButton()->text(), QStringLiteral("اعتمد ") + QString::number(goal) + QStringLiteral(" جذور يومياً"));
+        EXPECT_EQ(sheet()->confirmButton()->text(), QStringLiteral("اعتمد ") + arabicCount(goal, nouns::root(), ArabicCase::accusative) + QStringLiteral(" يومياً"));
     }
     // A selection click per tap, a medium impact on confirming.
     haptics->impacts.clear();

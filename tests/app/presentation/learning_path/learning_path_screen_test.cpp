@@ -108,9 +108,9 @@ TEST_F(PathScreenTest, GemsLinksAndCardsFollowProgress) {
         RailLink above, below;
         QString chip, count;
     } expected[] = {
-        {RailGemStyle::done, 24, RailLink::none, RailLink::filled, "مكتملة", "3 جذراً"},
-        {RailGemStyle::current, 30, RailLink::filled, RailLink::idle, "أنت هنا", "1 من 3 جذراً · بقي 2"},
-        {RailGemStyle::todo, 24, RailLink::idle, RailLink::idle, "", "3 جذراً"},
+        {RailGemStyle::done, 24, RailLink::none, RailLink::filled, "مكتملة", "3 جذور"},
+        {RailGemStyle::current, 30, RailLink::filled, RailLink::idle, "أنت هنا", "1 من 3 جذور · بقي 2"},
+        {RailGemStyle::todo, 24, RailLink::idle, RailLink::idle, "", "3 جذور"},
     };
     for (int i = 0; i < 3; ++i) {
         RailRow* row = rowOf(cards[i]);
@@ -133,11 +133,11 @@ TEST_F(PathScreenTest, GemsLinksAndCardsFollowProgress) {
     EXPECT_EQ(add->upper()->link(), RailLink::idle);
     EXPECT_EQ(add->lower()->link(), RailLink::idle);
     ASSERT_TRUE(b->remainingCard());
-    EXPECT_EQ(b->remainingCard()->countLine(), "0 من 5 جذراً · خاتمة رحلتك");
+    EXPECT_EQ(b->remainingCard()->countLine(), "0 من 5 جذور · خاتمة رحلتك");
     EXPECT_EQ(qobject_cast<RailRow*>(b->remainingCard()->parentWidget())->gem()->style(), RailGemStyle::gold);
     EXPECT_EQ(b->railItemCount(), 3 + 3);
     EXPECT_FALSE(b->completionCard());
-    EXPECT_EQ(b->hero()->progressLine(), "4 من 14 جذراً");
+    EXPECT_EQ(b->hero()->progressLine(), "4 من 14 جذرًا");
     // A custom plan of three stages: handles and the hint.
     ASSERT_TRUE(b->reorderHint());
     EXPECT_EQ(b->reorderHint()->text(), "اسحب المقبض أو اضغط مطولاً على بطاقة لإعادة الترتيب");
@@ -349,7 +349,7 @@ TEST_F(PathScreenTest, TheRemainingRootsGoOutAndComeBack) {
     EXPECT_EQ(patches().last().value("includeRemaining").toBool(true), false);
     ASSERT_TRUE(b->remainingOffCard());
     EXPECT_FALSE(b->remainingCard());
-    EXPECT_EQ(b->remainingOffCard()->countLine(), "40 جذراً خارج رحلتك");
+    EXPECT_EQ(b->remainingOffCard()->countLine(), "40 جذرًا خارج رحلتك");
     EXPECT_EQ(b->railItemCount(), 2 + 3);
     // While the change is saved both switches are disabled.
     QPointer<FakeExchange> held;

@@ -170,7 +170,7 @@ TEST_F(PlanBuilderScreenTest, ADeduplicatedStageShowsItsNewRootsAgainstItsOwn) {
     LearningPathBuilderController& c = s->controller();
     c.addTopic(topic(301, 21, "الصبر", 55));
     settle();
-    EXPECT_EQ(static_cast<BuilderStageCard*>(stageRows()[0]->card())->countLine(), "55 جذراً");
+    EXPECT_EQ(static_cast<BuilderStageCard*>(stageRows()[0]->card())->countLine(), "55 جذرًا");
     service.on("POST", "/v2/learning-paths/preview", [](const FakeRequest&) {
         return FakeResponse::json(QJsonObject{{"coveredRootsCount", 40}, {"remainingRootsCount", 1602},
                                               {"blocks", QJsonArray{QJsonObject{{"id", 1}, {"position", 1}, {"title", "الصبر"},
@@ -180,7 +180,7 @@ TEST_F(PlanBuilderScreenTest, ADeduplicatedStageShowsItsNewRootsAgainstItsOwn) {
     clock.advance(450);
     ASSERT_TRUE(FakeService::waitUntil([&] { return c.preview.peek().has_value(); }));
     settle();
-    EXPECT_EQ(static_cast<BuilderStageCard*>(stageRows()[0]->card())->countLine(), "40 جذراً جديداً · حُذف المكرر من 55");
+    EXPECT_EQ(static_cast<BuilderStageCard*>(stageRows()[0]->card())->countLine(), "40 جذرًا جديدًا · حُذف المكرر من 55");
     EXPECT_TRUE(saveBar()->lineText().contains("سكتك تغطي"));
     EXPECT_TRUE(saveBar()->lineText().contains("الخاتمة تُكمل "));
     EXPECT_TRUE(saveBar()->lineText().contains("1602"));
@@ -245,7 +245,7 @@ TEST_F(PlanBuilderScreenTest, AddingManyCountsOnlyTheStagesAppended) {
     const TopicPickerCallbacks callbacks = s->pickerCallbacks();
     c.addTopic(topic(301, 21, "الصبر", 55));
     callbacks.onAddMany({topic(301, 21, "الصبر", 55), topic(302, 21, "الصدق", 9), topic(303, 21, "الأمانة", 7)});
-    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت 2 مرحلة إلى رحلتك"});
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت مرحلتان إلى رحلتك"});
     callbacks.onAddMany({topic(302, 21, "الصدق")});
     EXPECT_EQ(snackMessages(), QStringList{"هذه المراحل موجودة في رحلتك أصلاً"});
     callbacks.onAddType(TypeSelection{22, QStringLiteral("العبادات"), 15, {401}});

@@ -78,7 +78,7 @@ TEST_F(PlanEditingTest, ThePickersAdditionsAndRemovals) {
     EXPECT_EQ(snackMessages(), QStringList{"أُضيفت «الصبر» إلى رحلتك"});
     EXPECT_EQ(patches().last(), (QJsonObject{{"blocks", QJsonArray{topicSel(1), typeSel(9), topicSel(5)}}}));
     runTask(c->addStages({topic(6, 3, "ج"), topic(7, 3, "د")}));
-    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت 2 مرحلة إلى رحلتك"});
+    EXPECT_EQ(snackMessages(), QStringList{"أُضيفت مرحلتان إلى رحلتك"});
 
     // A whole type takes the place of its topics' stages, at the end.
     TypeSelection type{3, QStringLiteral("الأخلاق"), 40, {1, 5, 6, 7}};

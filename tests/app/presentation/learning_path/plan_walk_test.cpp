@@ -228,7 +228,7 @@ TEST_F(PlanWalkTest, ANewLearnersRoad) {
         settle();
         ASSERT_NE(goal->selected(), before);
     }
-    EXPECT_EQ(goal->confirmButton()->text(), "اعتمد 15 جذور يومياً");
+    EXPECT_EQ(goal->confirmButton()->text(), "اعتمد 15 جذرًا يومياً");
     shot("goal_15");
     QTest::keyClick(goal, Qt::Key_Return);
     // Today's task starts at once on the journey screen, over the 15 roots the service chose.

@@ -42,9 +42,9 @@ TEST_F(PathScreenTest, TheStageDetailByStageRemainingAndPurpose) {
         QString key, title, count, button;
         int learnedTiles;
     } cases[] = {
-        {"b1001", "سورة 1", "3 من 3 جذراً · بقي 0", "أعد المرحلة", 3},
-        {"b1002", "سورة 2", "1 من 3 جذراً · بقي 2", "تابع التعلّم", 1},
-        {PlanBody::kRemainingKey, "الجذور المتبقية", "5 جذراً", "ابدأ المرحلة", 0},
+        {"b1001", "سورة 1", "3 من 3 جذور · بقي 0", "أعد المرحلة", 3},
+        {"b1002", "سورة 2", "1 من 3 جذور · بقي 2", "تابع التعلّم", 1},
+        {PlanBody::kRemainingKey, "الجذور المتبقية", "5 جذور", "ابدأ المرحلة", 0},
     };
     for (const Case& c : cases) {
         b->select(c.key);
@@ -86,11 +86,11 @@ TEST_F(PathScreenTest, AReviewPlanDetailHasNoBarAndNeutralTiles) {
     ASSERT_TRUE(b && b->sidePane() && b->sidePane()->detail());
     StageDetail* d = b->sidePane()->detail();
     EXPECT_EQ(d->buttonText(), "راجع الآن");
-    EXPECT_EQ(d->countLine(), "3 جذراً");
+    EXPECT_EQ(d->countLine(), "3 جذور");
     EXPECT_FALSE(d->findChild<QWidget*>("detailBar"));
     for (StageRootChip* t : d->chips()) EXPECT_FALSE(t->isLearned());
     EXPECT_EQ(b->sidePane()->plansTab()->text(), "خطط مراجعتك");
-    EXPECT_EQ(b->stageCards().at(0)->countLine(), "3 جذراً");
+    EXPECT_EQ(b->stageCards().at(0)->countLine(), "3 جذور");
 }
 
 TEST_F(PathScreenTest, ThePlansPanelListsTheOtherPlansAndThePlatformsOnes) {
@@ -214,9 +214,9 @@ TEST_F(PathScreenTest, TheGoalPillStoresTheGoal) {
     pump();
     EXPECT_EQ(paths->dailyGoal(), 15);
     QStringList shown = snackMessages();
-    EXPECT_TRUE(shown.contains("اعتُمد هدفك اليومي: 15 جذور في كل جلسة")) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown.contains("اعتُمد هدفك اليومي: 15 جذرًا في كل جلسة")) << shown.join("|").toStdString();
     ASSERT_TRUE(b->sidePane()->plansPanel());
-    EXPECT_EQ(b->sidePane()->plansPanel()->goalPill()->accessibleName(), "15 جذور يومياً · تغيير");
+    EXPECT_EQ(b->sidePane()->plansPanel()->goalPill()->accessibleName(), "15 جذرًا يومياً · تغيير");
 }
 
 TEST_F(PathScreenTest, ThePickerWithoutPlansAndWithThem) {

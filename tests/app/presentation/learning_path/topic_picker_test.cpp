@@ -239,7 +239,7 @@ TEST_F(TopicPickerTest, PickingTheWholeTypeMarksEveryTopicAndRemovingOneFreesThe
     auto* bar = in<platform::RebuildBox>(s, "wholeTypeBar");
     ASSERT_TRUE(bar);
     QWidget* action = bar->content();
-    EXPECT_EQ(action->accessibleName(), "أضف «الأخلاق» كلها كمرحلة واحدة — 28 جذراً");
+    EXPECT_EQ(action->accessibleName(), "أضف «الأخلاق» كلها كمرحلة واحدة — 28 جذرًا");
     // One topic first, then the whole type.
     clickItem(s->collection(), 0);
     EXPECT_EQ(c->stages.peek().size(), 1);
@@ -288,7 +288,7 @@ TEST_F(TopicPickerTest, TheDistinctiveCardAddsOneStageOrOneStagePerSurah) {
     c->distinctiveTypeId = std::nullopt;
     settle();
     add = in<QPushButton>(s, "distinctiveAdd");
-    EXPECT_EQ(add->text(), "أضفها كلها — 4 مرحلة");
+    EXPECT_EQ(add->text(), "أضفها كلها — 4 مراحل");
     tap(add);
     EXPECT_EQ(c->stages.peek().size(), 4);
 }
@@ -309,7 +309,7 @@ TEST_F(TopicPickerTest, TheSummaryBarCountsStagesAndRoots) {
     clickItem(sheet()->collection(), 0);
     clickItem(sheet()->collection(), 1);
     settle();
-    EXPECT_EQ(labels(), (QStringList{"2 مراحل مضافة", "7 جذراً في سكتك"}));
+    EXPECT_EQ(labels(), (QStringList{"مرحلتان مضافتان", "7 جذور في سكتك"}));
     nav().pop();
     settle();
 }

@@ -68,7 +68,8 @@ TEST(MushafKhatmaTest, FiguresOfTheJourney) {
         int percent, left;
         const char* word;
     };
-    const Case cases[] = {{std::nullopt, 0, 604, "صفحة"}, {302, 50, 302, "صفحة"}, {598, 99, 6, "صفحات"},
+    const Case cases[] = {{std::nullopt, 0, 604, "صفحات"}, {302, 50, 302, "صفحة"}, {598, 99, 6, "صفحات"},
+                          {501, 83, 103, "صفحات"},
                           {604, 100, 0, "صفحة"},          {601, 100, 3, "صفحات"}, {594, 98, 10, "صفحات"},
                           {593, 98, 11, "صفحة"},          {602, 100, 2, "صفحة"}};
     for (const auto& c : cases) {

@@ -126,7 +126,7 @@ TEST_F(FlashcardsScreenTest, ConfigurationStartsFromTheDefaultsAndFollowsThePick
     testing_support::runTask(config.pickPool());
     EXPECT_TRUE(config.startButton()->isActive());
     EXPECT_EQ(config.poolRowIcon(), QStringLiteral("bookmark"));
-    EXPECT_EQ(config.poolRowText(), QStringLiteral("الرحمة · 2 جذر"));
+    EXPECT_EQ(config.poolRowText(), QStringLiteral("الرحمة · جذران"));
 
     // A group replaces the topic; a dismissal leaves the group.
     next = FlashcardPoolPick{FlashcardSource::group, 7, QStringLiteral("مجموعتي"), {}};

@@ -222,7 +222,7 @@ TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
     ASSERT_TRUE(picker);
     const auto rows = picker->rows();
     ASSERT_EQ(rows.size(), 2);  // the surah group cannot take roots
-    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("1 جذر"));
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("جذر واحد"));
     EXPECT_TRUE(rows[0]->isEnabled());
     EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("الجذر موجود في المجموعة"));
     EXPECT_FALSE(rows[1]->isEnabled());

@@ -1,5 +1,6 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/text_style.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -21,18 +22,12 @@ std::optional<QColor> leaderboard_colors::medalFor(qint64 rank) {
 
 QString roundsLabel(qint64 n) {
     if (n < 1) return QStringLiteral("بلا جولات");
-    if (n == 1) return QStringLiteral("جولة واحدة");
-    if (n == 2) return QStringLiteral("جولتان");
-    if (n <= 10) return QString::number(n) + QStringLiteral(" جولات");
-    return QString::number(n) + QStringLiteral(" جولة");
+    return arabicCount(n, nouns::round());
 }
 
 QString rootsLabel(qint64 n) {
     if (n < 1) return {};
-    if (n == 1) return QStringLiteral("جذر واحد");
-    if (n == 2) return QStringLiteral("جذران");
-    if (n <= 10) return QString::number(n) + QStringLiteral(" جذور");
-    return QString::number(n) + QStringLiteral(" جذرًا");
+    return arabicCount(n, nouns::root());
 }
 
 QString formatDuration(qint64 ms) {

@@ -1,5 +1,6 @@
 #include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -205,8 +206,7 @@ QuranicRecapPanel::QuranicRecapPanel(ArcadePalette palette, Actions actions, QWi
 QString QuranicRecapPanel::countText() const { return count_->text(); }
 
 void QuranicRecapPanel::setEntries(const QList<QuranicRecapEntry>& entries, int correct) {
-    count_->setText(QStringLiteral("أصبت في ") + QString::number(correct) + QStringLiteral(" من ") + QString::number(entries.size()) +
-                    QStringLiteral(" جذور"));
+    count_->setText(QStringLiteral("أصبت في ") + QString::number(correct) + QStringLiteral(" من ") + arabicCount(entries.size(), nouns::root(), ArabicCase::genitive));
     if (entries == entries_) return;
     entries_ = entries;
     for (QuranicRecapRow* r : rows_) {

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/root_index.service.h"
@@ -322,7 +323,7 @@ void RootPickerSheet::showBody() {
             const RootModel& r = shown_[i];
             const QString text = r.root.value_or(QString());
             auto* row = new PickerRow(MushafGlassElement::nearestSpec(list_), text,
-                                      QString::number(r.count) + QString::fromUtf8(" مرة"), std::nullopt, std::nullopt,
+                                      arabicCount(r.count, nouns::repetition()), std::nullopt, std::nullopt,
                                       false, [this, text] { pick(text); });
             row->setObjectName(QStringLiteral("rootPicker.row"));
             return row;

@@ -111,6 +111,11 @@ MushafGlassSpec MushafGlassSpec::resolve(bool isDark, const ColorScheme& scheme,
     s.hairline = argb(g.hairline);
     s.controlFill = argb(g.controlFill);
     s.controlBorder = argb(g.controlBorder);
+    // The hints read on the sheet, top to bottom, and on a card over it, all laid over the page.
+    for (const QColor& glass : {s.sheetTop, s.sheetBottom}) {
+        const QColor sheet = composite(glass, o.paper.value_or(fallback));
+        for (const QColor& surface : {sheet, composite(s.cardTop, sheet)}) s.mutedText = readableInk(s.mutedText, surface);
+    }
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 
@@ -89,18 +90,13 @@ QList<ProgressLevel> harvestTodayEntries(const std::optional<QList<ProgressLevel
 }
 
 QString harvestCountPhrase(int n) {
-    if (n == 1) return QStringLiteral("تعلّمت اليوم جذرًا واحدًا");
-    if (n == 2) return QStringLiteral("تعلّمت اليوم جذرين");
-    if (n >= 3 && n <= 10) return QStringLiteral("تعلّمت اليوم ") + QString::number(n) + QStringLiteral(" جذور");
-    return QStringLiteral("تعلّمت اليوم ") + QString::number(n) + QStringLiteral(" جذرًا");
+    return QStringLiteral("تعلّمت اليوم ") + arabicCount(n, nouns::root(), ArabicCase::accusative);
 }
 
 QString harvestRemainingPhrase(int n) {
-    if (n == 1) return QStringLiteral("بقي جذر واحد");
-    if (n == 2) return QStringLiteral("بقي جذران");
-    // Eleven and more take the singular accusative, as Arabic counts them.
-    if (n >= 11) return QStringLiteral("بقي ") + QString::number(n) + QStringLiteral(" جذرًا");
-    return QStringLiteral("بقيت ") + QString::number(n) + QStringLiteral(" جذور");
+    // The verb agrees with a broken plural ("بقيت 3 جذور") and stays masculine otherwise.
+    const bool plural = arabicPluralCategory(n) == ArabicPluralCategory::few;
+    return (plural ? QStringLiteral("بقيت ") : QStringLiteral("بقي ")) + arabicCount(n, nouns::root());
 }
 
 QString progressWordLabel(int n) {
@@ -120,10 +116,7 @@ QString homeRevisionSubtitle(std::optional<qint64> due, std::optional<qint64> kn
     if (!signedIn || !due) return fallback;
     const qint64 n = *due;
     if (n <= 0) return knownDue && *knownDue == 0 ? QStringLiteral("لا شيء مستحقٌّ الآن") : fallback;
-    if (n == 1) return QStringLiteral("جذر واحد مستحق");
-    if (n == 2) return QStringLiteral("جذران مستحقّان");
-    if (n <= 10) return QString::number(n) + QStringLiteral(" جذور مستحقة");
-    return QString::number(n) + QStringLiteral(" جذرًا مستحقًا");
+    return arabicCount(n, nouns::dueRoot());
 }
 
 }  // namespace app

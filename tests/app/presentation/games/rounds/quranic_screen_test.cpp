@@ -221,5 +221,5 @@ TEST(QuranicRecapTest, AnUnsortedCardShowsItsTruthAndExplanationAsPlainText) {
     EXPECT_EQ(panel.rows().at(0)->openControl(), nullptr);
     EXPECT_EQ(panel.rows().at(1)->explanationText(), QStringLiteral("<i>أثر</i>"));
     for (QLabel* l : panel.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
-    EXPECT_EQ(panel.countText(), QStringLiteral("أصبت في 0 من 2 جذور"));
+    EXPECT_EQ(panel.countText(), QStringLiteral("أصبت في 0 من جذرين"));
 }

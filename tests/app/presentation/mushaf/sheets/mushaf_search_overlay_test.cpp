@@ -82,7 +82,7 @@ TEST_F(SearchOverlayTest, TheLeadingWordIsLeftOutOfTheSurahMatch) {
     // More than three names begin with it: the first three in surah order.
     EXPECT_EQ(surahNames().size(), 3);
     EXPECT_EQ(panel()->surahRows().first()->surah().id, 1);
-    EXPECT_EQ(panel()->surahRows().first()->subtitle(), QString::fromUtf8("الصفحة 1 • 7 آية"));
+    EXPECT_EQ(panel()->surahRows().first()->subtitle(), QString::fromUtf8("الصفحة 1 • 7 آيات"));
 }
 
 TEST_F(SearchOverlayTest, GroupsOpenOnlyWhenFewAndStayClosedOnceClosed) {
