@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::storage::KeyValueContainer;
@@ -150,6 +152,53 @@ TEST_F(KeyValueContainerTest, MissingFilesStartEmptyAndCreateTheFile) {
 TEST_F(KeyValueContainerTest, UnreachableFolderFailsOpen) {
     writeFile(dir.filePath("file"), "x");
     EXPECT_THROW(KeyValueContainer::open("tavrel", dir.filePath("file/sub")), platform::storage::StorageError);
+}
+
+TEST_F(KeyValueContainerTest, AFolderThatCannotBeWrittenKeepsWhatCanBeReadAndSaysChangesWait) {
+    // The stored file lies in a place that can be read but not written to: a folder whose
+    // parent path runs through a file cannot be created, nor can the file in it.
+    writeFile(dir.filePath("file"), "x");
+    auto c = KeyValueContainer::openOrKeepInMemory("tavrel", dir.filePath("file/sub"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isSaveFailing());
+    c->write("theme", "dark");
+    EXPECT_EQ(c->read("theme"), QString("dark"));
+    EXPECT_FALSE(c->flush());
+    EXPECT_TRUE(c->hasPendingWrite());
+    EXPECT_TRUE(c->isSaveFailing());
+    // A readable folder keeps its values, and a later open finds the same container.
+    auto again = KeyValueContainer::openOrKeepInMemory("tavrel", dir.filePath("file/sub"));
+    EXPECT_EQ(again.get(), c.get());
+}
+
+TEST_F(KeyValueContainerTest, ARewriteTheDiskRefusesIsToldAndSavedOnceThereIsRoom) {
+    auto c = KeyValueContainer::open("full", dir.path());
+    c->write("a", "1");
+    finishTurn(*c);
+    QSignalSpy failing(c.get(), &KeyValueContainer::saveFailing);
+    QSignalSpy rewritten(c.get(), &KeyValueContainer::rewritten);
+    {
+        // Every file past a few bytes is refused, as a full disk refuses it.
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        c->write("b", QString(4096, u'x'));
+        const bool saved1 = c->flush();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(saved1);
+    }
+    EXPECT_EQ(failing.count(), 1);
+    EXPECT_TRUE(c->isSaveFailing());
+    EXPECT_TRUE(c->hasPendingWrite());
+    EXPECT_EQ(readJson(dir.filePath("full.gs")).value("b").toString(), QString()) << "the stored file stays whole";
+    EXPECT_TRUE(c->flush());
+    EXPECT_FALSE(c->isSaveFailing());
+    EXPECT_EQ(rewritten.count(), 1);
+    EXPECT_EQ(readJson(dir.filePath("full.gs")).value("b").toString(), QString(4096, u'x'));
 }
 
 // ---- Crash and quit, in a child process -------------------------------------------------------
