@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace app;
 using platform::sql::Database;
 using offline_test::Env;
@@ -375,4 +378,112 @@ TEST(OfflineDatabase, OnlyAFileClosedByTheAppAndUnchangedSinceSkipsTheCheckAtIts
     ASSERT_TRUE(odb.recovery());
     EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
     EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
+}
+
+TEST(OfflineDatabase, ADamagedSchemaIsFoundAtEveryOpenEvenWhenTheCleanCloseMarkStillMatches) {
+    Env env;
+    writeFilledDatabase(env);
+    const QString mark = env.dbPath() + QStringLiteral(".closed");
+    ASSERT_TRUE(QFileInfo::exists(mark));
+    // The schema page overwritten and the file's time put back: size and time match the mark.
+    const QDateTime time = QFileInfo(env.dbPath()).lastModified();
+    {
+        QFile f(env.dbPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(100));
+        f.write(QByteArray(4096 - 100, '\0'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.recovery());
+    EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
+}
+
+namespace {
+
+// Every file this process writes past `bytes` is refused by the system while it lives, as a full
+// disk refuses it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(OfflineDatabase, AnUpgradeTheDiskHasNoRoomForKeepsTheFileAndOpensReadOnly) {
+    Env env;
+    env.buildSeedDatabase();
+    env.writeFromSql(QStringLiteral("offline_v2.sql"), env.dbPath());
+    const QByteArray before = fileBytes(env.dbPath());
+    ASSERT_FALSE(before.isEmpty());
+    std::optional<OfflineRecovery> recovery;
+    std::optional<QString> readOnlyBecause;
+    std::unique_ptr<Database> db;
+    {
+        // The upgrade re-imports the roots: far more than a few pages more.
+        FileSizeLimit full(before.size() + 4096);
+        db = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
+    }
+    EXPECT_FALSE(recovery) << "a full disk is no damage: nothing is set aside";
+    ASSERT_TRUE(readOnlyBecause);
+    EXPECT_TRUE(QDir(env.support).entryList({QStringLiteral("offline.db.broken-*")}).isEmpty());
+    // What can be read is there: the shipped seed in place, at the current version.
+    ASSERT_TRUE(db);
+    expectVersion6(*db);
+    EXPECT_ANY_THROW(db->exec(QStringLiteral("DELETE FROM offline_roots")));
+    db.reset();
+    // The user's file waits for room as it was (a hot journal, if any, rolls back at the next open).
+    {
+        auto kept = Database::open(env.dbPath());
+        EXPECT_EQ(kept->userVersion(), 2);
+        EXPECT_EQ(count(*kept, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), 1);
+    }
+    // The next start with room upgrades it.
+    recovery.reset();
+    readOnlyBecause.reset();
+    auto again = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
+    EXPECT_EQ(again->userVersion(), 6);
+    EXPECT_FALSE(recovery);
+    EXPECT_FALSE(readOnlyBecause);
+}
+
+TEST(OfflineDatabase, AHomeWhereNothingCanBeCreatedOpensTheShippedSeedInPlace) {
+    Env env;
+    env.buildSeedDatabase();
+    // The support folder's path runs through a file: nothing can be created there.
+    writeFile(env.support + QStringLiteral("/file"), "x");
+    app::setAppSupportDirectoryOverride(env.support + QStringLiteral("/file/support"));
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.isOpen());
+    EXPECT_TRUE(odb.readOnlyBecause());
+    EXPECT_FALSE(odb.recovery());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_GT(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 0);
 }
