@@ -1,5 +1,7 @@
 #include "platform/storage/key_value_container.h"
 
+#include "tests/support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,9 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::storage::KeyValueContainer;
@@ -179,17 +179,9 @@ TEST_F(KeyValueContainerTest, ARewriteTheDiskRefusesIsToldAndSavedOnceThereIsRoo
     QSignalSpy rewritten(c.get(), &KeyValueContainer::rewritten);
     {
         // Every file past a few bytes is refused, as a full disk refuses it.
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        testing_support::FileSizeLimit full(8);
         c->write("b", QString(4096, u'x'));
-        const bool saved1 = c->flush();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        EXPECT_FALSE(saved1);
+        EXPECT_FALSE(c->flush());
     }
     EXPECT_EQ(failing.count(), 1);
     EXPECT_TRUE(c->isSaveFailing());

@@ -4,6 +4,7 @@
 #include "app/data/services/word_occurrences.service.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,9 +13,6 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace app;
 using platform::sql::Database;
@@ -285,15 +283,17 @@ void writeFilledDatabase(const Env& env) {
     for (int i = 0; i < 400; ++i) db.execute(QStringLiteral("INSERT INTO filler VALUES (randomblob(1000))"));
 }
 
-// An edit from outside, a while after the app closed the file.
-void overwrite(const QString& path, qint64 from, const QByteArray& bytes) {
+// An edit from outside: by default a while after the app closed the file; with `time`, damage that
+// keeps the file's size and that time, as a clean-close mark records them.
+void overwrite(const QString& path, qint64 from, const QByteArray& bytes, std::optional<QDateTime> time = std::nullopt) {
+    if (!time) time = QDateTime::currentDateTime().addSecs(5);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(from));
     ASSERT_EQ(f.write(bytes), bytes.size());
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(*time, QFileDevice::FileModificationTime));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -362,17 +362,8 @@ TEST(OfflineDatabase, OnlyAFileClosedByTheAppAndUnchangedSinceSkipsTheCheckAtIts
     // open even when the file keeps its size and time.
     (void)openOfflineDatabaseFile(env.dbPath());
     ASSERT_FALSE(QFileInfo::exists(mark));
-    const QDateTime time = QFileInfo(env.dbPath()).lastModified();
-    const qint64 size = QFileInfo(env.dbPath()).size();
-    {
-        QFile f(env.dbPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(size / 2));
-        f.write(QByteArray(64 * 1024, '\x5a'));
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    }
+    overwrite(env.dbPath(), QFileInfo(env.dbPath()).size() / 2, QByteArray(64 * 1024, '\x5a'),
+              QFileInfo(env.dbPath()).lastModified());
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     ASSERT_TRUE(odb.recovery());
@@ -386,16 +377,7 @@ TEST(OfflineDatabase, ADamagedSchemaIsFoundAtEveryOpenEvenWhenTheCleanCloseMarkS
     const QString mark = env.dbPath() + QStringLiteral(".closed");
     ASSERT_TRUE(QFileInfo::exists(mark));
     // The schema page overwritten and the file's time put back: size and time match the mark.
-    const QDateTime time = QFileInfo(env.dbPath()).lastModified();
-    {
-        QFile f(env.dbPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(100));
-        f.write(QByteArray(4096 - 100, '\0'));
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    }
+    overwrite(env.dbPath(), 100, QByteArray(4096 - 100, '\0'), QFileInfo(env.dbPath()).lastModified());
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     ASSERT_TRUE(odb.recovery());
@@ -406,27 +388,6 @@ TEST(OfflineDatabase, ADamagedSchemaIsFoundAtEveryOpenEvenWhenTheCleanCloseMarkS
 }
 
 namespace {
-
-// Every file this process writes past `bytes` is refused by the system while it lives, as a full
-// disk refuses it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -446,7 +407,7 @@ TEST(OfflineDatabase, AnUpgradeTheDiskHasNoRoomForKeepsTheFileAndOpensReadOnly) 
     std::unique_ptr<Database> db;
     {
         // The upgrade re-imports the roots: far more than a few pages more.
-        FileSizeLimit full(before.size() + 4096);
+        testing_support::FileSizeLimit full(before.size() + 4096);
         db = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
     }
     EXPECT_FALSE(recovery) << "a full disk is no damage: nothing is set aside";

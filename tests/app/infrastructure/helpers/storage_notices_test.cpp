@@ -11,14 +11,15 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/fake_service.h"
 
+#include "tests/support/file_size_limit.h"
+#include "tests/support/snack_bar_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,13 +37,7 @@ protected:
         navtest::settle();
     }
     void TearDown() override { platform::storage::KeyValueContainer::closeAllForTests(); }
-    QString snack() const {
-        QWidget* bar = root->nav().currentSnackBar();
-        if (!bar) return {};
-        QStringList texts;
-        for (auto* l : bar->findChildren<QLabel*>()) texts << l->text();
-        return texts.join(u' ');
-    }
+    QString snack() const { return testing_support::snackBarText(root->nav()); }
     // Bars queue one after the other (the notice stays 8 s).
     bool snackSays(const char* text) {
         return testing_support::FakeService::waitUntil([&] { return snack().contains(QString::fromUtf8(text)); }, 12000);
@@ -69,16 +64,9 @@ TEST_F(StorageNoticesTest, ARefusedRewriteIsToldAtOnceAndItsLaterSaveToo) {
     navtest::settle();
     EXPECT_FALSE(snack().contains(QString::fromUtf8(app::kUnsavedChangesText)));
     {
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        testing_support::FileSizeLimit full(8);
         storage->setString("theme", QString(4096, u'x'));
         storage->container().flush();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
     }
     EXPECT_TRUE(snackSays(app::kUnsavedChangesText)) << snack().toStdString();
     EXPECT_TRUE(storage->container().hasPendingWrite());
