@@ -318,14 +318,6 @@ QCoro::Task<> DownloadQueue::startAttempt(QString taskId, bool afterUnauthorized
     QNetworkReply* reply = network_->get(request);
     reply->setReadBufferSize(kReadBufferBytes);
     run->reply = reply;
-    // The head must come within the transfer limit too, however slowly its bytes drip.
-    auto* head = new QTimer(reply);
-    head->setSingleShot(true);
-    connect(head, &QTimer::timeout, reply, [reply] {
-        if (!reply->isFinished()) reply->abort();
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, head, &QTimer::stop);
-    head->start(transferTimeoutMs_);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, taskId, run] {
         if (running_.value(taskId) == run && !run->stopped) onMetaData(taskId);
     });

@@ -122,9 +122,10 @@ public:
 
     void setMaxConcurrent(int n) { maxConcurrent_ = qMax(1, n); }
     void setRetryDelayMs(qint64 ms) { retryDelayMs_ = ms; }
-    // No head, or no data, for this long fails the attempt (real time: it is the network's own
-    // clock); the queue's retries then apply.
+    // No data for this long, the head's included, fails the attempt (real time: it is the
+    // network's own clock); the queue's retries then apply.
     void setTransferTimeoutMs(int ms) { transferTimeoutMs_ = ms; }
+    int transferTimeoutMs() const { return transferTimeoutMs_; }
 
     // Stops every transfer as a killed process would: no statuses, records left as they are.
     void abandon();

@@ -79,6 +79,12 @@ protected:
 
 }  // namespace
 
+TEST(DownloadQueueLimits, ATransferWaitsAtMostThirtySecondsForItsHeadOrItsNextBytes) {
+    QTemporaryDir dir;
+    DownloadQueue queue(dir.filePath("base"), dir.filePath("records"));
+    EXPECT_EQ(queue.transferTimeoutMs(), 30000);
+}
+
 TEST_F(HostileQueueTest, AStalledTransferFailsAndIsRetriedByTheQueuesRules) {
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n";
     const struct {
