@@ -1,4 +1,5 @@
 #include "app/infrastructure/app_initialization.h"
+#include "app/infrastructure/helpers/storage_notices.h"
 
 #include "app/infrastructure/utils/snackbars.h"
 
@@ -221,7 +222,9 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     Registry& r = Registry::instance();
 
     // 1. StorageProvider: the main container.
-    std::shared_ptr<StorageProvider> storage = co_await StorageProviderImpl::init(QString::fromLatin1(kMainStorageName));
+    std::shared_ptr<StorageProviderImpl> mainStorage = co_await StorageProviderImpl::init(QString::fromLatin1(kMainStorageName));
+    followUnsavedChanges(mainStorage);
+    std::shared_ptr<StorageProvider> storage = mainStorage;
     r.put<StorageProvider>(storage);
     platform::startupStep("storage");
     // 2. NeedsReviewStore: loaded at once, before any other service.
@@ -258,6 +261,7 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 6. OfflineDatabase: opened (and migrated, or recreated from the seed) before anything else.
     auto offline = std::make_shared<OfflineDatabase>();
     co_await offline->init();
+    if (offline->readOnlyBecause()) noticeAfterStart(QString::fromUtf8(kOfflineReadOnlyText));
     r.put<OfflineDatabase>(offline);
     platform::startupStep("offline-database");
     // 7. OfflineDownloadService: its events go through analytics once that is registered.

@@ -1,5 +1,6 @@
 #include "platform/downloads/download_queue.h"
 
+#include "platform/storage/whole_file.h"
 #include "platform/time/clock.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,8 @@ namespace platform::downloads {
 namespace {
 
 constexpr qint64 kProgressIntervalMs = 250;
+// What a reply may hold unread: the rest waits in the transport, not in memory.
+constexpr qint64 kReadBufferBytes = 1ll << 20;
 constexpr qint64 kKeepFinishedRecordsMs = 30ll * 24 * 3600 * 1000;
 constexpr const char* kRecordsFile = "tasks.json";
 
@@ -186,13 +189,11 @@ void DownloadQueue::saveRecords() {
     for (const TaskRecord& r : std::as_const(records_))
         if (isTracked(r.task.group)) tasks.append(r.toJson());
     QDir().mkpath(recordsDir_);
-    QSaveFile file(QDir(recordsDir_).filePath(QLatin1String(kRecordsFile)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "DownloadQueue: cannot write records:" << file.errorString();
-        return;
-    }
-    file.write(QJsonDocument(QJsonObject{{"version", 1}, {"tasks", tasks}}).toJson(QJsonDocument::Compact));
-    if (!file.commit()) qDebug().noquote() << "DownloadQueue: cannot write records:" << file.errorString();
+    QString error;
+    if (!platform::storage::writeFileWhole(QDir(recordsDir_).filePath(QLatin1String(kRecordsFile)),
+                                           QJsonDocument(QJsonObject{{"version", 1}, {"tasks", tasks}}).toJson(QJsonDocument::Compact),
+                                           &error))
+        qDebug().noquote() << "DownloadQueue: cannot write records:" << error;
 }
 
 QCoro::Task<> DownloadQueue::start() {
@@ -315,6 +316,7 @@ QCoro::Task<> DownloadQueue::startAttempt(QString taskId, bool afterUnauthorized
         else if (!record.lastModified.isEmpty()) request.setRawHeader("If-Range", record.lastModified.toUtf8());
     }
     QNetworkReply* reply = network_->get(request);
+    reply->setReadBufferSize(kReadBufferBytes);
     run->reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, taskId, run] {
         if (running_.value(taskId) == run && !run->stopped) onMetaData(taskId);
@@ -375,15 +377,21 @@ void DownloadQueue::onReadyRead(const QString& taskId) {
     if (!running_.contains(taskId) || run->stopped) return;
     const QByteArray chunk = reply->readAll();
     if (!run->bodyAccepted || !run->file) return;  // an error body: not kept
-    if (run->file->write(chunk) != chunk.size()) {
+    // On disk as it comes, so a killed run resumes from it; a full disk fails the task.
+    if (run->file->write(chunk) != chunk.size() || !run->file->flush()) {
         const QString error = QStringLiteral("cannot write %1: %2").arg(run->file->fileName(), run->file->errorString());
         run->stopped = true;
         reply->abort();
         endTask(taskId, TaskStatus::failed, error, 200);
         return;
     }
-    run->file->flush();  // on disk as it comes, so a killed run resumes from it
     run->received += chunk.size();
+    if (run->total >= 0 && run->received > run->total) {
+        run->stopped = true;
+        reply->abort();
+        endTask(taskId, TaskStatus::failed, QStringLiteral("the body is longer than its announced %1 bytes").arg(run->total), 200);
+        return;
+    }
     const qint64 now = Clock::current().elapsedMs();
     if (run->total > 0 && now - run->lastProgressMs >= kProgressIntervalMs) {
         run->lastProgressMs = now;
@@ -404,11 +412,24 @@ void DownloadQueue::onFinished(const QString& taskId) {
     const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
     const QString errorText = reply ? reply->errorString() : QStringLiteral("no reply");
+    QString writeError;
     if (run->file) {
-        run->file->flush();
+        if (!run->file->flush()) writeError = run->file->errorString();
         run->file->close();
+        if (writeError.isEmpty() && run->file->error() != QFileDevice::NoError) writeError = run->file->errorString();
     }
     const bool whole = status >= 200 && status <= 299 && error == QNetworkReply::NoError && run->bodyAccepted;
+    if (whole && !writeError.isEmpty()) {
+        endTask(taskId, TaskStatus::failed, QStringLiteral("cannot write %1: %2").arg(partialPath(taskId), writeError), status);
+        return;
+    }
+    // A file is whole only when it holds the length its answer announced.
+    const qint64 kept = QFileInfo(partialPath(taskId)).size();
+    if (whole && run->total >= 0 && kept != run->total) {
+        run->file.reset();
+        finishAttemptFailed(taskId, QStringLiteral("received %1 of %2 bytes").arg(kept).arg(run->total), status, true);
+        return;
+    }
     if (whole) {
         run->file.reset();
         TaskRecord& record = records_[taskId];

@@ -122,8 +122,10 @@ public:
 
     void setMaxConcurrent(int n) { maxConcurrent_ = qMax(1, n); }
     void setRetryDelayMs(qint64 ms) { retryDelayMs_ = ms; }
-    // No data for this long fails the attempt (real time: it is the network's own clock).
+    // No data for this long, the head's included, fails the attempt (real time: it is the
+    // network's own clock); the queue's retries then apply.
     void setTransferTimeoutMs(int ms) { transferTimeoutMs_ = ms; }
+    int transferTimeoutMs() const { return transferTimeoutMs_; }
 
     // Stops every transfer as a killed process would: no statuses, records left as they are.
     void abandon();
@@ -162,7 +164,7 @@ private:
     bool loaded_ = false;
     int maxConcurrent_ = 3;
     qint64 retryDelayMs_ = 2000;
-    int transferTimeoutMs_ = 60000;
+    int transferTimeoutMs_ = 30000;
 };
 
 }  // namespace platform::downloads

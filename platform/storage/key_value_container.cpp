@@ -1,4 +1,5 @@
 #include "platform/storage/key_value_container.h"
+#include "platform/storage/whole_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,15 +63,7 @@ std::optional<QByteArray> readWhole(const QString& path) {
 }
 
 // Temporary file, flush, rename over the target: the target is always whole.
-bool writeAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
+bool writeAtomically(const QString& path, const QByteArray& bytes) { return writeFileWhole(path, bytes); }
 
 // A process killed mid-rewrite leaves the save file's temporary ("<name>.gs.Ab3xY9"); nothing
 // else writes these names while the container is closed, so any found at open are stale.
@@ -100,12 +93,40 @@ std::shared_ptr<KeyValueContainer> KeyValueContainer::open(const QString& name, 
     if (!QDir().mkpath(dir)) throw StorageError(QStringLiteral("cannot create folder ") + dir);
     std::shared_ptr<KeyValueContainer> container(new KeyValueContainer(name, dir));
     container->load();
+    remember(key, container);
+    return container;
+}
+
+std::shared_ptr<KeyValueContainer> KeyValueContainer::openOrKeepInMemory(const QString& name, const QString& folder) {
+    try {
+        return open(name, folder);
+    } catch (const StorageError& e) {
+        qWarning("KeyValueContainer: %s; changes stay in memory until the disk takes them", e.what());
+    }
+    const QString dir = QDir(folder.isEmpty() ? defaultFolder() : folder).absolutePath();
+    std::shared_ptr<KeyValueContainer> container(new KeyValueContainer(name, dir));
+    // What is stored stays as it is: read, never rewritten until a change is made.
+    for (const QString& path : {container->filePath(), container->backupPath()}) {
+        const std::optional<QByteArray> bytes = readWhole(path);
+        if (!bytes) continue;
+        if (auto decoded = decode(*bytes)) {
+            container->values_ = std::move(*decoded);
+            container->source_ = path == container->filePath() ? Source::MainFile : Source::Backup;
+            break;
+        }
+    }
+    container->saveFailing_ = true;
+    remember(QDir(dir).filePath(name), container);
+    return container;
+}
+
+void KeyValueContainer::remember(const QString& key, const std::shared_ptr<KeyValueContainer>& container) {
+    auto& table = openTable();
     table.byPath.insert(key, container);
     if (!table.quitHooked && QCoreApplication::instance()) {
         table.quitHooked = true;
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { flushAll(); });
     }
-    return container;
 }
 
 void KeyValueContainer::flushAll() {
@@ -201,6 +222,10 @@ bool KeyValueContainer::flush() {
     if (rewrite()) return true;
     qWarning("KeyValueContainer: rewrite of %s failed; will retry", qPrintable(filePath()));
     pending_ = true;
+    if (!saveFailing_) {
+        saveFailing_ = true;
+        emit saveFailing();
+    }
     QTimer::singleShot(1000, this, [this] { flush(); });
     return false;
 }
@@ -212,6 +237,7 @@ bool KeyValueContainer::rewrite() {
     // turn behind.
     writeAtomically(backupPath(), bytes);
     ++rewriteCount_;
+    saveFailing_ = false;
     emit rewritten();
     return true;
 }

@@ -32,6 +32,10 @@ public:
     // a name twice returns the same container. Throws StorageError when the folder or the file
     // cannot be reached.
     static std::shared_ptr<KeyValueContainer> open(const QString& name, const QString& folder = {});
+    // As open(), but a folder or file that cannot be written (a read-only or full disk) throws
+    // nothing: the container holds what could be read (its file or the backup, left as they
+    // are) and keeps changes in memory, saving them once the disk takes them.
+    static std::shared_ptr<KeyValueContainer> openOrKeepInMemory(const QString& name, const QString& folder = {});
     // The user's documents folder.
     static QString defaultFolder();
     // Writes every container's pending change now (also run when the application quits).
@@ -56,6 +60,9 @@ public:
     // Writes the pending change now, if any. Returns false when the disk refused it.
     bool flush();
     bool hasPendingWrite() const { return pending_; }
+    // The disk refuses what this container holds: changes made now are lost if the process
+    // ends before a rewrite succeeds.
+    bool isSaveFailing() const { return saveFailing_; }
     // How many rewrites reached the disk (tests).
     int rewriteCount() const { return rewriteCount_; }
     // Where the content came from when the container was opened.
@@ -64,10 +71,13 @@ public:
 
 signals:
     void rewritten();
+    // A rewrite failed where the last one had succeeded (rewritten() follows once one succeeds).
+    void saveFailing();
 
 private:
     KeyValueContainer(QString name, QString folder);
     void load();
+    static void remember(const QString& key, const std::shared_ptr<KeyValueContainer>& container);
     void schedule();
     bool rewrite();
 
@@ -75,6 +85,7 @@ private:
     QString folder_;
     QHash<QString, QString> values_;
     bool pending_ = false;
+    bool saveFailing_ = false;
     int rewriteCount_ = 0;
     Source source_ = Source::Empty;
 };

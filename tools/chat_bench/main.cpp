@@ -2,6 +2,8 @@
 //  1. One answer_delta while a 20 KB Markdown answer streams: the live view renders the whole
 //     answer so far (with its cursor) and repaints. Reference: a bare QTextDocument given the same
 //     text as Markdown and laid out at the same width.
+//     Then a 1 MB answer in 500 deltas (Markdown, and one long word): its last 50 deltas
+//     against its first 50.
 //  2. Loading 50 stored conversations of 200 messages each from the key-value store into records,
 //     sorted. Reference: QJsonDocument parsing the same stored text.
 //   chat_bench [--runs N]
@@ -81,6 +83,33 @@ int main(int argc, char** argv) {
             }
         }
         bench::reportRatio("answer_delta (20 KB)", deltaMs, "bare markdown doc", plainMs);
+    }
+
+    // 1b. A long answer: the last deltas of a 1 MB answer against its first ones. A live view
+    // whose delta cost grows with the answer reports a large ratio; one that renders only the
+    // delta's tail reports about 1.
+    for (const bool oneWord : {false, true}) {
+        auto controller = std::make_shared<app::ChatController>(service);
+        app::StreamingMessageView view(controller.get());
+        view.setLayoutDirection(Qt::RightToLeft);
+        view.resize(720, 600);
+        view.show();
+        const QString answer = oneWord ? QString(QStringLiteral("ب")).repeated(1 << 20) : markdownAnswer(1 << 20);
+        constexpr int kDeltas = 500;
+        const qsizetype delta = answer.size() / kDeltas;
+        std::vector<double> earlyMs, lateMs;
+        for (int i = 1; i <= kDeltas; ++i) {
+            const QString next = answer.left(i * delta);
+            const double ms = bench::msOf([&] {
+                controller->streamingText = next;
+                view.layout()->activate();
+                view.repaint();
+            });
+            if (i <= 50) earlyMs.push_back(ms);
+            if (i > kDeltas - 50) lateMs.push_back(ms);
+        }
+        bench::reportRatio(oneWord ? "last 50 of 500 deltas, 1 MB, one word" : "last 50 of 500 deltas, 1 MB Markdown", lateMs,
+                           "first 50 deltas", earlyMs);
     }
 
     // 2. Loading the stored conversations.

@@ -132,8 +132,8 @@ void checkIntegrity(Database& db) {
         throw OfflineError(QStringLiteral("offline database integrity check failed: ") + verdict.toString());
 }
 
-// A file this app closed, unchanged since, skips the check at its next open: the check reads every
-// page, tens of milliseconds before the first screen. A crash, a copy or an edit from outside
+// A file this app closed, unchanged since, skips the full check at its next open (its schema is
+// still read): the check reads every page, tens of milliseconds before the first screen. A crash, a copy or an edit from outside
 // leaves no matching mark, so such a file is checked.
 QString closedMarkPath(const QString& path) { return path + QStringLiteral(".closed"); }
 
@@ -150,9 +150,20 @@ bool closedCleanlyAsIs(const QString& path) {
     return !stamp.isEmpty() && mark.read(64) == stamp;
 }
 
+// Read at every open (a fraction of a millisecond): a damaged schema page keeps the file's size
+// and time, so the clean-close mark alone cannot tell.
+bool schemaReads(Database& db) {
+    try {
+        db.query(QStringLiteral("SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::unique_ptr<Database> openAndMigrate(const QString& path, bool checked = true) {
     auto db = Database::open(path, Database::Mode::ReadWriteCreate);
-    if (checked) checkIntegrity(*db);
+    if (checked || !schemaReads(*db)) checkIntegrity(*db);
     db->exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     migrateOfflineDatabase(*db);
     refreshOutdatedAsmaHorofSeed(*db);
@@ -183,13 +194,52 @@ void migrateOfflineDatabase(Database& db) {
         true);
 }
 
-std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::optional<OfflineRecovery>* recovery) {
+namespace {
+
+// A full disk or a folder that cannot be written is no damage: the file must stay as it is.
+bool isStorageRefusal(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const platform::sql::SqlError& e) {
+        // SQLITE_PERM, SQLITE_READONLY, SQLITE_IOERR, SQLITE_FULL, SQLITE_CANTOPEN
+        const int primary = e.code() & 0xff;
+        return primary == 3 || primary == 8 || primary == 10 || primary == 13 || primary == 14;
+    } catch (...) {
+        return false;
+    }
+}
+
+// What can be read when nothing can be written: the user's file when it needs no upgrade, else
+// the shipped seed in place. Both are opened read-only, so neither changes.
+std::unique_ptr<Database> openReadable(const QString& path) {
+    try {
+        auto own = Database::open(path, Database::Mode::ReadOnly);
+        if (own->userVersion() == kOfflineSchemaVersion && schemaReads(*own)) return own;
+    } catch (...) {
+    }
+    auto seed = Database::open(QDir(offlineAssetRoot()).filePath(QString::fromLatin1(kSeedDatabaseAsset)),
+                               Database::Mode::ReadOnly);
+    if (!schemaReads(*seed)) throw OfflineError(QStringLiteral("the shipped seed database cannot be read"));
+    return seed;
+}
+
+}  // namespace
+
+std::unique_ptr<Database> openOfflineDatabaseFile(const QString& path, std::optional<OfflineRecovery>* recovery,
+                                                 std::optional<QString>* readOnlyBecause) {
     if (!QFileInfo::exists(path)) copyBundledSeed(path);
     const bool closedCleanly = closedCleanlyAsIs(path);
     QFile::remove(closedMarkPath(path));  // open from now on: a crash must not find a mark
     try {
         return openAndMigrate(path, !closedCleanly);
     } catch (...) {
+        if (isStorageRefusal(std::current_exception())) {
+            const QString why = errorText(std::current_exception());
+            qWarning().noquote() << QStringLiteral("offline database kept as it is, opened read-only: ") + why;
+            auto readable = openReadable(path);
+            if (readOnlyBecause) *readOnlyBecause = why;
+            return readable;
+        }
         OfflineRecovery report;
         report.error = errorText(std::current_exception());
         const QString aside =
@@ -230,7 +280,8 @@ OfflineDatabase::OfflineDatabase() = default;
 OfflineDatabase::~OfflineDatabase() {
     if (!worker_) return;
     worker_.reset();  // closes the file
-    markOfflineDatabaseClosed(path_);
+    // Opened read-only: the file was not checked, nor is there room to mark it.
+    if (!readOnlyBecause_) markOfflineDatabaseClosed(path_);
 }
 
 QString OfflineDatabase::defaultPath() { return QDir(appSupportDirectory()).filePath(QStringLiteral("offline.db")); }
@@ -240,13 +291,14 @@ namespace {
 struct Opened {
     Database* db = nullptr;
     std::optional<OfflineRecovery> recovery;
+    std::optional<QString> readOnlyBecause;
     std::exception_ptr error;
 };
 
 Opened openOnWorker(const QString& path) {
     Opened o;
     try {
-        o.db = openOfflineDatabaseFile(path, &o.recovery).release();
+        o.db = openOfflineDatabaseFile(path, &o.recovery, &o.readOnlyBecause).release();
     } catch (...) {
         o.error = std::current_exception();
     }
@@ -293,6 +345,7 @@ QCoro::Task<> OfflineDatabase::init() {
     if (worker_) co_return;  // a parallel init won
     path_ = path;
     recovery_ = opened.recovery;
+    readOnlyBecause_ = opened.readOnlyBecause;
     worker_ = std::make_unique<platform::sql::DatabaseWorker>(std::move(db));
 }
 

@@ -33,9 +33,13 @@ void migrateOfflineDatabase(platform::sql::Database& db);
 
 // Opens (creating or copying the seed when missing) and migrates the file at path. A file that
 // cannot be opened or migrated is moved aside and the database recreated from the seed; the
-// move is reported through `recovery`. Throws only when the fresh database fails too.
+// move is reported through `recovery`. A disk that refuses to write (full, read-only) is no
+// damage: the file stays as it is and what can be read is opened read-only (the file itself
+// when it needs no upgrade, else the shipped seed in place), the reason in `readOnlyBecause`.
+// Throws only when the fresh database fails too.
 std::unique_ptr<platform::sql::Database> openOfflineDatabaseFile(const QString& path,
-                                                                 std::optional<OfflineRecovery>* recovery = nullptr);
+                                                                 std::optional<OfflineRecovery>* recovery = nullptr,
+                                                                 std::optional<QString>* readOnlyBecause = nullptr);
 
 // After the file at path was closed: its next open may skip the integrity check while it stays as
 // it is now.
@@ -58,6 +62,9 @@ public:
     QString path() const { return path_; }
     // Set when init found a broken file and started afresh.
     const std::optional<OfflineRecovery>& recovery() const { return recovery_; }
+    // Set when the disk refused to write at the open: the database is read-only for this run
+    // and the file on disk was kept as it was.
+    const std::optional<QString>& readOnlyBecause() const { return readOnlyBecause_; }
 
     static QString defaultPath();
 
@@ -65,6 +72,7 @@ private:
     std::unique_ptr<platform::sql::DatabaseWorker> worker_;
     QString path_;
     std::optional<OfflineRecovery> recovery_;
+    std::optional<QString> readOnlyBecause_;
 };
 
 }  // namespace app

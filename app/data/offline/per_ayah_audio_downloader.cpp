@@ -6,6 +6,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/infrastructure/errors/offline_errors.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "platform/async/bounded.h"
 #include "platform/sql/sqlite.h"
 #include "platform/time/clock.h"
@@ -350,6 +351,8 @@ QCoro::Task<qint64> PerAyahAudioDownloader::fetch(std::shared_ptr<Job> job, QUrl
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = client()->get(request);
+    // Read in pieces: what is not read yet waits in the transport, not in memory.
+    reply->setReadBufferSize(kReplyReadBufferBytes);
     job->inFlight.append(reply);
     auto wake = std::make_shared<Wake>();
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake->timer, [w = wake.get()] { w->poke(); });
@@ -415,9 +418,8 @@ QCoro::Task<qint64> PerAyahAudioDownloader::fetch(std::shared_ptr<Job> job, QUrl
                     head += chunk.left(3 - head.size());
                     if (head.size() == 3 && !looksLikeMp3(head)) throw AyahFetchError(QStringLiteral("not_mp3"), url);
                 }
-                if (part.write(chunk) != chunk.size())
+                if (part.write(chunk) != chunk.size() || !part.flush())
                     throw OfflineError(QStringLiteral("cannot write %1: %2").arg(partPath, part.errorString()));
-                part.flush();
                 count += chunk.size();
                 continue;
             }

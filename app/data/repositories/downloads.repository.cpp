@@ -33,7 +33,8 @@ QCoro::Task<std::optional<QVariantMap>> DownloadsRepository::taskFor(QString ass
 QCoro::Task<QHash<QString, std::optional<QVariantMap>>> DownloadsRepository::tasksFor(QStringList assetKeys) {
     QHash<QString, std::optional<QVariantMap>> out;
     OfflineDatabase* db = database();
-    if (!db || !db->isOpen()) co_return out;
+    // Registered but not open: the run fails with OfflineStateError, not an empty answer.
+    if (!db) co_return out;
     auto job = [assetKeys](platform::sql::Database& d) {
         QHash<QString, std::optional<QVariantMap>> rows;
         DownloadTaskDao dao(d);

@@ -29,7 +29,8 @@ public:
     // been opened fails with OfflineStateError.
     QCoro::Task<std::optional<QVariantMap>> taskFor(QString assetKey);
     // Each key with its row (column name to value), or none when it has no row; an empty map
-    // when the offline database is not available.
+    // when the offline database is not available. A registered database that has not been
+    // opened fails with OfflineStateError.
     virtual QCoro::Task<QHash<QString, std::optional<QVariantMap>>> tasksFor(QStringList assetKeys);
     // True when the row of any key is queued, running or pendingIngest.
     QCoro::Task<bool> hasActiveTask(QStringList assetKeys);

@@ -75,7 +75,7 @@ void AgentRunEvents::cancelListener() {
 void AgentRunEvents::add(const AgentStreamEvent& event) {
     if (closed_ || cancelled_) return;
     if (listener_) listener_(event);
-    else if (!listening_) buffered_.append(event);
+    else if (!listening_ && buffered_.size() < kMaxBufferedEvents) buffered_.append(event);
 }
 
 void AgentRunEvents::close() {

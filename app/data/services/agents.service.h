@@ -22,11 +22,12 @@ class AgentsRepository;
 class AgentEventStream;
 
 // The single-listener stream of a run's events: events that arrive before the listener are
-// kept and delivered when it subscribes.
+// kept (at most kMaxBufferedEvents; later ones are dropped) and delivered when it subscribes.
 class AgentRunEvents : public QObject {
     Q_OBJECT
 public:
     using Listener = std::function<void(const AgentStreamEvent&)>;
+    static constexpr qsizetype kMaxBufferedEvents = 4096;
     void listen(Listener listener);
     // Drops the listener; later events are neither delivered nor kept.
     void cancelListener();

@@ -2,6 +2,7 @@
 
 #include "app/data/services/challenges.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/utils/ordered_json.h"
 #include "platform/time/clock.h"
 
@@ -127,7 +128,7 @@ void GameDailyLedger::restore() {
         const QJsonObject games = json.value("games").toObject();
         for (auto it = games.begin(); it != games.end(); ++it) {
             const QJsonValue v = it.value();
-            if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble()))) continue;
+            if (!json::isInteger(v)) continue;
             pointsByGame_.insert(it.key(), qint64(v.toDouble()));
         }
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "app/infrastructure/helpers/database_provider.h"
+#include "platform/storage/whole_file.h"
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -48,10 +49,15 @@ void copyAsset(const QString& asset, const QString& target, const QString& versi
                                       out.errorString());
         }
     }
+    // Checked before the commit: a disk that took only part of the copy must not leave it in place.
+    if (!out.flush() || out.size() != source.size()) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        throw DatabaseUnavailable(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + why);
+    }
     if (!out.commit())
         throw DatabaseUnavailable(QStringLiteral("cannot write ") + target + QStringLiteral(": ") + out.errorString());
-    QSaveFile ver(versionFile);
-    if (!ver.open(QIODevice::WriteOnly) || ver.write(QByteArray::number(version)) < 0 || !ver.commit())
+    if (!platform::storage::writeFileWhole(versionFile, QByteArray::number(version)))
         throw DatabaseUnavailable(QStringLiteral("cannot write ") + versionFile);
 }
 
@@ -100,9 +106,17 @@ QCoro::Task<> DatabaseProviderImpl::init() {
         }
     });
     QString error = co_await copy;
+    QString openPath = dbPath;
+    if (!error.isEmpty() && QFileInfo(asset).isReadable()) {
+        // No room or no right to copy it (a full or read-only disk): the shipped file itself,
+        // read in place, serves the same rows.
+        AppLog::debug(QStringLiteral("DatabaseProvider"), QStringLiteral("copy failed, reading the shipped database in place: ") + error);
+        openPath = asset;
+        error.clear();
+    }
     if (error.isEmpty()) {
         try {
-            auto db = platform::sql::Database::open(dbPath, platform::sql::Database::Mode::ReadOnly);
+            auto db = platform::sql::Database::open(openPath, platform::sql::Database::Mode::ReadOnly);
             // No index of this file can serve a LIKE, so its plans need not look at bound patterns
             // (the word search runs the same statements at every keystroke).
             db->planWithoutBoundValues();

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <QCoro/QCoroFuture>
@@ -310,11 +311,35 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
         QByteArray received;
         bool overflow = false;
         int overflowStatus = 0;
+        bool timedOut = false;
     };
     // Shared with the connection: it may still fire if this call is dropped mid-way.
     const auto intake = std::make_shared<Intake>();
-    auto take = [intake, okLimit, reply] {
+    reply->setReadBufferSize(kReplyReadBufferBytes);
+    // The time limits live with the reply: a server that never answers, or stops halfway,
+    // cannot hold the call.
+    auto* head = new QTimer(reply.data());
+    auto* idle = new QTimer(reply.data());
+    head->setSingleShot(true);
+    idle->setSingleShot(true);
+    auto expire = [intake, reply] {
+        if (!reply || reply->isFinished()) return;
+        intake->timedOut = true;
+        reply->abort();
+    };
+    QObject::connect(head, &QTimer::timeout, reply.data(), expire);
+    QObject::connect(idle, &QTimer::timeout, reply.data(), expire);
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, head, [head, idle, limit = limits_.idleMs] {
+        head->stop();
+        idle->start(limit);
+    });
+    QObject::connect(reply.data(), &QNetworkReply::uploadProgress, idle, [idle, head, limit = limits_.idleMs] {
+        if (!head->isActive()) idle->start(limit);
+    });
+    head->start(limits_.headMs);
+    auto take = [intake, okLimit, reply, idle] {
         if (!reply || intake->overflow) return;
+        if (idle->isActive()) idle->start();
         intake->received += reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const qint64 limit = status >= 200 && status <= 299 ? okLimit : kMaxErrorAnswerBytes;
@@ -335,9 +360,20 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     reply->deleteLater();
     const bool overflow = intake->overflow;
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (intake->timedOut) {
+        AppLog::debug(tag + QStringLiteral(".timeout"), http_log::maskedUrl(url));
+        throw ServerException(kUnreachableText, ServerException::kServerUnreachable);
+    }
     if (overflow && intake->overflowStatus >= 200 && intake->overflowStatus <= 299)
         throw ParsingException(QStringLiteral("answer larger than %1 bytes").arg(okLimit));
     if (!overflow && !statusAttr.isValid()) throwTransport(reply->error(), reply->errorString());
+
+    // A body cut short by the peer is not the answer: it must hold the length it announced.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!overflow && announced.isValid() && (encoding.isEmpty() || encoding == "identity") &&
+        intake->received.size() < announced.toLongLong())
+        throw ServerException(kUnreachableText, ServerException::kServerUnreachable);
 
     Response response;
     response.status = overflow ? intake->overflowStatus : statusAttr.toInt();

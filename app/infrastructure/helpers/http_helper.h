@@ -47,6 +47,16 @@ inline constexpr qint64 kMaxJsonAnswerBytes = 32ll << 20;
 inline constexpr qint64 kMaxDownloadAnswerBytes = 128ll << 20;
 inline constexpr qint64 kMaxErrorAnswerBytes = 1ll << 20;
 
+// How long a call waits: for the answer's head, and between two pieces of it. Past either the
+// call fails as the server being unreachable (ServerException -1001).
+struct HttpTimeLimits {
+    int headMs = 30000;
+    int idleMs = 30000;
+};
+
+// What a reply read in pieces may hold unread before the transport waits for the reader.
+inline constexpr qint64 kReplyReadBufferBytes = 1ll << 20;
+
 struct HttpOptions {
     // Sent JSON-encoded; undefined means no body. Ignored by GET.
     QJsonValue body = QJsonValue(QJsonValue::Undefined);
@@ -135,6 +145,9 @@ public:
     // default reads "access_token" as it is.
     void setTokenReader(std::function<std::optional<QString>()> reader) { tokenReader_ = std::move(reader); }
 
+    void setTimeLimits(HttpTimeLimits limits) { limits_ = limits; }
+    const HttpTimeLimits& timeLimits() const { return limits_; }
+
     const BuildSettingsObject& settings() const { return settings_; }
     QNetworkAccessManager* network() const { return network_; }
 
@@ -160,6 +173,7 @@ private:
     std::shared_ptr<AuthSessionAuthority> authority_;
     std::function<std::optional<QString>()> tokenReader_;
     std::shared_ptr<PendingRefresh> pending_;
+    HttpTimeLimits limits_;
     quint64 refreshGeneration_ = 0;
     quint64 expiredGeneration_ = 0;
 };

@@ -94,6 +94,8 @@ QCoro::Task<std::unique_ptr<SseConnection>> SseConnection::connect(QUrl url, QMa
     QNetworkRequest request(url);
     for (const auto& h : built) request.setRawHeader(h.first, h.second);
     QPointer<QNetworkReply> reply = network->get(request);
+    // A slow reader holds the transport back instead of letting the body pile up unread.
+    reply->setReadBufferSize(kReplyReadBufferBytes);
 
     // The head, within the bound.
     bool timedOut = false;
@@ -132,18 +134,26 @@ QCoro::Task<std::unique_ptr<SseConnection>> SseConnection::connect(QUrl url, QMa
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) {
-        // The error body, within the bound; on time-out it counts as empty.
+        // The error body, within the bound; on time-out it counts as empty. Only the excerpt is
+        // read: an endless error body ends there.
         bool bodyTimedOut = false;
+        QByteArray excerpt;
         {
             QObject context;
             Deadline body(&context, kHeadTimeoutMs);
-            QObject::connect(reply, &QNetworkReply::finished, &context, [&body] { body.done(); });
-            if (reply->isFinished()) body.done();
+            auto take = [&body, &excerpt, reply] {
+                if (!reply) return;
+                excerpt += reply->read(kMaxErrorBodyBytes - excerpt.size());
+                if (reply->isFinished() || excerpt.size() >= kMaxErrorBodyBytes) body.done();
+            };
+            QObject::connect(reply, &QNetworkReply::finished, &context, take);
+            QObject::connect(reply, &QNetworkReply::readyRead, &context, take);
+            take();
             auto wait = body.future();
             co_await wait;
             bodyTimedOut = body.timedOut();
         }
-        const QString text = !bodyTimedOut && reply ? QString::fromUtf8(reply->read(kMaxErrorBodyBytes)) : QString();
+        const QString text = !bodyTimedOut ? QString::fromUtf8(excerpt) : QString();
         discard();
         throw SseConnectionException(status, text);
     }
@@ -177,6 +187,7 @@ void SseConnection::listen(std::function<void(const SseMessage&)> onMessage,
     onError_ = std::move(onError);
     onDone_ = std::move(onDone);
     const QList<SseMessage> queued = std::exchange(queued_, {});
+    queuedChars_ = 0;
     for (const SseMessage& m : queued) {
         if (closed_ && !ended_) break;
         if (onMessage_) onMessage_(m);
@@ -285,8 +296,16 @@ void SseConnection::handleLine(const QString& line) {
 
 void SseConnection::deliver(const SseMessage& message) {
     if (closed_) return;
-    if (onMessage_) onMessage_(message);
-    else queued_.append(message);
+    if (onMessage_) {
+        onMessage_(message);
+        return;
+    }
+    queuedChars_ += message.event.size() + message.data.size();
+    if (queued_.size() >= kMaxQueuedMessages || queuedChars_ > kMaxQueuedChars) {
+        fail(QStringLiteral("event stream backlog past %1 messages with no listener").arg(queued_.size()));
+        return;
+    }
+    queued_.append(message);
 }
 
 void SseConnection::onFinished() {
@@ -337,6 +356,7 @@ void SseConnection::close() {
         reply_ = nullptr;
     }
     queued_.clear();
+    queuedChars_ = 0;
     ended_ = true;
     if (onDone_) onDone_();
 }

@@ -2,7 +2,8 @@
 // A server-sent event stream (text/event-stream) over one HTTP GET. connect() waits at most 10
 // seconds for the response head; a non-200 answer becomes SseConnectionException with its body.
 // Once connected there is no time-out: messages flow until the server ends the body or the
-// caller closes the connection. The bearer token goes only to trusted hosts over https (or this
+// caller closes the connection. What it holds is bounded: the reply's read buffer, one line, one
+// event, the messages waiting for their listener, the excerpt of an error body. The bearer token goes only to trusted hosts over https (or this
 // machine's loopback address), as with the REST client.
 
 #include "app/infrastructure/helpers/build_settings_object.h"
@@ -79,6 +80,9 @@ public:
     static constexpr qsizetype kMaxLineChars = 1 << 20;
     static constexpr qsizetype kMaxEventChars = 4 << 20;
     static constexpr qint64 kMaxErrorBodyBytes = 1 << 20;
+    // Messages kept for a listener that has not come yet; past either bound the stream fails.
+    static constexpr qsizetype kMaxQueuedMessages = 4096;
+    static constexpr qsizetype kMaxQueuedChars = 4 << 20;
 
     using Options = SseOptions;
 
@@ -119,6 +123,7 @@ private:
     bool closed_ = false;
     bool ended_ = false;
     QList<SseMessage> queued_;
+    qsizetype queuedChars_ = 0;
     std::optional<QString> queuedError_;
     std::function<void(const SseMessage&)> onMessage_;
     std::function<void(const QString&)> onError_;

@@ -9,7 +9,7 @@ QCoro::Task<std::shared_ptr<StorageProviderImpl>> StorageProviderImpl::init(QStr
 }
 
 std::shared_ptr<StorageProviderImpl> StorageProviderImpl::open(const QString& name, const QString& folder) {
-    return std::make_shared<StorageProviderImpl>(platform::storage::KeyValueContainer::open(name, folder));
+    return std::make_shared<StorageProviderImpl>(platform::storage::KeyValueContainer::openOrKeepInMemory(name, folder));
 }
 
 StorageProviderImpl::StorageProviderImpl(std::shared_ptr<platform::storage::KeyValueContainer> container)

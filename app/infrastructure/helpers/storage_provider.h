@@ -42,8 +42,9 @@ public:
 class StorageProviderImpl final : public StorageProvider {
 public:
     // Opens (creating if missing) the container of that name and loads it. folder defaults to
-    // the user's documents folder. Throws platform::storage::StorageError when the folder or the
-    // file cannot be reached. Two providers of one name share one container.
+    // the user's documents folder. A folder or file that cannot be written (a read-only or full
+    // disk) throws nothing: what could be read is held and changes wait in memory for room (see
+    // KeyValueContainer::openOrKeepInMemory). Two providers of one name share one container.
     static QCoro::Task<std::shared_ptr<StorageProviderImpl>> init(QString name, QString folder = {});
     // The same, without a coroutine (start-up code and tests that need no event loop).
     static std::shared_ptr<StorageProviderImpl> open(const QString& name, const QString& folder = {});

@@ -1,5 +1,7 @@
 #include "platform/storage/key_value_container.h"
 
+#include "tests/support/file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -150,6 +152,45 @@ TEST_F(KeyValueContainerTest, MissingFilesStartEmptyAndCreateTheFile) {
 TEST_F(KeyValueContainerTest, UnreachableFolderFailsOpen) {
     writeFile(dir.filePath("file"), "x");
     EXPECT_THROW(KeyValueContainer::open("tavrel", dir.filePath("file/sub")), platform::storage::StorageError);
+}
+
+TEST_F(KeyValueContainerTest, AFolderThatCannotBeWrittenKeepsWhatCanBeReadAndSaysChangesWait) {
+    // The stored file lies in a place that can be read but not written to: a folder whose
+    // parent path runs through a file cannot be created, nor can the file in it.
+    writeFile(dir.filePath("file"), "x");
+    auto c = KeyValueContainer::openOrKeepInMemory("tavrel", dir.filePath("file/sub"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isSaveFailing());
+    c->write("theme", "dark");
+    EXPECT_EQ(c->read("theme"), QString("dark"));
+    EXPECT_FALSE(c->flush());
+    EXPECT_TRUE(c->hasPendingWrite());
+    EXPECT_TRUE(c->isSaveFailing());
+    // A readable folder keeps its values, and a later open finds the same container.
+    auto again = KeyValueContainer::openOrKeepInMemory("tavrel", dir.filePath("file/sub"));
+    EXPECT_EQ(again.get(), c.get());
+}
+
+TEST_F(KeyValueContainerTest, ARewriteTheDiskRefusesIsToldAndSavedOnceThereIsRoom) {
+    auto c = KeyValueContainer::open("full", dir.path());
+    c->write("a", "1");
+    finishTurn(*c);
+    QSignalSpy failing(c.get(), &KeyValueContainer::saveFailing);
+    QSignalSpy rewritten(c.get(), &KeyValueContainer::rewritten);
+    {
+        // Every file past a few bytes is refused, as a full disk refuses it.
+        testing_support::FileSizeLimit full(8);
+        c->write("b", QString(4096, u'x'));
+        EXPECT_FALSE(c->flush());
+    }
+    EXPECT_EQ(failing.count(), 1);
+    EXPECT_TRUE(c->isSaveFailing());
+    EXPECT_TRUE(c->hasPendingWrite());
+    EXPECT_EQ(readJson(dir.filePath("full.gs")).value("b").toString(), QString()) << "the stored file stays whole";
+    EXPECT_TRUE(c->flush());
+    EXPECT_FALSE(c->isSaveFailing());
+    EXPECT_EQ(rewritten.count(), 1);
+    EXPECT_EQ(readJson(dir.filePath("full.gs")).value("b").toString(), QString(4096, u'x'));
 }
 
 // ---- Crash and quit, in a child process -------------------------------------------------------

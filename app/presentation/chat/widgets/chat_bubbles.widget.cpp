@@ -44,6 +44,9 @@ const QColor kCodeBackgroundDark = QColor::fromRgba(0x14FFFFFF);
 constexpr int kQuoteIndent = 12;
 
 const QString kCursor = QStringLiteral(" ▍");
+// The live answer: the unfinished last part is rendered again at each delta; once longer than
+// this it is settled at a line end (or, in one endless line, where it stands).
+constexpr qsizetype kMaxLiveTailChars = 2048;
 const QString kVerseFamily = QStringLiteral("Hafs");
 
 void restyle(QTextDocument* doc, const ThemeData& t) {
@@ -317,6 +320,12 @@ StreamingMessageView::StreamingMessageView(ChatController* c, QWidget* parent) :
     platform::ever(c->runSteps, timeline_, [this] { timeline_->setSteps(c_->runSteps.peek()); });
     typing_ = new TypingIndicator(6);
     col->addWidget(typing_, 0, Qt::AlignLeading);
+    auto* settled = new QWidget;
+    settled->setObjectName(QStringLiteral("streamingSettledColumn"));
+    settledColumn_ = new QVBoxLayout(settled);
+    settledColumn_->setContentsMargins(0, 0, 0, 0);
+    settledColumn_->setSpacing(0);
+    col->addWidget(settled);
     answer_ = new platform::MarkdownView;
     answer_->setObjectName(QStringLiteral("streamingMarkdown"));
     answer_->setSelectable(false);
@@ -325,12 +334,85 @@ StreamingMessageView::StreamingMessageView(ChatController* c, QWidget* parent) :
     platform::ever(c->streamingText, this, [this] { showText(); });
 }
 
+namespace {
+
+// A line that opens or closes fenced code ("```" or "~~~" after at most three spaces).
+bool isFenceLine(QStringView line) {
+    qsizetype i = 0;
+    while (i < line.size() && i < 3 && line[i] == u' ') ++i;
+    const QStringView rest = line.mid(i);
+    return rest.startsWith(u"```") || rest.startsWith(u"~~~");
+}
+
+}  // namespace
+
+std::optional<StreamingMessageView::Cut> StreamingMessageView::nextCut(const QString& text) const {
+    bool fenced = fence_.has_value();
+    std::optional<QString> fence = fence_;
+    qsizetype lastBlank = -1;  // the end of the last blank line outside code
+    qsizetype lastLineEnd = -1;
+    std::optional<QString> fenceAtLineEnd = fence;
+    for (qsizetype at = settled_; at < text.size();) {
+        const qsizetype lf = text.indexOf(u'\n', at);
+        if (lf < 0) break;
+        const QStringView line = QStringView(text).mid(at, lf - at);
+        if (isFenceLine(line)) {
+            fenced = !fenced;
+            fence = fenced ? std::optional<QString>(line.trimmed().toString()) : std::nullopt;
+        } else if (!fenced && line.trimmed().isEmpty() && at > settled_) {
+            lastBlank = lf + 1;  // every block before it is finished
+        }
+        at = lf + 1;
+        lastLineEnd = at;
+        fenceAtLineEnd = fence;
+    }
+    if (lastBlank > settled_) return Cut{lastBlank, std::nullopt};
+    if (text.size() - settled_ <= kMaxLiveTailChars) return std::nullopt;
+    // Too long without a blank line: settle what ends a line, or, in one endless line, a piece of it.
+    if (lastLineEnd > settled_) return Cut{lastLineEnd, fenceAtLineEnd};
+    qsizetype end = settled_ + kMaxLiveTailChars;
+    if (text[end - 1].isHighSurrogate()) --end;
+    return Cut{end, fence};
+}
+
+void StreamingMessageView::settle(const QString& text, const Cut& cut) {
+    QString piece = text.mid(settled_, cut.end - settled_);
+    if (fence_) piece.prepend(*fence_ + u'\n');
+    if (cut.fence) {
+        // Closed by as many fence characters as opened it.
+        const QChar mark = cut.fence->front();
+        qsizetype run = 0;
+        while (run < cut.fence->size() && cut.fence->at(run) == mark) ++run;
+        piece += u'\n' + QString(mark).repeated(run);
+    }
+    auto* view = new platform::MarkdownView;
+    view->setObjectName(QStringLiteral("streamingSettled"));
+    view->setSelectable(false);
+    setChatMarkdown(view, piece);
+    settledColumn_->addWidget(view);
+    settled_ = cut.end;
+    fence_ = cut.fence;
+}
+
 void StreamingMessageView::showText() {
     const QString& text = c_->streamingText.peek();
     typing_->setVisible(text.isEmpty());
     answer_->setVisible(!text.isEmpty());
-    // Each delta renders the whole answer so far, unfinished Markdown as it stands.
-    if (!text.isEmpty()) setChatMarkdown(answer_, text + kCursor);
+    if (text.size() < settled_) {
+        // A new answer: what was settled belongs to the old one.
+        while (QLayoutItem* item = settledColumn_->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        settled_ = 0;
+        fence_.reset();
+    }
+    // Finished blocks are rendered once; each delta renders only the unfinished tail, so its
+    // cost does not grow with the answer.
+    while (const std::optional<Cut> cut = nextCut(text)) settle(text, *cut);
+    QString tail = text.mid(settled_);
+    if (fence_) tail.prepend(*fence_ + u'\n');
+    if (!text.isEmpty()) setChatMarkdown(answer_, tail + kCursor);
 }
 
 }  // namespace app

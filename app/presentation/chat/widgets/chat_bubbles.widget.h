@@ -13,8 +13,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace platform {
 class MarkdownView;
@@ -72,12 +74,25 @@ public:
     platform::MarkdownView* answer() const { return answer_; }
     QWidget* typingIndicator() const { return typing_; }
 
+    // The views of the settled part of the answer, in order (the tail is answer()).
+    QVBoxLayout* settledColumn() const { return settledColumn_; }
+
 private:
+    // Where the settled part may grow to, and the fence open there.
+    struct Cut {
+        qsizetype end = 0;
+        std::optional<QString> fence;
+    };
+    std::optional<Cut> nextCut(const QString& text) const;
+    void settle(const QString& text, const Cut& cut);
     void showText();
     ChatController* c_;
     RunTimeline* timeline_;
     QWidget* typing_;
+    QVBoxLayout* settledColumn_;
     platform::MarkdownView* answer_;
+    qsizetype settled_ = 0;           // characters of the answer in settled views
+    std::optional<QString> fence_;    // the opening line of the code fence open at settled_
 };
 
 // The assistant header row: a small avatar, the agent's title and, when given, the copy button.

@@ -3,6 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/challenges.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "platform/registry/registry.h"
 
 #include <QJsonDocument>
@@ -156,7 +157,7 @@ std::optional<GamePlayerName> GamePlayerProfile::readCache() const {
         const QJsonValue owner = object.value(QStringLiteral("user_id"));
         const std::optional<qint64> user = currentUserId();
         // Another account's name is not this one's.
-        if (owner.isDouble() && user && qint64(owner.toDouble()) != *user) return std::nullopt;
+        if (owner.isDouble() && user && (!json::isInteger(owner) || qint64(owner.toDouble()) != *user)) return std::nullopt;
         const QJsonValue name = object.value(QStringLiteral("name"));
         if (!name.isObject()) return std::nullopt;
         return GamePlayerName::fromJson(name.toObject());

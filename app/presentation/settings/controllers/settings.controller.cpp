@@ -124,8 +124,13 @@ QCoro::Task<> OfflineDataUpdateFollower::start() {
 QCoro::Task<> OfflineDataUpdateFollower::resumeIfActive() {
     if (isUpdating.peek() || !platform::tryFind<OfflineDatabase>()) co_return;
     QPointer<OfflineDataUpdateFollower> self(this);
-    auto read = downloads_->tasksFor(packKeys());
-    const QHash<QString, std::optional<QVariantMap>> rows = co_await std::move(read);
+    QHash<QString, std::optional<QVariantMap>> rows;
+    try {
+        auto read = downloads_->tasksFor(packKeys());
+        rows = co_await std::move(read);
+    } catch (...) {
+        co_return;  // the database is not open yet: no update is known to be running
+    }
     if (!self || isUpdating.peek()) co_return;
     for (const QString& key : packKeys()) {
         const auto row = rows.value(key);

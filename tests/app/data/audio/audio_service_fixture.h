@@ -40,7 +40,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!provider) GTEST_SKIP() << "the Quran database is not built";
+        if (!provider) FAIL() << "the Quran database is not built";
     }
 
     // Makes the service, after the test had its say on the stored keys.

@@ -164,7 +164,7 @@ TEST(Mp3QuranTimings, TheRepositoryLoadsOnceAndNamesAMissingSurah) {
 
 TEST(Mp3QuranTimings, TheShippedAssetHasEverySurahOfTheBuiltInReciter) {
     QFile file((testdirs::data() + QStringLiteral("/assets/data/mp3quran_timings.json")));
-    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "not built";
+    if (!file.open(QIODevice::ReadOnly)) FAIL() << "not built";
     const auto tables = mp3QuranTimingTables(file.readAll());
     int verses = 0;
     for (int s = 1; s <= 114; ++s) {

@@ -72,7 +72,7 @@ bool seedBuilt() { return QFileInfo(kData + QLatin1Char('/') + QLatin1String(kSe
 }  // namespace
 
 TEST(RootPoolShippedSeed, EqualsPlainSqlOverTheSeed) {
-    if (!seedBuilt()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seedBuilt()) FAIL() << "the seed database has not been built";
     ShippedPool s;
     auto& db = *s.sql;
     // The roots carry no diacritics, so the SQL key above is the pool's key.
@@ -134,7 +134,7 @@ TEST(RootPoolShippedSeed, EqualsPlainSqlOverTheSeed) {
 }
 
 TEST(RootPoolShippedSeed, ServerIdIsReadOncePerText) {
-    if (!seedBuilt()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seedBuilt()) FAIL() << "the seed database has not been built";
     ShippedPool s;
     RootPoolService pool;
     const QString known = QStringLiteral("كتب");

@@ -4,6 +4,7 @@
 #include "app/data/services/word_occurrences.service.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
+#include "tests/support/file_size_limit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -282,15 +283,17 @@ void writeFilledDatabase(const Env& env) {
     for (int i = 0; i < 400; ++i) db.execute(QStringLiteral("INSERT INTO filler VALUES (randomblob(1000))"));
 }
 
-// An edit from outside, a while after the app closed the file.
-void overwrite(const QString& path, qint64 from, const QByteArray& bytes) {
+// An edit from outside: by default a while after the app closed the file; with `time`, damage that
+// keeps the file's size and that time, as a clean-close mark records them.
+void overwrite(const QString& path, qint64 from, const QByteArray& bytes, std::optional<QDateTime> time = std::nullopt) {
+    if (!time) time = QDateTime::currentDateTime().addSecs(5);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.seek(from));
     ASSERT_EQ(f.write(bytes), bytes.size());
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(*time, QFileDevice::FileModificationTime));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -359,20 +362,89 @@ TEST(OfflineDatabase, OnlyAFileClosedByTheAppAndUnchangedSinceSkipsTheCheckAtIts
     // open even when the file keeps its size and time.
     (void)openOfflineDatabaseFile(env.dbPath());
     ASSERT_FALSE(QFileInfo::exists(mark));
-    const QDateTime time = QFileInfo(env.dbPath()).lastModified();
-    const qint64 size = QFileInfo(env.dbPath()).size();
-    {
-        QFile f(env.dbPath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(size / 2));
-        f.write(QByteArray(64 * 1024, '\x5a'));
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    }
+    overwrite(env.dbPath(), QFileInfo(env.dbPath()).size() / 2, QByteArray(64 * 1024, '\x5a'),
+              QFileInfo(env.dbPath()).lastModified());
     OfflineDatabase odb;
     testing_support::runTask(odb.init());
     ASSERT_TRUE(odb.recovery());
     EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
     EXPECT_EQ(odb.recovery()->packsToDownloadAgain, QStringList{QStringLiteral("definition_source_4")});
+}
+
+TEST(OfflineDatabase, ADamagedSchemaIsFoundAtEveryOpenEvenWhenTheCleanCloseMarkStillMatches) {
+    Env env;
+    writeFilledDatabase(env);
+    const QString mark = env.dbPath() + QStringLiteral(".closed");
+    ASSERT_TRUE(QFileInfo::exists(mark));
+    // The schema page overwritten and the file's time put back: size and time match the mark.
+    overwrite(env.dbPath(), 100, QByteArray(4096 - 100, '\0'), QFileInfo(env.dbPath()).lastModified());
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.recovery());
+    EXPECT_FALSE(odb.recovery()->movedAsideTo.isEmpty());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_EQ(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 3);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(OfflineDatabase, AnUpgradeTheDiskHasNoRoomForKeepsTheFileAndOpensReadOnly) {
+    Env env;
+    env.buildSeedDatabase();
+    env.writeFromSql(QStringLiteral("offline_v2.sql"), env.dbPath());
+    const QByteArray before = fileBytes(env.dbPath());
+    ASSERT_FALSE(before.isEmpty());
+    std::optional<OfflineRecovery> recovery;
+    std::optional<QString> readOnlyBecause;
+    std::unique_ptr<Database> db;
+    {
+        // The upgrade re-imports the roots: far more than a few pages more.
+        testing_support::FileSizeLimit full(before.size() + 4096);
+        db = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
+    }
+    EXPECT_FALSE(recovery) << "a full disk is no damage: nothing is set aside";
+    ASSERT_TRUE(readOnlyBecause);
+    EXPECT_TRUE(QDir(env.support).entryList({QStringLiteral("offline.db.broken-*")}).isEmpty());
+    // What can be read is there: the shipped seed in place, at the current version.
+    ASSERT_TRUE(db);
+    expectVersion6(*db);
+    EXPECT_ANY_THROW(db->exec(QStringLiteral("DELETE FROM offline_roots")));
+    db.reset();
+    // The user's file waits for room as it was (a hot journal, if any, rolls back at the next open).
+    {
+        auto kept = Database::open(env.dbPath());
+        EXPECT_EQ(kept->userVersion(), 2);
+        EXPECT_EQ(count(*kept, QStringLiteral("SELECT count(*) FROM offline_roots WHERE root_key = 'قديم'")), 1);
+    }
+    // The next start with room upgrades it.
+    recovery.reset();
+    readOnlyBecause.reset();
+    auto again = openOfflineDatabaseFile(env.dbPath(), &recovery, &readOnlyBecause);
+    EXPECT_EQ(again->userVersion(), 6);
+    EXPECT_FALSE(recovery);
+    EXPECT_FALSE(readOnlyBecause);
+}
+
+TEST(OfflineDatabase, AHomeWhereNothingCanBeCreatedOpensTheShippedSeedInPlace) {
+    Env env;
+    env.buildSeedDatabase();
+    // The support folder's path runs through a file: nothing can be created there.
+    writeFile(env.support + QStringLiteral("/file"), "x");
+    app::setAppSupportDirectoryOverride(env.support + QStringLiteral("/file/support"));
+    OfflineDatabase odb;
+    testing_support::runTask(odb.init());
+    ASSERT_TRUE(odb.isOpen());
+    EXPECT_TRUE(odb.readOnlyBecause());
+    EXPECT_FALSE(odb.recovery());
+    auto& db = odb.database().database();
+    expectVersion6(db);
+    EXPECT_GT(count(db, QStringLiteral("SELECT count(*) FROM offline_roots")), 0);
 }

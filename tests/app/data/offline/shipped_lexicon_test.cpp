@@ -58,7 +58,7 @@ class ShippedLexicon : public testing::Test {
 protected:
     void SetUp() override {
         if (!QFileInfo::exists(kAssets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
-            GTEST_SKIP() << "the seed database has not been built";
+            FAIL() << "the seed database has not been built";
         setAppSupportDirectoryOverride(support_.path());
         setOfflineAssetRootOverride(kAssets);
         db_ = std::make_unique<OfflineDatabase>();

@@ -23,7 +23,7 @@ using testing_support::runTask;
 TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
     const QString assets = testdirs::data();
     if (!QFileInfo::exists(assets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
-        GTEST_SKIP() << "the seed database has not been built";
+        FAIL() << "the seed database has not been built";
     QTemporaryDir support;
     setAppSupportDirectoryOverride(support.path());
     setOfflineAssetRootOverride(assets);

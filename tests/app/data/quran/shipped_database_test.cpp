@@ -32,7 +32,7 @@ protected:
         delete dir;
     }
     void SetUp() override {
-        if (!QFile::exists((testdirs::data() + QStringLiteral("/assets/data/quran-v4.db")))) GTEST_SKIP() << "not built";
+        if (!QFile::exists((testdirs::data() + QStringLiteral("/assets/data/quran-v4.db")))) FAIL() << "not built";
     }
     static inline QTemporaryDir* dir = nullptr;
     static inline app::DatabaseProviderImpl* provider = nullptr;

@@ -91,7 +91,7 @@ protected:
         data = nullptr;
     }
     void SetUp() override {
-        if (!data) GTEST_SKIP() << "the shipped databases have not been built";
+        if (!data) FAIL() << "the shipped databases have not been built";
         platform::Registry::instance().put<app::OfflineDatabase>(data->offline);
         http = std::make_unique<app::HttpHelperImpl>(app::BuildSettingsObject::local(service.port()), &storage);
         roots = std::make_unique<app::RootsRepository>(http.get());

@@ -167,3 +167,18 @@ TEST_F(DatabaseProviderTest, AFailedCopyOrOpenFailsWaitingAndLaterQueries) {
         EXPECT_NE(fileBytes(work.filePath("support/quran.db.version")), "3");
     }
 }
+
+TEST_F(DatabaseProviderTest, WithNowhereToCopyItTheShippedFileIsReadInPlace) {
+    // The support folder cannot be made (a read-only or full home): its path runs through a file.
+    QTemporaryDir work;
+    writeText(work.filePath("file"), "x");
+    const QByteArray shipped = fileBytes(assetPath());
+    DatabaseProviderImpl provider(work.filePath("file/support"), assetPath());
+    auto waiting = provider.rawQuery("SELECT verse_key FROM verses ORDER BY id");
+    runTask(provider.init());
+    EXPECT_TRUE(provider.isReady.peek());
+    EXPECT_FALSE(provider.failure().has_value());
+    EXPECT_EQ(runTask(std::move(waiting)).size(), 3);
+    EXPECT_EQ(allVerses(provider).size(), 3);
+    EXPECT_EQ(fileBytes(assetPath()), shipped) << "read in place, never written";
+}

@@ -60,7 +60,7 @@ protected:
 
     void SetUp() override {
         PathScreenTest::SetUp();
-        if (!data) GTEST_SKIP() << "the shipped databases have not been built";
+        if (!data) FAIL() << "the shipped databases have not been built";
         auto& r = platform::Registry::instance();
         // The real session in place of the fixture's flag: a guest until the sign-in screen's
         // request comes back, with the tokens sealed and sent by the same REST client.

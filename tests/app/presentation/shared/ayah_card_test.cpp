@@ -140,7 +140,7 @@ TEST_F(AyahCardTest, HoverShowsTheStudyButton) {
 
 TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
     app::QuranAyah kursi = ayatAlKursi();
-    if (kursi.uthmani.isEmpty()) GTEST_SKIP() << "the Quran database is not built";
+    if (kursi.uthmani.isEmpty()) FAIL() << "the Quran database is not built";
     kursi = kursi.copyWith(QList<int>{6, 7}, QStringLiteral("البقرة"));
     QWidget host;
     host.setLayoutDirection(Qt::RightToLeft);

@@ -86,7 +86,7 @@ TEST(CrosswordEngineRules, NumberingAndDerivedCells) {
 
 TEST(CrosswordEngineShippedPool, EntriesCrossConsistently) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     QStringList withClue;
     for (const QString& r : pool.trilaterals)
         if (!pool.clueWords.value(r).isEmpty()) withClue << r;

@@ -188,7 +188,7 @@ TEST(SwapEngineRules, DealingPicksTheNearestFamilies) {
 
 TEST(AnagramEngineShippedPool, SeededPermutationGroupsDealPlayableRounds) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     QList<RootTopicGroup> permutations, swaps;
     for (const RootTopicGroup& g : pool.topicGroups) {
         if (g.roots.size() < 3) continue;

@@ -103,7 +103,7 @@ TEST(OddOneOutRules, BoardsOfTwoAndEmptyCataloguesGiveNothing) {
         EXPECT_EQ(e.message(), QStringLiteral("OddOneOutEngine.generate: the catalogue holds no playable relation"));
     }
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     OddOneOutEngine shipped(shippedCatalogue(), random);
     EXPECT_FALSE(shipped.canGenerate(2));
     EXPECT_THROW(shipped.generate({2, 0, 6, 0}), GameStateError);
@@ -133,7 +133,7 @@ TEST(OddOneOutRules, ThreeMembersMakeABoardOfFourWhenTheMinimumAllows) {
 
 TEST(OddOneOutShippedPool, QuestionsAreSoundAndNeverRepeat) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     QSet<OddRelation> relations;
     for (quint64 seed = 1; seed <= 15; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("odd_one_out"), seed);

@@ -128,7 +128,7 @@ TEST(GridEngineRules, EmptyAndTinyPoolsThrowTheExactMessage) {
 
 TEST(PathEnginesShippedPool, EverySolutionIsAPoolRootSpelledByItsPath) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     WeightedRootSampler sampler(pool.trilaterals);
     for (quint64 seed = 1; seed <= 25; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("root_grid"), seed);

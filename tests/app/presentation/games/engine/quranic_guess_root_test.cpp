@@ -62,7 +62,7 @@ TEST(QuranicSortRules, Hints) {
 
 TEST(QuranicSortShippedPool, NoQuranicRootIsLabelledOtherwise) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     ASSERT_FALSE(pool.nonQuranic.isEmpty());
     const QStringList tier300 = pool.trilaterals.mid(0, 300);
     for (quint64 seed = 1; seed <= 30; ++seed) {

@@ -125,7 +125,7 @@ TEST(MeaningQuestionCases, FourDistinctOptionsWithTheAnswerAtItsIndex) {
 
 TEST(MeaningQuestionCases, ShippedMeaningsAskSoundQuestions) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     QStringList withMeaning;
     for (const QString& r : pool.trilaterals)
         if (!pool.meanings.value(r).isEmpty()) withMeaning << r;

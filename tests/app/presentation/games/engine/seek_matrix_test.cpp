@@ -66,7 +66,7 @@ TEST(SeekEngineRules, ATargetTooLongForTheBoardGetsTheFallback) {
 
 TEST(SeekEngineShippedPool, BoardsSpellTheirTargetAndCountPathsTruly) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     QStringList withMeaning;
     for (const QString& r : pool.trilaterals)
         if (!pool.meanings.value(r).isEmpty()) withMeaning << r;
@@ -147,7 +147,7 @@ TEST(MatrixEngineRules, TinyPoolsThrowTheExactMessages) {
 
 TEST(MatrixEngineShippedPool, DealsNeedTheirMovesAndSquaresAreOneSwapAway) {
     const auto& pool = games_testing::shippedGamePool();
-    if (!pool.loaded) GTEST_SKIP() << "the seed database has not been built";
+    if (!pool.loaded) FAIL() << "the seed database has not been built";
     WeightedRootSampler sampler(pool.trilaterals);
     for (quint64 seed = 1; seed <= 6; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("letter_matrix"), seed);

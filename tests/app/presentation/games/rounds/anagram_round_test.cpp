@@ -36,7 +36,7 @@ protected:
 }  // namespace
 
 TEST_F(AnagramRoundTest, ARightGuessAndAClearedClassEarnBothBonusesAndTheClockBonus) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start();
     ASSERT_EQ(c->phase.peek(), RoundPhase::guessing);
     const QStringList answers = c->round.peek()->answers;
@@ -71,7 +71,7 @@ TEST_F(AnagramRoundTest, ARightGuessAndAClearedClassEarnBothBonusesAndTheClockBo
 }
 
 TEST_F(AnagramRoundTest, NoGuessWithinFifteenSecondsStartsPlayWithoutAGuess) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start();
     advance(14000);
     EXPECT_EQ(c->phase.peek(), RoundPhase::guessing);
@@ -89,7 +89,7 @@ TEST_F(AnagramRoundTest, NoGuessWithinFifteenSecondsStartsPlayWithoutAGuess) {
 }
 
 TEST_F(AnagramRoundTest, WrongAndRepeatedWords) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start(2);
     c->submitGuess(3);
     const QStringList answers = c->round.peek()->answers;
@@ -136,7 +136,7 @@ TEST_F(AnagramRoundTest, WrongAndRepeatedWords) {
 }
 
 TEST_F(AnagramRoundTest, ARedealDuringPlaySettlesTheAbandonedNetAndAnEndedRoundSettlesNothingMore) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start();
     c->submitGuess(5);
     const QStringList answers = c->round.peek()->answers;
@@ -159,7 +159,7 @@ TEST_F(AnagramRoundTest, ARedealDuringPlaySettlesTheAbandonedNetAndAnEndedRoundS
 }
 
 TEST_F(AnagramRoundTest, ARedealInATeamRoundSettlesTheTopBalance) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start(2);
     c->submitGuess(4);
     play(*c, c->round.peek()->answers.at(0));  // team one: 10 + 10
@@ -169,7 +169,7 @@ TEST_F(AnagramRoundTest, ARedealInATeamRoundSettlesTheTopBalance) {
 }
 
 TEST_F(AnagramRoundTest, HintsNameFirstLettersAndAPassedGuessSaysSo) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start();
     c->takeHint();  // not while guessing
     EXPECT_EQ(c->hintsUsed.peek(), 0);
@@ -190,7 +190,7 @@ TEST_F(AnagramRoundTest, HintsNameFirstLettersAndAPassedGuessSaysSo) {
 }
 
 TEST_F(AnagramRoundTest, TheKeyMapGuessesTypesTakesBackAndClears) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = start();
     // Guessing: 7 is ignored, "٤" in Arabic-Indic digits guesses 4.
     QKeyEvent seven = key(Qt::Key_7, "7");

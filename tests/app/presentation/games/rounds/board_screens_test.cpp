@@ -113,7 +113,7 @@ protected:
 }  // namespace
 
 TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<GridRoundView>(QStringLiteral("root_grid"), 1, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     GridGameController* c = view->controller();
@@ -168,7 +168,7 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
 }
 
 TEST_F(BoardScreensTest, TheRootGridInTeamsAndItsErrorPanel) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<GridRoundView>(QStringLiteral("root_grid"), 2, QStringLiteral("hard"));
     ASSERT_TRUE(view);
     advance(800);
@@ -188,7 +188,7 @@ TEST_F(BoardScreensTest, TheRootGridInTeamsAndItsErrorPanel) {
 }
 
 TEST_F(BoardScreensTest, TheRootSeekTracesTheTargetAndShowsTheMissedRootInGold) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<SeekRoundView>(QStringLiteral("root_seek"), 1, QStringLiteral("hard"));
     ASSERT_TRUE(view);
     SeekGameController* c = view->controller();
@@ -227,7 +227,7 @@ TEST_F(BoardScreensTest, TheRootSeekTracesTheTargetAndShowsTheMissedRootInGold) 
 }
 
 TEST_F(BoardScreensTest, TheRootSeekInTeams) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<SeekRoundView>(QStringLiteral("root_seek"), 3, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     advance(800);
@@ -238,7 +238,7 @@ TEST_F(BoardScreensTest, TheRootSeekInTeams) {
 }
 
 TEST_F(BoardScreensTest, TheLetterMatrixPlaysByKeysAloneAndByDragging) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<MatrixRoundView>(QStringLiteral("letter_matrix"), 1, QStringLiteral("medium"), QStringLiteral("rows"));
     ASSERT_TRUE(view);
     MatrixGameController* c = view->controller();
@@ -318,7 +318,7 @@ TEST_F(BoardScreensTest, TheLetterMatrixPlaysByKeysAloneAndByDragging) {
 }
 
 TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<MatrixRoundView>(QStringLiteral("letter_matrix"), 2, QStringLiteral("hard"), QStringLiteral("square"));
     ASSERT_TRUE(view);
     MatrixGameController* c = view->controller();
@@ -363,7 +363,7 @@ TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
 }
 
 TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<MemoryRoundView>(QStringLiteral("memory_pairs"), 1, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     MemoryGameController* c = view->controller();
@@ -436,7 +436,7 @@ TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
 }
 
 TEST_F(BoardScreensTest, MemoryPairsInTeamsAndItsErrorPanel) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<MemoryRoundView>(QStringLiteral("memory_pairs"), 2, QStringLiteral("hard"));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->controller()->pairCount(), 8);

@@ -41,7 +41,7 @@ protected:
 }  // namespace
 
 TEST_F(BuilderWheelTest, AnEasyBuilderRoundEndsAtItsGoalWithoutAClock) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin<BuilderGameController>(GameDifficulty::easy);
     ASSERT_TRUE(c->hasDeal());
     EXPECT_EQ(c->secondsLeft.peek(), 0);
@@ -64,7 +64,7 @@ TEST_F(BuilderWheelTest, AnEasyBuilderRoundEndsAtItsGoalWithoutAClock) {
 }
 
 TEST_F(BuilderWheelTest, AMediumBuilderRoundGoesIntoBonusTimeAndEndsEarlyWithAThirdOfItsSeconds) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin<BuilderGameController>(GameDifficulty::medium);
     const QStringList solutions = c->round.peek()->solutions.ordered();
     const int goal = c->goalCount();
@@ -81,7 +81,7 @@ TEST_F(BuilderWheelTest, AMediumBuilderRoundGoesIntoBonusTimeAndEndsEarlyWithATh
 }
 
 TEST_F(BuilderWheelTest, ARejectedBuilderWordShakesAndOnlyANonRootCostsAndPassesTheTurn) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin<BuilderGameController>(GameDifficulty::medium, 2);
     const BuilderRound deal = *c->round.peek();
     // A three-tile word that is not a root of the tray.
@@ -112,7 +112,7 @@ TEST_F(BuilderWheelTest, ARejectedBuilderWordShakesAndOnlyANonRootCostsAndPasses
 }
 
 TEST_F(BuilderWheelTest, TheBuilderKeyMapPicksTakesBackAndClears) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin<BuilderGameController>(GameDifficulty::hard);
     const QStringList tray = c->round.peek()->tray;
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, tray.at(2));
@@ -146,7 +146,7 @@ TEST_F(BuilderWheelTest, BuilderTileWidthsFollowTheStage) {
 }
 
 TEST_F(BuilderWheelTest, AnEasyWheelEndsAtItsGoalAndAMediumOneOffersTheEarlyEndInBonusTime) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto easy = begin<CircleGameController>(GameDifficulty::easy, 1, "easy");
     const QStringList roots = easy->round.peek()->solutions.ordered();
     for (const QString& r : roots) EXPECT_TRUE(pool->keys()->contains(r));
@@ -171,7 +171,7 @@ TEST_F(BuilderWheelTest, AnEasyWheelEndsAtItsGoalAndAMediumOneOffersTheEarlyEndI
 }
 
 TEST_F(BuilderWheelTest, AHardWheelCountsAReversedPairOnceAndItsHintNeverPointsAtTheBlockedOne) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     // Deal until the wheel holds a root and its reversal.
     for (int attempt = 0; attempt < 30; ++attempt) {
         auto c = begin<CircleGameController>(GameDifficulty::hard, 2, QStringLiteral("hard") + QString::number(attempt));
@@ -203,7 +203,7 @@ TEST_F(BuilderWheelTest, AHardWheelCountsAReversedPairOnceAndItsHintNeverPointsA
 }
 
 TEST_F(BuilderWheelTest, AWheelTraceIgnoresLettersTracedAndRefusedWordsCostOnlyWhenNotARoot) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin<CircleGameController>(GameDifficulty::medium, 2);
     const CircleRound deal = *c->round.peek();
     c->onNodeEntered(0);

@@ -76,7 +76,7 @@ TEST(CardsPile, ThePileIsFittedToTheTeamCount) {
 }
 
 TEST_F(CardsRoundTest, ATwoTeamHardRoundDealsNineteenPileCardsAndAValidLayRefillsFromTheTop) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 2);
     ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_EQ(c->hand.peek().size(), 5);
@@ -102,7 +102,7 @@ TEST_F(CardsRoundTest, ATwoTeamHardRoundDealsNineteenPileCardsAndAValidLayRefill
 }
 
 TEST_F(CardsRoundTest, AWrongLayHoldsItsCardsRefusesPicksThenPassesTheTurn) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 2);
     const std::optional<QList<int>> ids = noPlay(*c);
     ASSERT_TRUE(ids);
@@ -121,7 +121,7 @@ TEST_F(CardsRoundTest, AWrongLayHoldsItsCardsRefusesPicksThenPassesTheTurn) {
 }
 
 TEST_F(CardsRoundTest, ANewHandCostsThreePileCardsAndNoPointsOrTurn) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium, 2);
     const QList<LetterCard> before = c->hand.peek();
     const int pile = int(c->pile.peek().size());
@@ -139,7 +139,7 @@ TEST_F(CardsRoundTest, ANewHandCostsThreePileCardsAndNoPointsOrTurn) {
 }
 
 TEST_F(CardsRoundTest, ANewHandThatLeavesFewerThanThreeCardsEndsTheRoundNotCleared) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 2);
     c->passTurn();  // the first team has laid once
     QList<LetterCard> hand = c->hand.peek();
@@ -156,7 +156,7 @@ TEST_F(CardsRoundTest, ANewHandThatLeavesFewerThanThreeCardsEndsTheRoundNotClear
 }
 
 TEST_F(CardsRoundTest, AStuckHandIsNoticedAndAClearedPileEndsWithTheClockBonus) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     // A hand that spells nothing is stuck, and its exchange costs three pile cards.
     QList<LetterCard> stuck;
@@ -198,7 +198,7 @@ TEST_F(CardsRoundTest, AStuckHandIsNoticedAndAClearedPileEndsWithTheClockBonus) 
 }
 
 TEST_F(CardsRoundTest, TheKeyMapPicksFoldedLettersAndTakesPicksBack) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     const QList<LetterCard> hand = c->hand.peek();
     auto press = [&](int code, const QString& text = {}) {

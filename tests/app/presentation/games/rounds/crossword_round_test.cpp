@@ -63,7 +63,7 @@ TEST(CrosswordKeyboardRoots, OnlyRootsTypedWholeOnTheKeyboardAreDealt) {
 }
 
 TEST_F(CrosswordRoundTest, StartDealsAGridOfKeyboardRootsWithTheFirstCellSelected) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
     ASSERT_GE(c->clueRoots.size(), CrosswordGameController::kMinClueRoots);
@@ -84,7 +84,7 @@ TEST_F(CrosswordRoundTest, StartDealsAGridOfKeyboardRootsWithTheFirstCellSelecte
 }
 
 TEST_F(CrosswordRoundTest, TappingTheSelectedCrossingCellTurnsItsEntryAndOtherCellsKeepTheActiveOne) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     const int crossing = crossingCell(*c);
     ASSERT_GE(crossing, 0);
@@ -110,7 +110,7 @@ TEST_F(CrosswordRoundTest, TappingTheSelectedCrossingCellTurnsItsEntryAndOtherCe
 }
 
 TEST_F(CrosswordRoundTest, TheCursorSkipsBlocksStaysInsideTheGridAndFollowsItsDirection) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     const CrosswordRound& r = deal(*c);
     const int n = r.size;
@@ -147,7 +147,7 @@ TEST_F(CrosswordRoundTest, TheCursorSkipsBlocksStaysInsideTheGridAndFollowsItsDi
 }
 
 TEST_F(CrosswordRoundTest, TabStepsThroughTheEntriesWithoutWrappingAndBackspaceStepsBack) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     const CrosswordRound& r = deal(*c);
     const int count = int(r.entries.size());
@@ -171,7 +171,7 @@ TEST_F(CrosswordRoundTest, TabStepsThroughTheEntriesWithoutWrappingAndBackspaceS
 }
 
 TEST_F(CrosswordRoundTest, AnEntryIsCreditedOnceEvenWhenEmptiedAndFilledAgain) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 2);
     const CrosswordRound& r = deal(*c);
     // The entry whose cells cross no other filled entry first: the first one.
@@ -196,7 +196,7 @@ TEST_F(CrosswordRoundTest, AnEntryIsCreditedOnceEvenWhenEmptiedAndFilledAgain) {
 }
 
 TEST_F(CrosswordRoundTest, AWrongLetterShakesFreeAloneAndCostsATeamThreeAndItsTurn) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     for (const int teams : {1, 2}) {
         auto c = begin(GameDifficulty::easy, teams);
         const int cell = *c->selectedCell.peek();
@@ -219,7 +219,7 @@ TEST_F(CrosswordRoundTest, AWrongLetterShakesFreeAloneAndCostsATeamThreeAndItsTu
 }
 
 TEST_F(CrosswordRoundTest, TheLastLetterEndsTheRoundAtOnceAsSolvedWithTheClockBonus) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     advance(30000);
     const CrosswordRound& r = deal(*c);
@@ -240,7 +240,7 @@ TEST_F(CrosswordRoundTest, TheLastLetterEndsTheRoundAtOnceAsSolvedWithTheClockBo
 }
 
 TEST_F(CrosswordRoundTest, ALetterCompletingTwoEntriesCountsThirtyAndPassesTheTurnOnce) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 3);
     const CrosswordRound& r = deal(*c);
     const int crossing = crossingCell(*c);
@@ -262,7 +262,7 @@ TEST_F(CrosswordRoundTest, ALetterCompletingTwoEntriesCountsThirtyAndPassesTheTu
 }
 
 TEST_F(CrosswordRoundTest, WithMeaningsTheQuestionHoldsTheTurnUntilItCloses) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 2, true);
     const CrosswordRound& r = deal(*c);
     // An entry whose root has a question to ask.
@@ -289,7 +289,7 @@ TEST_F(CrosswordRoundTest, WithMeaningsTheQuestionHoldsTheTurnUntilItCloses) {
 }
 
 TEST_F(CrosswordRoundTest, TheClockEndsATeamRoundOnlyOnceTheTurnsAreEvenAndStopsAtZero) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 2);
     const int cell = *c->selectedCell.peek();
     c->placeLetter(wrongLetterFor(*c, cell));  // team 1 has had its turn
@@ -307,7 +307,7 @@ TEST_F(CrosswordRoundTest, TheClockEndsATeamRoundOnlyOnceTheTurnsAreEvenAndStops
 }
 
 TEST_F(CrosswordRoundTest, RetryDealsTheSameGridEmptyWithAFullClockAndANewGeneration) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     const CrosswordRound before = deal(*c);
     fill(*c, before.playableCells().first());
@@ -332,7 +332,7 @@ TEST_F(CrosswordRoundTest, RetryDealsTheSameGridEmptyWithAFullClockAndANewGenera
 }
 
 TEST_F(CrosswordRoundTest, TheKeyMapFoldsAlefsPlacesKeyboardLettersAndPassesTabAtTheEnds) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     const CrosswordRound& r = deal(*c);
     // A cell holding ا, typed as أ.

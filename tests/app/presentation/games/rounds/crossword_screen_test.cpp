@@ -85,7 +85,7 @@ protected:
 }  // namespace
 
 TEST_F(CrosswordScreenTest, AWholeGridIsTypedFromTheKeyboardAloneToItsEndSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open(1, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     CrosswordGameController* c = view->controller();
@@ -119,7 +119,7 @@ TEST_F(CrosswordScreenTest, AWholeGridIsTypedFromTheKeyboardAloneToItsEndSheet) 
 }
 
 TEST_F(CrosswordScreenTest, ZoomReachesThreeAndAHalfTheViewFollowsTheCursorAndFitReturns) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     root->resize(420, 860);
     navtest::settle();
     auto* view = open(1, QStringLiteral("hard"));
@@ -213,7 +213,7 @@ TEST_F(CrosswordScreenTest, TheStageSizesCellsClampsThePanAndSizesTheRail) {
 }
 
 TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhileAllowed) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     root->resize(420, 860);
     navtest::settle();
     auto* view = open();
@@ -255,7 +255,7 @@ TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhile
 }
 
 TEST_F(CrosswordScreenTest, ChoosingACluePicksItsEntryAndTheListScrollsToTheActiveRow) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     root->resize(1280, 640);
     navtest::settle();
     auto* view = open(1, QStringLiteral("hard"));
@@ -283,7 +283,7 @@ TEST_F(CrosswordScreenTest, ChoosingACluePicksItsEntryAndTheListScrollsToTheActi
 }
 
 TEST_F(CrosswordScreenTest, ATeamRoundShowsTheTurnBarAndTheTeamsOnItsEndSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open(2);
     ASSERT_TRUE(view);
     CrosswordGameController* c = view->controller();

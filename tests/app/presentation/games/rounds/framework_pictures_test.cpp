@@ -130,27 +130,27 @@ void FrameworkPicturesTest::teamRoundPictures(int teams, bool dark) {
 }
 
 TEST_F(FrameworkPicturesTest, TwoTeamsInTheLastSecondsWithAnOpenMeaningCardLight) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     teamRoundPictures(2, false);
 }
 
 TEST_F(FrameworkPicturesTest, TwoTeamsInTheLastSecondsWithAnOpenMeaningCardDark) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     teamRoundPictures(2, true);
 }
 
 TEST_F(FrameworkPicturesTest, ThreeTeamsInTheLastSecondsWithAnOpenMeaningCardLight) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     teamRoundPictures(3, false);
 }
 
 TEST_F(FrameworkPicturesTest, ThreeTeamsInTheLastSecondsWithAnOpenMeaningCardDark) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     teamRoundPictures(3, true);
 }
 
 TEST_F(FrameworkPicturesTest, TheResultSheetAtFiveHundredThenLaidOutAgainAtTwelveHundred) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         theme(dark);

@@ -65,7 +65,7 @@ protected:
 }  // namespace
 
 TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const QString theme = dark ? "dark" : "light";

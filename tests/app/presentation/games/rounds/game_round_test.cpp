@@ -125,7 +125,7 @@ protected:
 }  // namespace
 
 TEST_F(GameRoundTest, ARoundEndedByItsGoalAndOneEndedByTheClockEachSettleRecordReportAndEndOnce) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto byGoal = startRound(make(60), QStringLiteral("goal"));
     ASSERT_EQ(byGoal->phase.peek(), RoundPhase::playing);
     advance(5000);
@@ -165,7 +165,7 @@ TEST_F(GameRoundTest, ARoundEndedByItsGoalAndOneEndedByTheClockEachSettleRecordR
 }
 
 TEST_F(GameRoundTest, ANewDealWhileTheRecordWaitsSendsNothingForTheOldRoundAndTheNewOneKeepsPlaying) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(30));
     c->submit(c->deal.at(0));
     duringRecord = [&] {
@@ -187,7 +187,7 @@ TEST_F(GameRoundTest, ANewDealWhileTheRecordWaitsSendsNothingForTheOldRoundAndTh
 }
 
 TEST_F(GameRoundTest, ClosingDuringStartDealsNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = make(30);
     platform::Registry::instance().put<ThreeRootsRound>(c, "closing");
     platform::Registry::instance().remove<ThreeRootsRound>("closing", true);
@@ -202,7 +202,7 @@ TEST_F(GameRoundTest, ClosingDuringStartDealsNothing) {
 }
 
 TEST_F(GameRoundTest, ATwoTeamClockThatRunsOutAfterTeamOneEndsAfterTeamTwo) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(5, 2));
     c->submit(QStringLiteral("ززز"));  // team one moves
     EXPECT_EQ(c->turn.peek(), 1);
@@ -218,7 +218,7 @@ TEST_F(GameRoundTest, ATwoTeamClockThatRunsOutAfterTeamOneEndsAfterTeamTwo) {
 }
 
 TEST_F(GameRoundTest, AnEarlyEndAddsAThirdOfTheSecondsUpToTheScore) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         int secondsLeft;
         int score;
@@ -238,7 +238,7 @@ TEST_F(GameRoundTest, AnEarlyEndAddsAThirdOfTheSecondsUpToTheScore) {
 }
 
 TEST_F(GameRoundTest, AnUnaffordableTeamHintChangesNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(60, 2));
     c->takeHint();  // team one pays 5 of its 10
     EXPECT_EQ(c->hintsUsed.peek(), 1);
@@ -252,7 +252,7 @@ TEST_F(GameRoundTest, AnUnaffordableTeamHintChangesNothing) {
 }
 
 TEST_F(GameRoundTest, AHintWithNothingLeftChargesNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(0));
     c->takeHint();
     EXPECT_TRUE(c->hintMessage.peek().startsWith(QStringLiteral("ابدأ بحرف")));
@@ -268,7 +268,7 @@ TEST_F(GameRoundTest, AHintWithNothingLeftChargesNothing) {
 }
 
 TEST_F(GameRoundTest, AnsweredMeaningQuestionsHandTheRoundBackInEitherOrder) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     for (MeaningHandBack order : {MeaningHandBack::closedHook, MeaningHandBack::continuation}) {
         auto c = startRound(make(60, 1, order, true), order == MeaningHandBack::closedHook ? "first" : "second");
         QMap<QString, QString> meanings;
@@ -305,7 +305,7 @@ TEST_F(GameRoundTest, AnsweredMeaningQuestionsHandTheRoundBackInEitherOrder) {
 }
 
 TEST_F(GameRoundTest, TheSolutionsReviewOpensOnlyOnceEnded) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(5));
     c->openSolutions();
     EXPECT_FALSE(c->showingSolutions.peek());
@@ -328,7 +328,7 @@ TEST_F(GameRoundTest, TheSolutionsReviewOpensOnlyOnceEnded) {
 }
 
 TEST_F(GameRoundTest, CloseStopsTheClockAndLeavesTheRoundUnsettled) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(30), QStringLiteral("left"));
     c->submit(c->deal.first());
     advance(3000);
@@ -341,7 +341,7 @@ TEST_F(GameRoundTest, CloseStopsTheClockAndLeavesTheRoundUnsettled) {
 }
 
 TEST_F(GameRoundTest, ADealThatFailsLeavesTheErrorStateWithItsReasonAndAVerdictHoldsUntilItsStep) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     const struct {
         const char* name;
         std::function<QStringList()> dealer;

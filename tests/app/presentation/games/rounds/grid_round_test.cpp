@@ -49,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(GridRoundTest, ADiagonalTraceSpellsARootAndCellsOffThePathAreIgnored) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     ASSERT_EQ(c->phase.peek(), GridPhase::playing);
     // علم along the diagonal 0, 5, 10; the rest filler.
@@ -77,7 +77,7 @@ TEST_F(GridRoundTest, ADiagonalTraceSpellsARootAndCellsOffThePathAreIgnored) {
 }
 
 TEST_F(GridRoundTest, AWrongWordCostsThreeAFoundOneCostsNothingAndKeepsTheTurn) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium, 2);
     const QStringList letters = {"ع", "ث", "ث", "ث", "ث", "ل", "ث", "ث", "ث", "ث", "م", "ث", "ث", "ث", "ث", "ث"};
     c->round = plantedGrid(letters);
@@ -100,7 +100,7 @@ TEST_F(GridRoundTest, AWrongWordCostsThreeAFoundOneCostsNothingAndKeepsTheTurn) 
 }
 
 TEST_F(GridRoundTest, AnEasyRoundEndsAtItsGoalWithoutAClockAndReportsItsKeys) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_TRUE(c->hasDeal());
     EXPECT_EQ(c->secondsLeft.peek(), 0);
@@ -128,7 +128,7 @@ TEST_F(GridRoundTest, AnEasyRoundEndsAtItsGoalWithoutAClockAndReportsItsKeys) {
 }
 
 TEST_F(GridRoundTest, AMediumRoundTurnsToBonusTimeAndEndsWithTheClockBonusWhenAllAreFound) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     const QStringList solutions = c->round.peek()->solutions.ordered();
     const int goal = c->goalCount();
@@ -148,7 +148,7 @@ TEST_F(GridRoundTest, AMediumRoundTurnsToBonusTimeAndEndsWithTheClockBonusWhenAl
 }
 
 TEST_F(GridRoundTest, TheHintNamesTheCommonestFirstLetterAndIsCharged) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     GridRound r = *c->round.peek();
     r.solutions = RootSet(QStringList{"علم", "كتب", "كرم"});
@@ -170,7 +170,7 @@ TEST_F(GridRoundTest, TheHintNamesTheCommonestFirstLetterAndIsCharged) {
 }
 
 TEST_F(GridRoundTest, APoolThatYieldsNoGridLeavesNoRoundAndTheErrorPhase) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = std::make_shared<StarvedGridController>(pool, scores);
     c->roots = {};
     c->configure(GameSetupResult{});

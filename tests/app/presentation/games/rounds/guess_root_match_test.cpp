@@ -70,7 +70,7 @@ protected:
 }  // namespace
 
 TEST_F(GuessRootMatchTest, TwoTeamsPlayFromSettingsToResultsWithTheLearnedDeckAndThePreviousBest) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     // A best from an earlier match.
     testing_support::runTask(scores->recordRound(QStringLiteral("guess_root"), 60000, 1, 2, 7, 2));
     // Progress on the service: ten learned, three familiar (kept), two new (dropped), and noise.
@@ -185,7 +185,7 @@ TEST_F(GuessRootMatchTest, TwoTeamsPlayFromSettingsToResultsWithTheLearnedDeckAn
 }
 
 TEST_F(GuessRootMatchTest, FewerThanTwelveLearnedRootsOrNoSignInAddNoDeck) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     ASSERT_TRUE(testing_support::runTask(pool->ensureLoaded()));
     const QStringList roots = pool->trilateralRoots().mid(0, 12);
     QJsonArray progress;
@@ -206,7 +206,7 @@ TEST_F(GuessRootMatchTest, FewerThanTwelveLearnedRootsOrNoSignInAddNoDeck) {
 }
 
 TEST_F(GuessRootMatchTest, SettingsStayInTheirBoundsAndTheStepsMoveOnlyFromTheirPhase) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin();
     struct Case {
         int from, steps, to;
@@ -230,7 +230,7 @@ TEST_F(GuessRootMatchTest, SettingsStayInTheirBoundsAndTheStepsMoveOnlyFromTheir
 }
 
 TEST_F(GuessRootMatchTest, FixedRootsRunWithoutAClockAndScoresFloorAtZeroOnTheTotal) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin();
     c->chooseTeamCount(1);
     c->setTurnSystem(GuessRootTurnSystem::fixedRoots);
@@ -258,7 +258,7 @@ TEST_F(GuessRootMatchTest, FixedRootsRunWithoutAClockAndScoresFloorAtZeroOnTheTo
 }
 
 TEST_F(GuessRootMatchTest, LeavingDuringACountdownOrATurnStopsTheTimersAndRecordsNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin();
     c->startMatch();
     c->beginTurn();

@@ -79,7 +79,7 @@ protected:
 }  // namespace
 
 TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAndReview) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     GuessRootGameScreen* s = open();
     ASSERT_TRUE(s);
     GuessRootGameController* c = s->controller();
@@ -214,7 +214,7 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
 }
 
 TEST_F(GuessRootScreenTest, EscapeDuringATurnLeavesThePageAndRecordsNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     GuessRootGameScreen* s = open();
     ASSERT_TRUE(s);
     s->controller()->openMatchSettings();

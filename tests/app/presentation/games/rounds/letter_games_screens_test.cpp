@@ -97,7 +97,7 @@ protected:
 }  // namespace
 
 TEST_F(LetterGamesScreensTest, TheLetterSwapPlaysByMouseAndKeyboardWithRuledOutLetters) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<SwapRoundView>(QStringLiteral("letter_swap"), 1, QStringLiteral("hard"));
     ASSERT_TRUE(view);
     SwapGameController* c = view->controller();
@@ -151,7 +151,7 @@ TEST_F(LetterGamesScreensTest, TheLetterSwapPlaysByMouseAndKeyboardWithRuledOutL
 }
 
 TEST_F(LetterGamesScreensTest, TheLetterSwapInTeamModeShowsTheTurnBarAndTheTeamsOnItsSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<SwapRoundView>(QStringLiteral("letter_swap"), 3, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     SwapGameController* c = view->controller();
@@ -171,7 +171,7 @@ TEST_F(LetterGamesScreensTest, TheLetterSwapInTeamModeShowsTheTurnBarAndTheTeams
 }
 
 TEST_F(LetterGamesScreensTest, LetterCardsPlayByMouseAndKeyboardAndOfferANewHandWhenStuck) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<CardsRoundView>(QStringLiteral("letter_cards"));
     ASSERT_TRUE(view);
     CardsGameController* c = view->controller();
@@ -213,7 +213,7 @@ TEST_F(LetterGamesScreensTest, LetterCardsPlayByMouseAndKeyboardAndOfferANewHand
 }
 
 TEST_F(LetterGamesScreensTest, LetterCardsInTeamModeGlowInTheTeamsColourAndShowTheTeamsOnTheSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<CardsRoundView>(QStringLiteral("letter_cards"), 2);
     ASSERT_TRUE(view);
     CardsGameController* c = view->controller();

@@ -64,7 +64,7 @@ protected:
 }  // namespace
 
 TEST_F(MatrixRoundTest, ARowsBoardSolvedInItsLeastMovesScoresTheAwardAndThreeStars) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium, "rows");
     ASSERT_EQ(c->matrixPhase(), MatrixPhase::playing);
     useRowsBoard(*c, 5);
@@ -90,7 +90,7 @@ TEST_F(MatrixRoundTest, ARowsBoardSolvedInItsLeastMovesScoresTheAwardAndThreeSta
 }
 
 TEST_F(MatrixRoundTest, EqualLettersCostNoMoveAndUndoKeepsTheMoveCountedUntilTheBudgetEndsTheBoard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, "rows");
     useRowsBoard(*c, 3);
     QStringList same = c->letters.peek();
@@ -126,7 +126,7 @@ TEST_F(MatrixRoundTest, EqualLettersCostNoMoveAndUndoKeepsTheMoveCountedUntilThe
 }
 
 TEST_F(MatrixRoundTest, ARefusedSquareSwapCostsAMoveAndThreePointsAndPutsTheStartBack) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium, "square");
     ASSERT_EQ(c->matrixPhase(), MatrixPhase::playing);
     ASSERT_TRUE(c->isSquareMode());
@@ -166,7 +166,7 @@ TEST_F(MatrixRoundTest, ARefusedSquareSwapCostsAMoveAndThreePointsAndPutsTheStar
 }
 
 TEST_F(MatrixRoundTest, AtTheBudgetARefusedSquareSwapLosesTheBoardAndTheUncoveredChargeStays) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, "square");
     const RootSet roots(pool->trilateralRoots());
     const QStringList start = c->letters.peek();
@@ -185,7 +185,7 @@ TEST_F(MatrixRoundTest, AtTheBudgetARefusedSquareSwapLosesTheBoardAndTheUncovere
 }
 
 TEST_F(MatrixRoundTest, TwoTeamsPlayTheSameBoardInTurnAndTheMatchSettlesOnce) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, "square", 2);
     const RootSet roots(pool->trilateralRoots());
     const QStringList start = c->letters.peek();
@@ -225,7 +225,7 @@ TEST_F(MatrixRoundTest, TwoTeamsPlayTheSameBoardInTurnAndTheMatchSettlesOnce) {
 }
 
 TEST_F(MatrixRoundTest, APoolThatYieldsNoBoardLeavesNoRoundAndTheErrorPhase) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         const char* mode;
         QString failure;

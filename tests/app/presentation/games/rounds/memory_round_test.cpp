@@ -43,7 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(MemoryRoundTest, AMissTurnsBackAfterTheLevelsDelayAndBusyBoardsRefuseCards) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         GameDifficulty difficulty;
         qint64 delay;
@@ -75,7 +75,7 @@ TEST_F(MemoryRoundTest, AMissTurnsBackAfterTheLevelsDelayAndBusyBoardsRefuseCard
 }
 
 TEST_F(MemoryRoundTest, AMatchAsksItsQuestion520MsLaterAndTheNextAttemptWaitsForIt) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 1, true);
     int pairId = -1;
     for (int p = 0; p < c->pairCount() && pairId < 0; ++p)
@@ -103,7 +103,7 @@ TEST_F(MemoryRoundTest, AMatchAsksItsQuestion520MsLaterAndTheNextAttemptWaitsFor
 }
 
 TEST_F(MemoryRoundTest, ClearingTheBoardEarnsTheAccuracyBonusAndReports) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->pairCount(), 4);
     EXPECT_EQ(c->round.peek()->cards.size(), 8);
@@ -129,7 +129,7 @@ TEST_F(MemoryRoundTest, ClearingTheBoardEarnsTheAccuracyBonusAndReports) {
 }
 
 TEST_F(MemoryRoundTest, TheHintGlowsAPairFor900MsAndEveryHintIsPaid) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     c->points = 30;
     c->takeHint();
@@ -147,7 +147,7 @@ TEST_F(MemoryRoundTest, TheHintGlowsAPairFor900MsAndEveryHintIsPaid) {
 }
 
 TEST_F(MemoryRoundTest, PairsRoundUpToTheTeamsAndAClearedBoardClosesTheOwedTurns) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         GameDifficulty d;
         int teams;

@@ -36,7 +36,7 @@ protected:
 }  // namespace
 
 TEST_F(OddOneOutRoundTest, AnEasyRoundIsSixBoardsOfFourWithoutAClock) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_TRUE(c->isUntimedRound());
@@ -52,7 +52,7 @@ TEST_F(OddOneOutRoundTest, AnEasyRoundIsSixBoardsOfFourWithoutAClock) {
 }
 
 TEST_F(OddOneOutRoundTest, SixRightAnswersScoreTheRunAndTheReportFollowsTheRound) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->questionCount(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -83,7 +83,7 @@ TEST_F(OddOneOutRoundTest, SixRightAnswersScoreTheRunAndTheReportFollowsTheRound
 }
 
 TEST_F(OddOneOutRoundTest, AWrongFirstAnswerGoesToTheOverdraftAndIgnoredMovesChangeNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     c->next();  // before an answer: ignored
     EXPECT_EQ(c->questionIndex.peek(), 0);
@@ -106,7 +106,7 @@ TEST_F(OddOneOutRoundTest, AWrongFirstAnswerGoesToTheOverdraftAndIgnoredMovesCha
 }
 
 TEST_F(OddOneOutRoundTest, HintsNameTheRelationThenRuleOutMembersUntilTwoStay) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     answerRight(*c);  // 10 points to pay with
     c->takeHint();
@@ -139,7 +139,7 @@ TEST_F(OddOneOutRoundTest, HintsNameTheRelationThenRuleOutMembersUntilTwoStay) {
 }
 
 TEST_F(OddOneOutRoundTest, TheClockEndsAMediumRoundWithTheOpenQuestionsMissed) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     ASSERT_EQ(c->secondsLeft.peek(), 120);
     for (const OddQuestion& q : c->questions()) {
@@ -170,7 +170,7 @@ TEST_F(OddOneOutRoundTest, TheClockEndsAMediumRoundWithTheOpenQuestionsMissed) {
 }
 
 TEST_F(OddOneOutRoundTest, TeamsTakeOneQuestionEachAndFourTeamsGetEight) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         int teams, questions;
     };
@@ -190,7 +190,7 @@ TEST_F(OddOneOutRoundTest, TeamsTakeOneQuestionEachAndFourTeamsGetEight) {
 }
 
 TEST_F(OddOneOutRoundTest, ARightAnswerWithMeaningsOnAsksBeforeTheNextQuestion) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 1, true);
     // A board whose intruder has a meaning to ask about.
     for (int i = 0; i < 6 && !c->meaningRoots.contains(c->currentQuestion()->options.value(c->currentQuestion()->oddIndex)); ++i) {
@@ -212,7 +212,7 @@ TEST_F(OddOneOutRoundTest, ARightAnswerWithMeaningsOnAsksBeforeTheNextQuestion) 
 }
 
 TEST_F(OddOneOutRoundTest, SuraBoardsHoldRootsOfThatSuraAloneAndAnIntruderFromElsewhere) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     const QMap<qint64, QStringList> bySura = pool->rootsBySingleSura();
     int seen = 0;
@@ -246,7 +246,7 @@ TEST(OddOneOutSuraNames, CoverTheHundredAndFourteen) {
 }
 
 TEST_F(OddOneOutRoundTest, SuraMembersOccurOnlyInTheNamedSuraOfTheShippedDatabase) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     // Straight from the shipped database's occurrences, not from the pool's own map.
     const auto db = platform::sql::Database::open((testdirs::data() + QStringLiteral("/")) + QLatin1String(kSeedDatabaseAsset),
                                                   platform::sql::Database::Mode::ReadOnly);

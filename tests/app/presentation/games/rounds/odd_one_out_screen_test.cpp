@@ -76,7 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open();
     ASSERT_TRUE(view);
     OddOneOutGameController* c = view->controller();

@@ -76,7 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(QuizGamesShotsTest, TheThreeGamesInBothThemes) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         SCOPED_TRACE(int(mode));
         openRoot(mode);

@@ -40,7 +40,7 @@ protected:
 }  // namespace
 
 TEST_F(QuranicRoundTest, AnEasyRoundIsSevenCardsFromTheFrequentRootsAndTheNonQuranicList) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_TRUE(c->isUntimedRound());
@@ -62,7 +62,7 @@ TEST_F(QuranicRoundTest, AnEasyRoundIsSevenCardsFromTheFrequentRootsAndTheNonQur
 }
 
 TEST_F(QuranicRoundTest, SevenRightOnMediumScoreTheRunAndTheClockBonusAndReportInOrder) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     ASSERT_EQ(c->secondsLeft.peek(), 90);
     // Half a second past the 50th tick when the last reveal ends: 40 seconds left.
@@ -94,7 +94,7 @@ TEST_F(QuranicRoundTest, SevenRightOnMediumScoreTheRunAndTheClockBonusAndReportI
 }
 
 TEST_F(QuranicRoundTest, TheScoreComesFromItsCountersAndNeverShowsBelowZero) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     // r: right, w: wrong, h: hint; then the score, the overdraft and the net after the moves.
     struct Case {
         const char* moves;
@@ -120,7 +120,7 @@ TEST_F(QuranicRoundTest, TheScoreComesFromItsCountersAndNeverShowsBelowZero) {
 }
 
 TEST_F(QuranicRoundTest, FourRightAndThreeWrongEarnNoClockBonusAndOneStar) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     for (const bool right : {true, true, false, true, false, true, false}) sort(*c, right);
     pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });
@@ -133,7 +133,7 @@ TEST_F(QuranicRoundTest, FourRightAndThreeWrongEarnNoClockBonusAndOneStar) {
 }
 
 TEST_F(QuranicRoundTest, TheRevealHoldsThePlacementAndSwallowsMovesUntilItEnds) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     const QuranicCard first = *c->currentCard();
     c->place(!first.inQuran);
@@ -157,7 +157,7 @@ TEST_F(QuranicRoundTest, TheRevealHoldsThePlacementAndSwallowsMovesUntilItEnds) 
 }
 
 TEST_F(QuranicRoundTest, HintsCountTheCardsOfTheQuranLeftAndCostNothingOnceNoneAreLeft) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     c->takeHint();
     const QList<QuranicCard> all = c->cards();
@@ -177,7 +177,7 @@ TEST_F(QuranicRoundTest, HintsCountTheCardsOfTheQuranLeftAndCostNothingOnceNoneA
 }
 
 TEST_F(QuranicRoundTest, CardsOfTheQuranAskTheirMeaningWhicheverBoxTheyWentTo) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy, 2, true);
     ASSERT_EQ(c->cardCount(), 8);
     int asked = 0;
@@ -222,7 +222,7 @@ TEST_F(QuranicRoundTest, CardsOfTheQuranAskTheirMeaningWhicheverBoxTheyWentTo) {
 }
 
 TEST_F(QuranicRoundTest, TeamsTakeOneCardEachAndDealsFillEveryTeamsTurns) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Case {
         int teams, cards;
     };
@@ -242,7 +242,7 @@ TEST_F(QuranicRoundTest, TeamsTakeOneCardEachAndDealsFillEveryTeamsTurns) {
 }
 
 TEST_F(QuranicRoundTest, TheClockEndsAHardRoundWithTheUnsortedCardsMissedInTheRecap) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     ASSERT_EQ(c->secondsLeft.peek(), 75);
     sort(*c, true);
@@ -270,7 +270,7 @@ TEST_F(QuranicRoundTest, TheClockEndsAHardRoundWithTheUnsortedCardsMissedInTheRe
 }
 
 TEST_F(QuranicRoundTest, WithoutTheNonQuranicListTheRoundIsAnError) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     QTemporaryDir dir;
     struct Case {
         const char* name;

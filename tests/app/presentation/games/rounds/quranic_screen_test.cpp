@@ -81,7 +81,7 @@ protected:
 }  // namespace
 
 TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRecap) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open();
     ASSERT_TRUE(view);
     QuranicGameController* c = view->controller();
@@ -171,7 +171,7 @@ TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRec
 }
 
 TEST_F(QuranicScreenTest, TwoTeamsSortEightCardsInTurns) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open(2);
     ASSERT_TRUE(view);
     QuranicGameController* c = view->controller();

@@ -90,7 +90,7 @@ protected:
 }  // namespace
 
 TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<AnagramRoundView>(QStringLiteral("anagram"));
     ASSERT_TRUE(view);
     AnagramGameController* c = view->controller();
@@ -153,7 +153,7 @@ TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
 }
 
 TEST_F(RoundScreensTest, TheAnagramInTeamModeTintsTheStageAndShowsTheTurnBar) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<AnagramRoundView>(QStringLiteral("anagram"), 2);
     ASSERT_TRUE(view);
     AnagramGameController* c = view->controller();
@@ -175,7 +175,7 @@ TEST_F(RoundScreensTest, TheAnagramShowsItsErrorPanelWithoutItsGroups) {
 }
 
 TEST_F(RoundScreensTest, TheRootBuilderPlaysByMouseAndKeyboard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<BuilderRoundView>(QStringLiteral("root_builder"), 1, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     BuilderGameController* c = view->controller();
@@ -210,7 +210,7 @@ TEST_F(RoundScreensTest, TheRootBuilderPlaysByMouseAndKeyboard) {
 }
 
 TEST_F(RoundScreensTest, TheRootBuilderInTeamsAndItsErrorPanel) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<BuilderRoundView>(QStringLiteral("root_builder"), 3);
     ASSERT_TRUE(view);
     view->controller()->toggleSlot(0);
@@ -227,7 +227,7 @@ TEST_F(RoundScreensTest, TheRootBuilderInTeamsAndItsErrorPanel) {
 }
 
 TEST_F(RoundScreensTest, TheWordWheelTracesByPointerToItsOwnEndSheet) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<CircleRoundView>(QStringLiteral("word_wheel"), 1, QStringLiteral("medium"));
     ASSERT_TRUE(view);
     CircleGameController* c = view->controller();
@@ -276,7 +276,7 @@ TEST_F(RoundScreensTest, TheWordWheelTracesByPointerToItsOwnEndSheet) {
 }
 
 TEST_F(RoundScreensTest, TheWordWheelInTeamsAndItsErrorPanel) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<CircleRoundView>(QStringLiteral("word_wheel"), 2, QStringLiteral("hard"));
     ASSERT_TRUE(view);
     advance(1000);

@@ -43,7 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(SeekRoundTest, TargetsComeFromTheRootsWithAMeaningMostFrequentFirst) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     ASSERT_EQ(c->phase.peek(), SeekPhase::playing);
     ASSERT_GE(pool->rootsWithMeaning().size(), SeekGameController::kMeaningPoolFloor);
@@ -61,7 +61,7 @@ TEST_F(SeekRoundTest, TargetsComeFromTheRootsWithAMeaningMostFrequentFirst) {
 }
 
 TEST_F(SeekRoundTest, ThePlantedPathSpellsTheTargetAndOpensTheNextBoard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     const SeekBoard first = *c->board.peek();
     ASSERT_EQ(first.target, c->targetRoot());
@@ -79,7 +79,7 @@ TEST_F(SeekRoundTest, ThePlantedPathSpellsTheTargetAndOpensTheNextBoard) {
 }
 
 TEST_F(SeekRoundTest, AnotherWordCostsThreeAndKeepsTheBoard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium, 2);
     const SeekBoard b = *c->board.peek();
     const QList<int> wrong = wrongChain(b);
@@ -98,7 +98,7 @@ TEST_F(SeekRoundTest, AnotherWordCostsThreeAndKeepsTheBoard) {
 }
 
 TEST_F(SeekRoundTest, TheHintIsPaidOncePerBoard) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     c->points = 30;
     const SeekBoard b = *c->board.peek();
@@ -128,7 +128,7 @@ TEST_F(SeekRoundTest, TheHintIsPaidOncePerBoard) {
 }
 
 TEST_F(SeekRoundTest, AnEasyRoundEndsWhenEveryTargetIsFound) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     EXPECT_EQ(c->secondsLeft.peek(), 0);
     for (int k = 0; k < 3; ++k) trace(*c, c->board.peek()->solutionPath);
@@ -151,7 +151,7 @@ TEST_F(SeekRoundTest, AnEasyRoundEndsWhenEveryTargetIsFound) {
 }
 
 TEST_F(SeekRoundTest, TheClockRunningOutLightsTheMissedRootInGold) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     trace(*c, c->board.peek()->solutionPath);
     const SeekBoard missed = *c->board.peek();

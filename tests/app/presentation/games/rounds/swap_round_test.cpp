@@ -69,7 +69,7 @@ TEST(SwapFamilies, TheTopicTypeNamesTheVaryingPlace) {
 }
 
 TEST_F(SwapRoundTest, TheSeedCarriesLastLetterFamiliesSoTheGameDealsOffline) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
     const QList<RootTopicGroup> groups = topics->swapGroups();
@@ -86,7 +86,7 @@ TEST_F(SwapRoundTest, TheSeedCarriesLastLetterFamiliesSoTheGameDealsOffline) {
 }
 
 TEST_F(SwapRoundTest, AnEasyRoundEndsAtItsGoalWithoutAClockBonus) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::easy);
     EXPECT_EQ(c->secondsLeft.peek(), 0);
     const QStringList letters = answerLetters(*c);
@@ -103,7 +103,7 @@ TEST_F(SwapRoundTest, AnEasyRoundEndsAtItsGoalWithoutAClockBonus) {
 }
 
 TEST_F(SwapRoundTest, AMediumRoundGoesIntoBonusTimeAndEndsWithTheClockBonusWhenAllAreFound) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     const QStringList letters = answerLetters(*c);
     const int goal = c->goalCount();
@@ -123,7 +123,7 @@ TEST_F(SwapRoundTest, AMediumRoundGoesIntoBonusTimeAndEndsWithTheClockBonusWhenA
 }
 
 TEST_F(SwapRoundTest, ANewTapRestartsTheWindowAndOnlyTheLatestAfterStepRuns) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 2);
     const QString a = wrongLetter(*c, 0), b = wrongLetter(*c, 1);
     c->onLetterTap(a);
@@ -150,7 +150,7 @@ TEST_F(SwapRoundTest, ANewTapRestartsTheWindowAndOnlyTheLatestAfterStepRuns) {
 }
 
 TEST_F(SwapRoundTest, AFoundLetterAgainKeepsTheTurnAndCostsNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard, 2);
     const QString first = answerLetters(*c).first();
     tap(*c, first);
@@ -164,7 +164,7 @@ TEST_F(SwapRoundTest, AFoundLetterAgainKeepsTheTurnAndCostsNothing) {
 }
 
 TEST_F(SwapRoundTest, HintsRuleOutOnlyLettersThatMakeNoRootAndThoseTakeNoTap) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     const QStringList answers = answerLetters(*c);
     c->points = 200;
@@ -187,7 +187,7 @@ TEST_F(SwapRoundTest, HintsRuleOutOnlyLettersThatMakeNoRootAndThoseTakeNoTap) {
 }
 
 TEST_F(SwapRoundTest, NothingLeftToHintCostsNothing) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::medium);
     const QStringList letters = answerLetters(*c);
     for (int i = 0; i + 1 < letters.size(); ++i) tap(*c, letters.at(i));
@@ -200,7 +200,7 @@ TEST_F(SwapRoundTest, NothingLeftToHintCostsNothing) {
 }
 
 TEST_F(SwapRoundTest, TypedAlefFormsTapThePadsAlefAndAbsentLettersAreStillTaken) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = begin(GameDifficulty::hard);
     ASSERT_TRUE(c->letters().contains(QStringLiteral("ا")));
     QKeyEvent hamza(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("أ"));
