@@ -225,7 +225,7 @@ int MushafPageWidget::columnHeightFor(int width) const {
     const QMarginsF m = mushafPageContentMargin(true, options_.sideInset);
     const double gridWidth = std::max(width - m.left() - m.right(), 1.0);
     const MushafGridGeometry g = MushafGridGeometry::resolve(QSizeF(gridWidth, 0), {}, model_->lines.size(), true);
-    return int(std::ceil(kHeaderHeight + g.lineHeight * model_->lines.size() + kFooterHeight));
+    return int(std::ceil(m.top() + kHeaderHeight + g.lineHeight * model_->lines.size() + kFooterHeight + m.bottom()));
 }
 
 void MushafPageWidget::refresh() {
