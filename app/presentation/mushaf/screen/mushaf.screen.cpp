@@ -229,8 +229,7 @@ void MushafScreen::layoutArea() {
     mode_->setGeometry(area_->rect());
     if (!area_->size().isEmpty()) {
         const MushafReadingLayout layout = resolveMushafReadingLayout(
-            view_->axis.peek(), view_->twoPageLandscape.peek(), QSizeF(area_->size()),
-            mushafVerticalFurniture(mushafWindowPadding().top, mushafWindowPadding().bottom));
+            view_->axis.peek(), view_->twoPageLandscape.peek(), QSizeF(area_->size()), mushafVerticalFurniture());
         readingScope_->layout = layout;
         if (pageMode_) pageMode_->setReadingLayout(layout);
     }

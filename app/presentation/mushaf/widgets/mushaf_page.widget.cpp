@@ -232,7 +232,7 @@ void MushafPageWidget::refresh() {
     update();
     if (!column_) return;
     scroll_->setVisible(model_ != nullptr);
-    scroll_->resize(size());
+    resizeEvent(nullptr);
     column_->updateGeometry();
     column_->update();
 }
@@ -282,7 +282,10 @@ void MushafPageWidget::rebuildGeometry() {
 
 // The grid is laid out again at the next paint when its size differs.
 void MushafPageWidget::resizeEvent(QResizeEvent*) {
-    if (scroll_) scroll_->resize(size());
+    // A width-fitted page scrolls between the chrome's rows; the paper runs on under them.
+    if (!scroll_) return;
+    const MushafWindowPadding room = mushafWindowPadding();
+    scroll_->setGeometry(rect().adjusted(0, int(std::ceil(room.top)), 0, -int(std::ceil(room.bottom))));
 }
 
 bool MushafPageWidget::rasterQuiet() const {

@@ -312,7 +312,7 @@ MushafWindowPadding mushafWindowPadding() { return windowPadding(); }
 void setMushafWindowPadding(MushafWindowPadding padding) { windowPadding() = padding; }
 
 QMarginsF mushafPageContentMargin(bool scrollable, double sideInset, MushafWindowPadding padding) {
-    if (scrollable) return QMarginsF(sideInset + 32, padding.top, sideInset + 32, padding.bottom);
+    if (scrollable) return QMarginsF(sideInset + 32, 0, sideInset + 32, 0);
     const double top = padding.top > 30 ? padding.top : 8;
     return QMarginsF(sideInset + 6, top, sideInset + 6, padding.bottom + 8);
 }

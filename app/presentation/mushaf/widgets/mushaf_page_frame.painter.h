@@ -48,7 +48,7 @@ struct MushafWindowPadding {
 MushafWindowPadding mushafWindowPadding();
 void setMushafWindowPadding(MushafWindowPadding padding);
 // A fixed page keeps the padding outside its header and footer; a scrolling one (width-fitted)
-// keeps it at the two ends of its column.
+// scrolls inside it (its view is inset by the padding).
 QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0,
                                   MushafWindowPadding padding = mushafWindowPadding());
 void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const MushafPageTheme& theme);

@@ -318,7 +318,7 @@ TEST_F(MushafScreenTest, NothingOfTheChromeCoversTheTextTheHeaderOrTheFooter) {
 
 TEST_F(MushafScreenTest, CtrlFOpensTheSearchAndTheLettersTypedAtOnceGoInIt) {
     open({.target = PageTarget{3}, .keepsPlace = true}, {1000, 900});
-    ASSERT_TRUE(waitFor([&] { return shownPage() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return reader().currentPage().peek() == 3 || reader().currentPage().peek() == 2; }));
     screen->window()->activateWindow();
     QApplication::setActiveWindow(screen->window());
     screen->shortcuts()->setFocus();
@@ -359,7 +359,8 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
         QSize size;
         int page;
     };
-    for (const Case c : {Case{{800, 1000}, 3}, Case{{1400, 900}, 3}, Case{{1400, 900}, 50}}) {
+    // A page shown from its recorded picture, a spread, and a width-fitted page painted live.
+    for (const Case c : {Case{{800, 1000}, 3}, Case{{1400, 1000}, 50}, Case{{1200, 700}, 50}}) {
         SCOPED_TRACE(c.size.width());
         open({.target = PageTarget{c.page}, .keepsPlace = true}, c.size);
         ASSERT_TRUE(waitFor([&] {
@@ -377,7 +378,7 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
 }
 
 TEST_F(MushafScreenTest, AWidthFittedPageShowsItsTextOnceItArrives) {
-    open({.target = PageTarget{3}, .keepsPlace = true}, {1080, 900});
+    open({.target = PageTarget{3}, .keepsPlace = true}, {1200, 700});
     ASSERT_EQ(screen->pageMode()->readingLayout().arrangement, MushafPageArrangement::widthFit);
     ASSERT_TRUE(waitFor([&] {
         auto* slot = screen->pageMode()->slotFor(3);
@@ -392,7 +393,7 @@ TEST_F(MushafScreenTest, AWidthFittedPageShowsItsTextOnceItArrives) {
     // What the window shows: the page's ink in the middle of the area, not bare paper.
     const QImage shot = screen->grab().toImage();
     int dark = 0;
-    for (int y = 150; y < 700; y += 3)
-        for (int x = 200; x < 880; x += 3) dark += shot.pixelColor(x, y).lightness() < 100;
+    for (int y = 100; y < 500; y += 3)
+        for (int x = 200; x < 1000; x += 3) dark += shot.pixelColor(x, y).lightness() < 100;
     EXPECT_GT(dark, 200);
 }

@@ -316,7 +316,8 @@ struct RowPaints : QObject {
 }  // namespace
 
 TEST_F(SheetsShotsTest, ASnackBarOverTheBottomRowLeavesNoTraceOnItsGlass) {
-    openReader({560, 900}, ThemeMode::light, false, 3);
+    // Wide enough that the bar covers only the middle of the row.
+    openReader({1000, 900}, ThemeMode::light, false, 3);
     QWidget* row = screen->chrome()->bottomRow();
     ASSERT_TRUE(row && row->isVisible());
     GetSnackbars::shortSnackbar(QStringLiteral("تعذر تحميل التلاوة — تحقق من الاتصال"));

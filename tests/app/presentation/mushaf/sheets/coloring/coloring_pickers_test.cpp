@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(ColoringPickersTest, TheRootPickerKeepsItsTitleAndFieldWhileAFilterLeavesFewRows) {
+    resizeWindow({560, 900});  // a bottom sheet
     RootPickerSheet* sheet = openRootPicker();
     ASSERT_TRUE(sheet);
     QWidget* title = sheet->findChild<MushafSheetTitle*>();
