@@ -1,7 +1,7 @@
 // mushaf_bench: times laying out and painting mushaf pages, and writes pages to PNG.
 //   mushaf_bench [--width W] [--dpr R] [--samples N] [--view-png FILE] [--png DIR PAGE...] [--widths]
 //                [--view-pngs DIR PAGE...] [--turns] [--mode-turns] [--read-all [--runs N]] [--qt-glyphs]
-//                [--serial-text] [--parts [PAGE...]] [--vector-ornaments]
+//                [--serial-text] [--parts [PAGE...]] [--vector-ornaments] [--scale-drag]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
 // in the page view (new, recent and prefetched pages) against the view's own repaint, and page
@@ -14,7 +14,8 @@
 // --serial-text has a page's first paint draw all its lines on the UI thread. --parts splits the
 // warm paint of each page into paper, header, grid and footer beside its direct glyph runs;
 // --vector-ornaments draws bands, coins, cartouches and labels from their vectors on every paint
-// (no sprites), the drawing before the sprites.
+// (no sprites), the drawing before the sprites. --scale-drag times a drag of the continuous
+// mode's text size, each step and each frame, against the view's repaint (scale_drag.cpp).
 
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
@@ -31,6 +32,7 @@
 #include "tools/bench/bench.h"
 #include "tools/mushaf_bench/mode_turns.h"
 #include "tools/mushaf_bench/read_all.h"
+#include "tools/mushaf_bench/scale_drag.h"
 
 #include <QApplication>
 #include <QDir>
@@ -228,6 +230,7 @@ int main(int argc, char** argv) {
     }
 
     if (args.contains("--mode-turns")) return mushaf_bench::runModeTurns(pages, *fonts, viewSize, samples);
+    if (args.contains("--scale-drag")) return mushaf_bench::runScaleDrag(viewSize, samples);
 
     if (args.contains("--parts")) {
         // Where a warm page paint goes: the paper, the header row, the grid and the footer, each the

@@ -40,6 +40,9 @@ public:
     QuranAudioRepository(HttpHelper* http, RecitationServiceSettings settings);
     virtual ~QuranAudioRepository() = default;
 
+    // False in a build without client credentials: nothing of the "qf" source can be fetched.
+    bool available() const { return settings_.hasCredentials(); }
+
     virtual QCoro::Task<QList<Recitation>> getRecitations();
     virtual QCoro::Task<ChapterAudio> getChapterAudio(int surah, qint64 reciterId);
 

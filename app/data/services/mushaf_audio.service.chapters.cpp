@@ -65,6 +65,8 @@ QCoro::Task<ChapterAudio> MushafAudioService::loadChapterAudio(ReciterRef recite
             if (doc.isObject()) {
                 const ChapterAudio stored = ChapterAudio::fromJson(doc.object());
                 touchChapter(memoryKey, stored);
+                // A use keeps it: the stored set gives up the surahs used longest ago.
+                noteStoredUse(storedKey);
                 if (fromCache) *fromCache = true;
                 co_return stored;
             }
@@ -108,9 +110,15 @@ void MushafAudioService::touchChapter(const QString& memoryKey, const ChapterAud
 
 void MushafAudioService::storeChapter(const QString& storedKey, const ChapterAudio& audio) {
     storage_->setString(storedKey, QString::fromUtf8(QJsonDocument(audio.toJson()).toJson(QJsonDocument::Compact)));
+    noteStoredUse(storedKey);
+}
+
+void MushafAudioService::noteStoredUse(const QString& storedKey) {
     // Every write rewrites the whole container, and a long surah with its word segments is a
-    // few hundred kilobytes: the oldest surahs make room.
+    // few hundred kilobytes: the surahs used longest ago make room. A stored surah missing from
+    // the order (kept by an older build) joins it when used, and so can be let go too.
     QStringList order = readOrder(*storage_);
+    if (!order.isEmpty() && order.last() == storedKey && order.size() <= kPersistedChapterLimit) return;
     order.removeAll(storedKey);
     order.append(storedKey);
     while (order.size() > kPersistedChapterLimit) storage_->remove(order.takeFirst());

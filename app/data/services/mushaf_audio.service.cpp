@@ -21,6 +21,7 @@ using platform::audio::MediaItem;
 namespace {
 
 const char kFailureMessage[] = "تعذر تحميل التلاوة — تحقق من الاتصال";
+const char kUnavailableSourceMessage[] = "قرّاء هذا المصدر غير متاحين في هذه النسخة — اختر قارئًا آخر";
 const char kAlbum[] = "Quran";
 
 QString surahTitle(const std::optional<QuranSurah>& surah, int number) {
@@ -77,7 +78,12 @@ void MushafAudioService::onInit() {
     const double stored = storage_->getString(QString::fromLatin1(kSpeedKey)).value_or(QString()).toDouble(&ok);
     if (ok) speed = nearestMushafPlaybackSpeed(stored);
     selectedReciter = ReciterRef::decode(storage_->getString(QString::fromLatin1(kReciterKey)));
+    // Without the service's credentials its word-timed reciters cannot be listed: the first
+    // reciter the user could pick stands in, not stored since the user did not choose it.
+    if (!selectedReciter.peek() && !qfAvailable()) selectedReciter = ReciterRef::mp3quran();
 }
+
+bool MushafAudioService::qfAvailable() const { return quranAudio_ && quranAudio_->available(); }
 
 void MushafAudioService::onClose() {
     for (const auto& c : playerConnections_) QObject::disconnect(c);
@@ -104,7 +110,7 @@ platform::audio::AudioPlayer& MushafAudioService::player() {
 // --- the reciter list ----------------------------------------------------------------------------
 
 QCoro::Task<> MushafAudioService::loadRecitations() {
-    if (!recitations.peek().isEmpty() || loadingRecitations_) co_return;
+    if (!recitations.peek().isEmpty() || loadingRecitations_ || !qfAvailable()) co_return;
     loadingRecitations_ = true;
     const auto alive = alive_;
     std::optional<QList<Recitation>> answer;
@@ -295,7 +301,10 @@ void MushafAudioService::fail() {
     playingWord = std::nullopt;
     playingVerse = std::nullopt;
     state = MushafAudioState::error;
-    outlets_.showSnackbar(QString::fromUtf8(kFailureMessage));
+    // A reciter of a source this build cannot reach is no connection fault.
+    const auto& reciter = selectedReciter.peek();
+    const bool unreachable = reciter && reciter->source == ReciterSource::qf && !qfAvailable();
+    outlets_.showSnackbar(QString::fromUtf8(unreachable ? kUnavailableSourceMessage : kFailureMessage));
 }
 
 QCoro::Task<> MushafAudioService::startSession(int plays, std::optional<RangeSpec> range, QString startKey) {

@@ -104,6 +104,8 @@ public:
     platform::audio::AudioPlayer* currentPlayer() const { return player_.get(); }
 
 private:
+    // Whether the "qf" source can be reached in this build.
+    bool qfAvailable() const;
     struct VerseWindow {
         QString verseKey;
         qint64 index = 0;
@@ -128,6 +130,8 @@ private:
     QCoro::Task<ChapterAudio> loadChapterAudio(ReciterRef reciter, int surah, bool* fromCache = nullptr);
     QCoro::Task<ChapterAudio> fetchChapterAudio(ReciterRef reciter, int surah);
     void touchChapter(const QString& memoryKey, const ChapterAudio& audio);
+    // Moves a stored surah to the newest end of the order and lets the oldest beyond the bound go.
+    void noteStoredUse(const QString& storedKey);
     void storeChapter(const QString& storedKey, const ChapterAudio& audio);
     void dropChapter(const ReciterRef& reciter, int surah);
     QCoro::Task<std::optional<QString>> downloadedChapterFile(ReciterRef reciter, int surah);

@@ -16,6 +16,19 @@ bool isBareEscape(QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     return k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+// A widget around the focus that takes Escape before any shortcut (a tour, a reader with a
+// pane or search open) closes its own topmost thing first.
+bool claimedAroundFocus(QWidget* focused) {
+    for (QWidget* w = focused; w; w = w->parentWidget()) {
+        QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        probe.ignore();
+        static_cast<QObject*>(w)->event(&probe);
+        if (probe.isAccepted()) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
 }  // namespace
 
 AppEscape::AppEscape(QWidget* root) : QObject(root) {}
@@ -29,7 +42,7 @@ AppEscape* AppEscape::install(QWidget* root) {
 
 bool AppEscape::enabled() {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || isEditingText()) return false;
+    if (!focused || isEditingText() || claimedAroundFocus(focused)) return false;
     if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return false;

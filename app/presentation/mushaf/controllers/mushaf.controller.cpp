@@ -223,4 +223,11 @@ QCoro::Task<> MushafController::goToSurahEdge(bool start) {
     co_await std::move(jump);
 }
 
+bool MushafController::showsPage(int page) {
+    const int current = page_.peek();
+    // A spread shows its two pages whichever of them is reported.
+    if (view_ && view_->pageStep() == 2) return (page - 1) / 2 == (current - 1) / 2;
+    return page == current;
+}
+
 }  // namespace app

@@ -63,6 +63,7 @@ public:
     // MushafAudioFollowReader
     bool lastPageChangeByUser() const override { return lastSource.peek() == MushafNavSource::user; }
     QCoro::Task<> jumpToPageForAudio(int page) override;
+    bool showsPage(int page) override;
 
     // MushafArgsHandler
     void handleArgs(const MushafScreenArgs& args) override;

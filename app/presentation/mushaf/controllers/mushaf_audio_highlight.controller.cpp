@@ -65,7 +65,7 @@ void MushafAudioHighlightController::followVerse(const std::optional<QString>& v
     if (!verseKey || !followPlayback.peek() || !verseToPage_) return;
     const auto it = verseToPage_->constFind(*verseKey);
     if (it == verseToPage_->cend()) return;
-    if (*it != reader_->currentPage().peek()) detach(followTo(*it));
+    if (!reader_->showsPage(*it)) detach(followTo(*it));
 }
 
 QCoro::Task<> MushafAudioHighlightController::followTo(int page) {
@@ -99,7 +99,7 @@ void MushafAudioHighlightController::resumeFollow() {
     const auto& verse = audio_->playingVerse.peek();
     if (!verse || !verseToPage_) return;
     const auto it = verseToPage_->constFind(*verse);
-    if (it != verseToPage_->cend() && *it != reader_->currentPage().peek()) detach(followTo(*it));
+    if (it != verseToPage_->cend() && !reader_->showsPage(*it)) detach(followTo(*it));
 }
 
 }  // namespace app

@@ -28,6 +28,8 @@ public:
     virtual bool lastPageChangeByUser() const = 0;
     // An animated jump to the page, reported as a page change of the recitation.
     virtual QCoro::Task<> jumpToPageForAudio(int page) = 0;
+    // Whether the page is on screen now (the current page, or its partner in a spread).
+    virtual bool showsPage(int page) { return page == currentPage().peek(); }
 };
 
 // The two marks of the reader's selection that the page overlays draw.

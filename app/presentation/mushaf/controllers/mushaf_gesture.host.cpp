@@ -75,8 +75,12 @@ void MushafGestureHost::up() {
     const bool tap = tapAlive_;
     tapAlive_ = false;
     downPosition_.reset();
+    const std::optional<MushafWordHit> word = pressed_;
     clearPress();
-    if (tap && actions_.onTap) actions_.onTap();
+    if (!tap) return;
+    // A tap on a word opens it; elsewhere it shows or hides the chrome.
+    if (word && actions_.onWord) actions_.onWord(*word);
+    else if (actions_.onTap) actions_.onTap();
 }
 
 void MushafGestureHost::longPress() {

@@ -1,8 +1,8 @@
 #pragma once
 // The pointer layer over a mushaf page or a block of continuous text: a press tints the word
-// under it at once (cleared when the pointer moves 18 pixels away, lifts or is cancelled), a
-// tap toggles the chrome (on a word too), and a long press or a right click opens the word's
-// actions. It watches its widget through an event filter and takes the whole area.
+// under it at once (cleared when the pointer moves 18 pixels away, lifts or is cancelled); a
+// tap, a long press or a right click on a word opens the word's actions, and a tap away from the
+// words toggles the chrome. It watches its widget through an event filter and takes the whole area.
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 

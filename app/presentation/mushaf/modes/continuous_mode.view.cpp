@@ -1,14 +1,17 @@
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 
+#include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/registry/registry.h"
 
 #include "app/presentation/mushaf/modes/mushaf_list.motion.h"
 
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -33,7 +36,8 @@ ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs
     list_ = new platform::IndexedList(this);
     list_->setDragToScroll(true);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QMarginsF margin = mushafPageContentMargin();
+    // The chrome's room is kept outside the list (see resizeEvent): its ends take the page's own margin.
+    const QMarginsF margin = mushafPageContentMargin(false, 0, MushafWindowPadding{});
     list_->setEndSpacing(int(margin.top()), int(margin.bottom()));
     const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
     initialIndex_ = current - 1;
@@ -71,14 +75,37 @@ void ContinuousModeView::setFontScale(double scale) {
     scale = std::clamp(scale, 0.5, 3.0);
     if (scale == fontScale_) return;
     fontScale_ = scale;
+    // Nothing is rebuilt or resized here: the shown pages resolve again one per frame, those in
+    // view first, and the rest take their new height when they are built again.
     for (int page = 1; page <= kPages; ++page) slotAt(page)->setFontScale(scale);
     syncBuilt();
+    if (!placed_) return;
+    const int first = std::max(list_->firstVisibleIndex(), 0);
+    for (int i = first; i < kPages; ++i) {
+        auto* slot = slotAt(i + 1);
+        if (!slot->built()) break;
+        slot->retryResolve();
+    }
+    for (int i = first - 1; i >= 0; --i) {
+        auto* slot = slotAt(i + 1);
+        if (!slot->built()) break;
+        slot->retryResolve();
+    }
 }
 
 void ContinuousModeView::resizeEvent(QResizeEvent*) {
-    list_->setGeometry(rect());
+    // The text scrolls between the chrome's top and bottom rows, never under them.
+    const MushafWindowPadding room = mushafWindowPadding();
+    list_->setGeometry(rect().adjusted(0, int(std::ceil(room.top)), 0, -int(std::ceil(room.bottom))));
     place();
     syncBuilt();
+}
+
+void ContinuousModeView::paintEvent(QPaintEvent*) {
+    // The paper under the chrome, around the list.
+    QPainter p(this);
+    auto* config = platform::Registry::instance().tryFind<MushafColorConfigService>();
+    p.fillRect(rect(), config ? config->pageTheme().preset.background() : palette().window().color());
 }
 
 void ContinuousModeView::showEvent(QShowEvent*) {

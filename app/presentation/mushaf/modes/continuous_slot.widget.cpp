@@ -243,7 +243,7 @@ ContinuousSlot::ContinuousSlot(int page, double fontScale, Setup setup, QWidget*
     config_ = platform::Registry::instance().tryFind<MushafColorConfigService>();
     if (setup_.gate)
         connect(&setup_.gate->fast, &platform::RxBase::changed, this, [this] {
-            if (built_ && !item_ && !setup_.gate->fast.peek()) tryResolve();
+            if (built_ && (!item_ || stale_) && !setup_.gate->fast.peek()) tryResolve();
         });
 }
 
@@ -261,32 +261,28 @@ void ContinuousSlot::setBuilt(bool built) {
     if (setup_.budget) setup_.budget->forget(this);
     delete item_;
     item_ = nullptr;
+    stale_ = false;
     update();
 }
 
 void ContinuousSlot::setFontScale(double scale) {
     if (scale == fontScale_) return;
     fontScale_ = scale;
-    // Resolved slots stay resolved, rebuilt at the new size.
-    if (item_) {
-        delete item_;
-        item_ = nullptr;
-        item_ = new ContinuousPageItem(page_, fontScale_, setup_.inputs, this);
-        connect(item_, &ContinuousPageItem::contentChanged, this, &ContinuousSlot::syncHeight);
-        item_->setGeometry(rect());
-        item_->show();
-    }
-    syncHeight();
+    // The page shown stays, at its height, until the budget lets it resolve again at the new
+    // size; a slot away from the view takes its new height when it is built again.
+    if (item_) stale_ = true;
 }
 
 void ContinuousSlot::retryResolve() {
-    if (built_ && !item_ && !(setup_.gate && setup_.gate->fast.peek())) tryResolve();
+    if (built_ && (!item_ || stale_) && !(setup_.gate && setup_.gate->fast.peek())) tryResolve();
 }
 
 void ContinuousSlot::tryResolve() {
-    if (item_ || !built_) return;
+    if ((item_ && !stale_) || !built_) return;
     if (setup_.gate && setup_.gate->fast.peek()) return;
     if (setup_.budget && !setup_.budget->tryAcquire(this)) return;
+    delete item_;
+    stale_ = false;
     item_ = new ContinuousPageItem(page_, fontScale_, setup_.inputs, this);
     connect(item_, &ContinuousPageItem::contentChanged, this, &ContinuousSlot::syncHeight);
     item_->setGeometry(rect());
@@ -296,13 +292,14 @@ void ContinuousSlot::tryResolve() {
 
 int ContinuousSlot::wantedHeight() const {
     const int w = width();
+    if (stale_) return height();
     if (item_ && item_->ready()) return item_->heightForWidth(w);
     if (measured_ && std::get<0>(*measured_) == w && std::get<1>(*measured_) == fontScale_) return std::get<2>(*measured_);
     return int(std::round(mushafContinuousPlaceholderHeight(w > 0 ? w : std::numeric_limits<double>::infinity(), fontScale_)));
 }
 
 void ContinuousSlot::syncHeight() {
-    if (item_ && item_->ready()) measured_ = std::make_tuple(width(), fontScale_, item_->heightForWidth(width()));
+    if (item_ && item_->ready() && !stale_) measured_ = std::make_tuple(width(), fontScale_, item_->heightForWidth(width()));
     const int h = wantedHeight();
     if (setup_.setHeight) setup_.setHeight(this, h);
     else setFixedHeight(h);

@@ -101,7 +101,10 @@ public:
     ContinuousPageItem* item() const { return item_; }
     // Built while near the view; let go (with its page) when it leaves.
     void setBuilt(bool built);
+    // A new text size: the page shown keeps its height until it resolves again (retryResolve).
     void setFontScale(double scale);
+    // Shows its page at an older text size, waiting to resolve at the current one.
+    bool stale() const { return stale_; }
     // The budget grants the next frame: try again.
     void retryResolve();
     // The height the slot wants at its width.
@@ -121,6 +124,7 @@ private:
     Setup setup_;
     MushafColorConfigService* config_ = nullptr;
     bool built_ = false;
+    bool stale_ = false;
     ContinuousPageItem* item_ = nullptr;
     // The last measured height, for its width and scale: a page left and built again comes back
     // at that height.

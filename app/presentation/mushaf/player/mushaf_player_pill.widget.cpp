@@ -546,6 +546,8 @@ MushafPlayerPill* MushafPlayerPill::mountOver(MushafChromeOverlay* chrome) {
     return pill;
 }
 
+int MushafPlayerPill::restingHeight() { return kCircle + kPillPadding.top() + kPillPadding.bottom(); }
+
 bool MushafPlayerPill::reduceMotion() const { return AppTheme::instance().reduceMotion.peek(); }
 
 bool MushafPlayerPill::isActive() const { return audio_ && isActiveState(audio_->state.peek()); }

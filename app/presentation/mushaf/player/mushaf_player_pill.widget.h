@@ -38,6 +38,8 @@ public:
     static constexpr int kSide = 16;
     // Above the chrome's bottom row: its inset, its height and a gap.
     static constexpr int kBottom = 16 + 56 + 16;
+    // The pill's own height at rest: its controls and padding, without the shadow or the chip.
+    static int restingHeight();
     static constexpr double kSlide = 1.6;
 
     explicit MushafPlayerPill(QWidget* parent = nullptr);

@@ -26,6 +26,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -104,6 +105,8 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
         if (search_) search_->open();
     }, this);
     MushafPlayerPill::mountOver(chrome_);
+    // The pages keep their text, header and footer out of the chrome's rows.
+    setMushafWindowPadding(chrome_->coveredEdges(MushafPlayerPill::restingHeight()));
     if (auto* search = platform::tryFind<MushafSearchController>()) new MushafSearchOverlay(area_, search);
     platform::observe(this, [this] { buildMode(view_->viewMode()); });
     platform::observe(this, [this] {
@@ -127,6 +130,7 @@ MushafScreen::MushafScreen(QWidget* parent) : QWidget(parent) {
 
 MushafScreen::~MushafScreen() {
     qApp->removeEventFilter(this);
+    setMushafWindowPadding({});
 }
 
 void MushafScreen::relayout() {

@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
@@ -30,7 +31,10 @@ MushafLifecycle::MushafLifecycle(QWidget* screen, MushafViewController* view, Mu
     if (auto* lock = platform::tryFind<platform::WakeLock>()) lock->enable(QStringLiteral("Reading the Quran"));
     if (view_) view_->syncSystemUiMode();
     platform::Clock::current().singleShot(kTourDelayMs, this, [this] {
-        if (screen_) MushafTutorial::maybeStart(screen_);
+        // A reader opened for a verse or page from elsewhere is there to show it: the tour waits
+        // for the reader opened as itself.
+        auto* reader = platform::tryFind<MushafController>();
+        if (screen_ && (!reader || reader->keepsPlace.peek())) MushafTutorial::maybeStart(screen_);
     });
     auto& theme = AppTheme::instance();
     platform::ever(theme.mode, this, [this] { syncBrightness(); });

@@ -75,7 +75,8 @@ void MushafSearchOverlay::follow(double progress) {
 
 void MushafSearchOverlay::setShown(double value) {
     shown_ = std::clamp(value, 0.0, 1.0);
-    const bool visible = shown_ > kHiddenBelow;
+    // Open, it stands (and holds the focus) while the panel is still sliding in.
+    const bool visible = shown_ > kHiddenBelow || search_->isOpen.peek();
     if (visible == isHidden()) setVisible(visible);
     if (visible) place();
     update();
@@ -98,10 +99,13 @@ void MushafSearchOverlay::focusChanged(bool open) {
         if (QLineEdit* edit = panel_->queryField()->lineEdit(); edit->hasFocus()) edit->clearFocus();
         return;
     }
+    // The focus moves at once, so that letters typed right after the find key land in the query.
+    setShown(shown_);
+    if (isVisible()) panel_->queryField()->lineEdit()->setFocus(Qt::OtherFocusReason);
     const QPointer<MushafSearchOverlay> self(this);
     platform::afterNextFrame(this, [self] {
         if (!self || !self->isVisible() || !self->search_->isOpen.peek()) return;
-        self->panel_->queryField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+        if (QLineEdit* edit = self->panel_->queryField()->lineEdit(); !edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
     });
 }
 

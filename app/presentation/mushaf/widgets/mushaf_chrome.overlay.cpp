@@ -24,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -417,7 +418,24 @@ void MushafChromeOverlay::applyShown(double t) {
     place();
 }
 
+void MushafChromeOverlay::watchWindow() {
+    QWidget* window = area_->window();
+    if (window == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window_ && window_ != area_) window_->installEventFilter(this);
+}
+
+bool MushafChromeOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::ChildRemoved) {
+        for (QWidget* row : {topRow_.data(), bottomRow_.data()})
+            if (row) row->update();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void MushafChromeOverlay::place() {
+    watchWindow();
     const int w = area_->width();
     const int h = area_->height();
     const double hidden = 1.0 - shown_;
@@ -458,6 +476,11 @@ void MushafChromeOverlay::place() {
                               MushafScrubCallout::kHeight);
         lift(callout_);
     }
+}
+
+MushafWindowPadding MushafChromeOverlay::coveredEdges(int playerHeight) const {
+    return {double(topBand_->bandHeight()),
+            double(kBottomInset + MushafChromeBar::kBottomRow + (playerHeight > 0 ? kPlayerGap + playerHeight : 0))};
 }
 
 QCoro::Task<> MushafChromeOverlay::refreshLabels(int page) {

@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
 
 #include <QCoro/QCoroTask>
@@ -113,6 +114,9 @@ public:
 
     // Lays the bands and rows along the area's edges for the current slide.
     void place();
+    // What the shown chrome covers along the top (its top band) and the bottom (from a player of
+    // that height above the bottom row, down), so that the pages keep their text out of it.
+    MushafWindowPadding coveredEdges(int playerHeight) const;
     // The player pill, above the bottom row.
     void setPlayer(QWidget* player);
     // The chrome stays under this layer of the area.
@@ -144,9 +148,15 @@ public:
     // The slide's value: 1 while the chrome shows, 0 once it is hidden.
     double shown() const { return shown_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildRows();
     void follow(bool visible);
+    // Repaints the rows' glass whole once a layer that lay over it has gone (a snack bar): the
+    // parts it covered were blurred with it in them.
+    void watchWindow();
     void applyShown(double t);
     void syncMenu();
     void menuTapped();
@@ -169,6 +179,7 @@ private:
     QPointer<MushafCollapsingSide> startSide_, endSide_;
     QPointer<QWidget> player_;
     QPointer<QWidget> ceiling_;
+    QPointer<QWidget> window_;
     QObject* rowsContext_ = nullptr;
     platform::TweenRunner* tween_ = nullptr;
     double shown_ = 1;

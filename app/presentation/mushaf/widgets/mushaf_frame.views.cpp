@@ -82,6 +82,9 @@ bool MushafKhatmaButton::marked() const {
 }
 
 void MushafKhatmaButton::setTheme(const MushafPageTheme& theme) {
+    // The page hands its theme on every paint: an update for the same theme would paint the
+    // page again, and again.
+    if (theme == theme_) return;
     theme_ = theme;
     update();
 }
@@ -114,6 +117,8 @@ void MushafKhatmaButton::paintEvent(QPaintEvent*) {
         p.strokePath(ribbon, pen);
     }
 }
+
+void MushafKhatmaButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void MushafKhatmaButton::mouseReleaseEvent(QMouseEvent* event) {
     if (quran_ && rect().contains(event->position().toPoint())) quran_->toggleKhatmaaBookmarkForPage(page_);

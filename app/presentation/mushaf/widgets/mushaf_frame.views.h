@@ -68,6 +68,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // The press is the button's: the header under it would open the navigation sheet too.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -225,14 +225,14 @@ int MushafPageWidget::columnHeightFor(int width) const {
     const QMarginsF m = mushafPageContentMargin(true, options_.sideInset);
     const double gridWidth = std::max(width - m.left() - m.right(), 1.0);
     const MushafGridGeometry g = MushafGridGeometry::resolve(QSizeF(gridWidth, 0), {}, model_->lines.size(), true);
-    return int(std::ceil(kHeaderHeight + g.lineHeight * model_->lines.size() + kFooterHeight));
+    return int(std::ceil(m.top() + kHeaderHeight + g.lineHeight * model_->lines.size() + kFooterHeight + m.bottom()));
 }
 
 void MushafPageWidget::refresh() {
     update();
     if (!column_) return;
     scroll_->setVisible(model_ != nullptr);
-    scroll_->resize(size());
+    resizeEvent(nullptr);
     column_->updateGeometry();
     column_->update();
 }
@@ -282,7 +282,10 @@ void MushafPageWidget::rebuildGeometry() {
 
 // The grid is laid out again at the next paint when its size differs.
 void MushafPageWidget::resizeEvent(QResizeEvent*) {
-    if (scroll_) scroll_->resize(size());
+    // A width-fitted page scrolls between the chrome's rows; the paper runs on under them.
+    if (!scroll_) return;
+    const MushafWindowPadding room = mushafWindowPadding();
+    scroll_->setGeometry(rect().adjusted(0, int(std::ceil(room.top)), 0, -int(std::ceil(room.bottom))));
 }
 
 bool MushafPageWidget::rasterQuiet() const {

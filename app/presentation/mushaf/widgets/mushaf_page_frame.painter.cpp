@@ -300,6 +300,17 @@ void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, c
     painter.restore();
 }
 
+namespace {
+MushafWindowPadding& windowPadding() {
+    static MushafWindowPadding padding;
+    return padding;
+}
+}  // namespace
+
+MushafWindowPadding mushafWindowPadding() { return windowPadding(); }
+
+void setMushafWindowPadding(MushafWindowPadding padding) { windowPadding() = padding; }
+
 QMarginsF mushafPageContentMargin(bool scrollable, double sideInset, MushafWindowPadding padding) {
     if (scrollable) return QMarginsF(sideInset + 32, 0, sideInset + 32, 0);
     const double top = padding.top > 30 ? padding.top : 8;

@@ -41,8 +41,16 @@ void fillMushafPageDecoration(QPainter& painter, const QRectF& rect, int page, c
 struct MushafWindowPadding {
     double top = 0;
     double bottom = 0;
+    bool operator==(const MushafWindowPadding&) const = default;
 };
-QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0, MushafWindowPadding padding = {});
+// The room the reader's chrome keeps along the top and bottom edges of the pages, as a system
+// inset would: set by the reader screen while it is open, none elsewhere.
+MushafWindowPadding mushafWindowPadding();
+void setMushafWindowPadding(MushafWindowPadding padding);
+// A fixed page keeps the padding outside its header and footer; a scrolling one (width-fitted)
+// scrolls inside it (its view is inset by the padding).
+QMarginsF mushafPageContentMargin(bool scrollable = false, double sideInset = 0,
+                                  MushafWindowPadding padding = mushafWindowPadding());
 void paintMushafPagePlaceholder(QPainter& painter, const QRectF& rect, const MushafPageTheme& theme);
 
 // Header row: surah label at the start (right), "الجزء n" at the end (left).

@@ -1,8 +1,7 @@
 #pragma once
 // The sheets the reader's controls open, behind one table so that the drawer, the chrome, the
-// khatma sheet and the legend call them the same way. The view options open the full view
-// options sheet; the rest start as small glass sheets that do the essential thing (go to a page, pick a surah)
-// until their own screens replace the entries at start-up.
+// khatma sheet and the legend call them the same way: each entry opens its own sheet unless a
+// hook of the table stands in for it (the colouring sheet is hooked in at start-up).
 
 #include <QCoro/QCoroTask>
 
@@ -14,10 +13,6 @@ class QWidget;
 namespace app {
 
 struct MushafReaderSheets {
-    // The navigation sheet: go to a page or a surah.
-    std::function<void()> navigation;
-    // The surah and juz index; onSelect gets the chosen page (none: the reader jumps there).
-    std::function<void(std::function<void(int page)> onSelect)> index;
     std::function<void()> viewOptions;
     // The word colouring sheet on a tab (0 occurrences, 1 roots, 2 groups; none: its default).
     std::function<void(std::optional<int> tab)> coloring;
@@ -36,6 +31,8 @@ AppSheetPresentation sheetPresentationNow();
 QCoro::Task<> showMushafGlassSheet(QString title, std::function<QWidget*()> body, bool fullHeight = false);
 
 // The table's entries, as the reader's own controls call them.
+// The navigation sheet (wheels and a quick input) and the surah and juz index; the index's
+// onSelect gets the chosen page (none: the reader jumps there).
 void openMushafNavigationSheet();
 void openMushafIndexSheet(std::function<void(int page)> onSelect = {});
 void openMushafViewOptionsSheet();

@@ -47,7 +47,7 @@ protected:
     app::MushafAudioService& service() {
         if (!audio) {
             audio = std::make_unique<app::MushafAudioService>(
-                &quranAudio, &mp3Quran, &quran, &pages, &storage,
+                serviceClient, &mp3Quran, &quran, &pages, &storage,
                 [this] {
                     auto p = std::make_unique<testing_support::FakeAudioPlayer>();
                     player = p.get();
@@ -84,6 +84,9 @@ protected:
     testing_support::MemoryStorageProvider storage;
     std::shared_ptr<app::HttpHelperImpl> http = outsideClient(storage);
     app::QuranAudioRepository quranAudio{http.get(), fake.settings()};
+    // The recitation service's client the player is made with (a test may give one without
+    // credentials).
+    app::QuranAudioRepository* serviceClient = &quranAudio;
     app::Mp3QuranAudioRepository mp3Quran{[](QString) -> QCoro::Task<QByteArray> {
         QJsonArray spans;
         for (int v = 1; v <= 6; ++v) spans.append(QJsonArray{v, double(verseStart(v)), double(verseEnd(v))});

@@ -30,6 +30,31 @@ TEST_F(AudioRequestsTest, WithoutAReciterTheFirstByNameIsChosenAndAListThatFails
     EXPECT_TRUE(service().recitations.peek().isEmpty());
 }
 
+TEST_F(AudioRequestsTest, WithoutTheServicesCredentialsTheFirstReciterOfAnOpenSourcePlaysAndAStoredOneFailsPlainly) {
+    app::RecitationServiceSettings bare = fake.settings();
+    bare.clientId.clear();
+    bare.clientSecret.clear();
+    app::QuranAudioRepository uncredentialed{http.get(), bare};
+    serviceClient = &uncredentialed;
+    EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::mp3quran());
+    start(service().playAyah("114:1"));
+    ASSERT_TRUE(runUntilState(MushafAudioState::playing, 5000));
+    EXPECT_TRUE(snackbars.isEmpty());
+    EXPECT_FALSE(storage.contains("selected_recitation")) << "a choice the user did not make is not stored";
+    EXPECT_TRUE(fake.service.requests("GET", "/content/api/v4/resources/chapter_reciters").isEmpty());
+    testing_support::runTask(service().stop());
+    audio.reset();
+
+    // A word-timed reciter chosen in another build: the failure names the source, not the network.
+    select("qf:7");
+    start(service().playAyah("114:1"));
+    ASSERT_TRUE(runUntilState(MushafAudioState::error, 5000));
+    ASSERT_EQ(snackbars.size(), 1);
+    EXPECT_FALSE(snackbars.first().contains(QStringLiteral("الاتصال"))) << snackbars.first().toStdString();
+    EXPECT_TRUE(snackbars.first().contains(QStringLiteral("غير متاحين"))) << snackbars.first().toStdString();
+    audio.reset();
+}
+
 TEST_F(AudioRequestsTest, TheSpeedSnapsIsStoredAndReachesThePlayer) {
     storage.setString("playback_speed", "1.3");
     select("7");
@@ -118,4 +143,41 @@ TEST_F(AudioRequestsTest, ChapterAudioIsCachedInMemoryForFourSurahsAndStoredForA
     EXPECT_FALSE(storage.contains("audio_ts_mp3quran:123_114")) << "bundled timings are never stored";
     const auto every = runTask(service().chapterAudioFor(everyayahReciters().first().ref(), 1));
     EXPECT_FALSE(every.has_value());
+}
+
+TEST_F(AudioRequestsTest, TheStoredSurahTimingsGiveUpTheSurahUsedLongestAgoAndOlderEntriesToo) {
+    select("qf:7");
+    const auto lookup = [&](int surah) {
+        auto r = runTask(service().chapterAudioFor(ReciterRef::qf(7), surah));
+        EXPECT_TRUE(r.has_value()) << surah;
+    };
+    const auto stored = [&](int surah) { return storage.contains(QStringLiteral("audio_ts_qf:7_%1").arg(surah)); };
+    fake.verseCounts = {};
+    for (int s = 1; s <= 114; ++s) fake.verseCounts.insert(s, 3);
+    const int limit = MushafAudioService::kPersistedChapterLimit;
+    // A surah stored by an older build, outside the order.
+    lookup(100);
+    const QString kept = *storage.getString("audio_ts_qf:7_100");
+    audio.reset();
+    storage.remove("audio_ts_order");
+    storage.setString("audio_ts_qf:7_100", kept);
+
+    for (int s = 1; s <= limit; ++s) lookup(s);
+    // Surah 1 read back from the store (not from memory, which holds the last four): a use.
+    audio.reset();
+    const int requests = fake.chapterRequests();
+    lookup(1);
+    lookup(100);  // the old entry, used now
+    EXPECT_EQ(fake.chapterRequests(), requests) << "both come from the store";
+    lookup(limit + 1);
+    lookup(limit + 2);
+    EXPECT_TRUE(stored(1)) << "used lately";
+    EXPECT_TRUE(stored(100)) << "used lately";
+    EXPECT_FALSE(stored(2));
+    EXPECT_FALSE(stored(3));
+    EXPECT_FALSE(stored(4));
+    // Left unused, the old entry goes in its turn.
+    for (int s = limit + 3; s <= 2 * limit + 3; ++s) lookup(s);
+    EXPECT_FALSE(stored(100));
+    EXPECT_FALSE(stored(1));
 }

@@ -16,6 +16,7 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -41,6 +42,7 @@
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/support/fake_audio_player.h"
+#include "tests/support/user_input.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -297,6 +299,39 @@ TEST_F(MushafTourScreensTest, ASkipOnTheFirstOpeningMarksEveryStep) {
     ASSERT_TRUE(openReader());
     run(MushafLifecycle::kTourDelayMs + 100);
     EXPECT_FALSE(currentCoachOverlay());
+}
+
+TEST_F(MushafTourScreensTest, AVerseFromElsewhereGetsNoTourAndEscapeClosesTheTourBeforeTheReader) {
+    start({1000, 800});
+    AppEscape::install(root.get());
+    // Opened for a verse of another screen: the verse is shown, no tour over it.
+    auto pushing = root->nav().push(QString::fromLatin1(Routes::kMushaf),
+                                    QVariant::fromValue(MushafScreenArgs{.target = VerseTarget{QStringLiteral("2:255")}}));
+    Q_UNUSED(pushing);
+    run(64);
+    run(MushafLifecycle::kTourDelayMs + 100);
+    EXPECT_FALSE(currentCoachOverlay());
+    EXPECT_TRUE(seen().isEmpty());
+    leaveReader();
+
+    // The reader as itself: the tour; Escape closes it, marked, and the reader stays.
+    ASSERT_TRUE(openReader());
+    run(MushafLifecycle::kTourDelayMs + 32);
+    ASSERT_TRUE(currentCoachOverlay());
+    QApplication::setActiveWindow(root.get());
+    run(16);
+    testing_support::userKey(root.get(), Qt::Key_Escape);
+    run(32);
+    EXPECT_FALSE(currentCoachOverlay());
+    EXPECT_EQ(root->nav().current().name, QString::fromLatin1(Routes::kMushaf));
+    EXPECT_EQ(seen().size(), 5);
+    // Nothing else open: the next Escape leaves the reader.
+    testing_support::userKey(root.get(), Qt::Key_Escape);
+    run(64);
+    EXPECT_EQ(root->nav().current().name, QStringLiteral("/home"));
+    ASSERT_TRUE(openReader());
+    run(MushafLifecycle::kTourDelayMs + 100);
+    EXPECT_FALSE(currentCoachOverlay()) << "a closed tour does not come back";
 }
 
 TEST_F(MushafTourScreensTest, EveryStepLooksRightOverTheReader) {

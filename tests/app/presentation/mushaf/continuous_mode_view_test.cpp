@@ -66,7 +66,7 @@ struct Continuous : ::testing::Test, mushaf_testing::ManualFrames {
             bool done = true;
             for (int p = 1; p <= 604 && done; ++p) {
                 ContinuousSlot* s = view->slotAt(p);
-                if (s->built() && !(s->item() && s->item()->ready())) done = false;
+                if (s->built() && (s->stale() || !(s->item() && s->item()->ready()))) done = false;
             }
             if (done) return;
         }
@@ -243,4 +243,44 @@ TEST_F(Continuous, Screenshots) {
     bar()->setValue(view->list()->item(186)->y() + 500);
     resolveAround();
     EXPECT_TRUE(testing_support::saveShot(view->grab().toImage(), "continuous-187.png"));
+}
+
+TEST_F(Continuous, ATextSizeStepResizesAtMostOneRowAFrameAndFarPagesWhenTheyComeNear) {
+    open(50, 1.0);
+    resolveAround();
+    const auto heights = [&] {
+        QList<int> out;
+        for (int p = 1; p <= 604; ++p) out << view->slotAt(p)->height();
+        return out;
+    };
+    const auto changed = [](const QList<int>& a, const QList<int>& b) {
+        int n = 0;
+        for (int i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    // A drag of the slider: several steps, each in a frame of its own.
+    QList<int> before = heights();
+    for (double scale : {1.1, 1.2, 1.3, 1.4}) {
+        view->setFontScale(scale);
+        const QList<int> now = heights();
+        EXPECT_LE(changed(before, now), 1) << scale;
+        before = now;
+        run(16);
+        const QList<int> framed = heights();
+        EXPECT_LE(changed(before, framed), 1) << scale;
+        before = framed;
+    }
+    resolveAround();
+    // The pages in view are at the last size; the far ones keep theirs until they are built.
+    const int shown = view->list()->firstVisibleIndex() + 1;
+    ASSERT_TRUE(view->slotAt(shown)->resolved());
+    EXPECT_FALSE(view->slotAt(shown)->stale());
+    EXPECT_FALSE(view->slotAt(400)->built());
+    const int far = view->slotAt(400)->height();
+    bar()->setValue(view->list()->item(399)->y());
+    resolveAround();
+    ContinuousSlot* near = view->slotAt(400);
+    ASSERT_TRUE(near->item() && near->item()->ready());
+    EXPECT_GT(near->height(), far);
+    EXPECT_EQ(near->height(), near->item()->heightForWidth(near->width()));
 }

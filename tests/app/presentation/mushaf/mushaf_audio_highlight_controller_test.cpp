@@ -17,14 +17,17 @@ class StandInReader final : public MushafAudioFollowReader {
 public:
     platform::Rx<int> page = 1;
     bool byUser = false;
+    // Two pages a screen: the pager reports a spread by its right (odd) page.
+    bool spread = false;
     QList<int> jumps;
 
     platform::Rx<int>& currentPage() override { return page; }
     bool lastPageChangeByUser() const override { return byUser; }
+    bool showsPage(int p) override { return spread ? (p - 1) / 2 == (page.peek() - 1) / 2 : p == page.peek(); }
     QCoro::Task<> jumpToPageForAudio(int target) override {
         jumps << target;
         byUser = false;
-        page = target;
+        page = spread ? target - (target + 1) % 2 : target;
         co_return;
     }
     void userTurnsTo(int target) {
@@ -117,4 +120,24 @@ TEST_F(HighlightTest, NothingIsFollowedBeforeThePageMapArrivesAndThenTheReaderJu
     EXPECT_TRUE(reader.jumps.isEmpty());
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !reader.jumps.isEmpty(); }, 5000));
     EXPECT_EQ(reader.jumps, QList<int>{2});
+}
+
+TEST_F(HighlightTest, InASpreadTheRecitationOnTheLeftPageJumpsOnceNotAtEveryWord) {
+    reader.spread = true;
+    reader.page = 9;  // the spread of pages 9 and 10
+    select("qf:7");
+    makeController();
+    pump();
+    // 2:1 stands on page 2, the left page of the first spread, which reports page 1.
+    testing_support::runTask(service().playAyah("2:1"));
+    ASSERT_TRUE(runUntil(clock, [&] { return !reader.jumps.isEmpty(); }, 5000));
+    EXPECT_EQ(reader.page.peek(), 1);
+    QStringList words;
+    ASSERT_TRUE(runUntil(clock, [&] {
+        if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
+        return service().playingVerse.peek() == QStringLiteral("2:3");
+    }, 60000));
+    EXPECT_GT(words.size(), 2);
+    EXPECT_EQ(reader.jumps, QList<int>{2});
+    testing_support::runTask(service().stop());
 }

@@ -427,7 +427,8 @@ TEST_F(ReaderWorkspaceTest, ScreenshotsOfTheReaderInBothThemesAndWidths) {
                 return shot;
             };
             const QImage pageShot = shoot(size.width() > 1000 ? QStringLiteral("spread") : QStringLiteral("page"));
-            EXPECT_EQ(pageShot.pixelColor(size.width() / 2, size.height() / 2).lightness() < 128, mode == ThemeMode::dark);
+            // The paper below the top row, above the lines (the middle of the page may be ink).
+            EXPECT_EQ(pageShot.pixelColor(size.width() / 2, 70).lightness() < 128, mode == ThemeMode::dark);
             // Scrubbing the strip.
             auto* bar = screen->chrome()->minimap();
             const QPointF mid(bar->width() / 2.0, bar->height() / 2.0);

@@ -23,6 +23,18 @@
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/user_input.h"
+#include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
+#include "app/infrastructure/widgets/glass.h"
+#include "app/presentation/mushaf/modes/continuous_mode.view.h"
+#include "app/presentation/mushaf/modes/continuous_slot.widget.h"
+#include "app/presentation/mushaf/modes/continuous_block.widget.h"
+#include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,4 +229,171 @@ TEST_F(MushafScreenTest, TheRouteOpensTheScreenAtItsArgumentsAndBackLeavesIt) {
     run(64);
     EXPECT_EQ(root.nav().current().name, QStringLiteral("/home"));
     EXPECT_FALSE(platform::Registry::instance().isRegistered<MushafController>());
+}
+
+namespace {
+
+// A point of the page view that lies on a word, or none.
+std::optional<QPoint> aWordOn(MushafPageWidget* page) {
+    const QRectF grid = page->gridRect();
+    for (int y = int(grid.top()) + 20; y < grid.bottom(); y += 17)
+        for (int x = int(grid.center().x()) - 60; x < grid.center().x() + 60; x += 9)
+            if (page->hitTestWord(QPointF(x, y))) return QPoint(x, y);
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST_F(MushafScreenTest, AClickOnAWordOpensItAndAClickBesideTheWordsTogglesTheChrome) {
+    open({.target = PageTarget{3}, .keepsPlace = true}, {1400, 900});
+    ASSERT_TRUE(waitFor([&] {
+        auto* slot = screen->pageMode()->slotFor(3);
+        return slot && slot->pageView() && slot->isVisible();
+    }));
+    run(300);
+    MushafPageWidget* page = screen->pageMode()->slotFor(3)->pageView();
+    const std::optional<QPoint> at = aWordOn(page);
+    ASSERT_TRUE(at);
+    const QString word = page->hitTestWord(QPointF(*at))->run.wordKey;
+    auto& selection = *platform::find<MushafSelectionController>();
+    testing_support::userClick(page, *at);
+    ASSERT_TRUE(waitFor([&] { return selection.studyPane.peek().has_value(); }));
+    EXPECT_EQ(selection.studiedWord(), word);
+    EXPECT_TRUE(view().chromeVisible.peek()) << "a word's click leaves the chrome";
+    selection.closeStudyPane(selection.studyPane.peek());
+    run(64);
+    // Beside the lines, on the paper: the chrome hides.
+    const QRectF grid = page->gridRect();
+    testing_support::userClick(page, QPoint(int(grid.center().x()), int(grid.top()) - 2));
+    EXPECT_FALSE(view().chromeVisible.peek());
+    EXPECT_FALSE(selection.studyPane.peek().has_value());
+}
+
+TEST_F(MushafScreenTest, NothingOfTheChromeCoversTheTextTheHeaderOrTheFooter) {
+    const QSize sizes[] = {{560, 900}, {1000, 900}, {1400, 900}, {1920, 1080}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        open({.target = PageTarget{1}, .keepsPlace = true}, size);
+        ASSERT_TRUE(waitFor([&] {
+            auto* slot = screen->pageMode()->slotFor(1);
+            return slot && slot->pageView() && slot->isVisible();
+        }));
+        run(400);
+        auto* chrome = screen->chrome();
+        QWidget* area = screen->pageArea();
+        const auto inArea = [&](QWidget* w, QRectF r) { return QRectF(w->mapTo(area, r.topLeft().toPoint()), r.size()); };
+        // Where the rows' controls end (their glass keeps a little room for its shadow), and the
+        // player's top above the bottom row.
+        const double topEdge = inArea(chrome->menuButton(), chrome->menuButton()->rect()).bottom();
+        const double bottomEdge = std::min<double>(
+            inArea(chrome->viewOptionsButton(), chrome->viewOptionsButton()->rect()).top(),
+            area->height() - MushafPlayerPill::kBottom - MushafPlayerPill::restingHeight());
+        const QString arrangement = mushafArrangementName(screen->pageMode()->readingLayout().arrangement);
+        SCOPED_TRACE(arrangement.toStdString());
+        for (int p : {1, 2}) {
+            auto* slot = screen->pageMode()->slotFor(p);
+            if (!slot || !slot->isVisible() || !slot->pageView()) continue;
+            const MushafPageFrameLayout f = slot->pageView()->frameRects();
+            const QRectF header = inArea(slot->pageView(), f.header);
+            EXPECT_GE(header.top(), topEdge) << p;
+            // A width-fitted page scrolls: its footer clears the bottom rows at the end of it.
+            QScrollArea* column = slot->pageView()->scrollArea();
+            const double scrolled = column && column->isVisible() ? column->verticalScrollBar()->maximum() : 0;
+            const QRectF footer = inArea(slot->pageView(), f.footer).translated(0, -scrolled);
+            EXPECT_LE(footer.bottom(), bottomEdge) << p;
+        }
+        // Continuous: the text scrolls between the rows.
+        view().setViewMode(MushafViewMode::continuous);
+        run(64);
+        ASSERT_TRUE(screen->continuousMode());
+        run(400);
+        const QRect list = QRect(screen->continuousMode()->list()->mapTo(area, QPoint()), screen->continuousMode()->list()->size());
+        EXPECT_GE(list.top(), topEdge);
+        EXPECT_LE(list.bottom(), bottomEdge);
+        view().setViewMode(MushafViewMode::page);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MushafScreenTest, CtrlFOpensTheSearchAndTheLettersTypedAtOnceGoInIt) {
+    open({.target = PageTarget{3}, .keepsPlace = true}, {1000, 900});
+    ASSERT_TRUE(waitFor([&] { return reader().currentPage().peek() == 3 || reader().currentPage().peek() == 2; }));
+    screen->window()->activateWindow();
+    QApplication::setActiveWindow(screen->window());
+    screen->shortcuts()->setFocus();
+    run(32);
+    testing_support::userKey(screen->shortcuts(), Qt::Key_F, Qt::ControlModifier, {}, physicalFKeyScanCode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    auto* overlay = screen->findChild<MushafSearchOverlay*>();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(platform::find<MushafSearchController>()->isOpen.peek());
+    EXPECT_EQ(overlay->panel()->queryField()->lineEdit()->text(), QStringLiteral("abc"));
+}
+
+namespace {
+
+// Counts the paints of every widget of the reader while it sits there.
+struct PaintCounter : QObject {
+    QWidget* scope;
+    int paints = 0;
+    QStringList painted;
+    explicit PaintCounter(QWidget* s) : scope(s) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && (w == scope || scope->isAncestorOf(w))) {
+                ++paints;
+                if (painted.size() < 8) painted << QString::fromLatin1(w->metaObject()->className());
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
+    struct Case {
+        QSize size;
+        int page;
+    };
+    // A page shown from its recorded picture, a spread, and a width-fitted page painted live.
+    for (const Case c : {Case{{800, 1000}, 3}, Case{{1400, 1000}, 50}, Case{{1200, 700}, 50}}) {
+        SCOPED_TRACE(c.size.width());
+        open({.target = PageTarget{c.page}, .keepsPlace = true}, c.size);
+        ASSERT_TRUE(waitFor([&] {
+            auto* slot = screen->pageMode()->slotFor(c.page);
+            return slot && slot->pageView() && slot->isVisible();
+        }));
+        // The page comes in, its neighbours warm up and are recorded.
+        run(3000);
+        PaintCounter counter(screen.get());
+        run(1000);
+        EXPECT_LE(counter.paints, 1) << counter.painted.join(u' ').toStdString();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MushafScreenTest, AWidthFittedPageShowsItsTextOnceItArrives) {
+    open({.target = PageTarget{3}, .keepsPlace = true}, {1200, 700});
+    ASSERT_EQ(screen->pageMode()->readingLayout().arrangement, MushafPageArrangement::widthFit);
+    ASSERT_TRUE(waitFor([&] {
+        auto* slot = screen->pageMode()->slotFor(3);
+        return slot && slot->pageView() && slot->pageView()->boundModel() && slot->isVisible();
+    }));
+    run(1500);
+    MushafPageWidget* page = screen->pageMode()->slotFor(3)->pageView();
+    ASSERT_TRUE(page->scrollArea());
+    EXPECT_TRUE(page->scrollArea()->isVisible());
+    QWidget* column = page->scrollArea()->widget();
+    EXPECT_GT(column->height(), page->height()) << column->width();
+    // What the window shows: the page's ink in the middle of the area, not bare paper.
+    const QImage shot = screen->grab().toImage();
+    int dark = 0;
+    for (int y = 100; y < 500; y += 3)
+        for (int x = 200; x < 1000; x += 3) dark += shot.pixelColor(x, y).lightness() < 100;
+    EXPECT_GT(dark, 200);
 }

@@ -225,15 +225,22 @@ struct GestureFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(GestureFixture, APressTintsAndATapTogglesTheChromeEvenOnAWord) {
+TEST_F(GestureFixture, APressTintsAndATapOnAWordOpensItWhileATapElsewhereTogglesTheChrome) {
     QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(presses, (QList<std::optional<QString>>{QStringLiteral("1:1:1")}));
     QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(presses.last(), std::nullopt);
+    EXPECT_EQ(words, QStringList{"1:1:1"});
+    EXPECT_EQ(taps, 0);
+    QTest::mouseClick(&area, Qt::LeftButton, {}, QPoint(300, 50));  // away from the words
     EXPECT_EQ(taps, 1);
-    EXPECT_TRUE(words.isEmpty());
-    QTest::mouseClick(&area, Qt::LeftButton, {}, QPoint(300, 50));  // empty parts toggle too
-    EXPECT_EQ(taps, 2);
+    EXPECT_EQ(words.size(), 1);
+    // A press that slides into a drag opens nothing.
+    QTest::mousePress(&area, Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(&area, QPoint(120, 50));
+    QTest::mouseRelease(&area, Qt::LeftButton, {}, QPoint(120, 50));
+    EXPECT_EQ(words.size(), 1);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(GestureFixture, SlidingAwayClearsThePressWithoutOpeningAnything) {

@@ -340,7 +340,10 @@ int RootPickerSheet::maxHeight() const {
 }
 
 int RootPickerSheet::heightForWidth(int w) const {
-    int h = header_->layout()->totalHeightForWidth(w) + kBodyFoot;
+    // A header without a height for its width answers -1: its plain height then, else a short
+    // list leaves the sheet lower than its own title and field.
+    const int header = header_->layout()->totalHeightForWidth(w);
+    int h = (header >= 0 ? header : header_->layout()->totalSizeHint().height()) + kBodyFoot;
     h += stateBox_ ? stateBox_->minimumHeight() : list_->count() * list_->rowHeight();
     return std::min(h, maxHeight());
 }

@@ -19,12 +19,21 @@
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+#include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
+#include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
+#include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/utils/snackbars.h"
 #include "platform/views/controls.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/mushaf/mushaf_reader_cleanup.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 #include "tests/support/memory_storage.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -212,4 +221,110 @@ TEST_F(SheetsShotsTest, TheIndexSheetFromTheReader) {
         TearDown();
         SetUp();
     }
+}
+
+namespace {
+
+// The glass row of an open sheet or drawer with this title.
+MushafNavRow* rowTitled(QWidget* root, const QString& title) {
+    for (auto* row : root->findChildren<MushafNavRow*>())
+        if (row->title() == title && row->isVisible()) return row;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(SheetsShotsTest, EveryEntryOpensTheRealNavigationAndIndexSheets) {
+    // The index, with its two tabs and its search, or the navigation sheet, with its wheels.
+    const auto indexOpen = [&] {
+        auto* sheet = root->findChild<MushafIndexSheet*>();
+        return sheet && sheet->isVisible() && sheet->body()->tabs() && sheet->body()->surahs()->searchField();
+    };
+    const auto navigationOpen = [&] {
+        auto* sheet = root->findChild<MushafNavigationSheet*>();
+        return sheet && sheet->isVisible() && sheet->juzWheel() && sheet->surahWheel() && sheet->pageWheel();
+    };
+    const auto closeSheets = [&] {
+        for (auto* w : root->findChildren<MushafIndexSheet*>()) closeAppSheet(w);
+        for (auto* w : root->findChildren<MushafNavigationSheet*>()) closeAppSheet(w);
+        run(300);
+    };
+    openReader({560, 900}, ThemeMode::light, false, 50);
+    auto& view = *platform::find<MushafViewController>();
+    auto* chrome = screen->chrome();
+
+    // The chrome's index entry below 840.
+    view.setMenuButtonTarget(MushafMenuButtonTarget::indexSheet);
+    run(64);
+    testing_support::userClick(chrome->menuButton());
+    ASSERT_TRUE(waitFor(indexOpen));
+    closeSheets();
+
+    // The drawer's "الانتقال إلى سورة أو جزء".
+    view.setMenuButtonTarget(MushafMenuButtonTarget::drawer);
+    run(64);
+    testing_support::userClick(chrome->menuButton());
+    ASSERT_TRUE(waitFor([&] { return rowTitled(root.get(), QStringLiteral("الانتقال إلى سورة أو جزء")) != nullptr; }));
+    run(400);
+    testing_support::userClick(rowTitled(root.get(), QStringLiteral("الانتقال إلى سورة أو جزء")));
+    ASSERT_TRUE(waitFor(navigationOpen));
+    closeSheets();
+
+    // The page number on the page.
+    auto* slot = screen->pageMode()->slotFor(50);
+    ASSERT_TRUE(slot && slot->pageView());
+    const QRectF number = mushafPageNumberBox(slot->pageView()->frameRects().footer, 50);
+    testing_support::userClick(slot->pageView(), number.center().toPoint());
+    ASSERT_TRUE(waitFor(navigationOpen));
+    closeSheets();
+
+    // The khatma sheet's "افتح سورة أو جزءًا" picks a page from the index.
+    if (!view.chromeVisible.peek()) view.toggleChrome();
+    run(400);
+    testing_support::userClick(chrome->menuButton());
+    ASSERT_TRUE(waitFor([&] { return rowTitled(root.get(), QStringLiteral("ختمتك وعلامتك")) != nullptr; }));
+    run(400);
+    testing_support::userClick(rowTitled(root.get(), QStringLiteral("ختمتك وعلامتك")));
+    ASSERT_TRUE(waitFor([&] { return rowTitled(root.get(), QStringLiteral("افتح سورة أو جزءًا")) != nullptr; }));
+    run(400);
+    testing_support::userClick(rowTitled(root.get(), QStringLiteral("افتح سورة أو جزءًا")));
+    ASSERT_TRUE(waitFor(indexOpen));
+    run(400);
+    auto* sheet = root->findChild<MushafIndexSheet*>();
+    sheet->body()->showTab(1);
+    run(100);
+    testing_support::userClick(sheet->body()->juz()->list()->rows()[1]);
+    EXPECT_TRUE(waitFor([&] { return reachedNear(22); }));
+}
+
+namespace {
+
+// The regions the rows of the chrome are painted in.
+struct RowPaints : QObject {
+    QList<QWidget*> rows;
+    QList<QRegion> regions;
+    explicit RowPaints(QList<QWidget*> r) : rows(std::move(r)) {
+        for (QWidget* w : rows) w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && rows.contains(qobject_cast<QWidget*>(o)))
+            regions << static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(SheetsShotsTest, ASnackBarOverTheBottomRowLeavesNoTraceOnItsGlass) {
+    // Wide enough that the bar covers only the middle of the row.
+    openReader({1000, 900}, ThemeMode::light, false, 3);
+    QWidget* row = screen->chrome()->bottomRow();
+    ASSERT_TRUE(row && row->isVisible());
+    GetSnackbars::shortSnackbar(QStringLiteral("تعذر تحميل التلاوة — تحقق من الاتصال"));
+    run(600);
+    RowPaints paints({row});
+    // Shown, then slid away and gone.
+    run(2000 + 1200);
+    ASSERT_FALSE(paints.regions.isEmpty());
+    EXPECT_TRUE(paints.regions.last().contains(row->rect())) << "the row is painted whole once the bar has gone";
 }

@@ -2,6 +2,7 @@
 // root filter, the group steps, the names and keys a picked group is stored under, and what the
 // colouring sheet records.
 #include "tests/app/presentation/mushaf/sheets/coloring/coloring_fixture.h"
+#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
 
 namespace {
 
@@ -50,6 +51,26 @@ protected:
     std::optional<bool> groupAnswer;
     bool done = false;
 };
+
+TEST_F(ColoringPickersTest, TheRootPickerKeepsItsTitleAndFieldWhileAFilterLeavesFewRows) {
+    resizeWindow({560, 900});  // a bottom sheet
+    RootPickerSheet* sheet = openRootPicker();
+    ASSERT_TRUE(sheet);
+    QWidget* title = sheet->findChild<MushafSheetTitle*>();
+    ASSERT_TRUE(title);
+    for (const char* query : {"رحم", "ءمن", "zzz", ""}) {
+        SCOPED_TRACE(query);
+        search_testing::typeInto(sheet->searchField()->lineEdit(), QString());
+        sheet->setQuery(QString::fromUtf8(query));
+        settle();
+        const QRect field(sheet->searchField()->mapTo(sheet, QPoint()), sheet->searchField()->size());
+        const QRect head(title->mapTo(sheet, QPoint()), title->size());
+        EXPECT_TRUE(sheet->rect().contains(head)) << sheet->height();
+        EXPECT_TRUE(sheet->rect().contains(field)) << sheet->height();
+        EXPECT_TRUE(sheet->searchField()->isVisible());
+        EXPECT_GE(sheet->heightForWidth(sheet->width()), field.bottom());
+    }
+}
 
 TEST_F(ColoringPickersTest, TheRootPickerFiltersByAPlainSubstring) {
     RootPickerSheet* sheet = openRootPicker();
