@@ -52,6 +52,7 @@ TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
     EXPECT_EQ(key(view, Qt::Key_Return), GameKeyResult::ignored);
     EXPECT_EQ(key(view, Qt::Key_6, QStringLiteral("6")), GameKeyResult::handled);
     EXPECT_FALSE(c->answered.peek());
+    EXPECT_TRUE(view->hintButton()->isEnabled());
     // A wrong pick by tap: red with a cross on the pick, green on the intruder, the banner says so.
     const OddQuestion q = *c->currentQuestion();
     const int wrong = q.oddIndex == 0 ? 1 : 0;
@@ -59,6 +60,8 @@ TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
     pump();
     EXPECT_EQ(view->board()->tiles().at(wrong)->state(), OddTileState::wrongPick);
     EXPECT_EQ(view->board()->tiles().at(q.oddIndex)->state(), OddTileState::intruder);
+    // The answered question takes no hint until the next one.
+    EXPECT_FALSE(view->hintButton()->isEnabled());
     EXPECT_EQ(view->banner()->verdictText(), QStringLiteral("ليس هو — الدخيل مُعلَّم بالأخضر"));
     EXPECT_TRUE(view->banner()->relationText().startsWith(QStringLiteral("العلاقة: ")));
     EXPECT_TRUE(view->nextButton()->isVisible());
@@ -75,6 +78,7 @@ TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
     // Enter moves on; the rest by digit keys.
     EXPECT_EQ(key(view, Qt::Key_Enter), GameKeyResult::handled);
     EXPECT_EQ(c->questionIndex.peek(), 1);
+    EXPECT_TRUE(view->hintButton()->isEnabled());
     while (c->phase.peek() == RoundPhase::playing) {
         const int odd = c->currentQuestion()->oddIndex;
         key(view, Qt::Key_1 + odd, QString::number(odd + 1));

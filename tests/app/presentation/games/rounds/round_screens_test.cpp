@@ -102,6 +102,22 @@ TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
     EXPECT_EQ(c->phase.peek(), RoundPhase::guessing);
 }
 
+TEST_F(RoundScreensTest, TheAnagramsBarRunsTowardsThePlayersGuessAndNeverTellsTheHiddenCount) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<AnagramRoundView>(QStringLiteral("anagram"));
+    ASSERT_TRUE(view);
+    AnagramGameController* c = view->controller();
+    const int hidden = c->targetCount();
+    const int guess = hidden == AnagramGameController::kMinGuess ? AnagramGameController::kMaxGuess : AnagramGameController::kMinGuess;
+    click(view->guessChips().at(guess - AnagramGameController::kMinGuess));
+    ASSERT_EQ(c->guess.peek(), guess);
+    const QString first = c->round.peek()->answers.first();
+    for (int i : AnagramEngine::orderFor(c->letters(), first)) clickAt(view->board(), view->board()->tileRect(i).center());
+    pump();
+    EXPECT_DOUBLE_EQ(view->progressLine()->fraction(), 1.0 / guess);
+    EXPECT_EQ(view->progressLine()->label(), QStringLiteral("كوّنت 1 تقليبًا"));
+}
+
 TEST_F(RoundScreensTest, TheAnagramInTeamModeTintsTheStageAndShowsTheTurnBar) {
     if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
     auto* view = open<AnagramRoundView>(QStringLiteral("anagram"), 2);
