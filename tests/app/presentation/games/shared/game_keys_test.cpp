@@ -205,6 +205,7 @@ TEST(GameKeyboard, AButtonHeldWhileTheEventLoopRunsStillClicksAndTheScopeTakesTh
         return GameKeyResult::handled;
     });
     window.resize(300, 200);
+    scope->setGeometry(window.rect());
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
