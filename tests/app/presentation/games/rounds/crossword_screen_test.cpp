@@ -39,8 +39,14 @@ protected:
         advance(CrosswordStage::kFlightMs + 40);
         pumpUntil([&] { return !stage->isFlying(); });
     }
-    // The cells' looks blend in 180 ms.
-    void shot(const QString& name, QSize size) { GameScreenFixture::shot(name, {size}, 400); }
+    // At that size, which the page keeps after the shot; the cells' looks blend in 180 ms.
+    void shot(const QString& name, QSize size) {
+        root->resize(size);
+        navtest::settle();
+        advance(400);
+        pump();
+        EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
+    }
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPair>
+#include <QScrollArea>
 
 #include <memory>
 
@@ -73,9 +74,16 @@ protected:
         pump();
         return view;
     }
-    // A user's click at the point (the centre by default); the views follow on the next turns.
+    // A user's click at the point (the centre by default), scrolled into view first as a user
+    // scrolls to it; the views follow on the next turns.
     static void click(QWidget* target, QPointF at = {}) {
         if (!target) return;
+        for (QWidget* p = target->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(target);
+                pump();
+                break;
+            }
         testing_support::userClick(target, at.toPoint());
         pump();
     }
