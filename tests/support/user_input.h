@@ -61,6 +61,39 @@ inline void userDrag(QWidget* widget, QPoint from, QPoint to, int steps = 8, Qt:
     QApplication::processEvents();
 }
 
+// The three steps of a press held by hand, for a test that looks between them: the press (the
+// event loop then runs), a move with the button held (the loop runs a frame), the release.
+inline void userPress(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* window = detail::windowOf(widget);
+    const QPoint at = detail::inWindow(widget, pos);
+    QTest::mouseMove(window, at);
+    QTest::mousePress(window, button, {}, at);
+    QTest::qWait(kDragStepMs);
+}
+inline void userMoveHeld(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* window = detail::windowOf(widget);
+    const QPoint at = detail::inWindow(widget, pos);
+    QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, button, {});
+    QApplication::sendEvent(window, &move);
+    QTest::qWait(kDragStepMs);
+}
+inline void userRelease(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* window = detail::windowOf(widget);
+    QTest::mouseRelease(window, button, {}, detail::inWindow(widget, pos));
+    QApplication::processEvents();
+}
+
+// Presses at the first point, drags through each of the others in turn (stepsPerLeg moves a
+// leg, the event loop running between them) and releases at the last.
+inline void userTrace(QWidget* widget, const QList<QPoint>& points, int stepsPerLeg = 4, Qt::MouseButton button = Qt::LeftButton) {
+    if (points.isEmpty()) return;
+    userPress(widget, points.first(), button);
+    for (qsizetype k = 1; k < points.size(); ++k)
+        for (int i = 1; i <= stepsPerLeg; ++i)
+            userMoveHeld(widget, points.at(k - 1) + (points.at(k) - points.at(k - 1)) * i / stepsPerLeg, button);
+    userRelease(widget, points.last(), button);
+}
+
 // A key pressed and released on the focused window, with the event loop running between, as
 // a keyboard types it. Without a scan code it goes the window system's way (shortcuts included);
 // with one (the key's place, an X11 key code, which chords go by) it goes to the focused widget

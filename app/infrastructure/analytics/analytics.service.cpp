@@ -65,27 +65,39 @@ AnalyticsService* AnalyticsService::tryInstance() { return platform::tryFind<Ana
 QVariantMap AnalyticsService::sanitizeProperties(const std::optional<QVariantMap>& properties) {
     QVariantMap out;
     if (!properties) return out;
-    for (auto it = properties->begin(); it != properties->end(); ++it) {
-        QVariant v = it.value();
+    OrderedEventProperties ordered;
+    for (auto it = properties->begin(); it != properties->end(); ++it) ordered.append({it.key(), it.value()});
+    for (const auto& [key, value] : sanitizeOrdered(ordered)) out.insert(key, value);
+    return out;
+}
+
+OrderedEventProperties AnalyticsService::sanitizeOrdered(const OrderedEventProperties& properties) {
+    OrderedEventProperties out;
+    for (const auto& [key, value] : properties) {
+        QVariant v = value;
         if (v.typeId() == QMetaType::QJsonValue) v = v.toJsonValue().toVariant();
         if (isNullValue(v)) continue;
         if (isNumber(v) || v.typeId() == QMetaType::Bool) {
-            out.insert(it.key(), v);
+            out.append({key, v});
             continue;
         }
         QString text = v.typeId() == QMetaType::QString ? v.toString() : textForm(v);
         if (text.isEmpty()) continue;
         if (text.size() > kMaxTextLength) text.truncate(kMaxTextLength);
-        out.insert(it.key(), text);
+        out.append({key, text});
     }
     return out;
 }
 
 void AnalyticsService::forward(const QString& name, const QVariantMap& properties) {
+    send(name, [&](EventsService& events) { return events.track(name, properties); });
+}
+
+void AnalyticsService::send(const QString& name, const std::function<QCoro::Task<>(EventsService&)>& post) {
     try {
         if (!events_) throw std::runtime_error("no events service");
         // Not awaited: the events service catches and logs its own failures.
-        auto detached = events_->track(name, properties);
+        auto detached = post(*events_);
     } catch (const std::exception& e) {
         AppLog::debug(QStringLiteral("AnalyticsService"),
                       QStringLiteral("analytics failed for \"") + name + QStringLiteral("\": ") + QString::fromUtf8(e.what()));
@@ -94,6 +106,11 @@ void AnalyticsService::forward(const QString& name, const QVariantMap& propertie
 
 void AnalyticsService::capture(const QString& name, const std::optional<QVariantMap>& properties) {
     forward(name, sanitizeProperties(properties));
+}
+
+void AnalyticsService::capture(const QString& name, const OrderedEventProperties& properties) {
+    const OrderedEventProperties cleaned = sanitizeOrdered(properties);
+    send(name, [&](EventsService& events) { return events.trackOrdered(name, cleaned); });
 }
 
 void AnalyticsService::logScreen(const QString& screenName) {

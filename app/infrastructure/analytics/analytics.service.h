@@ -3,11 +3,14 @@
 // to 100 characters, other values turned into text) and hands the event to the events service
 // without waiting for the post. It never fails its caller.
 
+#include "app/infrastructure/analytics/events.repository.h"
+
 #include <QString>
 #include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -32,6 +35,9 @@ public:
     // Cleans the properties and forwards the event; returns at once.
     void capture(const QString& name, const std::optional<QVariantMap>& properties = std::nullopt);
     static QVariantMap sanitizeProperties(const std::optional<QVariantMap>& properties);
+    // The same with the properties' order kept all the way to the request body.
+    void capture(const QString& name, const OrderedEventProperties& properties);
+    static OrderedEventProperties sanitizeOrdered(const OrderedEventProperties& properties);
 
     // "screen_view" with "screen_name", forwarded as it is.
     void logScreen(const QString& screenName);
@@ -42,6 +48,7 @@ public:
 
 private:
     void forward(const QString& name, const QVariantMap& properties);
+    void send(const QString& name, const std::function<QCoro::Task<>(EventsService&)>& post);
 
     EventsService* events_;
     std::optional<QString> userId_;

@@ -17,9 +17,26 @@ EventsService::EventsService(EventsRepository* repository, UuidGenerator uuid)
 QCoro::Task<> EventsService::track(QString eventName, QVariantMap properties) {
     // Drawn before the first attempt: a resend by the REST client carries the same id.
     const QString dedupeId = uuid_();
+    QCoro::Task<> sending = logFailure(repository_->track(dedupeId, std::move(eventName), std::move(properties)));
+    co_await std::move(sending);
+}
+
+QCoro::Task<> EventsService::trackOrdered(QString eventName, OrderedEventProperties properties) {
+    if (!repository_) {
+        QVariantMap map;
+        for (const auto& [key, value] : properties) map.insert(key, value);
+        QCoro::Task<> recording = track(std::move(eventName), std::move(map));
+        co_await std::move(recording);
+        co_return;
+    }
+    const QString dedupeId = uuid_();
+    QCoro::Task<> sending = logFailure(repository_->trackOrdered(dedupeId, std::move(eventName), std::move(properties)));
+    co_await std::move(sending);
+}
+
+QCoro::Task<> EventsService::logFailure(QCoro::Task<> send) {
     QString error;
     try {
-        auto send = repository_->track(dedupeId, eventName, std::move(properties));
         co_await std::move(send);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

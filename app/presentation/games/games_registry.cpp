@@ -33,19 +33,19 @@ GameInfo entry(const char* id, const QString& title, QRgb color, QRgb deep, cons
 
 QList<GameInfo>& games() {
     static QList<GameInfo> list = {
-        entry("crossword", QStringLiteral("الكلمات المتقاطعة"), 0xFFE8B23F, 0xFFA97A15, "hash"),
-        entry("word_wheel", QStringLiteral("دائرة الجذور"), 0xFF7B6FC4, 0xFF55489C, "infinity"),
-        entry("root_grid", QStringLiteral("شبكة الجذور"), 0xFF33C79E, 0xFF1E8F73, "share-2"),
+        entry("crossword", QStringLiteral("الكلمات المتقاطعة"), 0xFFE8B23F, 0xFFA97A15, "grid-4x4"),
+        entry("word_wheel", QStringLiteral("دائرة الجذور"), 0xFF7B6FC4, 0xFF55489C, "circles-overlap"),
+        entry("root_grid", QStringLiteral("شبكة الجذور"), 0xFF33C79E, 0xFF1E8F73, "network-star"),
         entry("letter_matrix", QStringLiteral("مصفوفة الحروف"), 0xFF4079B5, 0xFF2C5684, "layout-grid"),
-        entry("root_builder", QStringLiteral("ركّب الجذور"), 0xFFA06AE8, 0xFF6E3BB0, "layout-template"),
-        entry("letter_cards", QStringLiteral("بطاقات الحروف"), 0xFFE8913F, 0xFFB0651F, "copy"),
+        entry("root_builder", QStringLiteral("ركّب الجذور"), 0xFFA06AE8, 0xFF6E3BB0, "blocks-stacked"),
+        entry("letter_cards", QStringLiteral("بطاقات الحروف"), 0xFFE8913F, 0xFFB0651F, "playing-cards"),
         entry("anagram", QStringLiteral("لعبة التقليب"), 0xFFE85D7A, 0xFFC13E5B, "refresh-cw"),
         entry("letter_swap", QStringLiteral("الحرف المتغيّر"), 0xFF4A9FD8, 0xFF2C6FA8, "arrow-left-right"),
         entry("root_seek", QStringLiteral("جد الجذر"), 0xFF7CBF3F, 0xFF4E8C24, "search"),
-        entry("memory_pairs", QStringLiteral("لعبة الذاكرة"), 0xFFB265D8, 0xFF8B3FB8, "columns-2"),
+        entry("memory_pairs", QStringLiteral("لعبة الذاكرة"), 0xFFB265D8, 0xFF8B3FB8, "board-panels"),
         entry("odd_one_out", QStringLiteral("العنصر المختلف"), 0xFFE09A33, 0xFFB86E12, "funnel"),
-        entry("guess_root", QStringLiteral("أحزر الجذر"), 0xFFF2603F, 0xFFB33520, "messages-square"),
-        entry("quranic_sort", QStringLiteral("ورد في القرآن؟"), 0xFF3FA9A5, 0xFF1F7A78, "route"),
+        entry("guess_root", QStringLiteral("أحزر الجذر"), 0xFFF2603F, 0xFFB33520, "theatre-masks"),
+        entry("quranic_sort", QStringLiteral("ورد في القرآن؟"), 0xFF3FA9A5, 0xFF1F7A78, "split"),
     };
     static const bool withScreens = [] {
         for (GameInfo& g : list)

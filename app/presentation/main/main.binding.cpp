@@ -60,7 +60,8 @@ std::shared_ptr<platform::Binding> mainBinding() {
         r.lazyPut<GameScoresService>(
             [] { return std::make_shared<GameScoresService>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
             true);
-        r.lazyPut<GamePointsService>([] { return std::make_shared<GamePointsService>(); }, {}, true);
+        // The balance and the day's ledger outlive the game pages opened over this one.
+        registerGamePointsAndLedger(r);
         r.lazyPut<GameSoundService>(
             [] { return std::make_shared<GameSoundService>(platform::Registry::instance().findShared<StorageProvider>()); }, {}, true);
         r.lazyPut<GameHapticsService>(

@@ -205,7 +205,8 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
 
 bool AnagramRoundView::showsExtraInfo() const { return controller_->phase.peek() == RoundPhase::guessing; }
 
-int AnagramRoundView::progressTotal() const { return controller_->targetCount(); }
+// Towards the player's own guess: the count of the letters' roots stays theirs to find out.
+int AnagramRoundView::progressTotal() const { return controller_->guess.peek().value_or(0); }
 
 std::optional<QString> AnagramRoundView::progressLabel() const {
     return QStringLiteral("كوّنت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" تقليبًا");

@@ -94,6 +94,7 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool reachedGoal) const override;
     qint64 fallbackDurationMs() const override { return qint64(totalSeconds()) * 1000; }
+    bool endsOnlyWhileOpen() const override { return true; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return {}; }
     void afterMeaningQuestion() override { afterLetter(true); }

@@ -82,6 +82,7 @@ protected:
     RecordFigures recordFigures() const override;
     void appendReportKeys(RoundProperties& properties, bool completed) const override;
     qint64 fallbackDurationMs() const override { return qint64(config().durationSeconds) * 1000; }
+    bool endsOnlyWhileOpen() const override { return true; }
     std::optional<QString> hintSentence() override { return std::nullopt; }
     QString nothingLeftMessage() const override { return QString::fromUtf8(kNothingToRuleOut); }
     void meaningContinuation() override { advance(); }

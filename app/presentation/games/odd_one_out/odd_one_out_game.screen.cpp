@@ -130,6 +130,9 @@ void OddOneOutRoundView::refresh() {
     }
 }
 
+// The answered question waits for "السؤال التالي": no hint until then.
+bool OddOneOutRoundView::hintsOpen() const { return !controller_->answered.get(); }
+
 GameKeyResult OddOneOutRoundView::onKey(const QKeyEvent& event) { return oddOneOutGameScreenOnKey(*controller_, event); }
 
 QWidget* OddOneOutRoundView::buildEndSheet() {

@@ -40,6 +40,7 @@ protected:
     int progressTotal() const override;
     std::optional<QString> progressLabel() const override;
     int roundLimitSeconds() const override;
+    bool hintsOpen() const override;
 
 private:
     std::shared_ptr<OddOneOutGameController> controller_;

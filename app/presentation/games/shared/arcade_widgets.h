@@ -115,6 +115,7 @@ public:
     explicit GameProgressLine(ArcadePalette palette, QWidget* parent = nullptr);
     void setProgress(int done, int total, RoundStage stage, std::optional<QString> label = {});
     static double fractionOf(int done, int total);
+    double fraction() const { return fractionOf(done_, total_); }
     QString label() const;
     QSize sizeHint() const override { return {320, 46}; }
 

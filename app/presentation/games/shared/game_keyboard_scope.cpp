@@ -96,7 +96,9 @@ bool GameKeyboardScope::event(QEvent* e) {
 }
 
 bool GameKeyboardScope::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonPress) {
+    // The keyboard comes back once the click is over: a button that lost the focus while held
+    // down would drop its press, and its release would click nothing.
+    if (e->type() == QEvent::MouseButtonRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && (w == this || isAncestorOf(w))) QTimer::singleShot(0, this, [this] { reclaim(); });
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The focus scope under every game page: it takes the keyboard when the page shows (and back
-// after any click inside it, unless text is being edited), and routes each key-down to the key
+// when any click inside it is released, unless text is being edited), and routes each key-down to the key
 // listeners registered below it, higher priority first and, among equals, the newest first; then
 // to its own handler; and an Escape nobody took runs its escape action. No key reaches a game
 // while a text field is edited.

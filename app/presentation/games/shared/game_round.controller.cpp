@@ -23,11 +23,8 @@ GameRoundController::ReportSink& reportSink() {
 
 void deliverReport(const QString& event, const RoundProperties& properties) {
     if (const auto& sink = reportSink()) return sink(event, properties);
-    AnalyticsService* analytics = AnalyticsService::tryInstance();
-    if (!analytics) return;
-    QVariantMap map;
-    for (const auto& [key, value] : properties) map.insert(key, value);
-    analytics->capture(event, map);
+    // In the order given, to the request body: a map would sort the keys.
+    if (AnalyticsService* analytics = AnalyticsService::tryInstance()) analytics->capture(event, properties);
 }
 
 }  // namespace
@@ -233,6 +230,7 @@ QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
         }
     }
     if (checksGeneration() && roundGeneration != generation) co_return;
+    if (endsOnlyWhileOpen() && isClosed()) co_return;
     isNewBest = recorded && recorded->newBest;
     if (recorded) bestScore = int(recorded->summary.bestScore);
     if (isNewBest.peek() && (!newBestNeedsOpen() || !isClosed())) playGameHaptic(GameHaptic::newBest);

@@ -216,6 +216,8 @@ protected:
     virtual bool checksGeneration() const { return true; }
     // The games whose new-best haptic waits for an open controller.
     virtual bool newBestNeedsOpen() const { return true; }
+    // The games whose page, closed during the end's waits, gets no new best, report or phase change.
+    virtual bool endsOnlyWhileOpen() const { return false; }
     // The duration without a start time.
     virtual qint64 fallbackDurationMs() const { return 0; }
 

@@ -235,7 +235,7 @@ void GameRoundView::refresh() {
     timer_->setTime(c->secondsLeft.get(), roundLimitSeconds(), c->points.peek());
     if (c->canEndRoundEarly()) timer_->setEndEarly([this] { confirmEarlyEnd(); });
     else timer_->setEndEarly({});
-    hint_->setState(c->hintsUsed.get(), !ended && c->isPlaying());
+    hint_->setState(c->hintsUsed.get(), !ended && c->isPlaying() && hintsOpen());
     const QStringList& found = c->foundRoots.get();
     progress_->setProgress(int(found.size()), progressTotal(), stageIsBonus() ? RoundStage::bonus : RoundStage::required,
                            progressLabel());

@@ -106,6 +106,8 @@ protected:
     virtual int roundLimitSeconds() const = 0;
     virtual int stripSlots() const { return 0; }
     virtual bool stageIsBonus() const { return false; }
+    // Whether a hint may be bought now, beside the round playing (odd one out: not once answered).
+    virtual bool hintsOpen() const { return true; }
     // What the message line says while no hint or notice is pending.
     virtual QString restingMessage() const { return {}; }
     void confirmEarlyEnd();

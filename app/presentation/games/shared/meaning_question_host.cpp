@@ -1,6 +1,9 @@
 #include "app/presentation/games/shared/meaning_question_host.h"
 
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
@@ -10,6 +13,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
 
 #include <algorithm>
 
@@ -31,6 +37,8 @@ constexpr int kTitleSize = 18;
 constexpr int kOptionMinHeight = 52;
 constexpr int kOptionRadius = 16;
 constexpr int kOptionTextSize = 15;
+constexpr int kOptionSide = 16;
+constexpr int kOptionIcon = 18;
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kMaxHiddenChips = 24;
@@ -47,62 +55,113 @@ QColor alpha(QColor c, double a) {
     return c;
 }
 
-// One option row; its look follows its state.
+// One option row; its look follows its state, blending into a new one over 200 ms.
 class Option : public QWidget {
 public:
-    Option(const QString& meaning, MeaningQuestionHost::OptionState state, ArcadePalette palette, std::function<void()> tap)
-        : state_(state), palette_(palette), tap_(std::move(tap)) {
+    using State = MeaningQuestionHost::OptionState;
+
+    Option(const QString& meaning, State state, ArcadePalette palette, std::function<void()> tap)
+        : state_(state), palette_(palette), tap_(std::move(tap)), from_(lookOf(state)) {
         setMinimumHeight(kOptionMinHeight);
-        auto* v = new QVBoxLayout(this);
-        v->setContentsMargins(16, 10, 16, 10);
-        const QString lead = state == MeaningQuestionHost::OptionState::correct ? QStringLiteral("✓ ")
-                             : state == MeaningQuestionHost::OptionState::wrong ? QStringLiteral("✗ ")
-                                                                                : QString();
-        label_ = new QLabel(lead + meaning, this);
+        layout_ = new QVBoxLayout(this);
+        label_ = new QLabel(meaning, this);
         label_->setWordWrap(true);
         label_->setFont(cairo(kOptionTextSize, QFont::DemiBold));
-        QPalette p = label_->palette();
-        p.setColor(QPalette::WindowText, textColour());
-        label_->setPalette(p);
-        v->addWidget(label_);
-        if (tap_) setCursor(Qt::PointingHandCursor);
+        layout_->addWidget(label_);
+        blend_ = new platform::Ticker(this);
+        connect(blend_, &platform::Ticker::tick, this, [this](qint64 ms) {
+            if (ms >= MeaningQuestionHost::kOptionBlendMs) blend_->stop();
+            applyText();
+            update();
+        });
+        applyState();
         setObjectName(QStringLiteral("meaningOption"));
     }
     QString text() const { return label_->text(); }
+    State state() const { return state_; }
+    // A new state, from the look shown now; taps end once answered.
+    void setState(State state, std::function<void()> tap) {
+        tap_ = std::move(tap);
+        if (state == state_) return;
+        from_ = look();
+        state_ = state;
+        if (!AppTheme::instance().reduceMotion.peek()) blend_->start();
+        applyState();
+    }
+    // How far the blend into the state has come, 0 to 1.
+    double blend() const {
+        if (!blend_->isActive()) return 1;
+        return std::clamp(double(blend_->elapsed()) / double(MeaningQuestionHost::kOptionBlendMs), 0.0, 1.0);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (tap_ && rect().contains(e->position().toPoint())) tap_();
     }
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::LayoutDirectionChange) applyState();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        using S = MeaningQuestionHost::OptionState;
-        QColor fill = QColor(255, 255, 255, 14), border = alpha(palette_.accent, 0.7);
-        if (state_ == S::correct) fill = alpha(kGreen, 0.18), border = kGreen;
-        if (state_ == S::wrong) fill = alpha(kRed, 0.18), border = kRed;
-        if (state_ == S::dimmed) fill = QColor(255, 255, 255, 5), border = QColor(255, 255, 255, 16);
-        p.setBrush(fill);
-        p.setPen(QPen(border, 1.5));
+        const Look now = look();
+        p.setBrush(now.fill);
+        p.setPen(QPen(now.border, 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kOptionRadius, kOptionRadius);
+        const QString icon = state_ == State::correct ? QStringLiteral("circle-check")
+                             : state_ == State::wrong ? QStringLiteral("circle-x")
+                                                      : QString();
+        if (icon.isEmpty()) return;
+        // The verdict's icon leads the row, at the reading start.
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const double x = rtl ? width() - kOptionSide - kOptionIcon : kOptionSide;
+        p.setOpacity(blend());
+        platform::SvgIcon::paint(p, appIconPath(icon), now.text, QRectF(x, (height() - kOptionIcon) / 2.0, kOptionIcon, kOptionIcon));
     }
 
 private:
-    QColor textColour() const {
-        using S = MeaningQuestionHost::OptionState;
-        switch (state_) {
-        case S::correct: return kGreen;
-        case S::wrong: return kRed;
-        case S::dimmed: return QColor(255, 255, 255, 90);
-        case S::open: break;
+    struct Look {
+        QColor fill, border, text;
+    };
+    Look lookOf(State state) const {
+        switch (state) {
+        case State::correct: return {alpha(kGreen, 0.18), kGreen, kGreen};
+        case State::wrong: return {alpha(kRed, 0.18), kRed, kRed};
+        case State::dimmed: return {QColor(255, 255, 255, 5), QColor(255, 255, 255, 16), QColor(255, 255, 255, 90)};
+        case State::open: break;
         }
-        return Qt::white;
+        return {QColor(255, 255, 255, 14), alpha(palette_.accent, 0.7), QColor(Qt::white)};
     }
-    MeaningQuestionHost::OptionState state_;
+    Look look() const {
+        const Look to = lookOf(state_);
+        const double t = blend();
+        if (t >= 1) return to;
+        return {lerpColor(from_.fill, to.fill, t), lerpColor(from_.border, to.border, t), lerpColor(from_.text, to.text, t)};
+    }
+    void applyText() {
+        QPalette p = label_->palette();
+        p.setColor(QPalette::WindowText, look().text);
+        label_->setPalette(p);
+    }
+    void applyState() {
+        const bool marked = state_ == State::correct || state_ == State::wrong;
+        const int lead = marked ? kOptionSide + kOptionIcon + 8 : kOptionSide;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        layout_->setContentsMargins(rtl ? kOptionSide : lead, 10, rtl ? lead : kOptionSide, 10);
+        setCursor(tap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        applyText();
+        update();
+    }
+
+    State state_;
     ArcadePalette palette_;
     std::function<void()> tap_;
+    Look from_;
+    QVBoxLayout* layout_ = nullptr;
     QLabel* label_ = nullptr;
+    platform::Ticker* blend_ = nullptr;
 };
 
 // The card's frame: the turn colour or the accent round it.
@@ -176,13 +235,36 @@ MeaningQuestionHost::OptionState MeaningQuestionHost::stateOf(int index, const M
 
 void MeaningQuestionHost::show(const std::optional<MeaningQuestion>& question, std::optional<int> choice, std::optional<QString> turnName,
                                std::optional<QColor> turnColor) {
+    // The same card answered: its options blend into their new states.
+    const bool answered = card_ && question && question_ == question && turnName_ == turnName && turnColor_ == turnColor;
     question_ = question;
     choice_ = question ? choice : std::nullopt;
     turnName_ = std::move(turnName);
     turnColor_ = turnColor;
     keys_->attach();
     keys_->enabled = question_.has_value();
-    rebuild();
+    if (!answered) return rebuild();
+    const QList<QWidget*> rows = options();
+    for (int i = 0; i < rows.size(); ++i) static_cast<Option*>(rows.at(i))->setState(stateOf(i, *question_, choice_), tapFor(i));
+}
+
+std::function<void()> MeaningQuestionHost::tapFor(int index) {
+    if (choice_) return {};
+    return [this, index] {
+        if (answer_) answer_(index);
+    };
+}
+
+std::optional<MeaningQuestionHost::OptionState> MeaningQuestionHost::shownState(int index) const {
+    const QList<QWidget*> rows = options();
+    if (index < 0 || index >= rows.size()) return std::nullopt;
+    return static_cast<const Option*>(rows.at(index))->state();
+}
+
+double MeaningQuestionHost::optionBlend(int index) const {
+    const QList<QWidget*> rows = options();
+    if (index < 0 || index >= rows.size()) return 1;
+    return static_cast<const Option*>(rows.at(index))->blend();
 }
 
 QList<QWidget*> MeaningQuestionHost::options() const {
@@ -225,14 +307,8 @@ void MeaningQuestionHost::rebuild() {
     tp.setColor(QPalette::WindowText, kGold);
     title->setPalette(tp);
     v->addWidget(title);
-    for (int i = 0; i < question_->options.size(); ++i) {
-        const OptionState state = stateOf(i, *question_, choice_);
-        std::function<void()> tap;
-        if (!choice_) tap = [this, i] {
-            if (answer_) answer_(i);
-        };
-        v->addWidget(new Option(question_->options.at(i), state, palette_, tap));
-    }
+    for (int i = 0; i < question_->options.size(); ++i)
+        v->addWidget(new Option(question_->options.at(i), stateOf(i, *question_, choice_), palette_, tapFor(i)));
     overlay_->show();
     overlay_->raise();
     frame->show();

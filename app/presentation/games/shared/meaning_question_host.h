@@ -29,6 +29,7 @@ class MeaningQuestionHost : public QWidget {
     Q_OBJECT
 public:
     static constexpr qint64 kKeyPriority = 100;
+    static constexpr qint64 kOptionBlendMs = 200;
 
     MeaningQuestionHost(QWidget* stage, ArcadePalette palette, std::function<void(int)> answer, QWidget* parent = nullptr);
 
@@ -41,6 +42,9 @@ public:
     QList<QWidget*> options() const;
     enum class OptionState { open, correct, wrong, dimmed };
     static OptionState stateOf(int index, const MeaningQuestion& question, std::optional<int> choice);
+    // The state an option row shows and how far its blend into it has come (tests).
+    std::optional<OptionState> shownState(int index) const;
+    double optionBlend(int index) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -48,6 +52,7 @@ protected:
 
 private:
     void rebuild();
+    std::function<void()> tapFor(int index);
     void placeOverlay();
 
     QWidget* stage_ = nullptr;

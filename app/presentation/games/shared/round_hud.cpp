@@ -2,6 +2,7 @@
 
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -11,6 +12,7 @@
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/time/clock.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -439,14 +442,138 @@ void GameHudRow::resizeEvent(QResizeEvent*) {
     }
 }
 
-PlayerTurnBar::PlayerTurnBar(QWidget* parent) : QWidget(parent) { setFixedHeight(kBarHeight); }
+PlayerTurnBar::PlayerTurnBar(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kBarHeight);
+    ticker_ = new platform::Ticker(this);
+    connect(ticker_, &platform::Ticker::tick, this, [this] {
+        if (chipProgress() >= 1 && labelOpacity() >= 1 && progress(lineSince_, kLineMs) >= 1) ticker_->stop();
+        update();
+    });
+}
+
+double PlayerTurnBar::progress(qint64 since, qint64 ms) const {
+    if (since < 0 || AppTheme::instance().reduceMotion.peek()) return 1;
+    const qint64 t = platform::Clock::current().elapsedMs() - since;
+    return t >= ms ? 1.0 : std::clamp(double(t) / double(ms), 0.0, 1.0);
+}
+
+void PlayerTurnBar::animate() {
+    if (!ticker_->isActive()) ticker_->start();
+    update();
+}
+
+double PlayerTurnBar::activeness(int team) const {
+    const int n = int(std::min<qsizetype>(4, balances_.size()));
+    if (n == 0) return 0;
+    const double t = platform::Curves::easeOutCubic.transform(chipProgress());
+    const bool now = team == turn_ % n;
+    const bool before = team == fromTurn_ % n;
+    if (now == before) return now ? 1 : 0;
+    return now ? t : 1 - t;
+}
+
+QColor PlayerTurnBar::lineColour() const {
+    const double t = progress(lineSince_, kLineMs);
+    if (!lineFrom_.isValid() || t >= 1) return lineTo_;
+    return lerpColor(lineFrom_, lineTo_, t);
+}
 
 void PlayerTurnBar::setTeams(int turn, QList<int> balances, QList<int> streaks, std::optional<TurnVerdict> verdict) {
+    const qint64 now = platform::Clock::current().elapsedMs();
+    const bool first = balances_.isEmpty();
+    const int n = int(std::min<qsizetype>(4, balances.size()));
+    if (!first && turn != turn_) {
+        // From where the chips stand now.
+        fromTurn_ = chipProgress() < 0.5 ? fromTurn_ : turn_;
+        chipSince_ = now;
+        lineFrom_ = lineColour();
+        lineSince_ = now;
+    }
+    if (verdict && (!verdict_ || verdict->serial != verdict_->serial)) labelSince_ = now;
     turn_ = turn;
+    if (first) fromTurn_ = turn;
     balances_ = std::move(balances);
     streaks_ = std::move(streaks);
     verdict_ = std::move(verdict);
-    update();
+    if (n > 0) lineTo_ = GamePlayerIdentity::all()[turn_ % n].color;
+    animate();
+}
+
+void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compact) {
+    const GamePlayerIdentity& id = GamePlayerIdentity::all()[i];
+    const double a = activeness(i);
+    const QRectF pill = chip.adjusted(1, 1, -1, -1);
+    const double radius = pill.height() / 2.0;
+    // The active chip's glow, then its gradient over the faint fill of the others.
+    if (a > 0) {
+        p.setPen(Qt::NoPen);
+        for (int ring = 3; ring >= 1; --ring) {
+            p.setBrush(alpha(id.color, 0.10 * a / ring));
+            const double grow = ring * 2.0;
+            p.drawRoundedRect(pill.adjusted(-grow, -grow / 2, grow, grow / 2), radius + grow, radius + grow);
+        }
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(alpha(id.color, 0.1));
+    p.drawRoundedRect(pill, radius, radius);
+    if (a > 0) {
+        QLinearGradient g(pill.topLeft(), pill.topRight());
+        g.setColorAt(0, alpha(id.color, a));
+        g.setColorAt(1, alpha(id.deepColor, a));
+        p.setBrush(g);
+        p.drawRoundedRect(pill, radius, radius);
+    }
+    const bool carries = verdict_ && verdict_->player == i;
+    const QColor verdictColour = carries && verdict_->solved ? kGreen : kRed;
+    const QColor faint = a >= 0.5 ? alpha(Qt::white, 0.4) : alpha(id.color, 0.4);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(carries ? verdictColour : faint, carries ? 2 : 1));
+    p.drawRoundedRect(pill, radius, radius);
+
+    // The content, centred in reading order: verdict icon, name, balance, streak.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QFont font = cairo(13, QFont::Black);
+    const QFontMetricsF fm(font);
+    const QColor text = a >= 0.5 ? QColor(Qt::white) : id.color;
+    const int streak = streaks_.value(i);
+    struct Piece {
+        QString text;
+        QString icon;
+        QColor colour;
+    };
+    QList<Piece> pieces;
+    if (carries) pieces.append({QString(), verdict_->solved ? QStringLiteral("circle-check") : QStringLiteral("circle-x"), verdictColour});
+    if (!compact) pieces.append({id.name, QString(), text});
+    pieces.append({gameNumber(balances_.at(i)), QString(), text});
+    if (streak > 1) pieces.append({QStringLiteral("×") + gameNumber(streak), QString(), a >= 0.5 ? QColor(Qt::white) : kGold});
+    constexpr double kIcon = 15;
+    constexpr double kSpace = 6;
+    double total = 0;
+    for (const Piece& piece : pieces) total += (piece.icon.isEmpty() ? fm.horizontalAdvance(piece.text) : kIcon) + kSpace;
+    total -= kSpace;
+    const double room = pill.width() - 16;
+    // The name gives way first when the chip is narrow.
+    if (total > room && !compact) {
+        const double nameWidth = fm.horizontalAdvance(pieces[carries ? 1 : 0].text);
+        const double keep = std::max(0.0, nameWidth - (total - room));
+        Piece& name = pieces[carries ? 1 : 0];
+        name.text = fm.elidedText(name.text, Qt::ElideRight, keep);
+        total = total - nameWidth + fm.horizontalAdvance(name.text);
+    }
+    double x = rtl ? pill.center().x() + std::min(total, room) / 2 : pill.center().x() - std::min(total, room) / 2;
+    p.setFont(font);
+    for (const Piece& piece : pieces) {
+        const double w = piece.icon.isEmpty() ? fm.horizontalAdvance(piece.text) : kIcon;
+        const QRectF box(rtl ? x - w : x, pill.top(), w, pill.height());
+        if (piece.icon.isEmpty()) {
+            p.setPen(piece.colour);
+            p.drawText(box, Qt::AlignCenter, piece.text);
+        } else {
+            platform::SvgIcon::paint(p, appIconPath(piece.icon), piece.colour,
+                                     QRectF(box.left(), box.center().y() - kIcon / 2, kIcon, kIcon));
+        }
+        x += rtl ? -(w + kSpace) : w + kSpace;
+    }
 }
 
 void PlayerTurnBar::paintEvent(QPaintEvent*) {
@@ -459,43 +586,24 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
     const int answerSlot = n == 2 ? kLastAnswerWidth + kChipGap : 0;
     const double chipWidth = (width() - answerSlot - (n - 1) * kChipGap) / double(n);
     for (int i = 0; i < n; ++i) {
-        const GamePlayerIdentity& id = GamePlayerIdentity::all()[i];
-        const bool active = i == turn_ % n;
         const double x0 = i * (chipWidth + kChipGap);
-        const QRectF chip(rtl ? width() - x0 - chipWidth : x0, 0, chipWidth, kChipHeight);
-        if (active) {
-            QLinearGradient g(chip.topLeft(), chip.topRight());
-            g.setColorAt(0, id.color);
-            g.setColorAt(1, id.deepColor);
-            p.setBrush(g);
-        } else {
-            p.setBrush(alpha(id.color, 0.1));
-        }
-        const bool carries = verdict_ && verdict_->player == i;
-        const QColor border = carries ? (verdict_->solved ? kGreen : kRed) : active ? alpha(Qt::white, 0.4) : alpha(id.color, 0.4);
-        p.setPen(QPen(border, carries ? 2 : 1));
-        p.drawRoundedRect(chip.adjusted(1, 1, -1, -1), kChipHeight / 2.0, kChipHeight / 2.0);
-        QString label = compact ? QString() : id.name + QStringLiteral("  ");
-        label += gameNumber(balances_.at(i));
-        const int streak = streaks_.value(i);
-        if (streak > 1) label += QStringLiteral("  ×") + gameNumber(streak);
-        if (carries) label = (verdict_->solved ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + label;
-        p.setFont(cairo(13, QFont::Black));
-        p.setPen(active ? QColor(Qt::white) : id.color);
-        p.drawText(chip, Qt::AlignCenter, p.fontMetrics().elidedText(label, Qt::ElideRight, int(chip.width()) - 12));
+        paintChip(p, i, QRectF(rtl ? width() - x0 - chipWidth : x0, 0, chipWidth, kChipHeight), compact);
     }
     if (n == 2) {
         const QRectF slot(rtl ? 0 : width() - kLastAnswerWidth, 0, kLastAnswerWidth, kChipHeight);
-        p.setFont(cairo(12, QFont::Black));
         if (verdict_) {
+            p.setOpacity(labelOpacity());
+            p.setFont(cairo(12, QFont::Black));
             p.setPen(verdict_->solved ? kGreen : kRed);
-            p.drawText(slot, Qt::AlignCenter, lastAnswerLabel(*verdict_));
+            p.drawText(slot, Qt::AlignCenter, p.fontMetrics().elidedText(lastAnswerLabel(*verdict_), Qt::ElideRight, int(slot.width())));
+            p.setOpacity(1);
         } else {
-            p.setPen(QColor(255, 255, 255, 90));
-            p.drawText(slot, Qt::AlignCenter, QStringLiteral("⇄"));
+            constexpr double kIdle = 18;
+            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("arrow-left-right")), QColor(255, 255, 255, 90),
+                                     QRectF(slot.center().x() - kIdle / 2, slot.center().y() - kIdle / 2, kIdle, kIdle));
         }
     }
-    const QColor line = GamePlayerIdentity::all()[turn_ % n].color;
+    const QColor line = lineColour();
     QLinearGradient fade(0, 0, width(), 0);
     fade.setColorAt(0, alpha(line, 0));
     fade.setColorAt(0.5, line);

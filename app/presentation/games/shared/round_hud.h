@@ -133,22 +133,47 @@ private:
     QWidget* pill_;
 };
 
-// One chip per team (names hidden beyond two teams), the active one filled, 46 high.
+// One chip per team (names hidden beyond two teams), the active one filled with its gradient and
+// glowing, 46 high; the verdict's icon on its team's chip, the streak in gold; with two teams the
+// last answer at the end; under the row a line in the turn's colour. The chips move to a new turn
+// over 220 ms, the line changes colour over 260 ms, and each new verdict's label fades in over 200 ms.
 class PlayerTurnBar : public QWidget {
     Q_OBJECT
 public:
+    static constexpr qint64 kChipMs = 220;
+    static constexpr qint64 kLineMs = 260;
+    static constexpr qint64 kLabelMs = 200;
+
     explicit PlayerTurnBar(QWidget* parent = nullptr);
     void setTeams(int turn, QList<int> balances, QList<int> streaks, std::optional<TurnVerdict> verdict);
     QSize sizeHint() const override { return {400, 46}; }
+
+    // Where the animations stand: 0 at a change, 1 at rest.
+    double chipProgress() const { return progress(chipSince_, kChipMs); }
+    double labelOpacity() const { return progress(labelSince_, kLabelMs); }
+    // How active a team's chip is drawn now (1 the active one at rest, 0 the others).
+    double activeness(int team) const;
+    // The underline's colour now.
+    QColor lineColour() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    double progress(qint64 since, qint64 ms) const;
+    void animate();
+    void paintChip(QPainter& p, int team, const QRectF& chip, bool compact);
+
     int turn_ = 0;
+    int fromTurn_ = 0;
     QList<int> balances_;
     QList<int> streaks_;
     std::optional<TurnVerdict> verdict_;
+    QColor lineFrom_, lineTo_;
+    qint64 chipSince_ = -1;
+    qint64 lineSince_ = -1;
+    qint64 labelSince_ = -1;
+    platform::Ticker* ticker_ = nullptr;
 };
 
 }  // namespace app

@@ -36,3 +36,14 @@ TEST(GamesRegistry, ThirteenGamesInOrderWithTheirArtAndIcons) {
     EXPECT_EQ(findGame("letter_matrix")->color, QColor::fromRgba(0xFF4079B5));
     EXPECT_FALSE(findGame("chess"));
 }
+
+TEST(GamesRegistry, EachIconShowsWhatItsGameIsDrawnAs) {
+    // The table's pictures: a grid of lines, two circles, a star network, four squares, blocks,
+    // fanned cards, refresh arrows, exchange arrows, a magnifier, panels, a funnel, masks, a fork.
+    const QStringList expected = {"grid-4x4", "circles-overlap", "network-star", "layout-grid", "blocks-stacked",
+                                  "playing-cards", "refresh-cw", "arrow-left-right", "search", "board-panels",
+                                  "funnel", "theatre-masks", "split"};
+    QStringList names;
+    for (const GameInfo& g : kTavrelGames()) names << g.iconName;
+    EXPECT_EQ(names, expected);
+}

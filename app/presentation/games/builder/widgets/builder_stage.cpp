@@ -3,6 +3,8 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/round_stage.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "platform/time/clock.h"
 #include "platform/views/ticker.h"
 
 #include <QLinearGradient>
@@ -67,12 +69,47 @@ BuilderStage::BuilderStage(ArcadePalette palette, std::function<void(int)> onTap
         if (t >= 1) shaker_->stop();
         update();
     });
+    fader_ = new platform::Ticker(this);
+    connect(fader_, &platform::Ticker::tick, this, [this](qint64 ms) {
+        if (ms >= std::max(kMarkMs, kSlotMs)) fader_->stop();
+        update();
+    });
 }
+
+double BuilderStage::Fade::at(qint64 ms) const {
+    if (since < 0) return to;
+    const qint64 t = platform::Clock::current().elapsedMs() - since;
+    if (t >= ms) return to;
+    return from + (to - from) * platform::Curves::easeOut.transform(double(std::max<qint64>(0, t)) / double(ms));
+}
+
+void BuilderStage::retarget(Fade& fade, double to, bool animated, qint64 ms) {
+    if (fade.to == to) return;
+    fade = animated ? Fade{fade.at(ms), to, platform::Clock::current().elapsedMs()} : Fade{to, to, -1};
+}
+
+double BuilderStage::trayOpacity(int index) const {
+    return index >= 0 && index < trayFades_.size() ? trayFades_.at(index).at(kMarkMs) : 1.0;
+}
+
+double BuilderStage::slotFill(int index) const { return index >= 0 && index < 3 ? slotFades_.at(index).at(kSlotMs) : 0.0; }
 
 void BuilderStage::setInputs(Inputs inputs) {
     if (inputs == inputs_) return;
     const bool newShake = inputs.shake && inputs.shake != inputs_.shake;
+    // A new deal shows at once; marks and slot letters of the same tray blend.
+    const bool sameTray = inputs.tray == inputs_.tray && trayFades_.size() == inputs.tray.size();
+    const bool animated = sameTray && !AppTheme::instance().reduceMotion.peek();
+    if (!sameTray) trayFades_ = QList<Fade>(inputs.tray.size(), Fade{1, 1, -1});
+    for (int i = 0; i < inputs.tray.size(); ++i) retarget(trayFades_[i], inputs.marked.contains(i) ? kMarkedOpacity : 1.0, animated, kMarkMs);
+    for (int i = 0; i < 3; ++i) {
+        const bool filled = inputs.word.size() > i;
+        // An emptied slot fades out with the letter it held.
+        if (filled) slotLetters_ = slotLetters_.leftJustified(3, QLatin1Char(' ')).replace(i, 1, inputs.word.mid(i, 1));
+        retarget(slotFades_[i], filled ? 1.0 : 0.0, animated, kSlotMs);
+    }
     inputs_ = std::move(inputs);
+    if (animated && !fader_->isActive()) fader_->start();
     if (newShake) {
         playGameSound(GameSound::wrong);
         shaker_->stop();
@@ -151,8 +188,13 @@ void BuilderStage::paintEvent(QPaintEvent*) {
     const double t = placement().tile;
     for (int i = 0; i < 3; ++i) {
         const QRectF r = slotRect(i);
-        const bool filled = inputs_.word.size() > i;
-        if (filled) {
+        const double fill = slotFill(i);
+        p.setBrush(alpha(Qt::white, kEmptyFill));
+        p.setPen(QPen(alpha(Qt::white, kEmptyBorder), 1.5));
+        p.drawRoundedRect(r, kSlotRadius, kSlotRadius);
+        if (fill > 0) {
+            p.save();
+            p.setOpacity(fill);
             if (inputs_.tint) {
                 p.setPen(Qt::NoPen);
                 for (int k = 3; k >= 1; --k) {
@@ -168,17 +210,14 @@ void BuilderStage::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(r, kSlotRadius, kSlotRadius);
             p.setPen(Qt::white);
             p.setFont(cairo(kSlotLetter * t));
-            p.drawText(r, Qt::AlignCenter, inputs_.word.mid(i, 1));
-        } else {
-            p.setBrush(alpha(Qt::white, kEmptyFill));
-            p.setPen(QPen(alpha(Qt::white, kEmptyBorder), 1.5));
-            p.drawRoundedRect(r, kSlotRadius, kSlotRadius);
+            p.drawText(r, Qt::AlignCenter, inputs_.word.size() > i ? inputs_.word.mid(i, 1) : slotLetters_.mid(i, 1).trimmed());
+            p.restore();
         }
     }
     for (int i = 0; i < inputs_.tray.size(); ++i) {
         const QRectF r = trayRect(i);
         p.save();
-        if (inputs_.marked.contains(i)) p.setOpacity(kMarkedOpacity);
+        p.setOpacity(trayOpacity(i));
         p.setPen(Qt::NoPen);
         p.setBrush(kTileBase);
         p.drawRoundedRect(r, kTileRadius, kTileRadius);

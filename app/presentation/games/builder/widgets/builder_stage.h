@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,12 @@ public:
     QRectF trayRect(int index) const;
     QRectF slotRect(int index) const;
     double shakeOffset() const { return shakeOffset_; }
+    // A tray letter's opacity now (1, or 0.28 when marked, 160 ms between) and how filled a slot
+    // is drawn now (0 empty, 1 filled, 180 ms between).
+    double trayOpacity(int index) const;
+    double slotFill(int index) const;
+    static constexpr qint64 kMarkMs = 160;
+    static constexpr qint64 kSlotMs = 180;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,6 +61,18 @@ private:
         double top;
     };
     Placement placement() const;
+    // A value on its way from one look to the next, on the current clock.
+    struct Fade {
+        double from = 0, to = 0;
+        qint64 since = -1;
+        double at(qint64 ms) const;
+    };
+    static void retarget(Fade& fade, double to, bool animated, qint64 ms);
+
+    QList<Fade> trayFades_;
+    std::array<Fade, 3> slotFades_;
+    QString slotLetters_;
+    platform::Ticker* fader_ = nullptr;
 
     ArcadePalette palette_;
     std::function<void(int)> onTap_;

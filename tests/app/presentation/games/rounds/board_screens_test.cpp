@@ -25,7 +25,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_stage.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -34,69 +34,22 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class BoardScreensTest : public RoundFixture {
+class BoardScreensTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
     template <typename View>
     View* open(const QString& id, int teams = 1, const QString& difficulty = {}, const QString& mode = {}) {
-        EXPECT_TRUE(openGameScreen(id));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        if (!difficulty.isEmpty())
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
-        if (!mode.isEmpty())
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("matrix_mode"), mode)) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<View*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        return view;
+        QList<QPair<QString, QString>> options;
+        if (!mode.isEmpty()) options.append({QStringLiteral("matrix_mode"), mode});
+        return GameScreenFixture::open<View>(id, teams, difficulty, options);
     }
     void key(GameRoundView* view, int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, code, mods, text);
-        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
-        pump();
+        GameScreenFixture::key(view, code, text, mods);
     }
-    void shot(const QString& name) {
-        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
-            root->resize(size);
-            navtest::settle();
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
-    }
-    // A press at the first point, a drag through the others and a release at the last.
-    static void drag(QWidget* w, const QList<QPointF>& points) {
-        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, points.first().toPoint());
-        for (int k = 1; k < points.size(); ++k) {
-            QMouseEvent move(QEvent::MouseMove, points.at(k), w->mapToGlobal(points.at(k)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &move);
-        }
-        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, points.last().toPoint());
-    }
+    static void drag(QWidget* w, const QList<QPointF>& points) { trace(w, points); }
     static QList<QPointF> centresOf(const CellTraceBoard* board, const QList<int>& cells) {
         QList<QPointF> out;
         for (int i : cells) out << board->square().topLeft() + board->centre(i);
@@ -106,8 +59,6 @@ protected:
         if (view->openEndSheet()) closeAppSheet(view->openEndSheet());
         navtest::settle();
     }
-
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -122,16 +73,13 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
     LetterGrid* grid = view->grid();
     const QStringList solutions = c->round.peek()->solutions.ordered();
     const QList<int> path = GridEngine::pathFor(c->round.peek()->letters, c->round.peek()->size, solutions.first());
-    QTest::mousePress(grid, Qt::LeftButton, Qt::NoModifier, centresOf(grid, {path.at(0)}).first().toPoint());
     const QList<QPointF> points = centresOf(grid, path);
-    for (int k = 1; k < 3; ++k) {
-        QMouseEvent move(QEvent::MouseMove, points.at(k), grid->mapToGlobal(points.at(k)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid, &move);
-    }
+    testing_support::userPress(grid, points.first().toPoint());
+    for (int k = 1; k < 3; ++k) testing_support::userMoveHeld(grid, points.at(k).toPoint());
     EXPECT_EQ(c->submitResult.peek(), GridSubmitResult::accepted);
     pump();
     shot("grid_playing");
-    QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, points.last().toPoint());
+    testing_support::userRelease(grid, points.last().toPoint());
     advance(GridGameController::kVerdictMs);
     EXPECT_EQ(c->foundRoots.peek(), QStringList{solutions.first()});
     // The same root again shakes the grid and costs nothing.
@@ -142,7 +90,7 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
     advance(GridGameController::kVerdictMs);
     // Cells by separate taps: a still tap keeps the trace.
     const QList<int> second = GridEngine::pathFor(c->round.peek()->letters, c->round.peek()->size, solutions.at(1));
-    for (const QPointF& p : centresOf(grid, second)) QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, p.toPoint());
+    for (const QPointF& p : centresOf(grid, second)) click(grid, p);
     EXPECT_EQ(c->foundRoots.peek().size(), 2);
     advance(121000);
     pumpUntil([&] { return c->phase.peek() == GridPhase::ended; });
@@ -344,7 +292,7 @@ TEST_F(BoardScreensTest, TheLetterMatrixInTeamsOffersTheNextTeamsBoard) {
     QList<GameButton*> buttons = view->boardEndButtons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons.first()->text(), QStringLiteral("دور الفريق الثاني"));
-    buttons.first()->click();
+    click(buttons.first());
     pump();
     ASSERT_EQ(c->matrixPhase(), MatrixPhase::playing);
     const MatrixSwap solving = *MatrixEngine::squareSwap(c->letters.peek(), roots);
@@ -404,8 +352,8 @@ TEST_F(BoardScreensTest, MemoryPairsPlaysByKeysAloneWithItsFlipAndMeanings) {
         if (a < 0) a = i;
         else if (board->tiles().at(a)->card().pairId != card.pairId) b = i;
     }
-    QTest::mouseClick(board->tiles().at(a), Qt::LeftButton);
-    QTest::mouseClick(board->tiles().at(b), Qt::LeftButton);
+    click(board->tiles().at(a));
+    click(board->tiles().at(b));
     EXPECT_EQ(c->attempts.peek(), 2);
     advance(400);
     shot("memory_miss");

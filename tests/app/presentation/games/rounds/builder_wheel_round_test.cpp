@@ -145,6 +145,29 @@ TEST_F(BuilderWheelTest, BuilderTileWidthsFollowTheStage) {
     for (const Case& k : cases) EXPECT_NEAR(BuilderStage::tileWidthFor(k.size, k.n, k.largest), k.width, 0.01) << k.size.width();
 }
 
+TEST_F(BuilderWheelTest, BuilderMarksFadeOver160MsAndSlotsFillOver180MsWhileANewDealShowsAtOnce) {
+    BuilderStage stage(ArcadePalette{QColor(0x8B5CF6), QColor(0x5B21B6), QColor(0xA78BFA)}, [](int) {});
+    stage.resize(360, 360);
+    const QStringList tray = {"ك", "ت", "ب", "ع", "ل", "م"};
+    stage.setInputs({tray, {}, {}, true, std::nullopt, std::nullopt});
+    EXPECT_EQ(stage.trayOpacity(0), 1.0);
+    EXPECT_EQ(stage.slotFill(0), 0.0);
+    stage.setInputs({tray, {0}, QStringLiteral("ك"), true, std::nullopt, std::nullopt});
+    advance(BuilderStage::kMarkMs / 2);
+    EXPECT_GT(stage.trayOpacity(0), 0.28);
+    EXPECT_LT(stage.trayOpacity(0), 1.0);
+    EXPECT_GT(stage.slotFill(0), 0.0);
+    EXPECT_LT(stage.slotFill(0), 1.0);
+    EXPECT_EQ(stage.trayOpacity(1), 1.0);
+    advance(BuilderStage::kSlotMs);
+    EXPECT_DOUBLE_EQ(stage.trayOpacity(0), 0.28);
+    EXPECT_EQ(stage.slotFill(0), 1.0);
+    // A fresh tray: its marks stand at once.
+    stage.setInputs({{"ع", "ل", "م"}, {2}, {}, true, std::nullopt, std::nullopt});
+    EXPECT_DOUBLE_EQ(stage.trayOpacity(2), 0.28);
+    EXPECT_EQ(stage.slotFill(0), 0.0);
+}
+
 TEST_F(BuilderWheelTest, AnEasyWheelEndsAtItsGoalAndAMediumOneOffersTheEarlyEndInBonusTime) {
     if (!seeded()) FAIL() << "the seed database has not been built";
     auto easy = begin<CircleGameController>(GameDifficulty::easy, 1, "easy");

@@ -12,7 +12,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -23,47 +23,15 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class CrosswordScreenTest : public RoundFixture {
+class CrosswordScreenTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(1280, 800);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
+    QSize windowSize() const override { return {1280, 800}; }
     CrosswordRoundView* open(int teams = 1, const QString& difficulty = {}) {
-        EXPECT_TRUE(openGameScreen(QStringLiteral("crossword")));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        if (!difficulty.isEmpty())
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<CrosswordRoundView*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        pump();
-        return view;
-    }
-    void key(CrosswordRoundView* view, int code, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QKeyEvent press(QEvent::KeyPress, code, m, text);
-        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
-        pump();
+        return GameScreenFixture::open<CrosswordRoundView>(QStringLiteral("crossword"), teams, difficulty);
     }
     // The arrow that moves the cursor one column in the right-to-left board.
     static int arrowFor(int dx) { return dx > 0 ? Qt::Key_Left : Qt::Key_Right; }
@@ -71,15 +39,14 @@ protected:
         advance(CrosswordStage::kFlightMs + 40);
         pumpUntil([&] { return !stage->isFlying(); });
     }
+    // At that size, which the page keeps after the shot; the cells' looks blend in 180 ms.
     void shot(const QString& name, QSize size) {
         root->resize(size);
         navtest::settle();
-        advance(400);  // the cells' looks blend in 180 ms
+        advance(400);
         pump();
         EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
     }
-
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -136,7 +103,7 @@ TEST_F(CrosswordScreenTest, ZoomReachesThreeAndAHalfTheViewFollowsTheCursorAndFi
     EXPECT_FALSE(rail.at(2)->isEnabled());
     const double expected[] = {1.5, 2.25, 3.375, 3.5};
     for (double s : expected) {
-        QTest::mouseClick(rail.at(0), Qt::LeftButton);
+        click(rail.at(0));
         settleFlight(stage);
         EXPECT_NEAR(stage->scale(), s, 1e-9);
     }
@@ -171,7 +138,7 @@ TEST_F(CrosswordScreenTest, ZoomReachesThreeAndAHalfTheViewFollowsTheCursorAndFi
     for (const CrosswordEntry& e : r.entries) starts.insert(e.start);
     EXPECT_GE(moves, 2 * (int(starts.size()) - 1));
     // Fit shows the whole grid again.
-    QTest::mouseClick(rail.at(2), Qt::LeftButton);
+    click(rail.at(2));
     settleFlight(stage);
     EXPECT_EQ(stage->scale(), 1.0);
     EXPECT_TRUE(stage->offset().isNull());
@@ -231,10 +198,10 @@ TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhile
     // The right letter by its key; the clear key takes it away again.
     const int cell = *c->selectedCell.peek();
     const QString letter = *c->round.peek()->cells.at(cell);
-    QTest::mouseClick(keys.at(crosswordKeyboardLetters().indexOf(letter)), Qt::LeftButton);
+    click(keys.at(crosswordKeyboardLetters().indexOf(letter)));
     pump();
     EXPECT_EQ(c->typedLetters.peek().at(cell), letter);
-    QTest::mouseClick(keyboard->clearKey(), Qt::LeftButton);
+    click(keyboard->clearKey());
     pump();
     EXPECT_FALSE(c->typedLetters.peek().at(cell));
     shot("crossword_narrow", {420, 860});
@@ -248,7 +215,7 @@ TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhile
     ASSERT_TRUE(sheet);
     EXPECT_EQ(static_cast<QAbstractButton*>(sheet->secondaryButton())->text(), QStringLiteral("إعادة المحاولة"));
     shot("crossword_time_up_sheet", {420, 860});
-    static_cast<QAbstractButton*>(sheet->secondaryButton())->click();
+    click(sheet->secondaryButton());
     navtest::settle();
     EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_TRUE(keys.at(0)->isEnabled());
@@ -265,7 +232,7 @@ TEST_F(CrosswordScreenTest, ChoosingACluePicksItsEntryAndTheListScrollsToTheActi
     const QList<CrosswordClueItem*> rows = view->clueList()->rows();
     ASSERT_EQ(rows.size(), r.entries.size());
     const int last = int(rows.size()) - 1;
-    QTest::mouseClick(rows.at(last), Qt::LeftButton);
+    click(rows.at(last));
     pump();
     EXPECT_EQ(c->activeEntry.peek(), last);
     EXPECT_EQ(c->selectedCell.peek(), r.entries.at(last).cells(r.size).first());

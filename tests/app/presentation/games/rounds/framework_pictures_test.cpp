@@ -15,34 +15,22 @@
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_stage.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class FrameworkPicturesTest : public RoundFixture {
+class FrameworkPicturesTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(800, 1000);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
+    QSize windowSize() const override { return {800, 1000}; }
     void theme(bool dark) {
         const ThemeData& look = dark ? AppTheme::dark() : AppTheme::light();
         root->setPalette(look.palette());
@@ -63,10 +51,10 @@ protected:
         auto* gate = root->findChild<GameSetupGate*>();
         if (!gate) return nullptr;
         GameSetupScreen* setup = gate->setupScreen();
-        setup->chip(QStringLiteral("difficulty"), QStringLiteral("medium"))->click();
-        setup->chip(QStringLiteral("players"), QString::number(teams))->click();
-        if (!setup->meaningSwitch()->isChecked()) setup->meaningSwitch()->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
+        testing_support::userClick(setup->chip(QStringLiteral("difficulty"), QStringLiteral("medium")));
+        testing_support::userClick(setup->chip(QStringLiteral("players"), QString::number(teams)));
+        if (!setup->meaningSwitch()->isChecked()) testing_support::userClick(setup->meaningSwitch());
+        testing_support::userClick(setup->startButton());
         navtest::settle();
         auto* view = root->findChild<BuilderRoundView*>();
         if (!view) return nullptr;
@@ -80,7 +68,7 @@ protected:
         const QStringList solutions = c->round.peek()->solutions.ordered();
         for (const QString& root : solutions) {
             for (int i : BuilderEngine::pathFor(c->round.peek()->tray, root))
-                QTest::mouseClick(view->stage(), Qt::LeftButton, Qt::NoModifier, view->stage()->trayRect(i).center().toPoint());
+                testing_support::userClick(view->stage(), view->stage()->trayRect(i).center().toPoint());
             pump();
             if (c->isAskingMeaning()) return true;
             advance(400);
@@ -90,7 +78,6 @@ protected:
 
     void teamRoundPictures(int teams, bool dark);
 
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -160,7 +147,7 @@ TEST_F(FrameworkPicturesTest, TheResultSheetAtFiveHundredThenLaidOutAgainAtTwelv
         BuilderGameController* c = view->controller();
         for (const QString& r : c->round.peek()->solutions.ordered().mid(0, 2)) {
             for (int i : BuilderEngine::pathFor(c->round.peek()->tray, r))
-                QTest::mouseClick(view->stage(), Qt::LeftButton, Qt::NoModifier, view->stage()->trayRect(i).center().toPoint());
+                testing_support::userClick(view->stage(), view->stage()->trayRect(i).center().toPoint());
             pump();
             if (c->isAskingMeaning()) {
                 c->answerMeaningQuestion(c->meaningQuestion.peek()->answerIndex);

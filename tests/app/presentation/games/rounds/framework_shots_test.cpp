@@ -15,9 +15,10 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
 #include "app/presentation/games/shared/round_hud.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -25,26 +26,13 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class FrameworkShotsTest : public RoundFixture {
+class FrameworkShotsTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(700, 1000);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
+    QSize windowSize() const override { return {700, 1000}; }
     void shot(const QString& name, const QString& theme) {
         for (const QSize size : {QSize(700, 1000), QSize(1400, 900)}) {
             root->resize(size);
@@ -59,7 +47,6 @@ protected:
     // The colour near the page's bottom corner: the games' backdrop, whatever the app theme.
     QColor corner() { return root->grab().toImage().pixelColor(2, root->height() - 3); }
 
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -82,8 +69,8 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
         // A timed round, so that the timer can end it early.
         QAbstractButton* medium = gate->setupScreen()->chip(QStringLiteral("difficulty"), QStringLiteral("medium"));
         ASSERT_TRUE(medium);
-        medium->click();
-        QTest::mouseClick(gate->setupScreen()->startButton(), Qt::LeftButton);
+        testing_support::userClick(medium);
+        testing_support::userClick(gate->setupScreen()->startButton());
         navtest::settle();
         auto* view = root->findChild<BuilderRoundView*>();
         ASSERT_TRUE(view);
@@ -97,7 +84,7 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
         const int goal = std::min<int>(c->goalCount(), int(solutions.size()));
         for (int n = 0; n < goal; ++n) {
             for (int i : BuilderEngine::pathFor(c->round.peek()->tray, solutions.at(n)))
-                QTest::mouseClick(view->stage(), Qt::LeftButton, Qt::NoModifier, view->stage()->trayRect(i).center().toPoint());
+                testing_support::userClick(view->stage(), view->stage()->trayRect(i).center().toPoint());
             pump();
             ASSERT_EQ(c->foundRoots.peek().size(), n + 1) << qPrintable(solutions.at(n)) << " of " << goal;
             // A meaning question may follow a root: answered rightly, it closes after its pause.
@@ -115,7 +102,7 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
         ASSERT_TRUE(c->canEndRoundEarly()) << c->foundRoots.peek().size() << " of " << goal << ", " << c->secondsLeft.peek() << " s left";
 
         // The timer asks before it ends the round; the sheet follows.
-        QTest::mouseClick(view->roundTimer(), Qt::LeftButton);
+        testing_support::userClick(view->roundTimer());
         navtest::settle();
         QPushButton* end = nullptr;
         ASSERT_TRUE(pumpUntil([&] {
@@ -123,7 +110,7 @@ TEST_F(FrameworkShotsTest, SetUpPlayEndEarlyReadTheSheetAndStartAgainWithEnter) 
                 if (b->text() == QStringLiteral("إنهاء") && b->isVisible()) end = b;
             return end != nullptr;
         }));
-        end->click();
+        testing_support::userClick(end);
         navtest::settle();
         ASSERT_TRUE(pumpUntil([&] { return c->phase.peek() == RoundPhase::ended && view->openEndSheet(); }));
         navtest::settle();

@@ -2,6 +2,11 @@
 // roots to find, a clock, hints by first letter, teams and meaning questions, on a virtual clock.
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/analytics/analytics.service.h"
+#include "app/infrastructure/analytics/events.repository.h"
+#include "app/infrastructure/analytics/events.service.h"
+#include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/utils/ordered_json.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/registry/registry.h"
@@ -83,6 +88,15 @@ protected:
 
 private:
     int seconds_;
+};
+
+// A game whose Part stops the end of its round when the page closed meanwhile.
+class EndsWhileOpenRound : public ThreeRootsRound {
+public:
+    using ThreeRootsRound::ThreeRootsRound;
+
+protected:
+    bool endsOnlyWhileOpen() const override { return true; }
 };
 
 // The same round whose deal comes from a dealer of the test, through the shared deal-or-fail
@@ -338,6 +352,53 @@ TEST_F(GameRoundTest, CloseStopsTheClockAndLeavesTheRoundUnsettled) {
     EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_EQ(reportsSent(), 0);
     EXPECT_FALSE(scores->summaryFor("three_roots"));
+}
+
+TEST_F(GameRoundTest, APageClosedWhileTheRoundEndsIsSettledAndRecordedButNotReportedOrEnded) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto c = std::make_shared<EndsWhileOpenRound>(pool, scores, 30);
+    c->configure(GameSetupResult{});
+    startRound<EndsWhileOpenRound>(c, QStringLiteral("leaving"));
+    duringRecord = [&] {
+        duringRecord = {};
+        platform::Registry::instance().remove<EndsWhileOpenRound>("leaving", true);
+    };
+    for (const QString& r : QStringList(c->deal)) c->submit(r);
+    pump();
+    EXPECT_TRUE(c->isClosed());
+    EXPECT_EQ(scores->summaryFor("three_roots")->gamesPlayed, 1);
+    EXPECT_EQ(pointsService->lastRoundPoints.peek(), c->points.peek());
+    EXPECT_EQ(reportsSent(), 0);
+    EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
+    EXPECT_FALSE(c->isNewBest.peek());
+}
+
+TEST_F(GameRoundTest, TheRoundReportReachesTheServiceWithItsKeysInTheirOrder) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    service.on("POST", "/v2/events", [](const testing_support::FakeRequest&) {
+        return testing_support::FakeResponse::json(QJsonObject{}, 201);
+    });
+    HttpHelperImpl http(BuildSettingsObject::local(service.port()), storage);
+    EventsRepository repository(&http);
+    EventsService events(&repository);
+    platform::Registry::instance().put(std::make_shared<AnalyticsService>(&events));
+    GameRoundController::setReportSink({});
+    auto c = startRound(make(60));
+    for (const QString& r : QStringList(c->deal)) c->submit(r);
+    ASSERT_TRUE(pumpUntil([&] { return !service.requests("POST", "/v2/events").isEmpty(); }));
+    const QString body = QString::fromUtf8(service.requests("POST", "/v2/events").first().body);
+    const std::optional<OrderedJsonMembers> top = parseOrderedJsonObject(body);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->value(0).second.toString(), QStringLiteral("game_round_completed"));
+    // The properties' object as it stands in the text, not as a sorted QJsonObject reads it.
+    const qsizetype at = body.indexOf(QStringLiteral("\"properties\":"));
+    ASSERT_GE(at, 0);
+    const std::optional<OrderedJsonMembers> properties = parseOrderedJsonObject(body.mid(at + 13, body.size() - at - 14));
+    ASSERT_TRUE(properties);
+    QStringList keys;
+    for (const auto& [key, value] : *properties) keys << key;
+    EXPECT_EQ(keys, (QStringList{"game_id", "score", "duration_seconds", "is_new_best", "roots_found", "reached_goal", "players"}));
+    EXPECT_EQ(properties->value(0).second.toString(), QStringLiteral("three_roots"));
 }
 
 TEST_F(GameRoundTest, ADealThatFailsLeavesTheErrorStateWithItsReasonAndAVerdictHoldsUntilItsStep) {

@@ -10,7 +10,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_results.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -21,26 +21,12 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class GuessRootScreenTest : public RoundFixture {
+class GuessRootScreenTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
     GuessRootGameScreen* open() {
         EXPECT_TRUE(openGameScreen(QStringLiteral("guess_root")));
         navtest::settle();
@@ -58,14 +44,7 @@ protected:
     void shot(const QString& name) {
         // Let the short cross-fades finish on the virtual clock (less than a reveal lasts).
         advance(300);
-        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
-            root->resize(size);
-            navtest::settle();
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
+        GameScreenFixture::shot(name);
     }
     template <typename W>
     W* inView(GuessRootGameScreen* s) {
@@ -73,7 +52,6 @@ protected:
         if (auto* self = qobject_cast<W*>(s->phaseView())) return self;
         return s->phaseView()->findChild<W*>();
     }
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -102,7 +80,7 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     // The last mode card.
     QList<GuessRootChoiceCard*> cards = s->phaseView()->findChildren<GuessRootChoiceCard*>();
     ASSERT_EQ(cards.size(), 4);
-    QTest::mouseClick(cards.at(3), Qt::LeftButton);
+    click(cards.at(3));
     pump();
     EXPECT_EQ(c->settings.peek().mode(), GuessRootMode::random);
     EXPECT_EQ(s->nameField(0)->text(), QStringLiteral("<b>x</b>"));
@@ -112,18 +90,18 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     // Thirty seconds by chip, then ten more on the stepper.
     auto* duration = s->phaseView()->findChildren<GuessRootChips*>().value(1);
     ASSERT_TRUE(duration);
-    QTest::mouseClick(duration->chips().at(0), Qt::LeftButton);
+    click(duration->chips().at(0));
     pump();
     EXPECT_EQ(c->settings.peek().roundSeconds(), 30);
     auto* stepper = inView<GuessRootStepper>(s);
     ASSERT_TRUE(stepper);
-    QTest::mouseClick(stepper->plusButton(), Qt::LeftButton);
+    click(stepper->plusButton());
     pump();
     EXPECT_EQ(c->settings.peek().roundSeconds(), 40);
     EXPECT_EQ(inView<GuessRootStepper>(s)->caption(), QStringLiteral("مدة مخصصة (ثانية)"));
     shot("guess_match_settings");
     ASSERT_TRUE(inView<GuessRootStep>(s));
-    QTest::mouseClick(inView<GuessRootStep>(s)->primaryButton(), Qt::LeftButton);
+    click(inView<GuessRootStep>(s)->primaryButton());
     pump();
 
     // Turn one for the blue team: the intro, the countdown, then play by button, swipe and key.
@@ -146,7 +124,7 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     ASSERT_TRUE(stage);
     EXPECT_EQ(stage->statusText(), QStringLiteral("<b>x</b> • 00:40"));
     shot("guess_play_blue");
-    QTest::mouseClick(stage->correctButton(), Qt::LeftButton);
+    click(stage->correctButton());
     pump();
     EXPECT_EQ(c->scoreOf(0), 10);
     EXPECT_TRUE(stage->flashVisible());
@@ -195,7 +173,7 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     EXPECT_EQ(inView<RoundEndView>(s)->headline(), QStringLiteral("انتهت جذور الدور"));
     EXPECT_EQ(inView<RoundEndView>(s)->nextButton()->text(), QStringLiteral("النتائج"));
     shot("guess_round_end_green");
-    QTest::mouseClick(inView<RoundEndView>(s)->nextButton(), Qt::LeftButton);
+    click(inView<RoundEndView>(s)->nextButton());
     ASSERT_TRUE(pumpUntil([&] { return c->phase.peek() == GuessRootPhase::results; }));
     pump();
     EXPECT_FALSE(s->inRoundWorld());
@@ -206,7 +184,7 @@ TEST_F(GuessRootScreenTest, AMatchFromTheSetUpStepsThroughTwoTurnsToTheResultsAn
     EXPECT_FALSE(board->isHighlighted(1));
     EXPECT_EQ(board->previousBestText(), QStringLiteral("أفضل نتيجة سابقة: 0"));
     shot("guess_results");
-    QTest::mouseClick(board->reviewButton(), Qt::LeftButton);
+    click(board->reviewButton());
     pump();
     ASSERT_EQ(c->phase.peek(), GuessRootPhase::review);
     EXPECT_EQ(inView<RootsReviewList>(s)->rows().size(), c->plays.peek().size());

@@ -16,7 +16,7 @@
 #include "app/presentation/games/swap/swap_game.controller.h"
 #include "app/presentation/games/swap/swap_game.screen.h"
 #include "app/presentation/games/swap/widgets/swap_board.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -26,72 +26,21 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class LetterGamesScreensTest : public RoundFixture {
+class LetterGamesScreensTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
-    template <typename View>
-    View* open(const QString& id, int teams = 1, const QString& difficulty = {}) {
-        EXPECT_TRUE(openGameScreen(id));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        if (!difficulty.isEmpty())
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<View*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        pump();
-        return view;
-    }
-    // The views follow the controller on the next turn of the event loop.
-    void click(QWidget* target) {
-        QTest::mouseClick(target, Qt::LeftButton);
-        pump();
-    }
-    void key(GameRoundView* view, int code, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
-        pump();
-    }
+    // Tiles and slots blend in about 200 ms.
     void shot(const QString& name, QList<QSize> sizes = {QSize(420, 860), QSize(1280, 800)}) {
-        for (const QSize size : sizes) {
-            root->resize(size);
-            navtest::settle();
-            advance(300);  // tiles and slots blend in about 200 ms
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
+        GameScreenFixture::shot(name, sizes, 300);
     }
     static QAbstractButton* tileOf(AlphabetPad* pad, const QString& letter) {
         for (QAbstractButton* t : pad->tiles())
             if (t->accessibleName() == letter) return t;
         return nullptr;
     }
-
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace

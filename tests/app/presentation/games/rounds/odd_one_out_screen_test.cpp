@@ -10,7 +10,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -19,40 +19,14 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class OddOneOutScreenTest : public RoundFixture {
+class OddOneOutScreenTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
     OddOneOutRoundView* open(int teams = 1) {
-        EXPECT_TRUE(openGameScreen(QStringLiteral("odd_one_out")));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<OddOneOutRoundView*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        pump();
-        return view;
+        return GameScreenFixture::open<OddOneOutRoundView>(QStringLiteral("odd_one_out"), teams);
     }
     GameKeyResult key(OddOneOutRoundView* view, int code, const QString& text = {}) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
@@ -60,17 +34,6 @@ protected:
         pump();
         return r;
     }
-    void shot(const QString& name) {
-        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
-            root->resize(size);
-            navtest::settle();
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
-    }
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -89,13 +52,16 @@ TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
     EXPECT_EQ(key(view, Qt::Key_Return), GameKeyResult::ignored);
     EXPECT_EQ(key(view, Qt::Key_6, QStringLiteral("6")), GameKeyResult::handled);
     EXPECT_FALSE(c->answered.peek());
+    EXPECT_TRUE(view->hintButton()->isEnabled());
     // A wrong pick by tap: red with a cross on the pick, green on the intruder, the banner says so.
     const OddQuestion q = *c->currentQuestion();
     const int wrong = q.oddIndex == 0 ? 1 : 0;
-    QTest::mouseClick(view->board()->tiles().at(wrong), Qt::LeftButton);
+    click(view->board()->tiles().at(wrong));
     pump();
     EXPECT_EQ(view->board()->tiles().at(wrong)->state(), OddTileState::wrongPick);
     EXPECT_EQ(view->board()->tiles().at(q.oddIndex)->state(), OddTileState::intruder);
+    // The answered question takes no hint until the next one.
+    EXPECT_FALSE(view->hintButton()->isEnabled());
     EXPECT_EQ(view->banner()->verdictText(), QStringLiteral("ليس هو — الدخيل مُعلَّم بالأخضر"));
     EXPECT_TRUE(view->banner()->relationText().startsWith(QStringLiteral("العلاقة: ")));
     EXPECT_TRUE(view->nextButton()->isVisible());
@@ -106,12 +72,13 @@ TEST_F(OddOneOutScreenTest, PlaysByTapAndKeysToItsEndSheetAndReview) {
             if (i != q.oddIndex && i != wrong) return i;
         return 0;
     }();
-    QTest::mouseClick(view->board()->tiles().at(member), Qt::LeftButton);
+    click(view->board()->tiles().at(member));
     pump();
     EXPECT_TRUE(view->board()->tiles().at(member)->highlighted());
     // Enter moves on; the rest by digit keys.
     EXPECT_EQ(key(view, Qt::Key_Enter), GameKeyResult::handled);
     EXPECT_EQ(c->questionIndex.peek(), 1);
+    EXPECT_TRUE(view->hintButton()->isEnabled());
     while (c->phase.peek() == RoundPhase::playing) {
         const int odd = c->currentQuestion()->oddIndex;
         key(view, Qt::Key_1 + odd, QString::number(odd + 1));

@@ -11,19 +11,20 @@
 #include "app/presentation/games/quranic/quranic_game.screen.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class QuizGamesShotsTest : public RoundFixture {
+class QuizGamesShotsTest : public GameScreenFixture {
 protected:
     void SetUp() override {
         AppTheme::loadFonts();
@@ -35,24 +36,18 @@ protected:
         navtest::settle();
         AppTheme::instance().mode = ThemeMode::system;
     }
+    QSize windowSize() const override { return {700, 900}; }
     void openRoot(ThemeMode mode) {
         root.reset();
         navtest::settle();
         AppTheme::instance().mode = mode;
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(700, 900);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
+        openWindow();
     }
     void start(const char* game) {
         ASSERT_TRUE(openGameScreen(QString::fromLatin1(game)));
         navtest::settle();
         if (auto* gate = root->findChild<GameSetupGate*>()) {
-            QTest::mouseClick(gate->setupScreen()->startButton(), Qt::LeftButton);
+            testing_support::userClick(gate->setupScreen()->startButton());
             navtest::settle();
         }
         pump();
@@ -70,7 +65,6 @@ protected:
         root->resize(700, 900);
         navtest::settle();
     }
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace

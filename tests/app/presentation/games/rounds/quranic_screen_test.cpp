@@ -13,7 +13,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/round_hud.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -22,40 +22,14 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class QuranicScreenTest : public RoundFixture {
+class QuranicScreenTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
     QuranicRoundView* open(int teams = 1) {
-        EXPECT_TRUE(openGameScreen(QStringLiteral("quranic_sort")));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<QuranicRoundView*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        pump();
-        return view;
+        return GameScreenFixture::open<QuranicRoundView>(QStringLiteral("quranic_sort"), teams);
     }
     GameKeyResult key(QuranicRoundView* view, int code, bool repeat = false) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(), repeat);
@@ -66,16 +40,8 @@ protected:
     void shot(const QString& name) {
         // Let the short cross-fades finish on the virtual clock (less than a reveal lasts).
         advance(300);
-        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
-            root->resize(size);
-            navtest::settle();
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
+        GameScreenFixture::shot(name);
     }
-    std::unique_ptr<platform::NavRoot> root;
 };
 
 }  // namespace
@@ -99,7 +65,7 @@ TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRec
     const QuranicCard first = *c->currentCard();
     QuranicSortBox* wrongBox = first.inQuran ? boxes->otherBox() : boxes->quranBox();
     QuranicSortBox* rightBox = first.inQuran ? boxes->quranBox() : boxes->otherBox();
-    QTest::mouseClick(wrongBox, Qt::LeftButton);
+    click(wrongBox);
     pump();
     EXPECT_EQ(wrongBox->state(), SortBoxState::wrong);
     EXPECT_EQ(rightBox->state(), SortBoxState::answer);
@@ -146,7 +112,7 @@ TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRec
     // the game.
     sheet = qobject_cast<GameResultSheet*>(view->openEndSheet());
     ASSERT_TRUE(sheet);
-    QTest::mouseClick(sheet->secondaryButton(), Qt::LeftButton);
+    click(sheet->secondaryButton());
     navtest::settle();
     EXPECT_FALSE(view->openEndSheet());
     EXPECT_TRUE(root->findChild<QuranicRoundView*>());
@@ -164,7 +130,7 @@ TEST_F(QuranicScreenTest, SortsByTapAndArrowsThroughTheRevealToTheEndSheetAndRec
         EXPECT_EQ(view->recap()->rows().at(i)->openControl() != nullptr, card.inQuran);
     }
     shot("quranic_recap");
-    QTest::mouseClick(view->recap()->closeControl(), Qt::LeftButton);
+    click(view->recap()->closeControl());
     pump();
     EXPECT_FALSE(c->showingRecap.peek());
     EXPECT_TRUE(view->endButtons()->isVisible());
@@ -178,7 +144,7 @@ TEST_F(QuranicScreenTest, TwoTeamsSortEightCardsInTurns) {
     ASSERT_EQ(c->cardCount(), 8);
     EXPECT_EQ(view->cardFace()->inputs().verdicts.size(), 8);
     EXPECT_TRUE(view->cardFace()->inputs().glow.has_value());
-    QTest::mouseClick(c->currentCard()->inQuran ? view->boxes()->quranBox() : view->boxes()->otherBox(), Qt::LeftButton);
+    click(c->currentCard()->inQuran ? view->boxes()->quranBox() : view->boxes()->otherBox());
     advance(QuranicGameController::kRevealMs);
     EXPECT_EQ(c->turn.peek(), 1);
     shot("quranic_teams");

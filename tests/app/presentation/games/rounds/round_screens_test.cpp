@@ -19,7 +19,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_stage.h"
-#include "tests/app/presentation/games/rounds/round_fixture.h"
+#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"
 
@@ -28,63 +28,13 @@
 #include <QtTest/QTest>
 
 using namespace app;
-using games_testing::RoundFixture;
+using games_testing::GameScreenFixture;
 
 namespace {
 
-class RoundScreensTest : public RoundFixture {
+class RoundScreensTest : public GameScreenFixture {
 protected:
-    void SetUp() override {
-        root = std::make_unique<platform::NavRoot>();
-        root->resize(420, 860);
-        // As the app lays out its window.
-        root->setLayoutDirection(Qt::RightToLeft);
-        root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
-        navtest::resultOf(root->nav().offAll("/main"));
-        root->show();
-        navtest::settle();
-    }
-    void TearDown() override {
-        root.reset();
-        navtest::settle();
-    }
-    // Opens the game, chooses the team count on its set-up page and starts.
-    template <typename View>
-    View* open(const QString& id, int teams = 1, const QString& difficulty = {}) {
-        EXPECT_TRUE(openGameScreen(id));
-        navtest::settle();
-        auto* gate = root->findChild<GameSetupGate*>();
-        if (!gate) return nullptr;
-        GameSetupScreen* setup = gate->setupScreen();
-        if (teams > 1)
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("players"), QString::number(teams))) chip->click();
-        if (!difficulty.isEmpty())
-            if (QAbstractButton* chip = setup->chip(QStringLiteral("difficulty"), difficulty)) chip->click();
-        QTest::mouseClick(setup->startButton(), Qt::LeftButton);
-        navtest::settle();
-        auto* view = root->findChild<View*>();
-        if (view) pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
-        return view;
-    }
-    void key(GameRoundView* view, int code, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(view->scaffold()->keyboardScope(), &press);
-        pump();
-    }
-    void shot(const QString& name) {
-        for (const QSize size : {QSize(420, 860), QSize(1280, 800)}) {
-            root->resize(size);
-            navtest::settle();
-            pump();
-            EXPECT_TRUE(testing_support::saveShot(root->grab(), name + QStringLiteral("_") + QString::number(size.width()) + ".png"));
-        }
-        root->resize(420, 860);
-        navtest::settle();
-    }
-    static void clickAt(QWidget* w, QPointF p) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p.toPoint()); }
-
-    std::unique_ptr<platform::NavRoot> root;
+    static void clickAt(QWidget* w, QPointF p) { click(w, p); }
 };
 
 }  // namespace
@@ -150,6 +100,22 @@ TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
     c->newRound();
     pump();
     EXPECT_EQ(c->phase.peek(), RoundPhase::guessing);
+}
+
+TEST_F(RoundScreensTest, TheAnagramsBarRunsTowardsThePlayersGuessAndNeverTellsTheHiddenCount) {
+    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    auto* view = open<AnagramRoundView>(QStringLiteral("anagram"));
+    ASSERT_TRUE(view);
+    AnagramGameController* c = view->controller();
+    const int hidden = c->targetCount();
+    const int guess = hidden == AnagramGameController::kMinGuess ? AnagramGameController::kMaxGuess : AnagramGameController::kMinGuess;
+    click(view->guessChips().at(guess - AnagramGameController::kMinGuess));
+    ASSERT_EQ(c->guess.peek(), guess);
+    const QString first = c->round.peek()->answers.first();
+    for (int i : AnagramEngine::orderFor(c->letters(), first)) clickAt(view->board(), view->board()->tileRect(i).center());
+    pump();
+    EXPECT_DOUBLE_EQ(view->progressLine()->fraction(), 1.0 / guess);
+    EXPECT_EQ(view->progressLine()->label(), QStringLiteral("كوّنت 1 تقليبًا"));
 }
 
 TEST_F(RoundScreensTest, TheAnagramInTeamModeTintsTheStageAndShowsTheTurnBar) {
@@ -239,22 +205,20 @@ TEST_F(RoundScreensTest, TheWordWheelTracesByPointerToItsOwnEndSheet) {
     const QList<QPointF> centres = wheel->centers();
     const QPointF origin = wheel->square().topLeft();
     // A press on the first letter starts the trace at once; dragging over the others spells it.
-    QTest::mousePress(wheel, Qt::LeftButton, Qt::NoModifier, (origin + centres.at(path.at(0))).toPoint());
-    for (int k = 1; k < 3; ++k) {
-        QMouseEvent move(QEvent::MouseMove, origin + centres.at(path.at(k)), wheel->mapToGlobal(origin + centres.at(path.at(k))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(wheel, &move);
-    }
+    QList<QPoint> points;
+    for (int k = 0; k < 3; ++k) points << (origin + centres.at(path.at(k))).toPoint();
+    testing_support::userPress(wheel, points.first());
+    for (int k = 1; k < 3; ++k) testing_support::userMoveHeld(wheel, points.at(k));
     EXPECT_EQ(c->lastResult.peek(), CircleSubmitResult::accepted);
     pump();
     EXPECT_GT(wheel->burstValue() + 1, 0);
     shot("wheel_playing");
-    QTest::mouseRelease(wheel, Qt::LeftButton, Qt::NoModifier, (origin + centres.at(path.at(2))).toPoint());
+    testing_support::userRelease(wheel, points.last());
     advance(CircleGameController::kVerdictMs);
     EXPECT_EQ(c->foundRoots.peek(), QStringList{root});
     // A tap between the letters empties an unfinished path.
     c->onNodeEntered(path.at(0));
-    QTest::mouseClick(wheel, Qt::LeftButton, Qt::NoModifier, (origin + QPointF(wheel->square().width() / 2, wheel->square().width() / 2)).toPoint());
+    click(wheel, origin + QPointF(wheel->square().width() / 2, wheel->square().width() / 2));
     EXPECT_TRUE(c->path.peek().isEmpty());
     advance(91000);
     pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; });

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include "tests/support/user_input.h"
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -61,10 +63,10 @@ TEST_F(SetupGateTest, ANewPlayerSetsUpStartsAndComesBack) {
     EXPECT_TRUE(screen->chip("matrix_mode", "rows")->isChecked());
     EXPECT_FALSE(screen->meaningSwitch()->isChecked());
 
-    QTest::mouseClick(screen->chip("difficulty", "medium"), Qt::LeftButton);
-    QTest::mouseClick(screen->chip("matrix_mode", "square"), Qt::LeftButton);
-    QTest::mouseClick(screen->chip("players", "3"), Qt::LeftButton);
-    QTest::mouseClick(screen->meaningSwitch(), Qt::LeftButton);
+    testing_support::userClick(screen->chip("difficulty", "medium"));
+    testing_support::userClick(screen->chip("matrix_mode", "square"));
+    testing_support::userClick(screen->chip("players", "3"));
+    testing_support::userClick(screen->meaningSwitch());
     EXPECT_TRUE(screen->chip("players", "3")->isChecked());
     EXPECT_FALSE(screen->chip("players", "1")->isChecked());
     EXPECT_TRUE(storage->values.isEmpty());  // nothing is stored before the start
@@ -85,18 +87,18 @@ TEST_F(SetupGateTest, ANewPlayerSetsUpStartsAndComesBack) {
     QTest::qWait(5);
     auto* setupButton = gate.round()->findChild<GameSetupButton*>("setupButton");
     ASSERT_TRUE(setupButton);
-    QTest::mouseClick(setupButton->button(), Qt::LeftButton);
+    testing_support::userClick(setupButton->button());
     EXPECT_FALSE(gate.isRunning());
     ASSERT_TRUE(gate.setupScreen());
     EXPECT_TRUE(gate.setupScreen()->chip("players", "3")->isChecked());
-    QTest::mouseClick(gate.setupScreen()->startButton(), Qt::LeftButton);
+    testing_support::userClick(gate.setupScreen()->startButton());
     EXPECT_EQ(started.size(), 2);
     EXPECT_EQ(started[1], started[0]);
     EXPECT_EQ(gate.runCounter(), 2);
 
     // Changes left by going back are not stored; the next visit shows the last started choice.
     gate.openSetup();
-    QTest::mouseClick(gate.setupScreen()->chip("players", "1"), Qt::LeftButton);
+    testing_support::userClick(gate.setupScreen()->chip("players", "1"));
     GameSetupGate again(spec, [&](const GameSetupResult& r) { return roundFor(r, started, spec.palette); });
     EXPECT_TRUE(again.setupScreen()->chip("players", "3")->isChecked());
 }

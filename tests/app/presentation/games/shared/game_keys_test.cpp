@@ -2,6 +2,7 @@
 // a layout that types other characters, dispatch order, and no key while text is edited.
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "tests/support/user_input.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -186,5 +187,32 @@ TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus
     QTest::qWait(10);
     EXPECT_TRUE(scope->hasFocus());
     QTest::keyClick(scope, Qt::Key_2, Qt::NoModifier, 0);
+    EXPECT_EQ(digits, 1);
+}
+
+TEST(GameKeyboard, AButtonHeldWhileTheEventLoopRunsStillClicksAndTheScopeTakesTheKeysBackAfter) {
+    QWidget window;
+    auto* scope = new GameKeyboardScope(&window);
+    auto* content = new QWidget;
+    auto* button = new QPushButton(QStringLiteral("ابدأ"), content);
+    button->move(20, 20);
+    scope->setContent(content);
+    int clicks = 0, digits = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    new GameKeyListener(content, [&](const QKeyEvent& e) {
+        if (!GameKeys::digitOf(e)) return GameKeyResult::ignored;
+        ++digits;
+        return GameKeyResult::handled;
+    });
+    window.resize(300, 200);
+    scope->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testing_support::userClick(button);
+    EXPECT_EQ(clicks, 1);
+    QTest::qWait(10);
+    EXPECT_TRUE(scope->hasFocus());
+    testing_support::userKey(&window, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
     EXPECT_EQ(digits, 1);
 }

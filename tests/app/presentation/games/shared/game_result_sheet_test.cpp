@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
+#include "tests/support/user_input.h"
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -66,10 +68,10 @@ TEST(ResultSheet, EnterStartsANewRoundAndFinishLeaves) {
     EXPECT_EQ(newRounds, 1);
     QTest::keyClick(sheet.frame()->keyboardScope(), Qt::Key_Space);  // only Enter
     EXPECT_EQ(newRounds, 1);
-    QTest::mouseClick(static_cast<QAbstractButton*>(sheet.newRoundButton()), Qt::LeftButton);
+    testing_support::userClick(static_cast<QAbstractButton*>(sheet.newRoundButton()));
     EXPECT_EQ(newRounds, 2);
     EXPECT_EQ(static_cast<QAbstractButton*>(sheet.secondaryButton())->text(), QStringLiteral("إنهاء"));
-    QTest::mouseClick(static_cast<QAbstractButton*>(sheet.secondaryButton()), Qt::LeftButton);
+    testing_support::userClick(static_cast<QAbstractButton*>(sheet.secondaryButton()));
     EXPECT_EQ(finishes, 1);
 }
 

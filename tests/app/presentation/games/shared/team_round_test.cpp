@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
 #include "app/presentation/games/shared/multi_team_round.h"
+#include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
@@ -377,6 +378,40 @@ TEST(MeaningCard, LabelsAndHiddenChips) {
     EXPECT_EQ(hiddenRootChips(1, 4), 3);
 }
 
+TEST(TeamTurnBar, TheChipsTheLineAndTheLastAnswerMoveToANewTurnOverTheirTimes) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    PlayerTurnBar bar;
+    bar.resize(420, 46);
+    bar.setTeams(0, {10, 10}, {0, 0}, std::nullopt);
+    EXPECT_EQ(bar.activeness(0), 1.0);
+    EXPECT_EQ(bar.activeness(1), 0.0);
+    EXPECT_EQ(bar.lineColour(), GamePlayerIdentity::all()[0].color);
+    bar.setTeams(1, {25, 10}, {2, 0}, TurnVerdict{0, true, QStringLiteral("كتب"), 15, 0});
+    EXPECT_EQ(bar.chipProgress(), 0.0);
+    EXPECT_EQ(bar.labelOpacity(), 0.0);
+    clock.advance(110);
+    EXPECT_GT(bar.activeness(1), 0.0);
+    EXPECT_LT(bar.activeness(1), 1.0);
+    EXPECT_GT(bar.activeness(0), 0.0);
+    EXPECT_NE(bar.lineColour(), GamePlayerIdentity::all()[0].color);
+    EXPECT_NE(bar.lineColour(), GamePlayerIdentity::all()[1].color);
+    EXPECT_GT(bar.labelOpacity(), 0.0);
+    EXPECT_LT(bar.labelOpacity(), 1.0);
+    clock.advance(PlayerTurnBar::kLabelMs - 110);
+    EXPECT_EQ(bar.labelOpacity(), 1.0);
+    EXPECT_LT(bar.chipProgress(), 1.0);
+    clock.advance(PlayerTurnBar::kLineMs);
+    EXPECT_EQ(bar.activeness(1), 1.0);
+    EXPECT_EQ(bar.activeness(0), 0.0);
+    EXPECT_EQ(bar.lineColour(), GamePlayerIdentity::all()[1].color);
+    // The same verdict again does not fade in anew; a new one does.
+    bar.setTeams(1, {25, 10}, {2, 0}, TurnVerdict{0, true, QStringLiteral("كتب"), 15, 0});
+    EXPECT_EQ(bar.labelOpacity(), 1.0);
+    bar.setTeams(0, {25, 7}, {2, 0}, TurnVerdict{1, false, QStringLiteral("علم"), -3, 1});
+    EXPECT_EQ(bar.labelOpacity(), 0.0);
+}
+
 TEST(MeaningCard, AnsweredByDigitAndByTapAboveTheGamesKeys) {
     platform::Registry::instance().reset();
     platform::VirtualClock clock;
@@ -421,10 +456,23 @@ TEST(MeaningCard, AnsweredByDigitAndByTapAboveTheGamesKeys) {
     EXPECT_FALSE(host.meaningChoice.peek());
     EXPECT_EQ(key(Qt::Key_Escape, {}), GameKeyResult::handled);  // Escape reaches the page
     EXPECT_EQ(escapes, 1);
+    const QList<QWidget*> rows = card->options();
     key(Qt::Key_2, "٢");
     EXPECT_EQ(host.meaningChoice.peek(), 1);
     EXPECT_EQ(gameDigits, 1);
     sync();
+    // The same rows blend into their states over 200 ms.
+    EXPECT_EQ(card->options(), rows);
+    const int answer = host.meaningQuestion.peek()->answerIndex;
+    EXPECT_EQ(card->shownState(answer), MeaningQuestionHost::OptionState::correct);
+    EXPECT_LT(card->optionBlend(answer), 1.0);
+    clock.advance(MeaningQuestionHost::kOptionBlendMs / 2);
+    QCoreApplication::processEvents();
+    EXPECT_GT(card->optionBlend(answer), 0.0);
+    EXPECT_LT(card->optionBlend(answer), 1.0);
+    clock.advance(MeaningQuestionHost::kOptionBlendMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(card->optionBlend(answer), 1.0);
     key(Qt::Key_3, "3");  // answered already: nothing
     EXPECT_EQ(host.meaningChoice.peek(), 1);
     EXPECT_EQ(host.meaningsAsked.peek(), 1);

@@ -78,6 +78,8 @@ TEST(TraceGesture, MouseAndTouchDriveTheSameTrace) {
         // The right button traces nothing.
         QTest::mousePress(&b.widget, Qt::RightButton, {}, node(1).toPoint());
         EXPECT_FALSE(b.trace->isTracing());
+        // The hand lets go: no button stays held for the tests after this one.
+        QTest::mouseRelease(&b.widget, Qt::RightButton, {}, node(1).toPoint());
     }
     {
         Board b;
@@ -104,6 +106,7 @@ TEST(TraceGesture, MappedPointsAndABoardThatHidesMidTrace) {
     b.widget.hide();
     EXPECT_FALSE(b.trace->isTracing());
     EXPECT_EQ(b.clears, 0);  // a tap on a node that went away keeps its path
+    QTest::mouseRelease(&b.widget, Qt::LeftButton, {}, QPoint(130, 30));
 }
 
 TEST(TraceGesture, AnEnclosingScrollViewDoesNotTakeTheDrag) {
