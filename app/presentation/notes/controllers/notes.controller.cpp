@@ -48,6 +48,7 @@ void NotesController::forget() {
     // A later answer of the previous user's load must not bring the lists back.
     ++loadRequest_;
     isLoading = false;
+    loadFailure = std::nullopt;
     rootNotes.clear();
     quranNotes.clear();
     noteText = QString();
@@ -65,9 +66,11 @@ QCoro::Task<> NotesController::fetchNotes() {
         for (const NoteModel& n : *result) (n.type == EntryType::ROOT ? roots : quran).append(n);
         rootNotes.assignAll(roots);
         quranNotes.assignAll(quran);
+        loadFailure = std::nullopt;
     } else {
         rootNotes.clear();
         quranNotes.clear();
+        loadFailure = result.error();
     }
     isLoading = false;
 }
