@@ -36,6 +36,9 @@ std::optional<QString> serviceWordsOf(const Failure& failure) {
     const int code = failure.statusCode().value_or(0);
     // The client's own codes carry the client's text, not the service's.
     if (code == ServerException::kNoInternet || code == ServerException::kServerUnreachable) return std::nullopt;
+    // A refusal (4xx) explains itself to the user; a fault's words (5xx) are the service's own
+    // business and stay out of the app.
+    if (code < 400 || code > 499) return std::nullopt;
     const QString words = failure.message().trimmed();
     if (words.isEmpty() || words == QString::number(code)) return std::nullopt;
     return words;

@@ -15,8 +15,9 @@ enum class FailureCause { noConnection, unreachable, notConfigured, service };
 
 FailureCause failureCauseOf(const Failure& failure);
 
-// The words the service itself sent with its answer ("message", or the error's "messageAr"),
-// when it sent any; a bare status code is not words.
+// The words the service itself sent with a refusal (a 4xx answer's "message", or the error's
+// "messageAr"), when it sent any; a bare status code is not words, and a fault's (5xx) are not
+// shown.
 std::optional<QString> serviceWordsOf(const Failure& failure);
 
 // The text an account action (sign-in, registration, Google, verification, profile) shows for

@@ -32,6 +32,7 @@ std::vector<CauseCase> causeCases() {
         {"503 without words", ServerFailure("503", 503), FailureCause::service, "تعذّر التحميل", "fallback"},
         {"409 with the service's words", ServerFailure("البريد مستخدم من قبل", 409), FailureCause::service, "تعذّر التحميل",
          "البريد مستخدم من قبل"},
+        {"500 with the service's words", ServerFailure("Internal error", 500), FailureCause::service, "تعذّر التحميل", "fallback"},
         {"Google without a client identifier", UnknownFailure("Google sign in is not configured in this build"),
          FailureCause::notConfigured, "الخدمة غير مُعدّة في هذه النسخة", "تسجيل الدخول عبر Google غير مُعدّ في هذه النسخة من التطبيق"},
         {"Google refused", UnknownFailure("Google sign in failed"), FailureCause::service, "تعذّر التحميل", "fallback"},

@@ -70,7 +70,11 @@ QCoro::Task<> NotesController::fetchNotes() {
     } else {
         rootNotes.clear();
         quranNotes.clear();
-        loadFailure = result.error();
+        // A guest, or an account the service refuses notes to (401, 403), has none to miss; any
+        // other failure leaves the notes unknown, and the screen says so.
+        const std::optional<int> code = result.error().statusCode();
+        const bool refused = code && (*code == 401 || *code == 403);
+        loadFailure = auth_ && auth_->isLoggedIn.peek() && !refused ? std::optional<Failure>(result.error()) : std::nullopt;
     }
     isLoading = false;
 }

@@ -251,13 +251,18 @@ TEST_F(AuthScreenTest, EveryAccountActionNamesItsCause) {
              s.on("*", "/v2/auth/*", [](const FakeRequest&) { return FakeResponse::text("", 503); });
          },
          "حدث خطأ ما أثناء إنشاء الحساب", "حدث خطأ غير متوقع"},
-        {"the service's words",
+        {"a refusal in the service's words",
          [](testing_support::FakeService& s) {
              s.on("*", "/v2/auth/*", [](const FakeRequest&) {
-                 return FakeResponse::json(QJsonObject{{"message", "الخدمة في صيانة الآن"}}, 503);
+                 return FakeResponse::json(QJsonObject{{"message", "الحساب موقوف مؤقتاً"}}, 403);
              });
          },
-         "الخدمة في صيانة الآن", "الخدمة في صيانة الآن"},
+         "الحساب موقوف مؤقتاً", "الحساب موقوف مؤقتاً"},
+        {"a fault keeps its words to itself",
+         [](testing_support::FakeService& s) {
+             s.on("*", "/v2/auth/*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "boom"}}, 500); });
+         },
+         "حدث خطأ ما أثناء إنشاء الحساب", "حدث خطأ غير متوقع، إذا استمر الخطأ تواصل مع فريق الدعم"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/time/clock.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QVBoxLayout>

@@ -12,7 +12,9 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
+#include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
+#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/settings/settings.binding.h"
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
@@ -20,6 +22,7 @@
 #include "tests/support/user_input.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace load_error_testing {
 
@@ -29,6 +32,7 @@ using testing_support::FakeExchange;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
+using testing_support::runTask;
 
 enum class Down { answers503, unreachable };
 
@@ -54,6 +58,13 @@ QStringList visibleTexts(QWidget* w) {
     for (PathText* t : w->findChildren<PathText*>())
         if (t->isVisibleTo(w)) out << t->text();
     return out;
+}
+
+// Scrolls every scroll area around w so that w is in view, as a user would before clicking it.
+void bringIntoView(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
+    navtest::settle();
 }
 
 QList<LoadErrorState*> shownErrors(QWidget* w) {
@@ -190,9 +201,10 @@ protected:
                 });
             },
             [](QWidget* w) {
+                // The topics are painted rows: the picker's catalogue holds them.
                 auto* screen = w->findChild<LearningPathBuilderScreen*>();
-                return screen && screen->embeddedPicker() &&
-                       visibleTexts(screen->embeddedPicker()).join(u'|').contains(QStringLiteral("الصلاة"));
+                return screen && screen->embeddedPicker() && screen->embeddedPicker()->isVisible() &&
+                       screen->embeddedPicker()->catalog().browsableTopics().size() == 1;
             },
             {QStringLiteral("لا توجد مواضيع في هذا الفهرس")}});
         out.push_back(ScreenRow{
@@ -232,14 +244,29 @@ protected:
                 service.on("GET", "/v2/topic-index", [](const FakeRequest&) {
                     return FakeResponse::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 101}, {"name", "فهرس الصلاة"}}}}});
                 });
+                service.on("GET", "/v2/root-topics/by-index/*", [](const FakeRequest&) {
+                    const QJsonObject patience{{"id", 1}, {"topic", "الصبر"}, {"roots", QJsonArray{QJsonArray{"صبر", "صبر", 1}}}, {"roots_count", 1}};
+                    return FakeResponse::json(QJsonObject{{"data", QJsonObject{{"id", 101},
+                                                                               {"name", "فهرس الصلاة"},
+                                                                               {"types", QJsonArray{}},
+                                                                               {"topics", QJsonObject{{"count", 1}, {"items", QJsonArray{patience}}}}}}});
+                });
             },
-            [](QWidget* w) { return visibleTexts(w).join(u'|').contains(QStringLiteral("فهرس الصلاة")); },
+            [](QWidget* w) {
+                auto* browser = static_cast<TopicIndexBrowser*>(w);
+                int rows = 0;
+                for (QAbstractButton* b : browser->findChildren<QAbstractButton*>())
+                    if (b->objectName().startsWith(QLatin1String("indexRow-")) && b->isVisibleTo(browser)) ++rows;
+                return browser->indexesLoaded() && rows == 1;
+            },
             {QStringLiteral("لا توجد فهارس مواضيع"), QStringLiteral("اختر فهرسًا لعرض مواضيعه")}});
         out.push_back(ScreenRow{
             QStringLiteral("my groups"),
             {{"GET", "/v2/groups/with-stats"}},
             [this] {
                 auth->signIn();
+                // The tools tab fetches the groups when it starts; the screen shows what it got.
+                runTask(tools->fetchGroups());
                 return pushed("/user-groups", {480, 800});
             },
             [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
@@ -277,6 +304,7 @@ TEST_F(LoadErrorScreensTest, EachScreenShowsTheErrorStateWithARetryAndNeverItsEm
             ASSERT_TRUE(error->retryButton());
 
             row.serve();
+            bringIntoView(error->retryButton());
             testing_support::userClick(error->retryButton());
             EXPECT_TRUE(waitFor([&] {
                 navtest::settle();
