@@ -65,17 +65,17 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
     text_ = textLabel(failure.userMessage(), o.compact ? type.bodySmall : type.bodyMedium, TextTone::onSurfaceVariant,
                       Qt::AlignCenter);
     text_->setObjectName(QStringLiteral("loadErrorText"));
+    // Wrapped lines take the row's width up to the cap, centred: an aligned item of a layout would
+    // shrink to its shortest wrap, a word a line.
     for (QLabel* l : {title_, text_}) {
         l->setTextFormat(Qt::PlainText);
-        l->setMaximumWidth(kTextMaxWidth);
-        col->addWidget(l, 0, Qt::AlignHCenter);
+        col->addLayout(cappedColumn(l, kTextMaxWidth));
     }
     if (!o.offline.isEmpty()) {
         offline_ = textLabel(o.offline, type.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter);
         offline_->setObjectName(QStringLiteral("loadErrorOffline"));
         offline_->setTextFormat(Qt::PlainText);
-        offline_->setMaximumWidth(kTextMaxWidth);
-        col->addWidget(offline_, 0, Qt::AlignHCenter);
+        col->addLayout(cappedColumn(offline_, kTextMaxWidth));
     }
     if (o.retry) {
         col->addSpacing(o.compact ? 0 : kBeforeButton);
@@ -86,7 +86,8 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
         connect(retry_, &QPushButton::clicked, this, [retry = std::move(o.retry)] { retry(); });
         col->addWidget(retry_, 0, Qt::AlignHCenter);
     }
-    if (!o.compact) col->addStretch(1);
+    // Centred in a page; at the top of a column or card.
+    col->addStretch(1);
     setAccessibleName(title_->text());
     setAccessibleDescription(text_->text());
 }

@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace app;
 
 namespace {
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
 
 struct CauseCase {
     const char* name;
@@ -75,6 +81,12 @@ TEST(LoadErrorStateTest, ShowsTheCauseTheUserTextWhatStillWorksAndRetries) {
         testing_support::userClick(state.retryButton());
         EXPECT_EQ(retries, 1);
         EXPECT_EQ(loadErrorStatesUnder(&page), QList<LoadErrorState*>{made});
+        // The texts use the width they have: a short title stands on one line, not a word a line.
+        settle();
+        auto* title = state.findChild<QLabel*>(QStringLiteral("loadErrorTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+        EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing());
     }
     // Without a retry and an offline line: neither is drawn.
     LoadErrorState bare(ServerFailure("503", 503), {});

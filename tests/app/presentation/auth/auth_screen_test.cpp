@@ -51,6 +51,16 @@ protected:
         ASSERT_EQ(nav().current().name, "/auth");
     }
     AuthScreen* screen() const { return root->findChild<AuthScreen*>(); }
+    // The registration form filled in for one new learner and sent.
+    void signUpAsSara() {
+        press("goToSignUpButton");
+        type("firstNameField", "سارة");
+        type("lastNameField", "علي");
+        type("emailField", "new@example.org");
+        type("passwordField", "123456");
+        type("confirmPasswordField", "123456");
+        press("signupButton");
+    }
     void answerLogin(FakeResponse response) {
         session.service.on("POST", "/v2/auth/login", [response](const FakeRequest&) { return response; });
     }
@@ -219,13 +229,7 @@ TEST_F(AuthScreenTest, RegistrationFailureKeepsTheForm) {
         return FakeResponse::json(QJsonObject{{"message", "taken"}}, 409);
     });
     openAuth();
-    press("goToSignUpButton");
-    type("firstNameField", "سارة");
-    type("lastNameField", "علي");
-    type("emailField", "new@example.org");
-    type("passwordField", "123456");
-    type("confirmPasswordField", "123456");
-    press("signupButton");
+    signUpAsSara();
     ASSERT_TRUE(waitUntil([&] { return session.service.count("POST", "/v2/auth/register") == 1 &&
                                        !screen()->controller()->isBusy.peek(); }));
     // The service said why: its own words.
@@ -273,13 +277,7 @@ TEST_F(AuthScreenTest, EveryAccountActionNamesItsCause) {
         press("signInButton");
         ASSERT_TRUE(waitUntil([&] { return !screen()->controller()->isBusy.peek(); }));
         EXPECT_EQ(takeSnack(), QString::fromUtf8(c.signIn));
-        press("goToSignUpButton");
-        type("firstNameField", "سارة");
-        type("lastNameField", "علي");
-        type("emailField", "new@example.org");
-        type("passwordField", "123456");
-        type("confirmPasswordField", "123456");
-        press("signupButton");
+        signUpAsSara();
         ASSERT_TRUE(waitUntil([&] { return !screen()->controller()->isBusy.peek(); }));
         EXPECT_EQ(takeSnack(), QString::fromUtf8(c.signUp));
         // Google, in a build without its client identifier, says so whatever the service does.
