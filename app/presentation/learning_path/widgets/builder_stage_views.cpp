@@ -35,7 +35,7 @@ namespace {
 
 // The remaining count when the service could not give the total.
 const QString kUnknownCount = QStringLiteral("—");
-const QString kUnknownCountTip = QStringLiteral("تعذّر معرفة العدد دون اتصال بالخدمة");
+const QString kUnknownCountTip = QStringLiteral("تعذّر معرفة عدد الجذور المتبقية الآن");
 
 // The name hero.
 constexpr int kHeroRadius = 18;
