@@ -192,6 +192,12 @@ TEST_F(ComposeSheetTest, AsADialogItsButtonShowsWholeAndEscapeClosesItAfterAFail
     PillButton* submit = sheet->submitButton();
     const QRect button(submit->mapTo(sheet, QPoint(0, 0)), submit->size());
     EXPECT_TRUE(sheet->rect().contains(button)) << "sheet " << sheet->height() << ", button bottom " << button.bottom();
+    // The navigator's window on top, so that the press lands on the sheet and not on a window
+    // an earlier test left behind.
+    nav->raise();
+    nav->activateWindow();
+    QApplication::setActiveWindow(nav.get());
+    navtest::settle();
     testing_support::userClick(submit);
     ASSERT_TRUE(waitFor([&] { return service.count("GET", "/v2/suggestion/topic-groups") >= 1 && !sheet->isBusy(); }));
     EXPECT_TRUE(snackMessages().contains("لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت"));
