@@ -2,6 +2,7 @@
 
 #include "app/data/models/user.model.h"
 #include "app/data/services/auth.service.h"
+#include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/navigation/routes.h"
@@ -181,7 +182,7 @@ QCoro::Task<> VerifyEmailScreen::_login() {
     if (!result) {
         const Failure& f = result.error();
         const bool notActivated = f.isServer() && f.statusCode() == 401;
-        GetSnackbars::shortSnackbar(notActivated ? _notActivatedText : FailureMessage::userMessage(f));
+        GetSnackbars::shortSnackbar(notActivated ? _notActivatedText : accountFailureText(f, FailureMessage::userMessage(f)));
         co_return;
     }
     // The forms, the "/auth" screen or the sheet underneath all go.

@@ -49,6 +49,9 @@ constexpr int kButtonHeight = 52;
 // The messages
 const QString kNoAccess = QStringLiteral("يلزم السماح بالوصول إلى الصور لحفظ الشهادة");
 const QString kSaved = QStringLiteral("تم حفظ الشهادة في معرض الصور");
+const QString kSharedTo = QStringLiteral("حُفظت الشهادة في ");
+const QString kShareWriteFailed = QStringLiteral("تعذّر حفظ الشهادة، تحقّق من المساحة المتاحة في ");
+const QString kShareFolderFailed = QStringLiteral("تعذّر تجهيز مجلد حفظ الشهادة");
 const QString kNoSpace = QStringLiteral("لا توجد مساحة كافية لحفظ الشهادة");
 const QString kSaveFailed = QStringLiteral("تعذّر حفظ الشهادة، حاول مرة أخرى");
 }  // namespace
@@ -321,16 +324,26 @@ QCoro::Task<> CertificateViewerScreen::save() {
 
 QCoro::Task<QString> CertificateViewerScreen::share() {
     const QString folder = certificateShareFolder();
-    if (folder.isEmpty()) co_return QString();
+    if (folder.isEmpty()) {
+        GetSnackbars::shortSnackbar(kShareFolderFailed);
+        co_return QString();
+    }
     const QString path = folder + QLatin1Char('/') + baseName() + QStringLiteral(".png");
+    const QString shown = QDir::toNativeSeparators(folder);
     // Written whole and then moved into place: an earlier share's file is replaced at once.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(png_) != png_.size() || !out.commit()) co_return QString();
+    if (!out.open(QIODevice::WriteOnly) || out.write(png_) != png_.size() || !out.commit()) {
+        GetSnackbars::shortSnackbar(kShareWriteFailed + shown);
+        co_return QString();
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString method;
     if (ShareService* share = platform::tryFind<ShareService>()) {
         QCoro::Task<QString> sharing = share->shareFiles({path});
-        co_await std::move(sharing);
+        method = co_await std::move(sharing);
     }
+    // Here the file is shown in its folder: the user is told where it went.
+    if (method == QLatin1String("reveal") || method.isEmpty()) GetSnackbars::shortSnackbar(kSharedTo + shown);
     co_return path;
 }
 

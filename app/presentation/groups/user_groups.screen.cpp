@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/group_info.screen.h"
@@ -15,6 +16,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -164,6 +166,7 @@ UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     if (ToolsController* tools = ToolsController::to()) {
         connect(&tools->groups, &platform::RxBase::changed, this, [this] { rebuild(); });
         connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuild(); });
+        connect(&tools->groupsFailure, &platform::RxBase::changed, this, [this] { rebuild(); });
     }
     rebuild();
 }
@@ -250,6 +253,17 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     col->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
     col->setSpacing(0);
     ToolsController* tools = ToolsController::to();
+    if (tools && groups.isEmpty() && tools->groupsFailure.peek()) {
+        // The groups could not be fetched: not "no groups" and not "0 groups".
+        QPointer<ToolsController> owner(tools);
+        LoadErrorState::Options o;
+        o.retry = [owner] {
+            if (owner) owner->fetchGroups();
+        };
+        col->addWidget(new LoadErrorState(*tools->groupsFailure.peek(), std::move(o)));
+        col->addStretch(1);
+        return host;
+    }
     if (!tools || tools->groups.peek().isEmpty()) col->addWidget(new EmptyGroupWidget);
     const int goals = tools ? tools->userTargetGroupsCount() : 0;
     auto* summary = textLabel(QStringLiteral("لديك ") + QString::number(groups.size()) + QStringLiteral(" مجموعات حالياََ منها ") +

@@ -1,5 +1,5 @@
 // The rail's cards: a stage with its controls, the plan hero, the two remaining-roots cards, the
-// completion card and the load error.
+// completion card.
 #include "app/presentation/learning_path/learning_path.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
@@ -81,9 +81,6 @@ constexpr QRgb kCompletionGemTo = 0xFF8F6700;
 constexpr QRgb kBuildFill = 0xFFFFD54A;
 constexpr QRgb kBuildInk = 0xFF2A2140;
 constexpr int kCompletionButton = 42;
-// The error view.
-constexpr int kErrorIcon = 48;
-constexpr int kErrorGap = 14;
 
 QColor rgb(QRgb c) { return QColor::fromRgba(c); }
 
@@ -786,35 +783,6 @@ void CompletionCard::paintEvent(QPaintEvent*) {
         p.fillPath(f, withAlpha(Qt::white, 0.08));
         p.strokePath(f, QPen(withAlpha(Qt::white, 0.25), 1));
     }
-}
-
-// --- PathErrorRetry ------------------------------------------------------------------------
-
-PathErrorRetry::PathErrorRetry(QString message, std::function<void()> retry, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("pathError"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(32, 24, 32, 24);
-    col->setSpacing(kErrorGap);
-    col->addStretch(1);
-    col->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }),
-                   0, Qt::AlignHCenter);
-    auto* text = new PathText(message, 15, 500, [](const QWidget* w) { return AppTheme::of(w).colorScheme.onSurfaceVariant; }, 0);
-    text->setObjectName(QStringLiteral("pathErrorText"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(420);
-    col->addWidget(text, 0, Qt::AlignHCenter);
-    PathButton::Look look;
-    look.fill = [](const QWidget* w) { return AppTheme::of(w).colorScheme.primary; };
-    look.ink = [](const QWidget* w) { return AppTheme::of(w).colorScheme.onPrimary; };
-    look.height = 44;
-    auto* button = new PathButton(QStringLiteral("إعادة المحاولة"), look);
-    button->setObjectName(QStringLiteral("pathRetry"));
-    retry_ = button;
-    connect(button, &QAbstractButton::clicked, this, [retry = std::move(retry)] {
-        if (retry) retry();
-    });
-    col->addWidget(button, 0, Qt::AlignHCenter);
-    col->addStretch(1);
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
@@ -38,6 +39,9 @@
 namespace app {
 
 namespace {
+
+// What the learner still has without the service, under a failed load.
+const QString kPathOfflineText = QStringLiteral("المصحف والجذور وفهرسها على جهازك، تعمل دون اتصال");
 
 // The frame.
 constexpr int kCreateIcon = 24;
@@ -358,11 +362,17 @@ void LearningPathScreen::refreshBody() {
             next = box;
             break;
         }
-        case BodyKind::error:
-            next = new PathErrorRetry(*error, [c] {
-                if (c) c->load();
-            });
+        case BodyKind::error: {
+            QPointer<LearningPathController> owner(c);
+            LoadErrorState::Options o;
+            o.retry = [owner] {
+                if (owner) owner->load();
+            };
+            o.offline = kPathOfflineText;
+            const Failure failure = controller_->loadFailure.peek().value_or(UnknownFailure(*error));
+            next = new LoadErrorState(failure, std::move(o));
             break;
+        }
         case BodyKind::plan: next = new PlanBody(c); break;
         case BodyKind::picker: next = new PlanPicker(c); break;
         case BodyKind::none: break;

@@ -379,17 +379,6 @@ private:
     PathButton* browse_ = nullptr;
 };
 
-// A load failed and no plan is shown.
-class PathErrorRetry : public QWidget {
-    Q_OBJECT
-public:
-    PathErrorRetry(QString message, std::function<void()> retry, QWidget* parent = nullptr);
-    QAbstractButton* retryButton() const { return retry_; }
-
-private:
-    QAbstractButton* retry_ = nullptr;
-};
-
 // --- Side pane -----------------------------------------------------------------------------
 
 class PaneTab : public QAbstractButton {

@@ -136,16 +136,23 @@ QCoro::Task<> startGroupLearning(DifferenceType type, QString title) {
         co_return;
     }
     QList<DifferenceLearningGroup> held;
+    auto failure = std::make_shared<std::optional<Failure>>();
     {
         QCoro::Task<QList<DifferenceLearningGroup>> loading = GetSnackbars::loading<QList<DifferenceLearningGroup>>(
-            [learning, type]() -> QCoro::Task<QList<DifferenceLearningGroup>> {
+            [learning, type, failure]() -> QCoro::Task<QList<DifferenceLearningGroup>> {
                 if (learning->differenceGroupsOf(type).peek().isEmpty()) {
                     QCoro::Task<Result<QList<DifferenceLearningGroup>>> fetching = learning->fetchDifference(type);
-                    co_await std::move(fetching);
+                    const Result<QList<DifferenceLearningGroup>> fetched = co_await std::move(fetching);
+                    if (!fetched) *failure = fetched.error();
                 }
                 co_return learning->differenceGroupsOf(type).peek();
             });
         held = co_await std::move(loading);
+    }
+    // A failed fetch says why, not that there is nothing to learn.
+    if (held.isEmpty() && *failure) {
+        GetSnackbars::shortSnackbar((*failure)->userMessage());
+        co_return;
     }
     auto keysOf = [](const DifferenceLearningGroup& g) {
         QStringList keys;

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/main/controllers/main.controller.h"
@@ -141,6 +142,7 @@ NotesScreen::NotesScreen(QWidget* parent) : QWidget(parent) {
     platform::ever(controller_->rootNotes, listWatch_, changed);
     platform::ever(controller_->quranNotes, listWatch_, changed);
     platform::ever(controller_->isLoading, listWatch_, changed);
+    platform::ever(controller_->loadFailure, listWatch_, changed);
 }
 
 NotesScreen::~NotesScreen() = default;
@@ -237,6 +239,15 @@ void NotesScreen::rebuildBody() {
 QWidget* NotesScreen::buildList(EntryType kind) {
     if (controller_->isLoading.peek()) return centred(new ProgressRing(kLoadingRing, 3));
     const QList<NoteModel>& notes = notesOf(kind);
+    if (notes.isEmpty() && controller_->loadFailure.peek()) {
+        // The notes could not be read: not "no notes".
+        QPointer<NotesController> c(controller_);
+        LoadErrorState::Options o;
+        o.retry = [c] {
+            if (c) detach(c->fetchNotes());
+        };
+        return new LoadErrorState(*controller_->loadFailure.peek(), std::move(o));
+    }
     if (notes.isEmpty()) {
         auto* box = new QWidget;
         auto* l = new QVBoxLayout(box);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
@@ -247,9 +248,8 @@ WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
     grid_ = new WordImageGrid([this](int i) { openDeck(shown_, i); });
     scroll_->setWidget(grid_);
     pull_ = new PullToRefresh(scroll_, [this]() -> QCoro::Task<> {
-        if (!service_) co_return;
-        auto fetching = service_->fetchRootPhotos();
-        co_await std::move(fetching);
+        auto loading = load();
+        co_await std::move(loading);
     });
 
     if (service_) {
@@ -258,7 +258,7 @@ WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
             service_->isLoadingRootPhotos.get();
             refreshBody();
         });
-        service_->fetchRootPhotos();
+        load();
     } else {
         refreshBody();
     }
@@ -276,10 +276,43 @@ void WordImageListScreen::setQuery(const QString& query) {
 
 bool WordImageListScreen::showsSpinner() const { return spinner_->isVisible(); }
 
+QCoro::Task<> WordImageListScreen::load() {
+    if (!service_) co_return;
+    QPointer<WordImageListScreen> self(this);
+    auto service = service_;
+    QCoro::Task<Result<QList<RootPhoto>>> fetching = service->fetchRootPhotos();
+    const Result<QList<RootPhoto>> fetched = co_await std::move(fetching);
+    if (!self) co_return;
+    failure_ = fetched ? std::nullopt : std::optional<Failure>(fetched.error());
+    refreshBody();
+}
+
 void WordImageListScreen::refreshBody() {
     const QList<RootPhoto> held = service_ ? service_->rootPhotos.peek() : QList<RootPhoto>{};
     const bool loading = service_ && service_->isLoadingRootPhotos.peek();
     clear_->setVisible(!query_.isEmpty());
+    if (error_) {
+        error_->hide();
+        error_->deleteLater();
+        error_ = nullptr;
+    }
+    if (held.isEmpty() && failure_ && !loading) {
+        // The cards could not be fetched: not "no cards".
+        field_->hide();
+        scroll_->hide();
+        spinner_->hide();
+        message_->hide();
+        shown_.clear();
+        QPointer<WordImageListScreen> self(this);
+        LoadErrorState::Options o;
+        o.retry = [self] {
+            if (self) self->load();
+        };
+        error_ = new LoadErrorState(*failure_, std::move(o), this);
+        relayout();
+        error_->show();
+        return;
+    }
     if (held.isEmpty()) {
         field_->hide();
         scroll_->hide();
@@ -329,6 +362,7 @@ void WordImageListScreen::relayout() {
     grid_->setInsets(24 + gutter, 8, 24, trim);
     spinner_->setGeometry(QRectF(body.center() - QPointF(kSpinner / 2.0, kSpinner / 2.0), QSizeF(kSpinner, kSpinner)).toRect());
     message_->setGeometry(QRectF(results.left() + 24, results.top(), results.width() - 48, std::max(80.0, results.height())).toRect());
+    if (error_) error_->setGeometry(message_->geometry());
 }
 
 void WordImageListScreen::resizeEvent(QResizeEvent*) { relayout(); }

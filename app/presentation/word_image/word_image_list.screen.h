@@ -4,11 +4,16 @@
 // service's own: the screen keeps only the query.
 
 #include "app/data/models/root_photo.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/navigation/nav.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -62,6 +67,8 @@ private:
     int pressed_ = -1;
 };
 
+class LoadErrorState;
+
 class WordImageListScreen : public QWidget {
     Q_OBJECT
 public:
@@ -93,8 +100,12 @@ protected:
 private:
     void refreshBody();
     void relayout();
+    // Fetches the photos and keeps a failure to show in place of the empty text.
+    QCoro::Task<> load();
 
     std::shared_ptr<LearningService> service_;
+    std::optional<Failure> failure_;
+    QPointer<LoadErrorState> error_;
     QString query_;
     QWidget* bar_ = nullptr;
     FormField* field_ = nullptr;

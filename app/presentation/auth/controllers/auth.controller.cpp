@@ -2,6 +2,7 @@
 
 #include "app/data/models/user.model.h"
 #include "app/data/services/auth.service.h"
+#include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/snackbars.h"
@@ -28,7 +29,7 @@ const QString _googleWelcomeText = QStringLiteral("تم التسجيل بنجا�
 QString _signInFailureText(const Failure& failure) {
     const std::optional<int> code = failure.statusCode();
     if (failure.isServer() && code && (*code == 400 || *code == 401)) return _wrongCredentialsText;
-    return FailureMessage::userMessage(failure);
+    return accountFailureText(failure, FailureMessage::userMessage(failure));
 }
 
 // The route on top when a request starts: the screen or the sheet whose button was pressed.
@@ -162,7 +163,7 @@ QCoro::Task<> AuthController::signup() {
     const Result<QString> result = co_await std::move(call);
     isBusy = false;
     if (!result) {
-        GetSnackbars::shortSnackbar(_signupFailedText);
+        GetSnackbars::shortSnackbar(accountFailureText(result.error(), _signupFailedText));
         co_return;
     }
     pushVerifyEmailScreen(*result, password);
@@ -178,7 +179,7 @@ QCoro::Task<> AuthController::signInWithGoogle() {
     const Result<User> result = co_await std::move(call);
     isBusy = false;
     if (!result) {
-        GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
         co_return;
     }
     _goUpFrom(origin);

@@ -1,6 +1,7 @@
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
 
 #include "app/data/services/auth.service.h"
+#include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -161,7 +162,7 @@ QCoro::Task<> ConfirmNameDialog::_confirm() {
     if (!self) co_return;
     setBusy(false);
     if (!result) {
-        GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
         co_return;
     }
     close();

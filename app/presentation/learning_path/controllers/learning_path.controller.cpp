@@ -162,7 +162,7 @@ QCoro::Task<> LearningPathController::load() {
     auto service = service_;
     auto learning = learning_;
     const LearningPathPurpose p = purpose;
-    errorMessage = std::nullopt;
+    failLoad(std::nullopt);
     service->isLoading = true;
     // Off again when the newest load ends, however it ends.
     struct Done {
@@ -184,22 +184,32 @@ QCoro::Task<> LearningPathController::load() {
         const Result<std::optional<LearningPlan>> active = co_await std::move(mine);
         if (isClosed() || request != loadRequest_) co_return;
         if (!active) {
-            errorMessage = active.error().userMessage();
+            failLoad(active.error());
             co_return;
         }
         if (!*active) {
             QCoro::Task<Result<QList<LearningPlan>>> defaults = service->loadDefaultPlans(p);
-            co_await std::move(defaults);
+            const Result<QList<LearningPlan>> platformPlans = co_await std::move(defaults);
+            if (isClosed() || request != loadRequest_) co_return;
+            if (!platformPlans && service->state(p).defaultPlans.peek().isEmpty()) failLoad(platformPlans.error());
             co_return;
         }
         QCoro::Task<Result<PlanResolvedStructure>> loading = service->loadPlanStructure((*active)->id, p);
         const Result<PlanResolvedStructure> loaded = co_await std::move(loading);
         if (isClosed() || request != loadRequest_) co_return;
-        if (!loaded) errorMessage = loaded.error().userMessage();
+        if (!loaded) failLoad(loaded.error());
         co_return;
     }
     QCoro::Task<Result<QList<LearningPlan>>> defaults = service->loadDefaultPlans(p);
-    co_await std::move(defaults);
+    const Result<QList<LearningPlan>> platformPlans = co_await std::move(defaults);
+    if (isClosed() || request != loadRequest_) co_return;
+    // A failed list is not an empty one: the picker would say no plan was ever published.
+    if (!platformPlans && service->state(p).defaultPlans.peek().isEmpty()) failLoad(platformPlans.error());
+}
+
+void LearningPathController::failLoad(std::optional<Failure> failure) {
+    errorMessage = failure ? std::optional<QString>(failure->userMessage()) : std::nullopt;
+    loadFailure = std::move(failure);
 }
 
 QCoro::Task<> LearningPathController::openJourney(QString title, QStringList roots) {

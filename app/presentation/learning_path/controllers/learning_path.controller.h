@@ -48,6 +48,8 @@ public:
 
     const LearningPathPurpose purpose;
     platform::Rx<std::optional<QString>> errorMessage;
+    // The failure behind errorMessage: the screen's error state names its cause.
+    platform::Rx<std::optional<Failure>> loadFailure;
     platform::Rx<bool> isSavingOrder{false};
     platform::Rx<bool> isUpdatingRemaining{false};
 
@@ -112,6 +114,8 @@ public:
     LearningPathService& service() const { return *service_; }
 
 private:
+    // Sets (or with none clears) the load's failure and its message together.
+    void failLoad(std::optional<Failure> failure);
     QCoro::Task<> openJourney(QString title, QStringList roots);
     QCoro::Task<Result<PlanResolvedStructure>> saveBlocks(qint64 planId, QList<PlanBlockSelector> selectors);
     // Saves and shows the message on success, the failure's message otherwise; true on success.

@@ -54,7 +54,18 @@ void LearningPathBuilderController::onInit() {
     platform::debounce(stagesRevision, previewWorker_, kPreviewDebounceMs, [this] { runPreview(); });
     loadIndexes();
     loadSurahOrder();
-    service_->warmTotalAvailableRoots();
+    warmTotal();
+}
+
+QCoro::Task<> LearningPathBuilderController::warmTotal() {
+    auto alive = keepAlive();
+    totalUnavailable = false;
+    auto service = service_;
+    QCoro::Task<> warming = service->warmTotalAvailableRoots();
+    co_await std::move(warming);
+    if (isClosed()) co_return;
+    // Without a total the remaining count would wait for ever: it says it is not known instead.
+    totalUnavailable = !service->rememberedTotal.peek().has_value();
 }
 
 void LearningPathBuilderController::onClose() { delete previewWorker_.data(); }
@@ -70,10 +81,13 @@ QCoro::Task<> LearningPathBuilderController::loadIndexes() {
     QCoro::Task<Result<QList<TopicIndexModel>>> loading = service->loadBuilderIndexes();
     const Result<QList<TopicIndexModel>> loaded = co_await std::move(loading);
     loadingIndexes = false;
+    if (isClosed()) co_return;
     if (!loaded) {
+        catalogueFailure = loaded.error();
         GetSnackbars::shortSnackbar(loaded.error().userMessage());
         co_return;
     }
+    catalogueFailure = std::nullopt;
     if (!loaded->isEmpty()) selectIndex(loaded->first().id);
 }
 
@@ -89,10 +103,12 @@ QCoro::Task<> LearningPathBuilderController::selectIndex(qint64 indexId) {
     QCoro::Task<Result<RootTopicsByIndexModel>> loading = service->loadBuilderTopics(indexId);
     const Result<RootTopicsByIndexModel> loaded = co_await std::move(loading);
     // Another index was chosen meanwhile: its own answer decides.
-    if (selectedIndexId.peek() != indexId) co_return;
+    if (isClosed() || selectedIndexId.peek() != indexId) co_return;
     if (!loaded) {
+        catalogueFailure = loaded.error();
         GetSnackbars::shortSnackbar(loaded.error().userMessage());
     } else {
+        catalogueFailure = std::nullopt;
         selectedTypeId = defaultTypeId(*loaded);
         indexTopics = *loaded;
     }
@@ -138,6 +154,8 @@ QCoro::Task<> LearningPathBuilderController::selectDistinctiveTab() {
     auto service = service_;
     QCoro::Task<Result<RootTopicsByIndexModel>> loading = service->loadBuilderTopics(*surahIndex);
     const Result<RootTopicsByIndexModel> loaded = co_await std::move(loading);
+    if (isClosed()) co_return;
+    distinctiveFailure = loaded ? std::nullopt : std::optional<Failure>(loaded.error());
     if (!loaded) {
         GetSnackbars::shortSnackbar(loaded.error().userMessage());
     } else {
@@ -152,6 +170,28 @@ QCoro::Task<> LearningPathBuilderController::selectDistinctiveTab() {
         distinctiveTopics.assignAll(distinctive ? naturallySorted(distinctive->topics) : QList<RootTopicItemModel>());
     }
     loadingDistinctive = false;
+}
+
+QCoro::Task<> LearningPathBuilderController::retryCatalogue() {
+    auto alive = keepAlive();
+    if (totalUnavailable.peek()) warmTotal();
+    if (distinctiveTab.peek() && distinctiveFailure.peek()) {
+        distinctiveFailure = std::nullopt;
+        QCoro::Task<> again = selectDistinctiveTab();
+        co_await std::move(again);
+        co_return;
+    }
+    catalogueFailure = std::nullopt;
+    const std::optional<qint64> selected = selectedIndexId.peek();
+    if (service_->builderIndexes.peek().isEmpty() || !selected) {
+        QCoro::Task<> again = loadIndexes();
+        co_await std::move(again);
+        co_return;
+    }
+    // The same index again: selectIndex skips an index that is already the selected one.
+    selectedIndexId = std::nullopt;
+    QCoro::Task<> again = selectIndex(*selected);
+    co_await std::move(again);
 }
 
 qint64 LearningPathBuilderController::distinctiveRootsTotal() const {

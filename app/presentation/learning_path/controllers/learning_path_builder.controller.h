@@ -9,6 +9,7 @@
 #include "app/data/models/learning_path.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/data/models/quran/quran_surah.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -84,6 +85,12 @@ public:
     platform::Rx<bool> loadingDistinctive{false};
     // Raised when the surah order arrives, so that views re-read the ordered topics.
     platform::Rx<int> orderRevision{0};
+    // The failed load of the index list or of the selected index's topics, until a retry.
+    platform::Rx<std::optional<Failure>> catalogueFailure;
+    // The failed load of the distinctive topics, until a retry.
+    platform::Rx<std::optional<Failure>> distinctiveFailure;
+    // The total of roots could not be had (no preview and no platform plan to count from).
+    platform::Rx<bool> totalUnavailable{false};
 
     void onInit() override;
     void onClose() override;
@@ -98,6 +105,9 @@ public:
     // The chosen type's topics (or the index's flat list when it has no types), naturally sorted.
     QList<RootTopicItemModel> browsableTopics() const;
     QCoro::Task<> selectDistinctiveTab();
+    // Loads again what failed: the index list, the selected index's topics, the distinctive
+    // topics, and the total of roots.
+    QCoro::Task<> retryCatalogue();
     qint64 distinctiveRootsTotal() const;
     // The type that covers all the roots ("كل الجذور", spaces ignored).
     static bool typeSpansEverything(const QString& typeName);
@@ -136,6 +146,7 @@ public:
 private:
     QCoro::Task<> loadIndexes();
     QCoro::Task<> loadSurahOrder();
+    QCoro::Task<> warmTotal();
     QCoro::Task<> runPreview();
     void bumpStages();
     static std::optional<qint64> defaultTypeId(const RootTopicsByIndexModel& index);

@@ -34,6 +34,10 @@ using plan_builder::BuilderStage;
 
 namespace {
 
+// The remaining count when the service could not give the total.
+const QString kUnknownCount = QStringLiteral("—");
+const QString kUnknownCountTip = QStringLiteral("تعذّر معرفة عدد الجذور المتبقية الآن");
+
 // The name hero.
 constexpr int kHeroRadius = 18;
 constexpr int kHeroPadH = 16;
@@ -232,7 +236,10 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
         number_->setText(QString::number(qint64(std::llround(v))));
     };
     if (!target_) {
-        number_->setText(QStringLiteral("…"));
+        // Still on its way, or not to be had without the service: the card never waits for ever.
+        const bool unknown = controller.totalUnavailable.get();
+        number_->setText(unknown ? kUnknownCount : QStringLiteral("…"));
+        number_->setToolTip(unknown ? kUnknownCountTip : QString());
     } else if (!shownBefore || *shownBefore == *target_ || AppTheme::instance().reduceMotion.peek()) {
         show(double(*target_));
     } else {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/shared/busy_ring.widget.h"
@@ -397,6 +398,16 @@ QWidget* TopicPickerSheet::buildContent() {
     return catalog_->distinctiveTab.get() ? buildDistinctive() : buildIndexContent();
 }
 
+QWidget* TopicPickerSheet::catalogueError(const Failure& failure) {
+    std::weak_ptr<LearningPathBuilderController> weak = catalog_;
+    LoadErrorState::Options o;
+    o.compact = true;
+    o.retry = [weak] {
+        if (auto c = weak.lock()) c->retryCatalogue();
+    };
+    return new LoadErrorState(failure, std::move(o));
+}
+
 QWidget* TopicPickerSheet::buildIndexContent() {
     LearningPathBuilderController& c = *catalog_;
     auto* box = new QWidget;
@@ -411,7 +422,11 @@ QWidget* TopicPickerSheet::buildIndexContent() {
     }
     const QList<RootTopicItemModel> topics = c.browsableTopics();
     if (topics.isEmpty()) {
-        col->addWidget(centredText(QStringLiteral("لا توجد مواضيع في هذا الفهرس")), 1);
+        // An index that failed to load is not an index without topics.
+        if (const std::optional<Failure> failure = c.catalogueFailure.get())
+            col->addWidget(catalogueError(*failure), 1);
+        else
+            col->addWidget(centredText(QStringLiteral("لا توجد مواضيع في هذا الفهرس")), 1);
         return box;
     }
     const QList<RootTopicTypeModel> types = c.availableTypes();
@@ -532,8 +547,12 @@ QWidget* TopicPickerSheet::buildDistinctive() {
         col->addStretch(1);
         return box;
     }
-    const std::optional<qint64> typeId = c.distinctiveTypeId.get();
     const QList<RootTopicItemModel> topics = c.distinctiveTopics.get();
+    if (const std::optional<Failure> failure = c.distinctiveFailure.get(); failure && topics.isEmpty()) {
+        col->addWidget(catalogueError(*failure), 1);
+        return box;
+    }
+    const std::optional<qint64> typeId = c.distinctiveTypeId.get();
     const qint64 total = c.distinctiveRootsTotal();
     const QString typeName = c.distinctiveTypeName.get().value_or(QStringLiteral("الجذور المميزة"));
     QPointer<TopicPickerSheet> self(this);

@@ -26,6 +26,7 @@ class Ticker;
 
 namespace app {
 
+class Failure;
 class LearningPathBuilderController;
 
 struct TopicPickerCallbacks {
@@ -143,6 +144,8 @@ private:
     QWidget* buildTabs();
     QWidget* buildContent();
     QWidget* buildIndexContent();
+    // The error state of a failed catalogue load, with its retry.
+    QWidget* catalogueError(const Failure& failure);
     QWidget* buildDistinctive();
     QWidget* buildSummary();
     void refilter();

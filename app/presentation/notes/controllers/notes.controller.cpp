@@ -48,6 +48,7 @@ void NotesController::forget() {
     // A later answer of the previous user's load must not bring the lists back.
     ++loadRequest_;
     isLoading = false;
+    loadFailure = std::nullopt;
     rootNotes.clear();
     quranNotes.clear();
     noteText = QString();
@@ -65,9 +66,15 @@ QCoro::Task<> NotesController::fetchNotes() {
         for (const NoteModel& n : *result) (n.type == EntryType::ROOT ? roots : quran).append(n);
         rootNotes.assignAll(roots);
         quranNotes.assignAll(quran);
+        loadFailure = std::nullopt;
     } else {
         rootNotes.clear();
         quranNotes.clear();
+        // A guest, or an account the service refuses notes to (401, 403), has none to miss; any
+        // other failure leaves the notes unknown, and the screen says so.
+        const std::optional<int> code = result.error().statusCode();
+        const bool refused = code && (*code == 401 || *code == 403);
+        loadFailure = auth_ && auth_->isLoggedIn.peek() && !refused ? std::optional<Failure>(result.error()) : std::nullopt;
     }
     isLoading = false;
 }

@@ -5,6 +5,7 @@
 // so that the next person at the machine does not see them.
 
 #include "app/data/models/note.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -37,13 +38,16 @@ public:
     platform::RxList<NoteModel> rootNotes;
     platform::RxList<NoteModel> quranNotes;
     platform::Rx<bool> isLoading{false};
+    // The newest load's failure (none once a load succeeds): the lists are then not known.
+    platform::Rx<std::optional<Failure>> loadFailure;
     // The text of the add and edit sheets.
     platform::Rx<QString> noteText;
 
     void onInit() override;
     void onClose() override;
 
-    // Newest load wins; the flag drops when it ends. A failed load empties the lists silently.
+    // Newest load wins; the flag drops when it ends. A failed load empties the lists and keeps
+    // its failure, which the screen shows in their place.
     QCoro::Task<> fetchNotes();
 
     // The first root note whose root equals the trimmed argument; none for an empty one.

@@ -6,6 +6,7 @@
 #include "app/data/services/prayer_notification.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/qibla_bearing.h"
 #include "platform/audio/media_session.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/registry/registry.h"
@@ -172,10 +173,16 @@ QCoro::Task<> PrayerController::load() {
         _tick();
         detach(notificationService_->reschedule());
     }
-    QCoro::Task<Result<double>> qiblaCall = service_->fetchQibla(location.peek());
+    const PrayerLocation qiblaPlace = location.peek();
+    QCoro::Task<Result<double>> qiblaCall = service_->fetchQibla(qiblaPlace);
     const Result<double> bearing = co_await std::move(qiblaCall);
     if (isClosed() || request != loadRequest_) co_return;
-    if (bearing) qibla = *bearing;
+    // The service's answer when it gives one. Without it, a bearing already known for this place
+    // stays; any other place gets the device's own great-circle bearing.
+    if (bearing || !qibla.peek() || qiblaPlace_ != qiblaPlace) {
+        qibla = bearing ? *bearing : qiblaBearing(qiblaPlace.latitude, qiblaPlace.longitude);
+        qiblaPlace_ = qiblaPlace;
+    }
     loading = false;
 }
 

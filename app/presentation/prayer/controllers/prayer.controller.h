@@ -117,6 +117,7 @@ private:
     QMetaObject::Connection errorSubscription_;
     quint64 tickId_ = 0;
     quint64 loadRequest_ = 0;
+    std::optional<PrayerLocation> qiblaPlace_;  // the place the shown bearing belongs to
     quint64 previewRequest_ = 0;
     QDate loadedDate_;  // the place's date of the newest load
 };

@@ -2,6 +2,7 @@
 
 #include "app/data/models/user.model.h"
 #include "app/data/services/auth.service.h"
+#include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "platform/phone/phone_numbers.h"
@@ -161,7 +162,7 @@ QCoro::Task<> ProfileController::saveProfile() {
     const Result<User> result = co_await std::move(call);
     isSaving = false;
     if (!result) {
-        GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
         co_return;
     }
     baselineFirstName_ = first;

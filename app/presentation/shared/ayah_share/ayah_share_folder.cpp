@@ -25,15 +25,21 @@ QString& base() {
 
 void setBaseForTests(const QString& b) { base() = b; }
 
+namespace {
+QString folderUnusable(const QString& dir) {
+    return QStringLiteral("تعذّر استعمال مجلد الحفظ ") + QDir::toNativeSeparators(dir);
+}
+}  // namespace
+
 QString path() {
     const QString root = base().isEmpty() ? QDir::tempPath() : base();
     const QString dir = QDir(root).filePath(QString::fromLatin1(kFolderName));
     QFileInfo info(dir);
-    if (!info.exists() && !QDir().mkpath(dir)) throw ShareExportError(QStringLiteral("Could not create the share folder"));
+    if (!info.exists() && !QDir().mkpath(dir)) throw ShareExportError(QStringLiteral("Could not create the share folder"), folderUnusable(dir));
     info.refresh();
-    if (info.isSymLink() || !info.isDir()) throw ShareExportError(QStringLiteral("The share folder is not a plain folder"));
+    if (info.isSymLink() || !info.isDir()) throw ShareExportError(QStringLiteral("The share folder is not a plain folder"), folderUnusable(dir));
 #ifdef Q_OS_UNIX
-    if (info.ownerId() != ::getuid()) throw ShareExportError(QStringLiteral("The share folder belongs to another user"));
+    if (info.ownerId() != ::getuid()) throw ShareExportError(QStringLiteral("The share folder belongs to another user"), folderUnusable(dir));
 #endif
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QFileInfo(dir).canonicalFilePath();

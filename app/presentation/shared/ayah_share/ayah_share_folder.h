@@ -14,11 +14,15 @@ namespace app {
 
 class ShareExportError : public std::runtime_error {
 public:
-    explicit ShareExportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    // userText, when given, tells the user why (in Arabic); the message is for the log.
+    explicit ShareExportError(const QString& message, QString userText = {})
+        : std::runtime_error(message.toStdString()), message_(message), userText_(std::move(userText)) {}
     const QString& message() const { return message_; }
+    const QString& userText() const { return userText_; }
 
 private:
     QString message_;
+    QString userText_;
 };
 
 namespace ShareFolder {

@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 
@@ -14,6 +16,9 @@ namespace app {
 namespace {
 
 const char* const kCopiedNotice = "تم نسخ النص، يمكنك لصقه للمشاركة";
+const QString kNotDrawnText = QStringLiteral("تعذّر رسم الصورة، أعد فتح المشاركة وحاول مرة أخرى");
+
+QString nativeFolderOf(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absolutePath()); }
 
 QCoro::Task<> shareTextMessage(QString text) {
     QString method;
@@ -31,7 +36,7 @@ QCoro::Task<> shareTextMessage(QString text) {
 }  // namespace
 
 QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) {
-    if (!boundary || !boundary->isVisible()) throw ShareExportError(QStringLiteral("The poster is not on screen."));
+    if (!boundary || !boundary->isVisible()) throw ShareExportError(QStringLiteral("The poster is not on screen."), kNotDrawnText);
     QImage image = boundary->render(kPosterCaptureRatio);
     QByteArray bytes;
     {
@@ -40,12 +45,13 @@ QString captureSharePng(const SharePosterKey& boundary, const QString& baseName)
         image.save(&buffer, "PNG");
     }
     image = QImage();  // released after encoding, whatever came of it
-    if (bytes.isEmpty()) throw ShareExportError(QStringLiteral("The poster produced no PNG bytes."));
+    if (bytes.isEmpty()) throw ShareExportError(QStringLiteral("The poster produced no PNG bytes."), kNotDrawnText);
     ShareFolder::prune();
     const QString path = ShareFolder::fileIn(baseName + QStringLiteral(".png"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ShareExportError(QStringLiteral("Could not write the poster file"));
+        throw ShareExportError(QStringLiteral("Could not write the poster file"),
+                               QStringLiteral("تعذّر حفظ الصورة في ") + nativeFolderOf(path) + QStringLiteral("، تحقّق من المساحة المتاحة"));
     return path;
 }
 
@@ -62,11 +68,16 @@ QString captureAyahSharePng(const QuranAyah& verse, const SharePosterKey& bounda
 }
 
 QCoro::Task<> shareFile(QString path, QString mimeType) {
+    const QString saved = (mimeType.startsWith(QLatin1String("video")) ? QStringLiteral("حُفظ الفيديو في ") : QStringLiteral("حُفظت الصورة في ")) +
+                          nativeFolderOf(path);
+    const QString notShown = saved + QStringLiteral("، وتعذّر فتح مجلده");
     auto* share = platform::tryFind<ShareService>();
-    if (!share) throw ShareExportError(QStringLiteral("No share facility"));
+    if (!share) throw ShareExportError(QStringLiteral("No share facility"), notShown);
     auto sharing = share->shareFiles({path}, mimeType);
     const QString method = co_await std::move(sharing);
-    if (method.isEmpty()) throw ShareExportError(QStringLiteral("The share facility refused the file"));
+    if (method.isEmpty()) throw ShareExportError(QStringLiteral("The share facility refused the file"), notShown);
+    // Here the file is shown in its folder: the user is told where it went.
+    if (method == QLatin1String("reveal")) GetSnackbars::shortSnackbar(saved);
 }
 
 QCoro::Task<> shareAyahAsImage(QuranAyah verse, SharePosterKey boundary, ShareOrigin, AyahShareStyle style) {

@@ -532,6 +532,9 @@ QCoro::Task<> AyahShareSheet::shareImage() {
             auto sharing = shareAyahAsImage(*ayah_, versePoster(), std::nullopt, verseStyle_);
             co_await std::move(sharing);
         }
+    } catch (const ShareExportError& e) {
+        AppLog::error(QStringLiteral("AyahShare"), QStringLiteral("Could not export the poster"), e.message());
+        GetSnackbars::shortSnackbar(e.userText().isEmpty() ? QString::fromUtf8(kImageFailed) : e.userText());
     } catch (const std::exception& e) {
         AppLog::error(QStringLiteral("AyahShare"), QStringLiteral("Could not export the poster"), QString::fromUtf8(e.what()));
         GetSnackbars::shortSnackbar(QString::fromUtf8(kImageFailed));

@@ -84,6 +84,7 @@ void ToolsController::forgetUser() {
     groups.clear();
     lastGroupsFetchAt_.reset();
     isLoadingGroups = false;
+    groupsFailure = std::nullopt;
     competition = std::nullopt;
 }
 
@@ -98,10 +99,12 @@ QCoro::Task<> ToolsController::fetchGroups() {
     isLoadingGroups = false;
     if (!result) {
         GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
+        groupsFailure = result.error();
         groups.clear();
         lastGroupsFetchAt_.reset();
         co_return;
     }
+    groupsFailure = std::nullopt;
     groups.assignAll(std::move(*result));
     lastGroupsFetchAt_ = platform::Clock::current().now().toLocalTime();
 }

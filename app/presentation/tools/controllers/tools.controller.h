@@ -7,6 +7,7 @@
 #include "app/data/models/competition.model.h"
 #include "app/data/models/group.model.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -40,6 +41,8 @@ public:
     platform::Rx<ToolsSection> currentSection{ToolsSection::progress};
     platform::RxList<GroupModel> groups;
     platform::Rx<bool> isLoadingGroups{false};
+    // The newest group fetch's failure, until one succeeds: the list is then not known.
+    platform::Rx<std::optional<Failure>> groupsFailure;
     // Present only while the competition has at least one topic.
     platform::Rx<std::optional<CompetitionModel>> competition;
 

@@ -6,6 +6,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/widgets/group_kit.h"
@@ -482,10 +483,22 @@ void GroupsLearningHubScreen::showEvent(QShowEvent* e) {
         if (auto learning = registered<LearningService>()) {
             auto progress = learning->fetchProgress();
             Q_UNUSED(progress);
-            auto suggestions = learning->fetchSuggestions();
-            Q_UNUSED(suggestions);
         }
+        auto suggestions = self->loadSuggestions();
+        Q_UNUSED(suggestions);
     });
+}
+
+QCoro::Task<> GroupsLearningHubScreen::loadSuggestions() {
+    std::weak_ptr<bool> alive = alive_;
+    auto learning = registered<LearningService>();
+    if (!learning) co_return;
+    suggestionsFailure_.reset();
+    QCoro::Task<Result<QList<ProgressSuggestedGroup>>> fetching = learning->fetchSuggestions();
+    const Result<QList<ProgressSuggestedGroup>> fetched = co_await std::move(fetching);
+    if (alive.expired()) co_return;
+    if (!fetched) suggestionsFailure_ = fetched.error();
+    refreshSuggestions();
 }
 
 void GroupsLearningHubScreen::resizeEvent(QResizeEvent* e) {
@@ -583,6 +596,19 @@ void GroupsLearningHubScreen::refreshSuggestions() {
         return;
     }
     const QList<ProgressSuggestedGroup> shown = shownHubSuggestions(all, progress);
+    if (shown.isEmpty() && suggestionsFailure_) {
+        // A failed fetch is not "no suggestions": say why, and offer to ask again.
+        QPointer<GroupsLearningHubScreen> self(this);
+        LoadErrorState::Options o;
+        o.compact = true;
+        o.retry = [self] {
+            if (self) self->loadSuggestions();
+        };
+        auto* error = new LoadErrorState(*suggestionsFailure_, std::move(o));
+        error->setObjectName(QStringLiteral("suggestionsError"));
+        suggestionsBox_->addWidget(error);
+        return;
+    }
     if (shown.isEmpty()) {
         auto* none = textLabel(QStringLiteral("لا توجد مجموعات مقترحة حالياً"), appTextTheme().bodyMedium, TextTone::onSurfaceVariant,
                                Qt::AlignCenter);

@@ -4,6 +4,7 @@
 // or pick a topic of a topic index, whose browser stands beside the cards from 900 wide.
 
 #include "app/data/models/learning_progress.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/tools/widgets/topic_index_learning_picker_sheet.h"
 
 #include <QAbstractButton>
@@ -119,6 +120,8 @@ private:
     void buildLayout();
     QWidget* hubCards();
     void refreshSuggestions();
+    // Fetches the suggestions and keeps a failure to show in their place.
+    QCoro::Task<> loadSuggestions();
     void refreshLoading();
     QCoro::Task<> openTopicIndexLearningPicker();
     QCoro::Task<> startPickedTopic(TopicLearningPickResult pick);
@@ -133,6 +136,7 @@ private:
     QPointer<ContinuePathCard> continue_;
     QPointer<ComposeGroupCard> compose_;
     QPointer<QAbstractButton> browseAll_, all_;
+    std::optional<Failure> suggestionsFailure_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -176,10 +176,15 @@ QCoro::Task<> LearningScreen::openPairs(RootCardData card) {
     std::weak_ptr<bool> alive = alive_;
     auto service = learningService();
     if (!service) co_return;
-    const QList<DuoLearningPair> held = service->duos.peek();
-    if (held.isEmpty()) {
-        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد ثنائيات للتعلم"));
-        co_return;
+    if (service->duos.peek().isEmpty()) {
+        // Nothing held: perhaps the first fetch failed. Ask again, and say which it was.
+        auto fetching = service->fetchDuos();
+        const Result<QList<DuoLearningPair>> fetched = co_await std::move(fetching);
+        if (alive.expired()) co_return;
+        if (service->duos.peek().isEmpty()) {
+            GetSnackbars::shortSnackbar(fetched ? QStringLiteral("لا توجد ثنائيات للتعلم") : fetched.error().userMessage());
+            co_return;
+        }
     }
     auto resolving = resolveBinaryOrDifferenceScope();
     const std::optional<LearningJourneyScopeSelection> selection = co_await std::move(resolving);
@@ -237,8 +242,14 @@ QCoro::Task<> LearningScreen::openDifference(RootCardData card) {
     if (!service) co_return;
     const DifferenceType type = card.differenceType.value_or(DifferenceType::diff);
     if (service->differenceGroupsOf(type).peek().isEmpty()) {
-        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد مجموعات دلالية للتعلم"));
-        co_return;
+        // Nothing held: perhaps the first fetch failed. Ask again, and say which it was.
+        auto fetching = service->fetchDifference(type);
+        const Result<QList<DifferenceLearningGroup>> fetched = co_await std::move(fetching);
+        if (alive.expired()) co_return;
+        if (service->differenceGroupsOf(type).peek().isEmpty()) {
+            GetSnackbars::shortSnackbar(fetched ? QStringLiteral("لا توجد مجموعات دلالية للتعلم") : fetched.error().userMessage());
+            co_return;
+        }
     }
     auto resolving = resolveBinaryOrDifferenceScope();
     const std::optional<LearningJourneyScopeSelection> selection = co_await std::move(resolving);

@@ -833,10 +833,11 @@ QCoro::Task<> openDifferenceFamilyLink(DifferenceType type) {
     auto learning = learningService();
     if (!learning) co_return;
     auto fetching = learning->fetchDifference(type);
-    co_await std::move(fetching);
+    const auto fetched = co_await std::move(fetching);
     const QList<DifferenceLearningGroup> groups = learning->differenceGroupsOf(type).peek();
     if (groups.isEmpty()) {
-        GetSnackbars::shortSnackbar(QStringLiteral("لا توجد مجموعات دلالية للتعلم"));
+        // A failed fetch says why; only a fetch that found nothing says there is nothing.
+        GetSnackbars::shortSnackbar(fetched ? QStringLiteral("لا توجد مجموعات دلالية للتعلم") : fetched.error().userMessage());
         co_return;
     }
     auto* nav = platform::Nav::tryInstance();

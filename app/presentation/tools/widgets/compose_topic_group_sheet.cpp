@@ -366,7 +366,17 @@ void ComposeTopicGroupSheet::build() {
     col->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);
+    content_ = content;
     refresh();
+    // The frame asked for a size before the content stood: it asks again.
+    updateGeometry();
+}
+
+QSize ComposeTopicGroupSheet::sizeHint() const {
+    // The whole content, not a scroll area's capped guess: the dialog then shows its button; the
+    // frame still caps the height to the window, and the content scrolls below that.
+    if (content_) return content_->sizeHint();
+    return QWidget::sizeHint();
 }
 
 void ComposeTopicGroupSheet::paintEvent(QPaintEvent*) {
@@ -438,6 +448,9 @@ void ComposeTopicGroupSheet::refresh() {
 QCoro::Task<> ComposeTopicGroupSheet::submit() {
     if (busy_) co_return;
     std::weak_ptr<bool> alive = alive_;
+    // The pressed button is disabled while the request runs: the focus stays in the sheet, so
+    // that Escape still closes it.
+    setFocus(Qt::OtherFocusReason);
     busy_ = true;
     refresh();
     QStringList difficulties, frequencies;
@@ -455,6 +468,7 @@ QCoro::Task<> ComposeTopicGroupSheet::submit() {
     if (!result) {
         busy_ = false;
         refresh();
+        if (submit_) submit_->setFocus(Qt::OtherFocusReason);
         GetSnackbars::shortSnackbar(Message::fromFailure(result.error()).toString());
         co_return;
     }

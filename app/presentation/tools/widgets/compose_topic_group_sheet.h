@@ -61,6 +61,7 @@ public:
     void toggle(TopicGroupDifficulty value);
     void toggle(TopicGroupFrequency value);
     QCoro::Task<> submit();
+    QSize sizeHint() const override;
 
 protected:
     bool event(QEvent* e) override;
@@ -77,6 +78,7 @@ private:
     QList<ComposeOptionTile*> tiles_;
     PillButton* submit_ = nullptr;
     CrossFadeLabel* recipe_ = nullptr;
+    QWidget* content_ = nullptr;  // inside the scroll area
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
@@ -480,10 +481,26 @@ QCoro::Task<> TopicIndexBrowser::loadIndexes() {
         Result<QList<TopicIndexModel>> result = co_await std::move(fetching);
         if (alive.expired()) co_return;
         if (result) list = *result;
+        else indexesFailure_ = result.error();
     }
     indexes_ = list;
     indexesLoaded_ = true;
     rebuild();
+}
+
+void TopicIndexBrowser::retryIndexes() {
+    indexesFailure_.reset();
+    indexesLoaded_ = false;
+    rebuild();
+    auto indexes = loadIndexes();
+    Q_UNUSED(indexes);
+}
+
+QWidget* TopicIndexBrowser::loadError(const Failure& failure, std::function<void()> retry) {
+    LoadErrorState::Options o;
+    o.compact = true;
+    o.retry = std::move(retry);
+    return new LoadErrorState(failure, std::move(o));
 }
 
 void TopicIndexBrowser::requestIndexProgress(qint64 indexId) {
@@ -530,6 +547,7 @@ void TopicIndexBrowser::selectIndex(const TopicIndexModel& index, int position) 
     step_ = 1;
     topicsLoading_ = true;
     topics_.reset();
+    topicsFailure_.reset();
     const quint64 request = ++topicsRequest_;
     rebuild();
     auto loading = loadTopics(index, request);
@@ -545,6 +563,8 @@ QCoro::Task<> TopicIndexBrowser::loadTopics(TopicIndexModel index, quint64 reque
         Result<RootTopicsByIndexModel> result = co_await std::move(fetching);
         if (alive.expired()) co_return;
         if (result) topics = *result;
+        // A late answer for an index chosen earlier is dropped below, its failure too.
+        else if (request == topicsRequest_) topicsFailure_ = result.error();
     }
     // A late answer for an index chosen earlier is dropped: the topics shown are the selected one's.
     if (request != topicsRequest_) co_return;
@@ -605,6 +625,11 @@ void TopicIndexBrowser::rebuild() {
 
 QWidget* TopicIndexBrowser::indexList(bool selectable) {
     if (!indexesLoaded_) return skeletonList();
+    QPointer<TopicIndexBrowser> self(this);
+    if (indexes_.isEmpty() && indexesFailure_)
+        return loadError(*indexesFailure_, [self] {
+            if (self) self->retryIndexes();
+        });
     if (indexes_.isEmpty()) return note(QStringLiteral("لا توجد فهارس مواضيع"));
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("pickerIndexList"));
@@ -626,6 +651,12 @@ QWidget* TopicIndexBrowser::indexList(bool selectable) {
 }
 
 QWidget* TopicIndexBrowser::topicsList() {
+    if (selected_ && !topics_ && topicsFailure_) {
+        QPointer<TopicIndexBrowser> self(this);
+        return loadError(*topicsFailure_, [self] {
+            if (self && self->selected_) self->selectIndex(*self->selected_, self->selectedPosition_);
+        });
+    }
     if (!selected_ || !topics_) return new QWidget;
     QList<const RootTopicTypeModel*> sections;
     for (const RootTopicTypeModel& type : topics_->types)
@@ -782,7 +813,10 @@ QWidget* TopicIndexBrowser::buildColumns() {
     auto* tc = new QVBoxLayout(topics);
     tc->setContentsMargins(0, 0, 0, 0);
     tc->setSpacing(0);
-    if (!selected_) {
+    if (!selected_ && indexesLoaded_ && indexes_.isEmpty()) {
+        // No index to choose from (none, or the list failed and says so beside): no invitation.
+        tc->addStretch(1);
+    } else if (!selected_) {
         tc->addWidget(note(QStringLiteral("اختر فهرسًا لعرض مواضيعه")), 1);
     } else {
         auto* header = new QWidget;

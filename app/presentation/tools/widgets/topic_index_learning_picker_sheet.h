@@ -5,6 +5,7 @@
 // the pick.
 
 #include "app/data/models/offline/topic.model.h"
+#include "app/infrastructure/errors/failures.h"
 
 #include <QColor>
 #include <QHash>
@@ -75,6 +76,8 @@ protected:
 private:
     QCoro::Task<> loadLearnedRoots();
     QCoro::Task<> loadIndexes();
+    void retryIndexes();
+    QWidget* loadError(const Failure& failure, std::function<void()> retry);
     QCoro::Task<> loadTopics(TopicIndexModel index, quint64 request);
     void requestIndexProgress(qint64 indexId);
     void rebuild();
@@ -94,6 +97,7 @@ private:
     int selectedPosition_ = 0;
     QList<TopicIndexModel> indexes_;
     bool indexesLoaded_ = false;
+    std::optional<Failure> indexesFailure_, topicsFailure_;
     std::optional<RootTopicsByIndexModel> topics_;
     bool topicsLoading_ = false;
     quint64 topicsRequest_ = 0;

@@ -51,6 +51,16 @@ protected:
         ASSERT_EQ(nav().current().name, "/auth");
     }
     AuthScreen* screen() const { return root->findChild<AuthScreen*>(); }
+    // The registration form filled in for one new learner and sent.
+    void signUpAsSara() {
+        press("goToSignUpButton");
+        type("firstNameField", "سارة");
+        type("lastNameField", "علي");
+        type("emailField", "new@example.org");
+        type("passwordField", "123456");
+        type("confirmPasswordField", "123456");
+        press("signupButton");
+    }
     void answerLogin(FakeResponse response) {
         session.service.on("POST", "/v2/auth/login", [response](const FakeRequest&) { return response; });
     }
@@ -219,18 +229,64 @@ TEST_F(AuthScreenTest, RegistrationFailureKeepsTheForm) {
         return FakeResponse::json(QJsonObject{{"message", "taken"}}, 409);
     });
     openAuth();
-    press("goToSignUpButton");
-    type("firstNameField", "سارة");
-    type("lastNameField", "علي");
-    type("emailField", "new@example.org");
-    type("passwordField", "123456");
-    type("confirmPasswordField", "123456");
-    press("signupButton");
+    signUpAsSara();
     ASSERT_TRUE(waitUntil([&] { return session.service.count("POST", "/v2/auth/register") == 1 &&
                                        !screen()->controller()->isBusy.peek(); }));
-    EXPECT_EQ(takeSnack(), "حدث خطأ ما أثناء إنشاء الحساب");
+    // The service said why: its own words.
+    EXPECT_EQ(takeSnack(), "taken");
     EXPECT_EQ(find<FormField>("firstNameField")->text(), "سارة");
     EXPECT_EQ(nav().current().name, "/auth");
+}
+
+TEST_F(AuthScreenTest, EveryAccountActionNamesItsCause) {
+    const struct {
+        const char* name;
+        std::function<void(testing_support::FakeService&)> serve;
+        const char* signUp;   // what registration says
+        const char* signIn;   // what sign-in says
+    } cases[] = {
+        {"unreachable",
+         [](testing_support::FakeService& s) {
+             s.onDeferred("*", "/v2/auth/*", [](testing_support::FakeExchange* e) { e->abort(); });
+         },
+         "لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت", "لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت"},
+        {"503 without words",
+         [](testing_support::FakeService& s) {
+             s.on("*", "/v2/auth/*", [](const FakeRequest&) { return FakeResponse::text("", 503); });
+         },
+         "حدث خطأ ما أثناء إنشاء الحساب", "حدث خطأ غير متوقع"},
+        {"a refusal in the service's words",
+         [](testing_support::FakeService& s) {
+             s.on("*", "/v2/auth/*", [](const FakeRequest&) {
+                 return FakeResponse::json(QJsonObject{{"message", "الحساب موقوف مؤقتاً"}}, 403);
+             });
+         },
+         "الحساب موقوف مؤقتاً", "الحساب موقوف مؤقتاً"},
+        {"a fault keeps its words to itself",
+         [](testing_support::FakeService& s) {
+             s.on("*", "/v2/auth/*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "boom"}}, 500); });
+         },
+         "حدث خطأ ما أثناء إنشاء الحساب", "حدث خطأ غير متوقع، إذا استمر الخطأ تواصل مع فريق الدعم"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serve(session.service);
+        openAuth();
+        type("emailField", "new@example.org");
+        type("passwordField", "123456");
+        press("signInButton");
+        ASSERT_TRUE(waitUntil([&] { return !screen()->controller()->isBusy.peek(); }));
+        EXPECT_EQ(takeSnack(), QString::fromUtf8(c.signIn));
+        signUpAsSara();
+        ASSERT_TRUE(waitUntil([&] { return !screen()->controller()->isBusy.peek(); }));
+        EXPECT_EQ(takeSnack(), QString::fromUtf8(c.signUp));
+        // Google, in a build without its client identifier, says so whatever the service does.
+        press("googleButton");
+        ASSERT_TRUE(waitUntil([&] { return !screen()->controller()->isBusy.peek(); }));
+        EXPECT_EQ(takeSnack(), "تسجيل الدخول عبر Google غير مُعدّ في هذه النسخة من التطبيق");
+        navtest::resultOf(nav().offAll("/main"));
+        settle();
+    }
 }
 
 TEST_F(AuthScreenTest, WhileARequestRunsItsButtonsWaitAndTheFieldsStayUsable) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -318,6 +319,9 @@ TEST_F(CertificateTest, SavingReportsRefusalFullDiskAndOtherFailuresAndSharingWr
     }
     const QString first = runTask(v->share());
     ASSERT_FALSE(first.isEmpty());
+    // Shown in its folder: the user is told which.
+    const QStringList told{QStringLiteral("حُفظت الشهادة في ") + QDir::toNativeSeparators(QFileInfo(first).path())};
+    EXPECT_EQ(snackMessages(), told);
     EXPECT_TRUE(first.endsWith("/tavrel-share/tavrel_certificate_7.png"));
     EXPECT_TRUE(first.startsWith(QStandardPaths::writableLocation(QStandardPaths::TempLocation)));
     QFile file(first);
@@ -327,7 +331,7 @@ TEST_F(CertificateTest, SavingReportsRefusalFullDiskAndOtherFailuresAndSharingWr
     const QString second = runTask(v->share());
     EXPECT_EQ(second, first);
     EXPECT_EQ(share->files, (QList<QStringList>{{first}, {first}}));
-    EXPECT_TRUE(snackMessages().isEmpty());
+    EXPECT_EQ(snackMessages(), told);
 }
 
 TEST_F(CertificateTest, TheChannelGalleryTellsARefusalAndAFullDiskApart) {

@@ -8,6 +8,7 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
 #include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
+#include "tests/support/user_input.h"
 
 namespace groups_testing {
 namespace {
@@ -168,6 +169,40 @@ TEST_F(ComposeSheetTest, ASuccessClosesTheSheetWithRootsAndOptions) {
     EXPECT_EQ(result->roots, (QStringList{"كتب", "علم", "كتب"}));
     EXPECT_EQ(result->options.difficulties, (QStringList{"easy", "hard"}));
     EXPECT_EQ(result->options.frequencies, (QStringList{"most", "least"}));
+}
+
+TEST_F(ComposeSheetTest, AsADialogItsButtonShowsWholeAndEscapeClosesItAfterAFailure) {
+    service.onDeferred("GET", "/v2/suggestion/topic-groups", [](FakeExchange* x) { x->abort(); });
+    nav->resize(1400, 900);
+    nav->activateWindow();
+    QApplication::setActiveWindow(nav.get());
+    navtest::settle();
+    bool finished = false;
+    auto run = [&]() -> QCoro::Task<> {
+        co_await showComposeTopicGroupSheet();
+        finished = true;
+    };
+    auto task = run();
+    navtest::settle();
+    auto* sheet = nav->findChild<ComposeTopicGroupSheet*>();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->submitButton() && sheet->submitButton()->isVisible(); }));
+    navtest::settle();
+    // The whole button lies inside what the sheet shows, without scrolling.
+    PillButton* submit = sheet->submitButton();
+    const QRect button(submit->mapTo(sheet, QPoint(0, 0)), submit->size());
+    EXPECT_TRUE(sheet->rect().contains(button)) << "sheet " << sheet->height() << ", button bottom " << button.bottom();
+    // The navigator's window on top, so that the press lands on the sheet and not on a window
+    // an earlier test left behind.
+    nav->raise();
+    nav->activateWindow();
+    QApplication::setActiveWindow(nav.get());
+    navtest::settle();
+    testing_support::userClick(submit);
+    ASSERT_TRUE(waitFor([&] { return service.count("GET", "/v2/suggestion/topic-groups") >= 1 && !sheet->isBusy(); }));
+    EXPECT_TRUE(snackMessages().contains("لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت"));
+    testing_support::userKey(nav.get(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return finished; })) << "Escape closes the sheet without a click first";
 }
 
 class TopicIndexPickerTest : public GroupLearningTest {

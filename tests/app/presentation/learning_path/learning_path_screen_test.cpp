@@ -3,12 +3,14 @@
 // the stage menus, the remaining-roots cards, the hero's count-up and reduced motion.
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/time/clock.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -40,9 +42,9 @@ TEST_F(PathScreenTest, TheBodyShowsTheErrorOnlyWithoutAPlanAndRetries) {
     LearningPathScreen* s = open(899);
     ASSERT_TRUE(s);
     ASSERT_EQ(s->bodyKind(), LearningPathScreen::BodyKind::error);
-    auto* error = qobject_cast<PathErrorRetry*>(s->body());
+    auto* error = qobject_cast<LoadErrorState*>(s->body());
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->findChild<PathText*>("pathErrorText")->text(), *s->controller()->errorMessage.peek());
+    EXPECT_EQ(error->text(), *s->controller()->errorMessage.peek());
     tap(error->retryButton());
     ASSERT_TRUE(FakeService::waitUntil([&] {
         settle();

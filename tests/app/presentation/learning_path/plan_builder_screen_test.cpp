@@ -71,7 +71,14 @@ TEST_F(PlanBuilderScreenTest, ALearnPlanWithoutStages) {
     EXPECT_EQ(saveBar()->button()->label(), "أضف مرحلة لتبدأ");
     EXPECT_FALSE(saveBar()->button()->isEnabled());
     EXPECT_EQ(s->nameField()->placeholderText(), "رحلتي المخصصة");
-    EXPECT_EQ(named<QLabel>("remainingNumber")->text(), "…");  // no total known yet
+    // The service has no platform plan to count the roots from: the total cannot be had, and the
+    // count says so instead of waiting for ever.
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        settle();
+        return named<QLabel>("remainingNumber")->text() != "…";
+    }));
+    EXPECT_EQ(named<QLabel>("remainingNumber")->text(), "—");
+    EXPECT_EQ(named<QLabel>("remainingNumber")->toolTip(), "تعذّر معرفة عدد الجذور المتبقية الآن");
 }
 
 TEST_F(PlanBuilderScreenTest, AReviewPlanWithoutStages) {

@@ -11,6 +11,7 @@
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/qibla_bearing.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -463,4 +464,40 @@ TEST_F(PrayerControllerTest, TheShippedCallPlaysThroughTheRealPlayer) {
     runTask(controller->stopPreview());
     EXPECT_EQ(controller->previewingId.peek(), std::nullopt);
     EXPECT_FALSE(controller->previewPlayer()->playing());
+}
+
+TEST_F(PrayerControllerTest, WithoutTheServiceTheQiblaIsTheDevicesOwnBearingOfThePlace) {
+    const struct {
+        const char* name;
+        std::function<void(FakeService&)> down;
+    } outages[] = {
+        {"503", [](FakeService& s) {
+             s.on("GET", "/v1/qibla/*", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
+         }},
+        {"unreachable", [](FakeService& s) {
+             s.onDeferred("GET", "/v1/qibla/*", [](testing_support::FakeExchange* x) { x->abort(); });
+         }},
+    };
+    for (const auto& outage : outages) {
+        SCOPED_TRACE(outage.name);
+        at("2026-03-07T09:00:00Z");
+        placeIn(damascus());
+        outage.down(service);
+        PrayerController* c = start();
+        ASSERT_TRUE(c->qibla.peek());
+        EXPECT_NEAR(*c->qibla.peek(), qiblaBearing(damascus().latitude, damascus().longitude), 1e-9);
+        EXPECT_NE(*c->qibla.peek(), 0.0);
+        // Another place while the service is still down: that place's bearing, not the last one.
+        c->setLocation(mecca());
+        runTask(c->load());
+        EXPECT_NEAR(*c->qibla.peek(), qiblaBearing(mecca().latitude, mecca().longitude), 1e-9);
+        // The service back: its answer wins.
+        service.on("GET", "/v1/qibla/*", [](const FakeRequest&) {
+            return FakeResponse::json(QJsonObject{{"data", QJsonObject{{"direction", 136.5}}}});
+        });
+        runTask(c->load());
+        EXPECT_EQ(c->qibla.peek(), 136.5);
+        platform::Registry::instance().reset();
+        controller = nullptr;
+    }
 }

@@ -1,3 +1,4 @@
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/word_image/word_image_detail.screen.h"
 #include "app/presentation/word_image/word_image_list.screen.h"
@@ -379,10 +380,16 @@ TEST_F(WordImageTest, ALearnerWalksFromTheLauncherToTheDeckByKeysWithTheServiceD
     ASSERT_EQ(top().name, "/word-image");
     auto* shown = root->findChild<WordImageListScreen*>();
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(FakeService::waitUntil([&] { return !learning->isLoadingRootPhotos.peek(); }));
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return !learning->isLoadingRootPhotos.peek() && !shown->findChildren<LoadErrorState*>().isEmpty();
+    }));
     navtest::settle();
-    EXPECT_TRUE(shown->message()->isVisible());
-    EXPECT_EQ(shown->message()->text(), "لا توجد بطاقات");
+    // A failed fetch is not an empty list: the error state with its retry, not "no cards".
+    EXPECT_FALSE(shown->message()->isVisible());
+    ASSERT_EQ(shown->findChildren<LoadErrorState*>().size(), 1);
+    EXPECT_TRUE(shown->findChild<LoadErrorState*>()->isVisible());
+    EXPECT_TRUE(shown->findChild<LoadErrorState*>()->retryButton());
     EXPECT_TRUE(shown->grid()->photos().isEmpty());
 
     // The service is back: F5 refreshes the list in place.
@@ -397,6 +404,7 @@ TEST_F(WordImageTest, ALearnerWalksFromTheLauncherToTheDeckByKeysWithTheServiceD
     navtest::settle();
     ASSERT_EQ(shown->grid()->photos().size(), 3);
     EXPECT_FALSE(shown->message()->isVisible());
+    EXPECT_TRUE(shown->findChildren<LoadErrorState*>().isEmpty() || !shown->findChild<LoadErrorState*>()->isVisible());
 
     // The first arrow marks the first tile; in right-to-left the next left arrow moves to the
     // second one, and Enter opens the deck there.

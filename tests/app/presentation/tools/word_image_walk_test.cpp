@@ -8,6 +8,7 @@
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -220,10 +221,11 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
         wheel(launcher->scrollArea()->viewport(), QPoint(100, 100), 4);
         EXPECT_EQ(pageBar->value(), 0);
     }
-    // With nothing loaded, the pairs and difference cards say so and open nothing.
+    // With nothing loaded and the service down, the pairs and difference cards ask again, say
+    // why they could not (not that there is nothing), and open nothing.
     snackMessages();
-    for (auto [category, message] : {std::pair{RootCategory::binary, "لا توجد ثنائيات للتعلم"},
-                                     std::pair{RootCategory::difference, "لا توجد مجموعات دلالية للتعلم"}}) {
+    for (auto [category, message] : {std::pair{RootCategory::binary, "حدث خطأ غير متوقع"},
+                                     std::pair{RootCategory::difference, "حدث خطأ غير متوقع"}}) {
         RootCard* card = nullptr;
         for (RootCard* c : launcher->cards())
             if (!card && c->data().category == category) card = c;
@@ -233,7 +235,13 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
         click(card);
         EXPECT_EQ(topName(), "/tools/learning");
         EXPECT_FALSE(sheet());
-        EXPECT_EQ(snackMessages(), QStringList{QString::fromUtf8(message)});
+        QStringList said;
+        FakeService::waitUntil([&] {
+            said = snackMessages();
+            return !said.isEmpty();
+        });
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(message)});
+        EXPECT_EQ(topName(), "/tools/learning");
     }
     launcher->scrollArea()->ensureWidgetVisible(wordImage);
     navtest::settle();
@@ -241,10 +249,15 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
     ASSERT_EQ(topName(), "/word-image");
     WordImageListScreen* list = shown<WordImageListScreen>();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(FakeService::waitUntil([&] { return !learning->isLoadingRootPhotos.peek(); }));
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return !learning->isLoadingRootPhotos.peek() && list->findChild<LoadErrorState*>();
+    }));
     navtest::settle();
-    EXPECT_TRUE(list->message()->isVisible());
-    EXPECT_EQ(list->message()->text(), "لا توجد بطاقات");
+    // Down is not empty: the error state with its retry, not "no cards".
+    EXPECT_FALSE(list->message()->isVisible());
+    ASSERT_TRUE(list->findChild<LoadErrorState*>());
+    EXPECT_TRUE(list->findChild<LoadErrorState*>()->isVisible());
     shot("list_down");
 
     // The service is back. The app bar's back and the card again open a list that loads.

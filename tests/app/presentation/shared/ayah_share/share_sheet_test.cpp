@@ -237,7 +237,11 @@ TEST_F(ShareSheet, OneExportAtATimeAndTheFailureTexts) {
     EXPECT_TRUE(share->files.value(0).endsWith("ayah-112-1-night.png"));
     EXPECT_FALSE(sheet->imageBusy());
     EXPECT_TRUE(sheet->imageButton()->isEnabled());
-    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return snack() == QStringLiteral("تعذّرت مشاركة الصورة، حاول مرة أخرى"); }));
+    // The file was written all the same: where it is, and that its folder could not be opened.
+    const QString folder = QDir::toNativeSeparators(ShareFolder::path());
+    EXPECT_TRUE(testing_support::FakeService::waitUntil(
+        [&] { return snack() == QStringLiteral("حُفظت الصورة في ") + folder + QStringLiteral("، وتعذّر فتح مجلده"); }))
+        << snack().toStdString();
     platform::Registry::instance().remove<ShareService>({}, true);
 
     // The video: the recitation comes from the cache, then no composer answers.
@@ -258,6 +262,32 @@ TEST_F(ShareSheet, OneExportAtATimeAndTheFailureTexts) {
     sheet->pickReciter(husary);
     EXPECT_EQ(sheet->reciterRow()->text(), QStringLiteral("محمود خليل الحصري"));
     EXPECT_EQ(qobject_cast<AyahShareCard*>(sheet->videoPoster().data())->credit(), QStringLiteral("محمود خليل الحصري"));
+}
+
+TEST_F(ShareSheet, SavingTheImageSaysWhereItWentOrWhyItCouldNot) {
+    AyahShareSheet* sheet = open(app::test::shortVerse(), std::nullopt);
+    auto share = std::make_shared<HeldShare>();
+    platform::Registry::instance().put<ShareService>(share);
+    const QString folder = QDir::toNativeSeparators(ShareFolder::path());
+    // Shown in its folder: the user is told which.
+    QCoro::Task<> revealed = sheet->shareImage();
+    share->release(QStringLiteral("reveal"));
+    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return snack() == QStringLiteral("حُفظت الصورة في ") + folder; }))
+        << snack().toStdString();
+    ASSERT_EQ(share->files.size(), 1);
+    EXPECT_TRUE(QFile::exists(share->files.first()));
+    root->nav().closeSnackBar();
+    root->nav().clearSnackBars();
+    navtest::settle();
+    // The file cannot be written (a folder stands where it would go): why, and nothing shared.
+    QFile::remove(share->files.first());
+    ASSERT_TRUE(QDir().mkpath(share->files.first()));
+    testing_support::runTask(sheet->shareImage());
+    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] {
+        return snack() == QStringLiteral("تعذّر حفظ الصورة في ") + folder + QStringLiteral("، تحقّق من المساحة المتاحة");
+    })) << snack().toStdString();
+    EXPECT_EQ(share->files.size(), 1);
+    platform::Registry::instance().remove<ShareService>({}, true);
 }
 
 TEST_F(ShareSheet, EntriesOpenTheSheetAsTheyShould) {
