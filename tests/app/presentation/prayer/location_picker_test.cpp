@@ -121,6 +121,23 @@ TEST_F(LocationPickerTest, ConfirmingRightAfterADragStoresTheNewPointsOwnName) {
     EXPECT_EQ(stored.timezone, QString("Asia/Riyadh"));
 }
 
+TEST_F(LocationPickerTest, ConfirmingTwiceWhileTheNameResolvesStoresItOnceAndPopsOnePage) {
+    const int under = root->nav().depth();
+    LocationPickerScreen* picker = open();
+    serveReverse(QJsonObject{{"address", QJsonObject{{"town", "الجموم"}, {"country", "السعودية"}}}});
+    drag(picker, {200, 400}, {330, 300});
+    QWidget* confirm = picker->findChild<QWidget*>("locationPicker.confirm");
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !root->findChild<LocationPickerScreen*>(); }));
+    navtest::settle();
+    const PrayerLocation stored = repository->location();
+    EXPECT_EQ(stored.name, QString("الجموم"));
+    EXPECT_EQ(stored.country, QString("السعودية"));
+    EXPECT_EQ(root->nav().depth(), under);
+    EXPECT_EQ(snackMessages(), QStringList{"تم تحديد الموقع: الجموم"});
+}
+
 TEST_F(LocationPickerTest, APointInTheSeaTakesTheNearestCitysNameWithoutACountry) {
     LocationPickerScreen* picker = open();
     serveReverse(QJsonObject{{"error", "Unable to geocode"}}, 404);
