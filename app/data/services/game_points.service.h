@@ -25,6 +25,11 @@ public:
     // it); returns the new total.
     QCoro::Task<int> settleRound(int net);
     void adoptAccountTotal(int total) { totalPoints = total; }
+    // At a sign-out: the balance was the account's, so the next player starts from nothing.
+    void forgetAccount() {
+        totalPoints = 0;
+        lastRoundPoints = 0;
+    }
 };
 
 }  // namespace app
