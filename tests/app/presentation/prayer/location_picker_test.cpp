@@ -6,12 +6,14 @@
 
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 using namespace app;
 using namespace prayer_testing;
+using testing_support::FakeExchange;
 
 namespace {
 
@@ -124,11 +126,16 @@ TEST_F(LocationPickerTest, ConfirmingRightAfterADragStoresTheNewPointsOwnName) {
 TEST_F(LocationPickerTest, ConfirmingTwiceWhileTheNameResolvesStoresItOnceAndPopsOnePage) {
     const int under = root->nav().depth();
     LocationPickerScreen* picker = open();
-    serveReverse(QJsonObject{{"address", QJsonObject{{"town", "الجموم"}, {"country", "السعودية"}}}});
+    // The names wait for the test: both presses come while the new point's name is asked.
+    QList<FakeExchange*> held;
+    service.onDeferred("GET", "/reverse", [&](FakeExchange* e) { held << e; });
     drag(picker, {200, 400}, {330, 300});
     QWidget* confirm = picker->findChild<QWidget*>("locationPicker.confirm");
-    QTest::mouseClick(confirm, Qt::LeftButton);
-    QTest::mouseClick(confirm, Qt::LeftButton);
+    testing_support::userClick(confirm);
+    testing_support::userClick(confirm);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    for (FakeExchange* e : held)
+        e->respond(FakeResponse::json(QJsonObject{{"address", QJsonObject{{"town", "الجموم"}, {"country", "السعودية"}}}}));
     ASSERT_TRUE(FakeService::waitUntil([&] { return !root->findChild<LocationPickerScreen*>(); }));
     navtest::settle();
     const PrayerLocation stored = repository->location();
