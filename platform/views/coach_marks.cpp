@@ -44,7 +44,7 @@ CoachMarkOverlay::CoachMarkOverlay(QList<CoachMarkStep> steps, CoachMarkOptions 
     if (host) host->installEventFilter(this);
     // The keys stay with the tour while it is up: focus that lands outside it (or on nothing, as
     // when the menu that started the tour closes over a control that went away) comes back.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_.watch(this, [this](QWidget*, QWidget* now) {
         if (finished_ || index_ < 0 || !isVisible()) return;
         if (now && (now == this || isAncestorOf(now))) return;
         QMetaObject::invokeMethod(this, [this] { focusStep(); }, Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 // the overlay's controller (next, skip). A click on the cut-out moves on, a click on the shade
 // does nothing, and a step whose control is not on screen at its turn ends the tour.
 
+#include "platform/views/focus_watch.h"
 #include "platform/views/ticker.h"
 
 #include <QList>
@@ -133,6 +134,7 @@ private:
     QList<QPointer<QWidget>> blocks_;
     QPushButton* skipButton_ = nullptr;
     TweenRunner move_{this};
+    FocusWatch focusWatch_;
 };
 
 }  // namespace platform

@@ -78,7 +78,6 @@ private:
     QWidget* content_;
     Confirm confirm_;
     Background background_;
-    SpringMotion motion_{0, this};
     std::optional<QPointF> pressAt_;
     QPointer<QWidget> pressTarget_;
     double startOffset_ = 0;
@@ -88,6 +87,8 @@ private:
     bool confirming_ = false;
     bool dismissed_ = false;
     std::optional<Direction> outward_;  // set while sliding out
+    // Last: making it, a child of the row, sends the row an event that reads the members above.
+    SpringMotion motion_{0, this};
 };
 
 }  // namespace platform

@@ -29,6 +29,11 @@ public:
     // it); returns the new total.
     QCoro::Task<int> settleRound(int net);
     void adoptAccountTotal(int total) { totalPoints = total; }
+    // At a sign-out: the balance was the account's, so the next player starts from nothing.
+    void forgetAccount() {
+        totalPoints = 0;
+        lastRoundPoints = 0;
+    }
 };
 
 // Registers the games points balance and the day's ledger (over the registered storage), made

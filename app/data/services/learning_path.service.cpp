@@ -71,6 +71,11 @@ void LearningPathService::clearUserState() {
     }
 }
 
+void LearningPathService::setActiveStructure(std::optional<PlanResolvedStructure> structure, LearningPathPurpose purpose) {
+    ++requests(purpose).structure;
+    state(purpose).activeStructure = std::move(structure);
+}
+
 std::optional<int> LearningPathService::dailyGoal() const {
     if (!storage_) return std::nullopt;
     const std::optional<qint64> stored = storage_->getInt(QString::fromLatin1(kDailyGoalKey));
@@ -170,7 +175,12 @@ QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::loadPlanStructur
     auto task = AppUtils::safeCall(call);
     Result<PlanResolvedStructure> structure = co_await std::move(task);
     if (!structure) co_return structure;
-    if (!self || request != self->requests(purpose).structure) co_return structure;
+    if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
+    if (request != self->requests(purpose).structure) {
+        // Superseded: the answer is not applied, so the result is what is shown now.
+        if (const std::optional<PlanResolvedStructure>& shown = self->state(purpose).activeStructure.peek()) co_return *shown;
+        co_return fail(UnknownFailure(QStringLiteral("superseded")));
+    }
     LearningPathState& s = self->state(purpose);
     s.activeStructure = *structure;
     if (purpose == LearningPathPurpose::learn) self->rememberTotal(*structure);

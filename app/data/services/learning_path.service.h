@@ -105,6 +105,9 @@ public:
                                                            LearningPathPurpose purpose);
 
     void clearUserState();
+    // Shows a structure the user has just made (an optimistic reorder) or none: a structure load
+    // still on its way no longer applies over it.
+    void setActiveStructure(std::optional<PlanResolvedStructure> structure, LearningPathPurpose purpose);
 
 private:
     struct Requests {

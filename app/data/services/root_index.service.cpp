@@ -38,12 +38,9 @@ RootIndexService::RootIndexService(QuranService* quran, TopicRepository* reposit
 
 RootIndexService::~RootIndexService() { *alive_ = false; }
 
-namespace {
-// A load that comes back after its service closed must not touch it.
-void throwIfClosed(bool alive) {
+void RootIndexService::throwIfClosed(bool alive) {
     if (!alive) throw std::runtime_error("root index service closed");
 }
-}  // namespace
 
 const QStringList& RootIndexService::alphabet() {
     static const QStringList letters = {

@@ -190,20 +190,25 @@ QCoro::Task<QByteArray> RootIndexService::downloadCertificatePng(QString certifi
 }
 
 QCoro::Task<std::optional<RootTopicsByIndexModel>> RootIndexService::recognisedIndex(IndexFinder find) {
+    auto alive = alive_;
     auto catalogue = topicIndexesUnguarded();
     const QList<TopicIndexModel> indexes = co_await std::move(catalogue);
+    throwIfClosed(*alive);
     const std::optional<TopicIndexModel> recognised = find(indexes);
     if (!recognised) co_return std::nullopt;
     auto loading = rootTopicsByIndexUnguarded(recognised->id);
     RootTopicsByIndexModel index = co_await std::move(loading);
+    throwIfClosed(*alive);
     co_return index;
 }
 
 QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
     if (surahGroups_) co_return std::as_const(*surahGroups_);
+    auto alive = alive_;
     const quint64 noted = generation_;
     auto finding = recognisedIndex(&RootIndexService::findSurahTopicIndex);
     const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
+    throwIfClosed(*alive);
     if (!found) {
         if (noted == generation_) surahGroups_ = QList<SurahGroup>();
         co_return QList<SurahGroup>();
@@ -211,10 +216,12 @@ QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
     const RootTopicsByIndexModel& index = *found;
     auto listing = quran_->surahs();
     platform::RxList<QuranSurah>* surahList = co_await std::move(listing);
+    throwIfClosed(*alive);
     const QList<QuranSurah> surahs = surahList->peek();
     const ChosenGroups chosen = chooseGroups(index);
     auto naming = surahNumbersByFoldedName();
     const QMap<QString, int> folded = co_await std::move(naming);
+    throwIfClosed(*alive);
 
     auto numberOf = [&folded](const QString& title) { return quranOrderOfTopic(title, folded); };
     const NumberedRoots main = numbered(chosen.main, numberOf);
@@ -236,17 +243,21 @@ QCoro::Task<QList<SurahGroup>> RootIndexService::surahGroupsUnguarded() {
     }
     auto refreshMain = quran_->indexGroups().refreshIndexGroupCacheForSurahs(mainSources);
     co_await std::move(refreshMain);
+    throwIfClosed(*alive);
     auto refreshDistinct = quran_->indexGroups().refreshIndexGroupCacheForSurahDistinct(distinctSources);
     co_await std::move(refreshDistinct);
+    throwIfClosed(*alive);
     if (noted == generation_) surahGroups_ = groups;
     co_return groups;
 }
 
 QCoro::Task<QList<JuzGroup>> RootIndexService::juzGroupsUnguarded() {
     if (juzGroups_) co_return std::as_const(*juzGroups_);
+    auto alive = alive_;
     const quint64 noted = generation_;
     auto finding = recognisedIndex(&RootIndexService::findJuzTopicIndex);
     const std::optional<RootTopicsByIndexModel> found = co_await std::move(finding);
+    throwIfClosed(*alive);
     if (!found) {
         if (noted == generation_) juzGroups_ = QList<JuzGroup>();
         co_return QList<JuzGroup>();
@@ -268,8 +279,10 @@ QCoro::Task<QList<JuzGroup>> RootIndexService::juzGroupsUnguarded() {
     }
     auto refreshMain = quran_->indexGroups().refreshIndexGroupCacheForJuz(mainRoots);
     co_await std::move(refreshMain);
+    throwIfClosed(*alive);
     auto refreshDistinct = quran_->indexGroups().refreshIndexGroupCacheForJuzDistinct(distinctRoots);
     co_await std::move(refreshDistinct);
+    throwIfClosed(*alive);
     if (noted == generation_) juzGroups_ = groups;
     co_return groups;
 }
@@ -327,13 +340,16 @@ QCoro::Task<std::optional<QList<TopicModel>>> RootIndexService::topicsFromInstal
 
 QCoro::Task<QList<TopicModel>> RootIndexService::topicsUnguarded() {
     if (topics_) co_return std::as_const(*topics_);
+    auto alive = alive_;
     const quint64 noted = generation_;
     std::optional<QList<TopicModel>> topics;
     auto covering = installedIndexesCoverCatalog();
     const bool covered = co_await std::move(covering);
+    throwIfClosed(*alive);
     if (covered) {
         auto building = topicsFromInstalledIndexes();
         topics = co_await std::move(building);
+        throwIfClosed(*alive);
     }
     if (!topics) {
         std::exception_ptr error;
@@ -343,9 +359,11 @@ QCoro::Task<QList<TopicModel>> RootIndexService::topicsUnguarded() {
         } catch (...) {
             error = std::current_exception();
         }
+        throwIfClosed(*alive);
         if (error) {
             auto building = topicsFromInstalledIndexes();
             topics = co_await std::move(building);
+            throwIfClosed(*alive);
             if (!topics) std::rethrow_exception(error);
         }
     }
@@ -353,6 +371,7 @@ QCoro::Task<QList<TopicModel>> RootIndexService::topicsUnguarded() {
     for (const TopicModel& t : *topics) sources << IndexGroupSource{int(t.id), t.topic, t.roots};
     auto refreshing = quran_->indexGroups().refreshIndexGroupCacheForTopics(sources);
     co_await std::move(refreshing);
+    throwIfClosed(*alive);
     if (noted == generation_) topics_ = *topics;
     co_return *topics;
 }

@@ -127,6 +127,9 @@ private:
     QCoro::Task<bool> installedIndexesCoverCatalog();
     QCoro::Task<std::optional<QList<TopicModel>>> topicsFromInstalledIndexes();
     void onOfflineChanged();
+    // A load that comes back after its service closed must not touch it (nor the stores the
+    // service points into): it throws instead.
+    static void throwIfClosed(bool alive);
 
     QuranService* quran_;
     TopicRepository* repository_;

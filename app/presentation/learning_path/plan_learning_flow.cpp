@@ -142,17 +142,24 @@ QCoro::Task<> startPlanSession(bool askGoal) {
 QCoro::Task<> replacePlanSessionWithNextBatch() {
     auto* paths = platform::tryFind<LearningPathService>();
     if (!paths) co_return;
+    auto& registry = platform::Registry::instance();
+    // The journey that asked: when it has closed by the answer, nothing opens in its place.
+    const bool fromJourney = registry.isMade<LearningJourneyController>();
+    std::weak_ptr<LearningJourneyController> asking;
+    if (fromJourney) asking = registry.findShared<LearningJourneyController>();
     const int take = paths->dailyGoal().value_or(LearningPathService::kDefaultDailyGoal);
     QCoro::Task<std::optional<NextRootsBatch>> fetching = fetchBatch(take);
     const std::optional<NextRootsBatch> batch = co_await std::move(fetching);
     if (!batch) co_return;
-    auto& registry = platform::Registry::instance();
-    if (registry.isRegistered<LearningJourneyController>()) {
-        std::shared_ptr<LearningJourneyController> journey = registry.findShared<LearningJourneyController>();
+    if (fromJourney) {
+        const std::shared_ptr<LearningJourneyController> journey = asking.lock();
+        if (!journey || journey->isClosed()) co_return;
+        // A restart asked meanwhile is superseded by this one: the journey keeps the newest load.
         QCoro::Task<> restart = journey->restartWithChunks(oneRootPerChunk(batch->roots));
         co_await std::move(restart);
         co_return;
     }
+    if (registry.isMade<LearningJourneyController>()) co_return;
     if (auto* nav = platform::Nav::tryInstance()) nav->push(kJourneyRoute, planJourneyArguments(batch->roots));
 }
 
@@ -164,9 +171,12 @@ QCoro::Task<> syncActiveSessionWithGoal() {
     if (!journey->planSession.peek() || journey->isEnded.peek()) co_return;
     const std::optional<int> goal = paths->dailyGoal();
     if (!goal || *goal == journey->loadedChunks.peek().size()) co_return;
+    // A newer goal change supersedes this one, whichever answer comes first.
+    static int syncs = 0;
+    const int sync = ++syncs;
     QCoro::Task<Result<NextRootsBatch>> fetching = paths->fetchNextRoots(*goal);
     const Result<NextRootsBatch> batch = co_await std::move(fetching);
-    if (!batch || batch->roots.isEmpty()) co_return;
+    if (sync != syncs || !batch || batch->roots.isEmpty()) co_return;
     // The session may have ended or closed meanwhile.
     if (journey->isClosed() || journey->isEnded.peek()) co_return;
     journey->restartWithChunks(oneRootPerChunk(batch->roots));

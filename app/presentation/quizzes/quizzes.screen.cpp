@@ -241,6 +241,8 @@ void QuizzesScreen::showEvent(QShowEvent* e) {
         self->handleBack();
         return false;
     });
+    // An answer that came, or whose pause ended, while the screen was hidden moves on now.
+    onAnswerResult();
 }
 
 void QuizzesScreen::keyPressEvent(QKeyEvent* e) {
@@ -324,6 +326,7 @@ void QuizzesScreen::onAnswerResult() {
     const qint64 delay = result->isCorrect ? kRightDelayMs : kWrongDelayMs;
     platform::Clock::current().singleShot(delay, this, [this] {
         revealing_ = false;
+        // Hidden at the end of the pause: the next show starts the pause again.
         if (isVisible()) controller_->advanceQuestion();
     });
 }

@@ -192,7 +192,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     };
     restyleField();
     onThemeChanged(this, restyleField);
-    connect(qApp, &QApplication::focusChanged, this, [restyleField](QWidget*, QWidget*) { restyleField(); });
+    focusWatch_.watch(this, [restyleField](QWidget*, QWidget*) { restyleField(); });
     edit_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
     connect(edit_, &QLineEdit::textEdited, this, [this] { onTyped(); });
     connect(edit_, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -298,12 +298,14 @@ QCoro::Task<> SharePickerScreen::run() {
 }
 
 QCoro::Task<SharePickerOutcome> SharePickerScreen::fetch(SharePickerTab tab, QString q) {
+    QPointer<SharePickerScreen> self(this);
     if (tab == SharePickerTab::ayah) {
         auto searching = sources_.searchAyahs(q);
         const Result<QList<QuranAyah>> found = co_await std::move(searching);
+        // Closed meanwhile: nothing of the screen is touched (its caller drops the outcome).
+        if (!self) co_return SharePickerIdle{};
         if (!found) co_return SharePickerError{FailureMessage::userMessage(found.error())};
         if (found->isEmpty()) co_return SharePickerEmpty{};
-        QPointer<SharePickerScreen> self(this);
         auto naming = resolveSurahNames();
         const QMap<int, QString> names = co_await std::move(naming);
         QList<QuranAyah> shown;
@@ -327,6 +329,7 @@ QCoro::Task<QMap<int, QString>> SharePickerScreen::resolveSurahNames() {
     }
     if (!surahNamesStarted_) {
         surahNamesStarted_ = true;
+        QPointer<SharePickerScreen> self(this);
         QMap<int, QString> names;
         try {
             auto loading = sources_.surahNames();
@@ -334,7 +337,7 @@ QCoro::Task<QMap<int, QString>> SharePickerScreen::resolveSurahNames() {
         } catch (...) {
         }
         *state = names;
-        if (namesGate_) namesGate_->start(0);
+        if (self && namesGate_) namesGate_->start(0);
         QMap<int, QString> copy = names;
         co_return copy;
     }

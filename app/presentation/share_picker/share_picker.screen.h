@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/navigation/nav.h"
+#include "platform/views/focus_watch.h"
 
 class QLineEdit;
 class QScrollArea;
@@ -110,6 +111,7 @@ private:
     QWidget* progress_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* list_ = nullptr;
+    platform::FocusWatch focusWatch_;
 };
 
 }  // namespace app

@@ -537,10 +537,10 @@ QCoro::Task<> WordImageDetailScreen::onAction(int index, SwipeDeckAction action)
     auto saving = service->saveLearningLevelsBulk({root}, 1);
     Result<void> result = co_await std::move(saving);
     if (!result) {
-        saved_.remove(root);
+        // The failure is said even when the deck has closed; only a live deck forgets the root.
+        if (!alive.expired()) saved_.remove(root);
         GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
     }
-    (void)alive;
 }
 
 void WordImageDetailScreen::onCompleted() {

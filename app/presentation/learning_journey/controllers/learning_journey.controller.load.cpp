@@ -174,7 +174,10 @@ void LearningJourneyController::resetRevisionRound() {
 
 QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
     auto alive = keepAlive();
-    loadGeneration = loadGeneration.peek() + 1;
+    const auto generation = loadGeneration.peek() + 1;
+    loadGeneration = generation;
+    // A newer load (another chunk asked meanwhile) supersedes this one: it stops at its next resume.
+    const auto superseded = [this, generation] { return isClosed() || loadGeneration.peek() != generation; };
     resetRevisionRound();
     if (index < 0 || index >= chunks.size()) {
         QCoro::Task<> end = markEnded(false);
@@ -198,13 +201,13 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
     for (const QString& root : roots) {
         QCoro::Task<Result<RootSearchResult>> lookup = searchService->search(root);
         Result<RootSearchResult> found = co_await std::move(lookup);
-        if (isClosed()) co_return;
+        if (superseded()) co_return;
         if (!found) continue;
         loaded << *found;
         QCoro::Task<Result<QList<QuranAyah>>> verses =
             searchService->getAyahsForRoot(root, FeatureContainsModel::fromScreen(QStringList{}, QString(), QStringList{}), std::make_shared<FilterParams>());
         Result<QList<QuranAyah>> ayahs = co_await std::move(verses);
-        if (isClosed()) co_return;
+        if (superseded()) co_return;
         if (ayahs) ayahsByRoot.insert(root, *ayahs);
     }
 
@@ -212,6 +215,7 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
         errorMessage = QStringLiteral("تعذر تحميل بيانات الجذور");
         QCoro::Task<> end = markEnded(false);
         co_await std::move(end);
+        if (superseded()) co_return;
         isLoading = false;
         co_return;
     }

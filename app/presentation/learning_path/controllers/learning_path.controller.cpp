@@ -321,7 +321,7 @@ QCoro::Task<> LearningPathController::removePlan(LearningPlan removed) {
     }
     if (!*active) {
         // Back to the plan picker.
-        service->state(p).activeStructure = std::nullopt;
+        service->setActiveStructure(std::nullopt, p);
         QCoro::Task<Result<QList<LearningPlan>>> defaults = service->loadDefaultPlans(p);
         co_await std::move(defaults);
         co_return;

@@ -78,7 +78,7 @@ QCoro::Task<> LearningPathController::reorderBlocks(int from, int to) {
     for (int i = 0; i < blocks.size(); ++i) blocks[i].position = i + 1;
     // Shown at once; the server's answer follows.
     s->blocks = blocks;
-    service_->state(purpose).activeStructure = *s;
+    service_->setActiveStructure(*s, purpose);
     isSavingOrder = true;
     auto service = service_;
     const qint64 planId = active->id;

@@ -52,7 +52,7 @@ MushafShortcuts::MushafShortcuts(QWidget* content, MushafShortcutsScaffold scaff
     // Takes the focus by click or by code, never by Tab.
     setFocusPolicy(Qt::ClickFocus);
     fill(this, content);
-    connect(qApp, &QApplication::focusChanged, this, [this] { reclaimFocus(); });
+    focusWatch_.watch(this, [this] { reclaimFocus(); });
 }
 
 MushafShortcuts::~MushafShortcuts() = default;

@@ -7,6 +7,8 @@
 // or the study pane. MushafPanel wraps a docked column: while the focus is inside it the page
 // keys leave it alone, and Home/End scroll its list to an end.
 
+#include "platform/views/focus_watch.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -77,6 +79,7 @@ private:
     MushafController* mushaf_ = nullptr;
     MushafSearchController* search_ = nullptr;
     MushafSelectionController* selection_ = nullptr;
+    platform::FocusWatch focusWatch_;
 };
 
 class MushafPanel : public QWidget {

@@ -588,7 +588,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
     sideBySide_ = available >= kSideBySideFrom && available > height;
     // Focus that sat on a day or a navigator control comes back to its new counterpart.
     QWidget* had = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : nullptr;
-    const int focusedCell = int(cells_.indexOf(static_cast<PrayerTapTarget*>(had)));
+    const int focusedCell = had ? int(cells_.indexOf(dynamic_cast<PrayerTapTarget*>(had))) : -1;
     const int focusedControl = had == nullptr ? -1 : had == previous_ ? 0 : had == next_ ? 1 : had == title_ ? 2 : -1;
     const bool hadFocus = had != nullptr;
     auto* body = new QWidget;

@@ -530,6 +530,10 @@ QCoro::Task<> LocationPickerScreen::_goToMyLocation() {
 }
 
 QCoro::Task<> LocationPickerScreen::_confirm() {
+    // One confirmation at a time: a second press while the name resolves would supersede the
+    // first one's resolution, store the nearest city without its country and pop twice.
+    if (confirming_) co_return;
+    confirming_ = true;
     QPointer<LocationPickerScreen> self(this);
     const std::shared_ptr<PrayerController> controller = platform::Registry::instance().findShared<PrayerController>();
     const platform::GeoPoint point = center_;
@@ -546,6 +550,7 @@ QCoro::Task<> LocationPickerScreen::_confirm() {
         co_await std::move(resolve);
         if (!self) co_return;
     }
+    confirming_ = false;
     const PrayerLocation& nearest = nearestKnownLocation(point.latitude, point.longitude);
     const bool known = samePoint(placeFor_, point) && place_;
     const QString name = known && !place_->name.isEmpty() ? place_->name : nearest.name;

@@ -89,6 +89,7 @@ private:
     bool resolving_ = false;
     bool moving_ = false;
     bool locating_ = false;
+    bool confirming_ = false;  // a confirmation waits for its point's name
     QString query_;
     quint64 debounce_ = 0;
     quint64 resolveRequest_ = 0;

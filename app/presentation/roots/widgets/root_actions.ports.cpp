@@ -3,9 +3,26 @@
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
 
+#include <QPointer>
+
 namespace app {
+
+UserGroupsHolder::UserGroupsHolder() : watch_(std::make_unique<QObject>()) {
+    platform::ever(AuthState::isLoggedIn(), watch_.get(), [this] {
+        if (!AuthState::isLoggedIn().peek()) forgetUser();
+    });
+}
+
+UserGroupsHolder::~UserGroupsHolder() = default;
+
+void UserGroupsHolder::forgetUser() {
+    ++request_;
+    groups = QList<GroupModel>();
+    isLoadingGroups = false;
+}
 
 QList<GroupModel> UserGroupsHolder::userGroups() const {
     QList<GroupModel> out;
@@ -17,9 +34,13 @@ QList<GroupModel> UserGroupsHolder::userGroups() const {
 QCoro::Task<> UserGroupsHolder::fetchGroups() {
     GroupService* service = platform::Registry::instance().tryFind<GroupService>();
     if (!service) co_return;
+    const quint64 mine = ++request_;
+    const QPointer<QObject> live(watch_.get());  // goes with the holder
     isLoadingGroups = true;
     auto request = service->fetchGroups();
     Result<QList<GroupModel>> result = co_await std::move(request);
+    // Gone, a newer fetch, or a sign-out meanwhile: the answer is not this user's list.
+    if (!live || mine != request_) co_return;
     isLoadingGroups = false;
     if (result) {
         groups = *result;

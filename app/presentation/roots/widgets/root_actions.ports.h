@@ -10,10 +10,12 @@
 #include "platform/registry/rx.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -48,10 +50,12 @@ public:
 
 // The learner's groups as the tools hub holds them: the list the screens read without
 // reloading, and its loading flag. The tools controller takes this role once it exists; until
-// then one holder over the group service serves the whole run.
+// then one holder over the group service serves the whole run. The groups belong to the user
+// who is signed in: signing out empties the list and drops answers still on their way.
 class UserGroupsHolder {
 public:
-    virtual ~UserGroupsHolder() = default;
+    UserGroupsHolder();
+    virtual ~UserGroupsHolder();
     platform::Rx<QList<GroupModel>> groups;
     platform::Rx<bool> isLoadingGroups{false};
 
@@ -64,6 +68,12 @@ public:
 
     // The registered holder, or the run's own one (registered on first use).
     static UserGroupsHolder* instance();
+
+private:
+    void forgetUser();
+
+    std::unique_ptr<QObject> watch_;
+    quint64 request_ = 0;
 };
 
 }  // namespace app

@@ -94,6 +94,7 @@ QString AyahShareAudio::cacheFileName(const ReciterRef& reciter, int surah, int 
 }
 
 QCoro::Task<QString> AyahShareAudio::pathFor(ReciterRef reciter, int surah, int verse) {
+    const std::weak_ptr<int> alive = alive_;
     try {
         auto looking = options_.lookup(reciter, surah);
         const QMap<int, QString> installed = co_await std::move(looking);
@@ -101,6 +102,7 @@ QCoro::Task<QString> AyahShareAudio::pathFor(ReciterRef reciter, int surah, int 
     } catch (...) {
         // An unopened or failing offline store counts as no installed file.
     }
+    if (alive.expired()) throw AyahShareAudioException(kDownloadFailed, QStringLiteral("closed"));
     QString target;
     try {
         const QString folder = options_.folder();

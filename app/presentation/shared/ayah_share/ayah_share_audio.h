@@ -67,6 +67,8 @@ private:
 
     Options options_;
     std::unique_ptr<QNetworkAccessManager> client_;
+    // Expires with the helper: a lookup that ends after its sheet closed stops there.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -573,10 +573,10 @@ QCoro::Task<> AyahShareSheet::shareVideo() {
         auto sharing = shareAyahAsVideo(*audio_, *ayah_, videoPoster(), warn, std::nullopt, reciter_, verseStyle_, options_.compose);
         co_await std::move(sharing);
     } catch (const AyahShareAudioException& e) {
-        GetSnackbars::shortSnackbar(e.message());
+        if (self) GetSnackbars::shortSnackbar(e.message());
     } catch (const std::exception& e) {
         AppLog::error(QStringLiteral("AyahShare"), QStringLiteral("Could not compose the ayah video"), QString::fromUtf8(e.what()));
-        GetSnackbars::shortSnackbar(QString::fromUtf8(kVideoFailed));
+        if (self) GetSnackbars::shortSnackbar(QString::fromUtf8(kVideoFailed));
     }
     if (!self) co_return;
     videoBusy_ = false;

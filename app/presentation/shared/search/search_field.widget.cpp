@@ -85,7 +85,7 @@ void SearchTextController::setText(const QString& text) {
     emit textChanged(text_);
 }
 
-SearchField::SearchField(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+SearchField::SearchField(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)), controller_(options_.controller) {
     setObjectName(QStringLiteral("searchField"));
     setLayoutDirection(Qt::RightToLeft);
     setCursor(Qt::IBeamCursor);
@@ -121,10 +121,10 @@ SearchField::SearchField(Options options, QWidget* parent) : QWidget(parent), op
         row->addWidget(new ThinSeparator);
         row->addWidget(new IndexShortcut([this] { openIndex(); }));
     }
-    if (options_.controller) {
-        connect(options_.controller, &SearchTextController::textChanged, this, [this] { refreshText(); });
-        connect(options_.controller, &SearchTextController::openRequested, this, [this] { openView(); });
-        connect(options_.controller, &SearchTextController::closeRequested, this, [this] { closeView(); });
+    if (controller_) {
+        connect(controller_, &SearchTextController::textChanged, this, [this] { refreshText(); });
+        connect(controller_, &SearchTextController::openRequested, this, [this] { openView(); });
+        connect(controller_, &SearchTextController::closeRequested, this, [this] { closeView(); });
     }
     refreshText();
     onThemeChanged(this);
@@ -132,7 +132,7 @@ SearchField::SearchField(Options options, QWidget* parent) : QWidget(parent), op
 
 SearchField::~SearchField() {
     if (view_) delete view_.data();
-    if (options_.controller) options_.controller->setOpen(false);
+    if (controller_) controller_->setOpen(false);
 }
 
 bool SearchField::isViewOpen() const { return bool(view_); }
@@ -144,7 +144,7 @@ void SearchField::setShowClear(bool show) {
 }
 
 void SearchField::refreshText() {
-    text_->setText(options_.controller ? options_.controller->text() : QString());
+    text_->setText(controller_ ? controller_->text() : QString());
 }
 
 QSize SearchField::sizeHint() const { return {360, std::max(kMinBarHeight, QWidget::sizeHint().height())}; }
@@ -180,7 +180,7 @@ QRect SearchField::viewGeometry(QSize window, QRect bar) {
 
 void SearchField::openView() {
     if (view_) return;
-    SearchTextController* c = options_.controller;
+    SearchTextController* c = controller_;
     if (c) {
         const QStringList words = c->text().trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (words.size() < 2) {
@@ -214,7 +214,7 @@ void SearchField::closeView() {
     view_ = nullptr;
     view->hide();
     view->deleteLater();
-    if (SearchTextController* c = options_.controller) {
+    if (SearchTextController* c = controller_) {
         QObject::disconnect(c, nullptr, view, nullptr);
         const QString trimmed = c->text().trimmed();
         c->setText(prefix_.isEmpty() ? trimmed : prefix_ + QLatin1Char(' ') + trimmed);

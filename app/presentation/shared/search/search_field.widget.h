@@ -70,7 +70,7 @@ public:
     void setShowClear(bool show);
     bool isMain() const { return options_.isMain; }
     const QString& savedPrefix() const { return prefix_; }
-    SearchTextController* controller() const { return options_.controller; }
+    SearchTextController* controller() const { return controller_.data(); }
 
     // Tapping the bar: opens the view over the window, splitting off the prefix.
     void openView();
@@ -98,6 +98,8 @@ private:
     void placeView();
 
     Options options_;
+    // The borrowed controller, empty once its owner has deleted it (an owner may go first).
+    QPointer<SearchTextController> controller_;
     QString prefix_;
     QLabel* text_ = nullptr;
     IconButton* clear_ = nullptr;

@@ -118,6 +118,12 @@ protected:
             index.reset();
             tools.reset();
             navtest::settle();
+            // A load still on its way keeps the index service (and the repository and database it
+            // reads) in use: it ends here, not in the next test after they are gone.
+            const std::weak_ptr<RootIndexService> inUse = indexService;
+            indexService.reset();
+            testing_support::FakeService::waitUntil([&] { return inUse.expired(); }, 10000);
+            navtest::settle();
         }
         RootsTest::TearDown();
     }

@@ -388,3 +388,21 @@ TEST_F(JourneyTest, TheBackSwipeHintHidesAfterThreeSeconds) {
 }
 
 }  // namespace
+
+TEST_F(JourneyTest, ALoadSupersededByANewerOneWritesNothing) {
+    QVariantMap groups{{"title", "مجموعات"}, {"type", "groups"},
+                       {"chunks", QVariantList{QVariantList{"كتب", "علم"}, QVariantList{"نور", "قول"}}}};
+    auto c = start(groups);
+    ASSERT_EQ(c->loadedChunks.peek().size(), 1);
+    // The second chunk is asked, then the first again before the second has come.
+    QCoro::Task<> older = c->loadChunkAt(1);
+    QCoro::Task<> newer = c->loadChunkAt(0);
+    testing_support::runTask(std::move(newer));
+    testing_support::runTask(std::move(older));
+    waitLoaded(*c);
+    EXPECT_EQ(c->loadedChunks.peek().size(), 1);
+    QStringList withVerses = c->ayahsByRoot.peek().keys();
+    withVerses.sort();
+    EXPECT_EQ(withVerses, (QStringList{"علم", "كتب"}));
+    EXPECT_FALSE(c->isLoading.peek());
+}

@@ -40,6 +40,34 @@ TEST_F(PlanEditingTest, AReorderShowsAtOnceSendsTheFullListAndAFailureRestoresTh
     EXPECT_EQ(titles(*c), (QStringList{"موضوع 1", "موضوع 2", "موضوع 3", "موضوع 4"}));
 }
 
+TEST_F(PlanEditingTest, AnOlderStructureLoadNeverUndoesAReorderShownMeanwhile) {
+    auto c = open();
+    const QJsonObject before = structureOf(plans[0]);
+    // Stage lists are answered at once; the structures wait for the test.
+    QList<FakeExchange*> held;
+    service.onDeferred("GET", "/v2/me/learning-paths/*", [&](FakeExchange* e) {
+        if (e->request().rawPath.endsWith("/blocks")) held << e;
+        else e->respond(FakeResponse::json(QJsonArray{"كتب"}));
+    });
+    QCoro::Task<Result<PlanResolvedStructure>> older = paths->loadPlanStructure(1, LearningPathPurpose::learn);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 1; }));
+    QCoro::Task<> reordering = c->reorderBlocks(0, 2);
+    const QStringList reordered{"موضوع 2", "موضوع 3", "موضوع 1", "موضوع 4"};
+    EXPECT_EQ(titles(*c), reordered);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 2; }));  // saved, reloading
+    // The older load answers with the order from before the reorder: it is not applied, and its
+    // result is what is shown.
+    held[0]->respond(FakeResponse::json(before));
+    const Result<PlanResolvedStructure> late = runTask(std::move(older));
+    EXPECT_EQ(titles(*c), reordered);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->blocks.first().title, "موضوع 2");
+    held[1]->respond(FakeResponse::json(structureOf(plans[0])));
+    runTask(std::move(reordering));
+    EXPECT_EQ(titles(*c), reordered);
+    EXPECT_TRUE(snackMessages().isEmpty());
+}
+
 TEST_F(PlanEditingTest, MovesAtTheEndsDoNothingAndOthersSave) {
     auto c = open();
     service.clearRequests();

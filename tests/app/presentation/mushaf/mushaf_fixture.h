@@ -31,6 +31,8 @@ struct ShippedMushaf {
     app::MushafPageService* pages = nullptr;
     QList<app::QuranSurah> chapters;
 
+    // The copy shares its services with the registry: another suite of the binary may reset the
+    // registry, which must neither delete them under the copy nor leave the registry without them.
     static ShippedMushaf& instance() {
         static ShippedMushaf* shared = [] {
             auto* s = new ShippedMushaf;
@@ -43,19 +45,36 @@ struct ShippedMushaf {
             testing_support::runTask(s->database->init());
             s->repository = std::make_unique<app::MushafRepository>(s->database.get());
             auto& registry = platform::Registry::instance();
-            s->colors = registry.put(std::make_shared<app::MushafColorConfigService>(&s->storage, [] { return false; }));
-            s->fonts = registry.tryFind<app::MushafFontService>();
-            if (!s->fonts)
-                s->fonts = registry.put(std::make_shared<app::MushafFontService>(
-                    std::make_unique<app::AssetFontSource>(testdirs::data())));
-            s->pages = registry.put(std::make_shared<app::MushafPageService>(s->repository.get(), s->colors, s->fonts));
+            s->ownColors = std::make_shared<app::MushafColorConfigService>(&s->storage, [] { return false; });
+            s->colors = s->ownColors.get();
+            s->ownFonts = registry.isRegistered<app::MushafFontService>()
+                              ? registry.findShared<app::MushafFontService>()
+                              : std::make_shared<app::MushafFontService>(std::make_unique<app::AssetFontSource>(testdirs::data()));
+            s->fonts = s->ownFonts.get();
+            s->ownPages = std::make_shared<app::MushafPageService>(s->repository.get(), s->colors, s->fonts);
+            s->pages = s->ownPages.get();
+            s->registerServices();
             s->chapters = testing_support::runTask(s->pages->chapters());
             return s;
         }();
+        shared->registerServices();
         return *shared;
     }
 
     app::PageRenderModelPtr page(int n) { return testing_support::runTask(pages->getPage(n)); }
+
+private:
+    // Puts back what a reset removed; a service another test registered meanwhile stays.
+    void registerServices() {
+        auto& registry = platform::Registry::instance();
+        if (!registry.isRegistered<app::MushafColorConfigService>()) registry.put(ownColors);
+        if (!registry.isRegistered<app::MushafFontService>()) registry.put(ownFonts);
+        if (!registry.isRegistered<app::MushafPageService>()) registry.put(ownPages);
+    }
+
+    std::shared_ptr<app::MushafColorConfigService> ownColors;
+    std::shared_ptr<app::MushafFontService> ownFonts;
+    std::shared_ptr<app::MushafPageService> ownPages;
 };
 
 }  // namespace mushaf_testing

@@ -4,6 +4,8 @@
 #include "app/presentation/notes/notes_layout.h"
 #include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/notes/widgets/note_detail.pane.h"
+#include "app/data/services/mushaf_page.service.h"
+#include "platform/registry/registry.h"
 #include "tests/app/presentation/notes/account_fixture.h"
 #include "tests/support/shots.h"
 
@@ -33,6 +35,9 @@ TEST(NotesLayoutTest, WidthDecidesThePanesAndTheSelectionFallsBackByPosition) {
     EXPECT_EQ(resolveSelectedNote(notes, 20, 0)->id, 20);
     EXPECT_EQ(resolveSelectedNote(notes, 99, 1)->id, 20) << "a deleted note's place is taken by the next";
     EXPECT_EQ(resolveSelectedNote(notes, std::nullopt, 7)->id, 30);
+    // Without the page service's chapters the number stands in (another test of the process may
+    // have left the service registered).
+    platform::Registry::instance().remove<MushafPageService>({}, true);
     EXPECT_EQ(noteSurahName(std::nullopt), QStringLiteral("سورة ٠"));
     EXPECT_EQ(noteSurahName(12), QStringLiteral("سورة ١٢"));
 }

@@ -6,12 +6,14 @@
 
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QLineEdit>
 #include <QTest>
 
 using namespace app;
 using namespace prayer_testing;
+using testing_support::FakeExchange;
 
 namespace {
 
@@ -119,6 +121,28 @@ TEST_F(LocationPickerTest, ConfirmingRightAfterADragStoresTheNewPointsOwnName) {
     EXPECT_EQ(stored.country, QString("السعودية"));
     EXPECT_DOUBLE_EQ(stored.latitude, point.latitude);
     EXPECT_EQ(stored.timezone, QString("Asia/Riyadh"));
+}
+
+TEST_F(LocationPickerTest, ConfirmingTwiceWhileTheNameResolvesStoresItOnceAndPopsOnePage) {
+    const int under = root->nav().depth();
+    LocationPickerScreen* picker = open();
+    // The names wait for the test: both presses come while the new point's name is asked.
+    QList<FakeExchange*> held;
+    service.onDeferred("GET", "/reverse", [&](FakeExchange* e) { held << e; });
+    drag(picker, {200, 400}, {330, 300});
+    QWidget* confirm = picker->findChild<QWidget*>("locationPicker.confirm");
+    testing_support::userClick(confirm);
+    testing_support::userClick(confirm);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    for (FakeExchange* e : held)
+        e->respond(FakeResponse::json(QJsonObject{{"address", QJsonObject{{"town", "الجموم"}, {"country", "السعودية"}}}}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !root->findChild<LocationPickerScreen*>(); }));
+    navtest::settle();
+    const PrayerLocation stored = repository->location();
+    EXPECT_EQ(stored.name, QString("الجموم"));
+    EXPECT_EQ(stored.country, QString("السعودية"));
+    EXPECT_EQ(root->nav().depth(), under);
+    EXPECT_EQ(snackMessages(), QStringList{"تم تحديد الموقع: الجموم"});
 }
 
 TEST_F(LocationPickerTest, APointInTheSeaTakesTheNearestCitysNameWithoutACountry) {

@@ -192,6 +192,33 @@ TEST_F(QuizScreenTest, AnswersByMouseAndKeysRevealThenAdvanceAfterTheirDelays) {
     EXPECT_EQ(c->totalAnswered(), 0);
 }
 
+TEST_F(QuizScreenTest, AnAnswerRevealedWhileHiddenMovesOnOnceTheScreenShowsAgain) {
+    QuizzesScreen* s = open(599, QuizSettings{3, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    auto* keys = s->findChild<QuizAnswerKeys*>();
+    ASSERT_TRUE(keys);
+    // Hidden during the pause after a right answer.
+    QTest::keyClick(keys, Qt::Key_1);
+    waitVerdict(s);
+    s->hide();
+    frames(900);
+    EXPECT_EQ(c->questionNumber.peek(), 1);
+    s->show();
+    frames(900);
+    EXPECT_EQ(c->questionNumber.peek(), 2);
+    frames(440);
+    // Hidden before the verdict comes.
+    QTest::keyClick(keys, Qt::Key_1);
+    s->hide();
+    waitVerdict(s);
+    frames(900);
+    EXPECT_EQ(c->questionNumber.peek(), 2);
+    s->show();
+    frames(900);
+    EXPECT_EQ(c->questionNumber.peek(), 3);
+}
+
 TEST_F(QuizScreenTest, SixHundredIsGroupedSevenChoicesTakeFourRowsAndKeySevenDoesNothing) {
     choiceCount = 7;
     namesRightChoice = false;

@@ -277,3 +277,45 @@ TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
         testing_support::saveShot(nav->grab().toImage(), QStringLiteral("group_sheet_empty_480_%1.png").arg(dark ? "dark" : "light"));
     }
 }
+
+TEST_F(RootActionsTest, TheNextUserSeesOnlyTheirOwnGroupsAndAddsToTheirOwn) {
+    const auto pickerTitles = [this] {
+        showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+        testing_support::FakeService::waitUntil([this] {
+            auto* picker = nav->findChild<AddRootToGroupSheet*>();
+            return picker && !picker->rows().isEmpty();
+        });
+        navtest::settle();
+        QStringList titles;
+        if (auto* picker = nav->findChild<AddRootToGroupSheet*>()) {
+            for (GroupPickRow* row : picker->rows()) titles << row->title();
+            closeAppSheet(picker);
+            navtest::settle();
+            testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
+        }
+        return titles;
+    };
+    // The first user.
+    serveGroups({groupJson(7, {"رحم"}, "مجموعة الأول")});
+    EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الأول"});
+    // Signed out, then another user signs in.
+    signedIn = false;
+    EXPECT_TRUE(UserGroupsHolder::instance()->groups.peek().isEmpty());
+    serveGroups({groupJson(21, {"علم"}, "مجموعة الثاني")});
+    signedIn = true;
+    EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الثاني"});
+    service.on("PATCH", "/v2/groups/*", [](const FakeRequest&) { return FakeResponse::empty(204); });
+    const GroupModel mine = UserGroupsHolder::instance()->userGroups().first();
+    testing_support::runTask(addRootToExistingGroup(mine, "كتب"));
+    EXPECT_EQ(service.count("PATCH", "/v2/groups/21/roots"), 1);
+    EXPECT_EQ(service.count("PATCH", "/v2/groups/7/roots"), 0);
+
+    // A list still on its way at a sign-out is dropped.
+    signedIn = false;
+    signedIn = true;
+    QCoro::Task<> fetching = UserGroupsHolder::instance()->fetchGroups();
+    signedIn = false;
+    testing_support::runTask(std::move(fetching));
+    EXPECT_TRUE(UserGroupsHolder::instance()->groups.peek().isEmpty());
+    EXPECT_FALSE(UserGroupsHolder::instance()->isLoadingGroups.peek());
+}

@@ -232,6 +232,24 @@ TEST_F(SharePicker, StaleAnswersAreDropped) {
     EXPECT_TRUE(std::holds_alternative<SharePickerIdle>(screen->outcome()));
 }
 
+TEST_F(SharePicker, ASearchAnsweredAfterThePickerClosedTouchesNothing) {
+    // Under the address checker a resume into the deleted picker is a use after free.
+    for (const SharePickerTab tab : {SharePickerTab::ayah, SharePickerTab::root}) {
+        open();
+        until([&] { return !screen->idleLoading(); });
+        screen->setTab(tab);
+        held.hold = true;
+        screen->field()->setText(QStringLiteral("قل"));
+        screen->submit();
+        EXPECT_TRUE(screen->loading());
+        delete screen;
+        screen = nullptr;
+        held.release(QStringLiteral("قل"));
+        navtest::settle();
+        held.hold = false;
+    }
+}
+
 TEST_F(SharePicker, AtMostSixtyVersesEmptyAndError) {
     open();
     until([&] { return !screen->idleLoading(); });

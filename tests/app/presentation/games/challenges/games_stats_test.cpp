@@ -1,5 +1,6 @@
 #include "tests/app/presentation/games/challenges/games_world.h"
 
+#include "app/data/services/game_points.service.h"
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/stats/games_stats_details.screen.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
@@ -44,6 +45,20 @@ TEST(GamesStatsControllerTest, AFullLoadThrottlesForTwoMinutesAndAFailedOneDoesN
     EXPECT_FALSE(c->lastFullLoad());
     runTask(c->ensureLoaded());
     EXPECT_EQ(w.session.service.count("GET", "/v2/challenges/me/stats"), 3);
+}
+
+TEST(GamesStatsControllerTest, TheAccountsPointsGoWithASignOut) {
+    GamesWorld w;
+    w.start(7);
+    auto& registry = platform::Registry::instance();
+    registry.put<GamePointsService>(std::make_shared<GamePointsService>());
+    runTask(w.stats()->refreshAll());
+    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), 300);
+    runTask(w.auth->logout());
+    w.settle();
+    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), 0);
+    EXPECT_EQ(registry.find<GamePointsService>()->lastRoundPoints.peek(), 0);
+    registry.remove<GamePointsService>({}, true);
 }
 
 TEST(GamesStatsControllerTest, ARoundSavedDuringALoadMakesItRunAgain) {

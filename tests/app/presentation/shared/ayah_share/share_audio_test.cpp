@@ -17,6 +17,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <memory>
+
 namespace {
 
 using namespace app;
@@ -129,6 +134,26 @@ TEST_F(ShareAudio, CacheThenDownloadAndAnEmptyCacheFileIsIgnored) {
     EXPECT_EQ(runTask(audio.pathFor(kAlafasy, 2, 255)), path);
     EXPECT_EQ(service.requests().size(), 1);
     EXPECT_TRUE(partFiles().isEmpty());
+}
+
+TEST_F(ShareAudio, ALookupThatEndsAfterTheSheetClosedTouchesNothingOfIt) {
+    // The sheet deletes its helper while the offline lookup is still out.
+    auto folderCalls = std::make_shared<int>(0);
+    AyahShareAudio::Options o = hostOptions();
+    o.lookup = [](ReciterRef, int) -> QCoro::Task<QMap<int, QString>> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return QMap<int, QString>{};
+    };
+    o.folder = [folderCalls] {
+        ++*folderCalls;
+        return ShareFolder::path();
+    };
+    auto audio = std::make_unique<AyahShareAudio>(o);
+    QCoro::Task<QString> looking = audio->pathFor(kAlafasy, 2, 255);
+    audio.reset();
+    EXPECT_THROW(runTask(std::move(looking)), AyahShareAudioException);
+    EXPECT_EQ(*folderCalls, 0);
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST_F(ShareAudio, HostFailures) {

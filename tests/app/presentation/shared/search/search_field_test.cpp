@@ -162,6 +162,26 @@ TEST_F(SearchFieldTest, TheMainFormShowsRootCardsAndAChoiceHandsRootAndCategory)
     }
 }
 
+TEST_F(SearchFieldTest, AFieldWhoseControllerWentFirstNeverTouchesIt) {
+    // A screen's controller may be deleted before the screen's field (at every quit): the field
+    // lets go of it instead of writing into freed memory.
+    auto owned = std::make_unique<SearchTextController>();
+    makeField({500, 700}, false);
+    delete field;
+    SearchField::Options o;
+    o.controller = owned.get();
+    field = new SearchField(o, host.get());
+    field->openView();
+    settle();
+    EXPECT_TRUE(owned->isOpen());
+    owned.reset();
+    EXPECT_EQ(field->controller(), nullptr);
+    field->closeView();
+    delete field;
+    field = nullptr;
+    settle();
+}
+
 TEST_F(SearchFieldTest, FiveCardsOnAWideGridMakeThreeRows) {
     QList<RootSearchCardWidget*> cards;
     for (int i = 0; i < 5; ++i) cards << new RootSearchCardWidget({QStringLiteral("قول"), WordCategory::root, {}, {}}, {});
