@@ -94,15 +94,20 @@ void AyahPreview::layoutFor(int width) const {
         fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
         return;
     }
-    // The most words that still fit, the ellipsis included.
-    int lo = 0, hi = words - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (lines(mid) <= maxLines_) lo = mid;
-        else hi = mid - 1;
+    // The words that end within the first lines of the whole verse bound the cut from above (each
+    // word is followed by a space; the opening bracket brings one more); the ellipsis and the
+    // verse's end take back a word or two, so the search steps down from there.
+    int lo = words - 1;
+    if (const QTextBlock first = document_->begin(); first.isValid() && first.layout() &&
+                                                     first.layout()->lineCount() >= maxLines_) {
+        const QTextLine last = first.layout()->lineAt(maxLines_ - 1);
+        const int end = last.textStart() + last.textLength();
+        const QString text = first.text().left(end);
+        lo = std::clamp(int(text.count(QLatin1Char(' '))) - 1, 0, words - 1);
     }
+    while (lo > 0 && lines(lo) > maxLines_) --lo;
+    if (lo == 0) lines(0);
     shownWords_ = lo;
-    lines(lo);
     fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
 }
 

@@ -493,6 +493,11 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     cards_ = std::move(cards);
     entryWidgets_.clear();
     entryChoices_.clear();
+    // A card the last keystroke showed with the same content is moved to the new grid as it is,
+    // its verse already laid out; the others go with the old body.
+    QHash<QString, RootSearchCardWidget*> shown;
+    if (auto* grid = body_ ? body_->findChild<RootCardGrid*>() : nullptr)
+        for (RootSearchCardWidget* w : grid->cards()) shown.insert(w->key(), w);
     QList<RootSearchCardWidget*> widgets;
     for (const RootSearchCard& card : cards_) {
         const QString root = card.root;
@@ -500,8 +505,13 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
         auto choose = [this, root, category] {
             if (field_) field_->choose(root, category);
         };
-        auto* w = new RootSearchCardWidget(card, choose);
-        w->setObjectName(QStringLiteral("card:") + w->key());
+        RootSearchCardWidget* w = shown.take(root + QLatin1Char(':') + wordCategoryName(category));
+        if (w && w->card() == card) {
+            w->setHighlighted(false);
+        } else {
+            w = new RootSearchCardWidget(card, choose);
+            w->setObjectName(QStringLiteral("card:") + w->key());
+        }
         widgets << w;
         addEntry(w, choose);
     }
