@@ -6,7 +6,8 @@
 //   flashcards_turn_bench [--turns 30]
 //
 // The turn runs its 360 ms on a virtual clock stepped one 16 ms frame at a time, every frame
-// painted, so that the figure is the work of the turn and not the wait of its animation.
+// painted, so that the figure is the work of the turn and not the wait of its animation; the
+// longest single frame of each turn is reported too (its median over the turns).
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
@@ -19,6 +20,7 @@
 #include "tools/bench/bench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,9 +83,14 @@ bool coversReady(const FlashcardView* view) {
 
 // One turn: the key, then 16 ms frames on the virtual clock, each painted, until the pager has
 // settled and `ready` holds; the ms of all that work.
-double turn(platform::VirtualClock& clock, QWidget* target, QWidget* painted, const std::function<bool()>& ready) {
+// The longest frame of the turn (the key with the first frame counts as one) goes to *longest.
+double turn(platform::VirtualClock& clock, QWidget* target, QWidget* painted, const std::function<bool()>& ready,
+            double* longest) {
     QImage frame(painted->size(), QImage::Format_ARGB32_Premultiplied);
+    *longest = 0;
     return bench::msOf([&] {
+        QElapsedTimer each;
+        each.start();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &key);
         for (int elapsed = 0; elapsed <= app::FlashcardsDeck::kTurnMs + platform::Ticker::kFrameMs || !ready();
@@ -92,6 +99,8 @@ double turn(platform::VirtualClock& clock, QWidget* target, QWidget* painted, co
             settle();
             QPainter p(&frame);
             painted->render(&p);
+            *longest = std::max(*longest, double(each.nsecsElapsed()) / 1e6);
+            each.restart();
             if (elapsed > 5000) break;
         }
     });
@@ -159,12 +168,14 @@ int main(int argc, char** argv) {
         settle();
         clock.advance(100);
         settle();
-        std::vector<double> deckMs;
+        std::vector<double> deckMs, deckFrames;
         for (int i = 0; i < turns; ++i) {
             const int next = controller->index.peek() + 1;
+            double longest = 0;
             deckMs.push_back(turn(clock, &deck, &deck, [&] {
                 return controller->index.peek() == next && coversReady(deck.cardView(next)) && coversReady(deck.cardView(next + 1));
-            }));
+            }, &longest));
+            deckFrames.push_back(longest);
         }
 
         PlainDeck plain(deck.pagerFraction());
@@ -172,15 +183,19 @@ int main(int argc, char** argv) {
         plain.resize(deck.pager()->size());
         plain.show();
         settle();
-        std::vector<double> plainMs;
+        std::vector<double> plainMs, plainFrames;
         for (int i = 0; i < turns; ++i) {
             const int next = plain.pager()->currentPage() + 1;
-            plainMs.push_back(turn(clock, &plain, &plain, [&] { return plain.pager()->currentPage() == next; }));
+            double longest = 0;
+            plainMs.push_back(turn(clock, &plain, &plain, [&] { return plain.pager()->currentPage() == next; }, &longest));
+            plainFrames.push_back(longest);
         }
         char name[40], ref[40];
         std::snprintf(name, sizeof name, "deck turn at %d", width);
         std::snprintf(ref, sizeof ref, "plain pager");
         bench::reportRatio(name, deckMs, ref, plainMs);
+        std::snprintf(name, sizeof name, "longest frame at %d", width);
+        bench::reportRatio(name, deckFrames, "plain pager", plainFrames);
     }
     return 0;
 }

@@ -2,8 +2,11 @@
 // offline, from opening it to its first card on the deck (every root of a single journey is
 // looked up, with its verses, before the deck appears): 15 roots, and the largest letter group.
 //   journey_bench [--rounds N]
-// Prints median and worst of each.
+// Prints median and worst of each, and each against its reference of the same run: the first
+// root of the journey looked up alone with its verses, the least a first card needs.
 
+#include "app/data/models/roots/feature_contains.model.h"
+#include "app/data/models/roots/filters.model.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
@@ -103,14 +106,21 @@ int main(int argc, char** argv) {
                   largest}};
     bool ok = true;
     for (const auto& c : cases) {
-        std::vector<double> times;
+        std::vector<double> times, alone;
         for (int r = 0; r < rounds; ++r) {
             const double ms = openToFirstCard(search, learning, c.roots, &cards);
             if (ms < 0) ok = false;
             else times.push_back(ms);
+            alone.push_back(bench::msOf([&] {
+                bench::run(search->search(c.roots.first()));
+                bench::run(search->getAyahsForRoot(c.roots.first(), app::FeatureContainsModel::fromScreen(QStringList{}, QString(), QStringList{}),
+                                                   std::make_shared<app::FilterParams>()));
+            }));
         }
         report(c.name, times);
         std::printf("  cards on the deck: %d\n", cards);
+        bench::reportRatio(c.roots.size() > 15 ? "first card, largest" : "first card, 15 roots", times,
+                           "first root alone", alone);
     }
     platform::Registry::instance().remove<app::ConnectivityService>({}, true);
     platform::Registry::instance().remove<app::OfflineDatabase>({}, true);

@@ -2,7 +2,10 @@
 // offline, per keystroke, from the key reaching the view's input to the suggestion view painted
 // with its root cards, while texts of four letters are typed one letter at a time.
 //   search_field_bench [--rounds N] [--width W]
-// Prints median and 95th percentile for the keystrokes that make a text of 2, 3 and 4 letters.
+// Prints median and 95th percentile for the keystrokes that make a text of 2, 3 and 4 letters,
+// and each length against its reference of the same run: a plain line edit whose keystroke runs
+// the same word search and card data and shows the same cards as plain labels (the root, its
+// forms and the whole verse wrapped) in a grid, painted.
 
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
@@ -17,7 +20,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -47,6 +53,47 @@ void typeKey(QWidget* target, QChar ch) {
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(target, &release);
 }
+
+// The reference: a line edit over a scroll area whose keystroke searches, builds the same card
+// data and lays the cards out as plain labels, two to a row.
+class PlainCards : public QWidget {
+public:
+    explicit PlainCards(std::shared_ptr<app::SearchService> search) : search_(std::move(search)) {
+        setLayoutDirection(Qt::RightToLeft);
+        auto* column = new QVBoxLayout(this);
+        input_ = new QLineEdit;
+        column->addWidget(input_);
+        scroll_ = new QScrollArea;
+        scroll_->setWidgetResizable(true);
+        column->addWidget(scroll_, 1);
+        QObject::connect(input_, &QLineEdit::textChanged, this, [this](const QString& t) { showCards(t); });
+    }
+    QLineEdit* input() const { return input_; }
+    int shownCards = 0;
+
+private:
+    void showCards(const QString& t) {
+        auto* body = new QWidget;
+        auto* grid = new QGridLayout(body);
+        shownCards = 0;
+        if (t.trimmed().size() >= app::SearchSuggestionsView::kMinQueryLength) {
+            const app::Result<QList<app::QuranWord>> words = bench::run(search_->autoComplete(t));
+            const QList<app::RootSearchCard> cards =
+                words ? bench::run(search_->buildRootCards(*words)) : QList<app::RootSearchCard>();
+            for (const app::RootSearchCard& c : cards) {
+                auto* label = new QLabel(c.root + QLatin1Char('\n') + c.forms.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                                         (c.ayah ? c.ayah->uthmani : QString()));
+                label->setWordWrap(true);
+                grid->addWidget(label, shownCards / 2, shownCards % 2);
+                ++shownCards;
+            }
+        }
+        scroll_->setWidget(body);
+    }
+    std::shared_ptr<app::SearchService> search_;
+    QLineEdit* input_;
+    QScrollArea* scroll_;
+};
 
 }  // namespace
 
@@ -135,6 +182,40 @@ int main(int argc, char** argv) {
         std::printf("%d letters: median %8.2f ms   p95 %8.2f ms   (%zu keystrokes)\n", len, bench::median(v), percentile(v, 0.95),
                     v.size());
     std::printf("cards shown for four letters: %d\n", cards);
+
+    // The reference, typed the same way.
+    std::map<int, std::vector<double>> plainPerLength;
+    {
+        QWidget plainWindow;
+        plainWindow.setLayoutDirection(Qt::RightToLeft);
+        plainWindow.resize(std::min(width, 720), 600);
+        auto* plainColumn = new QVBoxLayout(&plainWindow);
+        auto* plain = new PlainCards(search);
+        plainColumn->addWidget(plain);
+        plainWindow.show();
+        settle();
+        for (int r = 0; r < rounds + 1; ++r)
+            for (const char* t : kTexts) {
+                const QString word = QString::fromUtf8(t);
+                plain->input()->clear();
+                plain->input()->setFocus();
+                settle();
+                for (int i = 0; i < word.size(); ++i) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    typeKey(plain->input(), word.at(i));
+                    settle();
+                    plainWindow.repaint();
+                    const double ms = double(clock.nsecsElapsed()) / 1e6;
+                    if (r > 0 && i + 1 >= 2) plainPerLength[i + 1].push_back(ms);
+                }
+            }
+    }
+    for (const auto& [len, v] : perLength) {
+        char name[40];
+        std::snprintf(name, sizeof name, "keystroke to %d letters", len);
+        bench::reportRatio(name, v, "plain label cards", plainPerLength[len]);
+    }
     // Where a keystroke's time goes: the word search, the cards' data, the rest is the view.
     std::map<int, std::vector<double>> searchMs, cardsMs;
     for (int r = 0; r < rounds; ++r)

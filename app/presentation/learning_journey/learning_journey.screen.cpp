@@ -111,7 +111,8 @@ LearningJourneyScreen::LearningJourneyScreen(std::shared_ptr<LearningJourneyCont
     confetti_->setObjectName("journeyConfetti");
 
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &c->isLoading, &c->errorMessage, &c->isEnded, &c->loadedChunks, &c->currentChunkIndex, &c->loadGeneration,
+             &c->isLoading, &c->isLoadingRest, &c->errorMessage, &c->isEnded, &c->loadedChunks, &c->currentChunkIndex,
+             &c->loadGeneration,
              &c->reviewMode})
         platform::ever(*rx, this, [this] { scheduleRebuild(); });
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
@@ -144,7 +145,7 @@ bool LearningJourneyScreen::usesMeaningPane() const {
 
 LearningJourneyScreen::View LearningJourneyScreen::view() const {
     const LearningJourneyController& c = *controller_;
-    if (c.isLoading.peek()) return View::loading;
+    if (c.isLoading.peek() && !c.isLoadingRest.peek()) return View::loading;
     if (c.errorMessage.peek() || c.chunks.isEmpty()) return View::message;
     if (c.isEnded.peek()) return View::ended;
     return View::session;
@@ -252,12 +253,12 @@ void LearningJourneyScreen::rebuild() {
     const View v = view();
     const JourneyLayout l = layout();
     const bool pane = usesMeaningPane();
-    // A single deck keeps its identity while a revision round appends copies of skipped cards.
+    // A single deck keeps its identity while the roots behind its first card arrive and while a
+    // revision round appends copies of skipped cards.
     QString key = QString::number(int(v));
     if (v == View::session) {
         if (c->type == LearningJourneyType::single)
-            key += c->revisionSession.peek() ? QStringLiteral("/revision_%1").arg(c->loadGeneration.peek())
-                                             : QStringLiteral("/single_%1").arg(c->loadedChunks.peek().size());
+            key += QStringLiteral("/single_%1").arg(c->loadGeneration.peek());
         else
             key += QStringLiteral("/%1/c%2/n%3").arg(c->loadGeneration.peek()).arg(c->currentChunkIndex.peek())
                        .arg(c->loadedChunks.peek().size());

@@ -92,6 +92,15 @@ AyahTextView::AyahTextView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+namespace {
+// Every width given to a document lays the whole verse out again, the same width too: a width is
+// given only when it differs.
+void fitDocument(QTextDocument& document, int width) {
+    width = std::max(1, width);
+    if (document.textWidth() != width) document.setTextWidth(width);
+}
+}  // namespace
+
 void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     spans_ = std::move(spans);
     alignment_ = alignment;
@@ -99,18 +108,17 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     fillAyahDocument(document_, spans_, alignment_);
     hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
     if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
-    document_.setTextWidth(std::max(1, width()));
     updateGeometry();
     QWidget::update();
 }
 
 int AyahTextView::heightForWidth(int width) const {
     // Layouts ask for the same few widths again and again; each answer is a full layout of the verse.
+    // The document keeps the last width asked: the paint gives it the view's own width back.
     width = std::max(1, width);
     if (const auto known = heights_.constFind(width); known != heights_.cend()) return *known;
-    document_.setTextWidth(width);
+    fitDocument(document_, width);
     const int h = int(std::ceil(document_.size().height()));
-    document_.setTextWidth(std::max(1, this->width()));
     if (heights_.size() > 32) heights_.clear();
     heights_.insert(width, h);
     return h;
@@ -119,12 +127,9 @@ int AyahTextView::heightForWidth(int width) const {
 QSize AyahTextView::sizeHint() const { return {320, heightForWidth(320)}; }
 QSize AyahTextView::minimumSizeHint() const { return {60, 0}; }
 
-void AyahTextView::resizeEvent(QResizeEvent*) {
-    document_.setTextWidth(std::max(1, width()));
-    shadowDocument_.setTextWidth(std::max(1, width()));
-}
-
 void AyahTextView::paintEvent(QPaintEvent*) {
+    fitDocument(document_, width());
+    if (hasShadows_) fitDocument(shadowDocument_, width());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

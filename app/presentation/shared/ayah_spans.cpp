@@ -88,7 +88,9 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(option);
 
+    // One edit block: the document lays the verse out once at its end, not once per element.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     QTextBlockFormat block;
     block.setLayoutDirection(Qt::RightToLeft);
     block.setAlignment(alignment);
@@ -112,6 +114,7 @@ void fillAyahDocument(QTextDocument& document, const QList<AyahSpan>& spans, Qt:
         format.setForeground(color);
         cursor.insertText(s.text, format);
     }
+    cursor.endEditBlock();
 }
 
 }  // namespace app

@@ -285,6 +285,8 @@ int LearningJourneyController::todayLearnedRootsCount() const {
 
 void LearningJourneyController::onSingleCompleted() {
     if (revisionSession.peek() && singleIndex.peek() < loadedChunks.peek().size()) return;
+    // The first cards were passed before the rest arrived: the deck goes on with them.
+    if (isLoadingRest.peek()) return;
     markEnded(true);
 }
 

@@ -79,6 +79,9 @@ public:
     platform::Rx<std::optional<TopicGroupComposeOptions>> topicGroupCompose;
     platform::Rx<QString> title;
     platform::Rx<bool> isLoading{false};
+    // A single journey shows its first card while the roots behind it still load (isLoading
+    // stays true until they have).
+    platform::Rx<bool> isLoadingRest{false};
     platform::Rx<std::optional<QString>> errorMessage;
     platform::RxList<QList<RootSearchResult>> loadedChunks;
     platform::RxMap<QString, QList<QuranAyah>> ayahsByRoot;

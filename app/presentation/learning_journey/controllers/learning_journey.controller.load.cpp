@@ -197,6 +197,10 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
         for (const QStringList& c : chunks) roots << c;
     else roots = chunks[index];
 
+    // A single deck (outside a revision round, whose copies take the indices after the last card)
+    // shows its first card as soon as it is loaded.
+    const int generation = loadGeneration.peek();
+    bool firstShown = type != LearningJourneyType::single || revisionSession.peek();
     QList<RootSearchResult> loaded;
     for (const QString& root : roots) {
         QCoro::Task<Result<RootSearchResult>> lookup = searchService->search(root);
@@ -209,6 +213,13 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
         Result<QList<QuranAyah>> ayahs = co_await std::move(verses);
         if (superseded()) co_return;
         if (ayahs) ayahsByRoot.insert(root, *ayahs);
+        if (!firstShown && loadGeneration.peek() == generation) {
+            firstShown = true;
+            if (roots.size() > 1) {
+                isLoadingRest = true;
+                loadedChunks.assignAll(QList<QList<RootSearchResult>>{loaded});
+            }
+        }
     }
 
     if (loaded.isEmpty()) {
@@ -231,6 +242,7 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
         chooseDifferenceExamples(index, loaded);
     }
     isLoading = false;
+    isLoadingRest = false;
 }
 
 void LearningJourneyController::chooseDifferenceExamples(int index, const QList<RootSearchResult>& loaded) {

@@ -9,10 +9,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -63,6 +65,38 @@ AyahPreview::AyahPreview(QuranAyah ayah, double fontSize, int maxLines, int maxW
 
 AyahPreview::~AyahPreview() = default;
 
+// From the whole verse laid out: the most words after which the cut's end (an ellipsis, the
+// verse's number and its closing bracket) still finds room on the last allowed line. Each word
+// is followed by a space, and the opening bracket brings the first one. The fit checks the
+// estimate and steps down from it while the cut still takes more lines.
+int AyahPreview::cutEstimate(const QTextLayout& layout, const QString& text, const QFont& font, int words) const {
+    const bool sign = ayah_.uthmani.startsWith(QStringLiteral("\u06DE "));
+    const int shown = words - (sign ? 1 : 0);
+    QList<int> spaces;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char(' ')) spaces << i;
+    const int skip = sign ? 1 : 0;
+    if (shown < 1 || spaces.size() < shown + skip + 1) return words - 1;
+    // After the k-th word and its space.
+    const auto after = [&](int k) { return spaces[k + skip] + 1; };
+    const QTextLine lastLine = layout.lineAt(layout.lineCount() - 1);
+    const QTextLine line = layout.lineAt(maxLines_ - 1);
+    int endFrom = after(shown);
+    int blockEnd = int(text.size());
+    const double end = endFrom >= lastLine.textStart() ? std::abs(lastLine.cursorToX(&blockEnd) - lastLine.cursorToX(&endFrom)) : 0;
+    const double tail = QFontMetricsF(font).horizontalAdvance(QStringLiteral("\u2026 ")) + end;
+    const bool rtl = layout.textOption().textDirection() == Qt::RightToLeft;
+    for (int k = shown - 1; k > 0; --k) {
+        int at = after(k);
+        if (at < line.textStart()) return k;
+        if (at > line.textStart() + line.textLength()) continue;
+        const double x = line.cursorToX(&at);
+        const double room = rtl ? x - line.x() : line.x() + line.width() - x;
+        if (room + 1 >= tail) return k;
+    }
+    return 0;
+}
+
 void AyahPreview::layoutFor(int width) const {
     width = std::clamp(width, 1, maxWidth_);
     if (width == laidOutWidth_ && document_) return;
@@ -94,15 +128,17 @@ void AyahPreview::layoutFor(int width) const {
         fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
         return;
     }
-    // The most words that still fit, the ellipsis included.
-    int lo = 0, hi = words - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (lines(mid) <= maxLines_) lo = mid;
-        else hi = mid - 1;
+    int lo = std::max(0, words - 1);
+    if (const QTextBlock block = document_->begin();
+        block.isValid() && block.layout() && block.layout()->lineCount() > maxLines_) {
+        // The verse's own face: the character after the opening bracket.
+        QTextCursor at(document_.get());
+        at.setPosition(std::min(3, document_->characterCount() - 1));
+        lo = std::min(lo, cutEstimate(*block.layout(), block.text(), at.charFormat().font(), words));
     }
+    while (lo > 0 && lines(lo) > maxLines_) --lo;
+    if (lo == 0) lines(0);
     shownWords_ = lo;
-    lines(lo);
     fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
 }
 
@@ -113,7 +149,12 @@ int AyahPreview::heightForWidth(int width) const {
     return int(std::ceil(document_->size().height()));
 }
 
-QSize AyahPreview::sizeHint() const { return {maxWidth_, heightForWidth(maxWidth_)}; }
+// The hint lays nothing out: the grid gives the preview its width and asks its height for it.
+QSize AyahPreview::sizeHint() const {
+    if (!fits_.isEmpty()) return {maxWidth_, fits_.cbegin()->second};
+    const double pitch = AppTheme::of(this).appTextStyles.quranText.withSize(fontSize_).lineHeightPx();
+    return {maxWidth_, int(std::ceil(pitch * maxLines_))};
+}
 QSize AyahPreview::minimumSizeHint() const { return {60, 0}; }
 
 void AyahPreview::resizeEvent(QResizeEvent*) { layoutFor(width()); }
@@ -241,7 +282,12 @@ int RootCardGrid::arrange(int width, bool apply) const {
 }
 
 int RootCardGrid::heightForWidth(int width) const { return arrange(width, false); }
-QSize RootCardGrid::sizeHint() const { return {400, heightForWidth(400)}; }
+// At the width the owner expects to give, so that the hint lays the verses out at that width
+// only (a layout asks a height for its hint's width).
+QSize RootCardGrid::sizeHint() const {
+    const int w = hintWidth_ > 0 ? hintWidth_ : 400;
+    return {w, heightForWidth(w)};
+}
 void RootCardGrid::resizeEvent(QResizeEvent*) { arrange(width(), true); }
 
 }  // namespace app

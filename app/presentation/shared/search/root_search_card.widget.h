@@ -12,6 +12,8 @@
 #include <functional>
 
 class QTextDocument;
+class QTextLayout;
+class QFont;
 
 namespace app {
 
@@ -34,6 +36,7 @@ protected:
 
 private:
     void layoutFor(int width) const;
+    int cutEstimate(const QTextLayout& layout, const QString& text, const QFont& font, int words) const;
     QuranAyah ayah_;
     double fontSize_;
     int maxLines_, maxWidth_;
@@ -81,6 +84,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    // The width its owner means to give it, for the hint (400 when none).
+    void setHintWidth(int width) { hintWidth_ = width; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -88,6 +93,7 @@ protected:
 private:
     int arrange(int width, bool apply) const;
     QList<RootSearchCardWidget*> cards_;
+    int hintWidth_ = 0;
 };
 
 // The category word shown beside an entry: "جذر", "اسم" or "حرف".

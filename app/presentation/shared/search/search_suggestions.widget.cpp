@@ -279,19 +279,31 @@ SearchSuggestionsView::~SearchSuggestionsView() = default;
 void SearchSuggestionsView::placePanel() {
     if (!field_ || !parentWidget()) return;
     setGeometry(parentWidget()->rect());
-    const QRect bar(field_->mapTo(field_->window(), QPoint(0, 0)), field_->size());
-    const QPoint offset = parentWidget()->mapFrom(field_->window(), QPoint(0, 0));
-    QRect box = SearchField::viewGeometry(size(), bar.translated(offset));
-    int bodyH = body_ ? body_->heightForWidth(std::max(1, box.width() - 2)) : 0;
-    if (body_ && bodyH < 0) bodyH = body_->sizeHint().height();
-    const int content = kHeaderHeight + 1 + bodyH + kPanelRadius / 2 + 2;
+    QRect box = panelBounds();
     const bool bounded = size().width() >= 600;
+    // Content taller than the panel can be gets the scroll bar beside it: its height is asked at
+    // the narrower width it will have first, so that a full list is laid out at one width only.
+    // A narrow window's panel fills it whatever its content.
     if (bounded) {
+        const int chrome = kHeaderHeight + 1 + kPanelRadius / 2 + 2;
+        const int inner = std::max(1, box.width() - 2);
+        const int scrollBar = scroll_->verticalScrollBar()->sizeHint().width();
+        int bodyH = body_ ? body_->heightForWidth(std::max(1, inner - scrollBar)) : 0;
+        if (body_ && chrome + bodyH <= box.height()) bodyH = body_->heightForWidth(inner);
+        if (body_ && bodyH < 0) bodyH = body_->sizeHint().height();
+        const int content = chrome + bodyH;
         const int minH = std::min(int(height() * 0.7), 240);
         box.setHeight(std::clamp(content, minH, std::max(minH, box.height())));
     }
     static_cast<PanelFrame*>(panel_)->rounded = bounded;
     panel_->setGeometry(box);
+}
+
+QRect SearchSuggestionsView::panelBounds() const {
+    if (!field_ || !parentWidget()) return {};
+    const QRect bar(field_->mapTo(field_->window(), QPoint(0, 0)), field_->size());
+    const QPoint offset = parentWidget()->mapFrom(field_->window(), QPoint(0, 0));
+    return SearchField::viewGeometry(parentWidget()->size(), bar.translated(offset));
 }
 
 void SearchSuggestionsView::resizeEvent(QResizeEvent*) {
@@ -363,6 +375,9 @@ void SearchSuggestionsView::replaceBody(QWidget* body, Content content) {
     body_ = body;
     content_ = content;
     highlighted_ = -1;
+    // The panel first takes the size of the new content, so that the content is laid out at the
+    // width it will keep rather than at the old panel's.
+    placePanel();
     scroll_->setWidget(body);  // deletes the old body
     body->setAutoFillBackground(false);  // the scroll area turned it on: the panel paints the surface
     placePanel();
@@ -493,6 +508,11 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     cards_ = std::move(cards);
     entryWidgets_.clear();
     entryChoices_.clear();
+    // A card the last keystroke showed with the same content is moved to the new grid as it is,
+    // its verse already laid out; the others go with the old body.
+    QHash<QString, RootSearchCardWidget*> shown;
+    if (auto* grid = body_ ? body_->findChild<RootCardGrid*>() : nullptr)
+        for (RootSearchCardWidget* w : grid->cards()) shown.insert(w->key(), w);
     QList<RootSearchCardWidget*> widgets;
     for (const RootSearchCard& card : cards_) {
         const QString root = card.root;
@@ -500,8 +520,13 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
         auto choose = [this, root, category] {
             if (field_) field_->choose(root, category);
         };
-        auto* w = new RootSearchCardWidget(card, choose);
-        w->setObjectName(QStringLiteral("card:") + w->key());
+        RootSearchCardWidget* w = shown.take(root + QLatin1Char(':') + wordCategoryName(category));
+        if (w && w->card() == card) {
+            w->setHighlighted(false);
+        } else {
+            w = new RootSearchCardWidget(card, choose);
+            w->setObjectName(QStringLiteral("card:") + w->key());
+        }
         widgets << w;
         addEntry(w, choose);
     }
@@ -509,7 +534,10 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
     column->setSpacing(kCardsGap);
-    column->addWidget(new RootCardGrid(widgets));
+    auto* grid = new RootCardGrid(widgets);
+    // Eight cards are taller than the panel: their width is the panel's less the scroll bar.
+    grid->setHintWidth(panelBounds().width() - 2 - scroll_->verticalScrollBar()->sizeHint().width() - 2 * kBodyInset);
+    column->addWidget(grid);
     column->addStretch(1);
     replaceBody(body, Content::cards);
 }

@@ -49,6 +49,8 @@ public:
     void setHighlighted(int index);
     void chooseHighlighted();
     void placePanel();
+    // Where the panel goes over the layer, before its height is fitted to its content.
+    QRect panelBounds() const;
 
 signals:
     // The content was replaced (after the widgets were built).

@@ -38,6 +38,32 @@ TEST_F(JourneyTest, ASingleJourneyLoadsEveryRootWithVersesFromTheQuran) {
     EXPECT_EQ(kv->getBool(LearningJourneyController::kTutorialSeenKey), true);
 }
 
+TEST_F(JourneyTest, ASingleJourneyShowsItsFirstCardWhileTheRestStillLoad) {
+    const QStringList roots{"كتب", "علم", "قول", "رحم"};
+    const struct {
+        QVariantMap extra;
+        bool firstAlone;
+    } cases[] = {{{}, true}, {{{"revisionSession", true}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstAlone);
+        auto j = std::make_shared<LearningJourneyController>(searchService, learning, single(roots, c.extra));
+        made << j;
+        // Every change of the cards as it happens: how many, and whether the rest was still loading.
+        QList<std::pair<qsizetype, bool>> seen;
+        platform::ever(j->loadedChunks, j.get(), [&seen, raw = j.get()] {
+            seen.append({raw->loadedChunks.peek().size(), raw->isLoading.peek()});
+        });
+        j->onInit();
+        waitLoaded(*j);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), std::make_pair(qsizetype(c.firstAlone ? 1 : 4), true));
+        EXPECT_EQ(seen.last().first, 4);
+        EXPECT_EQ(j->loadedChunks.peek().size(), 4);
+        EXPECT_FALSE(j->isLoadingRest.peek());
+        EXPECT_EQ(*j->loadedChunks.peek()[0].first().root, "كتب");
+    }
+}
+
 TEST_F(JourneyTest, TheScopeFollowsTheLearnersProgress) {
     auth->signIn();
     setProgress({{"كتب", 3}, {"علم", 2}, {"قول", 1}});

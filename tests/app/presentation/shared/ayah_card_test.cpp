@@ -190,3 +190,23 @@ TEST_F(AyahCardTest, AyatAlKursiRendersWithAHighlightedWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AyahCardTest, AVerseAskedItsHeightAtOtherWidthsPaintsAtItsOwn) {
+    const app::QuranAyah a = ayatAlKursi();
+    ASSERT_FALSE(a.uthmani.isEmpty());
+    const QList<app::AyahSpan> spans = app::buildAyahSpans(a, 18);
+    auto shot = [&](const QList<int>& askedFirst) {
+        app::AyahTextView view;
+        view.setSpans(spans, Qt::AlignRight | Qt::AlignAbsolute);
+        view.resize(300, view.heightForWidth(300));
+        for (const int w : askedFirst) EXPECT_GT(view.heightForWidth(w), 0);
+        return view.grab().toImage();
+    };
+    const QImage plain = shot({});
+    EXPECT_EQ(shot({120, 700}), plain);
+    EXPECT_EQ(shot({700, 300, 120}), plain);
+}
+
+}  // namespace

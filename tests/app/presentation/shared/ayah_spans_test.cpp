@@ -1,6 +1,8 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/shared/ayah_spans.h"
 
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,3 +118,20 @@ TEST(AyahSpans, KeepEndTogetherJoinsTheLastWordNumberAndBracket) {
 }
 
 }  // namespace
+
+TEST(AyahSpans, AVerseFilledIntoALaidOutDocumentIsLaidOutOnce) {
+    // A document that already has a width lays out again on every change it is told of.
+    const QList<app::AyahSpan> spans = app::buildAyahSpans(verse(2, 255, words(40), {3}), 16);
+    for (const Qt::Alignment alignment : {Qt::Alignment(Qt::AlignRight | Qt::AlignAbsolute), Qt::Alignment(Qt::AlignLeading)}) {
+        QTextDocument document;
+        document.setTextWidth(300);
+        app::fillAyahDocument(document, spans, alignment);
+        document.size();
+        int changes = 0;
+        QObject::connect(&document, &QTextDocument::contentsChange, [&changes](int, int, int) { ++changes; });
+        app::fillAyahDocument(document, spans, alignment);
+        // The emptying and the whole verse at once: a few changes, not one per word.
+        EXPECT_LE(changes, 3);
+        EXPECT_EQ(document.toPlainText().count(QStringLiteral("كلمة")), 40);
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <QHash>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -180,6 +182,39 @@ TEST_F(SearchFieldTest, AFieldWhoseControllerWentFirstNeverTouchesIt) {
     delete field;
     field = nullptr;
     settle();
+}
+
+TEST_F(SearchFieldTest, ACardTheNextKeystrokeShowsAgainIsKeptWithItsVerseLaidOut) {
+    makeField({1200, 800}, true);
+    field->openView();
+    int shown = 0;
+    QObject::connect(view(), &SearchSuggestionsView::contentShown, view(), [&shown] { ++shown; });
+    type(QStringLiteral("قو"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        settle(1);
+        return shown > 0 && view()->content() == Content::cards;
+    }));
+    QHash<QString, QPointer<RootSearchCardWidget>> before;
+    for (RootSearchCardWidget* w : view()->findChild<RootCardGrid*>()->cards()) before.insert(w->key(), w);
+    const int shownBefore = shown;
+    type(QStringLiteral("ل"));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        settle(1);
+        return shown > shownBefore && view()->content() == Content::cards;
+    }));
+    int kept = 0;
+    for (RootSearchCardWidget* w : view()->findChild<RootCardGrid*>()->cards()) {
+        const auto was = before.constFind(w->key());
+        if (was == before.constEnd() || !*was || (*was)->card() != w->card()) continue;
+        EXPECT_EQ(was->data(), w) << w->key().toStdString();
+        EXPECT_TRUE(w->isVisible());
+        ++kept;
+    }
+    // "قو" and "قول" share cards, and the cards not shown again are gone.
+    EXPECT_GT(kept, 0);
+    int gone = 0;
+    for (const QPointer<RootSearchCardWidget>& w : before) gone += w.isNull();
+    EXPECT_EQ(gone + kept, before.size());
 }
 
 TEST_F(SearchFieldTest, FiveCardsOnAWideGridMakeThreeRows) {
