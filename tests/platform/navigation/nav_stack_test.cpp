@@ -194,4 +194,45 @@ TEST_F(NavStack, ABackStepAsksTheTopRoutesGuardWhileAPlainPopDoesNot) {
     EXPECT_EQ(names(), QStringList{"/main"});
 }
 
+// Unwinding as back steps: a guard that asks (a question on top of its route) is waited for; the
+// user who stays keeps that route and the ones below, the user who leaves lets the unwinding go on.
+TEST_F(NavStack, AGuardedUnwindingWaitsForTheQuestionAndStopsWhereTheUserStays) {
+    for (const bool leave : {false, true}) {
+        resultOf(nav().push("/a"));
+        resultOf(nav().push("/b"));
+        const quint64 guarded = nav().current().id;
+        int asked = 0;
+        // As a guarded screen does: it asks, and leaves once the answer says so.
+        nav().setPopGuard(guarded, [&] {
+            ++asked;
+            [](platform::Nav& n, quint64 id) -> QCoro::Task<> {
+                const QVariant answer = co_await n.showDialog([] { return label("leave?"); });
+                if (!answer.toBool()) co_return;
+                n.clearPopGuard(id);
+                n.removeRoute(id);
+            }(nav(), guarded);
+            return false;
+        });
+        resultOf(nav().push("/c"));  // unguarded, above the guarded one
+        std::optional<bool> reached;
+        [](platform::Nav& n, std::optional<bool>& out) -> QCoro::Task<> {
+            out = co_await n.maybePopUntil([](const Route& r) { return r.name == "/main"; });
+        }(nav(), reached);
+        settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(reached);
+        EXPECT_EQ(names().mid(0, 3), (QStringList{"/main", "/a", "/b"}));
+        EXPECT_EQ(names().size(), 4);  // "/c" went, the question is on top
+        nav().pop(leave);  // the answer
+        settle();
+        ASSERT_TRUE(reached) << leave;
+        EXPECT_EQ(*reached, leave);
+        EXPECT_EQ(names(), leave ? QStringList{"/main"} : (QStringList{"/main", "/a", "/b"})) << leave;
+        if (!leave) {
+            nav().clearPopGuard(guarded);
+            nav().popUntil("/main");
+        }
+    }
+}
+
 }  // namespace

@@ -68,18 +68,24 @@ void MainController::openToolsSection(ToolsSection section) {
     tools_->openSection(section);
 }
 
-void MainController::unwindToShell() {
+QCoro::Task<bool> MainController::unwindToShell() {
     auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
-    if (isAppSheetOpen()) nav->pop();
-    nav->popUntil([first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
+    if (!nav) co_return false;
+    // As the user's back steps would: a guarded screen (an exam, a quiz) asks before it goes.
+    QCoro::Task<bool> unwinding = nav->maybePopUntil([first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
+    co_return co_await std::move(unwinding);
 }
 
 void MainController::openDailyHarvest() {
-    unwindToShell();
-    changeTab(ShellTab::roots);
-    if (isAppSheetOpen()) return;
-    roots_->showDailyHarvestSheet();
+    [](QPointer<MainController> self) -> QCoro::Task<> {
+        QCoro::Task<bool> unwinding = self->unwindToShell();
+        const bool atShell = co_await std::move(unwinding);
+        if (!self || !atShell) co_return;
+        self->changeTab(ShellTab::roots);
+        if (isAppSheetOpen()) co_return;
+        QCoro::Task<> showing = self->roots_->showDailyHarvestSheet();
+        co_await std::move(showing);
+    }(this);
 }
 
 MushafScreenArgs MainController::mushafArgs(const MushafLaunch& launch) {
@@ -115,8 +121,14 @@ QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString s
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return;
     if (auto* reader = platform::tryFind<MushafArgsHandler>()) {
-        // A reader lies somewhere in the stack: go back to it rather than stack a second one.
-        if (!topIsMushaf(*nav)) nav->popUntil([](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
+        // A reader lies somewhere in the stack: go back to it rather than stack a second one, as
+        // the user's back steps would (a guarded screen above it asks first; staying there ends here).
+        if (!topIsMushaf(*nav)) {
+            QCoro::Task<bool> unwinding = nav->maybePopUntil([](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
+            const bool reached = co_await std::move(unwinding);
+            nav = platform::Nav::tryInstance();
+            if (!nav || !reached) co_return;
+        }
         if (topIsMushaf(*nav)) {
             reader->handleArgs(args);
             co_return;

@@ -70,7 +70,8 @@ public:
     void onReady() override;
 
 private:
-    void unwindToShell();
+    // Back to the shell through every guard; false when a guarded screen stays.
+    QCoro::Task<bool> unwindToShell();
 
     std::shared_ptr<ShellRootsTab> roots_;
     std::shared_ptr<ShellToolsTab> tools_;
