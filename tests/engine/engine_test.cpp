@@ -29,7 +29,7 @@ QString dataFolderWith(const QTemporaryDir& dir, const QString& library) {
     return data;
 }
 
-const QString kFixture = QStringLiteral(TAVREL_BINARY_DIR "/tests/host_fixture/fixture_app.so");
+const QString kFixture = (testdirs::binary() + QStringLiteral("/tests/host_fixture/fixture_app.so"));
 
 }  // namespace
 

@@ -20,7 +20,7 @@ constexpr int kMaxInputBytes = 4096;
 
 QList<QByteArray> corpusOf(const char* name) {
     QList<QByteArray> out;
-    const QDir dir(QStringLiteral(TAVREL_SOURCE_DIR "/tests/fuzz/corpus/") + QLatin1String(name));
+    const QDir dir((testdirs::source() + QStringLiteral("/tests/fuzz/corpus/")) + QLatin1String(name));
     for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(file));
         if (f.open(QIODevice::ReadOnly)) out << f.readAll();

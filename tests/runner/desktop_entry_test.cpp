@@ -30,13 +30,13 @@ TEST(DesktopEntry, RegistersTheLinkSchemeForTheCurrentUser) {
     env.insert("XDG_DATA_HOME", home.filePath("share"));
     env.insert("XDG_CONFIG_HOME", home.filePath("config"));
     p.setProcessEnvironment(env);
-    p.start("bash", {TAVREL_SOURCE_DIR "/scripts/install-desktop-entry.sh", TAVREL_BINARY_DIR "/tavrel"});
+    p.start("bash", {(testdirs::source() + QStringLiteral("/scripts/install-desktop-entry.sh")), (testdirs::binary() + QStringLiteral("/tavrel"))});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
     const QString entry = readAll(home.filePath("share/applications/tavrel.desktop"));
     EXPECT_TRUE(entry.contains("MimeType=x-scheme-handler/tavrel;"));
-    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"%1\" %u").arg(QDir::cleanPath(TAVREL_BINARY_DIR "/tavrel"))));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"%1\" %u").arg(QDir::cleanPath((testdirs::binary() + QStringLiteral("/tavrel"))))));
     EXPECT_TRUE(entry.contains("Name=Tavrel | Ostrel"));
     const QString mime = readAll(home.filePath("config/mimeapps.list"));
     EXPECT_TRUE(mime.contains("x-scheme-handler/tavrel=tavrel.desktop")) << mime.toStdString();

@@ -28,7 +28,7 @@ protected:
         env.withFrame = false;
         setWindowServicesForTesting(&env);
         QDir().mkpath(dir.filePath("data"));
-        ASSERT_TRUE(QFile::copy(TAVREL_BINARY_DIR "/tests/host_fixture/fixture_app.so", dir.filePath("data/app.so")));
+        ASSERT_TRUE(QFile::copy((testdirs::binary() + QStringLiteral("/tests/host_fixture/fixture_app.so")), dir.filePath("data/app.so")));
     }
     void TearDown() override {
         setWindowServicesForTesting(nullptr);

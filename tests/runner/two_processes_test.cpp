@@ -22,11 +22,11 @@ protected:
         QDir().mkpath(root.filePath("tmp"));
         QDir().mkpath(root.filePath("run"));
         ::chmod(QFile::encodeName(root.filePath("run")).constData(), 0700);
-        ASSERT_TRUE(QFile::copy(TAVREL_BINARY_DIR "/tavrel", root.filePath("bin/tavrel")));
+        ASSERT_TRUE(QFile::copy((testdirs::binary() + QStringLiteral("/tavrel")), root.filePath("bin/tavrel")));
         QFile(root.filePath("bin/tavrel")).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     void withApp() {
-        ASSERT_TRUE(QFile::copy(TAVREL_BINARY_DIR "/tests/host_fixture/fixture_app.so", root.filePath("bin/data/app.so")));
+        ASSERT_TRUE(QFile::copy((testdirs::binary() + QStringLiteral("/tests/host_fixture/fixture_app.so")), root.filePath("bin/data/app.so")));
     }
 
     std::unique_ptr<QProcess> start(const QStringList& args, int startDelayMs = 0) {

@@ -13,7 +13,7 @@ namespace testing_support {
 // Returns path. Throws platform::sql::SqlError when the script fails.
 QString writeSqliteFile(const QString& path, const QString& sqlScript);
 
-// Same, with the script read from a file (tests pass TAVREL_SOURCE_DIR "/tests/...").
+// Same, with the script read from a file (tests pass (testdirs::source() + QStringLiteral("/tests/..."))).
 QString writeSqliteFileFromScript(const QString& path, const QString& scriptFile);
 
 // A database in its own temporary folder, removed with the fixture.

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kData = QStringLiteral(TAVREL_DATA_DIR "/assets/data/");
-const QString kFonts = QStringLiteral(TAVREL_DATA_DIR "/assets/fonts/");
+const QString kData = (testdirs::data() + QStringLiteral("/assets/data/"));
+const QString kFonts = (testdirs::data() + QStringLiteral("/assets/fonts/"));
 
 class QuranDb {
 public:

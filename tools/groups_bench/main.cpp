@@ -22,6 +22,7 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/test_dirs.h"
 #include "tools/bench/bench.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     // The shipped dictionary, through the offline seed as the app reads it.
     QTemporaryDir dir;
     app::setAppSupportDirectoryOverride(dir.filePath("support"));
-    app::setOfflineAssetRootOverride(QStringLiteral(TAVREL_DATA_DIR_BENCH));
+    app::setOfflineAssetRootOverride(testdirs::data());
     auto& registry = platform::Registry::instance();
     auto offline = std::make_shared<app::OfflineDatabase>();
     testing_support::runTask(offline->init());
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     app::TopicRepository topics(&http);
     // The root list primes the Quran text's index caches, so the shipped Quran database comes too.
     auto quranDb = std::make_unique<app::DatabaseProviderImpl>(
-        dir.filePath("quran"), QStringLiteral(TAVREL_DATA_DIR_BENCH "/") + QLatin1String(app::DatabaseProviderImpl::kAssetKey));
+        dir.filePath("quran"), testdirs::data() + QStringLiteral("/") + QLatin1String(app::DatabaseProviderImpl::kAssetKey));
     testing_support::runTask(quranDb->init());
     app::QuranRepository quranRepository(quranDb.get(), &storage);
     auto quran = std::make_shared<app::QuranService>(&quranRepository);

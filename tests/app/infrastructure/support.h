@@ -8,7 +8,7 @@
 
 namespace app::test {
 
-inline void useBuildDataDir() { qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR)); }
+inline void useBuildDataDir() { qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8()); }
 
 // Puts the app-wide theme state back to its defaults.
 inline void resetTheme() {

@@ -145,7 +145,7 @@ void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<
     env.insert("QT_QPA_PLATFORM", "offscreen");
     for (const auto& [name, value] : extra) env.insert(name, value);
     tavrel.setProcessEnvironment(env);
-    tavrel.start(QStringLiteral(TAVREL_BINARY_DIR "/tavrel"), {});
+    tavrel.start((testdirs::binary() + QStringLiteral("/tavrel")), {});
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ TEST(StartupProcess, AnUnreadableQuranDatabaseAssetEndsTheProcessWithAMessage) {
     // A data folder like the shipped one, but with a damaged Quran database.
     QTemporaryDir home;
     QTemporaryDir data;
-    const QDir shipped(QStringLiteral(TAVREL_DATA_DIR "/assets"));
+    const QDir shipped((testdirs::data() + QStringLiteral("/assets")));
     QDir(data.path()).mkpath("assets/data");
     for (const QString& entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         if (entry != "data") QFile::link(shipped.filePath(entry), data.filePath("assets/" + entry));

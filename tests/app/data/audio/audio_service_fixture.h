@@ -74,7 +74,7 @@ protected:
         pump();
     }
 
-    static inline const QString kQuranDb = QStringLiteral(TAVREL_DATA_DIR "/assets/data/quran-v4.db");
+    static inline const QString kQuranDb = (testdirs::data() + QStringLiteral("/assets/data/quran-v4.db"));
     static inline QTemporaryDir* dir = nullptr;
     static inline app::DatabaseProviderImpl* provider = nullptr;
 

@@ -163,7 +163,7 @@ TEST(Mp3QuranTimings, TheRepositoryLoadsOnceAndNamesAMissingSurah) {
 }
 
 TEST(Mp3QuranTimings, TheShippedAssetHasEverySurahOfTheBuiltInReciter) {
-    QFile file(QStringLiteral(TAVREL_DATA_DIR "/assets/data/mp3quran_timings.json"));
+    QFile file((testdirs::data() + QStringLiteral("/assets/data/mp3quran_timings.json")));
     if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "not built";
     const auto tables = mp3QuranTimingTables(file.readAll());
     int verses = 0;

@@ -19,7 +19,7 @@ using testing_support::runTask;
 
 namespace {
 
-const QString kData = QStringLiteral(TAVREL_DATA_DIR);
+const QString kData = testdirs::data();
 
 // The pool's key in SQL: the seed's roots carry no diacritics (checked below), so the key is the
 // root without blanks and tatweel, with the alef forms made bare.

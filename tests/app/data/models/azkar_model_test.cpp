@@ -170,7 +170,7 @@ TEST_F(AzkarDataTest, TallyIsPerCategoryRecord) {
 }
 
 TEST_F(AzkarDataTest, TheShippedAssetPutsEveryItemInATheme) {
-    const QString shipped = QStringLiteral(TAVREL_DATA_DIR "/assets/data/azkar.json");
+    const QString shipped = (testdirs::data() + QStringLiteral("/assets/data/azkar.json"));
     ASSERT_TRUE(QFile::exists(shipped)) << "build the data assets first";
     AzkarData::setAssetPathForTesting(shipped);
     const AzkarSections s = runTask(AzkarData::load());

@@ -22,7 +22,7 @@ public:
     std::optional<QByteArray> load(int page) override {
         ++reads;
         if (page > 700) throw std::runtime_error("no such asset");
-        QFile f(QStringLiteral(TAVREL_DATA_DIR) + "/" + AssetFontSource::assetKey(page));
+        QFile f(testdirs::data() + "/" + AssetFontSource::assetKey(page));
         if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
         return f.readAll();
     }

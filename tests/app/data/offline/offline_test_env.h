@@ -16,7 +16,7 @@
 namespace offline_test {
 
 inline QString fixture(const QString& name) {
-    return QStringLiteral(TAVREL_SOURCE_DIR "/tests/app/data/offline/fixtures/") + name;
+    return (testdirs::source() + QStringLiteral("/tests/app/data/offline/fixtures/")) + name;
 }
 
 inline QString readFixture(const QString& name) {

@@ -28,7 +28,7 @@ using testing_support::runTask;
 
 namespace {
 
-const QString kAssets = QStringLiteral(TAVREL_DATA_DIR);
+const QString kAssets = testdirs::data();
 const QStringList kWorks = {QStringLiteral("مقاييس اللغة"), QStringLiteral("مختار الصحاح"),
                             QStringLiteral("المفردات للراغب")};
 

@@ -21,7 +21,7 @@ using testing_support::runTask;
 // First run with the seed database the build ships: the bundled roots and names are installed
 // and answer lookups of real roots offline.
 TEST(ShippedSeed, FirstRunAnswersRealRootsOffline) {
-    const QString assets = QStringLiteral(TAVREL_DATA_DIR);
+    const QString assets = testdirs::data();
     if (!QFileInfo::exists(assets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
         GTEST_SKIP() << "the seed database has not been built";
     QTemporaryDir support;

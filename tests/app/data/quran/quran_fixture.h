@@ -13,7 +13,7 @@
 namespace quran_testing {
 
 inline QString fixtureScript() {
-    return QStringLiteral(TAVREL_SOURCE_DIR "/tests/app/data/quran/fixtures/quran_sample.sql");
+    return (testdirs::source() + QStringLiteral("/tests/app/data/quran/fixtures/quran_sample.sql"));
 }
 
 class QuranFixtureDb {

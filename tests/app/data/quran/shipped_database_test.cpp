@@ -24,7 +24,7 @@ protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
         provider = new app::DatabaseProviderImpl(dir->filePath("support"),
-                                                 QStringLiteral(TAVREL_DATA_DIR "/assets/data/quran-v4.db"));
+                                                 (testdirs::data() + QStringLiteral("/assets/data/quran-v4.db")));
         runTask(provider->init());
     }
     static void TearDownTestSuite() {
@@ -32,7 +32,7 @@ protected:
         delete dir;
     }
     void SetUp() override {
-        if (!QFile::exists(QStringLiteral(TAVREL_DATA_DIR "/assets/data/quran-v4.db"))) GTEST_SKIP() << "not built";
+        if (!QFile::exists((testdirs::data() + QStringLiteral("/assets/data/quran-v4.db")))) GTEST_SKIP() << "not built";
     }
     static inline QTemporaryDir* dir = nullptr;
     static inline app::DatabaseProviderImpl* provider = nullptr;

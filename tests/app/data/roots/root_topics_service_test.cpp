@@ -37,7 +37,7 @@ protected:
         if (IsSkipped()) return;
         sharedStorage = std::shared_ptr<testing_support::MemoryStorageProvider>(&storage, [](auto*) {});
         topicRepository = std::make_shared<TopicRepository>(http.get());
-        pool = std::make_shared<RootPoolService>(QStringLiteral(TAVREL_DATA_DIR "/") + RootPoolService::kNonQuranicAsset);
+        pool = std::make_shared<RootPoolService>((testdirs::data() + QStringLiteral("/")) + RootPoolService::kNonQuranicAsset);
         games = std::make_unique<RootTopicsService>(topicRepository, sharedStorage, pool);
         service.setFallback([](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 503); });
     }

@@ -27,7 +27,7 @@
 
 namespace roots_testing {
 
-inline QString dataFile(const char* rel) { return QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(rel); }
+inline QString dataFile(const char* rel) { return (testdirs::data() + QStringLiteral("/")) + QLatin1String(rel); }
 
 inline bool shippedDataBuilt() {
     return QFileInfo::exists(dataFile(app::kSeedDatabaseAsset)) &&
@@ -41,7 +41,7 @@ struct ShippedData {
 
     ShippedData() {
         app::setAppSupportDirectoryOverride(dir.filePath("support"));
-        app::setOfflineAssetRootOverride(QStringLiteral(TAVREL_DATA_DIR));
+        app::setOfflineAssetRootOverride(testdirs::data());
         offline = std::make_shared<app::OfflineDatabase>();
         testing_support::runTask(offline->init());
         quranDb = std::make_unique<app::DatabaseProviderImpl>(dir.filePath("quran"),

@@ -108,7 +108,7 @@ TEST(AppVersionTest, OneVersionFeedsTheUpdateCheckAndTheVersionBlock) {
     EXPECT_EQ(QString::fromLatin1(tavrel::build::kAppFullVersion), QStringLiteral("3.0.0+101"));
     EXPECT_EQ(QString::fromLatin1(tavrel::build::kAppBuildNumber), QStringLiteral("101"));
 
-    QFile rc(QStringLiteral(TAVREL_BINARY_DIR "/generated/tavrel/tavrel.rc"));
+    QFile rc((testdirs::binary() + QStringLiteral("/generated/tavrel/tavrel.rc")));
     ASSERT_TRUE(rc.open(QIODevice::ReadOnly));
     const QByteArray block = rc.readAll();
     EXPECT_TRUE(block.contains("FILEVERSION 3,0,0,101")) << block.constData();

@@ -40,7 +40,7 @@ inline QJsonObject signedInAnswer(qint64 id = 7, const QString& first = QStringL
 class AccountFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+        qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
         app::AppTheme::loadFonts();
         app::AppTheme::instance().install();
         app::AppTheme::instance().transitionMs = 0;  // a switch applies at once

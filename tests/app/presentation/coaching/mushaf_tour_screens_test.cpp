@@ -66,11 +66,11 @@ struct ReaderData {
     std::unique_ptr<MushafPageService> pages;
 
     ReaderData() {
-        database = std::make_unique<DatabaseProviderImpl>(folder.path(), QStringLiteral(TAVREL_DATA_DIR) + "/assets/data/quran-v4.db");
+        database = std::make_unique<DatabaseProviderImpl>(folder.path(), testdirs::data() + "/assets/data/quran-v4.db");
         testing_support::runTask(database->init());
         repository = std::make_unique<MushafRepository>(database.get());
         colors = std::make_unique<MushafColorConfigService>(&colorStorage, [] { return false; });
-        fonts = std::make_unique<MushafFontService>(std::make_unique<AssetFontSource>(QStringLiteral(TAVREL_DATA_DIR)));
+        fonts = std::make_unique<MushafFontService>(std::make_unique<AssetFontSource>(testdirs::data()));
         pages = std::make_unique<MushafPageService>(repository.get(), colors.get(), fonts.get());
     }
 };

@@ -18,7 +18,7 @@ namespace games_testing {
 const ShippedGamePool& shippedGamePool() {
     static ShippedGamePool pool = [] {
         ShippedGamePool out;
-        const QString data = QStringLiteral(TAVREL_DATA_DIR);
+        const QString data = testdirs::data();
         if (QFileInfo(data + QLatin1Char('/') + QLatin1String(app::kSeedDatabaseAsset)).size() <= 0) return out;
         QTemporaryDir support;
         auto& registry = platform::Registry::instance();

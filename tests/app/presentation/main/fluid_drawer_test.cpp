@@ -19,7 +19,7 @@ namespace {
 class FluidDrawerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+        qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
         AppTheme::instance().transitionMs = 0;
         AppTheme::instance().reduceMotion = false;
         AppTheme::instance().removeTransparency = false;

@@ -6,7 +6,7 @@
 namespace shelltest {
 
 void ShellFixture::SetUp() {
-    qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+    qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
     auto& theme = app::AppTheme::instance();
     theme.transitionMs = 0;
     theme.reduceMotion = false;

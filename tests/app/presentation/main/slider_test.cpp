@@ -34,7 +34,7 @@ QJsonObject card(QJsonValue id, QString url, QString text = {}, QString descript
 class SliderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+        qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
         AppTheme::instance().transitionMs = 0;
         AppTheme::instance().reduceMotion = false;
         platform::Registry::instance().reset();

@@ -38,7 +38,7 @@ struct ShippedMushaf {
             static const QString folder = s->folder.path();
             std::atexit([] { QDir(folder).removeRecursively(); });
             s->database = std::make_unique<app::DatabaseProviderImpl>(s->folder.path(),
-                                                                        QStringLiteral(TAVREL_DATA_DIR) +
+                                                                        testdirs::data() +
                                                                             "/assets/data/quran-v4.db");
             testing_support::runTask(s->database->init());
             s->repository = std::make_unique<app::MushafRepository>(s->database.get());
@@ -47,7 +47,7 @@ struct ShippedMushaf {
             s->fonts = registry.tryFind<app::MushafFontService>();
             if (!s->fonts)
                 s->fonts = registry.put(std::make_shared<app::MushafFontService>(
-                    std::make_unique<app::AssetFontSource>(QStringLiteral(TAVREL_DATA_DIR))));
+                    std::make_unique<app::AssetFontSource>(testdirs::data())));
             s->pages = registry.put(std::make_shared<app::MushafPageService>(s->repository.get(), s->colors, s->fonts));
             s->chapters = testing_support::runTask(s->pages->chapters());
             return s;

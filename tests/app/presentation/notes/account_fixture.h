@@ -29,7 +29,7 @@ namespace account_testing {
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 
-inline QString dataFile(const char* rel) { return QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(rel); }
+inline QString dataFile(const char* rel) { return (testdirs::data() + QStringLiteral("/")) + QLatin1String(rel); }
 
 // The notes of "/v2/note" held in memory, in the service's order; a refusal can be set per verb.
 struct NotesServer {

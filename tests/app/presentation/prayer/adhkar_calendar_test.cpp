@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         PrayerScreensTest::SetUp();
         AzkarData::resetForTesting();
-        AzkarData::setAssetPathForTesting(QStringLiteral(TAVREL_DATA_DIR "/assets/data/azkar.json"));
+        AzkarData::setAssetPathForTesting((testdirs::data() + QStringLiteral("/assets/data/azkar.json")));
         sections = runTask(AzkarData::load());
     }
     void TearDown() override {

@@ -232,7 +232,7 @@ TEST_F(QuizTest, AFailedFirstFetchShowsTheFailuresMessageAndARetryRecovers) {
 
 TEST_F(QuizTest, NoQuestionAtTheDatasRootCountMeansNothingIsLeftElseLearnMore) {
     // The shipped seed's roots as the learner's progress: all of them, then one fewer.
-    RootPoolService pool(QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(RootPoolService::kNonQuranicAsset));
+    RootPoolService pool((testdirs::data() + QStringLiteral("/")) + QLatin1String(RootPoolService::kNonQuranicAsset));
     ASSERT_TRUE(runTask(pool.ensureLoaded()));
     QStringList keys(pool.keys()->cbegin(), pool.keys()->cend());
     ASSERT_EQ(keys.size(), kQuranicRootCount);

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         RootsTest::SetUp();
         if (IsSkipped()) return;
-        qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+        qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
         search = std::make_shared<app::SearchService>(roots.get(), quran.get(), &storage);
         platform::Registry::instance().put<app::SearchService>(search);
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -21,7 +21,7 @@
 namespace {
 
 app::QuranAyah ayatAlKursi() {
-    const QString path = QStringLiteral(TAVREL_DATA_DIR "/assets/data/quran-v4.db");
+    const QString path = (testdirs::data() + QStringLiteral("/assets/data/quran-v4.db"));
     app::QuranAyah a;
     if (QFile::exists(path)) {
         auto db = platform::sql::Database::open(path, platform::sql::Database::Mode::ReadOnly);

@@ -23,7 +23,7 @@ protected:
         AppTheme::instance().install();
     }
     void SetUp() override {
-        qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR));
+        qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8());
         NavFixture::SetUp();
         nav().setRoutes({navtest::page("/main")});
         navtest::resultOf(nav().offAll("/main"));

@@ -28,7 +28,7 @@ using navtest::settle;
 
 namespace {
 
-void useDataDir() { qputenv("TAVREL_DATA_DIR", QByteArray(TAVREL_DATA_DIR)); }
+void useDataDir() { qputenv("TAVREL_DATA_DIR", testdirs::data().toUtf8()); }
 
 // Counts the pixels that are not transparent.
 int inkedPixels(const QPixmap& pm) {
@@ -91,7 +91,7 @@ TEST(IslamicIconSetTest, EveryNameDrawsAnOutlineIconAtTheGivenSizeAndColour) {
     for (const IslamicIcon& entry : islamicIconSet()) {
         SCOPED_TRACE(entry.name.toStdString());
         EXPECT_DOUBLE_EQ(entry.icon.strokeWidth(), 1.6);
-        EXPECT_TRUE(QFile::exists(QString(TAVREL_SOURCE_DIR) + "/assets/icons/" + entry.icon.asset() + ".svg"));
+        EXPECT_TRUE(QFile::exists(testdirs::source() + "/assets/icons/" + entry.icon.asset() + ".svg"));
         const QPixmap pm = entry.icon.pixmap(28, QColor(0x43, 0x63, 0xD8));
         ASSERT_EQ(pm.size(), QSize(28, 28));
         EXPECT_GT(inkedPixels(pm), 20);

@@ -248,7 +248,7 @@ TEST(OddOneOutSuraNames, CoverTheHundredAndFourteen) {
 TEST_F(OddOneOutRoundTest, SuraMembersOccurOnlyInTheNamedSuraOfTheShippedDatabase) {
     if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
     // Straight from the shipped database's occurrences, not from the pool's own map.
-    const auto db = platform::sql::Database::open(QStringLiteral(TAVREL_DATA_DIR "/") + QLatin1String(kSeedDatabaseAsset),
+    const auto db = platform::sql::Database::open((testdirs::data() + QStringLiteral("/")) + QLatin1String(kSeedDatabaseAsset),
                                                   platform::sql::Database::Mode::ReadOnly);
     // Every root's suras, keyed as the pool keys roots (its hamza forms folded).
     QHash<QString, QSet<int>> surasByKey;

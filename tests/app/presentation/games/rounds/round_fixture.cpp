@@ -22,7 +22,7 @@ namespace games_testing {
 RoundFixture::RoundFixture() {
     auto& registry = platform::Registry::instance();
     registry.reset();
-    const QString data = QStringLiteral(TAVREL_DATA_DIR);
+    const QString data = testdirs::data();
     seeded_ = QFileInfo(data + QLatin1Char('/') + QLatin1String(app::kSeedDatabaseAsset)).size() > 0;
     app::setAppSupportDirectoryOverride(support_.path());
     app::setOfflineAssetRootOverride(data);
