@@ -2,12 +2,9 @@
 
 #include "platform/navigation/nav_parts.h"
 #include "platform/navigation/nav_root.h"
-#include "platform/async/frame.h"
 #include "platform/time/clock.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
-#include <QPointer>
 #include <QDebug>
 #include <QVariantAnimation>
 
@@ -409,28 +406,6 @@ void Nav::popUntil(const std::function<bool(const Route&)>& predicate) {
         afterChange();
         notifyPop(popped, current());
     }
-}
-
-QCoro::Task<bool> Nav::maybePopUntil(std::function<bool(const Route&)> predicate) {
-    QPointer<Nav> self(this);
-    const auto reached = [&] { return stack_.size() <= 1 || (predicate && predicate(stack_.back()->route)); };
-    while (!destroying_ && !reached()) {
-        const quint64 guarded = stack_.back()->route.id;
-        if (maybePop()) continue;
-        // Kept: wait while something of the guard's (its question) lies above it, then a turn more
-        // for what the answer does (leaving closes the route once the question is gone).
-        for (;;) {
-            while (indexOf(guarded) >= 0 && current().id != guarded) {
-                co_await qCoro(this, &Nav::routeChanged);
-                if (!self) co_return false;
-            }
-            for (int turn = 0; turn < 2 && self; ++turn) co_await yieldTurn();
-            if (!self) co_return false;
-            if (indexOf(guarded) < 0 || current().id == guarded) break;
-        }
-        if (indexOf(guarded) >= 0) co_return false;
-    }
-    co_return !destroying_ && reached();
 }
 
 void Nav::popUntil(const QString& name) {

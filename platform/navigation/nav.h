@@ -196,10 +196,6 @@ public:
     void clearPopGuard(quint64 routeId);
     // Pops until the predicate holds for the top route (or one route is left).
     void popUntil(const std::function<bool(const Route&)>& predicate);
-    // The same as a user's back steps: each route's guard is asked first. A guard that keeps its
-    // route (asking the user, say) is waited for: true once the predicate holds, false when a
-    // route stays (the user chose to stay), and the routes below it are kept.
-    QCoro::Task<bool> maybePopUntil(std::function<bool(const Route&)> predicate);
     void popUntil(const QString& name);
     // Removes one route anywhere in the stack (its push completes with `result`).
     bool removeRoute(quint64 routeId, QVariant result = {});

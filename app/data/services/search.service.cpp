@@ -99,14 +99,19 @@ QCoro::Task<Result<RootSearchResult>> SearchService::peekRoot(QString text, Word
     co_return co_await std::move(safe);
 }
 
-QCoro::Task<Result<RootSearchResult>> SearchService::peekOnline(QString key, WordCategory category) {
-    auto call = [this, key, category]() -> QCoro::Task<RootSearchResult> {
-        if (category == WordCategory::root) return roots_->search(key);
-        return roots_->lookupAsmaHorof(key);
+namespace {
+
+// The service's answer alone, for a key the offline store failed on.
+QCoro::Task<Result<RootSearchResult>> peekOnline(RootsRepository* roots, QString key, WordCategory category) {
+    auto call = [roots, key, category]() -> QCoro::Task<RootSearchResult> {
+        if (category == WordCategory::root) return roots->search(key);
+        return roots->lookupAsmaHorof(key);
     };
     auto safe = AppUtils::safeCall(call);
     co_return co_await std::move(safe);
 }
+
+}  // namespace
 
 QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoots(QStringList texts,
                                                                                   WordCategory category) {
@@ -153,7 +158,7 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
     for (const QString& key : keys)
         if (!taken.contains(key)) {
             missing << key;
-            peeks.push_back(batchFailed ? peekOnline(key, category) : peekRoot(key, category));
+            peeks.push_back(batchFailed ? peekOnline(roots_, key, category) : peekRoot(key, category));
         }
     for (size_t i = 0; i < peeks.size(); ++i) {
         Result<RootSearchResult> result = co_await std::move(peeks[i]);

@@ -92,8 +92,6 @@ private:
     QCoro::Task<RootSearchResult> rootByIdUnguarded(qint64 id);
     QCoro::Task<RootSearchResult> asmaHorofUnguarded(QString name);
     QCoro::Task<RootSearchResult> peekUnguarded(QString key, WordCategory category);
-    // The service's answer alone, for keys the offline store failed on.
-    QCoro::Task<Result<RootSearchResult>> peekOnline(QString key, WordCategory category);
     QCoro::Task<Lemmas> lemmasUnguarded(QString root);
     QCoro::Task<QList<QuranAyah>> ayahsForRootUnguarded(QString root, FeatureContainsModel model,
                                                         std::shared_ptr<FilterParams> filters);

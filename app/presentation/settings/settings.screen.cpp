@@ -13,6 +13,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
+#include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"

@@ -1,6 +1,8 @@
 // Push, replace, remove-all, pop-until and route observers.
 #include "nav_test_support.h"
 
+#include "platform/navigation/nav_unwind.h"
+
 using namespace navtest;
 using platform::Route;
 
@@ -216,7 +218,7 @@ TEST_F(NavStack, AGuardedUnwindingWaitsForTheQuestionAndStopsWhereTheUserStays) 
         resultOf(nav().push("/c"));  // unguarded, above the guarded one
         std::optional<bool> reached;
         [](platform::Nav& n, std::optional<bool>& out) -> QCoro::Task<> {
-            out = co_await n.maybePopUntil([](const Route& r) { return r.name == "/main"; });
+            out = co_await platform::maybePopUntil(n, [](const Route& r) { return r.name == "/main"; });
         }(nav(), reached);
         settle();
         EXPECT_EQ(asked, 1);

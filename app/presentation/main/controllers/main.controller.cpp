@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "platform/navigation/nav.h"
+#include "platform/navigation/nav_unwind.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -68,17 +69,22 @@ void MainController::openToolsSection(ToolsSection section) {
     tools_->openSection(section);
 }
 
-QCoro::Task<bool> MainController::unwindToShell() {
+namespace {
+
+// Back to the shell through every guard; false when a guarded screen stays.
+QCoro::Task<bool> unwindToShellAsking() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return false;
     // As the user's back steps would: a guarded screen (an exam, a quiz) asks before it goes.
-    QCoro::Task<bool> unwinding = nav->maybePopUntil([first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
+    QCoro::Task<bool> unwinding = platform::maybePopUntil(*nav, [first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
     co_return co_await std::move(unwinding);
 }
 
+}  // namespace
+
 void MainController::openDailyHarvest() {
     [](QPointer<MainController> self) -> QCoro::Task<> {
-        QCoro::Task<bool> unwinding = self->unwindToShell();
+        QCoro::Task<bool> unwinding = unwindToShellAsking();
         const bool atShell = co_await std::move(unwinding);
         if (!self || !atShell) co_return;
         self->changeTab(ShellTab::roots);
@@ -124,7 +130,7 @@ QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString s
         // A reader lies somewhere in the stack: go back to it rather than stack a second one, as
         // the user's back steps would (a guarded screen above it asks first; staying there ends here).
         if (!topIsMushaf(*nav)) {
-            QCoro::Task<bool> unwinding = nav->maybePopUntil([](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
+            QCoro::Task<bool> unwinding = platform::maybePopUntil(*nav, [](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
             const bool reached = co_await std::move(unwinding);
             nav = platform::Nav::tryInstance();
             if (!nav || !reached) co_return;

@@ -70,8 +70,7 @@ public:
     void onReady() override;
 
 private:
-    // Back to the shell through every guard; false when a guarded screen stays.
-    QCoro::Task<bool> unwindToShell();
+    void unwindToShell();
 
     std::shared_ptr<ShellRootsTab> roots_;
     std::shared_ptr<ShellToolsTab> tools_;

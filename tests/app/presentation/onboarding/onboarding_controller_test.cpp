@@ -151,7 +151,7 @@ TEST_F(OnboardingControllerTest, TheCountsComeFromTheShippedData) {
         const QString text = OnboardingController::pages(bare.facts.peek().rootCount).value(1).body;
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << text.toStdString();
     }
-    const QString assets = QStringLiteral(TAVREL_DATA_DIR);
+    const QString assets = testdirs::data();
     if (!QFileInfo::exists(assets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
         GTEST_SKIP() << "the seed database has not been built";
     QTemporaryDir support;

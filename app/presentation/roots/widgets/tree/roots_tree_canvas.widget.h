@@ -131,8 +131,9 @@ private:
     QHash<QString, QStaticText> labels_;
     std::optional<bool> labelsDark_;
 
-    // The tree layer of the last frame, reused while only the hover changes.
-    QImage frame_;
+    // The tree layer of the last frame, reused while only the hover changes, and the labels'
+    // layer while they fade in (buffers kept for the next frame of the same size).
+    QImage frame_, labelLayer_;
     std::unique_ptr<FrameKey> frameKey_;
 
     std::optional<QPointF> pressAt_;
