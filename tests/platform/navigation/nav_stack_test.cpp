@@ -196,9 +196,17 @@ TEST_F(NavStack, ABackStepAsksTheTopRoutesGuardWhileAPlainPopDoesNot) {
     EXPECT_EQ(names(), QStringList{"/main"});
 }
 
-// Unwinding as back steps: a guard that asks (a question on top of its route) is waited for; the
-// user who stays keeps that route and the ones below, the user who leaves lets the unwinding go on.
-TEST_F(NavStack, AGuardedUnwindingWaitsForTheQuestionAndStopsWhereTheUserStays) {
+QCoro::Task<> askAndLeaveOnYes(platform::Nav& n, quint64 id) {
+    QCoro::Task<QVariant> asking = n.showDialog([] { return label("leave?"); });
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.toBool()) co_return;
+    n.clearPopGuard(id);
+    n.removeRoute(id);
+}
+
+// Unwinding as back steps: unguarded routes go, a guard that asks keeps its route (its question
+// on top) and the unwinding stops there with the routes below it, whatever the answer.
+TEST_F(NavStack, AGuardedUnwindingStopsAtTheGuardThatAsks) {
     for (const bool leave : {false, true}) {
         resultOf(nav().push("/a"));
         resultOf(nav().push("/b"));
@@ -207,33 +215,22 @@ TEST_F(NavStack, AGuardedUnwindingWaitsForTheQuestionAndStopsWhereTheUserStays) 
         // As a guarded screen does: it asks, and leaves once the answer says so.
         nav().setPopGuard(guarded, [&] {
             ++asked;
-            [](platform::Nav& n, quint64 id) -> QCoro::Task<> {
-                const QVariant answer = co_await n.showDialog([] { return label("leave?"); });
-                if (!answer.toBool()) co_return;
-                n.clearPopGuard(id);
-                n.removeRoute(id);
-            }(nav(), guarded);
+            askAndLeaveOnYes(nav(), guarded);
             return false;
         });
         resultOf(nav().push("/c"));  // unguarded, above the guarded one
-        std::optional<bool> reached;
-        [](platform::Nav& n, std::optional<bool>& out) -> QCoro::Task<> {
-            out = co_await platform::maybePopUntil(n, [](const Route& r) { return r.name == "/main"; });
-        }(nav(), reached);
+        EXPECT_FALSE(platform::maybePopUntil(nav(), [](const Route& r) { return r.name == "/main"; }));
         settle();
         EXPECT_EQ(asked, 1);
-        EXPECT_FALSE(reached);
         EXPECT_EQ(names().mid(0, 3), (QStringList{"/main", "/a", "/b"}));
         EXPECT_EQ(names().size(), 4);  // "/c" went, the question is on top
         nav().pop(leave);  // the answer
-        settle();
-        ASSERT_TRUE(reached) << leave;
-        EXPECT_EQ(*reached, leave);
-        EXPECT_EQ(names(), leave ? QStringList{"/main"} : (QStringList{"/main", "/a", "/b"})) << leave;
-        if (!leave) {
-            nav().clearPopGuard(guarded);
-            nav().popUntil("/main");
-        }
+        for (int i = 0; i < 4; ++i) settle();
+        const QStringList kept = leave ? QStringList{"/main", "/a"} : QStringList{"/main", "/a", "/b"};
+        EXPECT_EQ(names(), kept) << leave;
+        nav().clearPopGuard(guarded);
+        EXPECT_TRUE(platform::maybePopUntil(nav(), [](const Route& r) { return r.name == "/main"; }));
+        EXPECT_EQ(names(), QStringList{"/main"});
     }
 }
 

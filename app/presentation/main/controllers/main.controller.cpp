@@ -71,27 +71,21 @@ void MainController::openToolsSection(ToolsSection section) {
 
 namespace {
 
-// Back to the shell through every guard; false when a guarded screen stays.
-QCoro::Task<bool> unwindToShellAsking() {
+// Back to the shell as the user's back steps would: a guarded screen (an exam, a quiz) asks
+// before it goes, and while it asks nothing more happens; false then.
+bool unwindToShellAsking() {
     auto* nav = platform::Nav::tryInstance();
-    if (!nav) co_return false;
-    // As the user's back steps would: a guarded screen (an exam, a quiz) asks before it goes.
-    QCoro::Task<bool> unwinding = platform::maybePopUntil(*nav, [first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
-    co_return co_await std::move(unwinding);
+    if (!nav) return false;
+    return platform::maybePopUntil(*nav, [first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
 }
 
 }  // namespace
 
 void MainController::openDailyHarvest() {
-    [](QPointer<MainController> self) -> QCoro::Task<> {
-        QCoro::Task<bool> unwinding = unwindToShellAsking();
-        const bool atShell = co_await std::move(unwinding);
-        if (!self || !atShell) co_return;
-        self->changeTab(ShellTab::roots);
-        if (isAppSheetOpen()) co_return;
-        QCoro::Task<> showing = self->roots_->showDailyHarvestSheet();
-        co_await std::move(showing);
-    }(this);
+    if (!unwindToShellAsking()) return;
+    changeTab(ShellTab::roots);
+    if (isAppSheetOpen()) return;
+    roots_->showDailyHarvestSheet();
 }
 
 MushafScreenArgs MainController::mushafArgs(const MushafLaunch& launch) {
@@ -128,13 +122,10 @@ QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString s
     if (!nav) co_return;
     if (auto* reader = platform::tryFind<MushafArgsHandler>()) {
         // A reader lies somewhere in the stack: go back to it rather than stack a second one, as
-        // the user's back steps would (a guarded screen above it asks first; staying there ends here).
-        if (!topIsMushaf(*nav)) {
-            QCoro::Task<bool> unwinding = platform::maybePopUntil(*nav, [](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
-            const bool reached = co_await std::move(unwinding);
-            nav = platform::Nav::tryInstance();
-            if (!nav || !reached) co_return;
-        }
+        // the user's back steps would (a guarded screen above it asks first, and the call ends there).
+        if (!topIsMushaf(*nav) &&
+            !platform::maybePopUntil(*nav, [](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); }))
+            co_return;
         if (topIsMushaf(*nav)) {
             reader->handleArgs(args);
             co_return;

@@ -108,7 +108,7 @@ QWidget* indexMessage(const QString& icon, const QString& title, const QString& 
 
 QString quotedTitle(const QString& lead, const QString& title) {
     // Right-to-left marks: one opening the line, one around each guillemet, so that neither takes
-    // the direction of a Latin or digit title, or of a left-to-right button.
+    // the direction of a Latin or digit title.
     const QChar rlm(0x200F);
     return rlm + lead + QStringLiteral("«") + rlm + title + rlm + QStringLiteral("»") + rlm;
 }

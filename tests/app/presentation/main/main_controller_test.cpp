@@ -211,20 +211,23 @@ TEST_F(MainControllerTest, DailyHarvestReturnsToTheShellFirst) {
 
 // A screen that guards its route as an exam or a quiz does: a back step asks, and only a "leave"
 // closes it.
+QCoro::Task<> askAsAnExamDoes(platform::Nav& n, quint64 id) {
+    QCoro::Task<QVariant> asking = n.showDialog([] { return new QLabel(QStringLiteral("leave the exam?")); });
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.toBool()) co_return;
+    n.clearPopGuard(id);
+    n.removeRoute(id);
+}
+
 void guardAsAnExamDoes(platform::Nav& nav, quint64 route) {
     nav.setPopGuard(route, [&nav, route] {
-        [](platform::Nav& n, quint64 id) -> QCoro::Task<> {
-            const QVariant answer = co_await n.showDialog([] { return new QLabel(QStringLiteral("leave the exam?")); });
-            if (!answer.toBool()) co_return;
-            n.clearPopGuard(id);
-            n.removeRoute(id);
-        }(nav, route);
+        askAsAnExamDoes(nav, route);
         return false;
     });
 }
 
 // The harvest and the reader, asked for while a guarded screen is open, go through its question:
-// staying keeps it (and its answers), leaving lets them open.
+// staying keeps it (and its answers); they open once nothing guarded is above the shell.
 TEST_F(MainControllerTest, TheHarvestAndTheReaderAskAGuardedScreenBeforeClosingIt) {
     auto reader = std::make_shared<shelltest::RecordingReader>();
     platform::Registry::instance().put<MushafArgsHandler>(reader);
@@ -237,7 +240,7 @@ TEST_F(MainControllerTest, TheHarvestAndTheReaderAskAGuardedScreenBeforeClosingI
     const auto answer = [&](bool leave) {
         ASSERT_EQ(nav().stack().size(), 4u);  // the question on top of the exam
         nav().pop(leave);
-        settle();
+        for (int i = 0; i < 4; ++i) settle();
     };
     controller().openDailyHarvest();
     settle();
@@ -250,9 +253,14 @@ TEST_F(MainControllerTest, TheHarvestAndTheReaderAskAGuardedScreenBeforeClosingI
     EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf", "/sheet"}));
     EXPECT_EQ(nav().current().id, exam);
     EXPECT_TRUE(reader->handled.isEmpty());
+    // Leaving closes the exam only; the harvest asked again opens over the shell.
     controller().openDailyHarvest();
     settle();
     answer(true);
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_FALSE(roots->calls.contains("harvest"));
+    controller().openDailyHarvest();
+    settle();
     EXPECT_EQ(routeNames(), QStringList{"/main"});
     EXPECT_TRUE(roots->calls.contains("harvest"));
 }

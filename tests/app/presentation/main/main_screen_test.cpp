@@ -136,8 +136,12 @@ TEST_F(MainScreenTest, CtrlChordsSelectTabsAndOpenTheReader) {
 TEST_F(MainScreenTest, ChordsGoByTheKeysPlaceUnderAnArabicLayout) {
     openShell(700);
     auto& c = controller();
+    // The keyboard is the shell's, as it is from its first frame.
+    QApplication::setActiveWindow(root.get());
+    screen()->tabs()->setFocusPolicy(Qt::StrongFocus);
     const auto chord = [&](int arabic, PhysicalKey place, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
-        testing_support::userKey(screen(), Qt::Key(arabic), mods, QString(QChar(arabic)), nativeCodeOf(place));
+        if (!QApplication::focusWidget()) screen()->tabs()->setFocus();
+        testing_support::userKey(screen()->tabs(), Qt::Key(arabic), mods, QString(QChar(arabic)), nativeCodeOf(place));
         settle();
     };
     const struct {

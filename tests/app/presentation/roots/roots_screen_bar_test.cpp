@@ -34,7 +34,7 @@ TEST_F(RootPageTest, TheBarsMenuButtonOpensTheRootsDrawerOnNarrowWindows) {
     testing_support::userClick(menu);
     settle();
     EXPECT_TRUE(drawer->isReportedOpen());
-    EXPECT_GT(drawer->progress(), 0.99);
+    EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return drawer->progress() > 0.99; }, 3000));
 }
 
 TEST_F(RootPageTest, TheBarAndItsSearchStayThroughAResizeFromNarrowToWide) {

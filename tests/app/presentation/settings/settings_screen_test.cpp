@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/about/about.screen.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
+#include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/settings/controllers/settings.controller.h"

@@ -377,9 +377,11 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     ensureModel();
     const ThemeData& theme = AppTheme::of(this);
     const bool dark = theme.isDark();
-    if (labelsDark_ != dark) {
+    if (labelsDark_ != dark || labelInk_ != std::pair(theme.colorScheme.surface, theme.colorScheme.onSurface)) {
         labels_.clear();
+        labelImages_.clear();
         labelsDark_ = dark;
+        labelInk_ = {theme.colorScheme.surface, theme.colorScheme.onSurface};
     }
     const TreeFit fit = this->fit();
     const qreal dpr = devicePixelRatioF();
@@ -612,10 +614,35 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
     // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
     // cached glyphs at every zoom.
     const QPointF at = p.transform().map(leaf.position * fit.scale + fit.offset);
-    p.save();
-    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
     const double R = leafRadius(leaf.radius, model_->meanLeafRadius, z) * z * fit.scale + kLabelGap;
     const QRectF box(-ts.width() / 2 - kLabelPadX, R, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
+    if (!highlighted) {
+        // A label is the same picture at every zoom: drawn once, then copied into each frame.
+        const qreal dpr = p.device()->devicePixelRatioF();
+        auto it = labelImages_.find(leaf.root);
+        if (it == labelImages_.end()) {
+            QImage image((box.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(-box.left(), -R);
+            ip.setPen(Qt::NoPen);
+            ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
+            ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
+            ip.setPen(theme.colorScheme.onSurface);
+            ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
+            ip.end();
+            it = labelImages_.insert(leaf.root, image);
+        }
+        p.save();
+        p.resetTransform();
+        p.drawImage(QPointF(std::round(at.x()) + box.left(), std::round(at.y()) + R), *it);
+        p.restore();
+        return;
+    }
+    p.save();
+    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
     p.setPen(highlighted ? QPen(treeLevelColor(leaf.level, dark), kLabelOutline) : QPen(Qt::NoPen));
     p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
     p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
