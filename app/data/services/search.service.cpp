@@ -99,6 +99,20 @@ QCoro::Task<Result<RootSearchResult>> SearchService::peekRoot(QString text, Word
     co_return co_await std::move(safe);
 }
 
+namespace {
+
+// The service's answer alone, for a key the offline store failed on.
+QCoro::Task<Result<RootSearchResult>> peekOnline(RootsRepository* roots, QString key, WordCategory category) {
+    auto call = [roots, key, category]() -> QCoro::Task<RootSearchResult> {
+        if (category == WordCategory::root) return roots->search(key);
+        return roots->lookupAsmaHorof(key);
+    };
+    auto safe = AppUtils::safeCall(call);
+    co_return co_await std::move(safe);
+}
+
+}  // namespace
+
 QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoots(QStringList texts,
                                                                                   WordCategory category) {
     QStringList keys;
@@ -111,8 +125,10 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
     QList<std::pair<QString, RootSearchResult>> out;
     if (keys.isEmpty()) co_return out;
 
-    // A failing batch must not take the whole comparison down: its keys are asked online.
+    // A failing batch must not take the whole comparison down: its keys are asked of the service,
+    // not of the store that just failed.
     QSet<QString> taken;
+    bool batchFailed = false;
     try {
         QMap<QString, RootSearchResult> offline;
         if (category == WordCategory::root) {
@@ -134,6 +150,7 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
                       errorText(std::current_exception()));
         out.clear();
         taken.clear();
+        batchFailed = true;
     }
 
     QList<QString> missing;
@@ -141,7 +158,7 @@ QCoro::Task<QList<std::pair<QString, RootSearchResult>>> SearchService::peekRoot
     for (const QString& key : keys)
         if (!taken.contains(key)) {
             missing << key;
-            peeks.push_back(peekRoot(key, category));
+            peeks.push_back(batchFailed ? peekOnline(roots_, key, category) : peekRoot(key, category));
         }
     for (size_t i = 0; i < peeks.size(); ++i) {
         Result<RootSearchResult> result = co_await std::move(peeks[i]);

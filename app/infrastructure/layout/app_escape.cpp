@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/focus.h"
 #include "platform/navigation/nav.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -29,6 +30,19 @@ bool claimedAroundFocus(QWidget* focused) {
     }
     return false;
 }
+
+// Enter on a focused button presses it, as Space does: in every dialog, sheet and page (a
+// desktop user reaches a button with Tab and confirms it with Enter).
+bool pressFocusedButton(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->isAutoRepeat()) return false;
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* button = qobject_cast<QAbstractButton*>(o);
+    if (!button || button != QApplication::focusWidget() || !button->isEnabled() || !button->isVisible()) return false;
+    button->click();
+    return true;
+}
 }  // namespace
 
 AppEscape::AppEscape(QWidget* root) : QObject(root) {}
@@ -52,6 +66,7 @@ bool AppEscape::enabled() {
 }
 
 bool AppEscape::eventFilter(QObject* o, QEvent* e) {
+    if (pressFocusedButton(o, e)) return true;
     if (!isBareEscape(e) || !enabled()) return QObject::eventFilter(o, e);
     if (e->type() == QEvent::ShortcutOverride) {
         e->accept();  // take the key before any shortcut does

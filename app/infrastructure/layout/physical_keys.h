@@ -9,7 +9,12 @@
 
 namespace app {
 
-enum class PhysicalKey { f, equal, minus, digit0, keypadPlus, keypadMinus, keypad0 };
+enum class PhysicalKey {
+    f, k, r, s, equal, minus,
+    digit0, digit1, digit2, digit3,
+    keypadPlus, keypadMinus,
+    keypad0, keypad1, keypad2, keypad3
+};
 
 // The platform's native code of the key's place (0 when the event has none).
 quint32 nativeKeyOf(const QKeyEvent& event);
@@ -17,5 +22,9 @@ quint32 nativeKeyOf(const QKeyEvent& event);
 quint32 nativeCodeOf(PhysicalKey key);
 // The place of the event's key, when it is one of the known ones.
 std::optional<PhysicalKey> physicalKeyOf(const QKeyEvent& event);
+// Whether the event's key lies at that place.
+bool isPhysicalKey(const QKeyEvent& event, PhysicalKey key);
+// A Ctrl (or Meta) chord on that place: a key-down that is no repeat, neither Alt nor Shift held.
+bool isCommandChord(const QKeyEvent& event, PhysicalKey key);
 
 }  // namespace app

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -30,8 +32,14 @@ void BusyButton::setLabel(const QString& label) {
 void BusyButton::setBusy(bool busy) {
     if (busy_ == busy) return;
     busy_ = busy;
-    // The label stays for the accessible name; only its drawing goes.
+    // The label stays for the accessible name; only its drawing goes, and the icon's with it.
     setText(busy_ ? QString() : label_);
+    if (busy_) {
+        icon_ = icon();
+        setIcon(QIcon());
+    } else if (!icon_.isNull()) {
+        setIcon(std::exchange(icon_, QIcon()));
+    }
     setAccessibleName(label_);
     if (busy_) ticker_->start();
     else ticker_->stop();

@@ -28,6 +28,7 @@ protected:
 
 private:
     QString label_;
+    QIcon icon_;  // put aside while busy
     bool busy_ = false;
     platform::Ticker* ticker_;
 };

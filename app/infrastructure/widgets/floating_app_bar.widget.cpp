@@ -132,6 +132,17 @@ void FloatingAppBar::place() {
     raise();
 }
 
+void FloatingAppBar::setFadeColor(std::optional<QColor> color) {
+    if (color == options_.fadeColor) return;
+    options_.fadeColor = color;
+    update();
+}
+
+void FloatingAppBar::setSearchFillOpacity(std::optional<double> opacity) {
+    options_.searchFillOpacity = opacity;
+    if (auto* pill = qobject_cast<GlassPill*>(searchPill_.data())) pill->setFillOpacity(opacity);
+}
+
 void FloatingAppBar::layoutRow() {
     const QMarginsF pad = WindowInsets::viewPadding().peek();
     const int top = int(pad.top()) + kTopGap;

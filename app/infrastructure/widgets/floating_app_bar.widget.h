@@ -88,6 +88,10 @@ public:
     void setMenuEntries(QList<std::optional<FloatingAppBarPopupMenuButton>> entries) { options_.menuEntries = std::move(entries); }
     // Follows the parent's width; placed at the top.
     void place();
+    // The look's colours change in place, without the bar being made again (a theme switch, a
+    // scroll step).
+    void setFadeColor(std::optional<QColor> color);
+    void setSearchFillOpacity(std::optional<double> opacity);
 
 protected:
     void paintEvent(QPaintEvent*) override;

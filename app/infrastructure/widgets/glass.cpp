@@ -192,6 +192,12 @@ QColor GlassPill::fillColor() const {
     return white(style_.fillOpacity ? *style_.fillOpacity : (dark() ? 0.06 : 0.4));
 }
 
+void GlassPill::setFillOpacity(std::optional<double> opacity) {
+    if (opacity == style_.fillOpacity) return;
+    style_.fillOpacity = opacity;
+    update();
+}
+
 QColor GlassPill::rimColor() const {
     const QColor base = style_.borderColor ? *style_.borderColor : AppTheme::of(this).colorScheme.outline;
     return withAlpha(base, isOpaque() ? 1.0 : (dark() ? 0.25 : 0.3));

@@ -118,6 +118,8 @@ public:
     QColor fillColor() const;
     QColor rimColor() const;
     const Style& style() const { return style_; }
+    // A new white fill share (none: the theme's standard one), painted at once.
+    void setFillOpacity(std::optional<double> opacity);
 
 protected:
     void paintGlass(QPainter& p, const QRectF& shape) override;

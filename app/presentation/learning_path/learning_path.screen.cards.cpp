@@ -4,6 +4,7 @@
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/services/haptics.h"
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
@@ -433,7 +434,8 @@ protected:
         p.setFont(big);
         p.setPen(rgb(kPathTealDeep));
         if (AppTheme::of(this).isDark()) p.setPen(rgb(kPathTeal));
-        p.drawText(QRectF(0, top, width(), bh), Qt::TextDontClip | Qt::AlignCenter, hero_->percentText());
+        // Tabular: the percentage keeps its width while it counts up.
+        drawTabularText(p, QRectF(0, top, width(), bh), hero_->percentText(), QTextOption(Qt::AlignCenter));
         p.setFont(small);
         p.setPen(AppTheme::of(this).colorScheme.onSurfaceVariant);
         p.drawText(QRectF(0, top + bh, width(), height() - top - bh), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("اكتمال الرحلة"));

@@ -3,6 +3,7 @@
 #include "app/presentation/learning_path/learning_path.screen.h"
 
 #include "app/infrastructure/services/haptics.h"
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/layout/window_class.h"
@@ -159,7 +160,7 @@ void PathText::setAlignment(Qt::Alignment alignment) {
 
 QSize PathText::sizeHint() const {
     const QFontMetricsF m(font());
-    const int natural = int(std::ceil(m.horizontalAdvance(text_))) + 2;
+    const int natural = int(std::ceil(maxLines_ == 1 ? tabularTextWidth(text_, font()) : m.horizontalAdvance(text_))) + 2;
     // Before it is laid out a wrapping text asks for its natural line, not a column of words.
     return {natural, maxLines_ == 1 ? int(std::ceil(laidLineHeight(font()))) : heightForWidth(width() > 40 ? width() : natural)};
 }
@@ -198,7 +199,8 @@ void PathText::paintEvent(QPaintEvent*) {
         QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment_) | Qt::AlignAbsolute);
         option.setTextDirection(layoutDirection());
         option.setWrapMode(QTextOption::NoWrap);
-        p.drawText(QRectF(rect()), m.elidedText(text_, Qt::ElideRight, width()), option);
+        // Figures in equal cells, so counts and percentages keep their width as they change.
+        drawTabularText(p, QRectF(rect()), text_, option);
         return;
     }
     // Several lines: wrap, and elide what the last allowed line cannot hold.

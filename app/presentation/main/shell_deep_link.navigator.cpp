@@ -1,6 +1,5 @@
 #include "app/presentation/main/shell_deep_link.navigator.h"
 
-#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
@@ -17,6 +16,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
+#include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/tools/screens/root_groups_browse.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -26,8 +26,6 @@
 namespace app {
 
 namespace {
-
-const QString kTag = QStringLiteral("DeepLinkNavigator");
 
 void toolsRule(MainController& main, std::optional<ToolsSection> section) {
     main.changeTab(ShellTab::tools);
@@ -92,24 +90,31 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
         co_await std::move(opening);
         co_return;
     }
+    // A root: searched inside the shell while it is on top, else its own page over what is shown.
+    if (auto* root = dynamic_cast<const RootDetailsLink*>(t)) {
+        auto* nav = platform::Nav::tryInstance();
+        if (main && nav && nav->current().name == QLatin1String(Routes::kMain)) {
+            if (root->rootId) {
+                auto searching = main->searchRootById(*root->rootId);
+                co_await std::move(searching);
+            } else {
+                auto searching = main->searchRoot(root->rootText, root->category);
+                co_await std::move(searching);
+            }
+            co_return;
+        }
+        if (root->rootId) {
+            auto opening = openRootDetailsById(*root->rootId);
+            co_await std::move(opening);
+        } else {
+            auto opening = openRootDetails(root->rootText, root->category);
+            co_await std::move(opening);
+        }
+        co_return;
+    }
     if (main) {
         if (dynamic_cast<const RootsHomeLink*>(t)) {
             main->changeTab(ShellTab::roots);
-            co_return;
-        }
-        if (auto* root = dynamic_cast<const RootDetailsLink*>(t)) {
-            auto* nav = platform::Nav::tryInstance();
-            if (nav && nav->current().name == QLatin1String(Routes::kMain)) {
-                if (root->rootId) {
-                    auto searching = main->searchRootById(*root->rootId);
-                    co_await std::move(searching);
-                } else {
-                    auto searching = main->searchRoot(root->rootText, root->category);
-                    co_await std::move(searching);
-                }
-                co_return;
-            }
-            AppLog::debug(kTag, QStringLiteral("the root's own page is not part of the app yet"));
             co_return;
         }
         if (auto* quran = dynamic_cast<const QuranLink*>(t)) {

@@ -14,12 +14,17 @@ OnboardingScreen::OnboardingScreen(OnboardingController* c, QWidget* parent) : Q
     setLayoutDirection(Qt::RightToLeft);
     JewelsOnboarding::Actions actions{
         [c] { c->goNext(); }, [c] { c->goPrev(); }, [c](int i) { c->goTo(i); }, [c] { c->finish(); }};
-    body_ = new JewelsOnboarding(OnboardingController::pages(), c->index.peek(), std::move(actions), this);
+    body_ = new JewelsOnboarding(OnboardingController::pages(c->facts.peek().rootCount), c->index.peek(), std::move(actions), this);
+    body_->setFacts(c->facts.peek());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body_);
     setFocusProxy(body_);
     connect(&c->index, &platform::RxBase::changed, body_, [this, c] { body_->setIndex(c->index.peek()); });
+    connect(&c->facts, &platform::RxBase::changed, body_, [this, c] {
+        body_->setPages(OnboardingController::pages(c->facts.peek().rootCount));
+        body_->setFacts(c->facts.peek());
+    });
 }
 
 platform::Page OnboardingScreen::page() {

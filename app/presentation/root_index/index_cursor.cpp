@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/keyboard_mode.h"
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "platform/time/clock.h"
@@ -132,13 +133,13 @@ bool IndexShortcuts::handleKey(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = mods & (Qt::ControlModifier | Qt::MetaModifier);
     const int key = event->key();
-    if (command && key == Qt::Key_F) {
+    if (command && isPhysicalKey(*event, PhysicalKey::f)) {
         focusSearch();
         return true;
     }
     if (key == Qt::Key_Escape) return escape();
     if (inSearch) return false;
-    if (key == Qt::Key_F5 || (command && key == Qt::Key_R)) {
+    if (key == Qt::Key_F5 || (command && isPhysicalKey(*event, PhysicalKey::r))) {
         controller_->refreshIndex();
         return true;
     }

@@ -12,6 +12,9 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
+#include "app/presentation/download_manager/download_manager.screen.h"
+#include "app/presentation/groups/group_info.screen.h"
+#include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
 #include "app/presentation/notification_preferences/notification_preferences.screen.h"
@@ -286,23 +289,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appColors.hairline); }
 };
 
-// A destination whose screen belongs to another part of the app: a short line and the way there.
-QWidget* elsewhere(const QString& text, const QString& action, const QString& route) {
-    auto* box = new QWidget;
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(16);
-    col->addWidget(textLabel(text, appTextTheme().bodyMedium, TextTone::onSurfaceVariant));
-    auto* button = new QPushButton(action);
-    button->setObjectName(QStringLiteral("detailOpen"));
-    button->setProperty("variant", "outlined");
-    button->setProperty("size", "compact");
-    QObject::connect(button, &QPushButton::clicked, button, [route] { push(route); });
-    col->addWidget(button, 0, Qt::AlignLeading);
-    col->addStretch(1);
-    return box;
-}
-
 }  // namespace
 
 QCoro::Task<> confirmAndSignOut() {
@@ -421,7 +407,8 @@ SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent)
     if (destination == SettingsDestination::groups) {
         auto* plus = new IconButton(QStringLiteral("plus"), 22, 40);
         plus->setToolTip(QStringLiteral("مجموعة جديدة"));
-        connect(plus, &QAbstractButton::clicked, this, [] { push(QStringLiteral("/user-groups")); });
+        plus->setObjectName(QStringLiteral("detailNewGroup"));
+        connect(plus, &QAbstractButton::clicked, this, [] { detach(createUserGroup()); });
         header->addWidget(plus);
     }
     col->addLayout(header);
@@ -436,15 +423,9 @@ SettingsDetail::SettingsDetail(SettingsDestination destination, QWidget* parent)
     QWidget* content = nullptr;
     switch (destination) {
         case SettingsDestination::profile: content = new ProfilePane; break;
-        case SettingsDestination::groups:
-            content = elsewhere(QStringLiteral("مجموعات الجذور التي أنشأتها."), QStringLiteral("فتح مجموعاتي"),
-                                QStringLiteral("/user-groups"));
-            break;
+        case SettingsDestination::groups: content = new UserGroupsView; break;
         case SettingsDestination::notifications: content = new NotificationPreferencesPane; break;
-        case SettingsDestination::downloads:
-            content = elsewhere(QStringLiteral("حزم الجذور والتفاسير وتلاوات القرآن المنزّلة للاستخدام دون اتصال."),
-                                QStringLiteral("فتح مدير التنزيلات"), QStringLiteral("/download-manager"));
-            break;
+        case SettingsDestination::downloads: content = new DownloadManagerView(0); break;
         case SettingsDestination::themeMode: content = picker(new ThemeModeOptions); break;
         case SettingsDestination::launcherIcon: content = picker(new LauncherIconOptions); break;
         case SettingsDestination::widgetTint: content = picker(new WidgetTintPicker); break;

@@ -1,4 +1,5 @@
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -201,6 +203,69 @@ TEST_F(SharedControlsTest, EscapePopsPagesButNotWhileEditing) {
     settle();
     EXPECT_EQ(nav().current().name, QString("/main"));
     EXPECT_FALSE(AppEscape::enabled());  // the first route stays
+}
+
+// Keys as a desktop user expects them, over a dialog, a sheet and a page: Enter presses the
+// focused button (as Space does), and Escape closes the topmost dialog or sheet first.
+TEST_F(SharedControlsTest, EnterPressesTheFocusedButtonAndEscapeClosesTheTopmostFirst) {
+    AppEscape::install(root.get());
+    QApplication::setActiveWindow(root.get());
+    enum class Kind { dialog, sheet, page };
+    const struct {
+        Kind kind;
+        const char* name;
+    } cases[] = {{Kind::dialog, "a dialog"}, {Kind::sheet, "a sheet"}, {Kind::page, "a page"}};
+    for (const auto& c : cases) {
+        int pressed = 0;
+        QPointer<QPushButton> button;
+        const auto build = [&] {
+            auto* box = new QWidget;
+            auto* col = new QVBoxLayout(box);
+            col->addWidget(new QPushButton(QStringLiteral("أولًا")));
+            button = new QPushButton(QStringLiteral("موافق"));
+            QObject::connect(button, &QPushButton::clicked, button, [&] { ++pressed; });
+            col->addWidget(button);
+            return box;
+        };
+        if (c.kind == Kind::dialog) navtest::resultOf(nav().showDialog(build));
+        else if (c.kind == Kind::sheet) navtest::resultOf(nav().showBottomSheet(build));
+        else {
+            navtest::resultOf(nav().push("/notes"));
+            settle();
+            QWidget* box = build();
+            box->setParent(nav().surfaceOf(nav().current().id));
+            box->show();
+        }
+        settle();
+        ASSERT_TRUE(button) << c.name;
+        button->setFocus(Qt::TabFocusReason);
+        settle();
+        testing_support::userKey(button, Qt::Key_Return);
+        EXPECT_EQ(pressed, 1) << c.name;
+        testing_support::userKey(button, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(pressed, 2) << c.name;
+        // Enter with a modifier is someone else's chord.
+        testing_support::userKey(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(pressed, 2) << c.name;
+        nav().popUntil("/main");
+        settle();
+    }
+    // A dialog over a sheet over a page: Escape takes them away from the top down.
+    navtest::resultOf(nav().push("/notes"));
+    navtest::resultOf(nav().showBottomSheet([] { return new QPushButton(QStringLiteral("ورقة")); }));
+    navtest::resultOf(nav().showDialog([] { return new QPushButton(QStringLiteral("حوار")); }));
+    settle();
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        QWidget* top = nav().surfaceOf(nav().current().id);
+        if (auto* b = top->findChild<QPushButton*>()) b->setFocus();
+        else top->setFocus();
+        settle();
+        testing_support::userKey(QApplication::focusWidget() ? QApplication::focusWidget() : root.get(), Qt::Key_Escape);
+        settle();
+        seen << nav().current().name;
+    }
+    EXPECT_EQ(seen, (QStringList{"/bottom-sheet", "/notes", "/main"}));
 }
 
 namespace {

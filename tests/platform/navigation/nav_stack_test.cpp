@@ -1,6 +1,8 @@
 // Push, replace, remove-all, pop-until and route observers.
 #include "nav_test_support.h"
 
+#include "platform/navigation/nav_unwind.h"
+
 using namespace navtest;
 using platform::Route;
 
@@ -192,6 +194,44 @@ TEST_F(NavStack, ABackStepAsksTheTopRoutesGuardWhileAPlainPopDoesNot) {
     nav().setPopGuard(nav().current().id, [] { return false; });
     EXPECT_TRUE(nav().pop());
     EXPECT_EQ(names(), QStringList{"/main"});
+}
+
+QCoro::Task<> askAndLeaveOnYes(platform::Nav& n, quint64 id) {
+    QCoro::Task<QVariant> asking = n.showDialog([] { return label("leave?"); });
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.toBool()) co_return;
+    n.clearPopGuard(id);
+    n.removeRoute(id);
+}
+
+// Unwinding as back steps: unguarded routes go, a guard that asks keeps its route (its question
+// on top) and the unwinding stops there with the routes below it, whatever the answer.
+TEST_F(NavStack, AGuardedUnwindingStopsAtTheGuardThatAsks) {
+    for (const bool leave : {false, true}) {
+        resultOf(nav().push("/a"));
+        resultOf(nav().push("/b"));
+        const quint64 guarded = nav().current().id;
+        int asked = 0;
+        // As a guarded screen does: it asks, and leaves once the answer says so.
+        nav().setPopGuard(guarded, [&] {
+            ++asked;
+            askAndLeaveOnYes(nav(), guarded);
+            return false;
+        });
+        resultOf(nav().push("/c"));  // unguarded, above the guarded one
+        EXPECT_FALSE(platform::maybePopUntil(nav(), [](const Route& r) { return r.name == "/main"; }));
+        settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(names().mid(0, 3), (QStringList{"/main", "/a", "/b"}));
+        EXPECT_EQ(names().size(), 4);  // "/c" went, the question is on top
+        nav().pop(leave);  // the answer
+        for (int i = 0; i < 4; ++i) settle();
+        const QStringList kept = leave ? QStringList{"/main", "/a"} : QStringList{"/main", "/a", "/b"};
+        EXPECT_EQ(names(), kept) << leave;
+        nav().clearPopGuard(guarded);
+        EXPECT_TRUE(platform::maybePopUntil(nav(), [](const Route& r) { return r.name == "/main"; }));
+        EXPECT_EQ(names(), QStringList{"/main"});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/presentation/competition/widgets/exam_parts.h"
 
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -65,25 +66,6 @@ QColor container(const ThemeData& t) {
 
 QFont pillFont(const QWidget* w) {
     return AppTheme::of(w).textTheme.labelLarge.withWeight(QFont::Bold).font();
-}
-
-// The clock in equal cells per digit (tabular figures), so that its digits keep their places.
-double tabularWidth(const QString& text, const QFontMetricsF& fm) {
-    double digit = 0;
-    for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1)) digit = std::max(digit, fm.horizontalAdvance(d));
-    double w = 0;
-    for (QChar ch : text) w += ch.isDigit() ? digit : fm.horizontalAdvance(ch);
-    return w;
-}
-void drawTabular(QPainter& p, const QRectF& box, const QString& text, const QFontMetricsF& fm) {
-    double digit = 0;
-    for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1)) digit = std::max(digit, fm.horizontalAdvance(d));
-    double x = box.center().x() - tabularWidth(text, fm) / 2;
-    for (QChar ch : text) {
-        const double cell = ch.isDigit() ? digit : fm.horizontalAdvance(ch);
-        p.drawText(QRectF(x, box.top(), cell, box.height()), Qt::AlignCenter, QString(ch));
-        x += cell;
-    }
 }
 
 void paintPill(QPainter& p, const QRectF& box) {
@@ -180,7 +162,8 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
     o.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     p.drawText(qBox, q, o);
     const QString time = timeText();
-    const double tw = tabularWidth(time.size() > 5 ? time : QStringLiteral("00:00"), fm) + 2 * kPillPadding + kPillIcon + kPillIconGap;
+    // The clock in equal cells per digit (tabular figures), so that its digits keep their places.
+    const double tw = tabularTextWidth(time.size() > 5 ? time : QStringLiteral("00:00"), f) + 2 * kPillPadding + kPillIcon + kPillIconGap;
     const QRectF tBox(rtl ? 1 : width() - tw - 1, y, tw, kPillHeight);
     paintPill(p, tBox);
     const double inner = tBox.width() - 2 * kPillPadding;
@@ -190,7 +173,9 @@ void ExamCounterTimerRow::paintEvent(QPaintEvent*) {
     const QRectF textBox(rtl ? tBox.left() + kPillPadding : iconX + kPillIcon + kPillIconGap, tBox.top(),
                          inner - kPillIcon - kPillIconGap, tBox.height());
     p.setPen(accent());  // the icon's painting leaves its own pen behind
-    drawTabular(p, textBox, time, fm);
+    QTextOption clock(Qt::AlignCenter);
+    clock.setTextDirection(Qt::LeftToRight);
+    drawTabularText(p, textBox, time, clock);
 }
 
 // --- the question card -----------------------------------------------------------------------

@@ -69,8 +69,9 @@ constexpr int kIconGap = 6;
 }  // namespace
 
 QPushButton* journeyButton(const QString& label, const QString& icon, const char* variant, bool iconAfter,
-                           std::function<QColor(const ThemeData&)> colorOf, int iconSize) {
-    auto* b = new QPushButton(label);
+                           std::function<QColor(const ThemeData&)> colorOf, int iconSize, QPushButton* into) {
+    QPushButton* b = into ? into : new QPushButton;
+    b->setText(label);
     if (variant && *variant) b->setProperty("variant", QString::fromLatin1(variant));
     b->setCursor(Qt::PointingHandCursor);
     // A push button draws its icon before the text in its own direction: turning the direction

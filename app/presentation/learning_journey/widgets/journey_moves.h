@@ -35,7 +35,8 @@ QString moveKeyHint(SwipeDeckAction move);
 
 // A push button of the app style sheet's variant ("outlined", "text", "" for filled) with an
 // icon before its label, or after it when iconAfter; the icon takes the colour colorOf gives.
+// into: a button to dress this way (a busy button, say) instead of a new one.
 QPushButton* journeyButton(const QString& label, const QString& icon, const char* variant, bool iconAfter = false,
-                           std::function<QColor(const ThemeData&)> colorOf = {}, int iconSize = 18);
+                           std::function<QColor(const ThemeData&)> colorOf = {}, int iconSize = 18, QPushButton* into = nullptr);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/data/services/revision_outbox.service.h"
+#include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
@@ -489,7 +490,9 @@ void LearningJourneyCompletionView::buildEnding() {
         line->setObjectName(QStringLiteral("journeyRevisionLine"));
         line_ = line;
         col->addWidget(line);
-        QPushButton* again = sized(journeyButton(QString(), QStringLiteral("play"), ""), kFilledHeight);
+        // The small spinner in place of its label while the next round is asked for.
+        auto* again = new BusyButton(QString());
+        sized(journeyButton(QString(), QStringLiteral("play"), "", false, {}, 18, again), kFilledHeight);
         again->setObjectName(QStringLiteral("journeyAnotherRound"));
         connect(again, &QPushButton::clicked, this, [this] { anotherRound(nothingDue_); });
         again_ = again;
@@ -544,8 +547,9 @@ QString LearningJourneyCompletionView::revisionLine() const {
 void LearningJourneyCompletionView::refreshRevision() {
     if (!line_) return;
     static_cast<InkText*>(line_)->setText(revisionLine());
-    auto* again = static_cast<QPushButton*>(again_);
-    again->setText(busy_ ? QStringLiteral("…") : nothingDue_ ? QStringLiteral("راجع مبكرًا") : QStringLiteral("جولة أخرى"));
+    auto* again = static_cast<BusyButton*>(again_);
+    again->setLabel(nothingDue_ ? QStringLiteral("راجع مبكرًا") : QStringLiteral("جولة أخرى"));
+    again->setBusy(busy_);
     again->setEnabled(!busy_);
     stop_->setEnabled(!busy_);
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_path/widgets/plan_views.h"
 
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 
@@ -127,14 +128,11 @@ PlanDueText::PlanDueText(QString text, double fontSize, QWidget* parent)
     onThemeChanged(this);
 }
 
-QFont PlanDueText::font() const {
-    // Qt 6.4 has no call for OpenType features (tabular figures): the digits keep the font's widths.
-    return fontOf(AppTheme::of(this), size_, 600);
-}
+QFont PlanDueText::font() const { return fontOf(AppTheme::of(this), size_, 600); }
 
 QSize PlanDueText::sizeHint() const {
     const QFontMetricsF m(font());
-    return {int(std::ceil(m.horizontalAdvance(text_))), int(std::ceil(m.height()))};
+    return {int(std::ceil(tabularTextWidth(text_, font()))), int(std::ceil(m.height()))};
 }
 
 void PlanDueText::paintEvent(QPaintEvent*) {
@@ -142,12 +140,11 @@ void PlanDueText::paintEvent(QPaintEvent*) {
     const QFont f = font();
     p.setFont(f);
     p.setPen(AppTheme::of(this).colorScheme.primary);
-    const QString shown = QFontMetricsF(f).elidedText(text_, Qt::ElideRight, width());
     // The line often starts with its number: the widget's direction orders it, not the digit.
     QTextOption option((isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::NoWrap);
-    p.drawText(QRectF(rect()), shown, option);
+    drawTabularText(p, QRectF(rect()), text_, option);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "platform/navigation/nav.h"
+#include "platform/navigation/nav_unwind.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -68,15 +69,20 @@ void MainController::openToolsSection(ToolsSection section) {
     tools_->openSection(section);
 }
 
-void MainController::unwindToShell() {
+namespace {
+
+// Back to the shell as the user's back steps would: a guarded screen (an exam, a quiz) asks
+// before it goes, and while it asks nothing more happens; false then.
+bool unwindToShellAsking() {
     auto* nav = platform::Nav::tryInstance();
-    if (!nav) return;
-    if (isAppSheetOpen()) nav->pop();
-    nav->popUntil([first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
+    if (!nav) return false;
+    return platform::maybePopUntil(*nav, [first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
 }
 
+}  // namespace
+
 void MainController::openDailyHarvest() {
-    unwindToShell();
+    if (!unwindToShellAsking()) return;
     changeTab(ShellTab::roots);
     if (isAppSheetOpen()) return;
     roots_->showDailyHarvestSheet();
@@ -115,8 +121,11 @@ QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString s
     auto* nav = platform::Nav::tryInstance();
     if (!nav) co_return;
     if (auto* reader = platform::tryFind<MushafArgsHandler>()) {
-        // A reader lies somewhere in the stack: go back to it rather than stack a second one.
-        if (!topIsMushaf(*nav)) nav->popUntil([](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); });
+        // A reader lies somewhere in the stack: go back to it rather than stack a second one, as
+        // the user's back steps would (a guarded screen above it asks first, and the call ends there).
+        if (!topIsMushaf(*nav) &&
+            !platform::maybePopUntil(*nav, [](const platform::Route& r) { return r.name == QLatin1String(Routes::kMushaf); }))
+            co_return;
         if (topIsMushaf(*nav)) {
             reader->handleArgs(args);
             co_return;

@@ -7,17 +7,20 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace app {
 
 bool ShellCommandActivator::accepts(const QKeyEvent& event) const {
-    if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride) return false;
-    if (event.isAutoRepeat()) return false;
-    if (event.key() != key) return false;
-    const Qt::KeyboardModifiers m = event.modifiers();
-    if (!(m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
-    return !(m & (Qt::AltModifier | Qt::ShiftModifier));
+    if (isCommandChord(event, key)) return true;
+    // A digit's chord also from the numeric keypad.
+    switch (key) {
+    case PhysicalKey::digit1: return isCommandChord(event, PhysicalKey::keypad1);
+    case PhysicalKey::digit2: return isCommandChord(event, PhysicalKey::keypad2);
+    case PhysicalKey::digit3: return isCommandChord(event, PhysicalKey::keypad3);
+    default: return false;
+    }
 }
 
 namespace {
@@ -64,10 +67,10 @@ std::function<void()> ShellShortcuts::actionFor(const QKeyEvent& e) const {
     if (isEditingText()) return {};
     QPointer<MainController> c = controller_;
     QPointer<ShellShortcuts> self(const_cast<ShellShortcuts*>(this));
-    if (ShellCommandActivator{Qt::Key_K}.accepts(e)) return [self] { if (self) self->focusRootSearch(); };
-    if (ShellCommandActivator{Qt::Key_1}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::roots); };
-    if (ShellCommandActivator{Qt::Key_2}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::tools); };
-    if (ShellCommandActivator{Qt::Key_3}.accepts(e)) {
+    if (ShellCommandActivator{PhysicalKey::k}.accepts(e)) return [self] { if (self) self->focusRootSearch(); };
+    if (ShellCommandActivator{PhysicalKey::digit1}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::roots); };
+    if (ShellCommandActivator{PhysicalKey::digit2}.accepts(e)) return [c] { if (c) c->changeTab(ShellTab::tools); };
+    if (ShellCommandActivator{PhysicalKey::digit3}.accepts(e)) {
         return [c] {
             if (c) c->pushMushaf(QStringLiteral("shortcut"), MushafLaunch{.keepsPlace = true});
         };
@@ -76,7 +79,10 @@ std::function<void()> ShellShortcuts::actionFor(const QKeyEvent& e) const {
 }
 
 bool ShellShortcuts::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton)
+        return systemBack(watched);
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back) return systemBack(watched);
     if (!focusInsideShell(watched)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     std::function<void()> action = actionFor(*key);
@@ -86,6 +92,15 @@ bool ShellShortcuts::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     action();
+    return true;
+}
+
+bool ShellShortcuts::systemBack(QObject* receiver) {
+    // The shell's pop guard: back steps inside the shell; on the roots home with nothing to go
+    // back to the shell's route would pop, and it is the first route, so nothing happens.
+    if (!controller_ || !focusInsideShell(receiver)) return false;
+    if (controller_->isOnFallbackScreen()) return false;
+    controller_->handleBackPress();
     return true;
 }
 

@@ -167,14 +167,51 @@ void SliderWidget::enterEvent(QEnterEvent*) { setHovered(true); }
 void SliderWidget::leaveEvent(QEvent*) { setHovered(false); }
 
 void SliderWidget::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pressed_ = true;
+    if (e->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    dragging_ = false;
+    pressX_ = e->position().x();
+    pressOffset_ = offset_.value();
+}
+
+void SliderWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (!pressed_ || !(e->buttons() & Qt::LeftButton)) return;
+    const double dx = e->position().x() - pressX_;
+    if (!dragging_ && std::abs(dx) < kSwipeSlop) return;
+    dragging_ = true;
+    // A drag is no tap; with several cards the carousel follows the pointer (in right-to-left
+    // text the next card lies to the left, so a drag to the right brings it in).
+    if (cards_.size() < 2 || width() <= 0) return;
+    offset_.jumpTo(pressOffset_ + dx / width());
 }
 
 void SliderWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (!pressed_) return;
     pressed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        if (cards_.size() >= 2) settleSwipe();
+        scheduleAdvance();
+        return;
+    }
     if (carouselRect().contains(e->position().toPoint()) && !offset_.isAnimating()) tapCard(page_);
     scheduleAdvance();
+}
+
+void SliderWidget::settleSwipe() {
+    // Past a share of the card the swipe pages once; short of it the card springs back.
+    const double moved = offset_.value() - pressOffset_;
+    const double start = std::round(pressOffset_);
+    const double target = std::abs(moved) >= kSwipeShare ? start + (moved > 0 ? 1 : -1) : start;
+    page_ = wrap(int(target), int(cards_.size()));
+    if (controller_) controller_->currentIndex = page_;
+    if (AppTheme::instance().reduceMotion.peek()) {
+        offset_.jumpTo(target);
+        dots_.jumpTo(page_);
+        return;
+    }
+    dots_.tweenTo(page_, kDotMs, platform::Curves::easeInOut);
+    offset_.tweenTo(target, kSnapMs, platform::Curves::easeOut);
 }
 
 void SliderWidget::resizeEvent(QResizeEvent*) { placeArrows(); }

@@ -45,6 +45,9 @@ public:
     static constexpr int kDotSize = 4, kDotGap = 8, kActiveDotFactor = 3;
     static constexpr double kDotRadius = 16;
     static constexpr qint64 kDotMs = 300;
+    // Swiping
+    static constexpr double kSwipeSlop = 6, kSwipeShare = 0.2;
+    static constexpr qint64 kSnapMs = 300;
 
     using ColorOf = std::function<QColor(const ThemeData&)>;
     // The active dot's colour is read from the theme at paint time.
@@ -72,9 +75,11 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    void settleSwipe();
     void reload();
     void goTo(int page);
     void scheduleAdvance();
@@ -92,7 +97,8 @@ private:
     platform::SpringMotion dots_{0, this};
     platform::SpringMotion arrowsOpacity_{0, this};
     bool hovered_ = false;
-    bool pressed_ = false;
+    bool pressed_ = false, dragging_ = false;
+    double pressX_ = 0, pressOffset_ = 0;
     quint64 advanceTimer_ = 0;
     IconButton* prev_;
     IconButton* next_;

@@ -1,5 +1,6 @@
 #include "app/presentation/notes/widgets/note_detail.pane.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -8,6 +9,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/notes/notes_layout.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "app/presentation/shared/root_glance.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "platform/views/svg_icon.h"
 
@@ -134,6 +136,12 @@ NoteDetailPane::NoteDetailPane(NoteModel note, QString initialText, NoteDetailCa
                                     appTextTheme().bodyLarge, TextTone::onSurface));
         }
         col->addWidget(box);
+    } else if (const QString root = note_.content.root.value_or(QString()).trimmed(); !root.isEmpty()) {
+        // A root note: the root at a glance (its meaning and count).
+        col->addSpacing(kSubjectGap);
+        auto* glance = new RootGlance(RootGlance::Options{.root = root});
+        glance->setObjectName(QStringLiteral("noteRootGlance"));
+        col->addWidget(glance);
     }
 
     // 3. The label and 4. the editor.
@@ -248,7 +256,8 @@ bool NoteDetailPane::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool chord = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-        if (chord && key->key() == Qt::Key_S) {
+        // By the key's place, whatever the layout types there.
+        if (chord && isPhysicalKey(*key, PhysicalKey::s)) {
             save();
             return true;
         }

@@ -1,6 +1,9 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
+#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_database.h"
 #include "app/infrastructure/analytics/track.h"
+#include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "platform/navigation/nav.h"
@@ -14,15 +17,17 @@ const QString kForward = QStringLiteral("forward");
 const QString kBackward = QStringLiteral("backward");
 }  // namespace
 
-const QList<OnboardingPageModel>& OnboardingController::pages() {
-    static const QList<OnboardingPageModel> list = {
+QList<OnboardingPageModel> OnboardingController::pages(std::optional<int> rootCount) {
+    // "ابحث في 1,642 جذرًا قرآنيًا": the count as the data holds it, never a number of its own.
+    const QString roots = rootCount ? QStringLiteral("ابحث في ") + CountUp::format(*rootCount) + QStringLiteral(" جذرًا قرآنيًا")
+                                    : QStringLiteral("ابحث في جذور القرآن");
+    return {
         {QString::fromUtf8("القرآن الكريم"),
          QString::fromUtf8("المس أي كلمة في المصحف، فتعرف جذرها ومعناها وروابطها في الحال.")},
-        {QString::fromUtf8("الجذور"), QString::fromUtf8("ابحث في 1,654 جذرًا قرآنيًا، وتتبّع مواضع كل جذر وآياته وصيغه.")},
+        {QString::fromUtf8("الجذور"), roots + QStringLiteral("، وتتبّع مواضع كل جذر وآياته وصيغه.")},
         {QString::fromUtf8("الوسائل"),
          QString::fromUtf8("تقدّمك وبطاقات التعلّم والتحديات وأدوات المسلم، كلّها في مكان واحد.")},
     };
-    return list;
 }
 
 std::function<void()>& OnboardingController::showAuthSheet() {
@@ -33,6 +38,32 @@ std::function<void()>& OnboardingController::showAuthSheet() {
 void OnboardingController::onInit() {
     Track::onboardingStarted();
     Track::onboardingStepViewed(0, kForward);
+    loadFacts();
+}
+
+QCoro::Task<> OnboardingController::loadFacts() {
+    auto alive = keepAlive();
+    auto& registry = platform::Registry::instance();
+    if (!registry.isRegistered<OfflineDatabase>()) co_return;
+    std::shared_ptr<OfflineDatabase> db = registry.findShared<OfflineDatabase>();
+    if (!db || !db->isOpen()) co_return;
+    OfflineRootsReader reader(*db);
+    OnboardingFacts found;
+    try {
+        QCoro::Task<QList<RootModel>> listing = reader.loadAllRootsForIndex();
+        const QList<RootModel> roots = co_await std::move(listing);
+        if (!roots.isEmpty()) found.rootCount = int(roots.size());
+        QCoro::Task<std::optional<RootSearchResult>> looking = reader.loadRootSummaryByRootKey(QString::fromUtf8(kSceneRoot));
+        const std::optional<RootSearchResult> root = co_await std::move(looking);
+        if (root) {
+            if (root->occurrencesCount) found.occurrences = int(*root->occurrencesCount);
+            if (root->uniqueAyahsCount) found.verses = int(*root->uniqueAyahsCount);
+            if (root->uniqueFormsCount) found.forms = int(*root->uniqueFormsCount);
+        }
+    } catch (const std::exception&) {
+        // An unreadable store states no count.
+    }
+    facts = found;
 }
 
 void OnboardingController::goNext() {

@@ -7,13 +7,25 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+#include <optional>
 
 namespace app {
 
 struct OnboardingPageModel {
     QString title;
     QString body;
+    bool operator==(const OnboardingPageModel&) const = default;
+};
+
+// The counts the tour states, as the shipped data holds them (none: not known, so not stated):
+// the roots of the dictionary, and the occurrences, verses and forms of the scenes' root.
+struct OnboardingFacts {
+    std::optional<int> rootCount;
+    std::optional<int> occurrences, verses, forms;
+    bool operator==(const OnboardingFacts&) const = default;
 };
 
 class OnboardingController : public platform::Controller {
@@ -22,9 +34,14 @@ public:
     static constexpr int kPageCount = 3;
     static constexpr int kAuthSheetDelayMs = 450;
 
-    platform::Rx<int> index{0};
+    // The root the scenes show.
+    static constexpr const char* kSceneRoot = "علم";
 
-    static const QList<OnboardingPageModel>& pages();
+    platform::Rx<int> index{0};
+    platform::Rx<OnboardingFacts> facts;
+
+    // The pages' texts; the roots page names the dictionary's count when it is known.
+    static QList<OnboardingPageModel> pages(std::optional<int> rootCount);
 
     void onInit() override;
     void goNext();
@@ -39,6 +56,8 @@ public:
 
 private:
     void markOnboardingAsFinished();
+    // Reads the counts from the offline store (when it is registered).
+    QCoro::Task<> loadFacts();
 };
 
 }  // namespace app

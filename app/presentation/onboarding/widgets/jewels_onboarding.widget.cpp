@@ -155,6 +155,18 @@ void JewelsOnboarding::runJewel(MarkPart jewel, bool forward) {
     j.raw->animateTo(forward ? 1 : 0, ms, OnboardingCurves::of(platform::Curves::linear));
 }
 
+void JewelsOnboarding::setPages(QList<OnboardingPageModel> pages) {
+    if (pages == pages_) return;
+    pages_ = std::move(pages);
+    update();
+}
+
+void JewelsOnboarding::setFacts(OnboardingFacts facts) {
+    if (facts == facts_) return;
+    facts_ = facts;
+    update();
+}
+
 void JewelsOnboarding::setIndex(int index) {
     if (index == index_) return;
     const int old = index_;

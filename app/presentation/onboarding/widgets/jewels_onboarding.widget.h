@@ -40,6 +40,11 @@ public:
 
     void setIndex(int index);
     int index() const { return index_; }
+    // The pages' texts and the scenes' counts, once the data has given them.
+    void setPages(QList<OnboardingPageModel> pages);
+    void setFacts(OnboardingFacts facts);
+    const QList<OnboardingPageModel>& pages() const { return pages_; }
+    const OnboardingFacts& facts() const { return facts_; }
 
     bool isBegun() const { return begun_; }
     bool isLanded() const { return landed_; }
@@ -83,6 +88,7 @@ private:
     double eased(MarkPart jewel) const;
 
     QList<OnboardingPageModel> pages_;
+    OnboardingFacts facts_;
     int index_;
     Actions actions_;
     OnboardingGeometry geometry_;

@@ -130,12 +130,12 @@ void JewelsOnboarding::paintEvent(QPaintEvent*) {
     };
     const QColor green = accentOfPage(0, theme), blue = accentOfPage(1, theme);
     const QPointF mushafCentre(g.cx(), g.stageCy);
-    revealed(0, mushafCentre, [&] { paintMushafScene(p, mushafCentre, theme, green, beat_.value()); });
+    revealed(0, mushafCentre, [&] { paintMushafScene(p, mushafCentre, theme, green, beat_.value(), facts_); });
     const QPointF orbitCentre(g.cx(), g.stageCy + 12);
-    revealed(1, orbitCentre, [&] { paintOrbitScene(p, orbitCentre, theme, blue, spin_.value()); });
+    revealed(1, orbitCentre, [&] { paintOrbitScene(p, orbitCentre, theme, blue, spin_.value(), facts_); });
     const QPointF statsTop(g.cx(), g.stageCy + 12 + kOrbitBoxSide / 2);
     revealed(2, statsTop + QPointF(0, kRootStatsHeight / 2),
-             [&] { paintRootStats(p, statsTop, theme, blue, count_.value()); });
+             [&] { paintRootStats(p, statsTop, theme, blue, count_.value(), facts_); });
     const QPointF gatesCentre(g.cx(), g.stageCy);
     revealed(3, gatesCentre, [&] { paintGatewayScene(p, gatesCentre, theme, pop_.value()); });
 

@@ -35,21 +35,17 @@ const char kTouchHint[] = "المس كلمة";
 const char kVerse[] = "ٱلْحَمْدُ لِلَّهِ رَبِّ ";
 const char kWord[] = "ٱلْعَٰلَمِينَ";
 const char kRoot[] = "ع ل م";
-const char kRootCount[] = "الجذر · 854 موضعًا";
+const char kRootLabel[] = "الجذر";
 
 // The orbit.
 constexpr double kRingDiameter = 144, kRingDash = 4, kRingOpacity = 0.45;
 constexpr double kOrbitRadius = 84, kPillW = 46, kPillH = 22;
 constexpr double kOrbitRootSize = 30;
 const char* const kOrbitWords[] = {"عِلْم", "عَالِم", "عَلِيم", "تَعْلِيم"};
-const char kForms[] = "162 صيغة";
+const char kFormsLabel[] = " صيغة";
 
-// The statistics.
-struct Stat {
-    int value;
-    const char* label;
-};
-constexpr Stat kStats[] = {{854, "موضعًا"}, {728, "آية"}, {162, "صيغة"}};
+// The statistics, in the row's order.
+const char* const kStatLabels[] = {"موضعًا", "آية", "صيغة"};
 constexpr double kStatGap = 7, kStatNumberSize = 14.5, kStatLabelSize = 11.5;
 
 // The gates.
@@ -107,7 +103,8 @@ QString CountUp::format(int value) {
     return value < 0 ? QLatin1Char('-') + out : out;
 }
 
-void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const QColor& accent, double beat) {
+void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const QColor& accent, double beat,
+                      const OnboardingFacts& facts) {
     const ColorScheme& cs = theme.colorScheme;
     const QFont label = onboardingFont(theme.textTheme.labelSmall, kSmallLabel, 700);
     QFont verse(QStringLiteral("Hafs"));
@@ -170,7 +167,12 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
         QFont root = chipRoot;
         root.setLetterSpacing(QFont::AbsoluteSpacing, 2.2);
         const double rootW = QFontMetricsF(root).horizontalAdvance(QString::fromUtf8(kRoot));
-        const double countW = QFontMetricsF(count).horizontalAdvance(QString::fromUtf8(kRootCount));
+        // "الجذر · 854 موضعًا" with the root's own count, "الجذر" alone without one.
+        const QString countText = facts.occurrences ? QString::fromUtf8(kRootLabel) + QStringLiteral(" · ") +
+                                                          QString::number(*facts.occurrences) + QStringLiteral(" ") +
+                                                          QString::fromUtf8(kStatLabels[0])
+                                                    : QString::fromUtf8(kRootLabel);
+        const double countW = QFontMetricsF(count).horizontalAdvance(countText);
         const double chipW = std::min(inner.width(), rootW + kChipGap + countW + 2 * kChipPadH);
         const QRectF chip(inner.center().x() - chipW / 2, line.bottom() + 6 + (1 - q) * kChipRise, chipW, chipH);
         p.save();
@@ -186,12 +188,13 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
         p.setPen(cs.onSurfaceVariant);
         const QRectF rest = content.adjusted(0, 0, -(rootW + kChipGap), 0);
         p.drawText(rest, Qt::AlignRight | Qt::AlignVCenter,
-                   QFontMetricsF(count).elidedText(QString::fromUtf8(kRootCount), Qt::ElideRight, rest.width()));
+                   QFontMetricsF(count).elidedText(countText, Qt::ElideRight, rest.width()));
         p.restore();
     }
 }
 
-void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColor& accent, double r) {
+void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColor& accent, double r,
+                     const OnboardingFacts& facts) {
     QPen ring(withAlpha(Qt::white, kRingOpacity), 1);
     ring.setDashPattern({kRingDash, kRingDash});
     p.setPen(ring);
@@ -209,7 +212,9 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     p.drawText(QRectF(c.x() - 100, top, 200, rootH), Qt::AlignCenter, QString::fromUtf8(kRoot));
     p.setFont(forms);
     p.setPen(withAlpha(Qt::white, 0.85));
-    p.drawText(QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter, QString::fromUtf8(kForms));
+    if (facts.forms)
+        p.drawText(QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter,
+                   QString::number(*facts.forms) + QString::fromUtf8(kFormsLabel));
 
     const QFont word = onboardingFont(theme.textTheme.labelSmall, 11, 900);
     for (int i = 0; i < 4; ++i) {
@@ -226,7 +231,8 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     }
 }
 
-void paintRootStats(QPainter& p, QPointF topCentre, const ThemeData& theme, const QColor& accent, double c) {
+void paintRootStats(QPainter& p, QPointF topCentre, const ThemeData& theme, const QColor& accent, double c,
+                    const OnboardingFacts& facts) {
     const QFont number = onboardingFont(theme.textTheme.labelMedium, kStatNumberSize, 900);
     const QFont label = onboardingFont(theme.textTheme.labelSmall, kStatLabelSize, 700);
     QFontMetricsF nm(number), lm(label);
@@ -236,10 +242,14 @@ void paintRootStats(QPainter& p, QPointF topCentre, const ThemeData& theme, cons
     };
     QList<Item> items;
     double total = 0;
-    for (const Stat& s : kStats) {
+    const std::optional<int> values[] = {facts.occurrences, facts.verses, facts.forms};
+    for (int i = 0; i < 3; ++i) {
+        if (!values[i]) continue;  // a count the data does not hold is not stated
+        const int value = *values[i];
+        const QString name = QString::fromUtf8(kStatLabels[i]);
         // The widest the number gets, so that the row does not shift while it counts.
-        Item it{CountUp::format(CountUp::shownAt(s.value, c)), QString::fromUtf8(s.label),
-                nm.horizontalAdvance(CountUp::format(s.value)), lm.horizontalAdvance(QString::fromUtf8(s.label))};
+        Item it{CountUp::format(CountUp::shownAt(value, c)), name, nm.horizontalAdvance(CountUp::format(value)),
+                lm.horizontalAdvance(name)};
         total += it.numberW + 3 + it.labelW + 2 * kStatGap;
         items << it;
     }

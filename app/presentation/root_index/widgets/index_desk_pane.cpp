@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/open_learning_journey.h"
+#include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
 #include "app/presentation/root_index/open_root_from_index.h"
@@ -24,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -362,50 +364,101 @@ void IndexDeskPane::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// One root of the compare stack; a click anywhere on it reads the root.
+class CompareCard : public IndexBox {
+public:
+    CompareCard(const RootIndexController& controller, const RootModel& root, WordCategory category, std::function<void()> onTap,
+                QWidget* parent)
+        : IndexBox([](const ThemeData& t) { return t.appColors.surfaceSoft; }, 16, parent,
+                   [](const ThemeData& t) { return t.appColors.hairline; }),
+          onTap_(std::move(onTap)) {
+        setObjectName(QStringLiteral("compare_card"));
+        setFixedHeight(IndexCompareStack::kCardHeight);
+        setCursor(Qt::PointingHandCursor);
+        const QString text = trimmedRoot(root);
+        setAccessibleName(text);
+        auto* c = new QVBoxLayout(this);
+        c->setContentsMargins(14, 12, 14, 12);
+        c->setSpacing(6);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(tintedLabel(RootNameWidget::shownText(text, category == WordCategory::root), 20, 800,
+                                    [](const ThemeData& t) { return t.colorScheme.onSurface; }));
+        auto* dot = new IndexLevelDot(controller.progressLevelOf(text));
+        dot->setObjectName(QStringLiteral("compare_card.level"));
+        head->addWidget(dot, 0, Qt::AlignVCenter);
+        head->addStretch(1);
+        c->addLayout(head);
+        auto* count = tintedLabel(QString::number(root.count) + QStringLiteral(" ورودًا"), 12, 600,
+                                  [](const ThemeData& t) { return t.appColors.textMuted; });
+        count->setObjectName(QStringLiteral("compare_card.count"));
+        c->addWidget(count);
+        const auto entries = controller.compareEntries.peek();
+        const auto it = entries.constFind(text);
+        if (it == entries.cend()) {
+            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
+            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
+            c->addStretch(1);
+            return;
+        }
+        if (!it->semanticMeanings.isEmpty()) {
+            auto* chip = new AppChip(AppChip::Options{.label = it->semanticMeanings.first()});
+            chip->setObjectName(QStringLiteral("compare_card.meaning"));
+            c->addWidget(chip, 0, Qt::AlignLeading);
+        }
+        const QString lisan = it->lisan.value_or(QString()).trimmed();
+        auto* core = new ClampedText(lisan.isEmpty() ? QStringLiteral("لا يوجد معنى محوري لهذا الجذر") : lisan,
+                                     AppTheme::instance().current().textTheme.bodySmall, kCoreLines);
+        core->setObjectName(QStringLiteral("compare_card.core"));
+        c->addWidget(core, 1);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
+        IndexBox::keyPressEvent(e);
+    }
+
+private:
+    static constexpr int kCoreLines = 3;
+    std::function<void()> onTap_;
+};
+
+}  // namespace
+
 IndexCompareStack::IndexCompareStack(std::shared_ptr<RootIndexController> controller, QString title, QList<RootModel> roots,
-                                     WordCategory, double width, std::function<void(const RootModel&)> onSelect,
+                                     WordCategory category, double width, std::function<void(const RootModel&)> onSelect,
                                      QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("compare_stack"));
     columns_ = width >= kTwoColumnsFrom ? 2 : 1;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(tintedLabel(title, 17, 800, [c = currentLensColor(*controller)](const ThemeData&) { return c; }));
+    auto* heading = tintedLabel(QStringLiteral("قارن: ") + title, 17, 800, [c = currentLensColor(*controller)](const ThemeData&) { return c; });
+    heading->setObjectName(QStringLiteral("compare_stack.heading"));
+    col->addWidget(heading);
     auto* gridBox = new QWidget(this);
     auto* grid = new QGridLayout(gridBox);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(kCompareGap);
-    const auto entries = controller->compareEntries.peek();
+    grid->setAlignment(Qt::AlignTop);
+    for (int c = 0; c < columns_; ++c) grid->setColumnStretch(c, 1);
     for (int i = 0; i < roots.size(); ++i) {
         const RootModel root = roots[i];
-        const QString text = trimmedRoot(root);
-        auto* card = new IndexBox([](const ThemeData& t) { return t.appColors.surfaceSoft; }, 16, gridBox,
-                                  [](const ThemeData& t) { return t.appColors.hairline; });
-        card->setObjectName(QStringLiteral("compare_card"));
-        card->setFixedHeight(kCardHeight);
-        card->setCursor(Qt::PointingHandCursor);
-        auto* c = new QVBoxLayout(card);
-        c->setContentsMargins(14, 12, 14, 12);
-        c->addWidget(tintedLabel(RootNameWidget::shownText(text, true), 20, 800, [](const ThemeData& t) { return t.colorScheme.onSurface; }));
-        const auto it = entries.constFind(text);
-        if (it != entries.cend()) {
-            if (!it->semanticMeanings.isEmpty())
-                c->addWidget(tintedLabel(it->semanticMeanings.join(QStringLiteral(" · ")), 12, 600,
-                                         [](const ThemeData& t) { return t.colorScheme.primary; }));
-            auto* lisan = tintedLabel(it->lisan.value_or(QString()).trimmed().left(220), 12.5, 400,
-                                      [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
-            lisan->setWordWrap(true);
-            c->addWidget(lisan, 1);
-        } else {
-            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
-            c->addWidget(new SkeletonBone(std::nullopt, 12, 5));
-            c->addStretch(1);
-        }
-        auto* open = new QPushButton(QStringLiteral("اقرأ"), card);
-        open->setProperty("variant", "tonal");
-        QObject::connect(open, &QPushButton::clicked, card, [onSelect, root] { onSelect(root); });
-        c->addWidget(open, 0, Qt::AlignLeading);
+        auto* card = new CompareCard(*controller, root, category, [onSelect, root] { onSelect(root); }, gridBox);
+        card->setFocusPolicy(Qt::StrongFocus);
         grid->addWidget(card, i / columns_, i % columns_);
+    }
+    // A short last row keeps its card at its share of the width: a blank cell of a card's height.
+    if (roots.size() % columns_) {
+        auto* blank = new QWidget(gridBox);
+        blank->setFixedHeight(kCardHeight);
+        grid->addWidget(blank, int(roots.size()) / columns_, int(roots.size()) % columns_);
     }
     col->addWidget(gridBox);
     col->addStretch(1);

@@ -106,4 +106,11 @@ QWidget* indexMessage(const QString& icon, const QString& title, const QString& 
     return box;
 }
 
+QString quotedTitle(const QString& lead, const QString& title) {
+    // Right-to-left marks: one opening the line, one around each guillemet, so that neither takes
+    // the direction of a Latin or digit title.
+    const QChar rlm(0x200F);
+    return rlm + lead + QStringLiteral("«") + rlm + title + rlm + QStringLiteral("»") + rlm;
+}
+
 }  // namespace app

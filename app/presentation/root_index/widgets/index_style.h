@@ -17,6 +17,9 @@ QFont indexFont(const QWidget* at, double px, int weight = 400);
 
 // A label whose text colour follows the theme (re-tinted when it changes).
 QLabel* tintedLabel(const QString& text, double px, int weight, ThemeColor color, QWidget* parent = nullptr);
+// lead + «title», right to left whatever the title's own letters: the marks keep the guillemets
+// around the title.
+QString quotedTitle(const QString& lead, const QString& title);
 
 // The 1-pixel vertical line between columns: outline at 40 %.
 QWidget* indexDivider(QWidget* parent = nullptr);

@@ -567,14 +567,14 @@ IndexTablePlaceholder::IndexTablePlaceholder(std::shared_ptr<RootIndexController
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     QString line = arabicGroupCount(int(groups.size()));
-    if (const auto name = drillTypeName(type)) line += QStringLiteral(" في «") + *name + QStringLiteral("»");
+    if (const auto name = drillTypeName(type)) line += quotedTitle(QStringLiteral(" في "), *name);
     auto* sub = tintedLabel(line, 13, 400, [](const ThemeData& t) { return t.appColors.textMuted; });
     sub->setObjectName(QStringLiteral("placeholder_line"));
     sub->setAlignment(Qt::AlignCenter);
     col->addWidget(sub);
     if (!groups.isEmpty()) {
         const DrillGroup first = groups.first();
-        auto* open = new QPushButton(QStringLiteral("افتح «") + first.title + QStringLiteral("»"), inner);
+        auto* open = new QPushButton(quotedTitle(QStringLiteral("افتح "), first.title), inner);
         open->setObjectName(QStringLiteral("placeholder_open"));
         open->setProperty("variant", "tonal");
         open->setCursor(Qt::PointingHandCursor);

@@ -137,7 +137,7 @@ void RootsBackControl::mouseReleaseEvent(QMouseEvent* e) {
 RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screen:roots"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* content = new QWidget;
+    auto* content = content_ = new QWidget;
     stack_ = new QStackedWidget(content);
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -172,10 +172,12 @@ RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
         connect(&c->isIndexOpen, &platform::RxBase::changed, this, later);
         connect(&c->root, &platform::RxBase::changed, this, later);
         connect(&c->backHandler, &platform::RxBase::changed, this, later);
-        connect(&c->homeScrollOffset, &platform::RxBase::changed, this, later);
+        // A scroll step changes one opacity of the bar, never the bar.
+        connect(&c->homeScrollOffset, &platform::RxBase::changed, this, [this] { applyHomeLook(); });
         connect(&c->searchText, &platform::RxBase::changed, this, [this, c] { search_->setText(c->searchText.peek()); });
     }
     refresh();
+    onThemeChanged(this, [this] { applyHomeLook(); });
 }
 
 RootsScreen::~RootsScreen() = default;
@@ -225,7 +227,6 @@ void RootsScreen::rebuildBar() {
     const bool rootShown = c && c->root.peek().has_value();
     const bool onHome = !indexOpen && !rootShown;
     const bool rail = hasRail();
-    const ThemeData& t = AppTheme::of(this);
     if (bar_) bar_->deleteLater();
     FloatingAppBarOptions o;
     o.hasRail = rail;
@@ -284,18 +285,33 @@ void RootsScreen::rebuildBar() {
         // The home look: an opaque fade and pills that thin out as the home scrolls.
         o.fadeColorOf = [](const ThemeData& theme) { return QColor::fromRgba(theme.isDark() ? kHomeFadeDark : kHomeFadeLight); };
         o.borderColor = QColor(Qt::white);
-        const double k = std::clamp((c ? c->homeScrollOffset.peek() : 0) / kPillRange, 0.0, 1.0);
-        o.searchFillOpacity = t.isDark() ? kPillTopDark + (kPillRestDark - kPillTopDark) * k : kPillTop + (kPillRest - kPillTop) * k;
         if (!rail) o.extraFadeHeight = kHomeFadeExtra;
     } else if (rootShown && !rail) {
         o.extraFadeHeight = kRootFadeExtra;
     }
     o.rowWidthLimit = rail && rootShown ? kRowLimitRoot : kRowLimit;
-    bar_ = new FloatingAppBar(o, this);
+    // Inside the drawer's content, so that its menu button finds the drawer.
+    bar_ = new FloatingAppBar(o, content_);
+    onHome_ = onHome;
+    applyHomeLook();
     bar_->show();
     bar_->raise();
     bar_->place();
     drawer_->setDrawerEnabled(!rail);
+}
+
+void RootsScreen::applyHomeLook() {
+    if (!bar_) return;
+    if (!onHome_) {
+        bar_->setFadeColor(std::nullopt);
+        bar_->setSearchFillOpacity(std::nullopt);
+        return;
+    }
+    const bool dark = AppTheme::of(this).isDark();
+    auto c = controller();
+    const double k = std::clamp((c ? c->homeScrollOffset.peek() : 0) / kPillRange, 0.0, 1.0);
+    bar_->setFadeColor(QColor::fromRgba(dark ? kHomeFadeDark : kHomeFadeLight));
+    bar_->setSearchFillOpacity(dark ? kPillTopDark + (kPillRestDark - kPillTopDark) * k : kPillTop + (kPillRest - kPillTop) * k);
 }
 
 void RootsScreen::resizeEvent(QResizeEvent*) {
@@ -308,9 +324,18 @@ void RootsScreen::resizeEvent(QResizeEvent*) {
     if (bar_) bar_->place();
 }
 
+void RootsScreen::openSearch() {
+    auto* field = bar_ ? bar_->findChild<SearchField*>() : nullptr;
+    if (field && !field->isViewOpen()) field->openView();
+}
+
 QWidget* RootsShellTab::makePage() {
     if (!controller()) return PendingRootsTab().makePage();
-    return new RootsScreen;
+    page_ = new RootsScreen;
+    return page_;
+}
+void RootsShellTab::openSearchSuggestions() {
+    if (page_) page_->openSearch();
 }
 bool RootsShellTab::isIndexOpen() const {
     auto c = controller();

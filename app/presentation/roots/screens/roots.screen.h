@@ -55,6 +55,9 @@ public:
     bool hasRail() const;
     // The label of the back control on rail layouts.
     static std::optional<QString> backLabel();
+    // Opens the search field's suggestions with their input focused, when the field is shown
+    // and they are shut.
+    void openSearch();
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -62,8 +65,11 @@ protected:
 private:
     void refresh();
     void rebuildBar();
+    // The home board's colours of the bar, for the theme and the home's scroll.
+    void applyHomeLook();
     void ensureDetails();
 
+    QWidget* content_ = nullptr;
     QStackedWidget* stack_ = nullptr;
     QWidget* indexSlot_ = nullptr;
     EmptySearchScreen* home_ = nullptr;
@@ -74,6 +80,7 @@ private:
     QPointer<QWidget> homeButton_;
     SearchTextController* search_ = nullptr;
     int railState_ = -1;
+    bool onHome_ = false;
     bool pending_ = false;
     // The root page the review prompt was last asked after.
     std::optional<QString> promptedRoot_;
@@ -92,8 +99,11 @@ public:
     void clearSearch() override;
     QCoro::Task<> search(QString root, WordCategory category) override;
     QCoro::Task<> searchRootById(qint64 rootId) override;
-    void openSearchSuggestions() override {}
+    void openSearchSuggestions() override;
     QCoro::Task<> showDailyHarvestSheet() override;
+
+private:
+    QPointer<RootsScreen> page_;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/presentation/roots/screens/roots_tree.screen.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -348,11 +349,14 @@ bool RootsTreeScreen::handleKey(QKeyEvent* e) {
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     const bool command = (mods & Qt::ControlModifier) || (mods & Qt::MetaModifier);
     if (command) {
-        switch (e->key()) {
-            case Qt::Key_Equal:
-            case Qt::Key_Plus: zoomBy(kZoomStep); return true;
-            case Qt::Key_Minus: zoomBy(1 / kZoomStep); return true;
-            case Qt::Key_0: resetView(); return true;
+        // By the key's place, whatever the layout types there.
+        switch (physicalKeyOf(*e).value_or(PhysicalKey::f)) {
+            case PhysicalKey::equal:
+            case PhysicalKey::keypadPlus: zoomBy(kZoomStep); return true;
+            case PhysicalKey::minus:
+            case PhysicalKey::keypadMinus: zoomBy(1 / kZoomStep); return true;
+            case PhysicalKey::digit0:
+            case PhysicalKey::keypad0: resetView(); return true;
             default: return false;
         }
     }

@@ -181,6 +181,9 @@ void SearchDetailsScreen::build() {
     auto* tabsColumn = new QVBoxLayout(tabsBox_);
     tabsColumn->setContentsMargins(0, kTabsTop, 0, 0);
     tabs_ = new TabsRow(0, std::nullopt, [this](int i) { changeTab(i); });
+    QSizePolicy tabsPolicy = tabs_->sizePolicy();
+    tabsPolicy.setRetainSizeWhenHidden(true);  // the sticky copy covers it while stuck
+    tabs_->setSizePolicy(tabsPolicy);
     auto* tabsCap = new CappedBox(tabs_, kColumnMax, kSideInset);
     tabsCap->setObjectName(QStringLiteral("rootDetails.tabsCap"));
     tabsColumn->addWidget(tabsCap);

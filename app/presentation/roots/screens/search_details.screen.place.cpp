@@ -48,7 +48,8 @@ void SearchDetailsScreen::updateTabsStuck() {
     // Only the visible copy can be reached by focus and assistive technology.
     tabs_->setFocusPolicy(stuck ? Qt::NoFocus : Qt::StrongFocus);
     for (int i = 0; i < 2; ++i) tabs_->tab(i)->setFocusPolicy(stuck ? Qt::NoFocus : Qt::StrongFocus);
-    tabs_->setAccessibleDescription(stuck ? QStringLiteral("hidden") : QString());
+    // Out of the accessibility tree while covered: hidden, its room kept in the column.
+    tabs_->setVisible(!stuck);
 }
 
 void SearchDetailsScreen::changeTab(int index, bool stuck, double landAt) {

@@ -10,6 +10,8 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/revision/revision_theme.h"
+#include "app/presentation/roots/widgets/draggable_sheet_body.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/loading_arc.widget.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
@@ -109,7 +111,6 @@ QCoro::Task<> addRootToExistingGroup(GroupModel group, QString root) {
 }
 
 QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
-    (void)review;  // the revision look comes with the revision theme
     root = root.trimmed();
     if (root.isEmpty()) co_return;
     if (!AuthState::isLoggedIn().peek()) {
@@ -129,7 +130,12 @@ QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
     options.shapeRadius = 24;
     const ThemeData& theme = AppTheme::instance().current();
     options.barrierColor = withAlpha(theme.colorScheme.shadow.isValid() ? theme.colorScheme.shadow : QColor(Qt::black), 0.45);
-    std::function<QWidget*()> build = [root] { return new AddRootToGroupSheet(root); };
+    // Opened from a review, the sheet takes the revision colours.
+    std::function<QWidget*()> build = [root, review] {
+        auto* sheet = new AddRootToGroupSheet(root);
+        RevisionTheme::apply(sheet, review);
+        return sheet;
+    };
     auto shown = showAppSheet(build, options);
     co_await std::move(shown);
 }
@@ -186,7 +192,9 @@ void GroupPickRow::paintEvent(QPaintEvent*) {
 
 AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidget(parent), root_(std::move(root)) {
     setObjectName(QStringLiteral("addRootToGroupSheet"));
-    auto* col = new QVBoxLayout(this);
+    // The content goes into place once the sheet's presentation is known (placeContent).
+    content_ = new QWidget(this);
+    auto* col = new QVBoxLayout(content_);
     col->setContentsMargins(16, 8, 16, 16);
     col->setSpacing(8);
     grabber_ = new SheetGrabber(QMargins(0, 4, 0, 4));
@@ -224,9 +232,24 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     rebuildList();
 }
 
-void AddRootToGroupSheet::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    grabber_->setVisible(AppSheetScope::of(this) == AppSheetPresentation::bottom);
+bool AddRootToGroupSheet::event(QEvent* e) {
+    if (!placed_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show || e->type() == QEvent::Polish) && parentWidget())
+        placeContent();
+    return QWidget::event(e);
+}
+
+void AddRootToGroupSheet::placeContent() {
+    placed_ = true;
+    // As a bottom sheet: a draggable sheet with its handle; as a dialog: the content at its height.
+    const bool bottom = AppSheetScope::of(this) == AppSheetPresentation::bottom;
+    grabber_->setVisible(bottom);
+    if (bottom) {
+        sheet_ = addDraggableSheetBody(this, content_, kInitialExtent, kMinExtent, kMaxExtent);
+        return;
+    }
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content_);
 }
 
 bool AddRootToGroupSheet::showsSpinner() const { return spinner_ && !spinner_->isHidden(); }

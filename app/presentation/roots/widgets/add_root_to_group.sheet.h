@@ -14,6 +14,10 @@
 
 class QVBoxLayout;
 
+namespace platform {
+class DraggableSheet;
+}
+
 namespace app {
 
 // Saved on the service, not the progress group, and not bound to a topic or index entry.
@@ -50,21 +54,29 @@ private:
 class AddRootToGroupSheet : public QWidget {
     Q_OBJECT
 public:
+    // As a bottom sheet: opens at 45 % of the height, dragged between 30 % and 85 %.
+    static constexpr double kInitialExtent = 0.45, kMinExtent = 0.30, kMaxExtent = 0.85;
     explicit AddRootToGroupSheet(QString root, QWidget* parent = nullptr);
     QString root() const { return root_; }
     bool showsSpinner() const;
     QList<GroupPickRow*> rows() const;
     GroupPickRow* createRow() const { return create_; }
+    // The draggable sheet it lives in as a bottom sheet (none as a dialog).
+    platform::DraggableSheet* draggable() const { return sheet_; }
 
 protected:
-    void showEvent(QShowEvent*) override;
+    bool event(QEvent* e) override;
 
 private:
+    void placeContent();
     void rebuildList();
     void pick(const GroupModel& group);
     void createWithRoot();
 
     QString root_;
+    QWidget* content_ = nullptr;
+    platform::DraggableSheet* sheet_ = nullptr;
+    bool placed_ = false;
     QWidget* grabber_ = nullptr;
     QVBoxLayout* list_ = nullptr;
     QWidget* spinner_ = nullptr;

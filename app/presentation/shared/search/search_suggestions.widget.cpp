@@ -331,7 +331,9 @@ bool SearchSuggestionsView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // Enter starts no search of its own: only a marked entry is chosen.
+            // Enter starts no search of its own: it chooses the marked entry, or the first one
+            // when none is marked (as typing and pressing Enter means).
+            if (highlighted_ < 0 && !entryChoices_.isEmpty()) setHighlighted(0);
             chooseHighlighted();
             return true;
         default: break;

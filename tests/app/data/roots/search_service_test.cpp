@@ -236,10 +236,15 @@ TEST_F(SearchServiceTest, PeeksTakeSixKeysAndNeverFail) {
     EXPECT_EQ(service.requests().size(), 2);  // only the two the offline data lacks
     EXPECT_FALSE(search->currentResult.peek());
 
-    // An offline database that fails (never opened) does not fail the batch.
+    // An offline database that fails (never opened) does not fail the batch: its keys come from
+    // the service.
     platform::Registry::instance().put<OfflineDatabase>(std::make_shared<OfflineDatabase>());
+    const qsizetype before = service.requests().size();
     const auto broken = runTask(search->peekRoots({"علم", "رحم"}, WordCategory::root));
-    EXPECT_TRUE(broken.isEmpty());
+    QStringList brokenKeys;
+    for (const auto& p : broken) brokenKeys << p.first + "=" + p.second.root.value_or(QString());
+    EXPECT_EQ(brokenKeys, (QStringList{"علم=علم", "رحم=رحم"}));
+    EXPECT_EQ(service.requests().size() - before, 2);
     const auto failed = runTask(search->search("علم"));
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().message().contains("OfflineDatabase.init() must be called first"));

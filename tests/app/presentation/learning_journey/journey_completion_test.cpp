@@ -3,6 +3,8 @@
 // one request for two quick presses, and the plan ending's next batch of the stored goal (10 when
 // none is stored).
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
+#include "app/infrastructure/widgets/busy_button.widget.h"
+#include "tests/support/user_input.h"
 
 #include "app/data/repositories/learning_path.repository.h"
 #include "app/data/services/learning_path.service.h"
@@ -11,6 +13,7 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrlQuery>
 
@@ -93,6 +96,31 @@ TEST_F(JourneyCompletionTest, NothingDueShowsTheDaysLineAndTheEarlyRoundAsksAhea
     again->click();
     ASSERT_TRUE(FakeService::waitUntil([&] { return queries("/v2/me/revision/next-roots").size() == 2 && !view->busy(); }));
     EXPECT_EQ(queries("/v2/me/revision/next-roots")[1].queryItemValue("ahead"), QStringLiteral("true"));
+}
+
+// While the next round is asked for, the button shows the small spinner, never "…", and two
+// quick presses by the mouse send one request.
+TEST_F(JourneyCompletionTest, AnotherRoundSpinsWhileBusyAndTwoPressesAskOnce) {
+    auth->signIn();
+    auto view = ended({{"type", "single"}, {"chunks", chunksOf({"كتب"})}, {"revisionSession", true}});
+    auto* again = view->findChild<BusyButton*>("journeyAnotherRound");
+    ASSERT_TRUE(again);
+    // The answer is held until both presses are in.
+    QList<QPointer<FakeExchange>> held;
+    service.onDeferred("GET", "/v2/me/revision/next-roots", [&](FakeExchange* e) { held << e; });
+    testing_support::userClick(again);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !held.isEmpty(); }));
+    EXPECT_TRUE(again->isBusy());
+    EXPECT_TRUE(again->text().isEmpty());  // the spinner, not "…"
+    EXPECT_EQ(again->label(), QStringLiteral("جولة أخرى"));
+    testing_support::userClick(again);
+    navtest::settle();
+    ASSERT_EQ(held.size(), 1);
+    held.first()->respond(FakeResponse::json(QJsonObject{{"rootsCount", 0}, {"nextDueInDays", 1}, {"roots", QJsonArray{}}}));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return view->nothingDue() && !view->busy(); }));
+    EXPECT_EQ(queries("/v2/me/revision/next-roots").size(), 1);
+    EXPECT_FALSE(again->isBusy());
+    EXPECT_EQ(again->text(), QStringLiteral("راجع مبكرًا"));
 }
 
 TEST_F(JourneyCompletionTest, ThePlanEndingAsksForTheStoredGoal) {

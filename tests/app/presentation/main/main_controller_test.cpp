@@ -209,6 +209,62 @@ TEST_F(MainControllerTest, DailyHarvestReturnsToTheShellFirst) {
     EXPECT_TRUE(roots->calls.contains("harvest"));
 }
 
+// A screen that guards its route as an exam or a quiz does: a back step asks, and only a "leave"
+// closes it.
+QCoro::Task<> askAsAnExamDoes(platform::Nav& n, quint64 id) {
+    QCoro::Task<QVariant> asking = n.showDialog([] { return new QLabel(QStringLiteral("leave the exam?")); });
+    const QVariant answer = co_await std::move(asking);
+    if (!answer.toBool()) co_return;
+    n.clearPopGuard(id);
+    n.removeRoute(id);
+}
+
+void guardAsAnExamDoes(platform::Nav& nav, quint64 route) {
+    nav.setPopGuard(route, [&nav, route] {
+        askAsAnExamDoes(nav, route);
+        return false;
+    });
+}
+
+// The harvest and the reader, asked for while a guarded screen is open, go through its question:
+// staying keeps it (and its answers); they open once nothing guarded is above the shell.
+TEST_F(MainControllerTest, TheHarvestAndTheReaderAskAGuardedScreenBeforeClosingIt) {
+    auto reader = std::make_shared<shelltest::RecordingReader>();
+    platform::Registry::instance().put<MushafArgsHandler>(reader);
+    openShell(700);
+    nav().push(QStringLiteral("/mushaf"));
+    nav().push(QStringLiteral("/sheet"));
+    settle();
+    const quint64 exam = nav().current().id;
+    guardAsAnExamDoes(nav(), exam);
+    const auto answer = [&](bool leave) {
+        ASSERT_EQ(nav().stack().size(), 4u);  // the question on top of the exam
+        nav().pop(leave);
+        for (int i = 0; i < 4; ++i) settle();
+    };
+    controller().openDailyHarvest();
+    settle();
+    answer(false);
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf", "/sheet"}));
+    EXPECT_FALSE(roots->calls.contains("harvest"));
+    controller().pushMushaf(QStringLiteral("deep_link"), MushafLaunch{.page = 3});
+    settle();
+    answer(false);
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf", "/sheet"}));
+    EXPECT_EQ(nav().current().id, exam);
+    EXPECT_TRUE(reader->handled.isEmpty());
+    // Leaving closes the exam only; the harvest asked again opens over the shell.
+    controller().openDailyHarvest();
+    settle();
+    answer(true);
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+    EXPECT_FALSE(roots->calls.contains("harvest"));
+    controller().openDailyHarvest();
+    settle();
+    EXPECT_EQ(routeNames(), QStringList{"/main"});
+    EXPECT_TRUE(roots->calls.contains("harvest"));
+}
+
 // Links held since start-up open once the shell stands.
 class HeldLinkNavigator final : public DeepLinkNavigator {
 public:

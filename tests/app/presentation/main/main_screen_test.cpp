@@ -1,6 +1,8 @@
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 #include "shell_fixture.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"
 #include "app/presentation/main/widgets/main_navigation_rail.widget.h"
 #include "app/presentation/main/widgets/shell_shortcuts.h"
@@ -127,6 +129,61 @@ TEST_F(MainScreenTest, CtrlChordsSelectTabsAndOpenTheReader) {
     // With the reader on top the chords are not the shell's.
     press(Qt::Key_2);
     EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+}
+
+// An Arabic layout types its own letters and digits on the chords' keys: the chords go by the
+// keys' places.
+TEST_F(MainScreenTest, ChordsGoByTheKeysPlaceUnderAnArabicLayout) {
+    openShell(700);
+    auto& c = controller();
+    // The keyboard is the shell's, as it is from its first frame.
+    QApplication::setActiveWindow(root.get());
+    screen()->tabs()->setFocusPolicy(Qt::StrongFocus);
+    const auto chord = [&](int arabic, PhysicalKey place, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+        if (!QApplication::focusWidget()) screen()->tabs()->setFocus();
+        testing_support::userKey(screen()->tabs(), Qt::Key(arabic), mods, QString(QChar(arabic)), nativeCodeOf(place));
+        settle();
+    };
+    const struct {
+        int arabic;  // what the layout types on that key
+        PhysicalKey place;
+        ShellTab tab;
+    } tabs[] = {
+        {0x0662, PhysicalKey::digit2, ShellTab::tools},  // "٢"
+        {0x0661, PhysicalKey::digit1, ShellTab::roots},  // "١"
+        {0x0662, PhysicalKey::keypad2, ShellTab::tools},
+        {0x0661, PhysicalKey::keypad1, ShellTab::roots},
+    };
+    for (const auto& k : tabs) {
+        chord(k.arabic, k.place, Qt::ControlModifier | (k.place == PhysicalKey::keypad1 || k.place == PhysicalKey::keypad2
+                                                             ? Qt::KeypadModifier
+                                                             : Qt::NoModifier));
+        EXPECT_EQ(c.currentTab.peek(), k.tab) << int(k.place);
+    }
+    chord(0x0662, PhysicalKey::digit2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+    chord(0x0646, PhysicalKey::k);  // "ن"
+    EXPECT_TRUE(roots->calls.contains("suggestions"));
+    chord(0x0663, PhysicalKey::digit3);  // "٣"
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/mushaf"}));
+}
+
+// The mouse's Back button over the shell is the shell's back step; on the bare roots home there
+// is nowhere to go.
+TEST_F(MainScreenTest, TheMouseBackButtonStepsBackInsideTheShell) {
+    openShell(700);
+    auto& c = controller();
+    QWidget* content = screen()->tabs();
+    c.changeTab(ShellTab::tools);
+    settle();
+    testing_support::userClick(content, {}, Qt::BackButton);
+    EXPECT_EQ(c.currentTab.peek(), ShellTab::roots);
+    roots->history = true;
+    testing_support::userClick(content, {}, Qt::BackButton);
+    EXPECT_EQ(roots->calls, QStringList{"goBack"});
+    testing_support::userClick(content, {}, Qt::BackButton);  // the bare home: nothing more
+    EXPECT_EQ(roots->calls, QStringList{"goBack"});
+    EXPECT_EQ(routeNames(), QStringList{"/main"});
 }
 
 TEST_F(MainScreenTest, ChordsWaitWhileTextIsEdited) {

@@ -1,4 +1,5 @@
 #include "app/presentation/notes/controllers/notes.controller.h"
+#include "app/presentation/shared/root_glance.h"
 #include "app/presentation/notes/notes.binding.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/notes/notes_layout.h"
@@ -119,6 +120,18 @@ TEST_F(NotesScreenTest, WideLayoutEditsInPlaceAndKeepsUnsavedTextPerNote) {
     s->detailPane()->editor()->setPlainText(QStringLiteral("x"));
     QTest::mouseClick(s->detailPane()->revertButton(), Qt::LeftButton);
     EXPECT_EQ(s->detailPane()->editor()->toPlainText(), QStringLiteral("تعديل لم يحفظ"));
+}
+
+// A root note's pane shows the root at a glance under its heading; a Quran note's shows none.
+TEST_F(NotesScreenTest, ARootNotesPaneShowsTheRootsGlance) {
+    NotesScreen* s = open({1200, 800});
+    ASSERT_TRUE(s->detailPane());
+    EXPECT_FALSE(s->detailPane()->findChild<RootGlance*>());
+    s->setCurrentTab(1);
+    ASSERT_TRUE(s->detailPane());
+    auto* glance = s->detailPane()->findChild<RootGlance*>("noteRootGlance");
+    ASSERT_TRUE(glance);
+    EXPECT_TRUE(glance->isVisibleTo(s->detailPane()));
 }
 
 TEST_F(NotesScreenTest, ShrinkingHidesThePaneAndTheSelectionSurvivesWidening) {

@@ -1,5 +1,12 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
+#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
+#include "app/data/offline/offline.seeder.h"
+#include "tests/support/async.h"
+#include "test_dirs.h"
+
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
@@ -17,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace app;
@@ -129,4 +139,43 @@ TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
     EXPECT_EQ(events.last(), "onboarding_completed 3");
     clock.advance(OnboardingController::kAuthSheetDelayMs);
     EXPECT_EQ(authSheets, 1);
+}
+
+// The tour states the counts of the shipped data: its roots, and the scenes' root's own
+// occurrences, verses and forms; without a store it states none.
+TEST_F(OnboardingControllerTest, TheCountsComeFromTheShippedData) {
+    {
+        OnboardingController bare;
+        bare.onInit();
+        EXPECT_EQ(bare.facts.peek(), OnboardingFacts{});
+        const QString text = OnboardingController::pages(bare.facts.peek().rootCount).value(1).body;
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[0-9]")))) << text.toStdString();
+    }
+    const QString assets = testdirs::data();
+    if (!QFileInfo::exists(assets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
+        GTEST_SKIP() << "the seed database has not been built";
+    QTemporaryDir support;
+    setAppSupportDirectoryOverride(support.path());
+    setOfflineAssetRootOverride(assets);
+    auto db = std::make_shared<OfflineDatabase>();
+    testing_support::runTask(db->init());
+    platform::Registry::instance().put<OfflineDatabase>(db);
+    OfflineRootsReader reader(*db);
+    const auto ilm = testing_support::runTask(reader.loadRootSummaryByRootKey(QStringLiteral("علم")));
+    ASSERT_TRUE(ilm && ilm->uniqueFormsCount);
+    {
+        OnboardingController c;
+        c.onInit();
+        ASSERT_TRUE(FakeService::waitUntil([&] { return c.facts.peek().rootCount.has_value(); }));
+        const OnboardingFacts f = c.facts.peek();
+        EXPECT_EQ(f.rootCount, std::optional<int>(1642));
+        EXPECT_EQ(f.occurrences, std::optional<int>(854));
+        EXPECT_EQ(f.verses, std::optional<int>(728));
+        EXPECT_EQ(f.forms, std::optional<int>(int(*ilm->uniqueFormsCount)));
+        EXPECT_EQ(OnboardingController::pages(f.rootCount).value(1).body,
+                  QStringLiteral("ابحث في 1,642 جذرًا قرآنيًا، وتتبّع مواضع كل جذر وآياته وصيغه."));
+    }
+    platform::Registry::instance().remove<OfflineDatabase>({}, true);
+    setAppSupportDirectoryOverride({});
+    setOfflineAssetRootOverride({});
 }

@@ -20,12 +20,18 @@
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
+#include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/notes/widgets/note_cards.widget.h"
+#include "app/presentation/root_index/widgets/index_level_dot.h"
+#include "app/presentation/root_index/widgets/index_style.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace root_index_testing;
 using testing_support::saveShot;
@@ -161,6 +167,49 @@ TEST_F(RootIndexScreenTest, CompareTakesTwoColumnsFrom720AndTheGroupCardCountsFa
     EXPECT_EQ(card.counts(), (std::array<int, 4>{1, 1, 1, 2}));  // كسب none; كرم 0.5; كفر 2; كتب 3 and كون 4
     const IndexGroupCard empty(controller, g, {}, {});
     EXPECT_EQ(empty.counts(), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+// Each compare card: the root with its level dot, its count of occurrences, its first meaning as
+// a chip, and its core meaning or the text that says it has none; a click on a card reads it.
+TEST_F(RootIndexScreenTest, CompareCardsCarryTheHeadingCountLevelFirstMeaningAndCoreMeaning) {
+    const QList<RootModel> roots{{"كتب", {}, 319}, {"كرم", {}, 47}, {"كسب", {}, 67}};
+    RootSearchResult kataba, karuma;
+    kataba.root = "كتب";
+    kataba.semanticMeanings = {"الجمع", "الكتابة"};
+    kataba.lisan = "  ضمّ أديم إلى أديم  ";
+    karuma.root = "كرم";
+    controller->compareEntries = QMap<QString, RootSearchResult>{{"كتب", kataba}, {"كرم", karuma}};
+    QStringList read;
+    IndexCompareStack stack(controller, "ك", roots, WordCategory::root, 760, [&](const RootModel& r) { read << *r.root; });
+    stack.resize(760, 600);
+    stack.show();
+    frames();
+    auto* heading = stack.findChild<QLabel*>("compare_stack.heading");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->text(), "قارن: ك");
+    const auto cards = stack.findChildren<QWidget*>("compare_card");
+    ASSERT_EQ(cards.size(), 3);
+    const struct {
+        const char* count;
+        bool chip;
+        const char* core;  // none while the record is still coming
+    } cases[] = {{"319 ورودًا", true, "ضمّ أديم إلى أديم"}, {"47 ورودًا", false, "لا يوجد معنى محوري لهذا الجذر"}, {"67 ورودًا", false, nullptr}};
+    for (int i = 0; i < 3; ++i) {
+        QWidget* card = cards[i];
+        EXPECT_EQ(card->findChild<QLabel*>("compare_card.count")->text(), QString::fromUtf8(cases[i].count)) << i;
+        ASSERT_TRUE(card->findChild<IndexLevelDot*>("compare_card.level")) << i;
+        auto* chip = card->findChild<AppChip*>("compare_card.meaning");
+        EXPECT_EQ(chip != nullptr, cases[i].chip) << i;
+        if (chip) EXPECT_EQ(chip->shownLabel(), "الجمع");
+        auto* core = card->findChild<ClampedText*>("compare_card.core");
+        EXPECT_EQ(core ? core->text() : QString(), cases[i].core ? QString::fromUtf8(cases[i].core) : QString()) << i;
+        EXPECT_EQ(card->height(), IndexCompareStack::kCardHeight);
+    }
+    EXPECT_EQ(cards[0]->findChild<IndexLevelDot*>("compare_card.level")->rung(), 3);  // كتب is at level 3
+    // Two columns, the third card alone in its row at its share of the width.
+    EXPECT_EQ(cards[2]->width(), cards[0]->width());
+    testing_support::userClick(cards[1]);
+    EXPECT_EQ(read, QStringList{"كرم"});
 }
 
 TEST_F(RootIndexScreenTest, ASearchPutsTheResultsInTheStartColumnOrTheWholeBodyWhenNarrow) {
@@ -661,4 +710,40 @@ TEST_F(RootIndexScreenTest, TheSpineRunsBesideALongGroupsListAndNamesTheRowUnder
         }
     }
     AppTheme::instance().mode = ThemeMode::light;
+}
+
+// "افتح «حرف أ»" reads right to left with its guillemets around the title, for a title of digits or
+// Latin letters too, and an Arabic title keeps them also in a left-to-right widget.
+TEST(IndexStyle, AQuotedTitleKeepsItsGuillemetsAroundTheTitle) {
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        for (const QString& title : {QStringLiteral("حرف أ"), QStringLiteral("الجزء 30"), QStringLiteral("ABC")}) {
+            if (direction == Qt::LeftToRight && title != QStringLiteral("حرف أ")) continue;
+            const QString text = quotedTitle(QStringLiteral("افتح "), title);
+            QTextLayout layout(text, QFont());
+            QTextOption option;
+            option.setTextDirection(direction);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1000);
+            layout.endLayout();
+            // The visual span of a character: its leading and trailing edges.
+            const auto span = [&](int i) {
+                int at = i;
+                const double a = line.cursorToX(&at, QTextLine::Leading);
+                at = i;
+                const double b = line.cursorToX(&at, QTextLine::Trailing);
+                return std::pair{std::min(a, b), std::max(a, b)};
+            };
+            const int open = int(text.indexOf(QChar(0x00AB))), close = int(text.indexOf(QChar(0x00BB)));
+            const int lead = int(text.indexOf(QStringLiteral("افتح")));
+            const int first = int(text.indexOf(title)), last = first + int(title.size()) - 1;
+            const double titleLeft = std::min(span(first).first, span(last).first);
+            const double titleRight = std::max(span(first).second, span(last).second);
+            const std::string where = title.toStdString() + (direction == Qt::RightToLeft ? " rtl" : " ltr");
+            EXPECT_GE(span(open).first, titleRight - 0.5) << where;    // « at the title's right
+            EXPECT_LE(span(close).second, titleLeft + 0.5) << where;   // » at its left
+            EXPECT_GE(span(lead).first, span(open).second - 0.5) << where;  // the lead word first, at the right
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // native code of the key's position (an Arabic layout types other text on the same keys): every
 // row of the shortcut table, nothing while a field is edited, Shift with the zoom keys but not
 // with the page keys, held keys, the Space of a focused control, and the idle focus.
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/presentation/roots/screens/search_details/details_shortcuts.widget.h"
 
 #include <QApplication>
@@ -90,12 +91,12 @@ protected:
     bool surfaceOpen = true;
 };
 
-const quint32 kEqual = physicalKeyCode(PhysicalKey::equal);
-const quint32 kMinus = physicalKeyCode(PhysicalKey::minus);
-const quint32 kDigit0 = physicalKeyCode(PhysicalKey::digit0);
-const quint32 kPadPlus = physicalKeyCode(PhysicalKey::padPlus);
-const quint32 kPadMinus = physicalKeyCode(PhysicalKey::padMinus);
-const quint32 kPad0 = physicalKeyCode(PhysicalKey::pad0);
+const quint32 kEqual = nativeCodeOf(PhysicalKey::equal);
+const quint32 kMinus = nativeCodeOf(PhysicalKey::minus);
+const quint32 kDigit0 = nativeCodeOf(PhysicalKey::digit0);
+const quint32 kPadPlus = nativeCodeOf(PhysicalKey::keypadPlus);
+const quint32 kPadMinus = nativeCodeOf(PhysicalKey::keypadMinus);
+const quint32 kPad0 = nativeCodeOf(PhysicalKey::keypad0);
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifiers kAlt = Qt::AltModifier;

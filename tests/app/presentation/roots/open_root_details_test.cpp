@@ -3,6 +3,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
@@ -22,6 +23,23 @@ TEST_F(RootPageTest, AnEmptyTextNeitherSearchesNorPushes) {
     EXPECT_EQ(routeNames(), QStringList{"/main"});
     EXPECT_FALSE(controller->root.peek());
     EXPECT_TRUE(controller->viewHistory().isEmpty());
+}
+
+// A root link that arrives while another screen is on top opens the root's own page over it.
+TEST_F(RootPageTest, ARootLinkOverAnotherScreenOpensTheRootsPageOnTop) {
+    nav().addRoute({QStringLiteral("/other"), [] { return new QLabel(QStringLiteral("other")); }, nullptr, std::nullopt});
+    nav().push(QStringLiteral("/other"));
+    settle();
+    auto link = std::make_shared<RootDetailsLink>();
+    link->rootText = QStringLiteral("كتب");
+    ShellDeepLinkNavigator navigator;
+    QCoro::Task<> opening = navigator.open(link);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return routeNames().size() == 3; }));
+    EXPECT_EQ(routeNames(), (QStringList{"/main", "/other", "/root-details"}));
+    ASSERT_TRUE(controller->root.peek());
+    EXPECT_EQ(controller->root.peek()->root, "كتب");
+    nav().pop();
+    settle();
 }
 
 TEST_F(RootPageTest, PoppingAPageOpenedByIdRestoresTheHomeView) {

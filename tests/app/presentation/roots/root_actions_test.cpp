@@ -7,10 +7,13 @@
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
+#include "tests/support/user_input.h"
+#include "platform/views/scrolling.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -256,6 +259,43 @@ TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
     EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
     testing_support::FakeService::waitUntil([this] { return nav->nav().isSnackBarOpen(); });
     EXPECT_TRUE(roots_testing::snackMessages(*nav).contains(QStringLiteral("تم إنشاء المجموعة وإضافة الجذر بنجاح")));
+}
+
+// On a phone the picker is a bottom sheet that opens at 45 % and is dragged between 30 % and 85 %;
+// on a desk a dialog without a handle. Opened from a review it takes the revision colours.
+TEST_F(RootActionsTest, ThePickerIsADraggableBottomSheetAndKeepsTheReviewLook) {
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
+    const QColor revision = RevisionTheme::forBrightness(AppTheme::instance().current().colorScheme.brightness).colorScheme.primary;
+    for (const int width : {390, 1100}) {
+        for (const bool review : {false, true}) {
+            nav->resize(width, 760);
+            navtest::settle();
+            showAddRootToGroupPickerSheet(QStringLiteral("كتب"), review);
+            testing_support::FakeService::waitUntil([this] { return nav->findChild<AddRootToGroupSheet*>() != nullptr; });
+            navtest::settle();
+            auto* picker = nav->findChild<AddRootToGroupSheet*>();
+            ASSERT_TRUE(picker);
+            const std::string where = std::to_string(width) + (review ? " review" : "");
+            EXPECT_EQ(AppTheme::of(picker).colorScheme.primary == revision, review) << where;
+            if (width == 390) {
+                ASSERT_TRUE(picker->draggable()) << where;
+                EXPECT_DOUBLE_EQ(picker->draggable()->extent(), 0.45);
+                EXPECT_DOUBLE_EQ(picker->draggable()->minExtent(), 0.30);
+                EXPECT_DOUBLE_EQ(picker->draggable()->maxExtent(), 0.85);
+                auto* handle = picker->findChild<SheetGrabber*>();
+                ASSERT_TRUE(handle && handle->isVisible());
+                testing_support::userDrag(handle, handle->rect().center(), handle->rect().center() - QPoint(0, 600));
+                EXPECT_DOUBLE_EQ(picker->draggable()->extent(), 0.85);
+            } else {
+                EXPECT_FALSE(picker->draggable()) << where;
+                auto* handle = picker->findChild<SheetGrabber*>();
+                EXPECT_TRUE(!handle || !handle->isVisible()) << where;
+            }
+            closeAppSheet(picker);
+            navtest::settle();
+            testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
+        }
+    }
 }
 
 TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {

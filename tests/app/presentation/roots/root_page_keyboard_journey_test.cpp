@@ -4,6 +4,7 @@
 // read and the verse opened in the mushaf, the page keys scrolling the active pane.
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/screens/search_details/root_ayah_surface.widget.h"
@@ -116,7 +117,7 @@ TEST_F(KeyboardJourney, OneRootStudiedWithTheKeyboardAlone) {
     ASSERT_TRUE(s->focusedSurah());
     EXPECT_EQ(*s->focusedSurah(), controller->ayahsBySurah.peek()->front().first);
     const double size = controller->definitionFontSize.peek();
-    press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, physicalKeyCode(PhysicalKey::equal));
+    press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, nativeCodeOf(PhysicalKey::equal));
     EXPECT_EQ(controller->definitionFontSize.peek(), size + 2);
     shoot("journey-2-stepped");
 

@@ -262,6 +262,9 @@ TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
     EXPECT_TRUE(s->tabsStuck());
     EXPECT_TRUE(s->stickyTabs()->isVisible());
     EXPECT_EQ(s->tabsRow()->tab(0)->focusPolicy(), Qt::NoFocus);
+    // The covered row leaves the accessibility tree (no English "hidden" on a visible row).
+    EXPECT_FALSE(s->tabsRow()->isVisible());
+    EXPECT_TRUE(s->tabsRow()->accessibleDescription().isEmpty());
     // The verses tab on the sticky copy first lands at the stick line (it was never shown there).
     QTest::mouseClick(s->stickyTabsRow()->tab(1), Qt::LeftButton);
     settle();
@@ -275,6 +278,7 @@ TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
     main->setValue(0);
     settle();
     EXPECT_FALSE(s->tabsStuck());
+    EXPECT_TRUE(s->tabsRow()->isVisible());
 }
 
 TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {

@@ -3,7 +3,11 @@
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/about/about.screen.h"
+#include "app/presentation/download_manager/download_manager.screen.h"
+#include "app/presentation/groups/group_info.screen.h"
+#include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/settings/controllers/settings.controller.h"
 #include "app/presentation/settings/settings.screen.h"
@@ -13,6 +17,7 @@
 #include "platform/time/clock.h"
 #include "tests/app/presentation/notes/account_fixture.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,37 @@ TEST_F(SettingsTest, SignedInWideStartsOnTheProfileAndSignOutAsksFirst) {
     EXPECT_EQ(world.snacks(), QStringList{QStringLiteral("تم تسجيل الخروج")});
     EXPECT_EQ(texts(s, "detailTitle"), QStringList{QStringLiteral("نمط الألوان")});
     EXPECT_TRUE(s->findChild<QWidget*>("settingsSignInCard"));
+}
+
+// From 840 the groups and the offline data are shown in the pane itself, and the pane's plus
+// starts a new group there and then.
+TEST_F(SettingsTest, WideGroupsAndOfflineDataLiveInThePaneAndThePlusStartsANewGroup) {
+    world.signIn();
+    SettingsScreen* s = open({1200, 800});
+    ASSERT_TRUE(s);
+    testing_support::userClick(s->findChild<QWidget*>("rowGroups"), QPoint(30, 20));
+    navtest::settle();
+    EXPECT_EQ(texts(s, "detailTitle"), QStringList{QStringLiteral("مجموعاتي")});
+    EXPECT_TRUE(s->findChild<UserGroupsView*>());
+    auto* plus = s->findChild<QWidget*>("detailNewGroup");
+    ASSERT_TRUE(plus);
+    const auto routeNames = [&] {
+        QStringList names;
+        for (const auto& r : world.root->nav().stack()) names << r.name;
+        return names;
+    };
+    const QStringList before = routeNames();
+    testing_support::userClick(plus);
+    navtest::settle();
+    EXPECT_TRUE(isAppSheetOpen());  // the new group's sheet
+    EXPECT_FALSE(routeNames().contains(QStringLiteral("/user-groups")));
+    world.root->nav().pop();
+    navtest::settle();
+    EXPECT_EQ(routeNames(), before);
+    testing_support::userClick(s->findChild<QWidget*>("rowDownloads"), QPoint(30, 20));
+    navtest::settle();
+    EXPECT_EQ(texts(s, "detailTitle"), QStringList{QStringLiteral("البيانات دون اتصال")});
+    EXPECT_TRUE(s->findChild<DownloadManagerView*>());
 }
 
 TEST_F(SettingsTest, TheUpdateIsUnavailableWithoutDownloadsAndAFailedStartSaysSo) {

@@ -1,6 +1,7 @@
 #include "app/presentation/roots/screens/search_details/details_shortcuts.widget.h"
 
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/layout/physical_keys.h"
 #include "platform/navigation/nav.h"
 
 #include <QApplication>
@@ -10,44 +11,9 @@ namespace app {
 
 namespace {
 
-// Native codes of the zoom keys' positions. Windows: set-1 scan codes. Linux (X11, Wayland):
-// evdev codes + 8. macOS: kVK_ virtual key codes.
-struct NativeCodes {
-    quint32 equal, minus, digit0, padPlus, padMinus, pad0;
-};
-#if defined(Q_OS_WIN)
-constexpr NativeCodes kCodes{0x0D, 0x0C, 0x0B, 0x4E, 0x4A, 0x52};
-#elif defined(Q_OS_MACOS)
-constexpr NativeCodes kCodes{0x18, 0x1B, 0x1D, 0x45, 0x4E, 0x52};
-#else
-constexpr NativeCodes kCodes{21, 20, 19, 86, 82, 90};
-#endif
-
-quint32 nativeCodeOf(const QKeyEvent& event) {
-#if defined(Q_OS_MACOS)
-    return event.nativeVirtualKey();
-#elif defined(Q_OS_WIN)
-    return event.nativeScanCode() & 0xFF;  // without the extended-key flag
-#else
-    return event.nativeScanCode();
-#endif
-}
-
 constexpr Qt::KeyboardModifiers kHeld = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 }  // namespace
-
-quint32 physicalKeyCode(PhysicalKey key) {
-    switch (key) {
-    case PhysicalKey::equal: return kCodes.equal;
-    case PhysicalKey::minus: return kCodes.minus;
-    case PhysicalKey::digit0: return kCodes.digit0;
-    case PhysicalKey::padPlus: return kCodes.padPlus;
-    case PhysicalKey::padMinus: return kCodes.padMinus;
-    case PhysicalKey::pad0: return kCodes.pad0;
-    }
-    return 0;
-}
 
 DetailsShortcuts::DetailsShortcuts(QWidget* body, Actions actions) : QWidget(body), body_(body), a_(std::move(actions)) {
     setObjectName(QStringLiteral("root details shortcuts"));
@@ -99,19 +65,14 @@ bool DetailsShortcuts::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<int> DetailsShortcuts::zoomStepOf(const QKeyEvent& event) {
-    const quint32 native = nativeCodeOf(event);
-    if (native != 0) {
-        if (native == kCodes.equal || native == kCodes.padPlus) return 1;
-        if (native == kCodes.minus || native == kCodes.padMinus) return -1;
-        if (native == kCodes.digit0 || native == kCodes.pad0) return 0;
-        return std::nullopt;
-    }
-    // Synthesised events without a native code: the key the layout typed.
-    switch (event.key()) {
-    case Qt::Key_Equal:
-    case Qt::Key_Plus: return 1;
-    case Qt::Key_Minus: return -1;
-    case Qt::Key_0: return 0;
+    // The zoom keys' places, whatever the layout types there ("+" is Shift with "=").
+    switch (physicalKeyOf(event).value_or(PhysicalKey::f)) {
+    case PhysicalKey::equal:
+    case PhysicalKey::keypadPlus: return 1;
+    case PhysicalKey::minus:
+    case PhysicalKey::keypadMinus: return -1;
+    case PhysicalKey::digit0:
+    case PhysicalKey::keypad0: return 0;
     default: return std::nullopt;
     }
 }

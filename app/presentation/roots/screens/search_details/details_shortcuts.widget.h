@@ -19,11 +19,6 @@ namespace app {
 // Keyboard scroll requests of the active pane.
 enum class DetailsScroll { pageUp, pageDown, top, bottom };
 
-// The key positions the zoom reads, whatever the layout types on them.
-enum class PhysicalKey { equal, minus, digit0, padPlus, padMinus, pad0 };
-// The native code of that position on this platform (the scan code; the virtual key on macOS).
-quint32 physicalKeyCode(PhysicalKey key);
-
 class DetailsShortcuts : public QWidget {
     Q_OBJECT
 public:

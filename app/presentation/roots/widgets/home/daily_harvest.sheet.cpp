@@ -1,5 +1,7 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 
+#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/search.service.h"
@@ -209,11 +211,11 @@ void QuickLearnButton::paintEvent(QPaintEvent*) {
 DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent), goal_(std::max(1, goal)) {
     setObjectName(QStringLiteral("daily-harvest"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* col = new QVBoxLayout(this);
+    // The content goes into place once the sheet's presentation is known (placeContent).
+    content_ = new QWidget(this);
+    auto* col = column_ = new QVBoxLayout(content_);
     col->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
     col->setSpacing(kGap);
-    if (AppSheetScope::maybeOf(this).value_or(AppSheetPresentation::bottom) == AppSheetPresentation::bottom)
-        col->addWidget(new SheetGrabber({}, this), 0, Qt::AlignHCenter);
 
     header_ = new QWidget(this);
     auto* row = new QHBoxLayout(header_);
@@ -322,6 +324,25 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
         connect(&learning->progress, &platform::RxBase::changed, this, [this] { rebuild(); });
     onThemeChanged(this);
     rebuild();
+}
+
+bool DailyHarvestSheet::event(QEvent* e) {
+    if (!sheet_ && !placed_ && (e->type() == QEvent::ParentChange || e->type() == QEvent::Show || e->type() == QEvent::Polish))
+        placeContent();
+    return QWidget::event(e);
+}
+
+void DailyHarvestSheet::placeContent() {
+    placed_ = true;
+    // As a bottom sheet: the grab handle, and a sheet the user drags between its extents.
+    if (AppSheetScope::maybeOf(this).value_or(AppSheetPresentation::bottom) == AppSheetPresentation::bottom) {
+        column_->insertWidget(0, new SheetGrabber({}, content_), 0, Qt::AlignHCenter);
+        sheet_ = addDraggableSheetBody(this, content_, kInitial, kMin, kMax);
+        return;
+    }
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content_);
 }
 
 QStringList DailyHarvestSheet::chipRoots() const {

@@ -17,6 +17,11 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
+
+namespace platform {
+class DraggableSheet;
+}
 
 namespace app {
 
@@ -64,15 +69,24 @@ public:
     // The definitions of a root for the flip card; only answers that arrived are kept.
     static QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
 
+    // As a bottom sheet, the draggable sheet it lives in (none as a dialog or side panel).
+    platform::DraggableSheet* draggable() const { return sheet_; }
+
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 
 private:
+    void placeContent();
     void rebuild();
     QWidget* makeChip(const ProgressLevel& entry, int index, int count);
 
     int goal_;
     int count_ = -1;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    platform::DraggableSheet* sheet_ = nullptr;
+    bool placed_ = false;
     QWidget* header_ = nullptr;
     QWidget* strip_ = nullptr;
     QLabel* line_ = nullptr;

@@ -8,6 +8,7 @@
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/membership.screen.h"
+#include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -249,6 +250,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         p.setPen(QColor::fromRgba(kStreak));
         p.drawText(QRectF(x - total, r.top() + 50, tw, 14), Qt::AlignCenter, days);
     }, this);
+    connect(stats_, &QAbstractButton::clicked, this, [] { openStatisticsScreen(); });
     map_ = new Quarter(QStringLiteral("خريطة الجذور، تقدّمك في ") + QString::number(kQuranicRootCount) + QStringLiteral(" جذرًا، يفتح الخريطة"),
                        theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
         const ThemeData& t = AppTheme::of(w);

@@ -77,6 +77,7 @@ public:
     };
     static Rings ringsOf(const QList<ProgressLevel>& progress);
     QSize sizeHint() const override { return {360, kHeight}; }
+    QAbstractButton* statsTile() const { return stats_; }
     QAbstractButton* missionTile() const { return mission_; }
     QAbstractButton* starTile() const { return star_; }
     QAbstractButton* mapTile() const { return map_; }

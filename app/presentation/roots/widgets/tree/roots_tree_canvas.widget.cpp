@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <array>
 #include <cmath>
 
 namespace app {
@@ -27,12 +28,21 @@ constexpr QRgb kShadeDeep = 0xFF10241B;
 constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, kShadowOpacity = 0.07;
 // Branches.
 constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
+// A branch that leaves the view is cut into this many pieces to stroke only those it shows.
+constexpr int kBranchPieces = 24;
+// A branch is stroked as a line with a corner every few pixels on screen.
+constexpr double kBranchStepPx = 6;
+constexpr double kRoundCapsFromPx = 3;
+constexpr int kBranchMaxSteps = 64;
 // Leaves.
 constexpr double kRevealRamp = 0.06, kGrowIn = 0.16, kCullMargin = 20;
 constexpr double kTwigOpacity = 0.34, kTwigWidth = 1.3;
 constexpr double kBudOutline = 0.55, kBudFill = 0.14, kBudStroke = 1.5;
 constexpr double kLeafOpacity = 0.95, kLightenBy = 0.38, kDeepenBy = 0.34;
 constexpr double kBladeLength = 2.55;
+// A blade's corners per curve by its length on screen.
+constexpr int kBladeStepsSmall = 2, kBladeStepsMedium = 4, kBladeStepsLarge = 10;
+constexpr double kBladeSmallPx = 6, kBladeMediumPx = 24;
 constexpr double kHighlightScale = 1.3, kHighlightOutline = 1.8, kHighlightOutlineOpacity = 0.9;
 constexpr double kRingWidth = 2.2, kRingRadius = 1.7, kRingGap = 5, kRingLift = 1.27;
 // Labels.
@@ -60,27 +70,93 @@ QColor withOpacity(QColor c, double o) {
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-void drawBlade(QPainter& p, const TreeLeaf& leaf, double size, const QPen& pen, const QBrush& brush) {
+// The unit blade as a polygon of that many points per curve: a leaf is drawn with as many
+// corners as its size on screen needs, and no curve is flattened again for every frame.
+const QPolygonF& unitBladePolygon(int perCurve) {
+    static const std::array<QPolygonF, 3> polygons = [] {
+        // The blade's four quadratic curves (base at the origin, tip at (0, -1)).
+        const QPointF pts[4][3] = {{{0, 0}, {0.44, -0.26}, {0.32, -0.62}},
+                                   {{0.32, -0.62}, {0.2, -0.9}, {0, -1}},
+                                   {{0, -1}, {-0.2, -0.9}, {-0.32, -0.62}},
+                                   {{-0.32, -0.62}, {-0.44, -0.26}, {0, 0}}};
+        std::array<QPolygonF, 3> out;
+        const int steps[3] = {kBladeStepsSmall, kBladeStepsMedium, kBladeStepsLarge};
+        for (int k = 0; k < 3; ++k)
+            for (const auto& q : pts)
+                for (int i = 0; i < steps[k]; ++i) {
+                    const double t = double(i) / steps[k], u = 1 - t;
+                    out[k] << q[0] * (u * u) + q[1] * (2 * u * t) + q[2] * (t * t);
+                }
+        return out;
+    }();
+    return polygons[perCurve <= kBladeStepsSmall ? 0 : perCurve <= kBladeStepsMedium ? 1 : 2];
+}
+
+// deviceScale: device pixels per design unit, for the level of detail.
+void drawBlade(QPainter& p, const TreeLeaf& leaf, double size, const QPen& pen, const QBrush& brush, double deviceScale) {
     const QPointF d = leaf.position - leaf.anchor;
     const double angle = d.x() * d.x() + d.y() * d.y() >= 0.01 ? std::atan2(d.y(), d.x()) : double(leaf.hash % 628) / 100;
     const double turn = angle + M_PI / 2 + (double(int((leaf.hash / 128) % 100) - 50) / 100) * 0.5;
-    p.save();
-    p.translate(leaf.position);
-    p.rotate(qRadiansToDegrees(turn));
-    p.scale(size * kBladeLength, size * kBladeLength);
+    const double length = size * kBladeLength;
+    const double onScreen = length * deviceScale;
+    const QTransform base = p.worldTransform();
+    QTransform m = base;
+    m.translate(leaf.position.x(), leaf.position.y());
+    m.rotateRadians(turn);
+    m.scale(length, length);
+    p.setWorldTransform(m);
     p.setPen(pen);
     p.setBrush(brush);
-    p.drawPath(kUnitBlade());
-    p.restore();
+    p.drawPolygon(unitBladePolygon(onScreen < kBladeSmallPx ? kBladeStepsSmall : onScreen < kBladeMediumPx ? kBladeStepsMedium : kBladeStepsLarge));
+    p.setWorldTransform(base);
 }
 
-// The first share l of a quadratic curve (de Casteljau).
-QPainterPath partialCurve(const TreeBranch& b, double l) {
-    const QPointF c1 = b.start + (b.control - b.start) * l;
-    const QPointF c2 = b.control + (b.end - b.control) * l;
-    QPainterPath path(b.start);
-    path.quadTo(c1, c1 + (c2 - c1) * l);
-    return path;
+// The point of a branch's curve at t.
+QPointF curveAt(const TreeBranch& b, double t) {
+    const double u = 1 - t;
+    return b.start * (u * u) + b.control * (2 * u * t) + b.end * (t * t);
+}
+
+// The control point of the piece of a branch's curve from t0 to t1 (the curve's blossom there).
+QPointF pieceControl(const TreeBranch& b, double t0, double t1) {
+    return b.start * ((1 - t0) * (1 - t1)) + b.control * ((1 - t0) * t1 + t0 * (1 - t1)) + b.end * (t0 * t1);
+}
+
+// The piece of a branch's curve from t0 to t1 as a line through as many points as its length on
+// screen needs (deviceScale: device pixels per design unit).
+void addPiece(QPainterPath& out, const TreeBranch& b, double t0, double t1, double deviceScale) {
+    const QPointF a = curveAt(b, t0), k = pieceControl(b, t0, t1), c = curveAt(b, t1);
+    const double length = (QLineF(a, k).length() + QLineF(k, c).length()) * deviceScale;
+    const int steps = std::clamp(int(std::ceil(length / kBranchStepPx)), 1, kBranchMaxSteps);
+    out.moveTo(a);
+    for (int i = 1; i <= steps; ++i) out.lineTo(curveAt(b, t0 + (t1 - t0) * i / steps));
+}
+
+// The branch's curve up to share `upTo` of its length (growing), only the pieces that meet the
+// visible rectangle (grown by the reach) when one is given: a zoomed view strokes the few
+// hundred pixels it shows of a long branch, not the thousands beyond its edges.
+void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const std::optional<QRectF>& visible, double reach,
+                      double deviceScale) {
+    if (!visible || visible->adjusted(-reach, -reach, reach, reach).contains(b.bounds())) {
+        addPiece(out, b, 0, upTo, deviceScale);
+        return;
+    }
+    const QRectF v = visible->adjusted(-reach, -reach, reach, reach);
+    double from = -1;
+    for (int i = 0; i < kBranchPieces; ++i) {
+        const double t0 = upTo * i / kBranchPieces, t1 = upTo * (i + 1) / kBranchPieces;
+        // A piece's hull: its ends and its control point.
+        const QPointF a = curveAt(b, t0), c = curveAt(b, t1), k = pieceControl(b, t0, t1);
+        const QRectF hull(QPointF(std::min({a.x(), c.x(), k.x()}), std::min({a.y(), c.y(), k.y()})),
+                          QPointF(std::max({a.x(), c.x(), k.x()}), std::max({a.y(), c.y(), k.y()})));
+        const bool seen = hull.intersects(v) || v.contains(a);
+        if (seen && from < 0) from = t0;
+        if (!seen && from >= 0) {
+            addPiece(out, b, from, t0, deviceScale);
+            from = -1;
+        }
+    }
+    if (from >= 0) addPiece(out, b, from, upTo, deviceScale);
 }
 
 }  // namespace
@@ -301,9 +377,11 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     ensureModel();
     const ThemeData& theme = AppTheme::of(this);
     const bool dark = theme.isDark();
-    if (labelsDark_ != dark) {
+    if (labelsDark_ != dark || labelInk_ != std::pair(theme.colorScheme.surface, theme.colorScheme.onSurface)) {
         labels_.clear();
+        labelImages_.clear();
         labelsDark_ = dark;
+        labelInk_ = {theme.colorScheme.surface, theme.colorScheme.onSurface};
     }
     const TreeFit fit = this->fit();
     const qreal dpr = devicePixelRatioF();
@@ -324,7 +402,9 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
                  size(),
                  dpr};
     if (!frameKey_ || !(*frameKey_ == key)) {
-        frame_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        // One buffer for every frame of a size: a new one is a few megabytes to map and touch.
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         frame_.setDevicePixelRatio(dpr);
         frame_.fill(Qt::transparent);
         // The raster engine hands large span batches to the global thread pool and waits for
@@ -369,6 +449,8 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
     const bool dark = AppTheme::of(this).isDark();
     const QColor ink = treeInkColor(dark);
     const double g = growth_, z = zoom_;
+    // Device pixels per design unit under the camera.
+    const double zs = fit.scale * TreeCamera::scaleOf(camera_);
     std::optional<QRectF> V;
     if (visible_) V = fit.toDesignRect(*visible_);
 
@@ -384,7 +466,7 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
         p.drawEllipse(QPointF(fit.design.width() / 2, model_->groundY), kShadowWidth * t / 2, kShadowHeight / 2);
     }
 
-    // Branches.
+    // Branches: only their visible pieces.
     p.setBrush(Qt::NoBrush);
     for (const TreeBranch& b : model_->branches) {
         const double l = clamp01((g - b.growStart) / (b.growEnd - b.growStart));
@@ -392,10 +474,12 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
         if (V && !b.bounds().intersects(*V)) continue;
         QPen pen(withOpacity(ink, std::clamp(kBranchOpacity - kBranchOpacityStep * b.depth, kBranchOpacityMin, kBranchOpacity)));
         pen.setWidthF(b.thickness / z);
-        pen.setCapStyle(Qt::RoundCap);
+        // Round ends where they show (they close the joints of thick branches); flat on thin ones.
+        pen.setCapStyle(b.thickness * fit.scale >= kRoundCapsFromPx ? Qt::RoundCap : Qt::FlatCap);
         p.setPen(pen);
-        if (l >= 1) p.drawPath(b.fullPath());
-        else p.drawPath(partialCurve(b, platform::Curves::easeOutCubic.transform(l)));
+        QPainterPath shown;
+        addVisiblePieces(shown, b, l >= 1 ? 1.0 : platform::Curves::easeOutCubic.transform(l), V, b.thickness / z, zs);
+        if (!shown.isEmpty()) p.drawPath(shown);
     }
 
     // Leaves.
@@ -410,7 +494,8 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
             c.setAlpha(std::clamp(it.key(), 0, 255) * c.alpha() / 255);
             QPen pen(c);
             pen.setWidthF(kTwigWidth / z);
-            pen.setCapStyle(Qt::RoundCap);
+            // Flat ends: a twig is a few pixels wide, and a round end is a curve to flatten per twig.
+            pen.setCapStyle(Qt::FlatCap);
             p.setPen(pen);
             p.drawLines(it.value());
         }
@@ -450,12 +535,12 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
         if (leaf.bud) {
             QPen outline(withOpacity(treeLevelColor(0, dark), kBudOutline * k));
             outline.setWidthF(kBudStroke / z / std::max(u * kBladeLength, 0.001));
-            drawBlade(p, leaf, u, outline, Qt::NoBrush);
-            drawBlade(p, leaf, u, Qt::NoPen, withOpacity(treeLevelColor(0, dark), kBudFill * k));
+            drawBlade(p, leaf, u, outline, Qt::NoBrush, zs);
+            drawBlade(p, leaf, u, Qt::NoPen, withOpacity(treeLevelColor(0, dark), kBudFill * k), zs);
         } else {
             const double w = double((leaf.hash / 16) % 100) / 100;
             const QColor tone = w >= 0.5 ? mixed(base, white, (w - 0.5) * kLightenBy) : mixed(base, deep, (0.5 - w) * kDeepenBy);
-            drawBlade(p, leaf, u * (0.4 + 0.6 * h), Qt::NoPen, withOpacity(tone, k * kLeafOpacity * h));
+            drawBlade(p, leaf, u * (0.4 + 0.6 * h), Qt::NoPen, withOpacity(tone, k * kLeafOpacity * h), zs);
         }
         if (highlighted_ && leaf.root == *highlighted_) {
             highlightedLeaf = &leaf;
@@ -467,10 +552,10 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
         const TreeLeaf& leaf = *highlightedLeaf;
         const QColor base = treeLevelColor(leaf.level, dark);
         const double hu = kHighlightScale * highlightedSize;
-        drawBlade(p, leaf, hu, Qt::NoPen, base);
+        drawBlade(p, leaf, hu, Qt::NoPen, base, zs);
         QPen outline(withOpacity(white, kHighlightOutlineOpacity));
         outline.setWidthF(kHighlightOutline / z / std::max(hu * kBladeLength, 0.001));
-        drawBlade(p, leaf, hu, outline, Qt::NoBrush);
+        drawBlade(p, leaf, hu, outline, Qt::NoBrush, zs);
         QPointF centre = leaf.position;
         const QPointF d = leaf.position - leaf.anchor;
         const double len = std::hypot(d.x(), d.y());
@@ -502,7 +587,9 @@ void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional
     }
     // One layer at the fade's opacity, so that a backing never shows the text under it.
     const qreal dpr = p.device()->devicePixelRatioF();
-    QImage layer((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (labelLayer_.size() != pixels) labelLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage& layer = labelLayer_;
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     {
@@ -527,10 +614,35 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
     // In screen pixels: the text keeps the transform it was laid out for, so it is drawn from its
     // cached glyphs at every zoom.
     const QPointF at = p.transform().map(leaf.position * fit.scale + fit.offset);
-    p.save();
-    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
     const double R = leafRadius(leaf.radius, model_->meanLeafRadius, z) * z * fit.scale + kLabelGap;
     const QRectF box(-ts.width() / 2 - kLabelPadX, R, ts.width() + 2 * kLabelPadX, ts.height() + kLabelPadY);
+    if (!highlighted) {
+        // A label is the same picture at every zoom: drawn once, then copied into each frame.
+        const qreal dpr = p.device()->devicePixelRatioF();
+        auto it = labelImages_.find(leaf.root);
+        if (it == labelImages_.end()) {
+            QImage image((box.size() * dpr).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(-box.left(), -R);
+            ip.setPen(Qt::NoPen);
+            ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
+            ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
+            ip.setPen(theme.colorScheme.onSurface);
+            ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
+            ip.end();
+            it = labelImages_.insert(leaf.root, image);
+        }
+        p.save();
+        p.resetTransform();
+        p.drawImage(QPointF(std::round(at.x()) + box.left(), std::round(at.y()) + R), *it);
+        p.restore();
+        return;
+    }
+    p.save();
+    p.setTransform(QTransform::fromTranslate(std::round(at.x()), std::round(at.y())));
     p.setPen(highlighted ? QPen(treeLevelColor(leaf.level, dark), kLabelOutline) : QPen(Qt::NoPen));
     p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
     p.drawRoundedRect(box, kLabelRadius, kLabelRadius);

@@ -129,10 +129,14 @@ private:
     std::optional<TreeFit> lastReportedFit_;
 
     QHash<QString, QStaticText> labels_;
+    // Each label's picture (its backing and text), made on first use for the theme's colours.
+    QHash<QString, QImage> labelImages_;
     std::optional<bool> labelsDark_;
+    std::pair<QColor, QColor> labelInk_;
 
-    // The tree layer of the last frame, reused while only the hover changes.
-    QImage frame_;
+    // The tree layer of the last frame, reused while only the hover changes, and the labels'
+    // layer while they fade in (buffers kept for the next frame of the same size).
+    QImage frame_, labelLayer_;
     std::unique_ptr<FrameKey> frameKey_;
 
     std::optional<QPointF> pressAt_;

@@ -4,9 +4,14 @@
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
+#include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "platform/navigation/nav_root.h"
+#include "tests/support/user_input.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
+#include "platform/views/scrolling.h"
+#include "app/infrastructure/widgets/app_sheet.h"
 #include "tests/app/data/learning/learning_fixture.h"
 #include "tests/app/presentation/roots/tree/tree_fixture.h"
 
@@ -80,6 +85,43 @@ TEST(DailyHarvest, CountsAgainstTheGoal) {
     }
 }
 
+// On a narrow window the harvest is a bottom sheet the user drags: it opens at 0.72 of the
+// height and moves between 0.45 and 0.92.
+TEST(DailyHarvest, AsABottomSheetItIsDraggedBetweenItsExtents) {
+    Harvest f;
+    f.learnToday(3);
+    platform::NavRoot root;
+    root.nav().setAnimationsEnabled(false);
+    root.nav().setRoutes({{QStringLiteral("/main"), [] { return new QLabel(QStringLiteral("main")); }, nullptr, std::nullopt}});
+    root.nav().offAll(QStringLiteral("/main"));
+    root.resize(420, 800);
+    root.show();
+    settle();
+    QCoro::Task<> showing = showDailyHarvestSheet(10);
+    settle();
+    auto* sheet = root.findChild<DailyHarvestSheet*>();
+    ASSERT_TRUE(sheet);
+    platform::DraggableSheet* drag = sheet->draggable();
+    ASSERT_TRUE(drag);
+    EXPECT_DOUBLE_EQ(drag->extent(), 0.72);
+    EXPECT_DOUBLE_EQ(drag->minExtent(), 0.45);
+    EXPECT_DOUBLE_EQ(drag->maxExtent(), 0.92);
+    EXPECT_EQ(sheet->count(), 3);
+    // Dragged up by its grab handle past the top, it stops at 0.92; down, it settles above 0.45.
+    auto* handle = sheet->findChild<SheetGrabber*>();
+    ASSERT_TRUE(handle);
+    const QPoint grip = handle->rect().center();
+    testing_support::userDrag(handle, grip, grip - QPoint(0, 500));
+    settle();
+    EXPECT_DOUBLE_EQ(drag->extent(), 0.92);
+    testing_support::userDrag(handle, handle->rect().center(), handle->rect().center() + QPoint(0, 280));
+    settle();
+    EXPECT_LT(drag->extent(), 0.72);
+    EXPECT_GE(drag->extent(), 0.45);
+    root.nav().pop();
+    settle();
+}
+
 TEST(DailyHarvest, FollowsTheProgressListAndReplaysTheChips) {
     Harvest f;
     f.learnToday(2);
@@ -136,6 +178,27 @@ TEST(HomeCards, ProgressCardQuarters) {
     EXPECT_EQ(r.reading, 1);  // familiar counts toward the outer ring only
     EXPECT_EQ(r.mastery, 1);
     EXPECT_EQ(r.understanding, 0);
+}
+
+// The learned-count quarter opens the statistics, as its hand cursor and its label say.
+TEST(HomeCards, TheLearnedCountQuarterOpensTheStatistics) {
+    platform::NavRoot root;
+    root.nav().setAnimationsEnabled(false);
+    root.nav().setRoutes({{QStringLiteral("/main"), [] { return new QLabel(QStringLiteral("main")); }, nullptr, std::nullopt},
+                          {QString::fromLatin1(kStatisticsRoute), [] { return new QLabel(QStringLiteral("statistics")); }, nullptr,
+                           std::nullopt}});
+    root.nav().offAll(QStringLiteral("/main"));
+    root.resize(420, 300);
+    root.show();
+    settle();
+    auto* card = new ProgressCard(20, {}, 3, 10, root.nav().surfaceOf(root.nav().current().id));
+    card->setGeometry(10, 10, 380, ProgressCard::kHeight);
+    card->show();
+    settle();
+    EXPECT_EQ(card->statsTile()->cursor().shape(), Qt::PointingHandCursor);
+    testing_support::userClick(card->statsTile());
+    settle();
+    EXPECT_EQ(root.nav().current().name, QString::fromLatin1(kStatisticsRoute));
 }
 
 TEST(HomeCards, DailyRingFillsOnTheClock) {

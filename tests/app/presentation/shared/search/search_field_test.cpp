@@ -1,4 +1,5 @@
 #include "tests/app/presentation/shared/search/search_field_fixture.h"
+#include "tests/support/user_input.h"
 
 #include "app/presentation/shared/search/root_search_card.widget.h"
 
@@ -97,6 +98,21 @@ TEST_F(SearchFieldTest, AWordRowHandsItsBaseAndCategoryToTheOwner) {
     QTest::keyClick(view()->input(), Qt::Key_Down);
     EXPECT_EQ(view()->highlighted(), 0);
     QTest::keyClick(view()->input(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_FALSE(field->isViewOpen());
+    EXPECT_FALSE(chosen[0].first.isEmpty());
+}
+
+// Typing and pressing Enter, with no entry marked, chooses the first suggestion.
+TEST_F(SearchFieldTest, EnterWithNothingMarkedChoosesTheFirstSuggestion) {
+    makeField({500, 700}, false);
+    field->openView();
+    type(QStringLiteral("قال"));
+    ASSERT_TRUE(waitFor(Content::words));
+    ASSERT_FALSE(view()->entries().isEmpty());
+    EXPECT_EQ(view()->highlighted(), -1);
+    testing_support::userKey(view()->input(), Qt::Key_Return);
     settle();
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_FALSE(field->isViewOpen());

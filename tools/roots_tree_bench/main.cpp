@@ -1,0 +1,94 @@
+// roots_tree_bench: the frames of the full-screen roots tree at 1400 × 900 with a learner's tree
+// of N roots, at zoom 1, 4 and 10 (the camera panned by one pixel each frame, so every frame is
+// painted anew), each against a bare window of the same size painting as many small circles.
+//   roots_tree_bench [--roots N] [--frames N]
+
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/roots/screens/roots_tree.screen.h"
+#include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
+#include "tools/bench/bench.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1400, kHeight = 900;
+
+// A bare window painting as many circles of a leaf's size, for reference.
+class Circles : public QWidget {
+public:
+    explicit Circles(int n) : n_(n) { resize(kWidth, kHeight); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x43, 0x63, 0xD8));
+        for (int i = 0; i < n_; ++i) p.drawEllipse(QPointF(8 + (i % 80) * 17, 8 + (i / 80) * 17 % kHeight), 6, 6);
+    }
+
+private:
+    int n_;
+};
+
+// Distinct three-letter roots.
+QList<app::TreeRoot> rootsOf(int n) {
+    const QString letters = QStringLiteral("ابتثجحخدذرزسشصضطظعغفقكلمنهوي");
+    QList<app::TreeRoot> out;
+    for (int i = 0; out.size() < n; ++i) {
+        const int a = i % letters.size(), b = (i / letters.size()) % letters.size(), c = (i / letters.size() / letters.size()) % letters.size();
+        out.append({QString(letters[a]) + letters[b] + letters[c], (i * 7) % 5});
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int roots = 1642, frames = 30;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--roots") == 0) roots = std::atoi(argv[++i]);
+        else if (qstrcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[++i]);
+    }
+    // Camera moves land at once.
+    app::AppTheme::instance().reduceMotion = true;
+
+    app::RootsTreeScreen screen(rootsOf(roots), {});
+    screen.resize(kWidth, kHeight);
+    screen.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    app::RootsTreeCanvas* canvas = screen.canvas();
+
+    Circles reference(roots);
+    reference.show();
+    QCoreApplication::processEvents();
+    std::vector<double> ref;
+    for (int f = 0; f < frames; ++f) ref.push_back(bench::msOf([&] { reference.repaint(); }));
+
+    std::printf("roots_tree_bench: %d roots, %d × %d (tree view %d × %d), %d frames each\n", roots, kWidth, kHeight,
+                canvas->width(), canvas->height(), frames);
+    for (const double zoom : {1.0, 4.0, 10.0}) {
+        // Zoomed at the view's centre; each frame nudges the zoom by 1 % and back, so that every
+        // frame is painted anew.
+        screen.resetView();
+        screen.zoomBy(zoom);
+        QCoreApplication::processEvents();
+        const double nudge = zoom >= app::TreeCamera::kMaxScale ? 0.99 : 1.01;
+        std::vector<double> v;
+        for (int f = 0; f < frames + 2; ++f) {
+            screen.zoomBy(f % 2 ? 1 / nudge : nudge);
+            const double ms = bench::msOf([&] { canvas->repaint(); });
+            if (f >= 2) v.push_back(ms);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "tree frame zoom %.0f", zoom);
+        bench::reportRatio(name, v, "bare circles", ref);
+    }
+    return 0;
+}
