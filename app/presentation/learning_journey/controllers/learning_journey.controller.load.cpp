@@ -199,7 +199,6 @@ QCoro::Task<> LearningJourneyController::loadChunkAt(int index) {
 
     // A single deck (outside a revision round, whose copies take the indices after the last card)
     // shows its first card as soon as it is loaded.
-    const int generation = loadGeneration.peek();
     bool firstShown = type != LearningJourneyType::single || revisionSession.peek();
     QList<RootSearchResult> loaded;
     for (const QString& root : roots) {
