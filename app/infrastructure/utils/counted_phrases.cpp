@@ -84,8 +84,9 @@ QString arabicCountedWord(qint64 n, const ArabicNoun& noun, ArabicCase c) {
     case ArabicPluralCategory::one: return c == ArabicCase::accusative ? noun.oneAccusative : noun.one;
     case ArabicPluralCategory::two: return c == ArabicCase::nominative ? noun.dual : noun.dualOblique;
     case ArabicPluralCategory::few: return noun.plural;
-    case ArabicPluralCategory::many: return noun.accusative;
+    // Zero is said like 11–99 ("0 جذرًا"), as the app's texts have always said it.
     case ArabicPluralCategory::zero:
+    case ArabicPluralCategory::many: return noun.accusative;
     case ArabicPluralCategory::other: break;
     }
     return noun.singular;
@@ -94,6 +95,7 @@ QString arabicCountedWord(qint64 n, const ArabicNoun& noun, ArabicCase c) {
 QString arabicWordAfterNumber(qint64 n, const ArabicNoun& noun) {
     switch (arabicPluralCategory(n)) {
     case ArabicPluralCategory::few: return noun.plural;
+    case ArabicPluralCategory::zero:
     case ArabicPluralCategory::many: return noun.accusative;
     default: return noun.singular;
     }

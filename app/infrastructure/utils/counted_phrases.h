@@ -22,8 +22,8 @@ struct ArabicNoun {
     QString dual;           // 2, nominative: "جذران"
     QString dualOblique;    // 2, accusative and genitive: "جذرين"
     QString plural;         // after 3–10: "جذور"
-    QString accusative;     // after 11–99: "جذرًا"
-    QString singular;       // after 0, 100, 1000…: "جذر"
+    QString accusative;     // after 0 and 11–99: "جذرًا"
+    QString singular;       // after 100, 1000…: "جذر"
 
     // A masculine word: "جذر", "جذرًا", "جذران", "جذرين", "جذور". The word "واحد" follows the
     // word's own spelling of the accusative ending ("يوماً واحداً", "جذرًا واحدًا").
@@ -33,7 +33,7 @@ struct ArabicNoun {
     static ArabicNoun feminine(const QString& singular, const QString& dual, const QString& dualOblique,
                                const QString& plural);
     // From the four forms a count label gives ("كتاب واحد", "كتابان", "كتب", "كتاباً"): the word
-    // after 0 and 100 is the accusative without its ending ("كتاب"), and one and two keep their case.
+    // after 100 is the accusative without its ending ("كتاب"), and one and two keep their case.
     static ArabicNoun fromForms(const QString& one, const QString& two, const QString& plural, const QString& accusative);
     // The same forms with an adjective after each, in its agreeing form ("جولتان محفوظتان",
     // "11 جذرًا مستحقًا"); a feminine adjective's accusative is spelled as its singular.

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/group_info.screen.h"
@@ -35,6 +36,8 @@ constexpr int kTopPad = 16;
 constexpr int kHintGap = 8;
 constexpr int kAfterHint = 32;
 constexpr int kCardGap = 10;
+constexpr int kLoadingRingSize = 28;
+constexpr double kLoadingRingStroke = 3;
 // The card
 constexpr int kCardSide = 16;
 // The empty state
@@ -253,6 +256,15 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     col->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
     col->setSpacing(0);
     ToolsController* tools = ToolsController::to();
+    if (tools && groups.isEmpty() && tools->isLoadingGroups.peek()) {
+        // A fetch on its way: neither an earlier failure nor "no groups" is true yet.
+        auto* ring = new ProgressRing(kLoadingRingSize, kLoadingRingStroke);
+        ring->setObjectName(QStringLiteral("groupsLoading"));
+        col->addStretch(1);
+        col->addWidget(ring, 0, Qt::AlignHCenter);
+        col->addStretch(1);
+        return host;
+    }
     if (tools && groups.isEmpty() && tools->groupsFailure.peek()) {
         // The groups could not be fetched: not "no groups" and not "0 groups".
         QPointer<ToolsController> owner(tools);

@@ -58,7 +58,8 @@ TEST(ArabicCountTest, TheCaseChangesOnlyOneAndTwo) {
         {1, ArabicCase::genitive, "جذر واحد"},   {2, ArabicCase::nominative, "جذران"},
         {2, ArabicCase::accusative, "جذرين"},    {2, ArabicCase::genitive, "جذرين"},
         {12, ArabicCase::genitive, "12 جذرًا"},  {4, ArabicCase::accusative, "4 جذور"},
-        {1, ArabicCase::accusative, "جذرًا واحدًا"},
+        {1, ArabicCase::accusative, "جذرًا واحدًا"}, {0, ArabicCase::nominative, "0 جذرًا"},
+        {0, ArabicCase::genitive, "0 جذرًا"},
     };
     for (const Case& c : cases) EXPECT_EQ(arabicCount(c.n, nouns::root(), c.c), QString::fromUtf8(c.text)) << c.n;
     EXPECT_EQ(arabicDayCount(1), QString::fromUtf8("يوماً واحداً"));

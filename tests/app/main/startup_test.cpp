@@ -150,17 +150,22 @@ void startTavrel(QProcess& tavrel, const QTemporaryDir& home, const QList<QPair<
 
 }  // namespace
 
-TEST(StartupProcess, AFailingStartupStepEndsTheProcessWithAMessageAndNoWindow) {
-    // The documents folder, where the key-value containers live, is a file: storage cannot open.
+TEST(StartupProcess, AHomeWhoseFoldersCannotBeWrittenStillStartsToItsFirstScreen) {
+    // The documents and data folders are files: nothing can be stored, yet the app starts, keeping
+    // its settings in memory (a failing step of its own is the damaged Quran asset below).
     QTemporaryDir home;
-    QFile blocker(home.filePath("Documents"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    for (const char* blocked : {"Documents", "data"}) {
+        QFile blocker(home.filePath(blocked));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    }
     QProcess tavrel;
-    startTavrel(tavrel, home);
-    ASSERT_TRUE(tavrel.waitForFinished(20000));
-    EXPECT_NE(tavrel.exitCode(), 0);
-    EXPECT_TRUE(tavrel.readAllStandardError().contains("Tavrel could not start"));
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    EXPECT_EQ(tavrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavrel.exitCode(), 0);
+    EXPECT_FALSE(tavrel.readAllStandardError().contains("could not start"));
+    EXPECT_TRUE(tavrel.readAllStandardOutput().contains("first-frame-ms"));
 }
 
 #include "app/infrastructure/analytics/analytics.service.h"

@@ -23,7 +23,7 @@ TEST_F(RootIndexTest, TheShippedRootsAreServedSortedWithoutTheNetworkAndPrimeThe
     for (const QString& r : kaf) EXPECT_TRUE(r.startsWith("ك")) << r.toStdString();
     EXPECT_EQ(colouredName("letter-k"), "حرف ك");
     EXPECT_FALSE(colouredRoots("freq-1").isEmpty());
-    EXPECT_EQ(colouredName("freq-1"), "1 مرة");
+    EXPECT_EQ(colouredName("freq-1"), "مرة واحدة");  // a band is named by its count, in the agreeing form
 }
 
 TEST_F(RootIndexTest, EveryReadOfTheCachedRootsServesAllOfThem) {

@@ -88,16 +88,23 @@ TEST_F(GoogleAuthPort8000Test, FromTheSheetItSignsInAndTheSheetCloses) {
 }
 
 TEST_F(GoogleAuthPort8000Test, AFailedServiceAnswerSaysItsOwnText) {
-    session.service.on("POST", "/v2/auth/google-mobile", [](const FakeRequest&) {
-        return FakeResponse::json(QJsonObject{{"message", "forbidden"}}, 403);
-    });
+    // A refusal with words of its own shows them; one without shows the app's text for its code.
+    const std::pair<QJsonObject, const char*> answers[] = {
+        {QJsonObject{{"message", "هذا الحساب موقوف مؤقتًا"}}, "هذا الحساب موقوف مؤقتًا"},
+        {QJsonObject{}, "ليس لديك الصلاحية للوصول لهذا المحتوى"},
+    };
     navtest::resultOf(nav().push("/auth"));
     settle();
-    press("googleButton");
-    ASSERT_TRUE(waitUntil([&] { return session.service.count("POST", "/v2/auth/google-mobile") == 1; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !platform::find<AuthController>()->isBusy.peek(); }));
-    EXPECT_EQ(takeSnack(), "ليس لديك الصلاحية للوصول لهذا المحتوى");
-    EXPECT_EQ(nav().current().name, "/auth");
+    int sent = 0;
+    for (const auto& [body, text] : answers) {
+        session.service.on("POST", "/v2/auth/google-mobile", [body](const FakeRequest&) { return FakeResponse::json(body, 403); });
+        press("googleButton");
+        ++sent;
+        ASSERT_TRUE(waitUntil([&] { return session.service.count("POST", "/v2/auth/google-mobile") == sent; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !platform::find<AuthController>()->isBusy.peek(); }));
+        EXPECT_EQ(takeSnack(), QString::fromUtf8(text));
+        EXPECT_EQ(nav().current().name, "/auth");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/groups/open_group_link.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/progress/progress_links.h"
@@ -127,4 +128,31 @@ TEST_F(UserGroupsTest, LinksAndProgressTapsReachTheGroupScreens) {
     openGroupInfo(*toolsGroup(1));
     navtest::settle();
     EXPECT_EQ(pageNames().last(), QStringLiteral("/group-info"));
+}
+
+TEST_F(UserGroupsTest, AFetchOnItsWayAfterAFailureShowsNeitherTheFailureNorNoGroups) {
+    service.on("GET", "/v2/groups/with-stats", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
+    });
+    auth->signIn(77);
+    runTask(tools->fetchGroups());
+    UserGroupsView view;
+    view.resize(480, 700);
+    view.show();
+    navtest::settle();
+    ASSERT_TRUE(view.findChild<LoadErrorState*>());
+
+    QPointer<testing_support::FakeExchange> held;
+    service.onDeferred("GET", "/v2/groups/with-stats", [&](testing_support::FakeExchange* x) { held = x; });
+    QCoro::Task<> refetch = tools->fetchGroups();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return bool(held); }, 10000));
+    navtest::settle();
+    EXPECT_FALSE(view.findChild<LoadErrorState*>()) << "a retry on its way is not the old failure";
+    EXPECT_FALSE(view.findChild<EmptyGroupWidget*>());
+    EXPECT_FALSE(view.summaryLabel());
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("groupsLoading")));
+
+    held->respond(FakeResponse::json(QJsonArray{groupJson(1, 77)}));
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return view.cards().size() == 1; }, 10000));
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("groupsLoading")));
 }

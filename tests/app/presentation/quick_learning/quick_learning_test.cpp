@@ -64,7 +64,7 @@ TEST(QuickLearningNoun, FollowsTheCount) {
         const char* noun;
     };
     for (const Case& k : {Case{1, "جذر"}, Case{2, "جذرين"}, Case{3, "جذور"}, Case{7, "جذور"}, Case{10, "جذور"}, Case{11, "جذرًا"},
-                          Case{100, "جذرًا"}}) {
+                          Case{99, "جذرًا"}, Case{100, "جذر"}, Case{111, "جذرًا"}}) {
         SCOPED_TRACE(k.n);
         EXPECT_EQ(quickLearningRootsNoun(k.n), QString::fromUtf8(k.noun));
     }

@@ -305,7 +305,9 @@ TEST_F(LoadErrorScreensTest, EachScreenShowsTheErrorStateWithARetryAndNeverItsEm
 
             row.serve();
             bringIntoView(error->retryButton());
-            testing_support::userClick(error->retryButton());
+            // The state shown is the one to press, should the screen have drawn it anew meanwhile.
+            ASSERT_FALSE(shownErrors(screen).isEmpty());
+            testing_support::userClick(shownErrors(screen).first()->retryButton());
             EXPECT_TRUE(waitFor([&] {
                 navtest::settle();
                 return shownErrors(screen).isEmpty() && row.filled(screen);

@@ -62,7 +62,10 @@ TEST_F(IndexTest, SurahRowsDrawTheirNameGlyphsOrFallBackToTheName) {
     ASSERT_EQ(shipped->chapters.size(), 114);
     const MushafIndexRowData cave = MushafIndexRowData::ofSurah(shipped->chapters[17]);
     EXPECT_EQ(cave.page, shipped->chapters[17].page);
-    EXPECT_EQ(cave.trailingBottom, QString::number(shipped->chapters[17].versesCount) + QString::fromUtf8(" آية"));
+    // The verse count agrees with its number: 110 takes the plural of its last ten.
+    const std::pair<int, const char*> counts[] = {{0, "7 آيات"}, {1, "286 آية"}, {17, "110 آيات"}, {107, "3 آيات"}};
+    for (const auto& [index, text] : counts)
+        EXPECT_EQ(MushafIndexRowData::ofSurah(shipped->chapters[index]).trailingBottom, QString::fromUtf8(text)) << index;
     MushafIndexRow withGlyphs(MushafGlassSpec::of(nullptr), cave, true, {});
     EXPECT_TRUE(withGlyphs.drawsNameGlyphs());
     QuranSurah blank = shipped->chapters[17];
