@@ -232,7 +232,12 @@ void PageView::mouseReleaseEvent(QMouseEvent*) {
         return;
     }
     axis_ = Axis::undecided;
-    if (!dragging_) return;
+    if (!dragging_) {
+        // A press that stopped a moving pager (a tap while it turned) lets it settle on the
+        // nearest page: left between two, it would show neither page it says it shows.
+        if (position_ != std::round(position_)) animateToPage(int(std::lround(position_)));
+        return;
+    }
     dragging_ = false;
     // Past a fifth of a page the drag turns the page.
     const double moved = position_ - dragStartPos_;

@@ -102,6 +102,35 @@ TEST_F(ViewsClockTest, PagerPlacesPagesRightToLeftWithAViewportFraction) {
     EXPECT_EQ(changes, QList<int>{2});
 }
 
+TEST_F(ViewsClockTest, ATapThatStopsATurningPagerLetsItSettleOnTheNearestPage) {
+    PageView pager;
+    pager.setLayoutDirection(Qt::RightToLeft);
+    pager.resize(400, 200);
+    for (int i = 0; i < 3; ++i) pager.addPage(new QLabel(QString::number(i)));
+    pager.show();
+    QList<int> changes;
+    QObject::connect(&pager, &PageView::pageChanged, [&](int p) { changes << p; });
+    const struct {
+        qint64 afterMs;
+        int settles;
+    } cases[] = {{40, 0}, {200, 1}};  // stopped early it goes back, late it goes on
+    for (const auto& c : cases) {
+        pager.jumpToPage(0);
+        changes.clear();
+        pager.animateToPage(1);
+        run(c.afterMs);
+        const double stopped = pager.position();
+        ASSERT_GT(stopped, 0.0);
+        ASSERT_LT(stopped, 1.0);
+        QTest::mousePress(&pager, Qt::LeftButton, {}, QPoint(200, 100));
+        QTest::mouseRelease(&pager, Qt::LeftButton, {}, QPoint(200, 100));
+        run(400);
+        EXPECT_DOUBLE_EQ(pager.position(), double(c.settles)) << c.afterMs;
+        EXPECT_EQ(pager.currentPage(), c.settles) << c.afterMs;
+        EXPECT_EQ(pager.pageRect(c.settles), QRect(0, 0, 400, 200)) << c.afterMs;
+    }
+}
+
 TEST_F(ViewsClockTest, CarouselAdvancesAndIndicatorFollows) {
     Carousel c;
     c.resize(300, 200);

@@ -246,25 +246,37 @@ std::optional<QPoint> aWordOn(MushafPageWidget* page) {
 
 TEST_F(MushafScreenTest, AClickOnAWordOpensItAndAClickBesideTheWordsTogglesTheChrome) {
     open({.target = PageTarget{3}, .keepsPlace = true}, {1400, 900});
-    ASSERT_TRUE(waitFor([&] {
-        auto* slot = screen->pageMode()->slotFor(3);
-        return slot && slot->pageView() && slot->isVisible();
-    }));
+    // Page 3 as the user sees it at at: its widget is the one drawn there. The reader may still
+    // rebuild its pager when the docked panel takes its room (later on a loaded machine), so the
+    // page is looked up again before each click rather than kept.
+    const auto pageShownAt = [&](const std::function<QPoint(MushafPageWidget*)>& at) -> MushafPageWidget* {
+        MushafPageSlot* slot = screen->pageMode()->slotFor(3);
+        MushafPageWidget* p = slot ? slot->pageView() : nullptr;
+        if (!p || !p->isVisible()) return nullptr;
+        QWidget* drawn = p->window()->childAt(p->mapTo(p->window(), at(p)));
+        return drawn && (drawn == p || p->isAncestorOf(drawn)) ? p : nullptr;
+    };
+    const auto onAWord = [](MushafPageWidget* p) { return aWordOn(p).value_or(QPoint(-1, -1)); };
+    ASSERT_TRUE(waitFor([&] { return pageShownAt(onAWord) != nullptr; }));
     run(300);
-    MushafPageWidget* page = screen->pageMode()->slotFor(3)->pageView();
-    const std::optional<QPoint> at = aWordOn(page);
-    ASSERT_TRUE(at);
-    const QString word = page->hitTestWord(QPointF(*at))->run.wordKey;
+    MushafPageWidget* page = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (page = pageShownAt(onAWord)) != nullptr; }));
+    const QPoint at = onAWord(page);
+    const QString word = page->hitTestWord(QPointF(at))->run.wordKey;
     auto& selection = *platform::find<MushafSelectionController>();
-    testing_support::userClick(page, *at);
+    testing_support::userClick(page, at);
     ASSERT_TRUE(waitFor([&] { return selection.studyPane.peek().has_value(); }));
     EXPECT_EQ(selection.studiedWord(), word);
     EXPECT_TRUE(view().chromeVisible.peek()) << "a word's click leaves the chrome";
     selection.closeStudyPane(selection.studyPane.peek());
     run(64);
     // Beside the lines, on the paper: the chrome hides.
-    const QRectF grid = page->gridRect();
-    testing_support::userClick(page, QPoint(int(grid.center().x()), int(grid.top()) - 2));
+    const auto onPaper = [](MushafPageWidget* p) {
+        const QRectF grid = p->gridRect();
+        return QPoint(int(grid.center().x()), int(grid.top()) - 2);
+    };
+    ASSERT_TRUE(waitFor([&] { return (page = pageShownAt(onPaper)) != nullptr; }));
+    testing_support::userClick(page, onPaper(page));
     EXPECT_FALSE(view().chromeVisible.peek());
     EXPECT_FALSE(selection.studyPane.peek().has_value());
 }
