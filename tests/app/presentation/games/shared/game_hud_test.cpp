@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/round_stage.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/user_input.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -163,7 +164,7 @@ TEST(GameHudTest, TheButtonSinksWhilePressedAndSlidingOffRunsNothing) {
     filled.resize(filled.sizeHint());
     filled.show();
     const QPoint middle = filled.rect().center();
-    QTest::mousePress(&filled, Qt::LeftButton, {}, middle);
+    testing_support::userPress(&filled, middle);
     EXPECT_EQ(filled.sink(), 0);
     run(clock, 48);
     EXPECT_GT(filled.sink(), 0);
@@ -171,14 +172,12 @@ TEST(GameHudTest, TheButtonSinksWhilePressedAndSlidingOffRunsNothing) {
     run(clock, 64);
     EXPECT_EQ(filled.sink(), 1);
     // Off the button before the release: the face rises and nothing runs.
-    QMouseEvent away(QEvent::MouseMove, QPointF(filled.width() + 40, middle.y()), filled.mapToGlobal(QPointF(filled.width() + 40, middle.y())),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&filled, &away);
+    testing_support::userMoveHeld(&filled, QPoint(filled.width() + 40, middle.y()));
     run(clock, 112);
     EXPECT_EQ(filled.sink(), 0);
-    QTest::mouseRelease(&filled, Qt::LeftButton, {}, QPoint(filled.width() + 40, middle.y()));
+    testing_support::userRelease(&filled, QPoint(filled.width() + 40, middle.y()));
     EXPECT_EQ(taps, 0);
-    QTest::mouseClick(&filled, Qt::LeftButton, {}, middle);
+    testing_support::userClick(&filled, middle);
     EXPECT_EQ(taps, 1);
 }
 

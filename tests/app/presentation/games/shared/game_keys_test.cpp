@@ -183,7 +183,7 @@ TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus
     EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape)), GameKeyResult::handled);
     EXPECT_EQ(escapes, 1);
     // A click inside the page gives the keyboard back to the game.
-    QTest::mouseClick(button, Qt::LeftButton);
+    testing_support::userClick(button);
     QTest::qWait(10);
     EXPECT_TRUE(scope->hasFocus());
     QTest::keyClick(scope, Qt::Key_2, Qt::NoModifier, 0);

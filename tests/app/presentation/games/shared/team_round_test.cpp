@@ -16,6 +16,7 @@
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/user_input.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -488,7 +489,7 @@ TEST(MeaningCard, AnsweredByDigitAndByTapAboveTheGamesKeys) {
     QTest::qWait(10);
     const int right = host.meaningQuestion.peek()->answerIndex;
     QWidget* option = card->options().at(right);
-    QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, option->rect().center());
+    testing_support::userClick(option);
     EXPECT_EQ(host.meaningChoice.peek(), right);
     EXPECT_EQ(host.balances.peek()[1], 20);
 }
