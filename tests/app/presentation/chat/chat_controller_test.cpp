@@ -196,7 +196,7 @@ TEST_F(ChatTest, FailuresBecomeErrorMessagesAndRetryAsksAgain) {
         drainUntil([c] { return !c->isRunning.peek(); });
         EXPECT_FALSE(events.named("chat_message_sent").last().properties.value("is_retry").toBool());
         answerAtOnce.reset();
-        controller->onClose();
+        controller->closeNow();
         controller.reset();
         storage->values.clear();
     }

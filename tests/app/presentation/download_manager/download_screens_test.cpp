@@ -480,7 +480,7 @@ TEST_F(DownloadScreensTest, TheSurahListIsMadeAsItScrolls) {
         navtest::settle();
     }
     EXPECT_EQ(body.list()->madeCount(), 115);
-    c->onClose();
+    c->closeNow();
 }
 
 TEST_F(DownloadScreensTest, PicturesOfThePagesInBothThemes) {
