@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include "test_dirs.h"
 
+#include <sys/stat.h>
+
 using namespace app;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
@@ -310,3 +312,54 @@ TEST(StartupProcess, AStartToTheFirstFrameDoesNotLoadQtPositioning) {
     EXPECT_FALSE(loads.contains("libQt6Positioning"));
 }
 #endif
+
+#if defined(__linux__)
+namespace {
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
+}
+}  // namespace
+
+TEST(StartupProcess, AFirstStartKeepsItsStoresOwnerOnlyInTheDataFolderAndNothingInDocuments) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    ASSERT_EQ(tavrel.exitCode(), 0) << tavrel.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(home.filePath("Documents")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const QString folder = home.filePath("data/Tavrel/tavrel");
+    for (const char* store : {"tavrel.gs", "tavrel.bak", "revision_outbox.gs", "revision_outbox.bak"})
+        EXPECT_EQ(modeOf(QDir(folder).filePath(store)), 0600) << store;
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(home.filePath("data/Tavrel")), 0700);
+}
+
+TEST(StartupProcess, TheStoresAnEarlierBuildLeftInDocumentsAreMovedAtTheFirstStart) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    const QList<QPair<QString, QByteArray>> former = {
+        {"tavrel.gs", R"({"finished_onboarding":"true","reading_font_size":"23"})"},
+        {"tavrel.bak", R"({"finished_onboarding":"true","reading_font_size":"23"})"},
+        {"revision_outbox.gs", R"({"pending":"[]"})"},
+    };
+    for (const auto& [name, bytes] : former) {
+        QFile f(home.filePath("Documents/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    // The moved store is the one read: onboarding was finished.
+    EXPECT_TRUE(tavrel.readAllStandardOutput().contains("route=/main"));
+    EXPECT_EQ(QDir(home.filePath("Documents")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QFile moved(home.filePath("data/Tavrel/tavrel/tavrel.gs"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(moved.readAll().contains(R"("reading_font_size":"23")"));
+    EXPECT_EQ(modeOf(moved.fileName()), 0600);
+}
+#endif
+
