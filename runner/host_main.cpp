@@ -105,6 +105,9 @@ int RunHost(int argc, char** argv) {
     platform::startupStep("host");
     std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
+    // A normal start prints only warnings: the diagnostics of the default category are asked
+    // for with QT_LOGGING_RULES (which wins over this), as the app's own debug log is.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     platform::startupStep("qapplication");
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));

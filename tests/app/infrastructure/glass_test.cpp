@@ -79,6 +79,54 @@ TEST_F(GlassTest, SurfacesShareOneCaptureAndTurnOpaqueLive) {
     EXPECT_NEAR(pill->fillColor().alphaF(), 0.4, 0.01);
 }
 
+namespace {
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+}  // namespace
+
+TEST_F(GlassTest, AGlassOnScreenTakesWhatLiesBehindItWithoutPaintingItselfAgain) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* bg = new Stripes;
+    bg->setParent(&window);
+    bg->setGeometry(window.rect());
+    auto* held = new QWidget;
+    held->setAutoFillBackground(true);
+    QPalette green = held->palette();
+    green.setColor(QPalette::Window, QColor(0x3CB44B));
+    held->setPalette(green);
+    auto* surface = new GlassSurface(held, 8.0, QMargins(16, 8, 16, 8), {}, &window);
+    surface->setGeometry(40, 40, 300, 200);
+    window.show();
+    QApplication::processEvents();
+
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings() << text;
+    });
+    window.repaint();  // on screen: the surface asks for its backdrop while it paints
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings(), QStringList()) << warnings().join('\n').toStdString();
+
+    // What lies behind it is the stripes, without the surface's own content.
+    const QImage behind = platform::BackdropGroup::of(&window)->backdropFor(surface, 1.0);
+    ASSERT_FALSE(behind.isNull());
+    int greenish = 0, striped = 0;
+    for (int y = 0; y < behind.height(); y += 2)
+        for (int x = 0; x < behind.width(); x += 2) {
+            const QColor c = behind.pixelColor(x, y);
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) ++greenish;
+            if (c.red() > c.green() + 40 || c.blue() > c.green() + 40) ++striped;
+        }
+    EXPECT_EQ(greenish, 0);
+    EXPECT_GT(striped, 100);
+    EXPECT_TRUE(held->isVisible()) << "left out of the capture only while it is taken";
+    EXPECT_FALSE(surface->isHidden());
+}
+
 TEST_F(GlassTest, PillFillOpacityHoldsInBothThemes) {
     GlassPill::Style style;
     style.fillOpacity = 0.2;

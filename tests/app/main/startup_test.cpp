@@ -363,3 +363,30 @@ TEST(StartupProcess, TheStoresAnEarlierBuildLeftInDocumentsAreMovedAtTheFirstSta
 }
 #endif
 
+TEST(StartupProcess, AStartToItsShellWithTheServicesUnreachablePrintsNothingOnStderr) {
+    // Each first screen, with the placeholder hosts unreachable, left running a while after its
+    // first frame so that its requests fail and its late work (the audio back end) loads.
+    for (const bool onboarded : {false, true}) {
+        QTemporaryDir home;
+        QTemporaryDir runtime;  // a desktop session's private runtime folder
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        if (onboarded) {
+            QDir(home.path()).mkpath("data/Tavrel/tavrel");
+            QFile container(home.filePath("data/Tavrel/tavrel/tavrel.gs"));
+            ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+            container.write(R"({"finished_onboarding":"true"})");
+        }
+        QProcess tavrel;
+        startTavrel(tavrel, home, {{"TAVREL_STARTUP_TRACE", "1"}, {"XDG_RUNTIME_DIR", runtime.path()}});
+        QByteArray out;
+        while (!out.contains("startup-step name=first-frame ") && tavrel.waitForReadyRead(30000)) out += tavrel.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("startup-step name=first-frame ")) << tavrel.readAllStandardError().toStdString();
+        tavrel.waitForFinished(4000);  // not expected to end: only lets the start's own work run
+        ASSERT_EQ(tavrel.state(), QProcess::Running);
+        tavrel.terminate();  // the end of the session closes the window as the user would
+        ASSERT_TRUE(tavrel.waitForFinished(20000));
+        EXPECT_EQ(tavrel.exitCode(), 0);
+        const QString err = QString::fromUtf8(tavrel.readAllStandardError());
+        EXPECT_EQ(err.split('\n', Qt::SkipEmptyParts), QStringList()) << (onboarded ? "main" : "onboarding");
+    }
+}
