@@ -99,17 +99,20 @@ TEST_F(GlassTest, AGlassOnScreenTakesWhatLiesBehindItWithoutPaintingItselfAgain)
     held->setPalette(green);
     auto* surface = new GlassSurface(held, 8.0, QMargins(16, 8, 16, 8), {}, &window);
     surface->setGeometry(40, 40, 300, 200);
-    window.show();
-    QApplication::processEvents();
 
     warnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtWarningMsg) warnings() << text;
     });
-    window.repaint();  // on screen: the surface asks for its backdrop while it paints
+    // On screen: the surface asks for its backdrop while it paints, in the first frame and in
+    // a later one.
+    window.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    window.repaint();
     QApplication::processEvents();
     qInstallMessageHandler(previous);
-    EXPECT_EQ(warnings(), QStringList()) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
 
     // What lies behind it is the stripes, without the surface's own content.
     const QImage behind = platform::BackdropGroup::of(&window)->backdropFor(surface, 1.0);
