@@ -23,6 +23,14 @@ protected:
         for (int x = 0; x < width(); x += 20) p.fillRect(x, 0, 10, height(), x % 40 ? QColor(0xF25D5A) : QColor(0x4363D8));
     }
 };
+
+// A 400 x 300 window whose whole backdrop is stripes.
+void striped(QWidget& window) {
+    window.resize(400, 300);
+    auto* bg = new Stripes;
+    bg->setParent(&window);
+    bg->setGeometry(window.rect());
+}
 }  // namespace
 
 class GlassTest : public ::testing::Test {
@@ -41,10 +49,7 @@ TEST_F(GlassTest, SaturationMatrixRow) {
 
 TEST_F(GlassTest, SurfacesShareOneCaptureAndTurnOpaqueLive) {
     QWidget window;
-    window.resize(400, 300);
-    auto* bg = new Stripes;
-    bg->setParent(&window);
-    bg->setGeometry(window.rect());
+    striped(window);
     auto* surface = new GlassSurface(new QLabel("الرئيسية"), 100.0, QMargins(16, 8, 16, 8), QColor(0x4363D8), &window);
     surface->setGeometry(20, 20, 200, 80);
     auto* circle = new GlassSurface(nullptr, std::nullopt, {}, {}, &window);
@@ -88,10 +93,7 @@ QStringList& warnings() {
 
 TEST_F(GlassTest, AGlassOnScreenTakesWhatLiesBehindItWithoutPaintingItselfAgain) {
     QWidget window;
-    window.resize(400, 300);
-    auto* bg = new Stripes;
-    bg->setParent(&window);
-    bg->setGeometry(window.rect());
+    striped(window);
     auto* held = new QWidget;
     held->setAutoFillBackground(true);
     QPalette green = held->palette();
