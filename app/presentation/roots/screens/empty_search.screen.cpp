@@ -7,6 +7,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -19,12 +20,14 @@
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/rx.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -215,9 +218,30 @@ EmptySearchScreen::EmptySearchScreen(QWidget* parent) : QWidget(parent) {
         connect(&learning->groupsRevision, &platform::RxBase::changed, watch_, later);
     }
     onThemeChanged(this);
+    // The room above and below the board follows the shell it sits in; read again once it is
+    // placed there.
+    insetsEffect_ = platform::observe(this, [this] { applyInsets(); });
 }
 
 EmptySearchScreen::~EmptySearchScreen() = default;
+
+QMargins EmptySearchScreen::insets() const {
+    const std::optional<ShellInsetsData> shell = ShellInsets::maybeOf(this);
+    const double top = WindowInsets::viewPadding().get().top() + (shell ? shell->top : kTopOutside) + kTopExtra;
+    // Above the bottom dock where there is one; beside a rail the board may reach the edge.
+    const double bottom = shell ? shell->navTop() : kBottomOutside;
+    return QMargins(0, int(std::round(top)), 0, int(std::round(bottom)));
+}
+
+void EmptySearchScreen::applyInsets() {
+    insets_ = insets();
+    if (content_ && content_->layout()) content_->layout()->setContentsMargins(insets_);
+}
+
+void EmptySearchScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    insetsEffect_->run();
+}
 
 bool EmptySearchScreen::isReady() const {
     auto controller = registered<RootsController>();
@@ -315,7 +339,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, kTopOutside + kTopExtra, 0, kBottomOutside);
+    col->setContentsMargins(insets_);
     col->setSpacing(0);
     auto* inner = new QWidget(page);
     auto* c = new QVBoxLayout(inner);
@@ -458,7 +482,7 @@ QWidget* EmptySearchScreen::buildSkeleton(const HomeLayout& layout) {
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, kTopOutside + kTopExtra, 0, kBottomOutside);
+    col->setContentsMargins(insets_);
     auto* pulse = new SkeletonPulse(capped(column, layout.maxWidth, nullptr), kPulseLow, kPulseHigh, kPulseMs, page);
     col->addWidget(pulse);
     col->addStretch(1);

@@ -12,6 +12,7 @@
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
 #include "tests/support/shots.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 
 using namespace app;
@@ -19,10 +20,12 @@ using namespace account_testing;
 
 namespace {
 
-// Collects every debug-log line while it lives.
+// Collects every debug-log line while it lives, with the app's debug log switched on (it is off
+// by default) as a user who asks for it would.
 class LogCapture {
 public:
     LogCapture() {
+        QLoggingCategory::setFilterRules(QStringLiteral("tavrel.debug=true"));
         instance() = this;
         previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
             if (instance()) instance()->lines << text;
@@ -31,6 +34,7 @@ public:
     ~LogCapture() {
         qInstallMessageHandler(previous_);
         instance() = nullptr;
+        QLoggingCategory::setFilterRules(QString());
     }
     QString all() const { return lines.join('\n'); }
     QStringList lines;
@@ -334,6 +338,7 @@ TEST_F(AuthScreenTest, NothingSecretReachesTheLogOrTheStoredFiles) {
     type("passwordField", "p4ss-w0rd-xyz");
     press("signInButton");
     ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
+    ASSERT_TRUE(log.all().contains("[HttpHelper.post] ")) << "the request log was on";
     EXPECT_FALSE(log.all().contains("p4ss-w0rd-xyz"));
     EXPECT_FALSE(log.all().contains("access-7"));
     EXPECT_FALSE(log.all().contains("refresh-7"));
