@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -278,7 +279,7 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     }
     if (!tools || tools->groups.peek().isEmpty()) col->addWidget(new EmptyGroupWidget);
     const int goals = tools ? tools->userTargetGroupsCount() : 0;
-    auto* summary = textLabel(QStringLiteral("لديك ") + QString::number(groups.size()) + QStringLiteral(" مجموعات حالياََ منها ") +
+    auto* summary = textLabel(QStringLiteral("لديك ") + arabicCount(groups.size(), nouns::group(), ArabicCase::accusative) + QStringLiteral(" حالياََ منها ") +
                                   QString::number(goals) + QStringLiteral(" على أنها هدف "),
                               appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignLeading);
     summary->setObjectName(QStringLiteral("groupsSummary"));

@@ -152,7 +152,7 @@ QWidget* IndexDeskPane::rootDesk(const DeskRoot& desk) {
     row->addWidget(new RootNameWidget(name));
     const auto& entry = controller_->deskEntry.peek();
     if (!controller_->deskLoading.peek() && entry && entry->occurrencesCount.value_or(0) > 0)
-        row->addWidget(tintedLabel(QStringLiteral("%1 ورودًا").arg(*entry->occurrencesCount), 12, 600,
+        row->addWidget(tintedLabel(arabicCount(*entry->occurrencesCount, nouns::occurrence()), 12, 600,
                                    [](const ThemeData& t) { return t.appColors.textMuted; }));
     const int rung = indexLevelRung(controller_->progressLevelOf(desk.root));
     row->addWidget(new IndexTooltip(indexRungName(rung), true, new IndexLevelDot(controller_->progressLevelOf(desk.root))));
@@ -391,7 +391,7 @@ public:
         head->addWidget(dot, 0, Qt::AlignVCenter);
         head->addStretch(1);
         c->addLayout(head);
-        auto* count = tintedLabel(QString::number(root.count) + QStringLiteral(" ورودًا"), 12, 600,
+        auto* count = tintedLabel(arabicCount(root.count, nouns::occurrence()), 12, 600,
                                   [](const ThemeData& t) { return t.appColors.textMuted; });
         count->setObjectName(QStringLiteral("compare_card.count"));
         c->addWidget(count);

@@ -206,10 +206,10 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeading, QFontMetricsF(p.font()).elidedText(g.title, Qt::ElideRight, text.width()));
     QString subtitle;
     if (g.isTypeLink()) {
-        subtitle = searching_ ? QStringLiteral("%1 مطابقة · ").arg(g.matchCount) + arabicTopicCount(g.memberCount)
+        subtitle = searching_ ? arabicCount(g.matchCount, nouns::match()) + QStringLiteral(" · ") + arabicTopicCount(g.memberCount)
                               : arabicTopicCount(g.memberCount);
     } else if (searching_) {
-        subtitle = QStringLiteral("%1 مطابقة · ").arg(g.matchCount) + arabicRootCount(int(g.roots.size()));
+        subtitle = arabicCount(g.matchCount, nouns::match()) + QStringLiteral(" · ") + arabicRootCount(int(g.roots.size()));
     } else {
         int learned = 0;
         for (const RootModel& root : g.roots) learned += levels_.value(root.root.value_or(QString()), 0) > 0 ? 1 : 0;

@@ -1,4 +1,5 @@
 #include "app/presentation/membership/membership.screen.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
 #include "app/data/models/learning_days.model.h"
@@ -78,7 +79,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(tree);
         tree->setParent(this);
-        setAccessibleName(QStringLiteral("شجرتي، ") + QString::number(roots_.size()) + QStringLiteral(" جذرًا"));
+        setAccessibleName(QStringLiteral("شجرتي، ") + arabicCount(roots_.size(), nouns::root()));
         if (!roots_.isEmpty()) setCursor(Qt::PointingHandCursor);
     }
 

@@ -48,7 +48,7 @@ TEST_F(UserGroupsTest, EmptyAndSystemOnlyLists) {
         view.show();
         navtest::settle();
         EXPECT_TRUE(view.findChild<EmptyGroupWidget*>());
-        EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("لديك 0 مجموعات حالياََ منها 0 على أنها هدف "));
+        EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("لديك 0 مجموعة حالياََ منها 0 على أنها هدف "));
         EXPECT_FALSE(view.isSideBySide());  // no pane without a group
         EXPECT_FALSE(view.pane());
     }

@@ -54,7 +54,7 @@ TEST_F(PlanSessionSyncTest, AGoalChangeRefillsTheRunningSessionAndNamesTheCount)
     paths->setDailyGoal(12);
     runTask(syncActiveSessionWithGoal());
     // Read at once: the bar lasts two seconds of real time, the refill may take longer on a busy machine.
-    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذور"});
+    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذرًا"});
     ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 12 && !c->isLoading.peek(); }));
     EXPECT_EQ(loadedRoots(*c).first(), "رحم");
     EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths/next-roots").last().query().queryItemValue("take"), "12");

@@ -191,7 +191,7 @@ TEST(MembershipCardsTest, LinesBarsAndLabels) {
         EXPECT_DOUBLE_EQ(MembershipCardTexts::fraction(c.level, c.stars), c.fraction);
     }
     VelvetMembershipCard silver(MembershipLevel::silver, 7, std::nullopt, false);
-    EXPECT_EQ(silver.accessibleName(), QStringLiteral("عضويتك: الفضي الطالب، 7 نجمة من 56"));
+    EXPECT_EQ(silver.accessibleName(), QStringLiteral("عضويتك: الفضي الطالب، 7 نجوم من 56"));
     EXPECT_EQ(silver.smallLabel(), QStringLiteral("العضوية الفضية"));
     EXPECT_EQ(silver.title(), QStringLiteral("الفضي"));
     VelvetMembershipCard member(MembershipLevel::member, 2, std::nullopt, false);
