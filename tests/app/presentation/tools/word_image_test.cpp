@@ -280,6 +280,21 @@ TEST_F(WordImageTest, AFailedSaveShowsItsMessageAndTheCardStaysRead) {
     EXPECT_EQ(snackMessages().size(), 1);
 }
 
+TEST_F(WordImageTest, ASaveThatFailsAfterTheDeckClosedSaysSoAndTouchesNoDeck) {
+    auth->signIn(77);
+    testing_support::FakeExchange* pending = nullptr;
+    service.onDeferred("POST", "/v2/progress/bulk", [&](testing_support::FakeExchange* x) { pending = x; });
+    WordImageDetailScreen& d = openDeck(photos(3), 0);
+    nextCard(d);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending != nullptr; }));
+    // The deck closes while its save is on its way; the save then fails.
+    delete deck.data();
+    navtest::settle();
+    pending->respond(FakeResponse::json(QJsonObject{{"message", "down"}}, 500));
+    FakeService::waitUntil([&] { return root->nav().currentSnackBar() != nullptr; }, 2000);
+    EXPECT_EQ(snackMessages().size(), 1);
+}
+
 TEST_F(WordImageTest, SignedOutGoesThroughEveryCardSavingNothingAndTheLastClosesThePage) {
     root->nav().setRoutes({navtest::page("/main")});
     root->nav().pushPage(wordImageDetailPage(photos(2), 1));

@@ -103,7 +103,7 @@ TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
 }
 
 TEST_F(RoundScreensTest, TheAnagramsBarRunsTowardsThePlayersGuessAndNeverTellsTheHiddenCount) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<AnagramRoundView>(QStringLiteral("anagram"));
     ASSERT_TRUE(view);
     AnagramGameController* c = view->controller();
