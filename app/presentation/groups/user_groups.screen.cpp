@@ -1,5 +1,6 @@
 #include "app/presentation/groups/user_groups.screen.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -314,7 +315,6 @@ UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     plus->setObjectName(QStringLiteral("newUserGroup"));
     plus->setToolTip(QStringLiteral("مجموعة جديدة"));
     plus->setAccessibleName(plus->toolTip());
-    plus->setShortcut(QKeySequence::New);
     connect(plus, &QAbstractButton::clicked, this, [] { createUserGroup(); });
     bar->setTrailing(plus);
     plus_ = plus;
@@ -323,6 +323,14 @@ UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(view_, 1);
     // The list shows what the tools hub holds; bring it in when nothing was fetched yet.
     if (ToolsController* tools = ToolsController::to(); tools && !tools->lastGroupsFetchAt()) tools->refreshGroupsIfStale();
+}
+
+void UserGroupsScreen::keyPressEvent(QKeyEvent* event) {
+    if (isCommandChord(*event, PhysicalKey::n)) {
+        plus_->click();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 platform::Page userGroupsPage() {

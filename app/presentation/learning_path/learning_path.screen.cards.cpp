@@ -414,6 +414,7 @@ protected:
 class HeroPercent : public QWidget {
 public:
     explicit HeroPercent(const PlanHero* hero) : hero_(hero) {
+        setObjectName(QStringLiteral("heroPercent"));
         setFixedWidth(kPercentWidth);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         onThemeChanged(this);

@@ -10,6 +10,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots_tree.screen.h"
@@ -27,6 +28,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QLayout>
 #include <QMouseEvent>
@@ -57,6 +59,9 @@ constexpr qint64 kCardFadeMs = 420;
 // The skeleton.
 constexpr double kPulseLow = 0.35, kPulseHigh = 0.8;
 constexpr int kPulseMs = 950;
+// The bare tree's line.
+const QString kBareTreeText = QStringLiteral("شجرتك بلا أوراق بعد: كل جذر تتعلّمه ينبت ورقة عليها");
+constexpr double kBareTreeSize = 12;
 
 // A registered service, or none (also when a lazy one cannot be made here).
 template <typename T>
@@ -70,20 +75,37 @@ std::shared_ptr<T> registered() {
     }
 }
 
-// The tree block: one button labelled with the tree's size, tappable once it has roots.
+// The tree block: one button labelled with the tree's size, tappable once it has roots. A bare
+// tree takes no taps and says how it grows.
 class TreeBlock : public QWidget {
 public:
     TreeBlock(RootsTree* tree, QList<TreeRoot> roots, QStringList buds, QWidget* parent)
         : QWidget(parent), roots_(std::move(roots)), buds_(std::move(buds)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(tree);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(kLegendGap);
+        col->addWidget(tree);
         tree->setParent(this);
         setAccessibleName(QStringLiteral("شجرتي، ") + arabicCount(roots_.size(), nouns::root()));
-        if (!roots_.isEmpty()) setCursor(Qt::PointingHandCursor);
+        if (!roots_.isEmpty()) {
+            setCursor(Qt::PointingHandCursor);
+            return;
+        }
+        auto* bare = textLabel(kBareTreeText, AppTheme::of(this).textTheme.labelSmall.withSize(kBareTreeSize),
+                               TextTone::onSurfaceVariant, Qt::AlignCenter);
+        bare->setObjectName(QStringLiteral("bareTreeText"));
+        bare->setWordWrap(true);
+        bare->setContentsMargins(kSide, 0, kSide, 0);
+        col->addWidget(bare);
+        setAccessibleDescription(kBareTreeText);
     }
 
 protected:
+    // The press is the block's (not the scrolling page's), so that the release opens the tree.
+    void mousePressEvent(QMouseEvent* e) override {
+        if (roots_.isEmpty() || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (roots_.isEmpty() || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
         QCoro::Task<> opening = RootsTreeScreen::open(roots_, buds_);

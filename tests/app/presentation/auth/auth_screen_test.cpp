@@ -11,6 +11,7 @@
 #include "app/presentation/auth/widgets/auth_forms.widget.h"
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -107,6 +108,38 @@ TEST_F(AuthScreenTest, SignInReturnsToTheScreenBelowWelcomesAndAsksForTheNameOnc
     press("signInButton");
     ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
     advance(AuthController::kNameDialogDelayMs + 100);
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
+// A desktop user ends each form with Enter: in the password it signs in, in the confirmation it
+// sends the registration.
+TEST_F(AuthScreenTest, EnterInTheLastFieldSendsTheForm) {
+    answerLogin(FakeResponse::json(signedInAnswer(7)));
+    session.service.on("POST", "/v2/auth/register", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"email", "new@example.org"}, {"message", "sent"}});
+    });
+    openAuth();
+    const auto enterIn = [&](const char* field) {
+        QWidget* edit = find<FormField>(field)->edit();
+        edit->setFocus(Qt::TabFocusReason);
+        testing_support::userKey(edit, Qt::Key_Return);
+    };
+    press("goToSignUpButton");
+    type("firstNameField", "سارة");
+    type("lastNameField", "علي");
+    type("emailField", "new@example.org");
+    type("passwordField", "123456");
+    type("confirmPasswordField", "123456");
+    enterIn("confirmPasswordField");
+    ASSERT_TRUE(waitUntil([&] { return root->findChild<VerifyEmailScreen*>() != nullptr; }));
+    EXPECT_EQ(session.service.count("POST", "/v2/auth/register"), 1);
+    press("verifyBackButton");
+    press("goToLoginButton");
+    type("emailField", "a@example.org");
+    type("passwordField", "secret-pass");
+    enterIn("passwordField");
+    ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
+    EXPECT_EQ(session.service.count("POST", "/v2/auth/login"), 1);
     EXPECT_EQ(names(), QStringList{"/main"});
 }
 

@@ -3,6 +3,10 @@
 // reveals and their delays, seven choices, a reply without a right choice, the back
 // confirmation, the summary, the empty and error states, with screenshots at both layouts.
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
@@ -11,6 +15,7 @@
 #include "app/presentation/quizzes/widgets/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
+#include "tests/support/async.h"
 #include "tests/support/shots.h"
 
 #include <QPushButton>
@@ -299,6 +304,41 @@ TEST_F(QuizScreenTest, BackAsksBeforeEndingAndTheClockRunsOnMeanwhile) {
     EXPECT_TRUE(nav->nav().maybePop());
     navtest::settle();
     EXPECT_EQ(nav->nav().depth(), depth - 1);
+}
+
+// A link to a tab (the roots home, the tools, the prayer tools, the games) arriving during a quiz
+// goes through its question: staying keeps the quiz with its answers, and the tab stays as it was.
+TEST_F(QuizScreenTest, ATabLinkAsksBeforeClosingTheQuizAndStayingKeepsTheAnswers) {
+    auto main = std::make_shared<MainController>(std::make_shared<PendingRootsTab>(), std::make_shared<PendingToolsTab>());
+    platform::Registry::instance().put(main);
+    QuizzesScreen* s = open(800, QuizSettings{5, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    QTest::mouseClick(tiles(s)[0], Qt::LeftButton);
+    waitVerdict(s);
+    frames(800);  // on to the second question
+    ASSERT_EQ(c->totalAnswered(), 1);
+    ASSERT_EQ(c->questionNumber.peek(), 2);
+    const std::vector<std::pair<const char*, DeepLinkTargetPtr>> links = {
+        {"roots home", std::make_shared<RootsHomeLink>()},
+        {"tools", std::make_shared<ToolsSectionLink>()},
+        {"prayer", std::make_shared<PrayerLink>()},
+        {"games", std::make_shared<GamesLink>()},
+    };
+    for (const auto& [name, link] : links) {
+        testing_support::runTask(ShellDeepLinkNavigator().open(link));
+        ASSERT_TRUE(dialog("quiz.endDialog")) << name;
+        QTest::mouseClick(dialog("quiz.end.stay"), Qt::LeftButton);
+        navtest::settle();
+        EXPECT_FALSE(dialog("quiz.endDialog")) << name;
+        EXPECT_EQ(nav->nav().current().name, QString::fromLatin1(kQuizzesRoute)) << name;
+        EXPECT_EQ(c->phase.peek(), QuizPhase::questioning) << name;
+        EXPECT_EQ(c->totalAnswered(), 1) << name;
+        EXPECT_EQ(c->correctCount.peek(), 1) << name;
+        EXPECT_EQ(c->questionNumber.peek(), 2) << name;
+        EXPECT_EQ(main->currentTab.peek(), ShellTab::roots) << name;
+    }
+    platform::Registry::instance().remove<MainController>({}, true);
 }
 
 TEST_F(QuizScreenTest, EmptyAndErrorStatesWithTheirBackLinksAndRetry) {
