@@ -238,7 +238,7 @@ TEST(HomeTree, ABareTreeSaysHowItGrowsALearnedOneOpensTheFullTree) {
     EXPECT_EQ(root.nav().current().name, QStringLiteral("/roots-tree"));
     auto* full = root.findChild<RootsTreeScreen*>();
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->subtitle()->text(), QStringLiteral("1 جذرًا تعلّمتها حتى الآن"));
+    EXPECT_EQ(full->subtitle()->text(), QStringLiteral("جذر واحد تعلّمتها حتى الآن"));
     EXPECT_TRUE(full->leafPositions().contains(QStringLiteral("علم")));
     EXPECT_TRUE(full->buds().contains(QStringLiteral("كتب")));
 }
