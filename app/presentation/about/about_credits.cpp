@@ -25,7 +25,7 @@ const QList<AboutCredit>& aboutCredits() {
         {QStringLiteral("Kfgqpc"), QStringLiteral("مجمع الملك فهد لطباعة المصحف الشريف"),
          QStringLiteral("خطوط صفحات المصحف (QCF4)، وخط أسماء السور، وخط حفص العثماني"),
          QStringLiteral("شروط المجمع: الاستعمال والنسخ والتوزيع مجانًا، دون بيع أو تعديل"), QStringLiteral("https://qurancomplex.gov.sa")},
-        {QStringLiteral("Ofl"), QStringLiteral("خطوط Amiri Quran و Kitab و DigitalKhatt و Cairo و Montserrat و Noto Color Emoji"),
+        {QStringLiteral("Ofl"), QStringLiteral("خط Amiri Quran وخط Kitab وخط DigitalKhatt وخط Cairo وخط Montserrat وخط Noto Color Emoji"),
          QStringLiteral("خطوط الآيات والكتب والواجهة والرموز التعبيرية"), QStringLiteral("رخصة الخطوط المفتوحة SIL OFL 1.1"),
          QStringLiteral("https://openfontlicense.org")},
         {QStringLiteral("DejaVu"), QStringLiteral("خط DejaVu Sans"), QStringLiteral("رموز الواجهة: الأسهم والنجوم وعلامات الصح"),
@@ -38,7 +38,7 @@ const QList<AboutCredit>& aboutCredits() {
         {QStringLiteral("Hijri"), QStringLiteral("جدول أم القرى من \u200E@tabby_ai/hijri-converter"),
          QStringLiteral("بدايات الشهور الهجرية للتقويم"), QStringLiteral("رخصة MIT"),
          QStringLiteral("https://www.npmjs.com/package/@tabby_ai/hijri-converter")},
-        {QStringLiteral("Icons"), QStringLiteral("أيقونات Lucide و Simple Icons"), QStringLiteral("أيقونات الواجهة"),
+        {QStringLiteral("Icons"), QStringLiteral("أيقونات Lucide وأيقونات Simple Icons"), QStringLiteral("أيقونات الواجهة"),
          QStringLiteral("رخصة ISC (Lucide)، ورخصة CC0 (Simple Icons)"), QStringLiteral("https://lucide.dev")},
     };
     return credits;

@@ -109,10 +109,11 @@ TEST_F(AboutCreditsTest, CreditsEachShippedSourceWithItsLicenceAndLink) {
 }
 
 // The Latin names in the credits read as names in the right-to-left lines: no Arabic letter is
-// glued to one (a "و" before "Kitab" reads as a Latin "g"), and the "@" of a package name stays
-// at its start, to the left of its first letter.
+// glued to one, and no letter stands alone among them (a lone "و" beside a Latin name is drawn
+// as a Latin "g"); the "@" of a package name stays at its start, left of its first letter.
 TEST_F(AboutCreditsTest, LatinNamesKeepTheirShapeInTheLines) {
-    static const QRegularExpression glued(QStringLiteral(R"re([\x{0621}-\x{064A}][A-Za-z]|[A-Za-z][\x{0621}-\x{064A}])re"));
+    static const QRegularExpression glued(QStringLiteral(
+        R"re([\x{0621}-\x{064A}][A-Za-z]|[A-Za-z][\x{0621}-\x{064A}]|(?<![\x{0600}-\x{06FF}])[\x{0621}-\x{064A}](?![\x{0600}-\x{06FF}]))re"));
     for (const AboutCredit& c : aboutCredits())
         for (const QString& text : {c.title, c.covers, c.licence}) {
             EXPECT_FALSE(glued.match(text).hasMatch()) << text.toStdString();
