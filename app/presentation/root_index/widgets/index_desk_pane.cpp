@@ -37,6 +37,8 @@ namespace app {
 namespace {
 // The pane
 constexpr int kContentPadding = 16;
+// The group card's learn button.
+constexpr int kLearnHeight = 40, kLearnPadding = 24;
 constexpr double kFocusOpacity = 0.35, kFocusWidth = 1.5;
 constexpr int kArrowStep = 50;
 constexpr double kPageShare = 0.8;
@@ -525,7 +527,21 @@ IndexGroupCard::IndexGroupCard(std::shared_ptr<RootIndexController> controller, 
     if (onLearn) {
         auto* learn = new QPushButton(QStringLiteral("تعلّم"), this);
         learn->setObjectName(QStringLiteral("group_learn"));
-        learn->setProperty("variant", "success");
+        // A green pill of its own height, rounded at half of it.
+        const auto paint = [learn] {
+            const ThemeData& t = AppTheme::of(learn);
+            const QColor green = t.appColors.success.isValid() ? t.appColors.success : QColor(0xFF3CB44B);
+            learn->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:#ffffff;border:none;min-height:%2px;max-height:%2px;"
+                                                "border-radius:%3px;padding:0 %4px;font-weight:700;}"
+                                                "QPushButton:hover{background:%5;}")
+                                     .arg(cssColor(green))
+                                     .arg(kLearnHeight)
+                                     .arg(kLearnHeight / 2)
+                                     .arg(kLearnPadding)
+                                     .arg(cssColor(green.lighter(110))));
+        };
+        paint();
+        onThemeChanged(learn, paint);
         learn->setCursor(Qt::PointingHandCursor);
         connect(learn, &QPushButton::clicked, this, [onLearn] { onLearn(); });
         col->addWidget(learn, 0, Qt::AlignLeading);

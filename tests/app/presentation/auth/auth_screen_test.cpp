@@ -56,14 +56,17 @@ protected:
         ASSERT_EQ(nav().current().name, "/auth");
     }
     AuthScreen* screen() const { return root->findChild<AuthScreen*>(); }
-    // The registration form filled in for one new learner and sent.
-    void signUpAsSara() {
+    // The registration form filled in for one new learner, then sent.
+    void fillSignUpAsSara() {
         press("goToSignUpButton");
         type("firstNameField", "سارة");
         type("lastNameField", "علي");
         type("emailField", "new@example.org");
         type("passwordField", "123456");
         type("confirmPasswordField", "123456");
+    }
+    void signUpAsSara() {
+        fillSignUpAsSara();
         press("signupButton");
     }
     void answerLogin(FakeResponse response) {
@@ -124,12 +127,7 @@ TEST_F(AuthScreenTest, EnterInTheLastFieldSendsTheForm) {
         edit->setFocus(Qt::TabFocusReason);
         testing_support::userKey(edit, Qt::Key_Return);
     };
-    press("goToSignUpButton");
-    type("firstNameField", "سارة");
-    type("lastNameField", "علي");
-    type("emailField", "new@example.org");
-    type("passwordField", "123456");
-    type("confirmPasswordField", "123456");
+    fillSignUpAsSara();
     enterIn("confirmPasswordField");
     ASSERT_TRUE(waitUntil([&] { return root->findChild<VerifyEmailScreen*>() != nullptr; }));
     EXPECT_EQ(session.service.count("POST", "/v2/auth/register"), 1);

@@ -18,6 +18,8 @@
 #include "tests/support/async.h"
 #include "tests/support/shots.h"
 
+#include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -339,6 +341,37 @@ TEST_F(QuizScreenTest, ATabLinkAsksBeforeClosingTheQuizAndStayingKeepsTheAnswers
         EXPECT_EQ(main->currentTab.peek(), ShellTab::roots) << name;
     }
     platform::Registry::instance().remove<MainController>({}, true);
+}
+
+// The clock's figures keep their cells as it counts: its far edge stays where it is whatever
+// digits follow the first one.
+TEST_F(QuizScreenTest, TheClockKeepsItsWidthAsItCounts) {
+    QuizzesScreen* s = open(800);
+    ASSERT_TRUE(s);
+    auto* bar = s->findChild<QuizProgressBar*>();
+    ASSERT_TRUE(bar);
+    // The first inked column of the clock's half of the row (the start side: the right).
+    const auto clockEdge = [&] {
+        // As drawn over its band (a grab of the bar alone has no band under the white ink).
+        const QImage img = s->grab(QRect(bar->mapTo(s, QPoint(0, 0)), bar->size())).toImage();
+        const int top = img.height() / 2;
+        const QColor back = img.pixelColor(img.width() / 2, img.height() - 2);
+        for (int x = img.width() / 2; x < img.width(); ++x)
+            for (int y = top; y < img.height(); ++y)
+                if (std::abs(img.pixelColor(x, y).lightness() - back.lightness()) > 60) return x;
+        return -1;
+    };
+    const QStringList wanted{"00:11", "00:18", "00:40", "00:48"};
+    QMap<QString, int> edges;
+    for (int i = 0; i < 60 && edges.size() < wanted.size(); ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+        navtest::settle();
+        if (wanted.contains(bar->clockText())) edges.insert(bar->clockText(), clockEdge());
+    }
+    ASSERT_EQ(edges.size(), wanted.size());
+    EXPECT_GT(edges.first(), 0);
+    for (auto it = edges.cbegin(); it != edges.cend(); ++it) EXPECT_EQ(it.value(), edges.first()) << it.key().toStdString();
 }
 
 TEST_F(QuizScreenTest, EmptyAndErrorStatesWithTheirBackLinksAndRetry) {
