@@ -9,7 +9,8 @@
 // --only runs the runs whose bench name or label holds TEXT; --timeout stops a run after that long
 // (600 s by default; a stopped run gets a row that says so, beside the figures it printed);
 // --load prints the machine's load before each run. A bench beside it that the plan does not
-// name runs once without arguments, its figures without a budget ("?").
+// name runs once without arguments, its figures without a budget ("?"). Every run is offscreen
+// unless QT_QPA_PLATFORM says otherwise.
 //
 // Budgets, set for each figure by name in the plan (the first rule of its run that matches):
 //   frame  16 ms: anything that must land inside one frame (a frame, a keystroke, a step, a
@@ -121,6 +122,8 @@ const std::vector<Run>& plan() {
         {"topic_filter_bench", {}, {}, {{"picker keystroke", kFrame}}},
         {"tours_bench", {}, {}, {{"", kWait}}},
         {"word_image_bench", {}, {}, {{"search keystroke", kFrame}, {"launcher first paint", kWait}}},
+        // Each query's keystrokes through the index, against the plain scan of the word table.
+        {"word_search_bench", {}, {}, {{"", kFrame}}},
     };
     return runs;
 }
@@ -215,6 +218,9 @@ int main(int argc, char** argv) {
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.setWorkingDirectory(here.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Offscreen unless the caller chose a platform: a bench that does not choose one itself
+        // would look for a display.
+        if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         for (const QString& e : run.env) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
         p.setProcessEnvironment(env);
         p.start(here.filePath(QString::fromLatin1(run.bench)), run.args);
@@ -245,7 +251,7 @@ int main(int argc, char** argv) {
         if (ended && found == 0) notes << label + QStringLiteral(": no figure against a reference");
     }
 
-    std::printf("%-44s %-30s %24s  %-22s %9s %8s %7s  %s\n", "run", "figure", "median (min-max) ms", "reference",
+    std::printf("%-52s %-30s %24s  %-22s %9s %8s %7s  %s\n", "run", "figure", "median (min-max) ms", "reference",
                 "ref ms", "ratio", "budget", "");
     int over = 0, unbudgeted = 0;
     for (const auto& [r, b] : rows) {
@@ -254,7 +260,7 @@ int main(int argc, char** argv) {
         unbudgeted += b.kind == Kind::none;
         const QString figure = QStringLiteral("%1 (%2-%3)").arg(r.median, 0, 'f', 2).arg(r.min, 0, 'f', 1).arg(r.max, 0, 'f', 1);
         const char* status = b.kind == Kind::none ? "no budget" : b.kind == Kind::info ? "" : "within";
-        std::printf("%-44s %-30s %24s  %-22s %9.2f %8.2f %7s  %s\n", qPrintable(r.run.left(44)), qPrintable(r.name.left(30)),
+        std::printf("%-52s %-30s %24s  %-22s %9.2f %8.2f %7s  %s\n", qPrintable(r.run.left(52)), qPrintable(r.name.left(30)),
                     qPrintable(figure), qPrintable(r.reference.left(22)), r.refMedian, r.ratio, qPrintable(budgetText(b)),
                     verdict.isEmpty() ? status : qPrintable(verdict));
     }
