@@ -358,6 +358,25 @@ TEST_F(FlashcardsScreenTest, AResizeAcross840KeepsTheCardInView) {
     EXPECT_TRUE(deck()->pager()->pageRect(2).intersects(deck()->pager()->rect()));
 }
 
+// The card beyond the next one is made while the deck rests, so that a turn, which brings it
+// into view, builds no card; the card the turn brings to the middle is live once it is there.
+TEST_F(FlashcardsScreenTest, TheDeckMakesTheCardsAheadWhileItRests) {
+    open(topic(seedRoots()), {1200, 800});
+    waitCard(0);
+    EXPECT_FALSE(deck()->cardView(2));  // at once, only what shows
+    clock.advance(400);
+    navtest::settle();
+    FlashcardView* ahead = deck()->cardView(2);
+    ASSERT_TRUE(ahead);
+    const QPointer<FlashcardView> next = deck()->cardView(1);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(controller->index.peek(), 1);
+    EXPECT_EQ(deck()->cardView(2), ahead);
+    EXPECT_EQ(deck()->cardView(1), next.data());
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(deck()->cardView(0)->isVisible());  // the card left behind shows as its picture
+}
+
 TEST_F(FlashcardsScreenTest, TheCoverHidesTheAnswerAndUncoveringMovesNothing) {
     open(topic(seedRoots()), {1200, 800});
     waitCard(0);
