@@ -67,7 +67,7 @@ protected:
 }  // namespace
 
 TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesTheirPages) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto& registry = platform::Registry::instance();
     // Registered by the main page, made at the first round's settle.
     EXPECT_TRUE(registry.isRegistered<GamePointsService>());
@@ -112,7 +112,7 @@ TEST_F(PointsBalanceTest, TheLedgerIsMadeAtItsFirstUseOnAGamePageAndStaysTheMain
 }
 
 TEST_F(PointsBalanceTest, AfterARestartTheBalanceComesBackFromTheAccountAndTheNextRoundRunsOnFromIt) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto& registry = platform::Registry::instance();
     const std::optional<Settled> before = playRound(QStringLiteral("word_wheel"));
     ASSERT_TRUE(before);
