@@ -83,7 +83,7 @@ void* Registry::lookup(const Key& key, bool required, const char* typeName) {
     }
     it->object = made.object;
     it->lifecycle = made.lifecycle;
-    it->route = it->owner == Owner::RegisteringRoute ? it->factoryRoute : activeRoute_;
+    it->route = activeRoute_;
     it->order = nextOrder_++;
     init(made.lifecycle);
     return made.object.get();

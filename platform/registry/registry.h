@@ -5,7 +5,7 @@
 //  - permanent: an existing object (put); never removed by routes, its onClose never runs
 //    unless removed with force;
 //  - lazy: made by its factory at the first lookup; removed (and closed) with the route that was
-//    current when it was made (or, when asked, with the route that registered the factory);
+//    current when it was made;
 //  - re-creatable: lazy, but the factory stays after removal, so the next lookup makes a new one.
 //
 // Objects are held through shared_ptr so that a coroutine can keep its controller alive while it
@@ -32,10 +32,6 @@ public:
 class Registry {
 public:
     enum class Mode { Permanent, Lazy, Recreatable };
-    // Which route a lazy factory's object belongs to: the one on top at its first lookup, or the
-    // one whose binding registered the factory (a service that the pages opened over that route
-    // share, and that must not leave with the first of them to look it up).
-    enum class Owner { FindingRoute, RegisteringRoute };
 
     static Registry& instance();
 
@@ -62,11 +58,9 @@ public:
     // outlives the object's removal. Registering again while the object exists (or over a
     // permanent object) keeps what is there; over a factory that has not run, the newer one wins.
     template <typename T>
-    void lazyPut(std::function<std::shared_ptr<T>()> factory, const QString& tag = {}, bool recreatable = false,
-                 Owner owner = Owner::FindingRoute) {
+    void lazyPut(std::function<std::shared_ptr<T>()> factory, const QString& tag = {}, bool recreatable = false) {
         Entry entry;
         entry.mode = recreatable ? Mode::Recreatable : Mode::Lazy;
-        entry.owner = owner;
         entry.typeName = typeid(T).name();
         entry.factory = [factory = std::move(factory)]() -> Made {
             std::shared_ptr<T> made = factory();
@@ -132,11 +126,10 @@ private:
     };
     struct Entry {
         Mode mode = Mode::Lazy;
-        Owner owner = Owner::FindingRoute;
         std::shared_ptr<void> object;
         Lifecycle* lifecycle = nullptr;
         std::function<Made()> factory;
-        QString route;         // the route the object belongs to (see Owner)
+        QString route;         // the route that was active when the object was made
         QString factoryRoute;  // the route whose binding registered the factory
         const char* typeName = "";
         quint64 order = 0;  // creation order, so route removal closes newest first

@@ -1,5 +1,7 @@
 #include "app/data/services/game_points.service.h"
 
+#include "app/data/services/game_scores.service.h"
+#include "app/infrastructure/helpers/storage_provider.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -10,6 +12,20 @@ QCoro::Task<int> GamePointsService::settleRound(int net) {
     lastRoundPoints = net;
     totalPoints = totalPoints.peek() + net;
     co_return totalPoints.peek();
+}
+
+void registerGamePointsAndLedger(platform::Registry& registry) {
+    registry.lazyPut<GamePointsService>([] { return std::make_shared<GamePointsService>(); }, {}, true);
+    registry.lazyPut<GameDailyLedger>(
+        [] {
+            auto& r = platform::Registry::instance();
+            return std::make_shared<GameDailyLedger>(r.isRegistered<StorageProvider>() ? r.findShared<StorageProvider>() : nullptr);
+        },
+        {}, true);
+    // Made now, while the registering route is on top, so that they are that route's: made at a
+    // game page's first lookup they would go with that page.
+    registry.find<GamePointsService>();
+    registry.find<GameDailyLedger>();
 }
 
 }  // namespace app

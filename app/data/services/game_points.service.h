@@ -9,6 +9,10 @@
 
 #include <QCoro/QCoroTask>
 
+namespace platform {
+class Registry;
+}
+
 namespace app {
 
 class GamePointsService : public QObject {
@@ -31,5 +35,10 @@ public:
         lastRoundPoints = 0;
     }
 };
+
+// Registers the games points balance and the day's ledger (over the registered storage), made
+// again when looked up after removal, and makes them at once for the route whose binding
+// registers them: the game pages opened over that route come and go, the balance stays.
+void registerGamePointsAndLedger(platform::Registry& registry);
 
 }  // namespace app

@@ -34,29 +34,6 @@
 
 namespace app {
 
-namespace {
-
-std::shared_ptr<StorageProvider> registeredStorage() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<StorageProvider>() ? r.findShared<StorageProvider>() : nullptr;
-}
-
-void registerGameServices(platform::Registry& r) {
-    // Each is made at its first use and again when looked up after removal. The balance and the
-    // day's ledger hold state, so they stay this page's even when a game page opened over it makes
-    // them: they outlive every game page. The others read the store afresh and may go with it.
-    constexpr auto kMainPage = platform::Registry::Owner::RegisteringRoute;
-    r.lazyPut<GamePointsService>([] { return std::make_shared<GamePointsService>(); }, {}, true, kMainPage);
-    r.lazyPut<GameScoresService>([] { return std::make_shared<GameScoresService>(registeredStorage()); }, {}, true);
-    r.lazyPut<GameSoundService>([] { return std::make_shared<GameSoundService>(registeredStorage()); }, {}, true);
-    r.lazyPut<GameHapticsService>([] { return std::make_shared<GameHapticsService>(registeredStorage()); }, {}, true);
-    r.lazyPut<GameDailyLedger>([] { return std::make_shared<GameDailyLedger>(registeredStorage()); }, {}, true, kMainPage);
-    // The one name the games know the player by.
-    r.lazyPut<GamePlayerProfile>([] { return std::make_shared<GamePlayerProfile>(registeredStorage()); }, {}, true);
-}
-
-}  // namespace
-
 std::shared_ptr<platform::Binding> mainBinding() {
     return platform::makeBinding([] {
         auto& r = platform::Registry::instance();
@@ -79,7 +56,17 @@ std::shared_ptr<platform::Binding> mainBinding() {
                                                            reg.findShared<RootPoolService>());
             },
             {}, true);
-        registerGameServices(r);
+        // The games' records, points balance, sounds and haptics, made with the first game.
+        r.lazyPut<GameScoresService>(
+            [] { return std::make_shared<GameScoresService>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
+        // The balance and the day's ledger outlive the game pages opened over this one.
+        registerGamePointsAndLedger(r);
+        r.lazyPut<GameSoundService>(
+            [] { return std::make_shared<GameSoundService>(platform::Registry::instance().findShared<StorageProvider>()); }, {}, true);
+        r.lazyPut<GameHapticsService>(
+            [] { return std::make_shared<GameHapticsService>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
         r.lazyPut<SliderController>(
             [] {
                 auto& reg = platform::Registry::instance();
@@ -117,6 +104,10 @@ std::shared_ptr<platform::Binding> mainBinding() {
             {}, true);
         // The games hub's record and standing, over the challenges service.
         r.lazyPut<GamesStatsController>([] { return std::make_shared<GamesStatsController>(); }, {}, true);
+        // The one name the games know the player by.
+        r.lazyPut<GamePlayerProfile>(
+            [] { return std::make_shared<GamePlayerProfile>(platform::Registry::instance().findShared<StorageProvider>()); }, {},
+            true);
         // The roots dictionary's one controller, made again when asked for after removal.
         RootsController::registerIn(r);
         // The root index, shared by the roots tab and its own page; made again after removal.

@@ -147,21 +147,6 @@ TEST_F(RegistryTest, ObjectsBelongToTheRouteCurrentWhenTheyWereMade) {
     EXPECT_FALSE(reg().isRegistered<Other>());
 }
 
-TEST_F(RegistryTest, AFactoryOwnedByItsRegisteringRouteOutlivesTheRouteThatFirstLookedItUp) {
-    reg().setActiveRoute("route:main");
-    reg().lazyPut<Other>([] { return std::make_shared<Other>(); }, {}, true, Registry::Owner::RegisteringRoute);
-    EXPECT_FALSE(reg().isMade<Other>());
-    reg().setActiveRoute("route:game");  // first looked up by a page opened over it
-    Other* first = reg().find<Other>();
-    reg().removeRouteObjects("route:game");
-    EXPECT_TRUE(reg().isMade<Other>());
-    EXPECT_EQ(reg().find<Other>(), first);
-    reg().removeRouteObjects("route:main");
-    EXPECT_FALSE(reg().isMade<Other>());
-    EXPECT_TRUE(reg().isRegistered<Other>());  // and made again on demand
-    EXPECT_NE(reg().find<Other>(), nullptr);
-}
-
 TEST_F(RegistryTest, UnusedLazyFactoriesGoWithTheirRoute) {
     reg().setActiveRoute("route:1");
     reg().lazyPut<Other>([] { return std::make_shared<Other>(); });
