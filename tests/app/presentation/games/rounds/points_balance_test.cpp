@@ -1,6 +1,6 @@
 // The games points balance as the app's main page registers it, through its real binding: one
 // balance that every game's round credits, shown on each round-end sheet and kept while the game
-// pages over the main page come and go, made at its first use; the day's ledger beside it; and
+// pages over the main page come and go; the day's ledger beside it; and
 // after a restart, the balance the account's statistics bring back, run on by the next round.
 #include "app/data/repositories/challenges.repository.h"
 #include "app/data/services/challenges.service.h"
@@ -69,9 +69,9 @@ protected:
 TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesTheirPages) {
     if (!seeded()) FAIL() << "the seed database has not been built";
     auto& registry = platform::Registry::instance();
-    // Registered by the main page, made at the first round's settle.
-    EXPECT_TRUE(registry.isRegistered<GamePointsService>());
-    EXPECT_FALSE(registry.isMade<GamePointsService>());
+    // Registered and made by the main page's binding.
+    ASSERT_TRUE(registry.isMade<GamePointsService>());
+    GamePointsService* balance = registry.find<GamePointsService>();
     int total = 0;
     for (int lap = 0; lap < 3; ++lap)
         for (const char* id : {"word_wheel", "root_grid", "letter_swap"}) {
@@ -84,27 +84,26 @@ TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesThei
             EXPECT_EQ(round->totalShown, QString::number(total));
         }
     ASSERT_TRUE(registry.isMade<GamePointsService>());
-    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), total);
+    EXPECT_EQ(registry.find<GamePointsService>(), balance);
+    EXPECT_EQ(balance->totalPoints.peek(), total);
 }
 
-TEST_F(PointsBalanceTest, TheLedgerIsMadeAtItsFirstUseOnAGamePageAndStaysTheMainPagesWithTodaysPointsOnly) {
+TEST_F(PointsBalanceTest, TheLedgerStaysWhileAGamePageComesAndGoesAndIsMadeAgainAfterRemovalWithTodaysPointsOnly) {
     auto& registry = platform::Registry::instance();
+    ASSERT_TRUE(registry.isMade<GameDailyLedger>());
+    GameDailyLedger* ledger = registry.find<GameDailyLedger>();
+    // A page over the main one looks it up and goes: the ledger stays the main page's.
+    root->nav().pushPage(navtest::page("/games/anagram"));
+    navtest::settle();
+    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
+    root->nav().pop();
+    navtest::settle();
+    ASSERT_TRUE(registry.isMade<GameDailyLedger>());
+    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
+    // Removed, it is made again on demand, from the store.
     const QString today = GameDailyLedger::dayKeyFor(platform::Clock::current().now().toLocalTime().date());
     storage->setString(QString::fromLatin1(GameDailyLedger::kStorageKey),
                        QStringLiteral("{\"day\":\"") + today + QStringLiteral("\",\"games\":{\"anagram\":12,\"crossword\":\"x\"}}"));
-    ASSERT_TRUE(registry.isRegistered<GameDailyLedger>());
-    EXPECT_FALSE(registry.isMade<GameDailyLedger>());
-    // First looked up while a page over the main one is on top: it stays when that page goes.
-    root->nav().pushPage(navtest::page("/games/anagram"));
-    navtest::settle();
-    GameDailyLedger* ledger = registry.find<GameDailyLedger>();
-    ASSERT_TRUE(ledger);
-    EXPECT_EQ(ledger->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 12}}));
-    root->nav().pop();
-    navtest::settle();
-    EXPECT_TRUE(registry.isMade<GameDailyLedger>());
-    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
-    // Removed, it is made again on demand, from the store.
     registry.remove<GameDailyLedger>();
     EXPECT_FALSE(registry.isMade<GameDailyLedger>());
     ASSERT_TRUE(registry.find<GameDailyLedger>());
@@ -120,7 +119,6 @@ TEST_F(PointsBalanceTest, AfterARestartTheBalanceComesBackFromTheAccountAndTheNe
 
     // A restart: the window and its pages go, and the main page's binding runs on a fresh one.
     openWindow();
-    EXPECT_FALSE(registry.isMade<GamePointsService>());
     EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), 0) << "the balance is kept nowhere on the device";
 
     // The account's statistics, as the server holds them after that round, loaded by the games
