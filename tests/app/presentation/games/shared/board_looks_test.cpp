@@ -17,6 +17,7 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 #include "tests/support/user_input.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ using namespace app;
 
 namespace {
 
-const ArcadePalette kPalette{QColor::fromRgba(0xFFFF8FA3), QColor::fromRgba(0xFFB83B5E), QColor::fromRgba(0xFFFF8FA3)};
+const ArcadePalette& kPalette = games_testing::kArcadeTestPalette;
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
 
