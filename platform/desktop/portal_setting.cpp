@@ -21,8 +21,12 @@ QVariant PortalSetting::unwrap(const QVariant& value) {
 PortalSetting::PortalSetting(QString group, QString key, const QDBusConnection& bus, QObject* parent)
     : QObject(parent), group_(std::move(group)), key_(std::move(key)) {
     if (!bus.isConnected()) return;
-    QDBusConnection(bus).connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // The bus finds the slot's argument types by name, and QDBusVariant has no name until it
+    // is registered: unregistered, the first setting of a process would never hear a change.
+    qRegisterMetaType<QDBusVariant>();
+    if (!QDBusConnection(bus).connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                                      SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qWarning("The desktop's setting %s %s cannot be followed", qPrintable(group_), qPrintable(key_));
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("Read"));
     call << group_ << key_;
     auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
