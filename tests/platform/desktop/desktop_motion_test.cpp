@@ -68,14 +68,14 @@ TEST(DesktopMotionTest, FollowsTheAnimationSwitchOfTheDesktop) {
     ASSERT_TRUE(waitFor([&] { return motion.reduce() == false; }));
     portal.change(kGnome, "enable-animations", false);
     ASSERT_TRUE(waitFor([&] { return motion.reduce() == true; }));
-    // Another setting of the group changes nothing.
+    // Another setting of the group changes nothing, nor does a switch that agrees; the change
+    // after them arrives after them, so by then they have been taken.
     portal.change(kGnome, "cursor-size", 48);
-    portal.change(kKde, "AnimationDurationFactor", 0.0);  // agrees: no announcement
-    EXPECT_FALSE(waitFor([&] { return announced.size() > 3; }));
-    EXPECT_EQ(announced, (QList<bool>{true, false, true}));
+    portal.change(kKde, "AnimationDurationFactor", 0.0);
     // KDE's factor back to normal speed.
     portal.change(kKde, "AnimationDurationFactor", 1.0);
     ASSERT_TRUE(waitFor([&] { return motion.reduce() == false; }));
+    EXPECT_EQ(announced, (QList<bool>{true, false, true, false}));
 }
 
 TEST(DesktopMotionTest, ADesktopThatSaysNothingLeavesItUnknown) {
