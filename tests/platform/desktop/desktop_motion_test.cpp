@@ -3,12 +3,12 @@
 #include "platform/desktop/portal_setting.h"
 
 #include "tests/support/fake_portal.h"
+#include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 
 #include <functional>
 
@@ -21,13 +21,7 @@ namespace {
 const QString kGnome = "org.gnome.desktop.interface";
 const QString kKde = "org.kde.kdeglobals.KDE";
 
-// Runs the event loop until the condition holds (or a generous bound passes).
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+bool waitFor(const std::function<bool()>& done) { return testing_support::FakeService::waitUntil(done); }
 
 }  // namespace
 
