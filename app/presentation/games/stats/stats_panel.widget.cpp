@@ -322,8 +322,8 @@ QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
     texts->setSpacing(2);
     texts->addWidget(statsLabel(QStringLiteral("نافس لاعبي Tavrel"), 16, Qt::white, QFont::Black));
     QLabel* line = statsLabel(waitingRounds < 1 ? QStringLiteral("الألعاب تعمل بلا حساب — والتسجيل يحفظ نتائجك ويُدخلك الترتيب العالمي")
-                                                : QStringLiteral("لديك ") + arabicRounds(waitingRounds) +
-                                                      QStringLiteral(" محفوظة على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"),
+                                                : QStringLiteral("لديك ") + arabicSavedRounds(waitingRounds) +
+                                                      QStringLiteral(" على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"),
                               12.5, QColor(255, 255, 255, 170));
     line->setObjectName(QStringLiteral("inviteLine"));
     line->setWordWrap(true);

@@ -130,7 +130,7 @@ TEST(GamesStatsCardTest, EveryStateAsANewPlayerMeetsIt) {
     runTask(w.challenges->submitRound(30000, "crossword", 9, 50, 2, 4));
     w.settle();
     ASSERT_EQ(card.state(), "invite");
-    EXPECT_TRUE(labelTexts(&card).contains("لديك جولتان محفوظة على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"));
+    EXPECT_TRUE(labelTexts(&card).contains("لديك جولتان محفوظتان على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"));
     testing_support::saveShot(card.grab(), "card_invite.png");
 
     // Signed in: the skeleton while the statistics load, and the retry panel when they fail.
