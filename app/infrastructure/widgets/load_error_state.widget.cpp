@@ -37,6 +37,8 @@ QString LoadErrorState::titleFor(FailureCause cause) {
     return QStringLiteral("تعذّر التحميل");
 }
 
+QString LoadErrorState::deviceText() { return QStringLiteral("المصحف والجذور وفهرسها على جهازك، تعمل دون اتصال"); }
+
 QString LoadErrorState::iconFor(FailureCause cause) {
     switch (cause) {
     case FailureCause::noConnection: return QStringLiteral("wifi-off");
@@ -83,13 +85,26 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
         retry_->setObjectName(QStringLiteral("loadErrorRetry"));
         if (o.compact) retry_->setProperty("variant", "compactFilled");
         retry_->setCursor(Qt::PointingHandCursor);
-        connect(retry_, &QPushButton::clicked, this, [retry = std::move(o.retry)] { retry(); });
+        // Queued: a retry usually rebuilds the screen, and this state with it, which must not
+        // happen inside the button's own click.
+        connect(retry_, &QPushButton::clicked, this, [retry = std::move(o.retry)] { retry(); }, Qt::QueuedConnection);
         col->addWidget(retry_, 0, Qt::AlignHCenter);
     }
     // Centred in a page; at the top of a column or card.
     col->addStretch(1);
     setAccessibleName(title_->text());
     setAccessibleDescription(text_->text());
+}
+
+LoadErrorState* LoadErrorState::compact(const Failure& failure, std::function<void()> retry, const QString& name,
+                                        const QString& title) {
+    Options o;
+    o.retry = std::move(retry);
+    o.title = title;
+    o.compact = true;
+    auto* state = new LoadErrorState(failure, std::move(o));
+    state->setObjectName(name);
+    return state;
 }
 
 QString LoadErrorState::title() const { return title_->text(); }
