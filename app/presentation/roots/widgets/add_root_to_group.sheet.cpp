@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/roots/widgets/draggable_sheet_body.h"
@@ -229,6 +230,7 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     UserGroupsHolder* holder = UserGroupsHolder::instance();
     connect(&holder->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
     connect(&holder->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    connect(&holder->groupsFailure, &platform::RxBase::changed, this, [this] { rebuildList(); });
     rebuildList();
 }
 
@@ -274,6 +276,11 @@ void AddRootToGroupSheet::rebuildList() {
         spinner_ = new LoadingArc(QStringLiteral("groupsSpinner"));
         list_->addWidget(spinner_, 0, Qt::AlignHCenter);
         return;
+    }
+    if (mine.isEmpty() && holder->groupsFailure.peek()) {
+        // The groups could not be fetched: said, with a retry, above the row that creates one.
+        list_->addWidget(LoadErrorState::compact(
+            *holder->groupsFailure.peek(), [] { UserGroupsHolder::instance()->fetchGroups(); }, QStringLiteral("groupsFailed")));
     }
     for (const GroupModel& g : mine) {
         if (!canAddRootToGroup(g)) continue;

@@ -22,6 +22,7 @@ void UserGroupsHolder::forgetUser() {
     ++request_;
     groups = QList<GroupModel>();
     isLoadingGroups = false;
+    groupsFailure = std::nullopt;
 }
 
 QList<GroupModel> UserGroupsHolder::userGroups() const {
@@ -43,8 +44,10 @@ QCoro::Task<> UserGroupsHolder::fetchGroups() {
     if (!live || mine != request_) co_return;
     isLoadingGroups = false;
     if (result) {
+        groupsFailure = std::nullopt;
         groups = *result;
     } else {
+        groupsFailure = result.error();
         groups = QList<GroupModel>();
         GetSnackbars::shortSnackbar(FailureMessage::userMessage(result.error()));
     }

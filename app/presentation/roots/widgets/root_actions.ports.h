@@ -7,6 +7,7 @@
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/quran/quran_ayah.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/rx.h"
 
 #include <QList>
@@ -58,10 +59,13 @@ public:
     virtual ~UserGroupsHolder();
     platform::Rx<QList<GroupModel>> groups;
     platform::Rx<bool> isLoadingGroups{false};
+    // The newest fetch's failure, until one succeeds: the list is then not known.
+    platform::Rx<std::optional<Failure>> groupsFailure;
 
     // The learner's own groups: neither the service's system groups nor the progress group.
     virtual QList<GroupModel> userGroups() const;
-    // Loads the list through the group service; a failure shows its text and leaves the list empty.
+    // Loads the list through the group service; a failure shows its text, leaves the list empty
+    // and is kept in groupsFailure.
     virtual QCoro::Task<> fetchGroups();
     // The first group with this id gets the new roots and count; false when none has it.
     bool replaceGroupRoots(qint64 id, const QStringList& roots);
