@@ -618,3 +618,19 @@ TEST_F(DownloadScreensTest, UnderAFailedCatalogueWhatIsInstalledStaysListed) {
     EXPECT_FALSE(body->list()->keys().contains("empty:لا توجد مصادر"));
     EXPECT_EQ(body->controller()->catalogueFailure.peek()->statusCode(), 503);
 }
+
+// The error state in a wide manager's pane asks once: showing it neither rebuilds the pane nor
+// loads again by itself (only its retry does).
+TEST_F(DownloadScreensTest, TheErrorStateInTheManagersPaneAsksOnceUntilItsRetry) {
+    for (int id : {7, 8, 9}) installSource(id, QStringLiteral("مصدر %1").arg(id));
+    load_error_testing::goDown(service, {{"GET", "/v2/source"}}, load_error_testing::Down::unreachable);
+    resize(920, 740);
+    auto* screen = open<DownloadManagerScreen>("/download-manager");
+    ASSERT_TRUE(screen && screen->view()->isWide() && screen->view()->pane());
+    settleUntil([&] { return !load_error_testing::shownErrors(screen).isEmpty(); });
+    const int asked = service.count("GET", "/v2/source");
+    FakeService::waitUntil([] { return false; }, 1500);
+    navtest::settle();
+    EXPECT_EQ(service.count("GET", "/v2/source"), asked);
+    EXPECT_FALSE(load_error_testing::shownErrors(screen).isEmpty());
+}
