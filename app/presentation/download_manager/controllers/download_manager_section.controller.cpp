@@ -238,6 +238,7 @@ QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
         if (!catalogue->fromServer) definitionsNotice = tr8(kDefinitionsNotice);
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -265,6 +266,7 @@ QCoro::Task<> DownloadManagerSectionController::loadBooks() {
         }
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -280,14 +282,16 @@ QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
         // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
         auto loadingCatalogue = catalogueOrFallback<TopicIndexModel>(service, this, {});
         const auto catalogue = co_await std::move(loadingCatalogue);
-        if (!catalogue) co_return;
+        if (!catalogue || isClosed()) co_return;
         catalogueFailure = catalogue->failure;
         if (!catalogue->fromServer) indexesNotice = tr8(kIndexesNotice);
         auto extending = withInstalledIndexes(catalogue->items);
-        topicIndexes_ = co_await std::move(extending);
+        QList<TopicIndexModel> indexes = co_await std::move(extending);
         if (isClosed()) co_return;
+        topicIndexes_ = std::move(indexes);
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -311,6 +315,7 @@ QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
     try {
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -394,6 +399,7 @@ QCoro::Task<QList<TopicIndexModel>> DownloadManagerSectionController::withInstal
         } catch (...) {
             installed.clear();
         }
+        if (isClosed()) co_return catalog;
     }
     QSet<qint64> known;
     for (const auto& i : catalog) known.insert(i.id);

@@ -81,7 +81,6 @@ protected:
             waitFor([&] { return !paths->isLoading.peek(); }, 3000);
             auto& r = platform::Registry::instance();
             AuthState::bind(nullptr);
-            r.remove<UserGroupsHolder>({}, true);
             r.remove<NeedsReviewStore>({}, true);
             r.remove<NoteService>({}, true);
             r.remove<LearningPathService>({}, true);
@@ -117,7 +116,6 @@ protected:
         r.remove<LearningService>({}, true);
         learning = std::make_shared<LearningService>(learningRepository);
         r.put<LearningService>(learning);
-        r.remove<UserGroupsHolder>({}, true);
     }
     // Back to the start for the next row: sheets closed, pages popped, loads ended.
     void backToTheStart() {
@@ -269,7 +267,7 @@ protected:
             },
             [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
             [](QWidget* w) { return !w->findChildren<GroupCard*>().isEmpty(); },
-            {QStringLiteral("ما من مجموعات حالياََ "), QStringLiteral("لديك 0 مجموعات حالياََ منها 0 على أنها هدف ")}});
+            {QStringLiteral("ما من مجموعات حالياََ "), QStringLiteral("لديك 0 مجموعة حالياََ منها 0 على أنها هدف ")}});
         out.push_back(ScreenRow{
             QStringLiteral("the review list"),
             {{"GET", "/v2/progress"}},
@@ -328,6 +326,8 @@ protected:
             QStringLiteral("adding a root to a group"),
             {{"GET", "/v2/groups/with-stats"}},
             [this] {
+                // The tools hub keeps an earlier row's groups until its user leaves.
+                auth->signOut();
                 auth->signIn();
                 nav->resize(480, 800);
                 showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
