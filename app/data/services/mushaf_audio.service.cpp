@@ -9,6 +9,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/safe_call.h"
 #include "app/infrastructure/utils/snackbars.h"
 
 #include <cmath>
@@ -114,15 +115,15 @@ QCoro::Task<> MushafAudioService::loadRecitations() {
     if (!recitations.peek().isEmpty() || loadingRecitations_ || !qfAvailable()) co_return;
     loadingRecitations_ = true;
     const auto alive = alive_;
-    std::optional<QList<Recitation>> answer;
-    try {
-        auto load = quranAudio_->getRecitations();
-        answer = co_await std::move(load);
-    } catch (const std::exception&) {
-        // The list stays as it was; the player falls back to what is selected.
-    }
+    QuranAudioRepository* repository = quranAudio_;
+    auto call = [repository] { return repository->getRecitations(); };
+    auto load = AppUtils::safeCall(call);
+    const Result<QList<Recitation>> answer = co_await std::move(load);
     if (!*alive) co_return;
     loadingRecitations_ = false;
+    // A failure leaves the list as it was; the player falls back to what is selected.
+    if (!answer) recitationsFailure = answer.error();
+    else recitationsFailure = std::nullopt;
     if (!answer || answer->isEmpty()) co_return;
     QList<Recitation> sorted = *answer;
     std::stable_sort(sorted.begin(), sorted.end(), [](const Recitation& a, const Recitation& b) { return a.name < b.name; });

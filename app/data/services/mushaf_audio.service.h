@@ -74,6 +74,8 @@ public:
     platform::Rx<MushafAudioState> state = MushafAudioState::idle;
     platform::Rx<double> speed = 1.0;
     platform::RxList<Recitation> recitations;
+    // Why the newest recitations load failed (none once one succeeds).
+    platform::Rx<std::optional<Failure>> recitationsFailure;
     platform::Rx<std::optional<ReciterRef>> selectedReciter;
     platform::Rx<std::optional<QString>> playingVerse;
     platform::Rx<std::optional<PlayingWord>> playingWord;

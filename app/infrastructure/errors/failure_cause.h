@@ -22,7 +22,10 @@ std::optional<QString> serviceWordsOf(const Failure& failure);
 
 // The text an account action (sign-in, registration, Google, verification, profile) shows for
 // a failure: no connection, the service unreachable, Google sign-in not configured in this build,
-// or the service's own message; fallback when the failure names none of these.
+// the service's own message, or the service unavailable (a fault without words shown); fallback
+// when the failure names none of these.
 QString accountFailureText(const Failure& failure, const QString& fallback);
+// The same with the failure's own user text as the fallback.
+QString accountFailureText(const Failure& failure);
 
 }  // namespace app

@@ -25,6 +25,13 @@ constexpr int kCompactGap = 6;
 
 const QString kRetryText = QStringLiteral("إعادة المحاولة");
 
+// A fault of the service (5xx) says the service is unavailable, as the account actions do;
+// every other failure keeps its own user text.
+QString failureText(const Failure& failure) {
+    if (failure.isServer() && failure.statusCode().value_or(0) >= 500) return accountFailureText(failure);
+    return failure.userMessage();
+}
+
 }  // namespace
 
 QString LoadErrorState::titleFor(FailureCause cause) {
@@ -36,6 +43,8 @@ QString LoadErrorState::titleFor(FailureCause cause) {
     }
     return QStringLiteral("تعذّر التحميل");
 }
+
+QString LoadErrorState::deviceText() { return QStringLiteral("المصحف والجذور وفهرسها على جهازك، تعمل دون اتصال"); }
 
 QString LoadErrorState::iconFor(FailureCause cause) {
     switch (cause) {
@@ -62,7 +71,7 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
     title_ = textLabel(o.title.isEmpty() ? titleFor(cause_) : o.title,
                        (o.compact ? type.titleSmall : type.titleMedium).withWeight(700), TextTone::onSurface, Qt::AlignCenter);
     title_->setObjectName(QStringLiteral("loadErrorTitle"));
-    text_ = textLabel(failure.userMessage(), o.compact ? type.bodySmall : type.bodyMedium, TextTone::onSurfaceVariant,
+    text_ = textLabel(failureText(failure), o.compact ? type.bodySmall : type.bodyMedium, TextTone::onSurfaceVariant,
                       Qt::AlignCenter);
     text_->setObjectName(QStringLiteral("loadErrorText"));
     // Wrapped lines take the row's width up to the cap, centred: an aligned item of a layout would
@@ -83,13 +92,26 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
         retry_->setObjectName(QStringLiteral("loadErrorRetry"));
         if (o.compact) retry_->setProperty("variant", "compactFilled");
         retry_->setCursor(Qt::PointingHandCursor);
-        connect(retry_, &QPushButton::clicked, this, [retry = std::move(o.retry)] { retry(); });
+        // Queued: a retry usually rebuilds the screen, and this state with it, which must not
+        // happen inside the button's own click.
+        connect(retry_, &QPushButton::clicked, this, [retry = std::move(o.retry)] { retry(); }, Qt::QueuedConnection);
         col->addWidget(retry_, 0, Qt::AlignHCenter);
     }
     // Centred in a page; at the top of a column or card.
     col->addStretch(1);
     setAccessibleName(title_->text());
     setAccessibleDescription(text_->text());
+}
+
+LoadErrorState* LoadErrorState::compact(const Failure& failure, std::function<void()> retry, const QString& name,
+                                        const QString& title) {
+    Options o;
+    o.retry = std::move(retry);
+    o.title = title;
+    o.compact = true;
+    auto* state = new LoadErrorState(failure, std::move(o));
+    state->setObjectName(name);
+    return state;
 }
 
 QString LoadErrorState::title() const { return title_->text(); }

@@ -29,6 +29,9 @@ public:
     };
 
     LoadErrorState(const Failure& failure, Options options, QWidget* parent = nullptr);
+    // The compact form with a retry (a column's or a card's), named for tests and walks.
+    static LoadErrorState* compact(const Failure& failure, std::function<void()> retry, const QString& name,
+                                   const QString& title = {});
 
     FailureCause cause() const { return cause_; }
     QString title() const;
@@ -37,6 +40,9 @@ public:
     QPushButton* retryButton() const { return retry_; }
 
     static QString titleFor(FailureCause cause);
+    // What the learner still has without the service on every screen: the Quran text, the
+    // roots and their index, all held on the device.
+    static QString deviceText();
     static QString iconFor(FailureCause cause);
 
 private:

@@ -182,7 +182,7 @@ QCoro::Task<> VerifyEmailScreen::_login() {
     if (!result) {
         const Failure& f = result.error();
         const bool notActivated = f.isServer() && f.statusCode() == 401;
-        GetSnackbars::shortSnackbar(notActivated ? _notActivatedText : accountFailureText(f, FailureMessage::userMessage(f)));
+        GetSnackbars::shortSnackbar(notActivated ? _notActivatedText : accountFailureText(f));
         co_return;
     }
     // The forms, the "/auth" screen or the sheet underneath all go.

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/heatmap/widgets/glass_controls.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
@@ -300,6 +301,7 @@ FullHeatmap::FullHeatmap(std::optional<std::array<int, 3>> initialCounts, QWidge
     HeatmapController* c = controller_.get();
     platform::ever(c->loading, this, [this] { rebuild(); });
     platform::ever(c->failed, this, [this] { rebuild(); });
+    platform::ever(c->progressFailure, this, [this] { rebuild(); });
     platform::ever(c->revision, this, [this] { refreshData(); });
     platform::ever(c->hovered, this, [this] { refreshCells(); });
     platform::ever(c->pinned, this, [this] { refreshCells(); });
@@ -354,8 +356,10 @@ void FullHeatmap::layoutFrame() {
 void FullHeatmap::rebuild() {
     const Body next = bodyFor();
     if (list_) listScroll_ = list_->verticalScrollBar()->value();
-    if (content_ && next == body_) return refreshData();
+    const bool levelsFailed = controller_->progressFailure.peek() && next != Body::loading && next != Body::failed;
+    if (content_ && next == body_ && levelsFailed == levelsFailed_) return refreshData();
     body_ = next;
+    levelsFailed_ = levelsFailed;
     if (content_) {
         host_->layout()->removeWidget(content_);
         delete content_.data();
@@ -372,6 +376,7 @@ void FullHeatmap::rebuild() {
     case Body::wide: built = buildWide(false); break;
     case Body::wideWithInspector: built = buildWide(true); break;
     }
+    if (levelsFailed) built = withLevelsFailure(built);
     content_ = built;
     host_->layout()->addWidget(built);
     if (body_ == Body::narrow) {
@@ -419,6 +424,27 @@ RingsHero* FullHeatmap::hero() const { return hero_.data(); }
 LegendChips* FullHeatmap::legend() const { return legend_.data(); }
 GlassButton* FullHeatmap::learnNewRootsControl() const { return cta_.data(); }
 QWidget* FullHeatmap::retryButton() const { return retry_.data(); }
+
+QWidget* FullHeatmap::withLevelsFailure(QWidget* body) {
+    // The map stands on the device's roots; only the learner's levels are missing.
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    std::weak_ptr<HeatmapController> weak = controller_;
+    LoadErrorState::Options o;
+    o.retry = [weak] {
+        if (auto c = weak.lock()) c->retryProgress();
+    };
+    o.title = QStringLiteral("تعذّر تحميل مستوياتك");
+    o.offline = QStringLiteral("الخريطة تعرض جذور جهازك دون مستوياتك حتى يعود الاتصال");
+    o.compact = true;
+    auto* error = new LoadErrorState(*controller_->progressFailure.peek(), std::move(o));
+    error->setObjectName(QStringLiteral("heatmap.levelsFailed"));
+    col->addWidget(error);
+    col->addWidget(body, 1);
+    return box;
+}
 MapSearchField* FullHeatmap::searchField() const { return search_.data(); }
 RootsMapInspector* FullHeatmap::inspector() const { return inspector_.data(); }
 RootsMapInspector* FullHeatmap::pinnedInspector() const { return pinnedInspector_.data(); }

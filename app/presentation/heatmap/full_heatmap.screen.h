@@ -101,6 +101,7 @@ private:
     void layoutFrame();
     QWidget* buildSkeleton();
     QWidget* buildError();
+    QWidget* withLevelsFailure(QWidget* body);
     QWidget* buildNarrow();
     QWidget* buildBandList(bool wide);
     QWidget* reveal(int item, QWidget* view);
@@ -132,6 +133,7 @@ private:
     QWidget* host_;
     QPointer<QWidget> content_;
     Body body_ = Body::loading;
+    bool levelsFailed_ = false;  // the body was built under the levels' failure
     std::optional<int> filter_;
     std::array<bool, kHeatmapBandCount> expanded_{};
     bool entered_ = false;

@@ -41,9 +41,6 @@ namespace app {
 
 namespace {
 
-// What the learner still has without the service, under a failed load.
-const QString kPathOfflineText = QStringLiteral("المصحف والجذور وفهرسها على جهازك، تعمل دون اتصال");
-
 // The frame.
 constexpr int kCreateIcon = 24;
 constexpr int kCreateBox = 44;
@@ -370,7 +367,7 @@ void LearningPathScreen::refreshBody() {
             o.retry = [owner] {
                 if (owner) owner->load();
             };
-            o.offline = kPathOfflineText;
+            o.offline = LoadErrorState::deviceText();
             const Failure failure = controller_->loadFailure.peek().value_or(UnknownFailure(*error));
             next = new LoadErrorState(failure, std::move(o));
             break;

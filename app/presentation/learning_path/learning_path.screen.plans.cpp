@@ -13,6 +13,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
@@ -715,6 +716,7 @@ void PlansPanel::rebuild() {
     const std::optional<LearningPlan> active = c->plan();
     const QList<LearningPlan> mine = c->myPlans();
     const QList<LearningPlan> joinable = c->joinableDefaults();
+    const std::optional<Failure> platformFailure = c->plansSheetFailure.get();
     c->planLearnedCount();
     c->planRootsTotal();
     c->service().goalRevision.get();
@@ -746,6 +748,13 @@ void PlansPanel::rebuild() {
         col->addSpacing(4);
         col->addWidget(sectionLabel(QStringLiteral("منصة Tavrel")));
         for (const LearningPlan& p : joinable) col->addWidget(sheetJoinableRow(c, p, close_));
+    } else if (platformFailure) {
+        col->addSpacing(4);
+        col->addWidget(sectionLabel(QStringLiteral("منصة Tavrel")));
+        QPointer<LearningPathController> owner(c);
+        col->addWidget(LoadErrorState::compact(*platformFailure, [owner] {
+            if (owner) owner->preparePlansSheet();
+        }, QStringLiteral("sheetPlatformFailed")));
     }
     col->addStretch(1);
     const int keep = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;

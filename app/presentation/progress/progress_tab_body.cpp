@@ -141,7 +141,9 @@ void ProgressTabBody::applyHistory() {
     stats_ = statsOf(learning->history.peek());
     // A history taken away after the sweep (the learner signed out) leaves nothing to wait for:
     // the hero shows its no-data hint rather than an empty chart area.
-    if (swept_ && !stats_.loaded) stats_ = ProgressHistoryStats::empty(true);
+    if (swept_ && !stats_.loaded && !historyFailed_) stats_ = ProgressHistoryStats::empty(true);
+    if (stats_.loaded) historyFailed_ = false;
+    hero_->setHistoryFailed(historyFailed_);
     hero_->setStats(stats_);
 }
 
@@ -158,10 +160,16 @@ QCoro::Task<> ProgressTabBody::loadHistory() {
     std::shared_ptr<LearningService> learning = r.findShared<LearningService>();
     QPointer<ProgressTabBody> self(this);
     auto sweep = learning->fetchProgressHistory();
-    co_await std::move(sweep);
+    const Result<QList<ProgressHistoryItem>> swept = co_await std::move(sweep);
     if (!self) co_return;
     self->swept_ = true;
     if (self->stats_.loaded) co_return;
+    if (!swept) {
+        // Not fetched is not "nothing learned": the hero says so, the log card offers the retry.
+        historyFailed_ = true;
+        hero_->setHistoryFailed(true);
+        co_return;
+    }
     // No history came: the hero shows its no-data hint instead of an empty chart.
     stats_ = ProgressHistoryStats::empty(true);
     hero_->setStats(stats_);

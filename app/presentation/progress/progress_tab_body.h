@@ -70,6 +70,7 @@ public:
     ProgressDashboardTier tier() const { return tier_; }
     const ProgressHistoryStats& stats() const { return stats_; }
     bool hasSwept() const { return swept_; }
+    bool historyFailed() const { return historyFailed_; }
     int spotlightTrigger() const { return trigger_; }
 
     ProgressHeroCard* hero() const { return hero_; }
@@ -101,6 +102,7 @@ private:
     bool arranged_ = false;
     bool started_ = false;
     bool swept_ = false;  // the sweep this dashboard started has ended
+    bool historyFailed_ = false;  // that sweep failed and no history has come since
     ProgressHistoryStats stats_;
     int trigger_ = 0;
     ProgressHeroCard* hero_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/settings.service.h"
+#include "app/infrastructure/errors/failure_cause.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -303,7 +304,7 @@ QCoro::Task<> confirmAndSignOut() {
     if (!session) co_return;
     auto out = session->logout();
     Result<void> result = co_await std::move(out);
-    GetSnackbars::shortSnackbar(result ? QStringLiteral("تم تسجيل الخروج") : FailureMessage::userMessage(result.error()));
+    GetSnackbars::shortSnackbar(result ? QStringLiteral("تم تسجيل الخروج") : accountFailureText(result.error()));
 }
 
 SettingsList::SettingsList(SettingsController* controller, std::optional<SettingsDestination> selected, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 
@@ -52,7 +53,6 @@ const QList<QColor> kPalette = {QColor(0xFF5B4FCF), QColor(0xFF3CB44B), QColor(0
 const char* kTitle = "اختر تصنيفاً";
 const char* kHomeFailed = "تعذّر تحميل القائمة. تأكد من اتصالك بالإنترنت.";
 const char* kTopicsFailed = "تعذّر تحميل المواضيع. تأكد من اتصالك بالإنترنت.";
-const char* kRetry = "إعادة المحاولة";
 
 QColor paletteAt(int i) { return kPalette.at(((i % 8) + 8) % 8); }
 
@@ -297,15 +297,19 @@ QCoro::Task<> RootPoolPickerSheet::loadHome() {
     homeMessage_.reset();
     scheduleRebuild();
     QList<GroupModel> groups;
+    std::optional<Failure> groupsFailure;
     if (includeGroups_) {
         if (GroupService* service = platform::tryFind<GroupService>()) {
             QCoro::Task<Result<QList<GroupModel>>> fetching = service->fetchGroups();
             const Result<QList<GroupModel>> answer = co_await std::move(fetching);
             if (!self) co_return;
-            // Groups that cannot be loaded count as none.
-            if (answer)
+            // Groups that cannot be loaded are not "no groups": kept, and said with a retry.
+            if (answer) {
                 for (const GroupModel& g : *answer)
                     if (rootCountOf(g) > 0) groups << g;
+            } else {
+                groupsFailure = answer.error();
+            }
         }
     }
     Result<QList<TopicIndexModel>> indexes = std::unexpected<Failure>(UnknownFailure(QStringLiteral("no index service")));
@@ -315,9 +319,14 @@ QCoro::Task<> RootPoolPickerSheet::loadHome() {
     }
     if (!self || closed_) co_return;
     groups_ = groups;
+    groupsFailure_ = groupsFailure;
     homeLoading_ = false;
+    homeFailure_.reset();
     if (indexes) indexes_ = *indexes;
-    else homeMessage_ = QString::fromUtf8(kHomeFailed);
+    else {
+        homeMessage_ = QString::fromUtf8(kHomeFailed);
+        homeFailure_ = indexes.error();
+    }
     scheduleRebuild();
 }
 
@@ -341,8 +350,12 @@ QCoro::Task<> RootPoolPickerSheet::openIndex(TopicIndexModel index) {
     // Closed, or another index was chosen meanwhile: this answer is stale.
     if (!self || closed_ || serial != indexSerial_ || !selected_ || selected_->id != index.id) co_return;
     topicsLoading_ = false;
+    topicsFailure_.reset();
     if (answer) topicGroups_ = topicGroupsOf(*answer);
-    else topicsMessage_ = QString::fromUtf8(kTopicsFailed);
+    else {
+        topicsMessage_ = QString::fromUtf8(kTopicsFailed);
+        topicsFailure_ = answer.error();
+    }
     scheduleRebuild();
 }
 
@@ -547,14 +560,15 @@ QWidget* RootPoolPickerSheet::section(const QString& key, const QString& title, 
 
 QWidget* RootPoolPickerSheet::buildHome() {
     if (homeLoading_) return loadingBox(accent_);
-    if (homeMessage_) return messageState(QStringLiteral("wifi-off"), *homeMessage_, QString::fromUtf8(kRetry), [this] { loadHome(); });
-    if (groups_.isEmpty() && indexes_.isEmpty())
+    if (homeMessage_) return failedState(homeFailure_, QStringLiteral("تعذّر تحميل القائمة"), [this] { loadHome(); });
+    if (groups_.isEmpty() && indexes_.isEmpty() && !groupsFailure_)
         return messageState(QStringLiteral("folder-open"), QStringLiteral("لا توجد مجموعات أو مواضيع بعد"), {}, {});
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("picker.home"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(kInset, 0, kInset, 0);
     col->setSpacing(kGap);
+    if (groupsFailure_) col->addWidget(buildGroupsFailure());
     if (!groups_.isEmpty()) {
         QList<QWidget*> rows;
         for (const GroupModel& g : groups_)
@@ -575,7 +589,7 @@ QWidget* RootPoolPickerSheet::buildHome() {
 QWidget* RootPoolPickerSheet::buildTopics() {
     if (topicsLoading_) return loadingBox(accent_);
     if (topicsMessage_)
-        return messageState(QStringLiteral("wifi-off"), *topicsMessage_, QString::fromUtf8(kRetry), [this] {
+        return failedState(topicsFailure_, QStringLiteral("تعذّر تحميل المواضيع"), [this] {
             if (selected_) openIndex(*selected_);
         });
     const QList<PoolTopicGroup> groups = filteredGroups();
@@ -626,10 +640,30 @@ QWidget* RootPoolPickerSheet::buildGroupsDetail() {
     return outer;
 }
 
+QWidget* RootPoolPickerSheet::failedState(const std::optional<Failure>& failure, const QString& title, std::function<void()> retry) {
+    QPointer<RootPoolPickerSheet> self(this);
+    LoadErrorState::Options o;
+    o.retry = [self, retry = std::move(retry)] {
+        if (self) retry();
+    };
+    o.title = title;
+    o.offline = LoadErrorState::deviceText();
+    auto* error = new LoadErrorState(failure.value_or(UnknownFailure(QString())), std::move(o));
+    error->setObjectName(QStringLiteral("picker.failed"));
+    return error;
+}
+
+QWidget* RootPoolPickerSheet::buildGroupsFailure() {
+    QPointer<RootPoolPickerSheet> self(this);
+    return LoadErrorState::compact(*groupsFailure_, [self] {
+        if (self) self->loadHome();
+    }, QStringLiteral("picker.groupsFailed"), QStringLiteral("تعذّر تحميل مجموعاتك"));
+}
+
 QWidget* RootPoolPickerSheet::buildIndexColumn() {
     if (homeLoading_) return loadingBox(accent_);
-    if (homeMessage_) return messageState(QStringLiteral("wifi-off"), *homeMessage_, QString::fromUtf8(kRetry), [this] { loadHome(); });
-    if (groups_.isEmpty() && indexes_.isEmpty())
+    if (homeMessage_) return failedState(homeFailure_, QStringLiteral("تعذّر تحميل القائمة"), [this] { loadHome(); });
+    if (groups_.isEmpty() && indexes_.isEmpty() && !groupsFailure_)
         return messageState(QStringLiteral("folder-open"), QStringLiteral("لا توجد مجموعات أو مواضيع بعد"), {}, {});
     const ThemeData& t = AppTheme::of(this);
     auto* box = new QWidget;
@@ -658,6 +692,7 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
         row->addLayout(texts, 1);
         col->addWidget(e);
     };
+    if (groupsFailure_) col->addWidget(buildGroupsFailure());
     if (!groups_.isEmpty())
         entry(QStringLiteral("مجموعاتي"), arabicCount(groups_.size(), nouns::group()), QStringLiteral("folder"), accent_,
               groupsSelected_, [this] { selectGroups(); });

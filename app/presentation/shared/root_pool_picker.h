@@ -5,6 +5,7 @@
 
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
+#include "app/infrastructure/errors/failures.h"
 
 #include <QColor>
 #include <QHash>
@@ -15,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +54,8 @@ public:
     bool homeLoading() const { return homeLoading_; }
     std::optional<QString> homeMessage() const { return homeMessage_; }
     const QList<GroupModel>& groups() const { return groups_; }
+    // The learner's groups could not be fetched (the indexes may still have come).
+    bool groupsFailed() const { return groupsFailure_.has_value(); }
     const QList<TopicIndexModel>& indexes() const { return indexes_; }
     std::optional<TopicIndexModel> selectedIndex() const { return selected_; }
     bool groupsSelected() const { return groupsSelected_; }
@@ -88,6 +92,8 @@ private:
     QWidget* buildHome();
     QWidget* buildIndexColumn();
     QWidget* buildGroupsDetail();
+    QWidget* buildGroupsFailure();
+    QWidget* failedState(const std::optional<Failure>& failure, const QString& title, std::function<void()> retry);
     QWidget* buildTopics();
     QWidget* buildHeader();
     QWidget* buildSearchField();
@@ -102,13 +108,16 @@ private:
     View view_ = View::home;
     bool homeLoading_ = true;
     std::optional<QString> homeMessage_;
+    std::optional<Failure> homeFailure_;
     QList<GroupModel> groups_;
+    std::optional<Failure> groupsFailure_;
     QList<TopicIndexModel> indexes_;
     bool groupsSelected_ = false;
     bool autoOpened_ = false;
     std::optional<TopicIndexModel> selected_;
     bool topicsLoading_ = false;
     std::optional<QString> topicsMessage_;
+    std::optional<Failure> topicsFailure_;
     QList<PoolTopicGroup> topicGroups_;
     QString query_;
     QHash<QString, bool> expanded_;

@@ -27,11 +27,14 @@ QCoro::Task<> ToolsShellTab::refreshGroupsIfStale() {
 void ToolsShellTab::follow(ToolsController* controller) const {
     if (!controller || followed_->controller == controller) return;
     followed_->controller = controller;
-    followed_->loaded = controller->competition.peek().has_value();
-    platform::ever(controller->competition, controller, [weak = std::weak_ptr<Followed>(followed_), controller] {
-        auto f = weak.lock();
-        if (f && f->controller == controller) f->loaded = controller->competition.peek().has_value();
-    });
+    // A failed load counts: the competition's row stays, and its tap loads again.
+    const auto offered = [controller] { return controller->competition.peek() || controller->competitionFailure.peek(); };
+    followed_->loaded = offered();
+    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{&controller->competition, &controller->competitionFailure})
+        platform::ever(*rx, controller, [weak = std::weak_ptr<Followed>(followed_), controller, offered] {
+            auto f = weak.lock();
+            if (f && f->controller == controller) f->loaded = offered();
+        });
 }
 
 const platform::Rx<bool>& ToolsShellTab::competitionLoaded() const {

@@ -29,7 +29,7 @@ const QString _googleWelcomeText = QStringLiteral("تم التسجيل بنجا�
 QString _signInFailureText(const Failure& failure) {
     const std::optional<int> code = failure.statusCode();
     if (failure.isServer() && code && (*code == 400 || *code == 401)) return _wrongCredentialsText;
-    return accountFailureText(failure, FailureMessage::userMessage(failure));
+    return accountFailureText(failure);
 }
 
 // The route on top when a request starts: the screen or the sheet whose button was pressed.
@@ -179,7 +179,7 @@ QCoro::Task<> AuthController::signInWithGoogle() {
     const Result<User> result = co_await std::move(call);
     isBusy = false;
     if (!result) {
-        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error()));
         co_return;
     }
     _goUpFrom(origin);

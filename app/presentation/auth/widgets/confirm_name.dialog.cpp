@@ -162,7 +162,7 @@ QCoro::Task<> ConfirmNameDialog::_confirm() {
     if (!self) co_return;
     setBusy(false);
     if (!result) {
-        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error()));
         co_return;
     }
     close();

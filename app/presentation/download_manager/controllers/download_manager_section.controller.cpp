@@ -10,6 +10,7 @@
 #include "app/data/services/tafsir_books_catalog.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
 #include "app/infrastructure/errors/offline_errors.h"
+#include "app/infrastructure/utils/safe_call.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"
@@ -101,6 +102,7 @@ template <typename Item>
 struct Catalogue {
     QList<Item> items;
     bool fromServer = false;
+    std::optional<Failure> failure;  // why the server's catalogue did not come
 };
 
 // The server's catalogue; when it fails or is empty, the last-known copy, and when that is empty
@@ -108,22 +110,21 @@ struct Catalogue {
 template <typename Item, typename Service>
 QCoro::Task<std::optional<Catalogue<Item>>> catalogueOrFallback(Service* service, const platform::Controller* owner,
                                                                 std::function<QCoro::Task<QList<Item>>()> installed) {
-    try {
-        auto fetching = service->fetchFromServer();
-        QList<Item> list = co_await std::move(fetching);
-        if (owner->isClosed()) co_return std::nullopt;
-        if (!list.isEmpty()) co_return Catalogue<Item>{list, true};
-    } catch (...) {
-        // unreachable or failing: the fallback below
-    }
+    auto call = [service] { return service->fetchFromServer(); };
+    auto fetching = AppUtils::safeCall(call);
+    Result<QList<Item>> list = co_await std::move(fetching);
     if (owner->isClosed()) co_return std::nullopt;
+    if (list && !list->isEmpty()) co_return Catalogue<Item>{*list, true};
+    // Unreachable or failing: the fallback below, with the failure kept.
+    std::optional<Failure> failure;
+    if (!list) failure = list.error();
     QList<Item> fallback = service->lastKnown();
     if (fallback.isEmpty() && installed) {
         auto reading = installed();
         fallback = co_await std::move(reading);
         if (owner->isClosed()) co_return std::nullopt;
     }
-    co_return Catalogue<Item>{fallback, false};
+    co_return Catalogue<Item>{fallback, false, failure};
 }
 
 }  // namespace
@@ -225,12 +226,14 @@ QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
     auto* service = platform::tryFind<DefinitionSourcesCatalogService>();
     if (!service) co_return;
     definitionsNotice = QString();
+    catalogueFailure = std::nullopt;
     loading = true;
     try {
         auto loadingCatalogue = catalogueOrFallback<DefinitionSourceLite>(
             service, this, [this] { return installedDefinitionSources(); });
         const auto catalogue = co_await std::move(loadingCatalogue);
         if (!catalogue) co_return;
+        catalogueFailure = catalogue->failure;
         definitionSources_ = catalogue->items;
         if (!catalogue->fromServer) definitionsNotice = tr8(kDefinitionsNotice);
         auto building = rebuildCurrentSection();
@@ -245,12 +248,14 @@ QCoro::Task<> DownloadManagerSectionController::loadBooks() {
     auto* service = platform::tryFind<TafsirBooksCatalogService>();
     if (!service) co_return;
     booksNotice = QString();
+    catalogueFailure = std::nullopt;
     loading = true;
     try {
         auto loadingCatalogue = catalogueOrFallback<TafsirBookCategoryLite>(
             service, this, [this] { return installedBooksAsCategories(); });
         const auto catalogue = co_await std::move(loadingCatalogue);
         if (!catalogue) co_return;
+        catalogueFailure = catalogue->failure;
         tafsirCategories_ = catalogue->items;
         if (catalogue->fromServer) {
             auto repairing = repairBookMetadata();
@@ -271,12 +276,14 @@ QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
     auto* service = platform::tryFind<TopicIndexCatalogService>();
     if (!service) co_return;
     indexesNotice = QString();
+    catalogueFailure = std::nullopt;
     loading = true;
     try {
         // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
         auto loadingCatalogue = catalogueOrFallback<TopicIndexModel>(service, this, {});
         const auto catalogue = co_await std::move(loadingCatalogue);
         if (!catalogue || isClosed()) co_return;
+        catalogueFailure = catalogue->failure;
         if (!catalogue->fromServer) indexesNotice = tr8(kIndexesNotice);
         auto extending = withInstalledIndexes(catalogue->items);
         QList<TopicIndexModel> indexes = co_await std::move(extending);
@@ -292,6 +299,7 @@ QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
 
 QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
     recitersNotice = QString();
+    catalogueFailure = std::nullopt;
     loading = true;
     if (auto* audio = platform::tryFind<MushafAudioService>()) {
         try {
@@ -301,6 +309,7 @@ QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
         }
         if (isClosed()) co_return;
         recitations_ = audio->recitations.peek();
+        if (recitations_.isEmpty()) catalogueFailure = audio->recitationsFailure.peek();
     }
     if (recitations_.isEmpty()) recitersNotice = tr8(kRecitersNotice);
     try {

@@ -9,6 +9,7 @@
 #include "app/data/models/tafsir/tafsir_books_catalog.model.h"
 #include "app/data/models/audio/recitation.model.h"
 #include "app/data/repositories/downloads.repository.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/download_manager/models/download_list.model.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -45,6 +46,9 @@ public:
     platform::Rx<QString> definitionsNotice;
     platform::Rx<QString> indexesNotice;
     platform::Rx<QString> recitersNotice;
+    // Why the section's catalogue could not be fetched (none once it is): the body shows the
+    // error state with a retry above what the device holds.
+    platform::Rx<std::optional<Failure>> catalogueFailure;
     platform::Rx<bool> loading = false;
     platform::Rx<bool> showOnlyDownloaded = false;
     platform::Rx<qint64> installedBytes = 0;

@@ -340,9 +340,11 @@ void DownloadSectionBody::fillBooks() {
         if (c->loading.peek() && tabs.isEmpty()) {
             entries << downloadSkeletonEntry();
         } else {
-            if (!notice.isEmpty()) entries << downloadNoticeEntry(notice);
-            entries << downloadEmptyEntry(c->showOnlyDownloaded.peek() ? QStringLiteral("لا توجد كتب محمّلة على هذا الجهاز بعد.")
-                                                                       : QStringLiteral("لا توجد كتب"));
+            if (auto head = downloadCatalogueHead(c, notice)) entries << *head;
+            // A failed catalogue is not "no books": the error state above says so.
+            if (!c->catalogueFailure.peek() || c->showOnlyDownloaded.peek())
+                entries << downloadEmptyEntry(c->showOnlyDownloaded.peek() ? QStringLiteral("لا توجد كتب محمّلة على هذا الجهاز بعد.")
+                                                                           : QStringLiteral("لا توجد كتب"));
         }
         list_->setEntries(entries);
         tabIdentity_.clear();
@@ -352,7 +354,8 @@ void DownloadSectionBody::fillBooks() {
     booksFrame_->show();
     QStringList keys;
     for (const auto& tab : tabs) keys << tab.typeKey;
-    const QString identity = keys.join(QLatin1Char('|')) + QStringLiteral("#") + notice;
+    const std::optional<DownloadListEntry> head = downloadCatalogueHead(c, notice);
+    const QString identity = keys.join(QLatin1Char('|')) + QStringLiteral("#") + (head ? head->key : QString());
     auto* layout = static_cast<QVBoxLayout*>(booksFrame_->layout());
     if (identity != tabIdentity_) {
         // A new set of tabs starts again at the first one.
@@ -363,12 +366,18 @@ void DownloadSectionBody::fillBooks() {
             if (item->widget()) item->widget()->deleteLater();
             delete item;
         }
-        if (!notice.isEmpty()) {
+        if (head) {
             auto* box = new QWidget;
             auto* bl = new QVBoxLayout(box);
             bl->setContentsMargins(kTabBarSide, 0, kTabBarSide, 0);
-            bl->addWidget(downloadNoticeEntry(notice).make());
-            layout->addLayout(cappedColumn(box, int(DownloadScrollList::kMaxContentWidth)));
+            bl->addWidget(head->make());
+            // In a widget of its own, so that the next rebuild takes it away (a nested layout's
+            // widgets would stay behind).
+            auto* row = new QWidget;
+            auto* rl = new QVBoxLayout(row);
+            rl->setContentsMargins(0, 0, 0, 0);
+            rl->addLayout(cappedColumn(box, int(DownloadScrollList::kMaxContentWidth)));
+            layout->addWidget(row);
         }
         QStringList labels;
         for (const auto& tab : tabs) labels << tab.label;

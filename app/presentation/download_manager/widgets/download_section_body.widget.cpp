@@ -38,6 +38,7 @@ DownloadSectionBody::DownloadSectionBody(DownloadManagerSectionController* contr
     followDownloadValues(this,
                          {&controller_->items, &controller_->bookTabs, &controller_->reciterGroups, &controller_->booksNotice,
                           &controller_->definitionsNotice, &controller_->indexesNotice, &controller_->recitersNotice,
+                          &controller_->catalogueFailure,
                           &controller_->loading, &controller_->showOnlyDownloaded, &controller_->batchRunning,
                           &controller_->batchDone, &controller_->batchTotal},
                          [this] { fill(); });
@@ -183,8 +184,13 @@ void DownloadSectionBody::fillFlat() {
         list_->setEntries(entries);
         return;
     }
-    if (!notice.isEmpty()) entries << downloadNoticeEntry(notice);
+    if (auto head = downloadCatalogueHead(c, notice)) entries << *head;
     if (rows.isEmpty()) {
+        // A failed catalogue is not "none": the error state above says so.
+        if (c->catalogueFailure.peek() && !c->showOnlyDownloaded.peek()) {
+            list_->setEntries(entries);
+            return;
+        }
         const QString empty = c->showOnlyDownloaded.peek()
                                   ? (definitions ? QStringLiteral("لا توجد معاجم محمّلة على هذا الجهاز بعد.")
                                                  : QStringLiteral("لا توجد فهارس محمّلة على هذا الجهاز بعد."))
@@ -218,8 +224,9 @@ void DownloadSectionBody::fillRecitations() {
         return;
     }
     const QString notice = c->recitersNotice.peek();
-    if (!notice.isEmpty()) entries << downloadNoticeEntry(notice);
-    if (groups.isEmpty())
+    if (auto head = downloadCatalogueHead(c, notice)) entries << *head;
+    const bool failed = c->catalogueFailure.peek().has_value();
+    if (groups.isEmpty() && (!failed || c->showOnlyDownloaded.peek()))
         entries << downloadEmptyEntry(c->showOnlyDownloaded.peek() ? QStringLiteral("لا توجد تلاوات محمّلة على هذا الجهاز بعد.")
                                                                    : QStringLiteral("لا يوجد قراء"));
     QPointer<DownloadSectionBody> self(this);
@@ -228,7 +235,7 @@ void DownloadSectionBody::fillRecitations() {
     };
     const std::optional<DownloadAudioReciter> highlight = twoPane_ ? selected_ : std::nullopt;
     for (int g = 0; g < groups.size(); ++g) {
-        const bool first = g == 0 && notice.isEmpty();
+        const bool first = g == 0 && notice.isEmpty() && !failed;
         entries << downloadHeaderEntry(groups[g].title, first, QStringLiteral("group:%1").arg(g));
         bool firstRow = true;
         for (const DownloadAudioReciter& r : groups[g].items) {

@@ -1,6 +1,7 @@
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
 
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 #include "app/presentation/download_manager/widgets/download_rows.widget.h"
@@ -72,6 +73,26 @@ DownloadListEntry downloadNoticeEntry(const QString& notice) {
 
 DownloadListEntry downloadEmptyEntry(const QString& text) {
     return {QStringLiteral("empty:") + text, [text] { return downloadEmptyLine(text); }, {}, 0, true};
+}
+
+std::optional<DownloadListEntry> downloadCatalogueHead(DownloadManagerSectionController* controller, const QString& notice) {
+    const std::optional<Failure>& failure = controller->catalogueFailure.peek();
+    if (!failure) {
+        if (notice.isEmpty()) return std::nullopt;
+        return downloadNoticeEntry(notice);
+    }
+    QPointer<DownloadManagerSectionController> owner(controller);
+    const Failure shown = *failure;
+    return DownloadListEntry{QStringLiteral("error:") + shown.toString(), [owner, shown] {
+                                 LoadErrorState::Options o;
+                                 o.retry = [owner] {
+                                     if (owner) owner->refreshList();
+                                 };
+                                 o.offline = QStringLiteral("ما نزّلته على هذا الجهاز يبقى متاحًا دون اتصال");
+                                 o.compact = true;
+                                 return static_cast<QWidget*>(new LoadErrorState(shown, std::move(o)));
+                             },
+                             {}, 0};
 }
 
 DownloadListEntry downloadAllBarEntry(const DownloadAllBarSpec& spec, int gapBefore) {

@@ -8,6 +8,7 @@
 #include "platform/registry/rx.h"
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -33,6 +34,9 @@ QWidget* downloadEmptyLine(const QString& text);
 DownloadListEntry downloadSkeletonEntry();
 DownloadListEntry downloadNoticeEntry(const QString& notice);
 DownloadListEntry downloadEmptyEntry(const QString& text);
+// What heads a section's list: the error state with a retry when its catalogue failed (what the
+// device holds stays listed below it), else the section's notice; none without either.
+std::optional<DownloadListEntry> downloadCatalogueHead(DownloadManagerSectionController* controller, const QString& notice);
 DownloadListEntry downloadAllBarEntry(const DownloadAllBarSpec& spec, int gapBefore);
 DownloadListEntry downloadHeaderEntry(const QString& title, bool first, const QString& key);
 

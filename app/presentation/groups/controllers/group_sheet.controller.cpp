@@ -246,8 +246,10 @@ QCoro::Task<> GroupSheetController::fetchTopicIndexes() {
     isLoadingIndexes = false;
     if (!result) {
         titledSnackbar(QStringLiteral("خطأ"), QStringLiteral("فشل في تحميل الفهرس"));
+        indexesFailure = result.error();
         co_return;
     }
+    indexesFailure = std::nullopt;
     topicIndexes.assignAll(*result);
 }
 
@@ -264,8 +266,14 @@ QCoro::Task<> GroupSheetController::selectTopicIndex(TopicIndexModel index) {
     auto loading = rootIndex_->fetchRootTopicsByIndex(index.id);
     Result<RootTopicsByIndexModel> result = co_await std::move(loading);
     if (isClosed() || request != topicsRequest_) co_return;  // closed, or another index was chosen
-    if (result) topicIndexContent = *result;
-    else titledSnackbar(QStringLiteral("خطأ"), QStringLiteral("فشل في تحميل المواضيع"));
+    if (result) {
+        topicsFailure = std::nullopt;
+        topicIndexContent = *result;
+    } else {
+        titledSnackbar(QStringLiteral("خطأ"), QStringLiteral("فشل في تحميل المواضيع"));
+        topicsFailure = result.error();
+        topicIndexContent = std::nullopt;  // another index's topics are not this one's
+    }
     isLoadingTopics = false;
 }
 

@@ -6,6 +6,7 @@
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/presentation/tools/widgets/icon_selector.widget.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -62,6 +63,9 @@ public:
     platform::Rx<int> topicStep{0};
     platform::Rx<bool> isLoadingIndexes{false};
     platform::Rx<bool> isLoadingTopics{false};
+    // Why the topic indexes, or the chosen index's topics, could not be fetched (none once they are).
+    platform::Rx<std::optional<Failure>> indexesFailure;
+    platform::Rx<std::optional<Failure>> topicsFailure;
     platform::Rx<std::optional<QString>> groupIcon;
     platform::Rx<std::optional<QString>> groupColor;
     platform::Rx<std::optional<bool>> goalOverride;

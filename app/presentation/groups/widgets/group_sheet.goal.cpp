@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -294,6 +296,14 @@ QWidget* GroupSheet::buildMyGroupsList() {
         connect(row, &QAbstractButton::clicked, row, [c, g] { c->selectMyGroupForGoal(g); });
         rows << row;
     }
+    ToolsController* tools = ToolsController::to();
+    if (rows.isEmpty() && tools && tools->groupsFailure.get()) {
+        // The groups could not be fetched: not "no groups".
+        QPointer<ToolsController> owner(tools);
+        return LoadErrorState::compact(*tools->groupsFailure.peek(), [owner] {
+            if (owner) owner->fetchGroups();
+        }, QStringLiteral("myGroupsFailed"));
+    }
     if (rows.isEmpty()) {
         auto* box = new QWidget;
         auto* l = new QVBoxLayout(box);
@@ -321,6 +331,16 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         col->addWidget(spinner());
         return box;
     }
+    const auto failed = [&](const Failure& failure, std::function<void()> retry) {
+        col->addWidget(LoadErrorState::compact(failure, std::move(retry), QStringLiteral("topicFlowFailed")));
+        return box;
+    };
+    QPointer<GroupSheetController> owner(c);
+    if (step == 0 && c_->topicIndexes.peek().isEmpty())
+        if (const std::optional<Failure> failure = c_->indexesFailure.get())
+            return failed(*failure, [owner] {
+                if (owner) owner->fetchTopicIndexes();
+            });
     if (step == 0) {
         col->addWidget(mutedLine(QStringLiteral("اختر الفهرس:")));
         QList<QWidget*> rows;
@@ -347,7 +367,15 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
     };
     if (step == 1 || (step == 2 && !type)) {
         if (step == 2) c_->topicStep = 1;
-        if (!content) return box;
+        if (!content) {
+            const std::optional<Failure> failure = c_->topicsFailure.get();
+            const std::optional<TopicIndexModel> index = c_->selectedTopicIndex.peek();
+            if (!failure || !index) return box;
+            col->addWidget(backButton(c), 0, Qt::AlignLeading);
+            return failed(*failure, [owner, index] {
+                if (owner) owner->selectTopicIndex(*index);
+            });
+        }
         col->addWidget(backButton(c), 0, Qt::AlignLeading);
         QList<QWidget*> rows;
         for (const RootTopicItemModel& item : content->topicItems) rows << itemRow(item);

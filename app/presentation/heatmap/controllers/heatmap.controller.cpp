@@ -75,8 +75,11 @@ QCoro::Task<> HeatmapController::loadData() {
     auto* auth = platform::tryFind<AuthService>();
     if (learning && auth && auth->isLoggedIn.peek()) {
         QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning->fetchProgress();
-        co_await std::move(fetching);  // a failure leaves the levels the service already holds
+        const Result<QList<ProgressLevel>> fetched = co_await std::move(fetching);
         if (isClosed()) co_return;
+        // A failure leaves the levels the service already holds; with none, it is said.
+        if (!fetched && !learning->progress.peek()) progressFailure = fetched.error();
+        else progressFailure = std::nullopt;
     }
 
     std::optional<QList<RootsHeatmapSectionModel>> sections;
@@ -100,6 +103,17 @@ QCoro::Task<> HeatmapController::loadData() {
     applyProgress(learning ? learning->progress.peek() : std::nullopt);
     loading = false;
     emit loaded();
+}
+
+QCoro::Task<> HeatmapController::retryProgress() {
+    auto alive = keepAlive();
+    std::shared_ptr<LearningService> learning = registered<LearningService>();
+    if (!learning) co_return;
+    QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning->fetchProgress();
+    const Result<QList<ProgressLevel>> fetched = co_await std::move(fetching);
+    if (isClosed()) co_return;
+    if (fetched || learning->progress.peek()) progressFailure = std::nullopt;
+    else progressFailure = fetched.error();
 }
 
 void HeatmapController::applyProgress(const std::optional<QList<ProgressLevel>>& progress) {

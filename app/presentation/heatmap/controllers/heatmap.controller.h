@@ -10,6 +10,7 @@
 
 #include "app/presentation/heatmap/heatmap_bands.h"
 #include "app/presentation/heatmap/widgets/mosaic_geometry.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -47,6 +48,9 @@ public:
 
     platform::Rx<bool> loading{true};
     platform::Rx<bool> failed{false};
+    // The learner's levels could not be fetched and none are held: the map stands on what the
+    // device holds, without levels, and the screen says so with a retry.
+    platform::Rx<std::optional<Failure>> progressFailure;
     // Raised each time the band records or totals were rebuilt.
     platform::Rx<quint64> revision{0};
     platform::Rx<std::optional<HeatmapCell>> hovered;
@@ -60,6 +64,8 @@ public:
     // Loads and applies everything; also the retry of the failure view.
     QCoro::Task<> loadData();
     void applyProgress(const std::optional<QList<ProgressLevel>>& progress);
+    // Asks for the levels again (the progress failure's retry).
+    QCoro::Task<> retryProgress();
     std::optional<int> nextBandToLearn() const;
 
     // Actions (none waits for the page or journey it opens).

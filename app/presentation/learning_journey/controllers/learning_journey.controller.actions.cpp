@@ -316,8 +316,10 @@ QCoro::Task<> LearningJourneyController::loadSuggestions() {
     if (!learningService) co_return;
     isLoadingSuggestions = true;
     QCoro::Task<Result<QList<ProgressSuggestedGroup>>> fetch = learningService->fetchSuggestions();
-    co_await std::move(fetch);
+    const Result<QList<ProgressSuggestedGroup>> fetched = co_await std::move(fetch);
     if (isClosed()) co_return;
+    if (fetched) suggestionsFailure = std::nullopt;
+    else suggestionsFailure = fetched.error();
     QList<ProgressSuggestedGroup> list = learningService->suggestions.peek();
     const auto progress = learningService->progress.peek();
     std::stable_sort(list.begin(), list.end(), [&](const ProgressSuggestedGroup& a, const ProgressSuggestedGroup& b) {

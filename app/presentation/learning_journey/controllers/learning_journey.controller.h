@@ -76,6 +76,8 @@ public:
     platform::Rx<bool> showConfetti{false};
     platform::RxList<ProgressSuggestedGroup> suggestions;
     platform::Rx<bool> isLoadingSuggestions{false};
+    // The newest suggestions fetch's failure, until one succeeds: the list is then not known.
+    platform::Rx<std::optional<Failure>> suggestionsFailure;
     platform::Rx<std::optional<TopicGroupComposeOptions>> topicGroupCompose;
     platform::Rx<QString> title;
     platform::Rx<bool> isLoading{false};
@@ -172,6 +174,8 @@ public:
     void swipeLeft();
     void swipeRight();
     void goToSignInAndFlush(bool replace = false);
+    // Asks for the suggested groups again (the ending's retry).
+    void retrySuggestions() { loadSuggestions(); }
     // A chunk answer is being saved (further chunk answers are ignored meanwhile).
     bool isAnsweringChunk() const { return answeringChunk_; }
 

@@ -14,6 +14,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
@@ -278,7 +279,8 @@ void LearningJourneyCompletionView::buildOrdinary() {
         });
     });
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &c_->suggestions, &c_->isLoadingSuggestions, &c_->topicGroupCompose, &c_->learningService->progress})
+             &c_->suggestions, &c_->isLoadingSuggestions, &c_->suggestionsFailure, &c_->topicGroupCompose,
+             &c_->learningService->progress})
         platform::ever(*rx, this, [this] {
             if (optionsShown_) rebuildOptions();
         });
@@ -439,6 +441,13 @@ QWidget* LearningJourneyCompletionView::suggestionsBlock() {
         return box;
     }
     if (c_->isGuest()) return guestPrompt();
+    if (const std::optional<Failure>& failure = c_->suggestionsFailure.peek()) {
+        // Not fetched is not "no suggestions".
+        QPointer<LearningJourneyController> weak = c_.get();
+        return LoadErrorState::compact(*failure, [weak] {
+            if (weak) weak->retrySuggestions();
+        }, QStringLiteral("journeySuggestionsFailed"));
+    }
     QLabel* none = textLabel(QStringLiteral("لا توجد مجموعات مقترحة حالياً"), t.textTheme.bodyMedium, TextTone::onSurfaceVariant,
                              Qt::AlignCenter);
     none->setObjectName(QStringLiteral("journeyNoSuggestions"));

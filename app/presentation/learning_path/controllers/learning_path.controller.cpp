@@ -261,7 +261,11 @@ QCoro::Task<> LearningPathController::preparePlansSheet() {
     auto alive = keepAlive();
     if (!service_->state(purpose).defaultPlans.peek().isEmpty()) co_return;
     QCoro::Task<Result<QList<LearningPlan>>> defaults = service_->loadDefaultPlans(purpose);
-    co_await std::move(defaults);
+    const Result<QList<LearningPlan>> loaded = co_await std::move(defaults);
+    if (isClosed()) co_return;
+    // Not fetched is not "the platform has no plans": the sheet says so with a retry.
+    if (loaded) plansSheetFailure = std::nullopt;
+    else plansSheetFailure = loaded.error();
 }
 
 QCoro::Task<bool> LearningPathController::enroll(LearningPlan chosen) {

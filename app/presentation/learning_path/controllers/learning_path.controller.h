@@ -50,6 +50,8 @@ public:
     platform::Rx<std::optional<QString>> errorMessage;
     // The failure behind errorMessage: the screen's error state names its cause.
     platform::Rx<std::optional<Failure>> loadFailure;
+    // Why the plans sheet's platform plans could not be fetched (none once they are).
+    platform::Rx<std::optional<Failure>> plansSheetFailure;
     platform::Rx<bool> isSavingOrder{false};
     platform::Rx<bool> isUpdatingRemaining{false};
 

@@ -45,7 +45,8 @@ public:
     virtual std::optional<ToolsSection> currentSection() const = 0;
     virtual void openSection(ToolsSection section) = 0;
     virtual QCoro::Task<> refreshGroupsIfStale() = 0;
-    // Whether a competition is loaded (the tools menus offer it then).
+    // Whether a competition is loaded, or its load failed (the tools menus offer it then; the row
+    // loads it again).
     virtual const platform::Rx<bool>& competitionLoaded() const = 0;
     virtual void openCompetitionTopicsSheet() = 0;
     // Whether a tools board is on screen.

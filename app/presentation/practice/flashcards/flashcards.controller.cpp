@@ -61,9 +61,18 @@ QCoro::Task<> FlashcardsController::build() {
     auto alive = keepAlive();
     loading = true;
     error = std::nullopt;
+    loadFailure = std::nullopt;
+    fetchFailure_.reset();
     try {
         auto making = deckOf(config.source);
         QList<Flashcard> list = co_await std::move(making);
+        if (fetchFailure_) {
+            cards.clear();
+            error = fetchFailure_->userMessage();
+            loadFailure = fetchFailure_;
+            loading = false;
+            co_return;
+        }
         if (config.shuffle) shuffleCards(list);
         // The limit comes after the shuffle, so a shuffled session draws a random subset.
         if (config.limit != -1 && config.limit < list.size()) list = list.mid(0, std::max(0, config.limit));
@@ -106,14 +115,16 @@ QCoro::Task<QList<Flashcard>> FlashcardsController::deckOf(FlashcardSource sourc
 QCoro::Task<> FlashcardsController::ensureProgress() {
     auto* learning = platform::tryFind<LearningService>();
     if (!learning || learning->progress.peek()) co_return;
-    // A failed fetch is not examined: the list stays absent and counts as empty.
     auto fetching = learning->fetchProgress();
-    co_await std::move(fetching);
+    const Result<QList<ProgressLevel>> fetched = co_await std::move(fetching);
+    if (!fetched && !learning->progress.peek()) fetchFailure_ = fetched.error();
 }
 
 QCoro::Task<QList<Flashcard>> FlashcardsController::suggestedDeck() {
     auto fetching = ensureProgress();
     co_await std::move(fetching);
+    // Without the progress the easy roots of the device are all suggested: the deck still works.
+    fetchFailure_.reset();
     QSet<QString> learned;
     for (const QString& r : progressRoots())
         if (!r.trimmed().isEmpty()) learned.insert(r.trimmed());
@@ -135,6 +146,7 @@ QCoro::Task<QList<Flashcard>> FlashcardsController::suggestedDeck() {
 QCoro::Task<QList<Flashcard>> FlashcardsController::learnedDeck() {
     auto fetching = ensureProgress();
     co_await std::move(fetching);
+    // Not fetched is not "nothing learned": the build stops with the failure (fetchFailure_).
     co_return cardsOf(progressRoots());
 }
 
@@ -143,8 +155,11 @@ QCoro::Task<QList<Flashcard>> FlashcardsController::groupDeck() {
     if (!groups) co_return QList<Flashcard>{};
     auto fetching = groups->fetchGroups();
     const Result<QList<GroupModel>> answer = co_await std::move(fetching);
-    // A failed fetch counts as no groups: the session says the group is empty.
-    if (!answer) co_return QList<Flashcard>{};
+    // Not fetched is not "the group is empty": the build stops with the failure.
+    if (!answer) {
+        fetchFailure_ = answer.error();
+        co_return QList<Flashcard>{};
+    }
     for (const GroupModel& g : *answer)
         if (g.id && config.groupId && *g.id == *config.groupId) co_return cardsOf(g.rootsOrEmpty());
     co_return QList<Flashcard>{};

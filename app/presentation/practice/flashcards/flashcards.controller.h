@@ -3,6 +3,7 @@
 // each card up lazily one ahead of the card on screen, follows the card on screen and counts
 // the ratings. Free practice: nothing of a session is stored or sent.
 
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/practice/flashcards/models/flashcard.model.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -35,6 +36,9 @@ public:
     const FlashcardConfig config;
     platform::Rx<bool> loading{true};
     platform::Rx<std::optional<QString>> error;
+    // Why the deck's roots could not be fetched (the learner's progress or groups): the deck is
+    // then not known, which is not "no cards".
+    platform::Rx<std::optional<Failure>> loadFailure;
     platform::RxList<Flashcard> cards;
     platform::Rx<int> index{0};
     platform::Rx<bool> finished{false};
@@ -50,6 +54,8 @@ public:
     void rate(const QString& root, bool remembered);
     void finish() { finished = true; }
     void restart();
+    // Builds the deck again (the failed state's retry).
+    void retry() { build(); }
 
     int total() const { return int(cards.peek().size()); }
     int seenCount() const { return int(seenIndexes_.size()); }
@@ -76,6 +82,7 @@ private:
     void shuffleCards(QList<Flashcard>& list) const;
 
     std::shared_ptr<SearchService> search_;
+    std::optional<Failure> fetchFailure_;  // the failure of this build's fetch
     QSet<int> seenIndexes_;
     QHash<int, std::shared_ptr<Pending>> hydrations_;
     QHash<int, QString> surahNames_;

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
@@ -633,7 +634,8 @@ FlashcardsScreen::FlashcardsScreen(std::shared_ptr<FlashcardsController> control
     body_->setContentsMargins(0, 0, 0, 0);
     if (controller_) {
         for (platform::RxBase* rx : std::initializer_list<platform::RxBase*>{&controller_->loading, &controller_->error,
-                                                                             &controller_->cards, &controller_->finished})
+                                                                             &controller_->cards, &controller_->finished,
+                                                                             &controller_->loadFailure})
             connect(rx, &platform::RxBase::changed, this, [this] { scheduleRebuild(); });
     }
     rebuild();
@@ -673,11 +675,25 @@ void FlashcardsScreen::rebuild() {
         l->addWidget(new BusyRing(36, 3.5, [](const ThemeData&) { return FcPalette::kAccent; }), 0, Qt::AlignCenter);
         break;
     }
-    default: content_ = buildEmpty(message); break;
+    default:
+        content_ = controller_ && controller_->loadFailure.peek() ? buildFailed(*controller_->loadFailure.peek()) : buildEmpty(message);
+        break;
     }
     body_->addWidget(content_);
     content_->show();
     if (next == View::deck && deck_) deck_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* FlashcardsScreen::buildFailed(const Failure& failure) {
+    std::weak_ptr<FlashcardsController> weak = controller_;
+    LoadErrorState::Options o;
+    o.retry = [weak] {
+        if (auto c = weak.lock()) c->retry();
+    };
+    o.offline = LoadErrorState::deviceText();
+    auto* error = new LoadErrorState(failure, std::move(o));
+    error->setObjectName(QStringLiteral("flashcardsFailed"));
+    return error;
 }
 
 QWidget* FlashcardsScreen::buildEmpty(const QString& message) {

@@ -3,6 +3,7 @@
 // deck (a pager of cards between a top bar and a bottom bar, driven by the keyboard too), or the
 // summary with its confetti. The configuration screen opens it in its own place.
 
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/practice/flashcards/models/flashcard.model.h"
 #include "app/presentation/practice/flashcards/models/flashcard_keys.h"
 #include "platform/navigation/nav.h"
@@ -117,6 +118,7 @@ private:
     void scheduleRebuild();
     void rebuild();
     QWidget* buildEmpty(const QString& message);
+    QWidget* buildFailed(const Failure& failure);
 
     std::shared_ptr<FlashcardsController> controller_;
     QVBoxLayout* body_ = nullptr;

@@ -34,10 +34,17 @@ QCoro::Task<> ReviewController::load() {
     std::optional<QList<ProgressLevel>> progress = learning_ ? learning_->progress.peek() : std::nullopt;
     if (!progress && learning_) {
         QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning_->fetchProgress();
-        co_await std::move(fetching);
+        const Result<QList<ProgressLevel>> fetched = co_await std::move(fetching);
         if (isClosed()) co_return;
         progress = learning_->progress.peek();
+        // Not fetched: the roots are not known, which is not "none learned".
+        if (!progress && !fetched) {
+            loadFailure = fetched.error();
+            loadState = ReviewLoadState::failed;
+            co_return;
+        }
     }
+    loadFailure = std::nullopt;
     const QStringList loaded = rootsOf(progress.value_or(QList<ProgressLevel>{}));
     roots = loaded;
     loadState = loaded.isEmpty() ? ReviewLoadState::empty : ReviewLoadState::ready;
@@ -83,7 +90,8 @@ QCoro::Task<QList<RootDefinitionModel>> ReviewController::definitionsFor(QString
     if (search_) {
         QCoro::Task<Result<QList<RootDefinitionModel>>> fetching = search_->getRootDefinitions(root);
         const Result<QList<RootDefinitionModel>> result = co_await std::move(fetching);
-        if (result) out = *result;
+        if (!result) co_return out;  // a failure is not "no definitions": asked again next time
+        out = *result;
     }
     definitions_.insert(root, out);
     co_return out;

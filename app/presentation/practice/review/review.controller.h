@@ -5,6 +5,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/offline_records.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -22,7 +23,7 @@ class LearningService;
 class NeedsReviewStore;
 class SearchService;
 
-enum class ReviewLoadState { loading, ready, empty };
+enum class ReviewLoadState { loading, ready, empty, failed };
 enum class ReviewFilter { all, needsReview };
 
 class ReviewController : public platform::Controller {
@@ -36,8 +37,12 @@ public:
     platform::Rx<QString> query;
     platform::Rx<ReviewFilter> filter{ReviewFilter::all};
     platform::Rx<std::optional<QString>> selectedRoot;
+    // Why the progress could not be fetched (the failed state); none once a load succeeds.
+    platform::Rx<std::optional<Failure>> loadFailure;
 
     void onInit() override;
+    // Asks for the progress again (the failed state's retry).
+    void retry() { load(); }
 
     // The roots to show: the filter, then the trimmed query as a plain substring, in load order.
     QStringList filteredRoots() const;
@@ -55,7 +60,8 @@ public:
     void select(const QString& root) { selectedRoot = root; }
     void clearSelection() { selectedRoot = std::nullopt; }
 
-    // Cached per root for the controller's life; a failure gives (and caches) an empty list.
+    // Cached per root for the controller's life; a failure gives an empty list and is asked again
+    // next time.
     QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
     bool hasDefinitionsFor(const QString& root) const { return definitions_.contains(root); }
 

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_definition_panel.h"
@@ -336,6 +337,11 @@ ReviewScreen::ReviewScreen(std::optional<QString> root, QWidget* parent)
     stack_->addWidget(body_);
     empty_ = emptyReview(this);
     stack_->addWidget(empty_);
+    failed_ = new QWidget;
+    failed_->setObjectName(QStringLiteral("review.failed"));
+    auto* failedBox = new QVBoxLayout(failed_);
+    failedBox->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(failed_);
     col->addWidget(holder, 1);
     platform::ever(controller_->loadState, this, [this] { follow(); });
     follow();
@@ -373,6 +379,19 @@ void ReviewScreen::follow() {
     case ReviewLoadState::loading: stack_->setCurrentWidget(loading_); break;
     case ReviewLoadState::ready: stack_->setCurrentWidget(body_); break;
     case ReviewLoadState::empty: stack_->setCurrentWidget(empty_); break;
+    case ReviewLoadState::failed: {
+        if (failedError_) failedError_->deleteLater();
+        QPointer<ReviewController> c(controller_);
+        LoadErrorState::Options o;
+        o.retry = [c] {
+            if (c) c->retry();
+        };
+        o.offline = LoadErrorState::deviceText();
+        failedError_ = new LoadErrorState(controller_->loadFailure.peek().value_or(UnknownFailure(QString())), std::move(o));
+        failed_->layout()->addWidget(failedError_);
+        stack_->setCurrentWidget(failed_);
+        break;
+    }
     }
 }
 

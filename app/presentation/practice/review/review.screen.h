@@ -1,7 +1,8 @@
 #pragma once
 // The review list: a search field, the "all" and "needs review" chips and the grid of learned
 // roots; on wide windows the definition panel beside it (Escape clears the selection), on
-// narrower ones a tile opens the root's flip card. Loading and empty states while it has none.
+// narrower ones a tile opens the root's flip card. Loading and empty states while it has none,
+// the error state when the roots could not be fetched.
 
 #include "platform/navigation/nav.h"
 
@@ -32,6 +33,8 @@ public:
     QLineEdit* searchField() const;
     QWidget* panel() const;
     QWidget* emptyState() const { return empty_; }
+    // The error state of a failed load (none otherwise).
+    QWidget* failedState() const { return failedError_; }
     ~ReviewScreen() override;
     // With the focus in the grid or the panel and a root selected: clears it (true).
     bool escapeClearsSelection();
@@ -47,6 +50,8 @@ private:
     QWidget* loading_;
     WindowClassBuilder* body_;
     QWidget* empty_;
+    QWidget* failed_;
+    QPointer<QWidget> failedError_;
     quint64 guardRoute_ = 0;
     QPointer<platform::Nav> guardNav_;
 };

@@ -162,7 +162,7 @@ QCoro::Task<> ProfileController::saveProfile() {
     const Result<User> result = co_await std::move(call);
     isSaving = false;
     if (!result) {
-        GetSnackbars::shortSnackbar(accountFailureText(result.error(), FailureMessage::userMessage(result.error())));
+        GetSnackbars::shortSnackbar(accountFailureText(result.error()));
         co_return;
     }
     baselineFirstName_ = first;

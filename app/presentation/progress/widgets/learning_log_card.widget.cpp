@@ -6,6 +6,7 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/presentation/progress/widgets/learning_log_parts.h"
 #include "app/presentation/roots/open_root_details.h"
@@ -343,9 +344,11 @@ QCoro::Task<> LearningLogCard::loadData() {
     auto& r = platform::Registry::instance();
     std::shared_ptr<LearningService> keep = r.findShared<LearningService>();
     auto sweep = keep->fetchProgressHistory();
-    co_await std::move(sweep);
+    const Result<QList<ProgressHistoryItem>> swept = co_await std::move(sweep);
     if (!self || !loading_) co_return;
     loading_ = false;
+    // Not fetched is not "no roots learned".
+    if (!swept) failure_ = swept.error();
     refresh();
 }
 
@@ -353,7 +356,10 @@ void LearningLogCard::onHistory() {
     LearningService* learning = learningService();
     const auto& list = learning->history.peek();
     index(list ? *list : QList<ProgressHistoryItem>());
-    if (list) loading_ = false;
+    if (list) {
+        loading_ = false;
+        failure_.reset();
+    }
     refresh();
 }
 
@@ -528,8 +534,29 @@ void LearningLogCard::relayout() {
     headerPeriod_->setVisible(mode_ == LearningLogMode::stacked);
 }
 
+void LearningLogCard::showFailure() {
+    // Later: the retry that clears the failure is pressed inside the state.
+    if (error_) error_->deleteLater();
+    error_ = nullptr;
+    if (!failure_) return;
+    QPointer<LearningLogCard> self(this);
+    LoadErrorState::Options o;
+    o.retry = [self] {
+        if (!self) return;
+        self->failure_.reset();
+        self->loading_ = true;
+        self->refresh();
+        self->loadData();
+    };
+    o.offline = LoadErrorState::deviceText();
+    o.compact = true;
+    error_ = new LoadErrorState(*failure_, std::move(o));
+    stack_->addWidget(error_);
+}
+
 void LearningLogCard::refresh() {
-    stack_->setCurrentIndex(loading_ ? 0 : 1);
+    if (bool(failure_) != bool(error_)) showFailure();
+    stack_->setCurrentWidget(loading_ ? static_cast<QWidget*>(parts_->skeleton) : error_ ? error_ : content_);
     const ThemeData& theme = AppTheme::of(this);
     const QDate now = today(), first = firstDay();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -623,7 +650,8 @@ QCoro::Task<QList<RootDefinitionModel>> LearningLogCard::definitionsFor(QString 
         auto asking = search->getRootDefinitions(root);
         Result<QList<RootDefinitionModel>> result = co_await std::move(asking);
         if (!self) co_return QList<RootDefinitionModel>();
-        if (result) list = *result;
+        if (!result) co_return list;  // a failure is not "no definitions": asked again next time
+        list = *result;
     }
     definitionCache_.insert(root, list);
     co_return list;

@@ -3,10 +3,12 @@
 // header, and the selected day's roots in a list, a grid or detailed tiles, each coloured by how
 // far it was mastered that day. A root opens the flip card with its meaning (fetched once per root
 // for the card's life). Arrow keys step days as the layout reads, Page Up and Page Down turn
-// periods, Home goes back to today. The card reads the learning history and never changes it.
+// periods, Home goes back to today. The card reads the learning history and never changes it; when
+// it cannot be fetched the card shows the error state with a retry.
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/offline_records.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/views/month_calendar.h"
 
 #include <QColor>
@@ -62,6 +64,8 @@ public:
     void setMode(LearningLogMode mode);
     LearningLogMode mode() const { return mode_; }
     bool isLoading() const { return loading_; }
+    // The history could not be fetched and none is held: the card shows the error state.
+    bool isFailed() const { return failure_.has_value(); }
     bool isSideBySide() const { return sideBySide_; }
 
     QDate today() const;
@@ -86,7 +90,7 @@ public:
     void setView(RootsView view);
 
     // Definitions of a root, asked of the search service once for the card's life (a failure
-    // counts as none and is kept too).
+    // counts as none and is asked again next time).
     QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
     int definitionLookups() const { return definitionLookups_; }
     // Opens the flip card for a root of the selected day, out of the view that shows it.
@@ -111,6 +115,7 @@ private:
     class Parts;
     QCoro::Task<> loadData();
     void onHistory();
+    void showFailure();
     void index(const QList<ProgressHistoryItem>& items);
     void relayout();
     void refresh();
@@ -121,6 +126,8 @@ private:
 
     LearningLogMode mode_;
     bool loading_ = true;
+    std::optional<Failure> failure_;
+    QWidget* error_ = nullptr;
     QHash<QDate, LearningLogDay> rootsByDay_;
     std::optional<QDate> earliest_;
     QHash<QString, QList<RootDefinitionModel>> definitionCache_;

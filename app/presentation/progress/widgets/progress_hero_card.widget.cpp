@@ -129,6 +129,12 @@ void ProgressHeroCard::setStats(const ProgressHistoryStats& stats) {
     update();
 }
 
+void ProgressHeroCard::setHistoryFailed(bool failed) {
+    if (failed == historyFailed_) return;
+    historyFailed_ = failed;
+    update();
+}
+
 void ProgressHeroCard::setChartHeight(int height) {
     if (height == chartHeight_) return;
     chartHeight_ = height;
@@ -237,6 +243,12 @@ void ProgressHeroCard::paintPill(QPainter& p, const QRectF& at, const QString& i
 
 void ProgressHeroCard::paintSparkline(QPainter& p, const QRectF& area) const {
     const ThemeData& theme = AppTheme::of(this);
+    if (showsHistoryFailure()) {
+        p.setPen(white(0.78));
+        p.setFont(fontOf(theme, 12.5, 500));
+        drawCardText(p, area, Qt::AlignCenter, QStringLiteral("تعذّر تحميل سجلّ تعلّمك"), layoutDirection());
+        return;
+    }
     if (!stats_.loaded) return;
     if (!showsChart()) {
         p.setPen(white(0.78));

@@ -25,6 +25,9 @@ public:
     explicit ProgressHeroCard(QWidget* parent = nullptr);
 
     void setStats(const ProgressHistoryStats& stats);
+    // The history could not be fetched: the chart's area says so instead of its no-data hint.
+    void setHistoryFailed(bool failed);
+    bool showsHistoryFailure() const { return historyFailed_ && !stats_.loaded; }
     const ProgressHistoryStats& stats() const { return stats_; }
     // Without an action a tap opens the statistics screen.
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
@@ -64,6 +67,7 @@ private:
     void paintPill(QPainter& p, const QRectF& at, const QString& icon, const QString& text, bool alignEnd) const;
 
     ProgressHistoryStats stats_;
+    bool historyFailed_ = false;
     std::function<void()> onTap_;
     int chartHeight_ = 46;
     int count_ = 0;

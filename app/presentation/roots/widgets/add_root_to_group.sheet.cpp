@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/roots/widgets/draggable_sheet_body.h"
@@ -226,6 +227,7 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     if (ToolsController* tools = ToolsController::to()) {
         connect(&tools->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
         connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+        connect(&tools->groupsFailure, &platform::RxBase::changed, this, [this] { rebuildList(); });
     }
     rebuildList();
 }
@@ -272,6 +274,15 @@ void AddRootToGroupSheet::rebuildList() {
         spinner_ = new LoadingArc(QStringLiteral("groupsSpinner"));
         list_->addWidget(spinner_, 0, Qt::AlignHCenter);
         return;
+    }
+    if (tools && mine.isEmpty() && tools->groupsFailure.peek()) {
+        // The groups could not be fetched: said, with a retry, above the row that creates one.
+        list_->addWidget(LoadErrorState::compact(
+            *tools->groupsFailure.peek(),
+            [] {
+                if (ToolsController* again = ToolsController::to()) again->fetchGroups();
+            },
+            QStringLiteral("groupsFailed")));
     }
     for (const GroupModel& g : mine) {
         if (!canAddRootToGroup(g)) continue;

@@ -4,16 +4,15 @@
 #include "app/data/services/group.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
-#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/utils/safe_call.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
-#include <exception>
 
 namespace app {
 
@@ -86,6 +85,7 @@ void ToolsController::forgetUser() {
     isLoadingGroups = false;
     groupsFailure = std::nullopt;
     competition = std::nullopt;
+    competitionFailure = std::nullopt;
 }
 
 QCoro::Task<> ToolsController::fetchGroups() {
@@ -127,14 +127,15 @@ QCoro::Task<> ToolsController::loadCompetition() {
     auto alive = keepAlive();
     const quint64 request = ++competitionRequest_;
     std::optional<CompetitionModel> loaded;
-    try {
-        auto fetching = service->fetchCompetitions();
-        CompetitionModel answer = co_await std::move(fetching);
-        if (answer.hasTopics()) loaded = std::move(answer);
-    } catch (const std::exception& e) {
-        AppLog::debug(QStringLiteral("ToolsController"), QStringLiteral("competition not loaded: ") + QString::fromUtf8(e.what()));
-    }
+    auto call = [service] { return service->fetchCompetitions(); };
+    auto fetching = AppUtils::safeCall(call);
+    Result<CompetitionModel> answer = co_await std::move(fetching);
+    if (answer && answer->hasTopics()) loaded = std::move(*answer);
     if (isClosed() || request != competitionRequest_) co_return;
+    // Kept: a failed load is not "no competition". A 404 is the service's answer that none runs.
+    const bool none = !answer && answer.error().statusCode() == 404;
+    if (answer || none) competitionFailure = std::nullopt;
+    else competitionFailure = answer.error();
     competition = std::move(loaded);
 }
 
@@ -149,8 +150,21 @@ void ToolsController::openSection(ToolsSection section) {
     nav->pushPage(toolsSectionPage(section));
 }
 
+QCoro::Task<> ToolsController::reloadAndOpenCompetition() {
+    auto alive = keepAlive();
+    auto loading = loadCompetition();
+    co_await std::move(loading);
+    if (isClosed()) co_return;
+    if (competition.peek()) openCompetitionTopicsSheet();
+    else if (competitionFailure.peek()) GetSnackbars::shortSnackbar(competitionFailure.peek()->userMessage());
+}
+
 void ToolsController::openCompetitionTopicsSheet() {
     const std::optional<CompetitionModel>& loaded = competition.peek();
+    if (!loaded && competitionFailure.peek()) {
+        reloadAndOpenCompetition();
+        return;
+    }
     auto* nav = platform::Nav::tryInstance();
     if (!loaded || !nav || !competitionPage()) return;
     platform::Page page;

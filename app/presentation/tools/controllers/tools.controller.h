@@ -45,6 +45,9 @@ public:
     platform::Rx<std::optional<Failure>> groupsFailure;
     // Present only while the competition has at least one topic.
     platform::Rx<std::optional<CompetitionModel>> competition;
+    // Why the newest competition load failed (none once one answers): where the competition is
+    // shown, a retry stands in its place.
+    platform::Rx<std::optional<Failure>> competitionFailure;
 
     // When the last successful group fetch ended; cleared by a failed one and by signing out.
     std::optional<QDateTime> lastGroupsFetchAt() const { return lastGroupsFetchAt_; }
@@ -60,7 +63,8 @@ public:
     QCoro::Task<> refreshGroupsIfStale();
     QCoro::Task<> loadCompetition();
     void openSection(ToolsSection section);
-    // The loaded competition's topics; nothing without a competition or a competition page.
+    // The loaded competition's topics; nothing without a competition or a competition page. After
+    // a failed load it loads again and opens what comes, or says why nothing did.
     void openCompetitionTopicsSheet();
 
     // Tools boards on screen: a board counts itself while it is mounted.
@@ -73,6 +77,7 @@ public:
     static void setCompetitionPageBuilder(CompetitionPageBuilder builder);
 
 private:
+    QCoro::Task<> reloadAndOpenCompetition();
     bool signedIn() const;
     std::optional<qint64> userId() const;
     void forgetUser();

@@ -9,6 +9,7 @@
 #include "platform/registry/registry.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
@@ -130,6 +131,10 @@ LearningScreen::LearningScreen(double topInset, QWidget* parent) : QWidget(paren
     platform::observe(this, [this] {
         ToolsController* tools = ToolsController::to();
         carousel_->setCompetition(tools ? tools->competition.get() : std::nullopt);
+        QPointer<ToolsController> owner(tools);
+        carousel_->setCompetitionFailure(tools ? tools->competitionFailure.get() : std::nullopt, [owner] {
+            if (owner) owner->loadCompetition();
+        });
         relayout();
     });
     // The room for the shell's dock can change with the window.

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/practice/widgets/practice_cards.h"
 #include "platform/views/page_view.h"
@@ -178,11 +179,27 @@ void FeaturedLearningCarousel::setCompetition(std::optional<CompetitionModel> co
     updateGeometry();
 }
 
+void FeaturedLearningCarousel::setCompetitionFailure(std::optional<Failure> failure, std::function<void()> retry) {
+    retry_ = std::move(retry);
+    if (failure == failure_) return;
+    failure_ = std::move(failure);
+    if (competition_) return;  // the competition's own slide stays
+    rebuild();
+    updateGeometry();
+}
+
 QWidget* FeaturedLearningCarousel::slide(int index, QWidget* parent) {
     if (index % 2 == 0 && competition_)
         return new LearningCompetitionCard(*competition_, [this] {
             if (onCompetition_) onCompetition_();
         }, parent);
+    if (index % 2 == 0 && failure_) {
+        LoadErrorState* error = LoadErrorState::compact(*failure_, [this] {
+            if (retry_) retry_();
+        }, QStringLiteral("carousel.competitionFailed"), QStringLiteral("تعذّر تحميل المسابقة"));
+        error->setParent(parent);
+        return error;
+    }
     return new PracticeEntryCard([this] {
         if (onPractice_) onPractice_();
     }, parent);
@@ -192,7 +209,7 @@ void FeaturedLearningCarousel::rebuild() {
     delete pager_.data();
     delete dots_.data();
     delete practice_.data();
-    if (!competition_) {
+    if (!hasSlides()) {
         practice_ = new PracticeEntryCard([this] {
             if (onPractice_) onPractice_();
         }, this);
@@ -237,7 +254,7 @@ void FeaturedLearningCarousel::showSlide(int slide) {
 }
 
 int FeaturedLearningCarousel::heightForWidth(int) const {
-    return competition_ ? kHeight + kDotsGap + kDotsHeight + kBottomGap : kHeight + kBottomGap;
+    return hasSlides() ? kHeight + kDotsGap + kDotsHeight + kBottomGap : kHeight + kBottomGap;
 }
 
 QSize FeaturedLearningCarousel::sizeHint() const { return {kMaxWidth, heightForWidth(kMaxWidth)}; }

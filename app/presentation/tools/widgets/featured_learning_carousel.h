@@ -1,9 +1,10 @@
 #pragma once
 // The launcher's featured strip: the practice hub's entry card alone, or, while a competition is
-// loaded, a looping two-slide carousel (the competition card, then the practice card) with two
-// dots below. On the desktop it never moves by itself: a drag, a dot or the arrow keys move it.
+// loaded (or its load failed, shown with a retry), a looping two-slide carousel (the competition
+// card, then the practice card) with two dots below. On the desktop it never moves by itself: a drag, a dot or the arrow keys move it.
 
 #include "app/data/models/competition.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/practice/widgets/practice_cards.h"
 #include "platform/views/page_view.h"
 
@@ -51,7 +52,10 @@ public:
     FeaturedLearningCarousel(std::function<void()> onCompetition, std::function<void()> onPractice, QWidget* parent = nullptr);
 
     void setCompetition(std::optional<CompetitionModel> competition);
+    // Without a competition, a failed load takes its slide: the error state with the retry.
+    void setCompetitionFailure(std::optional<Failure> failure, std::function<void()> retry);
     bool hasCompetition() const { return competition_.has_value(); }
+    bool showsCompetitionFailure() const { return !competition_ && failure_.has_value(); }
     // The slide shown: 0 the competition, 1 the practice card (0 without a competition).
     int currentSlide() const;
     void showSlide(int slide);
@@ -72,10 +76,13 @@ private:
     void rebuild();
     QRect slotRect() const;
     QWidget* slide(int index, QWidget* parent);
+    bool hasSlides() const { return competition_ || failure_; }
     bool slideMouse(QWidget* slide, QMouseEvent* event);
 
     std::function<void()> onCompetition_, onPractice_;
     std::optional<CompetitionModel> competition_;
+    std::optional<Failure> failure_;
+    std::function<void()> retry_;
     QPointer<platform::PageView> pager_;
     QPointer<platform::PageIndicator> dots_;
     QPointer<PracticeEntryCard> practice_;

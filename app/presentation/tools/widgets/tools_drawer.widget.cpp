@@ -50,9 +50,11 @@ ToolsDrawer::ToolsDrawer(std::function<void()> close, QWidget* parent) : QWidget
     // The glass style (and with it the logo and the rows) follows the theme.
     onThemeChanged(this, [this] { rebuild(); });
     connect(&AppTheme::instance().removeTransparency, &platform::RxBase::changed, this, [this] { rebuild(); });
-    // The competition's row comes and goes with the loaded competition.
-    if (ToolsController* tools = ToolsController::to())
+    // The competition's row comes and goes with the loaded competition (or its failed load).
+    if (ToolsController* tools = ToolsController::to()) {
         platform::ever(tools->competition, this, [this] { rebuild(true); });
+        platform::ever(tools->competitionFailure, this, [this] { rebuild(true); });
+    }
 }
 
 QList<MushafNavRow*> ToolsDrawer::rows() const {
@@ -98,7 +100,8 @@ void ToolsDrawer::rebuild(bool force) {
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(0);
     ToolsController* tools = ToolsController::to();
-    const bool competition = tools && tools->competition.peek().has_value();
+    // A failed load keeps the row: its tap loads again.
+    const bool competition = tools && (tools->competition.peek() || tools->competitionFailure.peek());
     const QList<ShellDestination> places = toolsShellDestinations(competition, [this] {
         if (close_) close_();
     });

@@ -18,6 +18,7 @@
 #include "app/presentation/download_manager/widgets/download_section_body.widget.h"
 #include "platform/navigation/nav_parts.h"
 #include "tests/app/presentation/download_manager/download_test_env.h"
+#include "tests/app/presentation/shared/load_error_rows.h"
 #include "tests/support/shots.h"
 #include "app/infrastructure/layout/physical_keys.h"
 #include "tests/support/user_input.h"
@@ -254,7 +255,7 @@ TEST_F(DownloadScreensTest, PagesOpenedWithoutTheirArgumentShowBooksAndThePlaceh
 }
 
 TEST_F(DownloadScreensTest, EmptyStatesTheNoticeAndTheInstalledHeader) {
-    service.on("GET", "/v2/source", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "down"}}, 500); });
+    service.on("GET", "/v2/source", [](const FakeRequest&) { return FakeResponse::json(QJsonArray{}); });
     auto* page = open<DownloadManagerSectionScreen>("/download-manager/section", QVariant::fromValue(DownloadSection::definitions));
     DownloadSectionBody* body = page->body();
     settleUntil([&] { return body->list()->keys().size() == 2; });
@@ -559,3 +560,88 @@ TEST_F(DownloadScreensTest, PicturesOfThePagesInBothThemes) {
 }
 
 }  // namespace
+
+// A catalogue that cannot be fetched is not "none": the error state with its retry heads the
+// section, over what the device holds (an installed source stays listed), and no empty text.
+TEST_F(DownloadScreensTest, AFailedCatalogueShowsTheErrorStateAboveWhatIsInstalled) {
+    using load_error_testing::ScreenRow;
+    const auto keysOf = [](QWidget* w) { return static_cast<DownloadManagerSectionScreen*>(w)->body()->list()->keys(); };
+    const auto loaded = [keysOf](QWidget* w) {
+        const QStringList keys = keysOf(w);
+        for (const QString& k : keys)
+            if (k.startsWith("error:") || k.startsWith("skeleton") || k.startsWith("empty:")) return false;
+        return !keys.isEmpty();
+    };
+    const auto section = [this](DownloadSection s) {
+        return [this, s]() -> QWidget* {
+            navtest::resultOf(root->nav().push("/download-manager/section", QVariant::fromValue(s)));
+            navtest::settle();
+            return visible<DownloadManagerSectionScreen>();
+        };
+    };
+    const auto rows = [&] {
+        return std::vector<ScreenRow>{
+            ScreenRow{"the definition sources",
+                      {{"GET", "/v2/source"}},
+                      section(DownloadSection::definitions),
+                      [this] { service.on("GET", "/v2/source", [](const FakeRequest&) { return FakeResponse::json(download_test::sources(3)); }); },
+                      loaded,
+                      {"لا توجد مصادر"}},
+            ScreenRow{"the topic indexes",
+                      {{"GET", "/v2/topic-index"}},
+                      section(DownloadSection::indexes),
+                      [this] {
+                          service.on("GET", "/v2/topic-index", [](const FakeRequest&) {
+                              return FakeResponse::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "الأول"}}}}});
+                          });
+                      },
+                      loaded,
+                      {"لا توجد فهارس"}},
+            ScreenRow{"the books",
+                      {{"GET", "/v2/tafsir/books/category"}},
+                      section(DownloadSection::books),
+                      [this] {
+                          service.on("GET", "/v2/tafsir/books/category", [](const FakeRequest&) {
+                              const QJsonArray books{QJsonObject{{"id", 1}, {"name", "Tabari"}, {"arabicName", "الطبري"}, {"type", "tafsir"}}};
+                              return FakeResponse::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "كتب"}, {"books", books}}});
+                          });
+                      },
+                      [](QWidget* w) { return !static_cast<DownloadManagerSectionScreen*>(w)->body()->tabLabels().isEmpty(); },
+                      {"لا توجد كتب"}},
+        };
+    };
+    load_error_testing::runLoadErrorRows(service, rows, [] {}, [this] {
+        while (root->nav().stack().size() > 1) {
+            root->nav().pop();
+            navtest::settle();
+        }
+    });
+}
+
+TEST_F(DownloadScreensTest, UnderAFailedCatalogueWhatIsInstalledStaysListed) {
+    installSource(7, QStringLiteral("لسان العرب"));
+    load_error_testing::goDown(service, {{"GET", "/v2/source"}}, load_error_testing::Down::answers503);
+    auto* page = open<DownloadManagerSectionScreen>("/download-manager/section", QVariant::fromValue(DownloadSection::definitions));
+    ASSERT_TRUE(page);
+    DownloadSectionBody* body = page->body();
+    settleUntil([&] { return body->list()->keys().size() > 1 && body->list()->keys().first().startsWith("error:"); });
+    EXPECT_TRUE(body->list()->keys().contains("row:definition_source_7")) << body->list()->keys().join('|').toStdString();
+    EXPECT_FALSE(body->list()->keys().contains("empty:لا توجد مصادر"));
+    EXPECT_EQ(body->controller()->catalogueFailure.peek()->statusCode(), 503);
+}
+
+// The error state in a wide manager's pane asks once: showing it neither rebuilds the pane nor
+// loads again by itself (only its retry does).
+TEST_F(DownloadScreensTest, TheErrorStateInTheManagersPaneAsksOnceUntilItsRetry) {
+    for (int id : {7, 8, 9}) installSource(id, QStringLiteral("مصدر %1").arg(id));
+    load_error_testing::goDown(service, {{"GET", "/v2/source"}}, load_error_testing::Down::unreachable);
+    resize(920, 740);
+    auto* screen = open<DownloadManagerScreen>("/download-manager");
+    ASSERT_TRUE(screen && screen->view()->isWide() && screen->view()->pane());
+    settleUntil([&] { return !load_error_testing::shownErrors(screen).isEmpty(); });
+    const int asked = service.count("GET", "/v2/source");
+    FakeService::waitUntil([] { return false; }, 1500);
+    navtest::settle();
+    EXPECT_EQ(service.count("GET", "/v2/source"), asked);
+    EXPECT_FALSE(load_error_testing::shownErrors(screen).isEmpty());
+}

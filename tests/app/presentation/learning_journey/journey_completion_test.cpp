@@ -3,6 +3,7 @@
 // one request for two quick presses, and the plan ending's next batch of the stored goal (10 when
 // none is stored).
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
+#include "tests/app/presentation/shared/load_error_rows.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "tests/support/user_input.h"
 
@@ -162,4 +163,28 @@ TEST_F(JourneyCompletionTest, SignedInWithoutSuggestionsReadsTheLineAndColumnsFo
     navtest::settle();
     EXPECT_EQ(view->columns(), 1);
     EXPECT_FALSE(view->findChild<QWidget*>("journeyCompletionGrid"));
+}
+
+TEST_F(JourneyCompletionTest, SuggestionsThatCannotBeFetchedShowTheErrorStateWithARetry) {
+    auth->signIn();
+    std::unique_ptr<LearningJourneyCompletionView> view;
+    const auto rows = [&] {
+        return std::vector<load_error_testing::ScreenRow>{load_error_testing::ScreenRow{
+            "an ending's suggested groups",
+            {{"GET", "/v2/suggestion"}},
+            [&]() -> QWidget* {
+                view = ended({{"type", "single"}, {"chunks", chunksOf({"كتب"})}}, 900);
+                return view.get();
+            },
+            [&] {
+                service.on("GET", "/v2/suggestion", [](const FakeRequest&) {
+                    return FakeResponse::json(QJsonObject{
+                        {"data", QJsonArray{QJsonObject{{"name", "مجموعة"}, {"unlearned_roots", QJsonArray{"علم", "قول"}}}}}});
+                });
+            },
+            [](QWidget* w) { return w->findChild<QWidget*>("journeySuggestion") != nullptr; },
+            {"لا توجد مجموعات مقترحة حالياً"}}};
+    };
+    // Each round starts without the suggestions an earlier answer left with the service.
+    load_error_testing::runLoadErrorRows(service, rows, [&] { learning->suggestions.clear(); }, [&] { view.reset(); });
 }

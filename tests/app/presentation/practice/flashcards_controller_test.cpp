@@ -151,7 +151,14 @@ TEST_F(FlashcardsTest, LearnedDeckFollowsTheProgressList) {
     learning->progress = std::nullopt;
     progressFails = true;
     auto none = start(of(FlashcardSource::learned));
-    EXPECT_EQ(none->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kLearnedEmpty));
+    // Not fetched is not "nothing learned": the failure, which the screen shows with a retry.
+    ASSERT_TRUE(none->loadFailure.peek());
+    EXPECT_NE(none->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kLearnedEmpty));
+    EXPECT_EQ(none->error.peek(), none->loadFailure.peek()->userMessage());
+    progressFails = false;
+    none->retry();
+    EXPECT_TRUE(FakeService::waitUntil([&] { return !none->loading.peek() && !none->cards.peek().isEmpty(); }));
+    EXPECT_FALSE(none->loadFailure.peek());
 }
 
 TEST_F(FlashcardsTest, GroupDeckTakesTheGroupOfTheId) {
@@ -170,9 +177,11 @@ TEST_F(FlashcardsTest, GroupDeckTakesTheGroupOfTheId) {
         config.groupId = k.id;
         auto c = start(config);
         EXPECT_EQ(rootsOf(*c), k.roots);
-        // A failed fetch reads as an empty group, not as a failure.
-        if (k.roots.isEmpty())
+        // A failed fetch is a failure, not an empty group.
+        EXPECT_EQ(c->loadFailure.peek().has_value(), k.fails);
+        if (k.roots.isEmpty() && !k.fails)
             EXPECT_EQ(c->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kGroupEmpty));
+        if (k.fails) EXPECT_NE(c->error.peek().value_or(QString()), QString::fromUtf8(FlashcardsController::kGroupEmpty));
     }
 }
 

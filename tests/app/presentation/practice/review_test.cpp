@@ -119,12 +119,21 @@ TEST_F(ReviewTest, EveryRootWithAProgressEntryIsListedOnceTrimmedInListOrder) {
     EXPECT_EQ(service.count("GET", "/v2/progress"), 1);
 }
 
-TEST_F(ReviewTest, NoProgressOrAFailedFetchIsTheEmptyState) {
+TEST_F(ReviewTest, NoProgressIsTheEmptyStateAndAFailedFetchTheFailedOneUntilARetryLoads) {
     progressRows = {};
     EXPECT_EQ(controller()->loadState.peek(), ReviewLoadState::empty);
     learning->progress = std::nullopt;
     service.on("GET", "/v2/progress", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "x"}}, 500); });
-    EXPECT_EQ(controller()->loadState.peek(), ReviewLoadState::empty);
+    auto failed = controller();
+    EXPECT_EQ(failed->loadState.peek(), ReviewLoadState::failed);
+    ASSERT_TRUE(failed->loadFailure.peek());
+    EXPECT_EQ(failed->loadFailure.peek()->statusCode(), 500);
+    testing_support::serveProgress(service, &progressRows);
+    progressRows = QJsonArray{testing_support::progressRow("كتب", 2)};
+    failed->retry();
+    EXPECT_TRUE(FakeService::waitUntil([&] { return failed->loadState.peek() == ReviewLoadState::ready; }));
+    EXPECT_FALSE(failed->loadFailure.peek());
+    EXPECT_EQ(failed->roots.peek(), QStringList{"كتب"});
 }
 
 TEST_F(ReviewTest, TheQueryIsAPlainTrimmedSubstringAndTheChipNarrowsToTheMarkedRoots) {
@@ -178,10 +187,13 @@ TEST_F(ReviewTest, DefinitionsAreAskedOncePerRootAFailureIncluded) {
     EXPECT_EQ(firstRootDefinition(first)->source.slug, "wasit");  // the first one with text
     runTask(c->definitionsFor("كتب"));
     EXPECT_EQ(service.count("GET", "/v3/root/search"), 1);
+    // A failure is not kept as "no definitions": the next look asks again.
     definitionsFail = true;
     EXPECT_TRUE(runTask(c->definitionsFor("علم")).isEmpty());
-    EXPECT_TRUE(runTask(c->definitionsFor("علم")).isEmpty());
-    EXPECT_EQ(service.count("GET", "/v3/root/search"), 2);
+    EXPECT_FALSE(c->hasDefinitionsFor("علم"));
+    definitionsFail = false;
+    EXPECT_FALSE(runTask(c->definitionsFor("علم")).isEmpty());
+    EXPECT_EQ(service.count("GET", "/v3/root/search"), 3);
     EXPECT_TRUE(c->hasDefinitionsFor("علم"));
 }
 

@@ -177,19 +177,29 @@ TEST_F(LearningLogCardTest, DayRootsInEachViewAndTheSplitLayout) {
     EXPECT_EQ(c->countLabel(), "تعلّمت 3 جذور");
 }
 
-TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRoot) {
+TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRootAndAFailureIsAskedAgain) {
     int asked = 0;
+    bool down = true;
     service.on("GET", "/v3/root/search", [&](const FakeRequest&) {
         ++asked;
-        return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        if (down) return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
+        return FakeResponse::json(QJsonArray{QJsonObject{
+            {"root", "زكو"},
+            {"sources", QJsonArray{QJsonObject{{"id", 3}, {"name", "الوسيط"}, {"slug", "wasit"}, {"order", 3}}}},
+            {"def", QJsonArray{QJsonObject{{"sourceId", 3}, {"def", "النماء"}}}}}});
     });
     withoutOfflineDatabase();
     learned("زكو", 2, 0);
     auto* c = card();
+    // A failure is not kept as "no definitions".
     EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
     EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
-    EXPECT_EQ(c->definitionLookups(), 1);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 2);
+    down = false;
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
+    EXPECT_EQ(c->definitionLookups(), 3);
+    EXPECT_EQ(asked, 3);
 
     // The flip card grows out of the tapped chip.
     ASSERT_FALSE(c->rootItems().isEmpty());
@@ -198,8 +208,8 @@ TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRoot) {
     ASSERT_NE(overlay, nullptr);
     for (int t = 0; t < 2000; t += 16) clock->advance(16);
     settle();
-    EXPECT_EQ(c->definitionLookups(), 1);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c->definitionLookups(), 3);
+    EXPECT_EQ(asked, 3);
     overlay->dismiss();
     for (int t = 0; t < 1000; t += 16) clock->advance(16);
     settle();

@@ -104,14 +104,18 @@ TEST_F(ProgressTabBodyTest, ChartHeightInTwoColumns) {
     EXPECT_EQ(body->hero()->chartHeight(), 64);
 }
 
-TEST_F(ProgressTabBodyTest, SweepFailureShowsTheNoDataHint) {
+TEST_F(ProgressTabBodyTest, ASweepFailureIsSaidNotShownAsNoData) {
     service.on("GET", "/v2/progress/history", [](const FakeRequest&) {
         return FakeResponse::json(QJsonObject{{"message", "down"}}, 500);
     });
     auto* body = dashboard(600);
     EXPECT_FALSE(body->stats().loaded);
-    ASSERT_TRUE(FakeService::waitUntil([&] { return body->stats().loaded; }));
-    EXPECT_TRUE(body->hero()->showsChartHint());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return body->hasSwept(); }));
+    // Not fetched is not "nothing learned": no hint, the failure in the chart's place.
+    EXPECT_TRUE(body->historyFailed());
+    EXPECT_FALSE(body->stats().loaded);
+    EXPECT_FALSE(body->hero()->showsChartHint());
+    EXPECT_TRUE(body->hero()->showsHistoryFailure());
 }
 
 TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {

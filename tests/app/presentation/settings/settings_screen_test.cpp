@@ -2,6 +2,8 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_paths.h"
+#include "app/data/services/definition_sources_catalog.service.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/about/about.screen.h"
@@ -226,6 +228,29 @@ TEST_F(SettingsTest, WideGroupsAndOfflineDataLiveInThePaneAndThePlusStartsANewGr
     navtest::settle();
     EXPECT_EQ(texts(s, "detailTitle"), QStringList{QStringLiteral("البيانات دون اتصال")});
     EXPECT_TRUE(s->findChild<DownloadManagerView*>());
+}
+
+// The offline data beside the list, with the catalogue out of reach: it asks once and shows the
+// error state; the failure does not make the pane (and its load) anew.
+TEST_F(SettingsTest, TheOfflineDataPaneAsksForTheCatalogueOnceAndShowsItsFailure) {
+    world.signedOut();
+    world.session.service.onDeferred("GET", "/v2/source", [](testing_support::FakeExchange* x) { x->abort(); });
+    auto& r = platform::Registry::instance();
+    r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(world.session.http.get(),
+                                                                                             world.session.storage.get()));
+    SettingsScreen* s = open({1400, 900});
+    ASSERT_TRUE(s);
+    testing_support::userClick(s->findChild<QWidget*>("rowDownloads"), QPoint(30, 20));
+    ASSERT_TRUE(AccountWorld::until([&] {
+        navtest::settle();
+        return !s->findChildren<LoadErrorState*>().isEmpty();
+    }));
+    const int asked = world.session.service.count("GET", "/v2/source");
+    testing_support::FakeService::waitUntil([] { return false; }, 1500);
+    navtest::settle();
+    EXPECT_EQ(world.session.service.count("GET", "/v2/source"), asked);
+    EXPECT_FALSE(s->findChildren<LoadErrorState*>().isEmpty());
+    r.remove<DefinitionSourcesCatalogService>({}, true);
 }
 
 TEST_F(SettingsTest, TheUpdateIsUnavailableWithoutDownloadsAndAFailedStartSaysSo) {

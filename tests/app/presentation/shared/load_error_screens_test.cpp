@@ -4,6 +4,7 @@
 // with nothing keeps the empty text.
 
 #include "tests/app/presentation/groups/group_learning_fixture.h"
+#include "tests/app/presentation/shared/load_error_rows.h"
 
 #include "app/data/repositories/learning_path.repository.h"
 #include "app/data/repositories/note.repository.h"
@@ -15,6 +16,23 @@
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/groups/controllers/group_sheet.controller.h"
+#include "app/presentation/groups/widgets/group_sheet.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
+#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/review/review.screen.h"
+#include "app/presentation/practice/review/review_root_tile.h"
+#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/widgets/learning_log_card.widget.h"
+#include "app/presentation/progress/widgets/progress_hero_card.widget.h"
+#include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/shared/root_pool_picker.h"
+#include "app/presentation/tools/screens/learning.screen.h"
+#include "app/presentation/tools/widgets/featured_learning_carousel.h"
+#include "app/data/services/needs_review.store.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/settings/settings.binding.h"
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
@@ -28,51 +46,7 @@ namespace load_error_testing {
 
 using namespace app;
 using groups_testing::GroupLearningTest;
-using testing_support::FakeExchange;
-using testing_support::FakeRequest;
-using testing_support::FakeResponse;
-using testing_support::FakeService;
 using testing_support::runTask;
-
-enum class Down { answers503, unreachable };
-
-struct Endpoint {
-    QByteArray method;
-    QString path;
-};
-
-struct ScreenRow {
-    QString name;
-    QList<Endpoint> loads;                   // what the screen asks of the service
-    std::function<QWidget*()> open;          // opens the screen; the widget to look into
-    std::function<void()> serve;             // the service answering again
-    std::function<bool(QWidget*)> filled;    // the screen shows what it loaded
-    QStringList emptyTexts;                  // the Part's texts for a load that found nothing
-};
-
-// Every text a user can read under w: labels and the learning path's painted texts.
-QStringList visibleTexts(QWidget* w) {
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->isVisibleTo(w)) out << l->text();
-    for (PathText* t : w->findChildren<PathText*>())
-        if (t->isVisibleTo(w)) out << t->text();
-    return out;
-}
-
-// Scrolls every scroll area around w so that w is in view, as a user would before clicking it.
-void bringIntoView(QWidget* w) {
-    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
-    navtest::settle();
-}
-
-QList<LoadErrorState*> shownErrors(QWidget* w) {
-    QList<LoadErrorState*> out;
-    for (LoadErrorState* s : w->findChildren<LoadErrorState*>())
-        if (s->isVisibleTo(w)) out << s;
-    return out;
-}
 
 class LoadErrorScreensTest : public GroupLearningTest {
 protected:
@@ -88,6 +62,9 @@ protected:
         r.put<LearningPathService>(paths);
         notes = std::make_shared<NoteService>(std::make_shared<NoteRepository>(http.get()), quranService.get());
         r.put<NoteService>(notes);
+        marks = std::make_shared<NeedsReviewStore>(std::static_pointer_cast<StorageProvider>(kv));
+        r.put<NeedsReviewStore>(marks);
+        AuthState::bind(&auth->isLoggedIn);
         nav->nav().setRoutes({navtest::page("/main"), navtest::page("/auth"), navtest::page("/learning-journey"),
                               navtest::page("/quick-learning"), learningPathPage(), LearningPathBuilderScreen::page(),
                               notesPage(), groupInfoPage(), userGroupsPage()});
@@ -103,6 +80,8 @@ protected:
             }
             waitFor([&] { return !paths->isLoading.peek(); }, 3000);
             auto& r = platform::Registry::instance();
+            AuthState::bind(nullptr);
+            r.remove<NeedsReviewStore>({}, true);
             r.remove<NoteService>({}, true);
             r.remove<LearningPathService>({}, true);
             navtest::settle();
@@ -110,16 +89,6 @@ protected:
         GroupLearningTest::TearDown();
     }
 
-    void goDown(const QList<Endpoint>& loads, Down how) {
-        for (const Endpoint& e : loads) {
-            if (how == Down::answers503)
-                service.on(e.method, e.path, [](const FakeRequest&) {
-                    return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
-                });
-            else
-                service.onDeferred(e.method, e.path, [](FakeExchange* x) { x->abort(); });
-        }
-    }
     QWidget* pushed(const char* route, QSize size) {
         nav->resize(size);
         nav->nav().push(QString::fromLatin1(route));
@@ -147,6 +116,33 @@ protected:
         r.remove<LearningService>({}, true);
         learning = std::make_shared<LearningService>(learningRepository);
         r.put<LearningService>(learning);
+    }
+    // Back to the start for the next row: sheets closed, pages popped, loads ended.
+    void backToTheStart() {
+        for (QWidget* sheet : {static_cast<QWidget*>(nav->findChild<GroupSheet*>()),
+                               static_cast<QWidget*>(nav->findChild<AddRootToGroupSheet*>())})
+            if (sheet) closeAppSheet(sheet);
+        navtest::settle();
+        window.reset();
+        while (nav->nav().stack().size() > 1) {
+            nav->nav().pop();
+            navtest::settle();
+        }
+        waitFor([&] { return !paths->isLoading.peek(); }, 3000);
+        navtest::settle();
+    }
+    static QJsonObject competitionJson() {
+        return QJsonObject{{"data", QJsonObject{{"name", "مسابقة الربيع"},
+                                                {"topics", QJsonArray{QJsonObject{{"id", 3}, {"topic", "الصلاة"}, {"roots", QJsonArray{"صلو"}}}}}}}};
+    }
+    static QJsonObject indexesJson() {
+        return QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 101}, {"name", "فهرس الصلاة"}}}}};
+    }
+    template <typename W>
+    static W* shown(QWidget* w) {
+        for (W* x : w->findChildren<W*>())
+            if (x->isVisibleTo(w)) return x;
+        return nullptr;
     }
 
     std::vector<ScreenRow> rows() {
@@ -272,57 +268,142 @@ protected:
             [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
             [](QWidget* w) { return !w->findChildren<GroupCard*>().isEmpty(); },
             {QStringLiteral("ما من مجموعات حالياََ "), QStringLiteral("لديك 0 مجموعة حالياََ منها 0 على أنها هدف ")}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the review list"),
+            {{"GET", "/v2/progress"}},
+            [this] {
+                auth->signIn();
+                nav->resize(480, 800);
+                openReviewScreen(std::nullopt);
+                navtest::settle();
+                return nav.get();
+            },
+            [this] {
+                service.on("GET", "/v2/progress", [](const FakeRequest&) {
+                    return FakeResponse::json(QJsonObject{{"data", QJsonArray{groups_testing::progressRow("كتب", 2)}}});
+                });
+            },
+            [](QWidget* w) {
+                auto* screen = w->findChild<ReviewScreen*>();
+                return screen && screen->grid() && screen->grid()->shown() == QStringList{"كتب"};
+            },
+            {QStringLiteral("لم تتعلم أي جذور بعد")}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the progress dashboard"),
+            {{"GET", "/v2/progress/history"}},
+            [this] {
+                auth->signIn();
+                return alone(new ProgressTabBody, {480, 1600});
+            },
+            [this] {
+                service.on("GET", "/v2/progress/history",
+                           [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}}); });
+            },
+            // Loaded and empty: the hero's hint, the log card's calendar.
+            [](QWidget* w) {
+                auto* body = static_cast<ProgressTabBody*>(w);
+                return body->hero()->showsChartHint() && !body->log()->isFailed() && !body->log()->isLoading();
+            },
+            {QStringLiteral("لا توجد جذور متعلّمة")},
+            [](QWidget* w) { return static_cast<ProgressTabBody*>(w)->hero()->showsChartHint(); }});
+        out.push_back(ScreenRow{
+            QStringLiteral("the goal sheet's groups"),
+            {{"GET", "/v2/groups/with-stats"}},
+            [this] {
+                auth->signIn();
+                runTask(tools->fetchGroups());
+                nav->resize(480, 900);
+                showGroupSheet({});
+                navtest::settle();
+                platform::find<GroupSheetController>()->selectGoalSource(GoalSource::myGroups);
+                navtest::settle();
+                return nav.get();
+            },
+            [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
+            [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("myGroupRow")) != nullptr; },
+            {QStringLiteral("لا توجد مجموعات. أنشئ مجموعة من تبويب مجموعاتي أولاً.")}});
+        out.push_back(ScreenRow{
+            QStringLiteral("adding a root to a group"),
+            {{"GET", "/v2/groups/with-stats"}},
+            [this] {
+                // The tools hub keeps an earlier row's groups until its user leaves.
+                auth->signOut();
+                auth->signIn();
+                nav->resize(480, 800);
+                showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+                waitFor([this] { return nav->findChild<AddRootToGroupSheet*>() != nullptr; });
+                navtest::settle();
+                return nav.get();
+            },
+            [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("علم")})}); },
+            [](QWidget* w) {
+                auto* sheet = w->findChild<AddRootToGroupSheet*>();
+                return sheet && sheet->rows().size() == 1;
+            },
+            {}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the root pool picker's groups"),
+            {{"GET", "/v2/groups/with-stats"}},
+            [this] {
+                auth->signIn();
+                service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(indexesJson()); });
+                return alone(new RootPoolPickerSheet(QColor(0x2E, 0x7D, 0x32), true, std::make_shared<std::optional<RootPoolPick>>()),
+                             {480, 800});
+            },
+            [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("علم")})}); },
+            [](QWidget* w) {
+                auto* picker = static_cast<RootPoolPickerSheet*>(w);
+                return !picker->homeLoading() && !picker->groupsFailed() && picker->groups().size() == 1;
+            },
+            {QStringLiteral("لا توجد مجموعات أو مواضيع بعد")}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the colouring picker's indexes"),
+            {{"GET", "/v2/topic-index"}},
+            [this] {
+                auth->signIn();
+                return alone(new GroupPickerSheet(false), {460, 700});
+            },
+            [this] { service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(indexesJson()); }); },
+            [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("groupPicker.index")) != nullptr; },
+            {}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the colouring picker's user groups"),
+            {{"GET", "/v2/groups/with-stats"}},
+            [this] {
+                auth->signIn();
+                auto* picker = new GroupPickerSheet(false);
+                QWidget* w = alone(picker, {460, 700});
+                picker->selectUserGroups();
+                return w;
+            },
+            [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("علم")})}); },
+            [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("groupPicker.group")) != nullptr; },
+            {QStringLiteral("لا توجد مجموعات مستخدم. أنشئ مجموعة من أدوات الجذور.")}});
+        out.push_back(ScreenRow{
+            QStringLiteral("the competition on the learning launcher"),
+            {{"GET", "/v2/competitions"}},
+            [this] {
+                auth->signIn();
+                runTask(tools->loadCompetition());
+                return alone(new LearningScreen(0), {480, 900});
+            },
+            [this] {
+                service.on("GET", "/v2/competitions", [](const FakeRequest&) { return FakeResponse::json(competitionJson()); });
+            },
+            [](QWidget* w) { return static_cast<LearningScreen*>(w)->carousel()->hasCompetition(); },
+            {}});
         return out;
     }
 
     std::shared_ptr<testing_support::MemoryStorageProvider> kv;
+    std::shared_ptr<NeedsReviewStore> marks;
     std::shared_ptr<LearningPathService> paths;
     std::shared_ptr<NoteService> notes;
 };
 
 TEST_F(LoadErrorScreensTest, EachScreenShowsTheErrorStateWithARetryAndNeverItsEmptyText) {
-    const struct {
-        Down how;
-        const char* name;
-        FailureCause cause;
-    } modes[] = {{Down::answers503, "503", FailureCause::service}, {Down::unreachable, "unreachable", FailureCause::unreachable}};
-    for (const auto& mode : modes) {
-        std::vector<ScreenRow> table = rows();
-        for (ScreenRow& row : table) {
-            SCOPED_TRACE((row.name + QStringLiteral(" / ") + QString::fromLatin1(mode.name)).toStdString());
-            freshServices();
-            goDown(row.loads, mode.how);
-            QWidget* screen = row.open();
-            ASSERT_TRUE(waitFor([&] {
-                navtest::settle();
-                return !shownErrors(screen).isEmpty();
-            }));
-            LoadErrorState* error = shownErrors(screen).first();
-            EXPECT_EQ(error->cause(), mode.cause);
-            EXPECT_FALSE(error->text().isEmpty());
-            for (const QString& empty : row.emptyTexts) EXPECT_FALSE(visibleTexts(screen).contains(empty)) << empty.toStdString();
-            ASSERT_TRUE(error->retryButton());
-
-            row.serve();
-            bringIntoView(error->retryButton());
-            // The state shown is the one to press, should the screen have drawn it anew meanwhile.
-            ASSERT_FALSE(shownErrors(screen).isEmpty());
-            testing_support::userClick(shownErrors(screen).first()->retryButton());
-            EXPECT_TRUE(waitFor([&] {
-                navtest::settle();
-                return shownErrors(screen).isEmpty() && row.filled(screen);
-            })) << visibleTexts(screen).join(u'|').toStdString();
-
-            // Back to the start for the next row.
-            window.reset();
-            while (nav->nav().stack().size() > 1) {
-                nav->nav().pop();
-                navtest::settle();
-            }
-            waitFor([&] { return !paths->isLoading.peek(); }, 3000);
-            navtest::settle();
-        }
-    }
+    runLoadErrorRows(
+        service, [this] { return rows(); }, [this] { freshServices(); }, [this] { backToTheStart(); });
 }
 
 }  // namespace load_error_testing

@@ -185,14 +185,16 @@ TEST_F(ToolsControllerTest, ACompetitionWithoutTopicsOrAFailedOneLeavesNone) {
         const char* name;
         FakeResponse reply;
         bool loaded;
+        bool failed;  // kept as a failure, not as "no competition"
     };
     const QJsonObject withTopic{{"name", "c"}, {"topics", QJsonArray{QString("x"), QJsonObject{{"id", 3}, {"roots", QJsonArray{" ع ل م ", "", QJsonValue()}}}}}};
     const QList<Case> cases{
-        {"with a topic", FakeResponse::json(QJsonObject{{"data", withTopic}}), true},
-        {"no topics", FakeResponse::json(QJsonObject{{"data", QJsonObject{{"name", "c"}, {"topics", "none"}}}}), false},
-        {"server error", FakeResponse::json(QJsonObject{{"message", "down"}}, 500), false},
-        {"an id of the wrong type", FakeResponse::json(QJsonObject{{"id", "7"}, {"topics", QJsonArray{QJsonObject{{"id", 1}}}}}), false},
-        {"not an object", FakeResponse::json(QJsonArray{}), false},
+        {"with a topic", FakeResponse::json(QJsonObject{{"data", withTopic}}), true, false},
+        {"no topics", FakeResponse::json(QJsonObject{{"data", QJsonObject{{"name", "c"}, {"topics", "none"}}}}), false, false},
+        {"none running", FakeResponse::json(QJsonObject{{"message", "not found"}}, 404), false, false},
+        {"server error", FakeResponse::json(QJsonObject{{"message", "down"}}, 500), false, true},
+        {"an id of the wrong type", FakeResponse::json(QJsonObject{{"id", "7"}, {"topics", QJsonArray{QJsonObject{{"id", 1}}}}}), false, true},
+        {"not an object", FakeResponse::json(QJsonArray{}), false, true},
     };
     ToolsController& c = make();
     for (const Case& k : cases) {
@@ -200,6 +202,7 @@ TEST_F(ToolsControllerTest, ACompetitionWithoutTopicsOrAFailedOneLeavesNone) {
         service.on("GET", "/v2/competitions", [reply = k.reply](const FakeRequest&) { return reply; });
         runTask(c.loadCompetition());
         EXPECT_EQ(c.competition.peek().has_value(), k.loaded) << k.name;
+        EXPECT_EQ(c.competitionFailure.peek().has_value(), k.failed) << k.name;
     }
     runTask(c.loadCompetition());
     service.on("GET", "/v2/competitions", [&](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", withTopic}}); });

@@ -5,6 +5,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
@@ -57,6 +58,17 @@ QWidget* busyBox() {
                  Qt::AlignHCenter);
     l->addStretch(1);
     box->setObjectName(QStringLiteral("picker.loading"));
+    return box;
+}
+
+// A load that failed, in the picker's body: the error state with its retry, as tall as a message.
+QWidget* failureBox(const Failure& failure, std::function<void()> retry) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("picker.failed"));
+    box->setMinimumHeight(kStateMinHeight);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    l->addWidget(LoadErrorState::compact(failure, std::move(retry), QStringLiteral("picker.failedState")));
     return box;
 }
 
@@ -292,11 +304,13 @@ QCoro::Task<> RootPickerSheet::loadRoots() {
     const std::weak_ptr<bool> alive = alive_;
     auto* service = platform::tryFind<RootIndexService>();
     QList<RootModel> roots;
+    failure_.reset();
     if (service) {
         auto fetching = service->fetchRoots();
         Result<QList<RootModel>> result = co_await std::move(fetching);
         if (alive.expired()) co_return;
         if (result) roots = *result;
+        else failure_ = result.error();
     }
     loading_ = false;
     all_ = roots;
@@ -313,7 +327,12 @@ void RootPickerSheet::showBody() {
         delete stateBox_;
         stateBox_ = nullptr;
     }
-    if (shown_.isEmpty()) {
+    if (all_.isEmpty() && failure_) {
+        // Not read is not "no results".
+        list_->hide();
+        stateBox_ = failureBox(*failure_, [this] { retryRoots(); });
+        column->insertWidget(1, stateBox_);
+    } else if (shown_.isEmpty()) {
         list_->hide();
         stateBox_ = messageBox(spec, QString::fromUtf8("لا توجد نتائج"));
         column->insertWidget(1, stateBox_);
@@ -330,6 +349,19 @@ void RootPickerSheet::showBody() {
         });
     }
     updateGeometry();
+}
+
+void RootPickerSheet::retryRoots() {
+    auto* column = static_cast<QVBoxLayout*>(shell_->content()->layout());
+    if (stateBox_) {
+        column->removeWidget(stateBox_);
+        stateBox_->deleteLater();
+    }
+    stateBox_ = busyBox();
+    column->insertWidget(1, stateBox_);
+    loading_ = true;
+    updateGeometry();
+    detach(loadRoots());
 }
 
 void RootPickerSheet::pick(const QString& root) { closeAppSheet(this, root); }
@@ -406,6 +438,8 @@ QCoro::Task<> GroupPickerSheet::loadTopicIndexes() {
         Result<QList<TopicIndexModel>> result = co_await std::move(fetching);
         if (alive.expired()) co_return;
         if (result) indexes_ = *result;
+        if (result) indexesFailure_.reset();
+        else indexesFailure_ = result.error();
     }
     indexesLoaded_ = true;
     rebuild();
@@ -423,11 +457,13 @@ QCoro::Task<> GroupPickerSheet::loadUserGroups() {
     loading_ = true;
     rebuild();
     QList<UserGroup> groups;
+    stepFailure_.reset();
     if (auto* service = platform::tryFind<GroupService>()) {
         auto fetching = service->fetchGroups();
         Result<QList<GroupModel>> result = co_await std::move(fetching);
         if (alive.expired() || request != request_) co_return;
         if (result) groups = pickerUserGroups(*result);
+        else stepFailure_ = result.error();
     }
     userGroups_ = groups;
     loading_ = false;
@@ -445,6 +481,7 @@ QCoro::Task<> GroupPickerSheet::loadTopicIndexData(TopicIndexModel index) {
     const std::weak_ptr<bool> alive = alive_;
     const quint64 request = ++request_;
     loading_ = true;
+    stepFailure_.reset();
     rebuild();
     auto* service = platform::tryFind<RootIndexService>();
     if (service) {
@@ -454,6 +491,7 @@ QCoro::Task<> GroupPickerSheet::loadTopicIndexData(TopicIndexModel index) {
         Result<RootTopicsByIndexModel> result = co_await std::move(fetching);
         if (alive.expired() || request != request_) co_return;
         if (result) indexData_ = *result;
+        else stepFailure_ = result.error();
     }
     loading_ = false;
     rebuild();
@@ -469,6 +507,7 @@ void GroupPickerSheet::goBack() {
     type_.reset();
     selectedIndex_.reset();
     indexData_.reset();
+    stepFailure_.reset();
     loading_ = false;
     rebuild();
 }
@@ -518,12 +557,27 @@ QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(kSideInset - MushafGlassCard::kShadowRoom.left(), 0,
                                kSideInset - MushafGlassCard::kShadowRoom.right(), 0);
+    // The indexes could not be fetched: said above the user's groups, which stay offered.
+    if (indexesFailure_)
+        column->addWidget(failureBox(*indexesFailure_, [this] {
+            indexesLoaded_ = false;
+            rebuild();
+            detach(loadTopicIndexes());
+        }));
     column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kCardPadding));
     column->addStretch(1);
     return glassScroll(inner);
 }
 
 QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
+    if (stepFailure_) {
+        // Not fetched is not "no groups".
+        const bool users = type_ == IndexGroupType::userGroup;
+        return failureBox(*stepFailure_, [this, users] {
+            if (users) detach(loadUserGroups());
+            else if (selectedIndex_) detach(loadTopicIndexData(*selectedIndex_));
+        });
+    }
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(kSideInset - MushafGlassCard::kShadowRoom.left(), 0,

@@ -6,6 +6,7 @@
 
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring.widgets.h"
 
 #include <QCoro/QCoroTask>
@@ -83,10 +84,12 @@ protected:
 
 private:
     QCoro::Task<> loadRoots();
+    void retryRoots();
     void showBody();
     int maxHeight() const;
 
     bool loading_ = true;
+    std::optional<Failure> failure_;  // the roots could not be read
     QList<RootModel> all_, shown_;
     QString query_;
     QWidget* header_ = nullptr;
@@ -156,6 +159,8 @@ private:
     std::optional<TopicIndexModel> selectedIndex_;
     QList<TopicIndexModel> indexes_;
     bool indexesLoaded_ = false;
+    std::optional<Failure> indexesFailure_;  // the topic indexes could not be fetched
+    std::optional<Failure> stepFailure_;     // the chosen source's groups could not be fetched
     std::optional<RootTopicsByIndexModel> indexData_;
     std::optional<QList<UserGroup>> userGroups_;
     quint64 request_ = 0;

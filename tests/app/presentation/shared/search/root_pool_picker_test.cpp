@@ -1,6 +1,7 @@
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/root_index.service.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/shared/root_pool_picker.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 
@@ -192,7 +193,12 @@ TEST_F(RootPoolPickerTest, FailuresOfferARetry) {
     RootPoolPickerSheet* sheet = open({500, 900}, false);
     ASSERT_TRUE(sheet->homeMessage());
     EXPECT_EQ(*sheet->homeMessage(), "تعذّر تحميل القائمة. تأكد من اتصالك بالإنترنت.");
-    click(sheet->findChild<QPushButton*>(QStringLiteral("picker.retry")));
+    // The app's one error state: the cause, the failure's text and the retry.
+    auto* homeError = sheet->findChild<LoadErrorState*>(QStringLiteral("picker.failed"));
+    ASSERT_TRUE(homeError);
+    EXPECT_EQ(homeError->title(), "تعذّر تحميل القائمة");
+    EXPECT_EQ(homeError->cause(), FailureCause::service);
+    click(homeError->retryButton());
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
         settle(1);
         return !sheet->homeLoading() && !sheet->indexes().isEmpty();
@@ -203,7 +209,9 @@ TEST_F(RootPoolPickerTest, FailuresOfferARetry) {
     settle(4);
     ASSERT_TRUE(sheet->topicsMessage());
     EXPECT_EQ(*sheet->topicsMessage(), "تعذّر تحميل المواضيع. تأكد من اتصالك بالإنترنت.");
-    EXPECT_TRUE(sheet->findChild<QPushButton*>(QStringLiteral("picker.retry")));
+    auto* topicsError = sheet->findChild<LoadErrorState*>(QStringLiteral("picker.failed"));
+    ASSERT_TRUE(topicsError);
+    EXPECT_TRUE(topicsError->retryButton());
     // Both lists empty: no button at all.
     service.on("GET", "/v2/topic-index", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", QJsonArray{}}}); });
     nav().pop();
@@ -213,6 +221,7 @@ TEST_F(RootPoolPickerTest, FailuresOfferARetry) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->text(), "لا توجد مجموعات أو مواضيع بعد");
     EXPECT_FALSE(sheet->findChild<QPushButton*>(QStringLiteral("picker.retry")));
+    EXPECT_FALSE(sheet->findChild<LoadErrorState*>());
 }
 
 TEST_F(RootPoolPickerTest, AStaleIndexAnswerIsDroppedAndTheWideLayoutOpensTheFirstIndexOnce) {
