@@ -14,6 +14,8 @@ namespace {
 
 // Movement before a drag decides its axis, as the platform's touch slop.
 constexpr double kDragSlop = 8;
+// How long the pages stand still before pages are made ahead.
+constexpr qint64 kRestMs = 100;
 
 }  // namespace
 
@@ -44,6 +46,11 @@ void PageView::setItemBuilder(int count, std::function<QWidget*(int)> build, int
     place();
 }
 
+void PageView::setPrebuild(int reach) {
+    prebuild_ = std::max(0, reach);
+    scheduleIdle();
+}
+
 QWidget* PageView::page(int i) const {
     if (!builder_) return pages_.value(i);
     auto it = built_.find(i);
@@ -64,27 +71,65 @@ QRect PageView::pageRect(int i) const {
     return QRect(int(std::lround(x)), 0, int(std::lround(w)), height());
 }
 
-// The visible page and one on each side are built; the rest are let go.
+// The visible page and one on each side are built; the rest are let go (pages made ahead go
+// later, while the pager rests, unless they are far).
 void PageView::syncBuilt() {
     if (!builder_) return;
     const int lo = std::max(0, int(std::floor(position_)) - 1);
     const int hi = std::min(builderCount_ - 1, int(std::ceil(position_)) + 1);
     for (auto it = built_.begin(); it != built_.end();) {
-        if (it->first < lo || it->first > hi) {
+        if (it->first < lo - prebuild_ || it->first > hi + prebuild_) {
             delete it->second;
             it = built_.erase(it);
         } else {
             ++it;
         }
     }
-    for (int i = lo; i <= hi; ++i) {
-        if (built_.count(i)) continue;
-        QWidget* w = builder_(i);
-        if (!w) continue;
-        w->setParent(this);
-        w->setGeometry(pageRect(i));
-        w->show();
-        built_[i] = w;
+    for (int i = lo; i <= hi; ++i)
+        if (!built_.count(i)) build(i);
+    scheduleIdle();
+}
+
+QWidget* PageView::build(int i) {
+    QWidget* w = builder_(i);
+    if (!w) return nullptr;
+    w->setParent(this);
+    w->setGeometry(pageRect(i));
+    w->show();
+    built_[i] = w;
+    return w;
+}
+
+void PageView::scheduleIdle() {
+    if (!builder_ || prebuild_ <= 0 || idle_ || scrolling_) return;
+    // Once the pages have stood still a moment (a turn's last frames and what the pages do when
+    // they arrive come first), then two frames apart, each step in a frame of its own.
+    const qint64 wait = Clock::current().elapsedMs() - restingSinceMs_ < kRestMs ? kRestMs : 2 * Ticker::kFrameMs;
+    idle_ = Clock::current().singleShot(wait, this, [this] {
+        idle_ = 0;
+        idleStep();
+    });
+}
+
+// One piece of work while at rest: a page out of reach goes first, then the nearest one missing
+// is made, the next page before the previous one.
+void PageView::idleStep() {
+    if (!builder_ || scrolling_) return;
+    const int lo = std::max(0, current_ - prebuild_), hi = std::min(builderCount_ - 1, current_ + prebuild_);
+    for (auto it = built_.begin(); it != built_.end(); ++it) {
+        if (it->first >= lo && it->first <= hi) continue;
+        delete it->second;
+        built_.erase(it);
+        scheduleIdle();
+        return;
+    }
+    for (int d = 1; d <= prebuild_; ++d) {
+        for (const int i : {current_ + d, current_ - d}) {
+            if (i < lo || i > hi || built_.count(i)) continue;
+            if (build(i)) emit pageBuilt(i);
+            scheduleIdle();
+            return;
+        }
     }
 }
 
@@ -110,6 +155,8 @@ void PageView::place() {
 }
 
 void PageView::beginScroll(bool byDrag) {
+    if (idle_) Clock::current().cancel(idle_);
+    idle_ = 0;
     if (scrolling_ && scrollByDrag_ == byDrag) return;
     if (scrolling_) emit scrollEnded();
     scrolling_ = true;
@@ -121,7 +168,9 @@ void PageView::endScroll() {
     if (!scrolling_) return;
     scrolling_ = false;
     scrollByDrag_ = false;
+    restingSinceMs_ = Clock::current().elapsedMs();
     emit scrollEnded();
+    scheduleIdle();
 }
 
 void PageView::setPosition(double p, bool byDrag) {

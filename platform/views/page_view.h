@@ -2,9 +2,9 @@
 // A horizontal pager: pages take a fraction of the width (the neighbours peek in), follow the
 // layout direction (page 0 at the right in right-to-left layouts), follow drags and snap; plus a
 // carousel with a dot indicator that advances by itself. A pager of many pages builds them from
-// a builder, only the visible one and its two neighbours at a time, and tells its watchers when
-// scrolling starts, moves and ends (and whether a drag moves it). A drag that starts vertically
-// is left to the vertical-drag signals.
+// a builder, only the visible one and its two neighbours at a time (and, when asked, pages further
+// ahead while it rests), and tells its watchers when scrolling starts, moves and ends (and whether
+// a drag moves it). A drag that starts vertically is left to the vertical-drag signals.
 
 #include "platform/views/ticker.h"
 
@@ -30,6 +30,10 @@ public:
     void addPage(QWidget* page);
     // Builder mode: count pages, each made when it comes near the view and deleted when it leaves.
     void setItemBuilder(int count, std::function<QWidget*(int)> build, int initial = 0);
+    // Pages within reach of the current one are made ahead while the pager rests, one a frame
+    // (pages that left that reach go the same way), so that a turn finds the pages it brings into
+    // view already made; 0, the default, makes only the visible page and its neighbours.
+    void setPrebuild(int reach);
     int count() const { return builder_ ? builderCount_ : int(pages_.size()); }
     // The page widget at i, or null when it is not built.
     QWidget* page(int i) const;
@@ -60,6 +64,8 @@ signals:
     void scrollStarted(bool byDrag);
     void scrollUpdated(double deltaPx, bool byDrag);
     void scrollEnded();
+    // A page made ahead while the pager rested.
+    void pageBuilt(int page);
     // A drag that began mostly vertically: deltas and the release speed in pixels (per second).
     void verticalDragStarted();
     void verticalDragUpdated(double dy);
@@ -77,12 +83,18 @@ private:
     void place();
     void settleAt(int i);
     void syncBuilt();
+    QWidget* build(int i);
+    void scheduleIdle();
+    void idleStep();
     void beginScroll(bool byDrag);
     void endScroll();
     QList<QWidget*> pages_;
     std::function<QWidget*(int)> builder_;
     int builderCount_ = 0;
     std::map<int, QWidget*> built_;
+    int prebuild_ = 0;
+    quint64 idle_ = 0;  // the pending idle step
+    qint64 restingSinceMs_ = 0;  // when the last scroll ended
     bool scrolling_ = false;
     bool scrollByDrag_ = false;
     enum class Axis { undecided, horizontal, vertical } axis_ = Axis::undecided;

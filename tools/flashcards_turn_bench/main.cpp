@@ -3,11 +3,14 @@
 // against a plain reference in the same run: the same pager turning plain label pages at the
 // same viewport fraction, painted the same way.
 //
-//   flashcards_turn_bench [--turns 30]
+//   flashcards_turn_bench [--turns 30] [--rest MS]
 //
 // The turn runs its 360 ms on a virtual clock stepped one 16 ms frame at a time, every frame
-// painted, so that the figure is the work of the turn and not the wait of its animation; the
-// longest single frame of each turn is reported too (its median over the turns).
+// painted as the window paints it (what changed, into its backing store), so that the figure is
+// the work of the turn and not the wait of its animation; the longest single frame of each turn
+// is reported too (its median over the turns). Between turns the reader looks at the card for
+// --rest ms (1000 by default) on the same clock, frame by frame: what the deck does then is in
+// the longest frame at rest of each pause.
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
@@ -20,11 +23,8 @@
 #include "tools/bench/bench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 
 #include <cstdio>
 #include <functional>
@@ -81,26 +81,36 @@ bool coversReady(const FlashcardView* view) {
     return true;
 }
 
+// One 16 ms frame on the virtual clock, the window's changes painted; its ms.
+double frame(platform::VirtualClock& clock, QWidget* window) {
+    return bench::msOf([&] {
+        clock.advance(platform::Ticker::kFrameMs);
+        settle();
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    });
+}
+
+// A reader's pause of ms, a frame at a time; the longest frame.
+double rest(platform::VirtualClock& clock, QWidget* window, int ms) {
+    double longest = 0;
+    for (int elapsed = 0; elapsed < ms; elapsed += platform::Ticker::kFrameMs) longest = std::max(longest, frame(clock, window));
+    return longest;
+}
+
 // One turn: the key, then 16 ms frames on the virtual clock, each painted, until the pager has
 // settled and `ready` holds; the ms of all that work.
 // The longest frame of the turn (the key with the first frame counts as one) goes to *longest.
-double turn(platform::VirtualClock& clock, QWidget* target, QWidget* painted, const std::function<bool()>& ready,
-            double* longest) {
-    QImage frame(painted->size(), QImage::Format_ARGB32_Premultiplied);
+double turn(platform::VirtualClock& clock, QWidget* target, const std::function<bool()>& ready, double* longest) {
     *longest = 0;
     return bench::msOf([&] {
-        QElapsedTimer each;
-        each.start();
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &key);
+        double keyMs = bench::msOf([&] {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &key);
+        });
         for (int elapsed = 0; elapsed <= app::FlashcardsDeck::kTurnMs + platform::Ticker::kFrameMs || !ready();
              elapsed += platform::Ticker::kFrameMs) {
-            clock.advance(platform::Ticker::kFrameMs);
-            settle();
-            QPainter p(&frame);
-            painted->render(&p);
-            *longest = std::max(*longest, double(each.nsecsElapsed()) / 1e6);
-            each.restart();
+            *longest = std::max(*longest, keyMs + frame(clock, target->window()));
+            keyMs = 0;
             if (elapsed > 5000) break;
         }
     });
@@ -137,10 +147,12 @@ private:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    int turns = 30;
+    int turns = 30, restMs = 1000;
     const QStringList args = application.arguments().mid(1);
-    for (int i = 0; i + 1 < args.size(); ++i)
+    for (int i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--turns") turns = std::clamp(args[i + 1].toInt(), 1, kCards - 2);
+        else if (args[i] == "--rest") restMs = std::max(0, args[i + 1].toInt());
+    }
     AppTheme::loadFonts();
     AppTheme::instance().install();
     platform::VirtualClock clock;
@@ -168,14 +180,16 @@ int main(int argc, char** argv) {
         settle();
         clock.advance(100);
         settle();
-        std::vector<double> deckMs, deckFrames;
+        rest(clock, &deck, restMs);
+        std::vector<double> deckMs, deckFrames, deckRest;
         for (int i = 0; i < turns; ++i) {
             const int next = controller->index.peek() + 1;
             double longest = 0;
-            deckMs.push_back(turn(clock, &deck, &deck, [&] {
+            deckMs.push_back(turn(clock, &deck, [&] {
                 return controller->index.peek() == next && coversReady(deck.cardView(next)) && coversReady(deck.cardView(next + 1));
             }, &longest));
             deckFrames.push_back(longest);
+            if (restMs > 0) deckRest.push_back(rest(clock, &deck, restMs));
         }
 
         PlainDeck plain(deck.pagerFraction());
@@ -183,12 +197,13 @@ int main(int argc, char** argv) {
         plain.resize(deck.pager()->size());
         plain.show();
         settle();
-        std::vector<double> plainMs, plainFrames;
+        std::vector<double> plainMs, plainFrames, plainRest;
         for (int i = 0; i < turns; ++i) {
             const int next = plain.pager()->currentPage() + 1;
             double longest = 0;
-            plainMs.push_back(turn(clock, &plain, &plain, [&] { return plain.pager()->currentPage() == next; }, &longest));
+            plainMs.push_back(turn(clock, &plain, [&] { return plain.pager()->currentPage() == next; }, &longest));
             plainFrames.push_back(longest);
+            if (restMs > 0) plainRest.push_back(rest(clock, &plain, restMs));
         }
         char name[40], ref[40];
         std::snprintf(name, sizeof name, "deck turn at %d", width);
@@ -196,6 +211,8 @@ int main(int argc, char** argv) {
         bench::reportRatio(name, deckMs, ref, plainMs);
         std::snprintf(name, sizeof name, "longest frame at %d", width);
         bench::reportRatio(name, deckFrames, "plain pager", plainFrames);
+        std::snprintf(name, sizeof name, "longest frame at rest at %d", width);
+        bench::reportRatio(name, deckRest, "plain pager", plainRest);
     }
     return 0;
 }

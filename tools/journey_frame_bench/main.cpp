@@ -91,6 +91,7 @@ void report(const char* name, const std::vector<double>& v, const std::vector<do
     const double m = bench::median(v), rm = bench::median(ref);
     std::printf("%-46s median %7.2f ms  p95 %7.2f ms   reference median %7.2f ms  p95 %7.2f ms   ratio %5.1f×\n", name, m,
                 percentile(v, 0.95), rm, percentile(ref, 0.95), rm > 0 ? m / rm : 0);
+    bench::reportRatio(name, v, "plain reference", ref);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // root_index_bench: times the root index search over six indexes made of the shipped seed's
 // roots and served by the local fake service: from the end of the 300 ms debounce to the local
-// filter rebuilt, and to the last hit of the search across all indexes.
+// filter rebuilt, and to the last hit of the search across all indexes; and the longest the UI
+// thread is held at once meanwhile (the debounce's own work or one turn of the event loop).
 //   root_index_bench [--queries N]
-// Prints the median and the worst of each over the queries (20 by default).
+// Prints the median and the worst of each over the queries (20 by default), and each against a
+// plain reference of the same run, query by query: the same roots held in plain lists, scanned for
+// the query with QString::contains on each root and form, one index for the filter and all six
+// for the global search, the hits sorted by count.
 
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
@@ -28,12 +32,14 @@ void report(const char* name, const std::vector<double>& v) {
                 *std::max_element(v.begin(), v.end()), v.size());
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 30000) {
+// Turns the event loop until done holds; the longest single turn goes to *longest when given.
+bool waitUntil(const std::function<bool()>& done, int ms = 30000, double* longest = nullptr) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
         if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double turn = bench::msOf([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+        if (longest) *longest = std::max(*longest, turn);
     }
     return true;
 }
@@ -104,7 +110,24 @@ int main(int argc, char** argv) {
 
     const QStringList pool{"كت", "قول", "علم", "ر", "ح م د", "سم", "نور", "صبر", "رحم", "ملك", "ء",  "خلق", "ك ت ب", "ذكر",
                            "حق", "عبد", "جعل", "أمر", "سبح", "هدي", "يوم", "نفس", "قلب", "بصر", "سمع", "رزق", "شكر", "كفر"};
-    std::vector<double> filter, last;
+    // The plain reference: each index as a list of its root and form texts with their counts.
+    struct PlainRoot {
+        QString root, form;
+        qint64 count;
+    };
+    std::vector<PlainRoot> plainIndex;
+    for (const app::RootModel& r : *all) plainIndex.push_back({r.root.value_or(QString()), r.form.value_or(QString()), r.count});
+    const auto plainScan = [&](const QString& q, int indexes) {
+        return bench::msOf([&] {
+            std::vector<const PlainRoot*> hits;
+            for (int i = 0; i < indexes; ++i)
+                for (const PlainRoot& r : plainIndex)
+                    if (r.root.contains(q) || r.form.contains(q)) hits.push_back(&r);
+            std::stable_sort(hits.begin(), hits.end(), [](const PlainRoot* a, const PlainRoot* b) { return a->count > b->count; });
+        });
+    };
+
+    std::vector<double> filter, last, stall, plainFilter, plainGlobal;
     QElapsedTimer t;
     for (int q = 0; q < queries; ++q) {
         controller->setSearchQuery(pool[q % pool.size()] + (q >= pool.size() ? QStringLiteral(" ") : QString()));
@@ -112,12 +135,20 @@ int main(int argc, char** argv) {
         t.start();
         clock.advance(1);  // the debounce ends: the filter rebuilds and the search across indexes starts
         filter.push_back(double(t.nsecsElapsed()) / 1e6);
-        waitUntil([&] { return !controller->globalSearching.peek(); });
+        double longest = filter.back();
+        waitUntil([&] { return !controller->globalSearching.peek(); }, 30000, &longest);
         last.push_back(double(t.nsecsElapsed()) / 1e6);
+        stall.push_back(longest);
         controller->clearSearch();
+        const QString text = pool[q % pool.size()].trimmed();
+        plainFilter.push_back(plainScan(text, 1));
+        plainGlobal.push_back(plainScan(text, int(names.size())));
     }
     report("debounce -> filter rebuilt", filter);
     report("debounce -> last global hit", last);
+    bench::reportRatio("filter rebuilt", filter, "plain scan, 1 index", plainFilter);
+    bench::reportRatio("global search, last hit", last, "plain scan, 6 indexes", plainGlobal);
+    bench::reportRatio("global search, longest stall", stall, "plain scan, 6 indexes", plainGlobal);
     controller->onClose();
     return 0;
 }

@@ -54,6 +54,7 @@ void reportFrames(const char* name, const std::vector<double>& v, const char* re
     std::printf("%-26s median %6.2f ms  p95 %6.2f ms   | %-22s median %6.2f ms  p95 %6.2f ms   ratio %.2f (median) %.2f (p95)\n", name,
                 bench::median(v), percentile(v, 0.95), refName, bench::median(ref), percentile(ref, 0.95),
                 bench::median(v) / std::max(1e-6, bench::median(ref)), percentile(v, 0.95) / std::max(1e-6, percentile(ref, 0.95)));
+    bench::reportRatio(name, v, refName, ref);
 }
 
 // Scrolls the area by `step` per frame down to the end and back, repainting `paint` each time.

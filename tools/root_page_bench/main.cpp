@@ -3,7 +3,10 @@
 // controller to the first painted surah tile of the stream, the frame that expands all tiles, and
 // the frames of scrolling the expanded stream to its end a wheel step at a time.
 //   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass]
-// Prints median and 95th percentile of each.
+// Prints median and 95th percentile of each, and the expanding and scrolling frames against a
+// plain Qt reference of the same run, round by round: a list widget at the stream's size filled
+// with the same surah names and verses, one line a row, when expanded, scrolled by the same step
+// and painted the same way.
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -58,6 +62,45 @@ protected:
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The plain reference: the same surahs and verses as rows of a list widget, filled when expanded.
+class PlainStream {
+public:
+    PlainStream(const app::SurahAyahGroups& groups, QSize size) {
+        for (const auto& [name, ayahs] : groups) {
+            rows_ << name;
+            for (const app::QuranAyah& a : ayahs) rows_ << a.uthmani;
+        }
+        list_.setUniformItemSizes(true);
+        list_.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list_.resize(size);
+        list_.show();
+        settle();
+    }
+    QListWidget& list() { return list_; }
+    void setExpanded(bool on) {
+        list_.clear();
+        if (on) list_.addItems(rows_);
+    }
+
+private:
+    QListWidget list_;
+    QStringList rows_;
+};
+
+// Scrolls to the end a step a frame: a frame as the app draws it (the scrolled region and what
+// must follow it) and, every tenth step, the whole window painted again as a worst case.
+void scrollToEnd(QScrollBar* bar, QWidget* window, int step, std::vector<double>& frames, std::vector<double>& full) {
+    for (int frame = 0; frame < 20000 && bar->value() < bar->maximum(); ++frame) {
+        const bool whole = frame % 10 == 9;
+        (whole ? full : frames).push_back(bench::msOf([&] {
+            bar->setValue(bar->value() + step);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+            if (whole) window->repaint();
+        }));
+    }
 }
 
 }  // namespace
@@ -101,6 +144,8 @@ int main(int argc, char** argv) {
 
     const QString word = QString::fromUtf8("قول");
     std::vector<double> toPaint, expandFrame, scrollFrames, fullFrames;
+    std::vector<double> plainExpand, plainFrames, plainFull;
+    std::unique_ptr<PlainStream> plain;
     int cards = 0, verses = 0;
     for (int r = 0; r < rounds; ++r) {
         controller->collapseAllAyahsTiles();
@@ -120,17 +165,20 @@ int main(int argc, char** argv) {
             settle();
             screen.repaint();
         }));
-        QScrollBar* bar = scroller->verticalScrollBar();
-        // A frame as the app draws it (the scrolled region and what must follow it) and, every
-        // tenth step, the whole window painted again as a worst case.
-        for (int frame = 0; frame < 20000 && bar->value() < bar->maximum(); ++frame) {
-            const bool full = frame % 10 == 9;
-            (full ? fullFrames : scrollFrames).push_back(bench::msOf([&] {
-                bar->setValue(bar->value() + step);
-                QCoreApplication::sendPostedEvents();
-                QCoreApplication::sendPostedEvents(screen.window(), QEvent::UpdateRequest);
-                if (full) screen.repaint();
+        scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
+
+        if (!plain && controller->ayahsBySurah.peek())
+            plain = std::make_unique<PlainStream>(*controller->ayahsBySurah.peek(), scroller->size());
+        if (plain) {
+            plain->setExpanded(false);
+            plain->list().scrollToTop();
+            settle();
+            plainExpand.push_back(bench::msOf([&] {
+                plain->setExpanded(true);
+                settle();
+                plain->list().repaint();
             }));
+            scrollToEnd(plain->list().verticalScrollBar(), &plain->list(), step, plainFrames, plainFull);
         }
         cards = 0;
         verses = 0;
@@ -141,11 +189,14 @@ int main(int argc, char** argv) {
             }
     }
     std::printf("root \"قول\" at %d px: %d verses in %zu surahs, %d cards built by the end of the last round\n", width,
-                verses, screen.stream()->tiles().size(), cards);
+                verses, size_t(screen.stream()->tiles().size()), cards);
     report("search answer to first painted tile", toPaint);
     report("expand all, one frame", expandFrame);
     report("scroll frames to the end", scrollFrames);
     report("scroll frames, whole window repainted", fullFrames);
+    bench::reportRatio("expand all, one frame", expandFrame, "plain list expanded", plainExpand);
+    bench::reportRatio("scroll frames to the end", scrollFrames, "plain list scrolled", plainFrames);
+    bench::reportRatio("scroll frames, whole window", fullFrames, "plain list repainted", plainFull);
     std::printf("scroll step %d px; frames per round %zu; RSS %ld KiB\n", step,
                 (scrollFrames.size() + fullFrames.size()) / std::max(1, rounds),
                 bench::rssKiB());

@@ -5,7 +5,8 @@
 //     Reference: one layout of the same verse at one size.
 //  3. The share picker's time per keystroke: a search answered at once with 60 verses, from the
 //     text change to the list rebuilt. Reference: a QListWidget filled with the same 60 lines.
-//   share_bench [--runs N] [--out DIR]   (DIR gets the posters as PNG files)
+//   share_bench [--runs N] [--out DIR] [--only capture|fit|picker]   (DIR gets the posters as PNG
+//   files; --only runs one of the three)
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/share_picker/share_picker.screen.h"
@@ -71,79 +72,86 @@ int main(int argc, char** argv) {
     const QStringList args = application.arguments();
     const int runs = argOf(args, "--runs", 5);
     const QString out = textArg(args, "--out");
+    const QString only = textArg(args, "--only");
+    const auto part = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     if (!out.isEmpty()) QDir().mkpath(out);
     QList<QImage> posters;  // for the contact sheet
     app::AppTheme::loadFonts();
     app::AppTheme::instance().install();
 
     // 1. Capture per style.
-    std::vector<double> reference;
-    for (int i = 0; i < runs; ++i)
-        reference.push_back(bench::msOf([] {
-            QImage flat(1080, 1920, QImage::Format_ARGB32_Premultiplied);
-            flat.fill(QColor(0xFF1E1851));
-            QPainter p(&flat);
-            p.setPen(Qt::white);
-            QFont f;
-            f.setPixelSize(60);
-            p.setFont(f);
-            p.drawText(flat.rect(), Qt::AlignCenter, QStringLiteral("قُلۡ هُوَ ٱللَّهُ أَحَدٌ"));
-            p.end();
-            encode(flat);
-        }));
-    std::printf("Capture of a 1080 x 1920 poster (render and PNG), %d runs each\n", runs);
-    for (const auto& [name, verse] : {std::pair{"112:1", bench::shortVerse()}, std::pair{"2:282", bench::longVerse()}}) {
-        for (app::AyahShareStyle style : app::allAyahShareStyles()) {
-            app::AyahShareCard card(verse, style, {verse.surahName.value_or(QString()), QString()});
-            std::vector<double> v;
-            QImage last;
-            for (int i = 0; i < runs; ++i) v.push_back(bench::msOf([&] { last = card.render(3.0); encode(last); }));
-            const QByteArray label = (QString::fromLatin1(name) + " " + app::styleName(style)).toUtf8();
-            bench::reportRatio(label.constData(), v, "flat poster", reference);
-            posters << last;
-            if (!out.isEmpty()) last.save(QDir(out).filePath(QStringLiteral("ayah-%1-%2.png").arg(QString::fromLatin1(name).replace(':', '_'), app::styleName(style))));
+    if (part("capture")) {
+        std::vector<double> reference;
+        for (int i = 0; i < runs; ++i)
+            reference.push_back(bench::msOf([] {
+                QImage flat(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+                flat.fill(QColor(0xFF1E1851));
+                QPainter p(&flat);
+                p.setPen(Qt::white);
+                QFont f;
+                f.setPixelSize(60);
+                p.setFont(f);
+                p.drawText(flat.rect(), Qt::AlignCenter, QStringLiteral("قُلۡ هُوَ ٱللَّهُ أَحَدٌ"));
+                p.end();
+                encode(flat);
+            }));
+        std::printf("Capture of a 1080 x 1920 poster (render and PNG), %d runs each\n", runs);
+        for (const auto& [name, verse] : {std::pair{"112:1", bench::shortVerse()}, std::pair{"2:282", bench::longVerse()}}) {
+            for (app::AyahShareStyle style : app::allAyahShareStyles()) {
+                app::AyahShareCard card(verse, style, {verse.surahName.value_or(QString()), QString()});
+                std::vector<double> v;
+                QImage last;
+                for (int i = 0; i < runs; ++i) v.push_back(bench::msOf([&] { last = card.render(3.0); encode(last); }));
+                const QByteArray label = (QString::fromLatin1(name) + " " + app::styleName(style)).toUtf8();
+                bench::reportRatio(label.constData(), v, "flat poster", reference);
+                posters << last;
+                if (!out.isEmpty()) last.save(QDir(out).filePath(QStringLiteral("ayah-%1-%2.png").arg(QString::fromLatin1(name).replace(':', '_'), app::styleName(style))));
+            }
         }
-    }
-    for (bool full : {true, false}) {
-        app::RootShareData data = sampleRoot();
-        if (!full) {
-            data.meaning = QStringLiteral("جمع الشيء إلى الشيء");
-            data.meanings = data.meanings.mid(0, 1);
-        } else {
-            data.meaning = data.meaning + QStringLiteral(" ") + data.meaning + QStringLiteral(" ") + data.meaning;
+        for (bool full : {true, false}) {
+            app::RootShareData data = sampleRoot();
+            if (!full) {
+                data.meaning = QStringLiteral("جمع الشيء إلى الشيء");
+                data.meanings = data.meanings.mid(0, 1);
+            } else {
+                data.meaning = data.meaning + QStringLiteral(" ") + data.meaning + QStringLiteral(" ") + data.meaning;
+            }
+            for (app::RootShareStyle style : app::allRootShareStyles()) {
+                app::RootShareCard card(data, style);
+                std::vector<double> v;
+                QImage last;
+                for (int i = 0; i < runs; ++i) v.push_back(bench::msOf([&] { last = card.render(3.0); encode(last); }));
+                const QByteArray label = (QStringLiteral("root ") + (full ? "long " : "short ") + app::styleName(style)).toUtf8();
+                bench::reportRatio(label.constData(), v, "flat poster", reference);
+                posters << last;
+                if (!out.isEmpty()) last.save(QDir(out).filePath(QStringLiteral("root-%1-%2.png").arg(full ? "long" : "short", app::styleName(style))));
+            }
         }
-        for (app::RootShareStyle style : app::allRootShareStyles()) {
-            app::RootShareCard card(data, style);
-            std::vector<double> v;
-            QImage last;
-            for (int i = 0; i < runs; ++i) v.push_back(bench::msOf([&] { last = card.render(3.0); encode(last); }));
-            const QByteArray label = (QStringLiteral("root ") + (full ? "long " : "short ") + app::styleName(style)).toUtf8();
-            bench::reportRatio(label.constData(), v, "flat poster", reference);
-            posters << last;
-            if (!out.isEmpty()) last.save(QDir(out).filePath(QStringLiteral("root-%1-%2.png").arg(full ? "long" : "short", app::styleName(style))));
-        }
-    }
 
-    if (!out.isEmpty()) {
-        // Two contact sheets of twelve, a third of the size, to look at in one go.
-        for (int sheet = 0; sheet < 2; ++sheet) {
-            QImage grid(6 * 360, 2 * 640, QImage::Format_ARGB32_Premultiplied);
-            grid.fill(Qt::gray);
-            QPainter gp(&grid);
-            gp.setRenderHint(QPainter::SmoothPixmapTransform);
-            for (int i = 0; i < 12 && sheet * 12 + i < posters.size(); ++i)
-                gp.drawImage(QRect((i % 6) * 360, (i / 6) * 640, 360, 640), posters[sheet * 12 + i]);
-            gp.end();
-            grid.save(QDir(out).filePath(sheet == 0 ? QStringLiteral("sheet-verses.png") : QStringLiteral("sheet-roots.png")));
+        if (!out.isEmpty()) {
+            // Two contact sheets of twelve, a third of the size, to look at in one go.
+            for (int sheet = 0; sheet < 2; ++sheet) {
+                QImage grid(6 * 360, 2 * 640, QImage::Format_ARGB32_Premultiplied);
+                grid.fill(Qt::gray);
+                QPainter gp(&grid);
+                gp.setRenderHint(QPainter::SmoothPixmapTransform);
+                for (int i = 0; i < 12 && sheet * 12 + i < posters.size(); ++i)
+                    gp.drawImage(QRect((i % 6) * 360, (i / 6) * 640, 360, 640), posters[sheet * 12 + i]);
+                gp.end();
+                grid.save(QDir(out).filePath(sheet == 0 ? QStringLiteral("sheet-verses.png") : QStringLiteral("sheet-roots.png")));
+            }
         }
     }
 
     // 2. Fitting 2:282.
-    {
-        app::AyahShareCard card(bench::longVerse(), app::AyahShareStyle::night, {QStringLiteral("البقرة"), QString()});
+    if (part("fit")) {
         std::vector<double> fit, once;
         for (int i = 0; i < runs; ++i) {
-            fit.push_back(bench::msOf([&] { card.bandLayout(); }));
+            // A new card each time: a card keeps its fitted band.
+            app::AyahShareCard card(bench::longVerse(), app::AyahShareStyle::night, {QStringLiteral("البقرة"), QString()});
+            double size = 0;  // read after, so that the fit is not left out
+            fit.push_back(bench::msOf([&] { size = card.bandLayout().fontSize; }));
+            if (i == 0) std::printf("2:282 fits the night band at %.2f\n", size);
             once.push_back(bench::msOf([&] { app::measureSpans(card.spansAt(13, 1.95), 296); }));
         }
         std::printf("\nFitting 2:282 into the night band\n");
@@ -151,7 +159,7 @@ int main(int argc, char** argv) {
     }
 
     // 3. The picker per keystroke.
-    {
+    if (part("picker")) {
         QList<app::QuranAyah> sixty;
         for (int i = 0; i < 60; ++i) {
             app::QuranAyah a = bench::shortVerse();
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
         app::SharePickerScreen picker(sources);
         picker.resize(420, 900);
         picker.show();
-        QTest::qWaitForWindowExposed(&picker);
+        if (!QTest::qWaitForWindowExposed(&picker)) return 1;
         QApplication::processEvents();
         std::vector<double> key, plain;
         const QStringList texts = {QStringLiteral("قل"), QStringLiteral("قل ه"), QStringLiteral("قل هو"), QStringLiteral("قل هو ا")};

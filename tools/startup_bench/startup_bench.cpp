@@ -1,12 +1,14 @@
 // Start-up benchmark: the time from process start to the first frame of "/main", and the resident
 // memory then, against a bare Qt window started the same way, in turns within one run: medians,
-// min and max, and the ratio of the medians.
+// min and max, and the ratio of the medians (the first frame as bench::reportRatio prints it).
 //
 //   startup_bench [runs] [--steps]   (default 9; offscreen unless QT_QPA_PLATFORM is set)
 //
 // With --steps the app and the bare window also report their start-up steps, and the bench lists
 // each step's median time since the step before, the UI thread's CPU time in it, the memory it
 // added and the threads then, for both.
+#include "tools/bench/bench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,11 +37,7 @@ struct Sample {
     std::vector<Step> steps;
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::median;
 
 Sample runOnce(const QString& program, const QProcessEnvironment& env) {
     QProcess p;
@@ -178,7 +176,8 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %zu of %d runs, load %s before and %s after\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"))), app.ms.size(), runs, qPrintable(loadBefore),
                 qPrintable(loadAverage()));
-    report("first frame", "ms", app.ms, bare.ms);
+    if (app.ms.empty() || bare.ms.empty()) std::printf("first frame  no runs\n");
+    bench::reportRatio("first frame", app.ms, "bare window", bare.ms);
     report("memory", "MiB", app.rssMib, bare.rssMib);
     if (steps) {
         std::printf("tavrel ");

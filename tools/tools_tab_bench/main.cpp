@@ -39,12 +39,6 @@ void settle() {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Each figure against its reference of the same run: min, median and max of both, and the ratio.
-void report(const char* what, const std::vector<double>& ms, const char* refName, const std::vector<double>& reference) {
-    std::printf("%s\n", what);
-    bench::reportRatio("  measured", ms, refName, reference);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +92,7 @@ int main(int argc, char** argv) {
             delete screen;
             settle();
         }
-        report(signedIn ? "first show, board at 1280 (progress built)" : "first show, gateway at 1280", ms, "four labels", plain);
+        bench::reportRatio(signedIn ? "first show, board at 1280 (progress built)" : "first show, gateway at 1280", ms, "four labels", plain);
     }
     // Switching between built sections on the board.
     {
@@ -132,7 +126,7 @@ int main(int argc, char** argv) {
             p.end();
             reference.push_back(msSince(t));
         }
-        report("section switch on the board (built sections)", ms, "repaint only", reference);
+        bench::reportRatio("section switch on the board (built sections)", ms, "repaint only", reference);
         delete screen;
         settle();
     }
@@ -155,7 +149,7 @@ int main(int argc, char** argv) {
             reference.push_back(msSince(u));
         }
         std::printf("stars at 1920 x 1080: %d\n", app::StarfieldPainter::starsFor(QSizeF(1920, 1080)));
-        report("star field paint at 1920 x 1080", ms, "filled rectangle", reference);
+        bench::reportRatio("star field paint at 1920 x 1080", ms, "filled rectangle", reference);
     }
     platform::Registry::instance().reset();
     return 0;

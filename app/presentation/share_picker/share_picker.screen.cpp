@@ -287,7 +287,13 @@ QCoro::Task<> SharePickerScreen::run() {
     }
     query_ = q;
     loading_ = true;
-    rebuildList();
+    // Found verses, roots or a failure read the same whatever is typed: while the next answer is
+    // on its way only the progress line changes, and the list is not made again for nothing.
+    if (std::holds_alternative<SharePickerAyahs>(outcome_) || std::holds_alternative<SharePickerRoots>(outcome_) ||
+        std::holds_alternative<SharePickerError>(outcome_))
+        progress_->setVisible(progressShown());
+    else
+        rebuildList();
     QPointer<SharePickerScreen> self(this);
     auto fetching = fetch(tab, q);
     SharePickerOutcome fetched = co_await std::move(fetching);
@@ -499,7 +505,8 @@ void SharePickerScreen::rebuildList() {
         v->addWidget(hint);
     }
     v->addStretch(1);
-    delete scroll_->takeWidget();
+    // The old list goes with the new one set: taken out first, its whole tree would be styled
+    // again on its way out of the window.
     scroll_->setWidget(list);
     list_ = list;
     scroll_->verticalScrollBar()->setValue(scrollPos);

@@ -131,6 +131,50 @@ TEST_F(ViewsClockTest, ATapThatStopsATurningPagerLetsItSettleOnTheNearestPage) {
     }
 }
 
+// A pager that makes pages ahead: two on each side while it rests, none during a turn, and the
+// pages a turn left behind go once it rests again.
+TEST_F(ViewsClockTest, APagerMakesPagesAheadOnlyWhileItRests) {
+    PageView pager;
+    pager.resize(400, 200);
+    pager.setViewportFraction(0.8);
+    QList<int> made;
+    pager.setItemBuilder(12, [&](int i) -> QWidget* {
+        made << i;
+        return new QLabel(QString::number(i));
+    });
+    pager.setPrebuild(2);
+    pager.show();
+    const auto builtPages = [&] {
+        QList<int> out;
+        for (int i = 0; i < pager.count(); ++i)
+            if (pager.page(i)) out << i;
+        return out;
+    };
+    EXPECT_EQ(builtPages(), (QList<int>{0, 1}));  // what shows, at once
+    run(400);
+    EXPECT_EQ(builtPages(), (QList<int>{0, 1, 2}));
+    QList<int> ahead;
+    QObject::connect(&pager, &PageView::pageBuilt, [&](int i) { ahead << i; });
+    pager.jumpToPage(7);
+    made.clear();
+    run(400);
+    EXPECT_EQ(builtPages(), (QList<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(made, (QList<int>{9, 5}));  // the next page before the previous one
+    EXPECT_EQ(ahead, made);
+    // A turn brings its pages in made: nothing is built or let go until the pager rests.
+    made.clear();
+    pager.animateToPage(8);
+    for (int t = 0; t < 300 && pager.scrolling(); t += 16) {
+        clock.advance(16);
+        EXPECT_TRUE(made.isEmpty()) << t;
+        EXPECT_EQ(builtPages(), (QList<int>{5, 6, 7, 8, 9})) << t;
+    }
+    EXPECT_FALSE(pager.scrolling());
+    run(400);
+    EXPECT_EQ(builtPages(), (QList<int>{6, 7, 8, 9, 10}));
+    EXPECT_EQ(made, QList<int>{10});
+}
+
 TEST_F(ViewsClockTest, CarouselAdvancesAndIndicatorFollows) {
     Carousel c;
     c.resize(300, 200);

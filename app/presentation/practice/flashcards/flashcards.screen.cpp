@@ -69,6 +69,10 @@ constexpr double kMedalTurn = 15;
 // of the card, scaled about the centre and faded, while the card itself stays hidden. A graphics
 // effect would render the whole card on every frame of a turn, and draws the page's uncovered
 // parts and the card's own nested effects (the verse's fade) as black and stale stripes.
+// The picture is taken ahead, while the deck rests (when the page is made, and after the live
+// card's look has changed), so that a turn only draws pictures; a card that comes to the middle
+// shows its picture, the same pixels, until it goes live two frames after the turn, or at once
+// when it is touched or its look changes.
 class CardPage : public QWidget {
 public:
     explicit CardPage(FlashcardView* card) : card_(card) {
@@ -81,19 +85,36 @@ public:
         l->addWidget(card);
         // A card laid out anew (another size, another reading direction) is pictured again.
         card->installEventFilter(this);
+        // A live card pictures itself again once its look has settled; one shown as its picture
+        // goes live at once, so that the change is seen.
+        connect(card, &FlashcardView::lookChanged, this, [this] {
+            goLive();
+            if (pending_) platform::Clock::current().cancel(pending_);
+            pending_ = 0;
+            refreshAfter(kLookSettleMs);
+        });
+    }
+    ~CardPage() override {
+        for (quint64 pending : {pending_, livePending_})
+            if (pending) platform::Clock::current().cancel(pending);
     }
     void setDistance(double scale, double opacity) {
         if (scale == scale_ && opacity == opacity_) return;
-        const bool wasAtRest = atRest();
         scale_ = scale;
         opacity_ = opacity;
         if (atRest()) {
-            picture_ = QPixmap();
             farPicture_ = QPixmap();
-            card_->show();
-        } else if (wasAtRest || picture_.isNull()) {
-            // What the card shows may have changed while it was in the middle.
-            takePicture();
+            if (!live_ && !livePending_)
+                livePending_ = platform::Clock::current().singleShot(2 * platform::Ticker::kFrameMs, this, [this] {
+                    livePending_ = 0;
+                    goLive();
+                });
+        } else {
+            if (livePending_) platform::Clock::current().cancel(livePending_);
+            livePending_ = 0;
+            // What the card shows may have changed since its picture.
+            if (!pictureTrue()) takePicture();
+            live_ = false;
             card_->hide();
         }
         update();
@@ -101,28 +122,27 @@ public:
     bool atRest() const { return scale_ >= 1 && opacity_ >= 1; }
     // After a turn: a picture taken while the card's look was still moving is taken again.
     void refreshIfStale() {
-        if (!atRest() && card_->changedAtMs() + kLookSettleMs > pictureAtMs_) refreshSoon();
+        if (!atRest() && !pictureTrue()) refreshSoon();
     }
     // Something inside the card changed: picture it again soon.
-    void refreshSoon() {
-        if (atRest() || pending_) return;
-        pending_ = platform::Clock::current().singleShot(kPictureRefreshMs, this, [this] {
-            pending_ = 0;
-            if (atRest()) return;
-            takePicture();
-            update();
-        });
-    }
+    void refreshSoon() { refreshAfter(kPictureRefreshMs); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         // A resize while the picture is being taken is already in it.
-        if (o == card_ && !picturing_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange))
+        if (o == card_ && !picturing_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange)) {
+            stale_ = true;
             refreshSoon();
+        }
         return QWidget::eventFilter(o, e);
     }
+    void mousePressEvent(QMouseEvent* e) override {
+        // Pressed while its picture stands in: the card goes live for the next press.
+        goLive();
+        QWidget::mousePressEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
-        if (atRest() || picture_.isNull()) return;
+        if (live_ || picture_.isNull()) return;
         QPainter p(this);
         // A neighbour at its resting distance is drawn from one picture made at that look: a plain
         // copy, where a scaled and faded one costs a transformed blend of the whole card each frame.
@@ -139,6 +159,28 @@ protected:
     }
 
 private:
+    // Whether the picture shows the card as it is: taken after its last change had settled, at
+    // its present size.
+    bool pictureTrue() const {
+        const std::optional<qint64> changed = card_->changedAtMs();
+        return !picture_.isNull() && !stale_ && (!changed || pictureAtMs_ >= *changed + kLookSettleMs);
+    }
+    void goLive() {
+        if (!atRest() || live_) return;
+        if (livePending_) platform::Clock::current().cancel(livePending_);
+        livePending_ = 0;
+        live_ = true;
+        card_->show();
+        update();
+    }
+    void refreshAfter(qint64 ms) {
+        if (pending_) return;
+        pending_ = platform::Clock::current().singleShot(ms, this, [this] {
+            pending_ = 0;
+            takePicture();
+            update();
+        });
+    }
     void drawPicture(QPainter& p) const {
         p.setOpacity(opacity_);
         // Smooth: the filtered path is also the one that Qt spreads over threads.
@@ -159,6 +201,7 @@ private:
         picture_ = card_->grab();
         farPicture_ = QPixmap();
         pictureAtMs_ = platform::Clock::current().elapsedMs();
+        stale_ = false;
         picturing_ = false;
     }
 
@@ -167,6 +210,9 @@ private:
     QPixmap farPicture_;
     qint64 pictureAtMs_ = 0;
     quint64 pending_ = 0;
+    quint64 livePending_ = 0;
+    bool live_ = true;
+    bool stale_ = false;
     bool picturing_ = false;
     double scale_ = 1, opacity_ = 1;
 };
@@ -302,6 +348,9 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     pager_ = new platform::PageView;
     pager_->setObjectName(QStringLiteral("flashcardsPager"));
     pager_->setAnimationMs(kTurnMs);
+    // Two cards on each side are made while the deck rests: a turn brings the one beyond the
+    // neighbour into view.
+    pager_->setPrebuild(2);
     pager_->setFocusPolicy(Qt::NoFocus);
     col->addWidget(pager_, 1);
 
@@ -333,6 +382,13 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
         if (controller_) controller_->markSeen(page);
     });
     connect(pager_, &platform::PageView::scrollUpdated, this, [this] { applyDistances(); });
+    // A page made ahead is pictured a frame later, while the deck still rests (a turn that comes
+    // first pictures it then).
+    connect(pager_, &platform::PageView::pageBuilt, this, [this] {
+        platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this] {
+            if (!pager_->scrolling()) applyDistances();
+        });
+    });
     connect(pager_, &platform::PageView::scrollEnded, this, [this] {
         applyDistances();
         // Pictures taken during the turn are true unless a card was still fading when it left.

@@ -4,6 +4,8 @@
 
 #include <QLinearGradient>
 
+#include <map>
+
 namespace app {
 
 namespace {
@@ -115,17 +117,20 @@ AyahShareCard::AyahShareCard(QuranAyah verse, AyahShareStyle style, AyahShareSur
 void AyahShareCard::setStyle(AyahShareStyle style) {
     if (style == style_) return;
     style_ = style;
+    band_.reset();
     setDark(isDark(style));
     invalidate();
 }
 
 void AyahShareCard::setSurah(AyahShareSurahInfo surah) {
     surah_ = std::move(surah);
+    band_.reset();
     invalidate();
 }
 
 void AyahShareCard::setCredit(std::optional<QString> credit) {
     credit_ = std::move(credit);
+    band_.reset();
     invalidate();
 }
 
@@ -146,6 +151,11 @@ QList<AyahSpan> AyahShareCard::spansAt(double f, double h) const {
 }
 
 AyahBandLayout AyahShareCard::bandLayout() const {
+    if (!band_) band_ = fitBand();
+    return *band_;
+}
+
+AyahBandLayout AyahShareCard::fitBand() const {
     const BandSpec s = specOf(style_, credit_.has_value());
     const double W = s.area.width(), H = s.area.height();
     double F = 0;
@@ -157,7 +167,13 @@ AyahBandLayout AyahShareCard::bandLayout() const {
     double h = s.lineHeight, g = s.gap;
     auto availableFor = [&] { return H - T - F - ((out.titleShown ? 1 : 0) + (footer ? 1 : 0)) * g; };
     double A = availableFor();
-    auto builder = [&](double size) { return spansAt(size, h); };
+    // Each size is laid out once: the fallbacks ask again for sizes the first fit has measured.
+    std::map<std::pair<double, double>, QSizeF> measured;
+    const SpansMeasure builder = [&](double size) {
+        auto it = measured.find({size, h});
+        if (it == measured.end()) it = measured.emplace(std::pair{size, h}, measureSpans(spansAt(size, h), W)).first;
+        return it->second;
+    };
     double f = fitAyahShareFontSize(builder, A, s.maxFont, W);
     if (ayahShareOverflows(builder, f, A, W)) {
         h = kTightLine * s.lineHeight;
@@ -173,7 +189,7 @@ AyahBandLayout AyahShareCard::bandLayout() const {
             out.stage = 2;
         }
     }
-    const double M = measureSpans(spansAt(f, h), W).height();
+    const double M = builder(f).height();
     out.fontSize = f;
     out.lineHeight = h;
     out.gap = g;

@@ -36,7 +36,8 @@ public:
     const QuranAyah& verse() const { return verse_; }
     const std::optional<QString>& credit() const { return credit_; }
 
-    // The verse band of the current style, laid out in its area.
+    // The verse band of the current style, laid out in its area (fitted once for the verse, the
+    // style, the surah and the credit).
     AyahBandLayout bandLayout() const;
     // The verse spans of the current style at a size and line height.
     QList<AyahSpan> spansAt(double fontSize, double lineHeight) const;
@@ -49,6 +50,8 @@ private:
     AyahShareStyle style_;
     AyahShareSurahInfo surah_;
     std::optional<QString> credit_;
+    mutable std::optional<AyahBandLayout> band_;
+    AyahBandLayout fitBand() const;
 };
 
 // "سورة " + name + " · الآية " + n, or "الآية " + n without a name.

@@ -220,19 +220,35 @@ void drawSpans(QPainter& p, const QList<AyahSpan>& spans, double width, QPointF 
     p.restore();
 }
 
+namespace {
+SpansMeasure measuring(const SpansBuilder& spans, double width) {
+    // The layout is released on return.
+    return [&spans, width](double fontSize) { return measureSpans(spans(fontSize), width); };
+}
+}  // namespace
+
 bool ayahShareOverflows(const SpansBuilder& spans, double fontSize, double availableHeight, double availableWidth) {
-    const QSizeF size = measureSpans(spans(fontSize), availableWidth);  // the layout is released on return
-    if (size.height() > availableHeight) return true;
-    return size.width() > availableWidth + 0.5;
+    return ayahShareOverflows(measuring(spans, availableWidth), fontSize, availableHeight, availableWidth);
 }
 
 double fitAyahShareFontSize(const SpansBuilder& spans, double availableHeight, double startSize, double availableWidth,
                             double minFontSize) {
-    if (!ayahShareOverflows(spans, startSize, availableHeight, availableWidth)) return startSize;
+    return fitAyahShareFontSize(measuring(spans, availableWidth), availableHeight, startSize, availableWidth, minFontSize);
+}
+
+bool ayahShareOverflows(const SpansMeasure& measure, double fontSize, double availableHeight, double availableWidth) {
+    const QSizeF size = measure(fontSize);
+    if (size.height() > availableHeight) return true;
+    return size.width() > availableWidth + 0.5;
+}
+
+double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight, double startSize, double availableWidth,
+                            double minFontSize) {
+    if (!ayahShareOverflows(measure, startSize, availableHeight, availableWidth)) return startSize;
     double low = minFontSize, high = startSize;
     while (high - low > 0.25) {
         const double mid = (low + high) / 2;
-        if (!ayahShareOverflows(spans, mid, availableHeight, availableWidth)) low = mid;
+        if (!ayahShareOverflows(measure, mid, availableHeight, availableWidth)) low = mid;
         else high = mid;
     }
     return low;

@@ -56,6 +56,12 @@ void drawSpans(QPainter& p, const QList<AyahSpan>& spans, double width, QPointF 
 bool ayahShareOverflows(const SpansBuilder& spans, double fontSize, double availableHeight, double availableWidth);
 double fitAyahShareFontSize(const SpansBuilder& spans, double availableHeight, double startSize, double availableWidth,
                             double minFontSize = 13);
+// The same over the laid-out size of the spans at a font size (at the available width), for a
+// caller that keeps the sizes it has measured.
+using SpansMeasure = std::function<QSizeF(double fontSize)>;
+bool ayahShareOverflows(const SpansMeasure& measure, double fontSize, double availableHeight, double availableWidth);
+double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight, double startSize, double availableWidth,
+                            double minFontSize = 13);
 
 // Height of `text` laid out centred and right to left at `width` (at most `maxLines` when > 0).
 double measureText(const QString& text, const PosterFont& font, double width, int maxLines = 0);

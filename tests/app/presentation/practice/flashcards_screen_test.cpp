@@ -5,6 +5,7 @@
 
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
+#include "app/infrastructure/layout/app_escape.h"
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
@@ -17,7 +18,9 @@
 #include "platform/views/effects.h"
 #include "platform/views/page_view.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +181,44 @@ TEST_F(FlashcardsScreenTest, StartReplacesTheConfigurationWithTheSession) {
     EXPECT_FALSE(platform::Registry::instance().isRegistered<FlashcardsController>());
 }
 
+// Escape leaves the deck as its exit control does, wherever the keyboard is: on the deck, on the
+// next button after a click, or nowhere at all.
+TEST_F(FlashcardsScreenTest, EscapeLeavesTheDeckAsItsExitControlDoes) {
+    AppEscape::install(nav.get());
+    QApplication::setActiveWindow(nav.get());
+    enum class Focus { deck, nextButton, nothing };
+    const struct {
+        Focus focus;
+        const char* name;
+    } cases[] = {{Focus::deck, "the deck"}, {Focus::nextButton, "the next button"}, {Focus::nothing, "nothing"}};
+    for (const auto& c : cases) {
+        openFlashcardsConfig();
+        navtest::settle();
+        QWidget* surface = nav->nav().surfaceOf(nav->nav().current().id);
+        auto* config = surface ? surface->findChild<FlashcardsConfigScreen*>() : nullptr;
+        if (!config) config = qobject_cast<FlashcardsConfigScreen*>(surface);
+        ASSERT_TRUE(config) << c.name;
+        config->startButton()->click();
+        navtest::settle();
+        ASSERT_EQ(nav->nav().current().name, QStringLiteral("/flashcards-session")) << c.name;
+        auto* made = platform::tryFind<FlashcardsController>();
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(FakeService::waitUntil([&] { return !made->loading.peek(); }));
+        navtest::settle();
+        auto* session = nav->nav().surfaceOf(nav->nav().current().id)->findChild<FlashcardsScreen*>();
+        if (!session) session = qobject_cast<FlashcardsScreen*>(nav->nav().surfaceOf(nav->nav().current().id));
+        ASSERT_TRUE(session && session->deck()) << c.name;
+        if (c.focus == Focus::deck) session->deck()->setFocus();
+        if (c.focus == Focus::nextButton) session->deck()->nextButton()->setFocus(Qt::MouseFocusReason);
+        if (c.focus == Focus::nothing && QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+        navtest::settle();
+        testing_support::userKey(QApplication::focusWidget() ? QApplication::focusWidget() : nav.get(), Qt::Key_Escape);
+        navtest::settle();
+        EXPECT_EQ(nav->nav().depth(), 1) << c.name;
+        EXPECT_FALSE(platform::Registry::instance().isRegistered<FlashcardsController>()) << c.name;
+    }
+}
+
 TEST_F(FlashcardsScreenTest, ArrowKeysFollowTheReadingDirection) {
     for (Qt::LayoutDirection dir : {Qt::RightToLeft, Qt::LeftToRight}) {
         SCOPED_TRACE(dir == Qt::RightToLeft ? "rtl" : "ltr");
@@ -315,6 +356,25 @@ TEST_F(FlashcardsScreenTest, AResizeAcross840KeepsTheCardInView) {
     EXPECT_EQ(deck()->pager()->currentPage(), 2);
     EXPECT_EQ(controller->index.peek(), 2);
     EXPECT_TRUE(deck()->pager()->pageRect(2).intersects(deck()->pager()->rect()));
+}
+
+// The card beyond the next one is made while the deck rests, so that a turn, which brings it
+// into view, builds no card; the card the turn brings to the middle is live once it is there.
+TEST_F(FlashcardsScreenTest, TheDeckMakesTheCardsAheadWhileItRests) {
+    open(topic(seedRoots()), {1200, 800});
+    waitCard(0);
+    EXPECT_FALSE(deck()->cardView(2));  // at once, only what shows
+    clock.advance(400);
+    navtest::settle();
+    FlashcardView* ahead = deck()->cardView(2);
+    ASSERT_TRUE(ahead);
+    const QPointer<FlashcardView> next = deck()->cardView(1);
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(controller->index.peek(), 1);
+    EXPECT_EQ(deck()->cardView(2), ahead);
+    EXPECT_EQ(deck()->cardView(1), next.data());
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(deck()->cardView(0)->isVisible());  // the card left behind shows as its picture
 }
 
 TEST_F(FlashcardsScreenTest, TheCoverHidesTheAnswerAndUncoveringMovesNothing) {

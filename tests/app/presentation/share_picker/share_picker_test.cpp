@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -203,6 +204,29 @@ TEST_F(SharePicker, OneLetterIsIdleTwoWaitForTheDebounceEnterRunsAtOnce) {
     const auto& ayahs = std::get<SharePickerAyahs>(screen->outcome()).ayahs;
     EXPECT_EQ(ayahs.first().surahName, QStringLiteral("الإخلاص"));
     EXPECT_EQ(screen->list()->findChild<QLabel*>("picker.count")->text(), arabicVerseCount(3));
+}
+
+// Found verses stay as they are while the next search runs: the list is made once, for the answer.
+TEST_F(SharePicker, TheNextSearchKeepsTheFoundListUntilItsAnswer) {
+    open();
+    until([&] { return !screen->idleLoading(); });
+    screen->field()->setText(QStringLiteral("قل"));
+    screen->submit();
+    ASSERT_TRUE(until([&] { return std::holds_alternative<SharePickerAyahs>(screen->outcome()); }));
+    const QPointer<QWidget> shown = screen->list();
+    held.hold = true;
+    held.verseCount = 2;
+    screen->field()->setText(QStringLiteral("قل هو"));
+    screen->submit();
+    EXPECT_TRUE(screen->loading());
+    EXPECT_TRUE(screen->progressShown());
+    EXPECT_EQ(screen->list(), shown.data());
+    EXPECT_EQ(screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")).size(), 3);
+    held.release(QStringLiteral("قل هو"));
+    ASSERT_TRUE(until([&] { return !screen->loading(); }));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")).size(), 2);
+    EXPECT_EQ(screen->list()->findChild<QLabel*>("picker.count")->text(), arabicVerseCount(2));
 }
 
 TEST_F(SharePicker, StaleAnswersAreDropped) {

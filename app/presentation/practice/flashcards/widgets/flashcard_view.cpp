@@ -259,7 +259,10 @@ FlashcardView::FlashcardView(int index, FlashcardsController* controller, Flashc
     // Built at its first size: a card built before it knows whether it is wide would be built twice.
 }
 
-void FlashcardView::touch() { changedAtMs_ = platform::Clock::current().elapsedMs(); }
+void FlashcardView::touch() {
+    changedAtMs_ = platform::Clock::current().elapsedMs();
+    emit lookChanged();
+}
 
 FlashcardView::~FlashcardView() {
     if (keys_) keys_->unregisterView(index_, this);

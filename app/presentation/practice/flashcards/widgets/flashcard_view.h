@@ -66,8 +66,13 @@ public:
     QWidget* footer() const { return footer_; }
     // The card as the controller holds it now.
     const Flashcard* card() const;
-    // When the card last changed its look (on the app clock); its fades run on for a while after.
-    qint64 changedAtMs() const { return changedAtMs_; }
+    // When the card last changed its look (on the app clock; none before its first change); its
+    // fades run on for a while after.
+    std::optional<qint64> changedAtMs() const { return changedAtMs_; }
+
+signals:
+    // The card's look changes now (a part uncovered, a rating).
+    void lookChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -94,7 +99,7 @@ private:
     QSet<int> revealed_;
     int letters_ = 0;
     Rating rating_ = Rating::none;
-    qint64 changedAtMs_ = 0;
+    std::optional<qint64> changedAtMs_;
     QWidget* content_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* footer_ = nullptr;

@@ -209,10 +209,36 @@ void RevealCover::fadeOut() {
 }
 
 void RevealCover::paintEvent(QPaintEvent*) {
-    const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
+    if (opacity_ < 1) return paintLook(p, opacity_);  // fading: each layer at the fade's opacity
+    // At rest the cover repaints with every paint of its card (a turn's picture, the card going
+    // live): its layers are drawn once, then copied.
+    const ThemeData& t = AppTheme::of(this);
+    const double dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2@%3 %4 %5 %6 %7 %8")
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr)
+                            .arg(blurred_.cacheKey())
+                            .arg(isOpaque())
+                            .arg(t.colorScheme.surface.rgba())
+                            .arg(t.isDark())
+                            .arg(int(layoutDirection()));
+    if (look_.isNull() || key != lookKey_) {
+        look_ = QPixmap(size() * dpr);
+        look_.setDevicePixelRatio(dpr);
+        look_.fill(Qt::transparent);
+        QPainter l(&look_);
+        paintLook(l, 1);
+        lookKey_ = key;
+    }
+    p.drawPixmap(0, 0, look_);
+}
+
+void RevealCover::paintLook(QPainter& p, double opacity) const {
+    const ThemeData& t = AppTheme::of(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(opacity_);
+    p.setOpacity(opacity);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(r, kAreaRadius, kAreaRadius);

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,12 +70,16 @@ protected:
 
 private:
     void scheduleBlur();
+    void paintLook(QPainter& p, double opacity) const;
     QPointer<QWidget> answer_;
     QString label_;
     QColor accent_;
     std::function<void()> onTap_;
     QImage blurred_;
     QSize blurredFor_;
+    // The cover fully shown, drawn once for what it shows (its size, blur and colours).
+    QPixmap look_;
+    QString lookKey_;
     bool blurQueued_ = false;
     double opacity_ = 1;
     platform::TweenRunner fade_{this};

@@ -109,6 +109,23 @@ TEST_F(SharePoster, NightTitleGoesOnlyWhenTheVerseCannotFit) {
     EXPECT_FALSE(split.bandLayout().titleShown);
 }
 
+// A card fits its band once, and again after its style or its credit changes: the same band as a
+// new card of that style and credit.
+TEST_F(SharePoster, TheFittedBandFollowsTheStyleAndTheCredit) {
+    const QuranAyah verse = app::test::longVerse();
+    const AyahShareSurahInfo surah{QStringLiteral("البقرة"), QString()};
+    AyahShareCard card(verse, AyahShareStyle::night, surah);
+    const auto same = [](const AyahBandLayout& a, const AyahBandLayout& b) {
+        return a.fontSize == b.fontSize && a.stage == b.stage && a.titleShown == b.titleShown && a.verseRect == b.verseRect;
+    };
+    EXPECT_TRUE(same(card.bandLayout(), AyahShareCard(verse, AyahShareStyle::night, surah).bandLayout()));
+    card.setStyle(AyahShareStyle::split);
+    EXPECT_TRUE(same(card.bandLayout(), AyahShareCard(verse, AyahShareStyle::split, surah).bandLayout()));
+    card.setCredit(QStringLiteral("قارئ"));
+    EXPECT_TRUE(same(card.bandLayout(), AyahShareCard(verse, AyahShareStyle::split, surah, QStringLiteral("قارئ")).bandLayout()));
+    EXPECT_FALSE(same(card.bandLayout(), AyahShareCard(verse, AyahShareStyle::night, surah).bandLayout()));
+}
+
 TEST_F(SharePoster, RootBlocksAndGlassPanel) {
     RootShareCard stones(sampleRoot(), RootShareStyle::stones);
     EXPECT_NEAR(RootShareCard::stoneSize(3, 296), 232.0 / 3, 1e-9);
