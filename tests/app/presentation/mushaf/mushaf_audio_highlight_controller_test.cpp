@@ -61,6 +61,15 @@ public:
 
 class HighlightTest : public AudioServiceTest {
 protected:
+    // The words lit, each once, while the recitation runs up to verseKey.
+    QStringList wordsLitUntil(const QString& verseKey) {
+        QStringList words;
+        EXPECT_TRUE(runUntil(clock, [&] {
+            if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
+            return service().playingVerse.peek() == verseKey;
+        }, 60000));
+        return words;
+    }
     void makeController() {
         controller = std::make_unique<MushafAudioHighlightController>(&service(), &pages, &reader,
                                                                       MushafAudioMarks{&verseMark, &wordMark});
@@ -155,12 +164,7 @@ TEST_F(HighlightTest, InASpreadTheRecitationOnTheLeftPageJumpsOnceNotAtEveryWord
     testing_support::runTask(service().playAyah("2:1"));
     ASSERT_TRUE(runUntil(clock, [&] { return !reader.jumps.isEmpty(); }, 5000));
     EXPECT_EQ(reader.page.peek(), 1);
-    QStringList words;
-    ASSERT_TRUE(runUntil(clock, [&] {
-        if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
-        return service().playingVerse.peek() == QStringLiteral("2:3");
-    }, 60000));
-    EXPECT_GT(words.size(), 2);
+    EXPECT_GT(wordsLitUntil(QStringLiteral("2:3")).size(), 2);
     EXPECT_EQ(reader.jumps, QList<int>{2});
     testing_support::runTask(service().stop());
 }
@@ -195,12 +199,7 @@ TEST_F(HighlightTest, TheReadersOwnSpreadFollowsTheRecitationOnItsLeftPageWithOn
     // 2:1 stands on page 2, the left page of the first spread.
     testing_support::runTask(service().playAyah("2:1"));
     ASSERT_TRUE(runUntil(clock, [&] { return shown(1) && shown(2) && !reader.jumps.isEmpty(); }, 10000));
-    QStringList words;
-    ASSERT_TRUE(runUntil(clock, [&] {
-        if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
-        return service().playingVerse.peek() == QStringLiteral("2:3");
-    }, 60000));
-    EXPECT_GT(words.size(), 2);
+    EXPECT_GT(wordsLitUntil(QStringLiteral("2:3")).size(), 2);
     EXPECT_EQ(reader.jumps, QList<int>{2});
     EXPECT_TRUE(real->showsPage(1));
     EXPECT_TRUE(real->showsPage(2));
