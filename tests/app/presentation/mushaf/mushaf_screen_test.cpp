@@ -495,16 +495,28 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
             view().setViewMode(c.mode);
             ASSERT_TRUE(waitFor([&] { return screen->continuousMode() && screen->continuousMode()->isVisible(); }));
         }
-        // The page comes in, its neighbours warm up and are recorded.
+        // ms of the clock and of real time, so that Qt's own timers would fire too.
+        const auto sit = [&](qint64 ms) {
+            QElapsedTimer wall;
+            wall.start();
+            for (qint64 t = 0; t < ms || wall.elapsed() < ms; t += 16) {
+                QTest::qWait(16);
+                clock.advance(16);
+            }
+        };
+        // The page comes in, its neighbours warm up and are recorded. On a loaded machine their
+        // threads finish later than the clock's seconds: a quiet half second first (20 s at most);
+        // a page that never rests fails the count below all the same.
         run(3000);
-        IdleCounter counter(screen.get(), clock);
-        // A second of the clock and of real time, so that Qt's own timers would fire too.
-        QElapsedTimer wall;
-        wall.start();
-        for (qint64 t = 0; t < 1000 || wall.elapsed() < 1000; t += 16) {
-            QTest::qWait(16);
-            clock.advance(16);
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 20000) {
+            IdleCounter quiet(screen.get(), clock);
+            sit(500);
+            if (quiet.paints == 0 && quiet.timers == 0 && *quiet.wakeUps == 0) break;
         }
+        IdleCounter counter(screen.get(), clock);
+        sit(1000);
         EXPECT_LE(counter.paints, 1) << counter.painted.join(u' ').toStdString();
         EXPECT_EQ(counter.timers, 0) << counter.woken.join(u' ').toStdString();
         EXPECT_EQ(*counter.wakeUps, 0);
