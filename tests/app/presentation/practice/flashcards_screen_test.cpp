@@ -326,10 +326,14 @@ TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothing) {
     EXPECT_EQ(current()->body(), FlashcardView::Body::loading);
     key(Qt::Key_1);
     EXPECT_EQ(controller->index.peek(), 0);
-    // Answered, so that nothing is left in flight when the test ends.
-    for (auto& x : held)
-        if (x) x->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
-    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->isLookingUp(); }));
+    // Answered, so that nothing is left in flight when the test ends: the look-ups asked meanwhile
+    // for the cards further on too.
+    qsizetype answered = 0;
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        for (; answered < held.size(); ++answered)
+            if (held[answered]) held[answered]->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
+        return !controller->isLookingUp();
+    }));
 }
 
 TEST_F(FlashcardsScreenTest, EnterOnAFailedCardMovesOnAndTheRatingKeysDoNothing) {

@@ -19,12 +19,6 @@ QJsonObject gameStat(const QString& key, int rounds, int total, int best) {
     return QJsonObject{{"key", key}, {"name", key}, {"rounds", rounds}, {"total_points", total}, {"best_points", best}};
 }
 
-QStringList labelTexts(QWidget* w) {
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
-    return out;
-}
-
 }  // namespace
 
 TEST(GamesStatsControllerTest, AFullLoadThrottlesForTwoMinutesAndAFailedOneDoesNot) {

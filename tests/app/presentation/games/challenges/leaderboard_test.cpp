@@ -39,12 +39,6 @@ T* currentScreen(platform::Nav& nav) {
     return surface->findChild<T*>();
 }
 
-QStringList labelTexts(QWidget* w) {
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
-    return out;
-}
-
 }  // namespace
 
 

@@ -21,12 +21,11 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
 using namespace app;
 
 namespace {
-
-const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
 
 void run(platform::VirtualClock& clock, qint64 ms) {
     for (qint64 done = 0; done < ms; done += 16) {
@@ -96,7 +95,7 @@ TEST(GameHudTest, ThePillsBadgeHangsOverItsTopEndCornerAndGoesAtOnceWhenTheStrea
         auto* column = new QVBoxLayout(&stage);
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
-        auto* pill = new HudScorePill(kPalette);
+        auto* pill = new HudScorePill(games_testing::kArcadeTestPalette);
         h->addStretch(1);
         h->addWidget(pill);
         h->addStretch(1);
@@ -133,7 +132,7 @@ TEST(GameHudTest, TheScoreCountsToEachNewValueAndTheBalanceFollowsThePointsServi
     }
     auto* points = registry.put(std::make_shared<GamePointsService>());
     points->totalPoints = 120;
-    HudScorePill pill(kPalette);
+    HudScorePill pill(games_testing::kArcadeTestPalette);
     EXPECT_EQ(pill.balanceLine()->text(), QStringLiteral("الرصيد 120"));
     points->totalPoints = 135;
     QCoreApplication::processEvents();
@@ -156,7 +155,7 @@ TEST(GameHudTest, TheButtonSinksWhilePressedAndSlidingOffRunsNothing) {
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);
     int taps = 0;
-    GameButton filled(QStringLiteral("جولة جديدة"), kPalette, false, [&] { ++taps; });
+    GameButton filled(QStringLiteral("جولة جديدة"), games_testing::kArcadeTestPalette, false, [&] { ++taps; });
     GameButton quiet(QStringLiteral("إنهاء"), {}, std::nullopt);
     EXPECT_TRUE(qobject_cast<QGraphicsDropShadowEffect*>(filled.graphicsEffect()));
     EXPECT_FALSE(quiet.graphicsEffect());
