@@ -105,9 +105,10 @@ public:
     // The player, once made (tests and the media session read it).
     platform::audio::AudioPlayer* currentPlayer() const { return player_.get(); }
 
-private:
-    // Whether the "qf" source can be reached in this build.
+    // Whether the "qf" source (the word-timed reciters) can be reached in this build.
     bool qfAvailable() const;
+
+private:
     struct VerseWindow {
         QString verseKey;
         qint64 index = 0;

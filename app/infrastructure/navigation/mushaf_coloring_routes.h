@@ -1,7 +1,6 @@
 #pragma once
 // Start-up wiring of the mushaf's colour choices: every place that picks a colour for the
-// mushaf (the theme editor among them) opens the one colour picker sheet, and the reader's
-// colouring entry points (its legend and chrome) open the word colouring sheet.
+// mushaf (the theme editor among them) opens the one colour picker sheet.
 
 namespace app {
 

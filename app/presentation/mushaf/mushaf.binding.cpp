@@ -12,14 +12,12 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
-#include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
+#include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/registry/registry.h"
 
 namespace app {
 
 namespace {
-
-void detachColoring(QCoro::Task<> task) { Q_UNUSED(task); }
 
 // The open reader as the shell's launcher sees it. A separate object: registering the reader
 // controller itself under a second key would run its hooks twice.
@@ -52,7 +50,7 @@ std::shared_ptr<platform::Binding> mushafBinding() {
             auto reader = std::make_shared<MushafController>(platform::find<MushafPageService>(),
                                                              platform::find<QuranService>(), currentArguments());
             // Route arguments that ask for the word colouring open its sheet.
-            reader->coloringSheetOpener = [](std::optional<int> tab) { detachColoring(openRootsColoringSheet(tab)); };
+            reader->coloringSheetOpener = [](std::optional<int> tab) { openColoringSheet(tab); };
             return reader;
         });
         r.lazyPut<MushafArgsHandler>([] {

@@ -71,7 +71,7 @@ constexpr QMargins kResumePadding{14, 8, 14, 8};
 constexpr int kResumeIcon = 18;
 constexpr int kResumeIconGap = 6;
 constexpr double kResumeText = 13.5;
-constexpr int kResumeGapBelow = 8;
+constexpr int kResumeGap = 8;
 
 // Haptics have no native side on the desktop: the selection click is kept as a call.
 void selectionHaptic() {}
@@ -669,10 +669,7 @@ void MushafPlayerPill::refreshResume() {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(chip, 0, Qt::AlignHCenter);
-    // The chip's glass keeps room for its shadow below; the gap to the pill is on top of it.
-    column->addSpacing(std::max(0, kResumeGapBelow - chip->shadowMargins().bottom()));
+    column->addWidget(chip);
     resume_->setContent(QStringLiteral("resume-visible"), holder);
 }
 
@@ -704,20 +701,39 @@ void MushafPlayerPill::relayout() {
     start_->placeContent();
     end_->placeContent();
     const QMargins m = surface_->shadowMargins() + kPillPadding;
-    const QSize pill(bodySize_.width() + m.left() + m.right(), bodySize_.height() + m.top() + m.bottom());
-    const QSize chip = resume_->sizeHint();
-    const int w = std::max(width(), std::max(pill.width(), chip.width()));
-    resume_->setGeometry((w - chip.width()) / 2, 0, chip.width(), chip.height());
-    surface_->setGeometry((w - pill.width()) / 2, chip.height(), pill.width(), pill.height());
+    surface_->resize(bodySize_.width() + m.left() + m.right(), bodySize_.height() + m.top() + m.bottom());
+    arrange(std::max(width(), sizeHint().width()));
     updateGeometry();
     if (chrome_) place();
 }
 
+int MushafPlayerPill::chipGap() const {
+    // The chip stands beside the pill, not above it, so that it keeps to the pill's room
+    // over the page; the gap runs between the two glasses, their shadows overlap.
+    if (resume_->sizeHint().isEmpty()) return 0;
+    const QMargins shadow = surface_->shadowMargins();
+    return kResumeGap - shadow.left() - shadow.right();
+}
+
+void MushafPlayerPill::arrange(int w) {
+    const QSize chip = resume_->sizeHint();
+    const QSize pill = surface_->size();
+    const int h = std::max(pill.height(), chip.height());
+    const int group = pill.width() + chipGap() + chip.width();
+    // In reading order the pill, then the chip, centred together.
+    const int start = (w - group) / 2;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int pillX = rtl ? w - start - pill.width() : start;
+    const int chipX = rtl ? start : start + pill.width() + chipGap();
+    surface_->move(pillX, h - pill.height());
+    resume_->setGeometry(chipX, h - pill.height() + (pill.height() - chip.height()) / 2, chip.width(), chip.height());
+}
+
 QSize MushafPlayerPill::sizeHint() const {
     const QMargins m = surface_->shadowMargins() + kPillPadding;
+    const QSize pill(bodySize_.width() + m.left() + m.right(), bodySize_.height() + m.top() + m.bottom());
     const QSize chip = resume_->sizeHint();
-    return {std::max(bodySize_.width() + m.left() + m.right(), chip.width()),
-            chip.height() + bodySize_.height() + m.top() + m.bottom()};
+    return {pill.width() + chipGap() + chip.width(), std::max(pill.height(), chip.height())};
 }
 
 void MushafPlayerPill::resizeEvent(QResizeEvent*) {
@@ -734,12 +750,12 @@ void MushafPlayerPill::place() {
     const int room = std::min(kMaxWidth, std::max(0, area->width() - 2 * kSide));
     const int w = std::min(s.width(), std::max(room, 0));
     const int x = (area->width() - w) / 2;
-    const int y = area->height() - kBottom - s.height() + int(std::lround((1 - shown) * kSlide * s.height()));
+    // The glass, not its shadow, stands kBottom above the area's bottom: the chrome's room
+    // above the bottom row ends where the glass does.
+    const int y = area->height() - kBottom - s.height() + surface_->shadowMargins().bottom() +
+                  int(std::lround((1 - shown) * kSlide * s.height()));
     setGeometry(x, y, w, s.height());
-    const QSize chip = resume_->sizeHint();
-    const QSize pill = surface_->size();
-    resume_->setGeometry((w - chip.width()) / 2, 0, chip.width(), chip.height());
-    surface_->move((w - pill.width()) / 2, chip.height());
+    arrange(w);
     // Hidden with the chrome: nothing shows and nothing takes a pointer.
     setVisible(shown > 0);
     if (shown > 0 && shown < 1) {

@@ -1,7 +1,7 @@
 #pragma once
 // The reader's floating recitation player. At rest it is compact (the play circle and the chosen
 // reciter); while a recitation is active it widens to stop and previous on the start side and
-// next, speed and options on the end side, and a chip above it leads back to the recited verse
+// next, speed and options on the end side, and a chip beside it leads back to the recited verse
 // once the reader stopped following. It keeps no state of its own: everything comes from the
 // audio service and the highlight controller, and every control calls one of them or opens one
 // of the two player sheets.
@@ -76,6 +76,9 @@ private:
     void refreshResume();
     void relayout();
     void morphTo(QSize target);
+    int chipGap() const;
+    // Puts the pill's glass and the chip beside it in a width of w.
+    void arrange(int w);
     void place();
     bool reduceMotion() const;
 

@@ -50,6 +50,7 @@ constexpr int kNoMatchesIcon = 30;
 
 constexpr const char kNoMatches[] = "لا يوجد قارئ بهذا الاسم";
 constexpr const char kDownloadsMissing[] = "تنزيل السور غير متاح في هذا الإصدار";
+constexpr const char kWordTimedMissing[] = "قرّاء التحديد بالكلمة غير متاحين في هذه النسخة";
 
 // Haptics have no native side on the desktop: the selection click is kept as a call.
 void selectionHaptic() {}
@@ -275,8 +276,15 @@ void MushafReciterSheet::rebuild() {
     };
     const QList<Row> word = wordRows();
     const QList<Row> verse = verseRows();
-    if (!word.isEmpty()) {
+    // A build without the service's credentials cannot reach those reciters: said, not left out.
+    const bool wordTimedMissing = audio_ && !audio_->qfAvailable();
+    if (!word.isEmpty() || wordTimedMissing) {
         section(QStringLiteral("text-cursor"), QStringLiteral("تحديد بالكلمة"), word);
+        if (wordTimedMissing) {
+            auto* missing = new MushafMiniLabel(spec, QString::fromUtf8(kWordTimedMissing));
+            missing->setObjectName(QStringLiteral("mushaf.reciter.unavailable"));
+            listColumn_->addWidget(missing);
+        }
         if (!verse.isEmpty()) listColumn_->addSpacing(kSectionGap);
     }
     if (!verse.isEmpty()) section(QStringLiteral("text-quote"), QStringLiteral("تحديد بالآية"), verse);

@@ -25,6 +25,8 @@
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/tutorial_coach.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
+#include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
@@ -332,6 +334,46 @@ TEST_F(MushafTourScreensTest, AVerseFromElsewhereGetsNoTourAndEscapeClosesTheTou
     ASSERT_TRUE(openReader());
     run(MushafLifecycle::kTourDelayMs + 100);
     EXPECT_FALSE(currentCoachOverlay()) << "a closed tour does not come back";
+}
+
+TEST_F(MushafTourScreensTest, EscapeClosesTheSheetOrTheSearchOverTheReaderBeforeTheReader) {
+    for (const char* id : kIds) file->setBool(QStringLiteral("mushaf_tut_") + QString::fromLatin1(id), true);
+    start({1000, 800});
+    AppEscape::install(root.get());
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}, quint32 scanCode = 0) {
+        QApplication::setActiveWindow(root.get());
+        run(16);
+        testing_support::userKey(root.get(), key, modifiers, {}, scanCode);
+        run(300);
+    };
+    const QString reader = QString::fromLatin1(Routes::kMushaf);
+
+    // The view options sheet, opened by its button in the chrome.
+    MushafScreen* screen = openReader();
+    ASSERT_TRUE(screen);
+    testing_support::userClick(screen->chrome()->viewOptionsButton());
+    ASSERT_TRUE(waitFor([&] { return root->findChild<MushafViewOptionsSheet*>() != nullptr; }));
+    run(300);
+    EXPECT_NE(root->nav().current().name, reader);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(root->findChild<MushafViewOptionsSheet*>()) << "the sheet closes";
+    EXPECT_EQ(root->nav().current().name, reader) << "and the reader stays";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(root->nav().current().name, QStringLiteral("/home"));
+
+    // The verse search, opened by Control+F.
+    screen = openReader();
+    ASSERT_TRUE(screen);
+    screen->shortcuts()->setFocus();
+    run(16);
+    auto* search = platform::find<MushafSearchController>();
+    press(Qt::Key_F, Qt::ControlModifier, physicalFKeyScanCode());
+    ASSERT_TRUE(search->isOpen.peek());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(search->isOpen.peek()) << "the search closes";
+    EXPECT_EQ(root->nav().current().name, reader) << "and the reader stays";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(root->nav().current().name, QStringLiteral("/home"));
 }
 
 TEST_F(MushafTourScreensTest, EveryStepLooksRightOverTheReader) {

@@ -1,9 +1,15 @@
 // The reader's audio highlights and following, over the recitation player with the scripted
 // player and a stand-in for the reader's page controller.
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
+#include "app/presentation/mushaf/modes/page_mode.view.h"
 #include "tests/app/data/audio/audio_service_fixture.h"
+#include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include <QList>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -36,8 +42,34 @@ public:
     }
 };
 
+// The reader's own controller, its audio jumps counted on their way to it.
+class CountedReader final : public MushafAudioFollowReader {
+public:
+    explicit CountedReader(MushafController& reader) : real(reader) {}
+    MushafController& real;
+    QList<int> jumps;
+
+    platform::Rx<int>& currentPage() override { return real.currentPage(); }
+    bool lastPageChangeByUser() const override { return real.lastPageChangeByUser(); }
+    bool showsPage(int p) override { return real.showsPage(p); }
+    QCoro::Task<> jumpToPageForAudio(int target) override {
+        jumps << target;
+        auto jump = real.jumpToPageForAudio(target);
+        co_await std::move(jump);
+    }
+};
+
 class HighlightTest : public AudioServiceTest {
 protected:
+    // The words lit, each once, while the recitation runs up to verseKey.
+    QStringList wordsLitUntil(const QString& verseKey) {
+        QStringList words;
+        EXPECT_TRUE(runUntil(clock, [&] {
+            if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
+            return service().playingVerse.peek() == verseKey;
+        }, 60000));
+        return words;
+    }
     void makeController() {
         controller = std::make_unique<MushafAudioHighlightController>(&service(), &pages, &reader,
                                                                       MushafAudioMarks{&verseMark, &wordMark});
@@ -132,12 +164,45 @@ TEST_F(HighlightTest, InASpreadTheRecitationOnTheLeftPageJumpsOnceNotAtEveryWord
     testing_support::runTask(service().playAyah("2:1"));
     ASSERT_TRUE(runUntil(clock, [&] { return !reader.jumps.isEmpty(); }, 5000));
     EXPECT_EQ(reader.page.peek(), 1);
-    QStringList words;
-    ASSERT_TRUE(runUntil(clock, [&] {
-        if (const auto& w = service().playingWord.peek(); w && !words.contains(w->wordKey)) words << w->wordKey;
-        return service().playingVerse.peek() == QStringLiteral("2:3");
-    }, 60000));
-    EXPECT_GT(words.size(), 2);
+    EXPECT_GT(wordsLitUntil(QStringLiteral("2:3")).size(), 2);
     EXPECT_EQ(reader.jumps, QList<int>{2});
     testing_support::runTask(service().stop());
+}
+
+TEST_F(HighlightTest, TheReadersOwnSpreadFollowsTheRecitationOnItsLeftPageWithOneJump) {
+    mushaf_testing::ShippedMushaf::instance();  // the page views' fonts and pages
+    auto real = std::make_shared<MushafController>(&pages, &quran, QVariant::fromValue(MushafScreenArgs{.target = PageTarget{9}}));
+    platform::Registry::instance().put(real);
+    const auto unregister = qScopeGuard([] { platform::Registry::instance().remove<MushafController>({}, true); });
+    MushafSelectionController selection;
+    PageModeView view(real.get(), selection.overlayInputs());
+    view.setLayoutDirection(Qt::RightToLeft);
+    view.resize(1400, 900);
+    view.setReadingLayout({MushafPageArrangement::spread, QSizeF(1400, 900), 0, 0});
+    view.show();
+    const auto shown = [&](int page) {
+        MushafPageSlot* slot = view.slotFor(page);
+        return slot && slot->isVisible();
+    };
+    ASSERT_TRUE(runUntil(clock, [&] { return shown(9) && shown(10); }, 5000));
+    EXPECT_EQ(view.pageStep(), 2);
+    EXPECT_TRUE(real->showsPage(9));
+    EXPECT_TRUE(real->showsPage(10));
+    EXPECT_FALSE(real->showsPage(11));
+
+    CountedReader reader(*real);
+    select("qf:7");
+    auto follower = std::make_unique<MushafAudioHighlightController>(&service(), &pages, &reader,
+                                                                     MushafAudioMarks{&verseMark, &wordMark});
+    follower->onInit();
+    pump();
+    // 2:1 stands on page 2, the left page of the first spread.
+    testing_support::runTask(service().playAyah("2:1"));
+    ASSERT_TRUE(runUntil(clock, [&] { return shown(1) && shown(2) && !reader.jumps.isEmpty(); }, 10000));
+    EXPECT_GT(wordsLitUntil(QStringLiteral("2:3")).size(), 2);
+    EXPECT_EQ(reader.jumps, QList<int>{2});
+    EXPECT_TRUE(real->showsPage(1));
+    EXPECT_TRUE(real->showsPage(2));
+    testing_support::runTask(service().stop());
+    follower->onClose();
 }

@@ -224,6 +224,8 @@ TEST(MushafPageWidget, PaintsTheSamePageAsThePagePainter) {
 
 TEST(MushafPageWidget, ATurnBackDrawsTheSamePictureFromTheKeptLineBitmaps) {
     auto& m = mushaf_testing::ShippedMushaf::instance();
+    // Lines other tests left at the store's bound would be evicted by these pages' lines.
+    MushafLinePainter::dropTextBitmaps();
     for (int p : {50, 51, 52}) {
         m.fonts->loadNow(p);
         m.page(p);

@@ -1,7 +1,12 @@
 // The reader screen on its route's binding over the shipped mushaf: it opens at the stored page,
 // turns pages from the keyboard, a tap on the page hides and shows the chrome, the chrome names
 // the page's surah and juz, and the view mode picks the page or continuous view.
+#include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
+#include "app/data/repositories/quran_audio.repository.h"
+#include "app/data/services/mushaf_audio.service.h"
+#include "app/infrastructure/helpers/build_settings_object.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/navigation/routes.h"
@@ -23,6 +28,7 @@
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/fake_audio_player.h"
 #include "tests/support/user_input.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/infrastructure/widgets/glass.h"
@@ -32,6 +38,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,6 +47,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +60,10 @@ struct MushafScreenTest : ::testing::Test, mushaf_testing::ManualFrames {
     std::shared_ptr<testing_support::MemoryStorageProvider> storage =
         std::make_shared<testing_support::MemoryStorageProvider>();
     std::unique_ptr<QuranRepository> repository;
+    // The player's services as a build without the recitation service's credentials has them.
+    std::unique_ptr<HttpHelperImpl> http;
+    std::unique_ptr<QuranAudioRepository> quranAudio;
+    std::unique_ptr<Mp3QuranAudioRepository> mp3Quran;
     std::unique_ptr<MushafScreen> screen;
 
     void SetUp() override {
@@ -60,12 +72,21 @@ struct MushafScreenTest : ::testing::Test, mushaf_testing::ManualFrames {
         auto& r = platform::Registry::instance();
         r.put(std::make_shared<QuranService>(repository.get()));
         r.put<StorageProvider>(storage);
+        http = std::make_unique<HttpHelperImpl>(BuildSettingsObject::local(9), storage.get());
+        quranAudio = std::make_unique<QuranAudioRepository>(http.get(), RecitationServiceSettings{});
+        mp3Quran = std::make_unique<Mp3QuranAudioRepository>([](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); });
+        r.put(std::make_shared<MushafAudioService>(quranAudio.get(), mp3Quran.get(), platform::find<QuranService>(),
+                                                   shipped->pages, storage.get(), [] {
+                                                       return std::unique_ptr<platform::audio::AudioPlayer>(
+                                                           std::make_unique<testing_support::FakeAudioPlayer>());
+                                                   }));
         MushafViewController::resetIndexPanelChoiceForTests();
     }
     void TearDown() override {
         screen.reset();
         auto& r = platform::Registry::instance();
         mushaf_testing::removeReaderControllers();
+        r.remove<MushafAudioService>(QString(), true);
         r.remove<StorageProvider>(QString(), true);
         r.remove<QuranService>(QString(), true);
         AppTheme::instance().mode = ThemeMode::light;
@@ -281,6 +302,19 @@ TEST_F(MushafScreenTest, AClickOnAWordOpensItAndAClickBesideTheWordsTogglesTheCh
     EXPECT_FALSE(selection.studyPane.peek().has_value());
 }
 
+namespace {
+
+// Where a control of the chrome is drawn, in the area: the shape of the glass around it, or
+// itself when it stands plain.
+QRect drawnRect(QWidget* control, QWidget* area) {
+    for (QWidget* w = control; w && w != area; w = w->parentWidget())
+        if (auto* glass = qobject_cast<GlassBase*>(w))
+            return glass->shapeRect().toAlignedRect().translated(glass->mapTo(area, QPoint()));
+    return QRect(control->mapTo(area, QPoint()), control->size());
+}
+
+}  // namespace
+
 TEST_F(MushafScreenTest, NothingOfTheChromeCoversTheTextTheHeaderOrTheFooter) {
     const QSize sizes[] = {{560, 900}, {1000, 900}, {1400, 900}, {1920, 1080}};
     for (const QSize size : sizes) {
@@ -292,36 +326,80 @@ TEST_F(MushafScreenTest, NothingOfTheChromeCoversTheTextTheHeaderOrTheFooter) {
         }));
         run(400);
         auto* chrome = screen->chrome();
+        auto* pill = screen->findChild<MushafPlayerPill*>();
+        ASSERT_TRUE(pill);
         QWidget* area = screen->pageArea();
         const auto inArea = [&](QWidget* w, QRectF r) { return QRectF(w->mapTo(area, r.topLeft().toPoint()), r.size()); };
-        // Where the rows' controls end (their glass keeps a little room for its shadow), and the
-        // player's top above the bottom row.
-        const double topEdge = inArea(chrome->menuButton(), chrome->menuButton()->rect()).bottom();
-        const double bottomEdge = std::min<double>(
-            inArea(chrome->viewOptionsButton(), chrome->viewOptionsButton()->rect()).top(),
-            area->height() - MushafPlayerPill::kBottom - MushafPlayerPill::restingHeight());
-        const QString arrangement = mushafArrangementName(screen->pageMode()->readingLayout().arrangement);
-        SCOPED_TRACE(arrangement.toStdString());
-        for (int p : {1, 2}) {
-            auto* slot = screen->pageMode()->slotFor(p);
-            if (!slot || !slot->isVisible() || !slot->pageView()) continue;
-            const MushafPageFrameLayout f = slot->pageView()->frameRects();
-            const QRectF header = inArea(slot->pageView(), f.header);
-            EXPECT_GE(header.top(), topEdge) << p;
-            // A width-fitted page scrolls: its footer clears the bottom rows at the end of it.
-            QScrollArea* column = slot->pageView()->scrollArea();
-            const double scrolled = column && column->isVisible() ? column->verticalScrollBar()->maximum() : 0;
-            const QRectF footer = inArea(slot->pageView(), f.footer).translated(0, -scrolled);
-            EXPECT_LE(footer.bottom(), bottomEdge) << p;
-        }
+        // Everything the chrome draws over the pages: its controls, the player and, in the flat
+        // layout, the bands.
+        const auto chromeRects = [&] {
+            QList<std::pair<QString, QRect>> out;
+            const auto add = [&](const char* name, QWidget* w, bool glass = true) {
+                if (w && w->isVisibleTo(area)) out.append({QString::fromLatin1(name), glass ? drawnRect(w, area) : QRect(w->mapTo(area, QPoint()), w->size())});
+            };
+            add("menu", chrome->menuButton());
+            add("legend", chrome->legend());
+            add("search", chrome->searchButton());
+            add("options", chrome->viewOptionsButton());
+            add("minimap", chrome->minimap());
+            add("leave", chrome->leaveButton());
+            add("player", pill->surface());
+            add("resume", pill->control(QStringLiteral("mushaf.player.resume")));
+            if (chrome->topBar()->draws()) add("top band", chrome->topBar(), false);
+            if (chrome->bottomBar()->draws()) add("bottom band", chrome->bottomBar(), false);
+            return out;
+        };
+        // The text, header and footer of each shown page; a page that scrolls shows them in its
+        // view only.
+        const auto pageRects = [&] {
+            QList<std::pair<QString, QRectF>> out;
+            for (int p : {1, 2}) {
+                auto* slot = screen->pageMode()->slotFor(p);
+                if (!slot || !slot->isVisible() || !slot->pageView()) continue;
+                MushafPageWidget* page = slot->pageView();
+                if (QScrollArea* column = page->scrollArea(); column && column->isVisible()) {
+                    out.append({QStringLiteral("view %1").arg(p), inArea(column->viewport(), column->viewport()->rect())});
+                    continue;
+                }
+                const MushafPageFrameLayout f = page->frameRects();
+                out.append({QStringLiteral("header %1").arg(p), inArea(page, f.header)});
+                out.append({QStringLiteral("lines %1").arg(p), inArea(page, page->gridRect())});
+                out.append({QStringLiteral("footer %1").arg(p), inArea(page, f.footer)});
+            }
+            return out;
+        };
+        const auto nothingCovered = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto pages = pageRects();
+            EXPECT_FALSE(pages.isEmpty());
+            for (const auto& [control, c] : chromeRects())
+                for (const auto& [part, r] : pages)
+                    EXPECT_FALSE(QRectF(c).intersects(r)) << control.toStdString() << " covers " << part.toStdString();
+        };
+        nothingCovered("floating, at rest");
+        // A recitation whose verse the user turned away from: the player widens and its chip
+        // leads back.
+        auto& audio = *platform::find<MushafAudioService>();
+        audio.state = MushafAudioState::playing;
+        platform::find<MushafAudioHighlightController>()->followPlayback = false;
+        run(600);
+        ASSERT_TRUE(pill->resumeChipShown());
+        nothingCovered("floating, playing");
+        view().setChromeLayout(MushafChromeLayout::flat);
+        run(600);
+        nothingCovered("flat, playing");
+        audio.state = MushafAudioState::idle;
+        run(600);
+        nothingCovered("flat, at rest");
+
         // Continuous: the text scrolls between the rows.
         view().setViewMode(MushafViewMode::continuous);
         run(64);
         ASSERT_TRUE(screen->continuousMode());
         run(400);
-        const QRect list = QRect(screen->continuousMode()->list()->mapTo(area, QPoint()), screen->continuousMode()->list()->size());
-        EXPECT_GE(list.top(), topEdge);
-        EXPECT_LE(list.bottom(), bottomEdge);
+        QWidget* list = screen->continuousMode()->list();
+        const QRect text(list->mapTo(area, QPoint()), list->size());
+        for (const auto& [control, c] : chromeRects()) EXPECT_FALSE(c.intersects(text)) << control.toStdString();
         view().setViewMode(MushafViewMode::page);
         TearDown();
         SetUp();
@@ -345,13 +423,33 @@ TEST_F(MushafScreenTest, CtrlFOpensTheSearchAndTheLettersTypedAtOnceGoInIt) {
 
 namespace {
 
-// Counts the paints of every widget of the reader while it sits there.
-struct PaintCounter : QObject {
+// Counts, while the reader sits there, the paints of its widgets and whatever wakes the
+// application: Qt's timers (animations among them) and the callbacks of the clock.
+struct IdleCounter : QObject, platform::Clock {
     QWidget* scope;
+    platform::Clock& inner;
     int paints = 0;
+    int timers = 0;
+    std::shared_ptr<int> wakeUps = std::make_shared<int>(0);
     QStringList painted;
-    explicit PaintCounter(QWidget* s) : scope(s) { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    QStringList woken;
+    IdleCounter(QWidget* s, platform::Clock& clock) : scope(s), inner(clock) {
+        qApp->installEventFilter(this);
+        platform::Clock::setCurrent(this);
+    }
+    ~IdleCounter() override {
+        platform::Clock::setCurrent(&inner);
+        qApp->removeEventFilter(this);
+    }
+    qint64 elapsedMs() const override { return inner.elapsedMs(); }
+    QDateTime now() const override { return inner.now(); }
+    quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override {
+        return inner.singleShot(ms, context, [count = wakeUps, fn = std::move(fn)] {
+            ++*count;
+            fn();
+        });
+    }
+    void cancel(quint64 id) override { inner.cancel(id); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -359,6 +457,11 @@ struct PaintCounter : QObject {
                 ++paints;
                 if (painted.size() < 8) painted << QString::fromLatin1(w->metaObject()->className());
             }
+        } else if (e->type() == QEvent::Timer && !QByteArray(typeid(*o).name()).contains("QFontCache")) {
+            // Qt's font cache sweeps itself on a timer of its own every few seconds, whatever
+            // the application does; anything else woken is the reader's.
+            ++timers;
+            if (woken.size() < 8) woken << QString::fromLatin1(typeid(*o).name());
         }
         return false;
     }
@@ -370,20 +473,53 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
     struct Case {
         QSize size;
         int page;
+        MushafViewMode mode;
+        ThemeMode theme;
     };
-    // A page shown from its recorded picture, a spread, and a width-fitted page painted live.
-    for (const Case c : {Case{{800, 1000}, 3}, Case{{1400, 1000}, 50}, Case{{1200, 700}, 50}}) {
+    // A page shown from its recorded picture, a spread, a width-fitted page painted live, and
+    // the continuous text in a narrow dark window.
+    const Case cases[] = {{{800, 1000}, 3, MushafViewMode::page, ThemeMode::light},
+                          {{1400, 1000}, 50, MushafViewMode::page, ThemeMode::light},
+                          {{1200, 700}, 50, MushafViewMode::page, ThemeMode::light},
+                          {{560, 900}, 50, MushafViewMode::continuous, ThemeMode::dark}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.size.width());
+        AppTheme::instance().mode = c.theme;
+        shipped->colors->load(true, c.theme == ThemeMode::dark);
         open({.target = PageTarget{c.page}, .keepsPlace = true}, c.size);
         ASSERT_TRUE(waitFor([&] {
             auto* slot = screen->pageMode()->slotFor(c.page);
             return slot && slot->pageView() && slot->isVisible();
         }));
-        // The page comes in, its neighbours warm up and are recorded.
+        if (c.mode == MushafViewMode::continuous) {
+            view().setViewMode(c.mode);
+            ASSERT_TRUE(waitFor([&] { return screen->continuousMode() && screen->continuousMode()->isVisible(); }));
+        }
+        // ms of the clock and of real time, so that Qt's own timers would fire too.
+        const auto sit = [&](qint64 ms) {
+            QElapsedTimer wall;
+            wall.start();
+            for (qint64 t = 0; t < ms || wall.elapsed() < ms; t += 16) {
+                QTest::qWait(16);
+                clock.advance(16);
+            }
+        };
+        // The page comes in, its neighbours warm up and are recorded. On a loaded machine their
+        // threads finish later than the clock's seconds: a quiet half second first (20 s at most);
+        // a page that never rests fails the count below all the same.
         run(3000);
-        PaintCounter counter(screen.get());
-        run(1000);
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 20000) {
+            IdleCounter quiet(screen.get(), clock);
+            sit(500);
+            if (quiet.paints == 0 && quiet.timers == 0 && *quiet.wakeUps == 0) break;
+        }
+        IdleCounter counter(screen.get(), clock);
+        sit(1000);
         EXPECT_LE(counter.paints, 1) << counter.painted.join(u' ').toStdString();
+        EXPECT_EQ(counter.timers, 0) << counter.woken.join(u' ').toStdString();
+        EXPECT_EQ(*counter.wakeUps, 0);
         TearDown();
         SetUp();
     }

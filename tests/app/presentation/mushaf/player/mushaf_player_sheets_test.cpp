@@ -306,6 +306,25 @@ TEST_F(SheetsTest, AnEmptyQueryListsTheServiceReciterThenTheBuiltInOnes) {
     EXPECT_EQ(sheet->wordRows().first().ref, ReciterRef::qf(901)) << "in the service's order, by name";
 }
 
+TEST_F(SheetsTest, WithoutTheServicesCredentialsTheWordTimedSectionSaysItsRecitersCannotBeUsed) {
+    withoutCredentials();
+    registerReader(1);
+    auto* sheet = openReciters();
+    ASSERT_TRUE(sheet);
+    // The section stays, with its reason in place of rows; the built-in reciters follow.
+    EXPECT_EQ(sheet->sectionTitles(), (QStringList{"تحديد بالكلمة", "تحديد بالآية"}));
+    EXPECT_TRUE(sheet->wordRows().isEmpty());
+    auto* note = sheet->findChild<MushafMiniLabel*>(QStringLiteral("mushaf.reciter.unavailable"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisibleTo(sheet));
+    EXPECT_EQ(note->text(), QStringLiteral("قرّاء التحديد بالكلمة غير متاحين في هذه النسخة"));
+    EXPECT_EQ(sheet->rows().size(), 42);
+    // A search keeps saying it: a word-timed reciter is not simply missing from the results.
+    sheet->setQuery(QStringLiteral("zzzz"));
+    EXPECT_TRUE(sheet->findChild<MushafMiniLabel*>(QStringLiteral("mushaf.reciter.unavailable")));
+    EXPECT_TRUE(sheet->showsNoMatches());
+}
+
 TEST_F(SheetsTest, TheSearchIgnoresMarksAlefFormsAndCase) {
     registerReader(1);
     ASSERT_TRUE(waitFor([&] { return !service().recitations.peek().isEmpty(); }));

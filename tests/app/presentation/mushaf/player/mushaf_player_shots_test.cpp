@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
+#include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/presentation/mushaf/player/mushaf_reciter.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
@@ -139,7 +140,11 @@ TEST_F(PlayerShots, ThePillStandsAboveTheBottomBandAndGoesWithTheChrome) {
     ASSERT_TRUE(p);
     QWidget* area = p->parentWidget();
     ASSERT_TRUE(area);
-    EXPECT_EQ(p->geometry().bottom() + 1, area->height() - MushafPlayerPill::kBottom);
+    // The glass (its shadow may reach further) stands that high above the area's bottom.
+    auto* glass = qobject_cast<GlassBase*>(p->surface());
+    ASSERT_TRUE(glass);
+    const auto glassBottom = [&] { return int(glass->shapeRect().translated(glass->mapTo(area, QPoint())).bottom()); };
+    EXPECT_EQ(glassBottom(), area->height() - MushafPlayerPill::kBottom);
     EXPECT_LE(p->width(), MushafPlayerPill::kMaxWidth);
     EXPECT_NEAR(p->geometry().center().x(), area->width() / 2.0, 1.0);
 
@@ -150,7 +155,7 @@ TEST_F(PlayerShots, ThePillStandsAboveTheBottomBandAndGoesWithTheChrome) {
     view->chromeVisible = true;
     frames(MushafChromeOverlay::kSlideMs + 100);
     EXPECT_TRUE(p->isVisible());
-    EXPECT_EQ(p->geometry().bottom() + 1, area->height() - MushafPlayerPill::kBottom);
+    EXPECT_EQ(glassBottom(), area->height() - MushafPlayerPill::kBottom);
     // A page mode built afresh (another view mode) lies under the pill, not over it.
     view->setViewMode(MushafViewMode::continuous);
     frames(300);

@@ -27,6 +27,8 @@
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
+#include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
+#include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/views/page_view.h"
@@ -36,6 +38,7 @@
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -386,6 +389,20 @@ TEST_F(ColoringReaderTest, ColouringARootAndACountRepaintsThePage) {
     EXPECT_TRUE(sheet->occurrencesTab()->rows()[0]->enabledFlag());
     EXPECT_FALSE(sheet->occurrencesTab()->rows()[1]->enabledFlag());
     EXPECT_TRUE(shipped->colors->legend().roots.isEmpty());
+}
+
+TEST_F(ColoringReaderTest, TheLegendsChipsOpenTheWordColouringSheetOnTheirTab) {
+    openReader({800, 1000}, ThemeMode::light);
+    MushafOccurrenceLegend* legend = screen->chrome()->legend();
+    ASSERT_TRUE(legend);
+    const QList<MushafLegendChip*> chips = legend->chips();
+    ASSERT_FALSE(chips.isEmpty()) << "the counts are coloured from the start";
+    // The first chips are the counts': their tab is the first.
+    testing_support::userClick(chips.first());
+    RootsColoringSheet* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = nav_->findChild<RootsColoringSheet*>()) != nullptr; }));
+    settle(4);
+    EXPECT_EQ(sheet->tabIndex(), 0);
 }
 
 TEST_F(ColoringReaderTest, TheReadersArgumentsCanAskForTheSheet) {
