@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/data/offline/offline_database.h"
+#include "app/data/offline/offline_paths.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/app_initialization.h"
 #include "app/infrastructure/layout/app_escape.h"
@@ -16,6 +17,7 @@
 #include "platform/memory/allocator.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
+#include "platform/storage/whole_file.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -98,6 +100,8 @@ void prepareStart() {
     // when main asks: the second caller waits for the first.
     static std::once_flag once;
     std::call_once(once, [] {
+        // Before the workers put anything in it: the app's data folder is the user's alone.
+        platform::storage::makePrivateFolder(appSupportDirectory());
         ui_fonts::preload();
         OfflineDatabase::beginOpening();
         LensSplashOverlay::preloadCalligraphy();

@@ -1,5 +1,6 @@
 #include "runner/host_main.h"
 
+#include "runner/app_icon.h"
 #include "runner/engine_window.h"
 #include "runner/instance.h"
 
@@ -9,6 +10,7 @@
 #include <tavrel/build_settings.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -105,6 +107,9 @@ int RunHost(int argc, char** argv) {
     platform::startupStep("host");
     std::unique_ptr<InstanceLock> lock = tryClaimInstance(className, title);
     QApplication application(argc, argv);
+    // A normal start prints only warnings: the diagnostics of the default category are asked
+    // for with QT_LOGGING_RULES (which wins over this), as the app's own debug log is.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     platform::startupStep("qapplication");
     QApplication::setOrganizationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationName(QStringLiteral("tavrel"));
@@ -131,6 +136,7 @@ int RunHost(int argc, char** argv) {
     // hands off must not begin the app's work, and the preparation's folders follow the names.)
     engine::EngineProject project(QStringLiteral("data"));
     engine::AppLibraryPreload appLibrary(project);
+    QApplication::setWindowIcon(LoadAppIcon(QDir(project.resolvedDataFolder()).filePath(QLatin1String(engine::kAssetsFolderName))));
     std::unique_ptr<InstanceServer> instance;
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";

@@ -57,8 +57,10 @@ bool Win32Window::Create(const QString& title, Size defaultSize, Size minimumSiz
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(title);
     window->setObjectName(QString::fromLatin1(kWindowClassName));
+    window->setWindowIcon(QApplication::windowIcon());
     window_handle_ = window;
     services.setWindowRect(window, placement.rect);
+    services.setClassIcon(window);
     applyMinimumTrackSize();
     instance_ = adopted_instance_ ? std::move(adopted_instance_) : std::make_unique<InstanceServer>(QString::fromLatin1(kWindowClassName), title);
     QObject::connect(instance_.get(), &InstanceServer::copyData, window, [this](quint32 tag, const QByteArray& data) {

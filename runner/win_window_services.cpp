@@ -4,6 +4,7 @@
 
 #include "runner/qt_window_services.h"
 #include "runner/win_system.h"
+#include "runner/resources/resource_ids.h"
 
 #include <QWidget>
 
@@ -27,6 +28,17 @@ public:
     void setDarkTitleBar(QWidget* window, bool dark) override {
         const BOOL on = dark ? TRUE : FALSE;
         ::DwmSetWindowAttribute(hwndOf(window), kUseImmersiveDarkMode, &on, sizeof(on));
+    }
+    void setClassIcon(QWidget* window) override {
+        HWND hwnd = hwndOf(window);
+        HINSTANCE module = ::GetModuleHandleW(nullptr);
+        const auto load = [module](int cx, int cy) {
+            return reinterpret_cast<LONG_PTR>(::LoadImageW(module, MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+        };
+        if (const LONG_PTR bigIcon = load(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)))
+            ::SetClassLongPtrW(hwnd, GCLP_HICON, bigIcon);
+        if (const LONG_PTR smallIcon = load(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)))
+            ::SetClassLongPtrW(hwnd, GCLP_HICONSM, smallIcon);
     }
     int windowDpi(QWidget* window) const override {
         using Fn = UINT(WINAPI*)(HWND);

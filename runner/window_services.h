@@ -24,6 +24,10 @@ public:
     // changes (where the system tells through its own channel rather than a window message).
     virtual void watchThemeSetting(QWidget* window, std::function<void()> onChange) { (void)window; (void)onChange; }
 
+    // Gives the window's class the executable's icon resource (Windows; elsewhere the window's own
+    // icon is all there is).
+    virtual void setClassIcon(QWidget* window) { (void)window; }
+
     virtual int windowDpi(QWidget* window) const = 0;
     virtual std::optional<WindowPlacementInfo> windowPlacement(QWidget* window) const = 0;
     virtual std::optional<Rect> windowRect(QWidget* window) const = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, for the current user, a desktop entry for the tavrel executable and registers it as
-# the handler of "tavrel" links (x-scheme-handler/tavrel).
+# Installs, for the current user, a desktop entry for the tavrel executable with the app's icon
+# (the sizes the build drew into its data folder) and registers it as the handler of "tavrel"
+# links (x-scheme-handler/tavrel).
 # Usage: install-desktop-entry.sh /path/to/tavrel
 set -euo pipefail
 
@@ -16,6 +17,17 @@ config_home="${XDG_CONFIG_HOME:-$HOME/.config}"
 apps="$data_home/applications"
 entry="$apps/tavrel.desktop"
 mkdir -p "$apps" "$config_home"
+
+# The icon theme's folders, one per size the build drew.
+icon_line=""
+for png in "$(dirname "$exe")"/data/assets/app_icon/tavrel-*.png; do
+  [ -f "$png" ] || continue
+  size="${png##*/tavrel-}"
+  size="${size%.png}"
+  mkdir -p "$data_home/icons/hicolor/${size}x${size}/apps"
+  cp -f "$png" "$data_home/icons/hicolor/${size}x${size}/apps/tavrel.png"
+  icon_line="Icon=tavrel"
+done
 
 # Exec quoting of the desktop entry format: inside double quotes " ` $ and \ take a backslash, and
 # every backslash is doubled again by the string escapes of the file.
@@ -33,6 +45,7 @@ Terminal=false
 Categories=Education;
 MimeType=x-scheme-handler/tavrel;
 StartupNotify=true
+$icon_line
 ENTRY
 mv -f "$tmp" "$entry"
 

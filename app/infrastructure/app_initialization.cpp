@@ -31,6 +31,7 @@
 #include "app/data/repositories/notification_preferences.repository.h"
 #include "app/data/repositories/agents.repository.h"
 #include "app/data/repositories/prayer.repository.h"
+#include "app/data/services/account_caches.h"
 #include "app/data/services/agents.service.h"
 #include "app/data/services/prayer.service.h"
 #include "app/data/services/prayer_notification.service.h"
@@ -380,6 +381,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     // 38. the challenges session watcher: the service (made with the games) sends what waits
     // after each sign-in and forgets the account's values at sign-out.
     watchSessionForChallenges(*auth);
+    // What other long-lived services hold of the account goes with a sign-out.
+    watchSessionForAccountCaches(*auth);
     // 39. QuranService
     auto* quranService = r.put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     // 40. MushafColorConfigService  41. MushafFontService  42. MushafPageService

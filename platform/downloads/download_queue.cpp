@@ -1,5 +1,6 @@
 #include "platform/downloads/download_queue.h"
 
+#include "platform/net/reply_pace.h"
 #include "platform/storage/whole_file.h"
 #include "platform/time/clock.h"
 
@@ -130,6 +131,7 @@ struct DownloadQueue::Running {
     bool bodyAccepted = false;  // a 2xx head came: the body goes to the file
     bool stopped = false;       // cancelled, paused or abandoned: its reply's end is not an outcome
     bool triedRefresh = false;
+    bool tooSlow = false;       // its body came slower than the queue's floor
     int attempts = 0;
     qint64 lastProgressMs = std::numeric_limits<qint64>::min() / 2;
 };
@@ -309,6 +311,7 @@ QCoro::Task<> DownloadQueue::startAttempt(QString taskId, bool afterUnauthorized
     run->offset = partial.exists() ? partial.size() : 0;
     run->sentRange = run->offset > 0;
     run->bodyAccepted = false;
+    run->tooSlow = false;
     if (run->sentRange) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(run->offset) + '-');
         // The server answers the rest only while the file is still the one begun.
@@ -318,6 +321,8 @@ QCoro::Task<> DownloadQueue::startAttempt(QString taskId, bool afterUnauthorized
     QNetworkReply* reply = network_->get(request);
     reply->setReadBufferSize(kReadBufferBytes);
     run->reply = reply;
+    // Qt's transfer limit restarts at every byte: a body dripping a byte at a time is a stall too.
+    ReplyPace::watch(reply, transferTimeoutMs_, [run] { run->tooSlow = true; });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, taskId, run] {
         if (running_.value(taskId) == run && !run->stopped) onMetaData(taskId);
     });
@@ -411,7 +416,11 @@ void DownloadQueue::onFinished(const QString& taskId) {
     }
     const int status = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     const QNetworkReply::NetworkError error = reply ? reply->error() : QNetworkReply::UnknownNetworkError;
-    const QString errorText = reply ? reply->errorString() : QStringLiteral("no reply");
+    const QString errorText = run->tooSlow ? QStringLiteral("less than %1 bytes came in %2 ms")
+                                                 .arg(ReplyPace::kMinBytesPerWindow)
+                                                 .arg(transferTimeoutMs_)
+                              : reply ? reply->errorString()
+                                      : QStringLiteral("no reply");
     QString writeError;
     if (run->file) {
         if (!run->file->flush()) writeError = run->file->errorString();

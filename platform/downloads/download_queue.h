@@ -122,8 +122,8 @@ public:
 
     void setMaxConcurrent(int n) { maxConcurrent_ = qMax(1, n); }
     void setRetryDelayMs(qint64 ms) { retryDelayMs_ = ms; }
-    // No data for this long, the head's included, fails the attempt (real time: it is the
-    // network's own clock); the queue's retries then apply.
+    // No data for this long, the head's included, or less than 1 KiB of body in such a window,
+    // fails the attempt (real time: it is the network's own clock); the queue's retries then apply.
     void setTransferTimeoutMs(int ms) { transferTimeoutMs_ = ms; }
     int transferTimeoutMs() const { return transferTimeoutMs_; }
 

@@ -484,8 +484,9 @@ bool Nav::eventFilter(QObject* watched, QEvent* event) {
 NavRoot::NavRoot(QWidget* parent) : QWidget(parent), nav_(new Nav(this)) {
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::NoFocus);
-    // Escape closes a dismissible dialog or sheet on top.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // Escape closes a dismissible dialog or sheet on top, also with the keyboard nowhere (after a
+    // click on something that takes no focus).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         nav_->dismissTop();
     });

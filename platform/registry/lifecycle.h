@@ -26,6 +26,14 @@ private:
 public:
     bool isInitialized() const { return initialized_; }
     bool isClosed() const { return closed_; }
+    // Marks the object closed and runs onClose, once: what the registry does when it removes it.
+    // Owners of objects held outside the registry call this, never onClose itself, so that a
+    // coroutine resuming later sees isClosed().
+    void closeNow() {
+        if (closed_) return;
+        closed_ = true;
+        onClose();
+    }
 };
 
 }  // namespace platform

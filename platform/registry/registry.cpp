@@ -95,10 +95,7 @@ std::shared_ptr<void> Registry::sharedOf(const Key& key) const {
 }
 
 void Registry::close(Entry& entry) {
-    if (entry.lifecycle && !entry.lifecycle->closed_) {
-        entry.lifecycle->closed_ = true;
-        entry.lifecycle->onClose();
-    }
+    if (entry.lifecycle) entry.lifecycle->closeNow();
     entry.lifecycle = nullptr;
     entry.object.reset();  // the last coroutine holding it keeps it alive until it ends
 }
@@ -187,10 +184,7 @@ void Registry::Detached::close() {
     items_.clear();
     for (auto& item : items) {
         Lifecycle* lc = item.entry.lifecycle;
-        if (lc && !lc->closed_) {
-            lc->closed_ = true;
-            lc->onClose();
-        }
+        if (lc) lc->closeNow();
         item.entry.object.reset();
     }
 }

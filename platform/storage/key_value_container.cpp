@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace platform::storage {
 
 namespace {
@@ -62,8 +64,19 @@ std::optional<QByteArray> readWhole(const QString& path) {
     return file.readAll();
 }
 
-// Temporary file, flush, rename over the target: the target is always whole.
-bool writeAtomically(const QString& path, const QByteArray& bytes) { return writeFileWhole(path, bytes); }
+// Temporary file, flush, rename over the target: the target is always whole, and the user's alone.
+bool writeAtomically(const QString& path, const QByteArray& bytes) { return writePrivateFileWhole(path, bytes); }
+
+// The files of a container, the main one first.
+QStringList containerFiles(const QString& name) {
+    return {name + QStringLiteral(".gs"), name + QStringLiteral(".bak"), name + QStringLiteral(".gs.broken")};
+}
+
+void (*moveStepHook)(int) = nullptr;
+int moveStep = 0;
+void passMoveStep() {
+    if (moveStepHook) moveStepHook(++moveStep);
+}
 
 // A process killed mid-rewrite leaves the save file's temporary ("<name>.gs.Ab3xY9"); nothing
 // else writes these names while the container is closed, so any found at open are stale.
@@ -80,17 +93,79 @@ void removeStaleTemporaries(const QString& folder, const QString& name) {
 }  // namespace
 
 QString KeyValueContainer::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString KeyValueContainer::formerFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+// A marker in the new folder says a move is under way: while it is there, the old folder holds
+// the truth, and every old file still there is copied again (whole, by rename) before it goes.
+// A kill at any step leaves each file in the old folder, in both, or moved.
+bool KeyValueContainer::moveFromFormerFolder(const QString& name, const QString& from, const QString& to) {
+    if (from.isEmpty() || to.isEmpty()) return true;
+    const QDir source(from);
+    const QDir target(to);
+    if (QDir::cleanPath(source.absolutePath()) == QDir::cleanPath(target.absolutePath())) return true;
+    const QStringList files = containerFiles(name);
+    const QString marker = target.filePath(name + QStringLiteral(".move"));
+    if (!QFileInfo::exists(marker)) {
+        const bool anyOld = std::any_of(files.begin(), files.end(), [&](const QString& f) { return QFileInfo::exists(source.filePath(f)); });
+        if (!anyOld) return true;
+        // Moved before (the old files are another copy, left as they are), or begun afresh here.
+        if (QFileInfo::exists(target.filePath(files[0])) || QFileInfo::exists(target.filePath(files[1]))) return true;
+        if (!makePrivateFolder(to) || !writePrivateFileWhole(marker, {})) return false;
+        passMoveStep();
+    }
+    for (const QString& f : files) {
+        const QString old = source.filePath(f);
+        if (!QFileInfo::exists(old)) continue;
+        const std::optional<QByteArray> bytes = readWhole(old);
+        if (!bytes || !writePrivateFileWhole(target.filePath(f), *bytes)) {
+            qWarning("KeyValueContainer: cannot move %s to %s; it stays where it is for now", qPrintable(old), qPrintable(to));
+            return false;
+        }
+        passMoveStep();
+    }
+    // Every file is whole in the new folder: from here on nothing can be lost.
+    for (const QString& f : files) {
+        const QString old = source.filePath(f);
+        if (QFileInfo::exists(old) && !QFile::remove(old))
+            qWarning("KeyValueContainer: %s was moved but cannot be removed", qPrintable(old));
+        passMoveStep();
+    }
+    QFile::remove(marker);
+    passMoveStep();
+    return true;
+}
+
+void KeyValueContainer::setMoveStepHookForTests(void (*hook)(int step)) {
+    moveStepHook = hook;
+    moveStep = 0;
+}
+
+QString KeyValueContainer::folderFor(const QString& name, const QString& folder) {
+    if (!folder.isEmpty()) return QDir(folder).absolutePath();
+    const QString to = defaultFolder();
+    const QString from = formerFolder();
+    // A move that cannot finish leaves the container where it was, for this run.
+    const QString dir = moveFromFormerFolder(name, from, to) ? to : from;
+    return dir.isEmpty() ? dir : QDir(dir).absolutePath();
+}
+
 std::shared_ptr<KeyValueContainer> KeyValueContainer::open(const QString& name, const QString& folder) {
-    const QString dir = QDir(folder.isEmpty() ? defaultFolder() : folder).absolutePath();
-    if (dir.isEmpty()) throw StorageError(QStringLiteral("no documents folder for container ") + name);
+    const QString dir = folderFor(name, folder);
+    if (dir.isEmpty()) throw StorageError(QStringLiteral("no data folder for container ") + name);
     const QString key = QDir(dir).filePath(name);
     auto& table = openTable();
     if (auto it = table.byPath.find(key); it != table.byPath.end()) return *it;
 
-    if (!QDir().mkpath(dir)) throw StorageError(QStringLiteral("cannot create folder ") + dir);
+    // The documents folder (where a move that cannot finish leaves a container) is the user's
+    // to set; any other folder of a container is owner-only.
+    const bool documents = QDir::cleanPath(dir) == QDir::cleanPath(QDir(formerFolder()).absolutePath());
+    if (!(documents ? QDir().mkpath(dir) : makePrivateFolder(dir)))
+        throw StorageError(QStringLiteral("cannot create folder ") + dir);
     std::shared_ptr<KeyValueContainer> container(new KeyValueContainer(name, dir));
     container->load();
     remember(key, container);
@@ -98,12 +173,12 @@ std::shared_ptr<KeyValueContainer> KeyValueContainer::open(const QString& name, 
 }
 
 std::shared_ptr<KeyValueContainer> KeyValueContainer::openOrKeepInMemory(const QString& name, const QString& folder) {
+    const QString dir = folderFor(name, folder);
     try {
-        return open(name, folder);
+        return open(name, dir);
     } catch (const StorageError& e) {
         qWarning("KeyValueContainer: %s; changes stay in memory until the disk takes them", e.what());
     }
-    const QString dir = QDir(folder.isEmpty() ? defaultFolder() : folder).absolutePath();
     std::shared_ptr<KeyValueContainer> container(new KeyValueContainer(name, dir));
     // What is stored stays as it is: read, never rewritten until a change is made.
     for (const QString& path : {container->filePath(), container->backupPath()}) {
@@ -159,11 +234,15 @@ void KeyValueContainer::load() {
     {
         QFile file(main);
         if (!file.exists()) {
-            if (!file.open(QIODevice::WriteOnly)) throw StorageError(QStringLiteral("cannot create ") + main);
+            if (!file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                throw StorageError(QStringLiteral("cannot create ") + main);
         } else if (!file.open(QIODevice::ReadOnly)) {
             throw StorageError(QStringLiteral("cannot open ") + main);
         }
     }
+    // Files an older build left readable by others become the user's alone.
+    for (const QString& path : {main, backupPath()})
+        if (QFileInfo::exists(path)) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const std::optional<QByteArray> mainBytes = readWhole(main);
     if (!mainBytes) throw StorageError(QStringLiteral("cannot read ") + main);
     if (auto decoded = decode(*mainBytes)) {

@@ -28,7 +28,7 @@ public:
 class KeyValueContainer : public QObject {
     Q_OBJECT
 public:
-    // The open container of that name in folder (default: the user's documents folder); opening
+    // The open container of that name in folder (default: the app's data folder); opening
     // a name twice returns the same container. Throws StorageError when the folder or the file
     // cannot be reached.
     static std::shared_ptr<KeyValueContainer> open(const QString& name, const QString& folder = {});
@@ -36,8 +36,17 @@ public:
     // nothing: the container holds what could be read (its file or the backup, left as they
     // are) and keeps changes in memory, saving them once the disk takes them.
     static std::shared_ptr<KeyValueContainer> openOrKeepInMemory(const QString& name, const QString& folder = {});
-    // The user's documents folder.
+    // The app's data folder (owner-only); the default folder of every container.
     static QString defaultFolder();
+    // The user's documents folder, where earlier builds kept the containers.
+    static QString formerFolder();
+    // Moves a container's files from `from` to `to` once, when `to` holds none of them yet; a
+    // move cut off by a kill is finished by the next call. False when it cannot finish now: the
+    // files in `from` are then still the container's. Opening in the default folder runs it
+    // from the former folder first.
+    static bool moveFromFormerFolder(const QString& name, const QString& from, const QString& to);
+    // Called after each step of a move with its number from 1 (tests stop the process there).
+    static void setMoveStepHookForTests(void (*hook)(int step));
     // Writes every container's pending change now (also run when the application quits).
     static void flushAll();
     // Forgets the open containers after flushing them, as if the process restarted (tests).
@@ -77,6 +86,7 @@ signals:
 private:
     KeyValueContainer(QString name, QString folder);
     void load();
+    static QString folderFor(const QString& name, const QString& folder);
     static void remember(const QString& key, const std::shared_ptr<KeyValueContainer>& container);
     void schedule();
     bool rewrite();

@@ -10,5 +10,11 @@ namespace platform::storage {
 
 // True when the target now holds exactly `bytes`; `error` (when given) says why not.
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The same, and the file is the user's alone (0600) from its first byte on.
+bool writePrivateFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Makes the folder (and any missing parent) and leaves it and every folder it made the user's
+// alone (0700). False when the folder cannot be made.
+bool makePrivateFolder(const QString& path);
 
 }  // namespace platform::storage

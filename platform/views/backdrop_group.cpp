@@ -31,9 +31,19 @@ void BackdropGroup::ensureCapture() {
         QPainter p(&img);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.scale(double(small.width()) / full.width(), double(small.height()) / full.height());
+        // The glass and what it holds are no part of what lies behind it. Left out of the
+        // render, a surface asking from its own paint is not drawn again inside it either
+        // (Qt's "recursive repaint").
+        QList<QWidget*> left;
+        for (const QPointer<QWidget>& s : std::as_const(surfaces_)) {
+            if (!s || s->isHidden()) continue;
+            s->setAttribute(Qt::WA_WState_Hidden, true);
+            left << s;
+        }
         capturing_ = true;
         window_->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
         capturing_ = false;
+        for (QWidget* s : std::as_const(left)) s->setAttribute(Qt::WA_WState_Hidden, false);
     }
     capture_ = std::move(img);
     blurred_.clear();
@@ -45,6 +55,8 @@ void BackdropGroup::ensureCapture() {
 
 QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optional<ColorMatrix>& matrix) {
     if (capturing_ || !window_) return {};
+    surfaces_.removeIf([](const QPointer<QWidget>& s) { return s.isNull(); });
+    if (!surfaces_.contains(glass)) surfaces_ << glass;
     ensureCapture();
     if (!valid_) return {};
     QString key = QString::number(sigma);

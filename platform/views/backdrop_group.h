@@ -1,7 +1,7 @@
 #pragma once
 // One capture of what lies behind the glass surfaces of a window, shared by all of them in a
-// frame: the window is rendered once (without the glass), downscaled, and blurred once per
-// distinct blur strength and colour matrix.
+// frame: the window is rendered once (without the glass surfaces and what they hold), downscaled,
+// and blurred once per distinct blur strength and colour matrix.
 
 #include "platform/views/blur.h"
 
@@ -35,6 +35,8 @@ private:
     QPointer<QWidget> window_;
     QImage capture_;
     QHash<QString, QImage> blurred_;
+    // Every surface that asked for a backdrop: left out of the capture.
+    QList<QPointer<QWidget>> surfaces_;
     bool valid_ = false;
     int captures_ = 0;
     static bool capturing_;

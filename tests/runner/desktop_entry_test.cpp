@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include "test_dirs.h"
@@ -38,6 +39,12 @@ TEST(DesktopEntry, RegistersTheLinkSchemeForTheCurrentUser) {
     EXPECT_TRUE(entry.contains("MimeType=x-scheme-handler/tavrel;"));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"%1\" %u").arg(QDir::cleanPath((testdirs::binary() + QStringLiteral("/tavrel"))))));
     EXPECT_TRUE(entry.contains("Name=Tavrel | Ostrel"));
+    // The app's icon, at every size the build drew, in the user's icon theme.
+    EXPECT_TRUE(entry.contains("\nIcon=tavrel\n")) << entry.toStdString();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(home.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/tavrel.png").arg(size)));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
     const QString mime = readAll(home.filePath("config/mimeapps.list"));
     EXPECT_TRUE(mime.contains("x-scheme-handler/tavrel=tavrel.desktop")) << mime.toStdString();
     EXPECT_FALSE(mime.contains("old.desktop"));

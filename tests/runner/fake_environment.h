@@ -20,6 +20,7 @@ public:
     bool withFrame = true;
     int writes = 0;
     std::optional<quint32> lightTheme;
+    int classIcons = 0;
 
     std::optional<std::string> readPlacementValue() const override { return stored; }
     void writePlacementValue(const std::string& v) override {
@@ -27,6 +28,7 @@ public:
         ++writes;
     }
     std::optional<quint32> appsUseLightTheme() const override { return lightTheme; }
+    void setClassIcon(QWidget*) override { ++classIcons; }
     std::optional<Point> cursorPosition() const override { return cursor; }
     std::optional<MonitorInfo> monitorFromPoint(Point p) const override {
         for (const auto& m : monitors)

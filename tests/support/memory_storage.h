@@ -33,6 +33,7 @@ public:
     }
     void remove(const QString& key) override { values.remove(key); }
     bool contains(const QString& key) const override { return values.contains(key); }
+    QStringList keys() const override { return values.keys(); }
 
     QHash<QString, QString> values;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows code, compiled here with the cross compiler:
 #   typecheck  every Windows-only source against the toolkit's and the system's headers
-#   resources  the resource script (manifest and version block)
+#   resources  the resource script (manifest, icon and version block)
 #   wine       the parts that need no toolkit, built into a small program and run under wine
 # Exits 77 (skipped) when a tool is missing, saying which.
 set -u
@@ -68,7 +68,17 @@ resources() {
   for want in "Tavrel | Ostrel" "tavrel.exe" "PerMonitorV2" "asInvoker"; do
     grep -qF "$want" <<< "$text" || { echo "the compiled resources lack \"$want\""; return 1; }
   done
-  echo "resources compile with the manifest and the version block"
+  # The icon group 101, read back from the compiled resources: seven 32-bit images, 16 to 256.
+  local script group
+  script=$("$tool" -J coff -i "$work/tavrel.res" -O rc) || return 1
+  group=$(awk '/^101 14 \/\* RT_GROUP_ICON \*\//,/^END/' <<< "$script")
+  [ -n "$group" ] || { echo "the compiled resources lack the icon group 101"; return 1; }
+  grep -qF "Has 7 elements" <<< "$group" || { echo "the icon group 101 does not hold seven images: $group"; return 1; }
+  local size
+  for size in '\020\020' '\030\030' '\040\040' '\060\060' '\100\100' '\200\200' '\000\000'; do
+    grep -qF "\"$size\\000\\000\", 1, 32," <<< "$group" || { echo "the icon group 101 lacks the 32-bit image $size: $group"; return 1; }
+  done
+  echo "resources compile with the manifest, the icon (7 sizes) and the version block"
 }
 
 under_wine() {

@@ -70,6 +70,7 @@ public:
     void setBool(const QString&, bool) override {}
     void remove(const QString&) override {}
     bool contains(const QString&) const override { return false; }
+    QStringList keys() const override { return {}; }
 };
 
 // The page's glyph runs straight onto the painter, a sixteenth of the page apart: the least any

@@ -11,6 +11,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/utils/ordered_json.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"
@@ -44,17 +45,15 @@ std::optional<qint64> parseRowId(const QString& metadata) {
     const QJsonDocument doc = QJsonDocument::fromJson(metadata.toUtf8());
     if (!doc.isObject()) return std::nullopt;
     const QJsonValue v = doc.object().value(QStringLiteral("rowId"));
-    if (!v.isDouble()) return std::nullopt;
-    const double d = v.toDouble();
-    if (d != std::floor(d) || std::abs(d) > 9.0e15) return std::nullopt;
-    return qint64(d);
+    if (!json::isInteger(v)) return std::nullopt;
+    return qint64(v.toDouble());
 }
 
 std::optional<qint64> parseExpectedBytes(const QString& metadata) {
     const QJsonDocument doc = QJsonDocument::fromJson(metadata.toUtf8());
     if (!doc.isObject()) return std::nullopt;
     const QJsonValue v = doc.object().value(QStringLiteral("expectedBytes"));
-    if (!v.isDouble()) return std::nullopt;
+    if (!v.isDouble() || !json::withinIntegerBound(v.toDouble())) return std::nullopt;
     return qint64(std::trunc(v.toDouble()));
 }
 

@@ -8,6 +8,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/root_index.service.h"
+#include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 
 #include <QCoro/QCoroSignal>
@@ -17,6 +18,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace app {
@@ -281,7 +283,9 @@ QHash<QString, int> BadgeStarLedger::read(const QString& key) const {
     if (!doc.isObject()) return out;
     const QJsonObject o = doc.object();
     for (auto it = o.begin(); it != o.end(); ++it)
-        if (it.value().isDouble()) out.insert(it.key(), int(it.value().toDouble()));
+        // A floor is a whole count of stars: other numbers are not one (and 1e300 has no int).
+        if (json::isInteger(it.value()) && std::fabs(it.value().toDouble()) <= std::numeric_limits<int>::max())
+            out.insert(it.key(), int(it.value().toDouble()));
     return out;
 }
 

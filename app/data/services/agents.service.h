@@ -85,6 +85,8 @@ public:
     static QJsonArray buildConversationContext(const QList<AgentChatMessagePtr>& history);
 
     const std::optional<QList<AgentCapability>>& cachedAgents() const { return cachedAgents_; }
+    // At a sign-out: the list was given to the account that asked; the next one asks again.
+    void forgetAccount() { cachedAgents_.reset(); }
 
 private:
     std::shared_ptr<AgentsRepository> repository_;

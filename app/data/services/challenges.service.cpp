@@ -3,7 +3,6 @@
 #include "app/data/repositories/challenges.repository.h"
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/auth.service.h"
-#include "app/data/services/game_points.service.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
@@ -418,7 +417,6 @@ void ChallengesService::onSignedOut() {
 void watchSessionForChallenges(AuthService& auth) {
     platform::ever(auth.isLoggedIn, &auth, [a = &auth] {
         auto& registry = platform::Registry::instance();
-        if (!a->isLoggedIn.peek() && registry.isMade<GamePointsService>()) registry.find<GamePointsService>()->forgetAccount();
         if (!registry.isRegistered<ChallengesService>()) return;
         try {
             ChallengesService* service = registry.find<ChallengesService>();

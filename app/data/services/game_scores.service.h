@@ -74,6 +74,8 @@ public:
     explicit GameDailyLedger(std::shared_ptr<StorageProvider> storage);
     static QString dayKeyFor(const QDate& date);
     const QHash<QString, qint64>& pointsByGame() const { return pointsByGame_; }
+    // At a sign-out: the day's points were the account's.
+    void forgetAccount() { pointsByGame_.clear(); }
 
 private:
     void restore();

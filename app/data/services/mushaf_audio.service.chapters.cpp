@@ -34,6 +34,11 @@ QStringList readOrder(const StorageProvider& storage) {
     return keys;
 }
 
+void writeOrder(StorageProvider& storage, const QStringList& order) {
+    storage.setString(QString::fromLatin1(MushafAudioService::kChapterOrderKey),
+                      QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(order)).toJson(QJsonDocument::Compact)));
+}
+
 }  // namespace
 
 QCoro::Task<Result<ChapterAudio>> MushafAudioService::chapterAudioFor(ReciterRef reciter, int surah) {
@@ -56,6 +61,8 @@ QCoro::Task<ChapterAudio> MushafAudioService::loadChapterAudio(ReciterRef recite
     if (const ChapterAudio* held = chapterCache_.find(memoryKey)) {
         const ChapterAudio hit = *held;
         touchChapter(memoryKey, hit);
+        // A surah played from memory is in use too: the store keeps it.
+        if (storage_->contains(storedKey)) noteStoredUse(storedKey);
         if (fromCache) *fromCache = true;
         co_return hit;
     }
@@ -115,15 +122,29 @@ void MushafAudioService::storeChapter(const QString& storedKey, const ChapterAud
 
 void MushafAudioService::noteStoredUse(const QString& storedKey) {
     // Every write rewrites the whole container, and a long surah with its word segments is a
-    // few hundred kilobytes: the surahs used longest ago make room. A stored surah missing from
-    // the order (kept by an older build) joins it when used, and so can be let go too.
+    // few hundred kilobytes: the surahs used longest ago make room.
     QStringList order = readOrder(*storage_);
     if (!order.isEmpty() && order.last() == storedKey && order.size() <= kPersistedChapterLimit) return;
     order.removeAll(storedKey);
     order.append(storedKey);
     while (order.size() > kPersistedChapterLimit) storage_->remove(order.takeFirst());
-    storage_->setString(QString::fromLatin1(kChapterOrderKey),
-                        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(order)).toJson(QJsonDocument::Compact)));
+    writeOrder(*storage_, order);
+}
+
+void MushafAudioService::adoptStrayChapters() {
+    // Surahs stored outside the order (by an older build) join it as the oldest: unused, they
+    // are the first to go, and beyond the bound they go now.
+    const QString prefix = QString::fromLatin1(kChapterKeyPrefix);
+    const QString orderKey = QString::fromLatin1(kChapterOrderKey);
+    QStringList order = readOrder(*storage_);
+    QStringList strays;
+    for (const QString& key : storage_->keys())
+        if (key.startsWith(prefix) && key != orderKey && !order.contains(key)) strays << key;
+    if (strays.isEmpty() && order.size() <= kPersistedChapterLimit) return;
+    strays.sort();
+    order = strays + order;
+    while (order.size() > kPersistedChapterLimit) storage_->remove(order.takeFirst());
+    writeOrder(*storage_, order);
 }
 
 void MushafAudioService::dropChapter(const ReciterRef& reciter, int surah) {
@@ -131,9 +152,7 @@ void MushafAudioService::dropChapter(const ReciterRef& reciter, int surah) {
     const QString storedKey = storedKeyOf(reciter, surah);
     storage_->remove(storedKey);
     QStringList order = readOrder(*storage_);
-    if (order.removeAll(storedKey) > 0)
-        storage_->setString(QString::fromLatin1(kChapterOrderKey),
-                            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(order)).toJson(QJsonDocument::Compact)));
+    if (order.removeAll(storedKey) > 0) writeOrder(*storage_, order);
 }
 
 QCoro::Task<std::optional<QString>> MushafAudioService::downloadedChapterFile(ReciterRef reciter, int surah) {

@@ -81,6 +81,7 @@ void MushafAudioService::onInit() {
     // Without the service's credentials its word-timed reciters cannot be listed: the first
     // reciter the user could pick stands in, not stored since the user did not choose it.
     if (!selectedReciter.peek() && !qfAvailable()) selectedReciter = ReciterRef::mp3quran();
+    adoptStrayChapters();
 }
 
 bool MushafAudioService::qfAvailable() const { return quranAudio_ && quranAudio_->available(); }

@@ -132,6 +132,8 @@ private:
     void touchChapter(const QString& memoryKey, const ChapterAudio& audio);
     // Moves a stored surah to the newest end of the order and lets the oldest beyond the bound go.
     void noteStoredUse(const QString& storedKey);
+    // Puts stored surahs missing from the order at its oldest end (at start).
+    void adoptStrayChapters();
     void storeChapter(const QString& storedKey, const ChapterAudio& audio);
     void dropChapter(const ReciterRef& reciter, int surah);
     QCoro::Task<std::optional<QString>> downloadedChapterFile(ReciterRef reciter, int surah);

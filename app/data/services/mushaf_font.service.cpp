@@ -25,7 +25,7 @@ std::optional<QByteArray> AssetFontSource::load(int page) {
 }
 
 MushafFontService::MushafFontService(std::unique_ptr<MushafFontSource> source) : source_(std::move(source)) {
-    if (!source_) source_ = std::make_unique<AssetFontSource>();
+    if (!source_) source_ = std::make_shared<AssetFontSource>();
 }
 
 platform::Rx<bool>& MushafFontService::readiness(int page) {
@@ -99,10 +99,14 @@ QCoro::Task<> MushafFontService::ensureLoaded(int page) {
         touch(page);
         co_return;
     }
+    // The file is read off the UI thread; the font is made and published on it. Each caller
+    // awaits the one read itself: a continuation queued with a promise in it would deadlock an
+    // application that quits before running it.
+    QFuture<std::optional<QByteArray>> read = inFlight_.value(family);
     if (!inFlight_.contains(family)) {
-        MushafFontSource* source = source_.get();
-        // The file is read off the UI thread; the font is made and published on it.
-        QFuture<std::optional<QByteArray>> read = QtConcurrent::run([source, page]() -> std::optional<QByteArray> {
+        // The read keeps its source, should the service go first.
+        std::shared_ptr<MushafFontSource> source = source_;
+        read = QtConcurrent::run([source, page]() -> std::optional<QByteArray> {
             try {
                 return source->load(page);
             } catch (const std::exception& e) {
@@ -112,21 +116,19 @@ QCoro::Task<> MushafFontService::ensureLoaded(int page) {
                 return std::nullopt;
             }
         });
-        QFuture<void> done = read.then(QCoreApplication::instance(), [this, page, family](std::optional<QByteArray> bytes) {
-            inFlight_.remove(family);
-            if (!bytes) {
-                qDebug().noquote() << "MushafFontService:"
-                                   << "no font source produced bytes for page " + QString::number(page);
-                return;
-            }
-            if (!loaded_.contains(family)) registerBytes(page, *bytes);
-        });
-        // A read that already ended runs its continuation at once; nothing is in flight then.
-        if (!done.isFinished()) inFlight_.insert(family, done);
-        else co_return;
+        inFlight_.insert(family, read);
     }
-    QFuture<void> pending = inFlight_.value(family);
-    co_await pending;
+    const std::weak_ptr<int> alive = alive_;
+    const std::optional<QByteArray> bytes = co_await read;
+    if (alive.expired()) co_return;
+    // The first caller back publishes the font; the others find it loaded.
+    inFlight_.remove(family);
+    if (loaded_.contains(family)) co_return;
+    if (!bytes) {
+        qDebug().noquote() << "MushafFontService:" << "no font source produced bytes for page " + QString::number(page);
+        co_return;
+    }
+    registerBytes(page, *bytes);
 }
 
 void MushafFontService::onPageSettled(int page) {

@@ -76,14 +76,16 @@ private:
     void touch(int page);
     void trim();
 
-    std::unique_ptr<MushafFontSource> source_;
+    std::shared_ptr<MushafFontSource> source_;
     QSet<QString> loaded_;
     QHash<QString, QRawFont> fonts_;
     QHash<QString, QByteArray> bytes_;
-    QHash<QString, QFuture<void>> inFlight_;
+    QHash<QString, QFuture<std::optional<QByteArray>>> inFlight_;
     std::list<int> recent_;  // loaded pages, least recently used first
     int settled_ = 0;
     std::map<QString, std::unique_ptr<platform::Rx<bool>>> notifiers_;
+    // Reads that end after the service has gone find it expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-Q_LOGGING_CATEGORY(tavrelLog, "tavrel")
+// The debug log is off unless asked for (QT_LOGGING_RULES="tavrel.debug=true"); errors always show.
+Q_LOGGING_CATEGORY(tavrelLog, "tavrel", QtInfoMsg)
 
 namespace app {
 

@@ -316,30 +316,20 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     // Shared with the connection: it may still fire if this call is dropped mid-way.
     const auto intake = std::make_shared<Intake>();
     reply->setReadBufferSize(kReplyReadBufferBytes);
-    // The time limits live with the reply: a server that never answers, or stops halfway,
-    // cannot hold the call.
+    // The time limits live with the reply: a server that never answers, stops halfway or drips
+    // its answer cannot hold the call.
     auto* head = new QTimer(reply.data());
-    auto* idle = new QTimer(reply.data());
     head->setSingleShot(true);
-    idle->setSingleShot(true);
-    auto expire = [intake, reply] {
+    QObject::connect(head, &QTimer::timeout, reply.data(), [intake, reply] {
         if (!reply || reply->isFinished()) return;
         intake->timedOut = true;
         reply->abort();
-    };
-    QObject::connect(head, &QTimer::timeout, reply.data(), expire);
-    QObject::connect(idle, &QTimer::timeout, reply.data(), expire);
-    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, head, [head, idle, limit = limits_.idleMs] {
-        head->stop();
-        idle->start(limit);
     });
-    QObject::connect(reply.data(), &QNetworkReply::uploadProgress, idle, [idle, head, limit = limits_.idleMs] {
-        if (!head->isActive()) idle->start(limit);
-    });
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, head, &QTimer::stop);
     head->start(limits_.headMs);
-    auto take = [intake, okLimit, reply, idle] {
+    platform::ReplyPace::watch(reply.data(), limits_.idleMs, [intake] { intake->timedOut = true; }, limits_.minBytesPerIdle);
+    auto take = [intake, okLimit, reply] {
         if (!reply || intake->overflow) return;
-        if (idle->isActive()) idle->start();
         intake->received += reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const qint64 limit = status >= 200 && status <= 299 ? okLimit : kMaxErrorAnswerBytes;

@@ -9,6 +9,7 @@
 //     co_await http->get(path({"v2", "root", root, "view"}));
 
 #include "app/infrastructure/helpers/build_settings_object.h"
+#include "platform/net/reply_pace.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -47,11 +48,13 @@ inline constexpr qint64 kMaxJsonAnswerBytes = 32ll << 20;
 inline constexpr qint64 kMaxDownloadAnswerBytes = 128ll << 20;
 inline constexpr qint64 kMaxErrorAnswerBytes = 1ll << 20;
 
-// How long a call waits: for the answer's head, and between two pieces of it. Past either the
-// call fails as the server being unreachable (ServerException -1001).
+// How long a call waits: for the answer's head, and for each further minBytesPerIdle of it (a
+// peer dripping a byte at a time is as stalled as a silent one). Past either the call fails as
+// the server being unreachable (ServerException -1001).
 struct HttpTimeLimits {
     int headMs = 30000;
     int idleMs = 30000;
+    qint64 minBytesPerIdle = platform::ReplyPace::kMinBytesPerWindow;
 };
 
 // What a reply read in pieces may hold unread before the transport waits for the reader.

@@ -47,5 +47,6 @@ void StorageProviderImpl::setBool(const QString& key, bool value) {
 void StorageProviderImpl::remove(const QString& key) { container_->remove(key); }
 
 bool StorageProviderImpl::contains(const QString& key) const { return container_->contains(key); }
+QStringList StorageProviderImpl::keys() const { return container_->keys(); }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // the event-loop turn (one rewrite per turn), and at the latest when the application quits.
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -37,6 +38,8 @@ public:
     virtual void remove(const QString& key) = 0;
     // True when the key holds a value (an empty text counts).
     virtual bool contains(const QString& key) const = 0;
+    // The keys that hold a value, in no particular order.
+    virtual QStringList keys() const = 0;
 };
 
 class StorageProviderImpl final : public StorageProvider {
@@ -59,6 +62,7 @@ public:
     void setBool(const QString& key, bool value) override;
     void remove(const QString& key) override;
     bool contains(const QString& key) const override;
+    QStringList keys() const override;
 
     platform::storage::KeyValueContainer& container() const { return *container_; }
 

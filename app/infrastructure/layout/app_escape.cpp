@@ -55,11 +55,14 @@ AppEscape* AppEscape::install(QWidget* root) {
 }
 
 bool AppEscape::enabled() {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || isEditingText() || claimedAroundFocus(focused)) return false;
-    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return false;
+    // With the keyboard nowhere (a click on something that takes no focus), the key goes to the
+    // window: what would claim it is the current route's page.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused && QApplication::activeWindow()) focused = nav->surfaceOf(nav->current().id);
+    if (!focused || isEditingText() || claimedAroundFocus(focused)) return false;
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) return false;
     // Dialogs and sheets (ours included) close themselves on Escape.
     if (!nav->current().isPage()) return false;
     return nav->canPop();

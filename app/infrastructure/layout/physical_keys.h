@@ -10,7 +10,7 @@
 namespace app {
 
 enum class PhysicalKey {
-    f, k, r, s, equal, minus,
+    f, k, n, r, s, z, equal, minus,
     digit0, digit1, digit2, digit3,
     keypadPlus, keypadMinus,
     keypad0, keypad1, keypad2, keypad3
@@ -26,5 +26,7 @@ std::optional<PhysicalKey> physicalKeyOf(const QKeyEvent& event);
 bool isPhysicalKey(const QKeyEvent& event, PhysicalKey key);
 // A Ctrl (or Meta) chord on that place: a key-down that is no repeat, neither Alt nor Shift held.
 bool isCommandChord(const QKeyEvent& event, PhysicalKey key);
+// The refresh key: F5, or the Ctrl (or Meta) chord on R's place.
+bool isRefreshKey(const QKeyEvent& event);
 
 }  // namespace app

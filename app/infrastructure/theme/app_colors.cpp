@@ -9,14 +9,14 @@ constexpr quint32 kWhite = 0xFFFFFFFF;
 constexpr quint32 kBlack = 0xFF000000;
 }  // namespace
 
-// The text colours reach 4.5:1 on the surface and the soft surface, the success green 3:1 as an
-// icon: the muted grey, the faint ink, the danger red and the green are darker in the light
-// theme, the danger red lighter in the dark one.
+// The text colours reach 4.5:1 on the surface, the soft surface and the tinted containers, the
+// success green 3:1 as an icon: the muted grey, the faint ink, the danger red and the green are
+// darker in the light theme, the danger red lighter in the dark one.
 AppColors AppColors::light() {
     return AppColors{
         argb(0xFFCC3B38), argb(kBlack),      argb(kWhite),      argb(0x52FFFFFF), argb(0xA3FFFFFF), argb(0x14FFFFFF),
         argb(0xFF34A043), argb(0x2934A043),  argb(0x1434A043),  argb(0xFF4363D8), argb(0x3D4363D8), argb(0x144363D8),
-        argb(0xFF2F4857), argb(0xFF64737D),  argb(0xCC2F4857),  argb(0x2E53564B), argb(0xFFF7F8FA),
+        argb(0xFF2F4857), argb(0xFF5E6D77),  argb(0xCC2F4857),  argb(0x2E53564B), argb(0xFFF7F8FA),
     };
 }
 

@@ -59,7 +59,7 @@ ColorScheme ColorScheme::light() {
     s.onSurface = argb(kBlack);
     s.onSurfaceVariant = argb(0xFF2F4857);
     s.outline = argb(0x52485752);
-    s.outlineVariant = argb(0xFF64737D);
+    s.outlineVariant = argb(0xFF5E6D77);
     s.shadow = argb(0x14000000);
     return s;
 }

@@ -141,11 +141,43 @@ TAVREL_NOUN(person, masculine("شخص", "شخصاً", "شخصان", "شخصين"
 TAVREL_NOUN(type, masculine("نوع", "نوعًا", "نوعان", "نوعين", "أنواع"))
 TAVREL_NOUN(stage, feminine("مرحلة", "مرحلتان", "مرحلتين", "مراحل"))
 TAVREL_NOUN(dhikr, masculine("ذكر", "ذكرًا", "ذكران", "ذكرين", "أذكار"))
+TAVREL_NOUN(second, feminine("ثانية", "ثانيتان", "ثانيتين", "ثوانٍ"))
+TAVREL_NOUN(team, masculine("فريق", "فريقًا", "فريقان", "فريقين", "فرق"))
+TAVREL_NOUN(star, feminine("نجمة", "نجمتان", "نجمتين", "نجوم"))
+TAVREL_NOUN(card, feminine("بطاقة", "بطاقتان", "بطاقتين", "بطاقات"))
+TAVREL_NOUN(anagram, masculine("تقليب", "تقليبًا", "تقليبان", "تقليبين", "تقليبات"))
+TAVREL_NOUN(move, feminine("حركة", "حركتان", "حركتين", "حركات"))
+TAVREL_NOUN(pair, masculine("زوج", "زوجًا", "زوجان", "زوجين", "أزواج"))
+TAVREL_NOUN(index, masculine("فهرس", "فهرسًا", "فهرسان", "فهرسين", "فهارس"))
+TAVREL_NOUN(occurrence, masculine("ورود", "ورودًا", "ورودان", "ورودين", "ورودات"))
+TAVREL_NOUN(recurrence, masculine("تكرار", "تكرارًا", "تكراران", "تكرارين", "تكرارات"))
+TAVREL_NOUN(match, feminine("مطابقة", "مطابقتان", "مطابقتين", "مطابقات"))
 
 #undef TAVREL_NOUN
 
 const ArabicNoun& dueRoot() {
     static const ArabicNoun noun = root().described({"مستحق", "مستحقًا", "مستحقّان", "مستحقَّين", "مستحقة"});
+    return noun;
+}
+const ArabicNoun& newRoot() {
+    static const ArabicNoun noun = root().described({"جديد", "جديدًا", "جديدان", "جديدين", "جديدة"});
+    return noun;
+}
+const ArabicNoun& otherRoot() {
+    // "آخر" takes no nunation: its accusative is spelled as its singular.
+    static const ArabicNoun noun = root().described({"آخر", "آخر", "آخران", "آخرين", "أخرى"});
+    return noun;
+}
+const ArabicNoun& remainingRoot() {
+    static const ArabicNoun noun = root().described({"متبقٍّ", "متبقيًا", "متبقيان", "متبقيين", "متبقية"});
+    return noun;
+}
+const ArabicNoun& quranicRoot() {
+    static const ArabicNoun noun = root().described({"قرآني", "قرآنيًا", "قرآنيان", "قرآنيين", "قرآنية"});
+    return noun;
+}
+const ArabicNoun& otherCard() {
+    static const ArabicNoun noun = card().described({"أخرى", "أخرى", "أخريان", "أخريين", "أخرى"});
     return noun;
 }
 

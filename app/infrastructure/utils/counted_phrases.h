@@ -80,6 +80,22 @@ const ArabicNoun& person();
 const ArabicNoun& type();
 const ArabicNoun& stage();
 const ArabicNoun& dhikr();
+const ArabicNoun& second();
+const ArabicNoun& team();
+const ArabicNoun& star();
+const ArabicNoun& card();
+const ArabicNoun& anagram();     // "تقليب", an ordering of a root's letters
+const ArabicNoun& move();
+const ArabicNoun& pair();
+const ArabicNoun& index();       // "فهرس"
+const ArabicNoun& occurrence();  // "ورود"
+const ArabicNoun& recurrence();  // "تكرار"
+const ArabicNoun& match();       // "مطابقة"
+const ArabicNoun& newRoot();     // "جذر واحد جديد", "3 جذور جديدة", "11 جذرًا جديدًا"
+const ArabicNoun& otherRoot();   // "جذر واحد آخر", "3 جذور أخرى", "11 جذرًا آخر"
+const ArabicNoun& remainingRoot();  // "جذران متبقيان", "3 جذور متبقية"
+const ArabicNoun& otherCard();
+const ArabicNoun& quranicRoot(); // "جذور قرآنية", "1642 جذرًا قرآنيًا"   // "بطاقة واحدة أخرى", "بطاقتان أخريان"
 const ArabicNoun& dueRoot();  // "جذر واحد مستحق", "جذران مستحقّان", "3 جذور مستحقة", "11 جذرًا مستحقًا"
 }  // namespace nouns
 

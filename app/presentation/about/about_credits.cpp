@@ -25,7 +25,7 @@ const QList<AboutCredit>& aboutCredits() {
         {QStringLiteral("Kfgqpc"), QStringLiteral("مجمع الملك فهد لطباعة المصحف الشريف"),
          QStringLiteral("خطوط صفحات المصحف (QCF4)، وخط أسماء السور، وخط حفص العثماني"),
          QStringLiteral("شروط المجمع: الاستعمال والنسخ والتوزيع مجانًا، دون بيع أو تعديل"), QStringLiteral("https://qurancomplex.gov.sa")},
-        {QStringLiteral("Ofl"), QStringLiteral("خطوط Amiri Quran وKitab وDigitalKhatt وCairo وMontserrat وNoto Color Emoji"),
+        {QStringLiteral("Ofl"), QStringLiteral("خط Amiri Quran وخط Kitab وخط DigitalKhatt وخط Cairo وخط Montserrat وخط Noto Color Emoji"),
          QStringLiteral("خطوط الآيات والكتب والواجهة والرموز التعبيرية"), QStringLiteral("رخصة الخطوط المفتوحة SIL OFL 1.1"),
          QStringLiteral("https://openfontlicense.org")},
         {QStringLiteral("DejaVu"), QStringLiteral("خط DejaVu Sans"), QStringLiteral("رموز الواجهة: الأسهم والنجوم وعلامات الصح"),
@@ -35,11 +35,11 @@ const QList<AboutCredit>& aboutCredits() {
          QStringLiteral("https://www.apache.org/licenses/LICENSE-2.0")},
         {QStringLiteral("Azkar"), QStringLiteral("مجموعة بيانات azkar-db"), QStringLiteral("أذكار حصن المسلم وأدعيته"),
          QStringLiteral("منشورة دون ملف ترخيص، وإشعارها يبيح كل استعمال مجانًا"), QStringLiteral("https://github.com/osamayy/azkar-db")},
-        {QStringLiteral("Hijri"), QStringLiteral("جدول أم القرى من @tabby_ai/hijri-converter"),
+        {QStringLiteral("Hijri"), QStringLiteral("جدول أم القرى من \u200E@tabby_ai/hijri-converter"),
          QStringLiteral("بدايات الشهور الهجرية للتقويم"), QStringLiteral("رخصة MIT"),
          QStringLiteral("https://www.npmjs.com/package/@tabby_ai/hijri-converter")},
-        {QStringLiteral("Icons"), QStringLiteral("أيقونات Lucide وSimple Icons"), QStringLiteral("أيقونات الواجهة"),
-         QStringLiteral("رخصة ISC (Lucide) وCC0 (Simple Icons)"), QStringLiteral("https://lucide.dev")},
+        {QStringLiteral("Icons"), QStringLiteral("أيقونات Lucide وأيقونات Simple Icons"), QStringLiteral("أيقونات الواجهة"),
+         QStringLiteral("رخصة ISC (Lucide)، ورخصة CC0 (Simple Icons)"), QStringLiteral("https://lucide.dev")},
     };
     return credits;
 }

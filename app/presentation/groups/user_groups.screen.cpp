@@ -1,8 +1,10 @@
 #include "app/presentation/groups/user_groups.screen.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -278,7 +280,7 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     }
     if (!tools || tools->groups.peek().isEmpty()) col->addWidget(new EmptyGroupWidget);
     const int goals = tools ? tools->userTargetGroupsCount() : 0;
-    auto* summary = textLabel(QStringLiteral("لديك ") + QString::number(groups.size()) + QStringLiteral(" مجموعات حالياََ منها ") +
+    auto* summary = textLabel(QStringLiteral("لديك ") + arabicCount(groups.size(), nouns::group(), ArabicCase::accusative) + QStringLiteral(" حالياََ منها ") +
                                   QString::number(goals) + QStringLiteral(" على أنها هدف "),
                               appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignLeading);
     summary->setObjectName(QStringLiteral("groupsSummary"));
@@ -313,7 +315,6 @@ UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     plus->setObjectName(QStringLiteral("newUserGroup"));
     plus->setToolTip(QStringLiteral("مجموعة جديدة"));
     plus->setAccessibleName(plus->toolTip());
-    plus->setShortcut(QKeySequence::New);
     connect(plus, &QAbstractButton::clicked, this, [] { createUserGroup(); });
     bar->setTrailing(plus);
     plus_ = plus;
@@ -322,6 +323,14 @@ UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(view_, 1);
     // The list shows what the tools hub holds; bring it in when nothing was fetched yet.
     if (ToolsController* tools = ToolsController::to(); tools && !tools->lastGroupsFetchAt()) tools->refreshGroupsIfStale();
+}
+
+void UserGroupsScreen::keyPressEvent(QKeyEvent* event) {
+    if (isCommandChord(*event, PhysicalKey::n)) {
+        plus_->click();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 platform::Page userGroupsPage() {

@@ -8,6 +8,7 @@
 #include "platform/registry/controller.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -104,6 +105,10 @@ public:
     explicit UserGroupsScreen(QWidget* parent = nullptr);
     UserGroupsView* view() const { return view_; }
     QAbstractButton* plusButton() const { return plus_; }
+
+protected:
+    // Ctrl+N starts a new group, by the key's place.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     UserGroupsView* view_;

@@ -1,4 +1,5 @@
 // The middle of the journey screen during a session and its bottom controls.
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -228,7 +229,8 @@ QWidget* LearningJourneyScreen::buildBottomControls() {
         inner->addWidget(new SessionStatsRow(c));
     } else {
         inner->addWidget(buildPager());
-        QLabel* today = textLabel(QStringLiteral("تعلمت اليوم %1 جذراً").arg(c->todayLearnedRootsCount()), t.textTheme.bodySmall,
+        QLabel* today = textLabel(QStringLiteral("تعلمت اليوم ") + arabicCount(c->todayLearnedRootsCount(), nouns::root(), ArabicCase::accusative),
+                                  t.textTheme.bodySmall,
                                   TextTone::onSurfaceVariant, Qt::AlignCenter);
         today->setObjectName("journeyToday");
         inner->addWidget(today);

@@ -414,6 +414,7 @@ protected:
 class HeroPercent : public QWidget {
 public:
     explicit HeroPercent(const PlanHero* hero) : hero_(hero) {
+        setObjectName(QStringLiteral("heroPercent"));
         setFixedWidth(kPercentWidth);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         onThemeChanged(this);
@@ -710,15 +711,14 @@ CompletionCard::CompletionCard(LearningPathController* controller, std::function
     texts->setSpacing(4);
     texts->addWidget(new PathText(QStringLiteral("قلادتك اكتملت"), 18, 800, white(1)));
     const int total = controller ? controller->planRootsTotal() : 0;
-    texts->addWidget(new PathText(QStringLiteral("أتممت كل مراحل هذه الرحلة — ") + QString::number(total) +
-                                      QStringLiteral(" جذر صارت من رصيدك"),
+    texts->addWidget(new PathText(QStringLiteral("أتممت كل مراحل هذه الرحلة — صار في رصيدك ") + arabicCount(total, nouns::root()),
                                   13, 500, white(0.85), 0));
     top->addLayout(texts, 1);
     col->addLayout(top);
     const int quran = controller ? controller->quranRemainingCount() : 0;
     if (quran > 0) {
-        auto* framed = new PathText(QStringLiteral("ما زال في القرآن ") + QString::number(quran) +
-                                        QStringLiteral(" جذر بانتظارك — قلادة جديدة تليق بما وصلت إليه"),
+        auto* framed = new PathText(QStringLiteral("ما زال في القرآن ") + arabicCount(quran, nouns::root()) +
+                                        QStringLiteral(" بانتظارك — قلادة جديدة تليق بما وصلت إليه"),
                                     12.5, 600, white(0.92), 0);
         framed->setObjectName(QStringLiteral("completionQuranLine"));
         framed->setContentsMargins(12, 8, 12, 8);

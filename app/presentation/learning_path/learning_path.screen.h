@@ -90,6 +90,8 @@ public:
     PathButton(QString text, Look look, QWidget* parent = nullptr);
     void setBusy(bool busy);
     bool isBusy() const { return busy_; }
+    // The label's colour at this moment.
+    QColor ink() const { return look_.ink(this); }
     QSize sizeHint() const override;
 
 protected:

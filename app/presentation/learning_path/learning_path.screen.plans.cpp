@@ -508,10 +508,16 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
     }
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(6);
+    const auto badgeTint = [](const QWidget* w) { return withAlpha(railAccentOf(w).accent, 0.14); };
     auto* badge = new PathButton(QStringLiteral("رحلتك الحالية"),
-                                 PathButton::Look{[](const QWidget* w) { return withAlpha(railAccentOf(w).accent, 0.14); },
-                                                  [](const QWidget* w) { return railAccentOf(w).accentDeep; },
+                                 PathButton::Look{badgeTint,
+                                                  [badgeTint](const QWidget* w) {
+                                                      // The deep accent reads on the tint in the light theme only.
+                                                      return readableInk(railAccentOf(w).accentDeep,
+                                                                         composite(badgeTint(w), AppTheme::of(w).colorScheme.surface));
+                                                  },
                                                   {}, 22, 10.5, -1, 10});
+    badge->setObjectName(QStringLiteral("currentPlanBadge"));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->setFocusPolicy(Qt::NoFocus);
     bottom->addWidget(badge);

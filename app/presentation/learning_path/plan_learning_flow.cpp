@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
@@ -180,8 +181,8 @@ QCoro::Task<> syncActiveSessionWithGoal() {
     // The session may have ended or closed meanwhile.
     if (journey->isClosed() || journey->isEnded.peek()) co_return;
     journey->restartWithChunks(oneRootPerChunk(batch->roots));
-    GetSnackbars::shortSnackbar(QStringLiteral("حُدِّثت مهمة اليوم وفق هدفك الجديد: ") + QString::number(batch->roots.size()) +
-                                QStringLiteral(" جذور"));
+    GetSnackbars::shortSnackbar(QStringLiteral("حُدِّثت مهمة اليوم وفق هدفك الجديد: ") +
+                                arabicCount(batch->roots.size(), nouns::root()));
 }
 
 QCoro::Task<> openPlanBuilder(LearningPathPurpose purpose) {

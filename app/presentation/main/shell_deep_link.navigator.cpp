@@ -27,9 +27,18 @@ namespace app {
 
 namespace {
 
-void toolsRule(MainController& main, std::optional<ToolsSection> section) {
-    main.changeTab(ShellTab::tools);
+// A tab's link shows the shell: a guarded screen above it asks first, and while it asks the link
+// does nothing more.
+bool showTab(MainController& main, ShellTab tab) {
+    if (!main.unwindToShell()) return false;
+    main.changeTab(tab);
+    return true;
+}
+
+bool toolsRule(MainController& main, std::optional<ToolsSection> section) {
+    if (!showTab(main, ShellTab::tools)) return false;
     if (section) main.tools().openSection(*section);
+    return true;
 }
 
 }  // namespace
@@ -114,7 +123,7 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
     }
     if (main) {
         if (dynamic_cast<const RootsHomeLink*>(t)) {
-            main->changeTab(ShellTab::roots);
+            showTab(*main, ShellTab::roots);
             co_return;
         }
         if (auto* quran = dynamic_cast<const QuranLink*>(t)) {
@@ -145,7 +154,7 @@ QCoro::Task<> ShellDeepLinkNavigator::open(DeepLinkTargetPtr target) {
             co_return;
         }
         if (auto* games = dynamic_cast<const GamesLink*>(t)) {
-            toolsRule(*main, ToolsSection::challenges);
+            if (!toolsRule(*main, ToolsSection::challenges)) co_return;
             // A game of this build opens over the section.
             if (games->gameId) {
                 const GameInfo* game = findGame(*games->gameId);

@@ -2,6 +2,7 @@
 
 #include "app/presentation/prayer/widgets/prayer_quick_actions.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -286,7 +287,7 @@ void PrayerView::resizeEvent(QResizeEvent* event) {
 }
 
 void PrayerView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_R && event->modifiers() & Qt::ControlModifier)) {
+    if (isRefreshKey(*event)) {
         pull_->refreshNow();
         return event->accept();
     }

@@ -139,7 +139,7 @@ bool IndexShortcuts::handleKey(QKeyEvent* event) {
     }
     if (key == Qt::Key_Escape) return escape();
     if (inSearch) return false;
-    if (key == Qt::Key_F5 || (command && isPhysicalKey(*event, PhysicalKey::r))) {
+    if (isRefreshKey(*event)) {
         controller_->refreshIndex();
         return true;
     }

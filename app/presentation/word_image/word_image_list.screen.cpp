@@ -2,6 +2,7 @@
 
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/learning.service.h"
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
@@ -368,11 +369,11 @@ void WordImageListScreen::relayout() {
 void WordImageListScreen::resizeEvent(QResizeEvent*) { relayout(); }
 
 void WordImageListScreen::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F5 || e->matches(QKeySequence::Refresh)) {
+    if (isRefreshKey(*e)) {
         pull_->refreshNow();
         return;
     }
-    if (e->matches(QKeySequence::Find)) {
+    if (isCommandChord(*e, PhysicalKey::f)) {
         field_->edit()->setFocus(Qt::ShortcutFocusReason);
         field_->edit()->selectAll();
         return;

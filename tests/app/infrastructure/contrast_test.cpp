@@ -47,6 +47,33 @@ QList<Role> rolesOf(const ThemeData& t) {
     roles.append({"success (icon)", a.success, "surface", s.surface, kLargeTextContrast});
     roles.append({"secondary (icon)", s.secondary, "surface", s.surface, kLargeTextContrast});
     roles.append({"tertiary (icon)", s.tertiary, "surface", s.surface, kLargeTextContrast});
+    // The tinted containers, translucent, laid over the surface they sit on: the texts on them,
+    // and the icon each container's accent draws there.
+    const std::pair<const char*, QColor> containers[] = {{"primaryContainer", s.primaryContainer},
+                                                         {"secondaryContainer", s.secondaryContainer},
+                                                         {"tertiaryContainer", s.tertiaryContainer},
+                                                         {"primarySurface", a.primarySurface},
+                                                         {"successSurface", a.successSurface}};
+    const std::pair<const char*, QColor> onContainers[] = {
+        {"onSurface", s.onSurface},   {"onSurfaceVariant", s.onSurfaceVariant}, {"outlineVariant", s.outlineVariant},
+        {"primary", s.primary},       {"textStrong", a.textStrong},             {"textMuted", a.textMuted},
+        {"textFaint", a.textFaint},   {"foreground", a.foreground},
+    };
+    for (const auto& [containerName, container] : containers) {
+        const QColor paper = composite(container, s.surface);
+        for (const auto& [textName, ink] : onContainers) roles.append({textName, ink, containerName, paper, kTextContrast});
+    }
+    roles.append({"appPrimary", a.primary, "primarySurface", composite(a.primarySurface, s.surface), kTextContrast});
+    roles.append({"secondary (icon)", s.secondary, "secondaryContainer", composite(s.secondaryContainer, s.surface), kLargeTextContrast});
+    roles.append({"success (icon)", a.success, "successSurface", composite(a.successSurface, s.surface), kLargeTextContrast});
+    // Inks the screens draw with an alpha of their own, laid over the surface: the wheel pickers'
+    // labels (0.7, 0.75) and a busy button's label (0.55); and the filled search field, whose tint
+    // holds the text and the placeholder.
+    for (const double alpha : {0.75, 0.7, 0.55})
+        roles.append({"onSurface with alpha", withAlpha(s.onSurface, alpha), "surface", s.surface, kTextContrast});
+    const QColor field = composite(withAlpha(s.onSurface, t.isDark() ? 0.10 : 0.06), s.surface);
+    roles.append({"onSurface", s.onSurface, "filled field", field, kTextContrast});
+    roles.append({"placeholder (outlineVariant)", s.outlineVariant, "filled field", field, kTextContrast});
     return roles;
 }
 

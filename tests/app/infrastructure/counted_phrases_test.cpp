@@ -1,6 +1,14 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 
+#include "test_dirs.h"
+
 #include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 using namespace app;
 
@@ -77,4 +85,105 @@ TEST(ArabicCountTest, AnAdjectiveAgreesWithItsCount) {
     for (const auto& [n, noun, text] : cases) EXPECT_EQ(arabicCount(n, *noun), QString::fromUtf8(text)) << n;
     EXPECT_EQ(arabicCountedWord(3, nouns::root()), QString::fromUtf8("جذور"));
     EXPECT_EQ(arabicCountedWord(30, nouns::root()), QString::fromUtf8("جذرًا"));
+}
+
+// The nouns the screens count, beyond the table above.
+TEST(ArabicCountTest, SaysTheScreensNounsInTheirForms) {
+    struct Row {
+        const ArabicNoun& noun;
+        const char *one, *two, *seven, *twentyFive, *hundred;
+    };
+    const Row rows[] = {
+        {nouns::second(), "ثانية واحدة", "ثانيتان", "7 ثوانٍ", "25 ثانية", "100 ثانية"},
+        {nouns::team(), "فريق واحد", "فريقان", "7 فرق", "25 فريقًا", "100 فريق"},
+        {nouns::star(), "نجمة واحدة", "نجمتان", "7 نجوم", "25 نجمة", "100 نجمة"},
+        {nouns::point(), "نقطة واحدة", "نقطتان", "7 نقاط", "25 نقطة", "100 نقطة"},
+        {nouns::card(), "بطاقة واحدة", "بطاقتان", "7 بطاقات", "25 بطاقة", "100 بطاقة"},
+        {nouns::anagram(), "تقليب واحد", "تقليبان", "7 تقليبات", "25 تقليبًا", "100 تقليب"},
+        {nouns::move(), "حركة واحدة", "حركتان", "7 حركات", "25 حركة", "100 حركة"},
+        {nouns::pair(), "زوج واحد", "زوجان", "7 أزواج", "25 زوجًا", "100 زوج"},
+        {nouns::index(), "فهرس واحد", "فهرسان", "7 فهارس", "25 فهرسًا", "100 فهرس"},
+        {nouns::occurrence(), "ورود واحد", "ورودان", "7 ورودات", "25 ورودًا", "100 ورود"},
+        {nouns::recurrence(), "تكرار واحد", "تكراران", "7 تكرارات", "25 تكرارًا", "100 تكرار"},
+        {nouns::match(), "مطابقة واحدة", "مطابقتان", "7 مطابقات", "25 مطابقة", "100 مطابقة"},
+        {nouns::newRoot(), "جذر واحد جديد", "جذران جديدان", "7 جذور جديدة", "25 جذرًا جديدًا", "100 جذر جديد"},
+        {nouns::otherRoot(), "جذر واحد آخر", "جذران آخران", "7 جذور أخرى", "25 جذرًا آخر", "100 جذر آخر"},
+        {nouns::remainingRoot(), "جذر واحد متبقٍّ", "جذران متبقيان", "7 جذور متبقية", "25 جذرًا متبقيًا", "100 جذر متبقٍّ"},
+        {nouns::otherCard(), "بطاقة واحدة أخرى", "بطاقتان أخريان", "7 بطاقات أخرى", "25 بطاقة أخرى", "100 بطاقة أخرى"},
+        {nouns::quranicRoot(), "جذر واحد قرآني", "جذران قرآنيان", "7 جذور قرآنية", "25 جذرًا قرآنيًا", "100 جذر قرآني"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(arabicCount(1, r.noun), QString::fromUtf8(r.one));
+        EXPECT_EQ(arabicCount(2, r.noun), QString::fromUtf8(r.two));
+        EXPECT_EQ(arabicCount(7, r.noun), QString::fromUtf8(r.seven));
+        EXPECT_EQ(arabicCount(25, r.noun), QString::fromUtf8(r.twentyFive));
+        EXPECT_EQ(arabicCount(100, r.noun), QString::fromUtf8(r.hundred));
+    }
+    // The oblique cases of one and two, as the screens say them after a preposition or a verb.
+    EXPECT_EQ(arabicCount(2, nouns::otherCard(), ArabicCase::accusative), QString::fromUtf8("بطاقتين أخريين"));
+    EXPECT_EQ(arabicCount(2, nouns::star(), ArabicCase::genitive), QString::fromUtf8("نجمتين"));
+    EXPECT_EQ(arabicCount(1, nouns::anagram(), ArabicCase::accusative), QString::fromUtf8("تقليبًا واحدًا"));
+    EXPECT_EQ(arabicWordAfterNumber(1642, nouns::quranicRoot()), QString::fromUtf8("جذرًا قرآنيًا"));
+}
+
+namespace {
+
+// A count glued to an Arabic word outside the helper: a number formatted on the spot and then a
+// literal that starts with an Arabic word, or a literal that writes "%1" before one.
+struct GluedCount {
+    QString file;
+    int line;
+    QString word;
+    QString phrase;
+};
+
+QList<GluedCount> gluedCounts(const QString& file, const QString& source) {
+    static const QRegularExpression formatted(QStringLiteral(
+        R"re((?:QString::number|\b\w*[nN]umbers?|\w+::format|\.toString)\((?:[^()]|\([^()]*\))*\)\s*\+\s*(?:\(\s*[\w.()]+\s*\?\s*)?(?:QStringLiteral\(|QString::fromUtf8\(|u)?"\s*([\x{0621}-\x{064A}][^"\n]*)")re"));
+    static const QRegularExpression placed(QStringLiteral(R"re("[^"\n]*%\d+\s+([\x{0621}-\x{064A}][^"\n]*)")re"));
+    static const QRegularExpression firstWord(QStringLiteral(R"re(^[\x{0621}-\x{0652}\x{0670}.]+)re"));
+    QList<GluedCount> found;
+    for (const QRegularExpression* re : {&formatted, &placed})
+        for (auto m = re->globalMatch(source); m.hasNext();) {
+            const QRegularExpressionMatch hit = m.next();
+            const QString phrase = hit.captured(1);
+            found.append({file, int(source.left(hit.capturedStart()).count(QLatin1Char('\n'))) + 1,
+                          firstWord.match(phrase).captured(0), phrase});
+        }
+    return found;
+}
+
+}  // namespace
+
+TEST(ArabicCountTest, NoCountIsGluedToANounOutsideTheHelper) {
+    // Words that may follow a bare number without being its counted noun: prepositions, adverbs,
+    // verbs and abbreviated units.
+    const QSet<QString> notNouns{"من", "في", "على", "لكل", "مقابل", "وردت", "اليوم", "هذا", "للمستوى",
+                                 "هـ", "م", "ث", "م.ث", "بايت"};
+    // Phrases whose words keep one form for every count.
+    const QSet<QString> allowed{
+        // The card's spoken label gives each stage's name after its count.
+        "level_donut_card.widget.cpp:قراءة", "level_donut_card.widget.cpp:فهم", "level_donut_card.widget.cpp:تمكّن",
+        // A conversation's relative time keeps its noun in one form.
+        "conversations_sheet.widget.cpp:دقيقة", "conversations_sheet.widget.cpp:ساعة", "conversations_sheet.widget.cpp:يوم"};
+    // The scan finds a glued count where there is one.
+    ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("QString::number(n) + QStringLiteral(\" جذور\")")).size(), 1);
+    ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("QStringLiteral(\"تعلمت %1 جذور\").arg(n)")).size(), 1);
+    ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("gameNumber(s.size()) +\n    QStringLiteral(\" نقطة\")")).size(), 1);
+    ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("QString::number(n) + (topics ? QStringLiteral(\" موضوع\") : x)")).size(), 1);
+
+    QStringList glued;
+    int files = 0;
+    QDirIterator it(testdirs::source() + QStringLiteral("/app"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++files;
+        const QString name = QFileInfo(file.fileName()).fileName();
+        for (const GluedCount& g : gluedCounts(name, QString::fromUtf8(file.readAll())))
+            if (!notNouns.contains(g.word) && !allowed.contains(name + QLatin1Char(':') + g.word))
+                glued << QStringLiteral("%1:%2 «%3»").arg(g.file).arg(g.line).arg(g.phrase.left(40));
+    }
+    EXPECT_GT(files, 500);
+    EXPECT_TRUE(glued.isEmpty()) << glued.join(QLatin1Char('\n')).toStdString();
 }

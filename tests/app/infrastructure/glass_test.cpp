@@ -23,6 +23,14 @@ protected:
         for (int x = 0; x < width(); x += 20) p.fillRect(x, 0, 10, height(), x % 40 ? QColor(0xF25D5A) : QColor(0x4363D8));
     }
 };
+
+// A 400 x 300 window whose whole backdrop is stripes.
+void striped(QWidget& window) {
+    window.resize(400, 300);
+    auto* bg = new Stripes;
+    bg->setParent(&window);
+    bg->setGeometry(window.rect());
+}
 }  // namespace
 
 class GlassTest : public ::testing::Test {
@@ -41,10 +49,7 @@ TEST_F(GlassTest, SaturationMatrixRow) {
 
 TEST_F(GlassTest, SurfacesShareOneCaptureAndTurnOpaqueLive) {
     QWidget window;
-    window.resize(400, 300);
-    auto* bg = new Stripes;
-    bg->setParent(&window);
-    bg->setGeometry(window.rect());
+    striped(window);
     auto* surface = new GlassSurface(new QLabel("الرئيسية"), 100.0, QMargins(16, 8, 16, 8), QColor(0x4363D8), &window);
     surface->setGeometry(20, 20, 200, 80);
     auto* circle = new GlassSurface(nullptr, std::nullopt, {}, {}, &window);
@@ -77,6 +82,54 @@ TEST_F(GlassTest, SurfacesShareOneCaptureAndTurnOpaqueLive) {
     EXPECT_EQ(pill->rimColor().alphaF(), 1.0f);
     AppTheme::instance().removeTransparency = false;
     EXPECT_NEAR(pill->fillColor().alphaF(), 0.4, 0.01);
+}
+
+namespace {
+QStringList& warnings() {
+    static QStringList list;
+    return list;
+}
+}  // namespace
+
+TEST_F(GlassTest, AGlassOnScreenTakesWhatLiesBehindItWithoutPaintingItselfAgain) {
+    QWidget window;
+    striped(window);
+    auto* held = new QWidget;
+    held->setAutoFillBackground(true);
+    QPalette green = held->palette();
+    green.setColor(QPalette::Window, QColor(0x3CB44B));
+    held->setPalette(green);
+    auto* surface = new GlassSurface(held, 8.0, QMargins(16, 8, 16, 8), {}, &window);
+    surface->setGeometry(40, 40, 300, 200);
+
+    warnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings() << text;
+    });
+    // On screen: the surface asks for its backdrop while it paints, in the first frame and in
+    // a later one.
+    window.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
+
+    // What lies behind it is the stripes, without the surface's own content.
+    const QImage behind = platform::BackdropGroup::of(&window)->backdropFor(surface, 1.0);
+    ASSERT_FALSE(behind.isNull());
+    int greenish = 0, striped = 0;
+    for (int y = 0; y < behind.height(); y += 2)
+        for (int x = 0; x < behind.width(); x += 2) {
+            const QColor c = behind.pixelColor(x, y);
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) ++greenish;
+            if (c.red() > c.green() + 40 || c.blue() > c.green() + 40) ++striped;
+        }
+    EXPECT_EQ(greenish, 0);
+    EXPECT_GT(striped, 100);
+    EXPECT_TRUE(held->isVisible()) << "left out of the capture only while it is taken";
+    EXPECT_FALSE(surface->isHidden());
 }
 
 TEST_F(GlassTest, PillFillOpacityHoldsInBothThemes) {

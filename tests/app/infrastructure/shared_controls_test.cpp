@@ -1,6 +1,13 @@
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
 #include "app/infrastructure/layout/app_escape.h"
+#include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/presentation/auth/auth.screen.h"
+#include "app/presentation/auth/controllers/auth.controller.h"
+#include "app/presentation/practice/flashcards/flashcards.controller.h"
+#include "app/presentation/practice/flashcards/flashcards.screen.h"
+#include "app/presentation/practice/practice_hub.controller.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
@@ -12,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -266,6 +274,142 @@ TEST_F(SharedControlsTest, EnterPressesTheFocusedButtonAndEscapeClosesTheTopmost
         seen << nav().current().name;
     }
     EXPECT_EQ(seen, (QStringList{"/bottom-sheet", "/notes", "/main"}));
+}
+
+// The app's own dialogs, sheets, forms and deck under a desktop user's keys: Enter presses the
+// focused button, or sends the form from its last field; Escape leaves the deck as its exit
+// control does, with the keyboard on it or nowhere; and over a page, a sheet and a dialog, Escape
+// takes the topmost first.
+TEST_F(SharedControlsTest, TheAppsOwnSurfacesTakeEnterAndEscape) {
+    AppEscape::install(root.get());
+    QApplication::setActiveWindow(root.get());
+    // A sign-in controller with no service behind it: forms sent empty never reach one.
+    platform::Registry::instance().put(std::make_shared<AuthController>(nullptr));
+    std::shared_ptr<FlashcardsController> deck;
+    nav().addRoute(platform::Page{QStringLiteral("/auth-screen"), [] { return new AuthScreen; }, nullptr, std::nullopt});
+    nav().addRoute(platform::Page{QStringLiteral("/deck"), [&deck] { return new FlashcardsScreen(deck); }, nullptr, std::nullopt});
+    const auto surface = [&] { return nav().surfaceOf(nav().current().id); };
+    const auto named = [&](const char* name) -> QWidget* {
+        for (QWidget* w : surface()->findChildren<QWidget*>(QString::fromLatin1(name)))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    const auto snack = [&] {
+        QWidget* bar = nav().currentSnackBar();
+        QStringList texts;
+        if (bar)
+            for (QLabel* l : bar->findChildren<QLabel*>()) texts << l->text();
+        return texts.join(' ');
+    };
+    std::shared_ptr<navtest::Result> welcome;
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;  // what the keyboard is on (none: nothing)
+        Qt::Key key;
+        std::function<bool()> done;
+    } cases[] = {
+        {"the practice hub's welcome, its button",
+         [&]() -> QWidget* {
+             welcome = navtest::resultOf([]() -> QCoro::Task<QVariant> {
+                 const std::optional<bool> r = co_await showPracticeWelcomeDialog();
+                 co_return r ? QVariant(*r) : QVariant();
+             }());
+             settle();
+             return named("practiceWelcomeOk");
+         },
+         Qt::Key_Return, [&] { return welcome->value.has_value() && welcome->value->isValid(); }},
+        {"the sign-in dialog, its button",
+         [&]() -> QWidget* {
+             showAuthRequiredDialog(QStringLiteral("يجب تسجيل الدخول لإضافة الجذر"));
+             settle();
+             for (auto* b : surface()->findChildren<QPushButton*>())
+                 if (b->text() == QStringLiteral("تسجيل الدخول")) return b;
+             return nullptr;
+         },
+         Qt::Key_Return, [&] { return nav().current().name == QStringLiteral("/auth"); }},
+        {"the sign-in screen, its password",
+         [&]() -> QWidget* {
+             navtest::resultOf(nav().push(QStringLiteral("/auth-screen")));
+             settle();
+             auto* f = qobject_cast<FormField*>(named("passwordField"));
+             return f ? f->edit() : nullptr;
+         },
+         Qt::Key_Return, [&] { return snack().contains(QStringLiteral("يرجى إدخال اسم المستخدم وكلمة المرور")); }},
+        {"the registration form, its confirmation",
+         [&]() -> QWidget* {
+             navtest::resultOf(nav().push(QStringLiteral("/auth-screen")));
+             settle();
+             if (auto* b = qobject_cast<QAbstractButton*>(named("goToSignUpButton"))) b->click();
+             settle();
+             auto* f = qobject_cast<FormField*>(named("confirmPasswordField"));
+             return f ? f->edit() : nullptr;
+         },
+         Qt::Key_Enter, [&] {
+             auto* f = qobject_cast<FormField*>(named("firstNameField"));
+             return f && f->error() == std::optional<QString>(QStringLiteral("الرجاء إدخال الاسم الأول"));
+         }},
+        {"the flashcards deck, the keyboard on it",
+         [&]() -> QWidget* {
+             FlashcardConfig config;
+             config.source = FlashcardSource::topic;
+             config.topicRoots = {QStringLiteral("كتب"), QStringLiteral("علم")};
+             deck = std::make_shared<FlashcardsController>(config);
+             deck->onInit();
+             navtest::resultOf(nav().push(QStringLiteral("/deck")));
+             settle();
+             auto* screen = surface()->findChild<FlashcardsScreen*>();
+             if (!screen) screen = qobject_cast<FlashcardsScreen*>(surface());
+             return screen ? screen->deck() : nullptr;
+         },
+         Qt::Key_Escape, [&] { return nav().current().name == QStringLiteral("/main"); }},
+        {"the flashcards deck, the keyboard nowhere",
+         [&]() -> QWidget* {
+             navtest::resultOf(nav().push(QStringLiteral("/deck")));
+             settle();
+             if (QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+             return nullptr;
+         },
+         Qt::Key_Escape, [&] { return nav().current().name == QStringLiteral("/main"); }},
+        {"an info sheet, its close button",
+         [&]() -> QWidget* {
+             showInfoSheet(QStringLiteral("<p>نص</p>"), QStringLiteral("عنوان"));
+             settle();
+             return surface()->findChild<QAbstractButton*>();
+         },
+         Qt::Key_Escape, [&] { return nav().current().name == QStringLiteral("/main"); }},
+    };
+    for (const auto& c : cases) {
+        QWidget* on = c.open();
+        if (on) {
+            ASSERT_TRUE(on->isVisible()) << c.name;
+            on->setFocus(Qt::TabFocusReason);
+        }
+        settle();
+        ASSERT_FALSE(c.done()) << c.name;
+        testing_support::userKey(on ? on : root.get(), c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        settle();
+        EXPECT_TRUE(c.done()) << c.name;
+        nav().clearSnackBars();
+        nav().popUntil("/main");
+        settle();
+    }
+    // A dialog over a sheet over the sign-in screen: Escape takes them away from the top down.
+    navtest::resultOf(nav().push(QStringLiteral("/auth-screen")));
+    settle();
+    showInfoSheet(QStringLiteral("<p>نص</p>"), QStringLiteral("عنوان"));
+    settle();
+    showAuthRequiredDialog(QStringLiteral("يجب تسجيل الدخول لإضافة الجذر"));
+    settle();
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        testing_support::userKey(root.get(), Qt::Key_Escape);
+        settle();
+        seen << nav().current().name;
+    }
+    EXPECT_EQ(seen, (QStringList{"/bottom-sheet", "/auth-screen", "/main"}));
+    platform::Registry::instance().remove<AuthController>({}, true);
+    if (deck) deck->onClose();
 }
 
 namespace {

@@ -50,3 +50,42 @@ TEST(TabularFigures, ACountKeepsItsWidthAndTheLineItsPlace) {
     // Every character is still drawn: as wide as the plain text give or take the digit cells.
     EXPECT_GT(leftInk(a, font, true), 0);
 }
+
+// A line whose figures are all the widest one is drawn as the plain text draws it: each number,
+// the one after "من" too, in its own place among the right-to-left words.
+TEST(TabularFigures, EachNumberIsDrawnInItsOwnPlace) {
+    AppTheme::loadFonts();
+    QFont font = AppTheme::instance().current().textTheme.bodySmall.font();
+    font.setPixelSize(18);
+    const QFontMetricsF m(font);
+    QChar widest(u'0');
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        if (m.horizontalAdvance(QChar(d)) > m.horizontalAdvance(widest)) widest = QChar(d);
+    const auto drawn = [&](const QString& text, bool tabular) {
+        QImage img(420, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        QTextOption o(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        o.setTextDirection(Qt::RightToLeft);
+        if (tabular) drawTabularText(p, QRectF(img.rect()), text, o);
+        else p.drawText(QRectF(img.rect()), text, o);
+        return img;
+    };
+    for (const QString& pattern : {QStringLiteral("W من W جذور · بقي W"), QStringLiteral("WW من WW جذرًا"), QStringLiteral("WW%")}) {
+        const QString text = QString(pattern).replace(QLatin1Char('W'), widest);
+        // The columns that carry ink: a number drawn elsewhere leaves its own columns empty.
+        const auto inkedColumns = [](const QImage& img) {
+            QList<bool> columns(img.width(), false);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 128) columns[x] = true;
+            return columns;
+        };
+        const QList<bool> plain = inkedColumns(drawn(text, false)), tabular = inkedColumns(drawn(text, true));
+        int differing = 0;
+        for (int x = 0; x < int(plain.size()); ++x) differing += plain[x] != tabular[x];
+        EXPECT_LE(differing, 4) << text.toStdString();
+    }
+}

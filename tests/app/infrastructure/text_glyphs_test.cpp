@@ -227,7 +227,9 @@ TEST_F(TextGlyphsTest, EverySeedCharacterHasAGlyph) {
 }
 
 // The verse text in the Quran face, its marks on their letters; each surah title glyph in the
-// surah-names face.
+// surah-names face. The plain verse text stands in for the Uthmani one in the same face, the
+// words' text is set in it on the verse sheet and in the search suggestions, and the surah
+// names are UI text.
 TEST_F(TextGlyphsTest, EveryVerseAndTitleHasItsGlyphs) {
     const Chain quran(QStringLiteral("Quran"), {ui_fonts::kVerseFamily});
     const Chain titles(QStringLiteral("Surah names"), {ui_fonts::kSurahNamesFamily});
@@ -243,8 +245,24 @@ TEST_F(TextGlyphsTest, EveryVerseAndTitleHasItsGlyphs) {
         ++ligatures;
         checkCharacters(titles, QStringLiteral("chapter"), t, f);
     });
+    int plainVerses = 0, words = 0, names = 0;
+    walkDatabase(data("assets/data/quran-v4.db"), {QStringLiteral("SELECT text FROM verse")}, [&](const QString& t) {
+        ++plainVerses;
+        checkClusters(quran, QStringLiteral("verse.text"), t, f);
+    });
+    walkDatabase(data("assets/data/quran-v4.db"), {QStringLiteral("SELECT text FROM word")}, [&](const QString& t) {
+        ++words;
+        checkClusters(quran, QStringLiteral("word.text"), t, f);
+    });
+    walkDatabase(data("assets/data/quran-v4.db"), {QStringLiteral("SELECT name FROM chapter")}, [&](const QString& t) {
+        ++names;
+        checkCharacters(ui(), QStringLiteral("chapter.name"), t, f);
+    });
     EXPECT_EQ(verses, 6236);
+    EXPECT_EQ(plainVerses, 6236);
+    EXPECT_GT(words, 77000);
     EXPECT_EQ(ligatures, 114);
+    EXPECT_EQ(names, 114);
     EXPECT_TRUE(f.missing.isEmpty()) << joined(f.missing).toStdString();
 }
 

@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include "test_dirs.h"
 
+#include <sys/stat.h>
+
 using namespace app;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
@@ -310,3 +312,81 @@ TEST(StartupProcess, AStartToTheFirstFrameDoesNotLoadQtPositioning) {
     EXPECT_FALSE(loads.contains("libQt6Positioning"));
 }
 #endif
+
+#if defined(__linux__)
+namespace {
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
+}
+}  // namespace
+
+TEST(StartupProcess, AFirstStartKeepsItsStoresOwnerOnlyInTheDataFolderAndNothingInDocuments) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    ASSERT_EQ(tavrel.exitCode(), 0) << tavrel.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(home.filePath("Documents")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const QString folder = home.filePath("data/Tavrel/tavrel");
+    for (const char* store : {"tavrel.gs", "tavrel.bak", "revision_outbox.gs", "revision_outbox.bak"})
+        EXPECT_EQ(modeOf(QDir(folder).filePath(store)), 0600) << store;
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(home.filePath("data/Tavrel")), 0700);
+}
+
+TEST(StartupProcess, TheStoresAnEarlierBuildLeftInDocumentsAreMovedAtTheFirstStart) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Documents");
+    const QList<QPair<QString, QByteArray>> former = {
+        {"tavrel.gs", R"({"finished_onboarding":"true","reading_font_size":"23"})"},
+        {"tavrel.bak", R"({"finished_onboarding":"true","reading_font_size":"23"})"},
+        {"revision_outbox.gs", R"({"pending":"[]"})"},
+    };
+    for (const auto& [name, bytes] : former) {
+        QFile f(home.filePath("Documents/" + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QProcess tavrel;
+    startTavrel(tavrel, home, {{"TAVREL_REPORT_FIRST_FRAME", "1"}});
+    ASSERT_TRUE(tavrel.waitForFinished(30000));
+    // The moved store is the one read: onboarding was finished.
+    EXPECT_TRUE(tavrel.readAllStandardOutput().contains("route=/main"));
+    EXPECT_EQ(QDir(home.filePath("Documents")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QFile moved(home.filePath("data/Tavrel/tavrel/tavrel.gs"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(moved.readAll().contains(R"("reading_font_size":"23")"));
+    EXPECT_EQ(modeOf(moved.fileName()), 0600);
+}
+#endif
+
+TEST(StartupProcess, AStartToItsShellWithTheServicesUnreachablePrintsNothingOnStderr) {
+    // Each first screen, with the placeholder hosts unreachable, left running a while after its
+    // first frame so that its requests fail and its late work (the audio back end) loads.
+    for (const bool onboarded : {false, true}) {
+        QTemporaryDir home;
+        QTemporaryDir runtime;  // a desktop session's private runtime folder
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+        if (onboarded) {
+            QDir(home.path()).mkpath("data/Tavrel/tavrel");
+            QFile container(home.filePath("data/Tavrel/tavrel/tavrel.gs"));
+            ASSERT_TRUE(container.open(QIODevice::WriteOnly));
+            container.write(R"({"finished_onboarding":"true"})");
+        }
+        QProcess tavrel;
+        startTavrel(tavrel, home, {{"TAVREL_STARTUP_TRACE", "1"}, {"XDG_RUNTIME_DIR", runtime.path()}});
+        QByteArray out;
+        while (!out.contains("startup-step name=first-frame ") && tavrel.waitForReadyRead(30000)) out += tavrel.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("startup-step name=first-frame ")) << tavrel.readAllStandardError().toStdString();
+        tavrel.waitForFinished(4000);  // not expected to end: only lets the start's own work run
+        ASSERT_EQ(tavrel.state(), QProcess::Running);
+        tavrel.terminate();  // the end of the session closes the window as the user would
+        ASSERT_TRUE(tavrel.waitForFinished(20000));
+        EXPECT_EQ(tavrel.exitCode(), 0);
+        const QString err = QString::fromUtf8(tavrel.readAllStandardError());
+        EXPECT_EQ(err.split('\n', Qt::SkipEmptyParts), QStringList()) << (onboarded ? "main" : "onboarding");
+    }
+}

@@ -87,6 +87,8 @@ TEST(DownloadQueueLimits, ATransferWaitsAtMostThirtySecondsForItsHeadOrItsNextBy
 
 TEST_F(HostileQueueTest, AStalledTransferFailsAndIsRetriedByTheQueuesRules) {
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n";
+    HostilePlan slowBody = HostilePlan::drip(QByteArray(4000, 's'), 1, 100);
+    slowBody.opening = "HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n";
     const struct {
         const char* name;
         HostilePlan plan;
@@ -94,6 +96,8 @@ TEST_F(HostileQueueTest, AStalledTransferFailsAndIsRetriedByTheQueuesRules) {
         {"queue: no head at all", HostilePlan::silent()},
         {"queue: head dripping one byte every 100 ms", HostilePlan::drip(head + "X-Pad: aaaaaaaaaaaaaaaa\r\n\r\n", 1, 100)},
         {"queue: body stops after 4 bytes", HostilePlan::drip(head + "\r\n0123", 1000, 10)},
+        // Each byte comes well within the transfer limit, which restarts at every byte.
+        {"queue: body dripping one byte every 100 ms", slowBody},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -14,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::storage::KeyValueContainer;
@@ -299,4 +304,142 @@ TEST_F(KeyValueContainerTest, ALastChangeIsWrittenWhenTheContainerGoesAndNeverRe
     qInstallMessageHandler(previous);
     ASSERT_EQ(warnings().size(), 1);
     EXPECT_TRUE(warnings()[0].contains("could not be written")) << qPrintable(warnings()[0]);
+}
+
+// ---- The move out of the documents folder ----------------------------------------------------
+
+namespace {
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 0777);
+}
+
+// Two containers as an earlier build left them in the documents folder, readable by all.
+struct FormerFolder {
+    QTemporaryDir home;
+    QString from() const { return home.filePath("Documents"); }
+    QString to() const { return home.filePath("data/Tavrel/tavrel"); }
+    QHash<QString, QByteArray> files;
+
+    void populate() {
+        QDir().mkpath(from());
+        files = {{"tavrel.gs", R"({"finished_onboarding":"true","theme_mode":"dark"})"},
+                 {"tavrel.bak", R"({"finished_onboarding":"true"})"},
+                 {"tavrel.gs.broken", "{not json"},
+                 {"revision_outbox.gs", R"({"queue":"[1,2,3]"})"},
+                 {"revision_outbox.bak", R"({"queue":"[1,2,3]"})"}};
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            writeFile(QDir(from()).filePath(it.key()), it.value());
+            ::chmod(QFile::encodeName(QDir(from()).filePath(it.key())).constData(), 0644);
+        }
+    }
+};
+
+const char* const kMovedNames[] = {"tavrel", "revision_outbox"};
+
+}  // namespace
+
+TEST_F(KeyValueContainerTest, TheFormerFolderIsMovedOnceWholeAndOwnerOnly) {
+    FormerFolder f;
+    f.populate();
+    // Something of the user's own beside them stays.
+    writeFile(QDir(f.from()).filePath("letter.txt"), "mine");
+    for (const char* name : kMovedNames) ASSERT_TRUE(KeyValueContainer::moveFromFormerFolder(name, f.from(), f.to()));
+
+    for (auto it = f.files.begin(); it != f.files.end(); ++it) {
+        const QString moved = QDir(f.to()).filePath(it.key());
+        EXPECT_EQ(readFile(moved), it.value()) << it.key().toStdString();
+        EXPECT_EQ(modeOf(moved), 0600) << it.key().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.from()).filePath(it.key()))) << it.key().toStdString();
+    }
+    EXPECT_EQ(QDir(f.from()).entryList(QDir::Files | QDir::Hidden), QStringList{"letter.txt"});
+    EXPECT_EQ(QDir(f.to()).entryList({"*.move"}, QDir::Files | QDir::Hidden), QStringList());
+    for (const QString& folder : {f.to(), QFileInfo(f.to()).absolutePath(), f.home.filePath("data")})
+        EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+
+    // Once: an earlier build run again leaves its files where it wrote them.
+    writeFile(QDir(f.from()).filePath("tavrel.gs"), R"({"theme_mode":"light"})");
+    ASSERT_TRUE(KeyValueContainer::moveFromFormerFolder("tavrel", f.from(), f.to()));
+    EXPECT_EQ(readFile(QDir(f.to()).filePath("tavrel.gs")), f.files.value("tavrel.gs"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(f.from()).filePath("tavrel.gs")));
+
+    // The moved container opens with its values, and its rewrites stay owner-only.
+    auto c = KeyValueContainer::open("tavrel", f.to());
+    EXPECT_EQ(c->read("theme_mode"), QString("dark"));
+    c->write("theme_mode", "system");
+    finishTurn(*c);
+    EXPECT_EQ(modeOf(c->filePath()), 0600);
+    EXPECT_EQ(modeOf(c->backupPath()), 0600);
+}
+
+TEST_F(KeyValueContainerTest, ANewContainerIsOwnerOnlyInAFolderOfItsOwn) {
+    const QString folder = dir.filePath("data/Tavrel/tavrel");
+    auto c = KeyValueContainer::open("tavrel", folder);
+    c->write("k", "v");
+    finishTurn(*c);
+    EXPECT_EQ(modeOf(c->filePath()), 0600);
+    EXPECT_EQ(modeOf(c->backupPath()), 0600);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(dir.filePath("data")), 0700);
+}
+
+TEST_F(KeyValueContainerTest, AMoveThatCannotFinishKeepsTheFormerFilesAsTheContainer) {
+    FormerFolder f;
+    f.populate();
+    // The new folder cannot be made: a file stands where it would go.
+    writeFile(f.home.filePath("data"), "a file");
+    EXPECT_FALSE(KeyValueContainer::moveFromFormerFolder("tavrel", f.from(), f.to()));
+    for (auto it = f.files.begin(); it != f.files.end(); ++it)
+        EXPECT_EQ(readFile(QDir(f.from()).filePath(it.key())), it.value()) << it.key().toStdString();
+    // Once the way is free, the next start moves them.
+    ASSERT_TRUE(QFile::remove(f.home.filePath("data")));
+    EXPECT_TRUE(KeyValueContainer::moveFromFormerFolder("tavrel", f.from(), f.to()));
+    EXPECT_EQ(readFile(QDir(f.to()).filePath("tavrel.gs")), f.files.value("tavrel.gs"));
+}
+
+// The child that moves and is killed: run only when the parent starts this binary so.
+TEST(KeyValueContainerChild, MoveUntilKilled) {
+    const QString home = qEnvironmentVariable("TAVREL_KV_MOVE_HOME");
+    if (home.isEmpty()) GTEST_SKIP() << "child process only";
+    static int stopAt = qEnvironmentVariableIntValue("TAVREL_KV_MOVE_STOP_AT");
+    static int passed = 0;
+    KeyValueContainer::setMoveStepHookForTests([](int) {
+        if (++passed == stopAt) ::kill(::getpid(), SIGKILL);
+    });
+    for (const char* name : kMovedNames)
+        KeyValueContainer::moveFromFormerFolder(name, home + "/Documents", home + "/data/Tavrel/tavrel");
+    ::_exit(0);
+}
+
+TEST_F(KeyValueContainerTest, AMoveKilledAtAnyStepIsFinishedByTheNextStartLosingNothing) {
+    bool killedLast = true;
+    for (int stopAt = 1; killedLast; ++stopAt) {
+        FormerFolder f;
+        f.populate();
+        QProcess child;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TAVREL_KV_MOVE_HOME", f.home.path());
+        env.insert("TAVREL_KV_MOVE_STOP_AT", QString::number(stopAt));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=KeyValueContainerChild.MoveUntilKilled"});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        killedLast = child.exitStatus() == QProcess::CrashExit;
+        ASSERT_LT(stopAt, 40) << "the move never ends";
+
+        // At the kill, every file is whole in one folder or the other.
+        for (auto it = f.files.begin(); it != f.files.end(); ++it) {
+            const QByteArray old = readFile(QDir(f.from()).filePath(it.key()));
+            const QByteArray moved = readFile(QDir(f.to()).filePath(it.key()));
+            EXPECT_TRUE(old == it.value() || moved == it.value()) << it.key().toStdString() << " at step " << stopAt;
+        }
+        // The next start finishes it.
+        for (const char* name : kMovedNames) ASSERT_TRUE(KeyValueContainer::moveFromFormerFolder(name, f.from(), f.to()));
+        for (auto it = f.files.begin(); it != f.files.end(); ++it) {
+            EXPECT_EQ(readFile(QDir(f.to()).filePath(it.key())), it.value()) << it.key().toStdString() << " at step " << stopAt;
+            EXPECT_FALSE(QFileInfo::exists(QDir(f.from()).filePath(it.key()))) << it.key().toStdString() << " at step " << stopAt;
+        }
+        EXPECT_EQ(QDir(f.to()).entryList({"*.move"}, QDir::Files | QDir::Hidden), QStringList()) << "at step " << stopAt;
+    }
 }

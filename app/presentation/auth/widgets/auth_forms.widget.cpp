@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace app {
 
 namespace {
@@ -107,6 +109,13 @@ void _next(FormField* from, FormField* to) {
     QObject::connect(from, &FormField::submitted, to, [to] { to->edit()->setFocus(Qt::TabFocusReason); });
 }
 
+// Enter in the form's last field sends it, unless a request is already on its way.
+void _submitOnEnter(FormField* last, QWidget* context, std::function<void()> send, AuthController* c) {
+    QObject::connect(last, &FormField::submitted, context, [c, send = std::move(send)] {
+        if (!c->isBusy.peek()) send();
+    });
+}
+
 }  // namespace
 
 SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) : QWidget(parent) {
@@ -125,11 +134,8 @@ SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
     password_->setTrailing(_eye(c, this));
     _followVisibility(c, password_);
     _next(email_, password_);
-    // On the screen Enter in the password starts nothing; in the sheet it signs in.
-    if (frame == AuthFormFrame::sheet)
-        connect(password_, &FormField::submitted, this, [c] {
-            if (!c->isBusy.peek()) c->login();
-        });
+    // Enter in the password signs in, on the screen as in the sheet.
+    _submitOnEnter(password_, this, [c] { c->login(); }, c);
     col->addWidget(email_);
     col->addSpacing(kFieldGap);
     col->addWidget(password_);
@@ -175,6 +181,8 @@ SignupForm::SignupForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
     _next(lastName_, email_);
     _next(email_, password_);
     _next(password_, confirm_);
+    // Enter in the confirmation sends the registration.
+    _submitOnEnter(confirm_, this, [c] { c->signup(); }, c);
 
     const std::pair<SignupField, FormField*> fields[] = {{SignupField::firstName, firstName_},
                                                          {SignupField::lastName, lastName_},

@@ -261,12 +261,21 @@ void ChatController::handleEvent(const AgentStreamEvent& event) {
     switch (event.type) {
     case AgentStreamEventType::phase: handlePhase(event); break;
     case AgentStreamEventType::answerDelta:
-        if (event.delta) streamingText = streamingText.peek() + *event.delta;
+        if (event.delta) appendStreamed(*event.delta);
         scrollToBottomIfNear();
         break;
     case AgentStreamEventType::runFailed: completeStep(std::nullopt, std::nullopt, true); break;
     default: break;
     }
+}
+
+// In place: a delta costs its own length, not the answer's. Past the bound the rest is dropped.
+void ChatController::appendStreamed(const QString& delta) {
+    const qsizetype room = kMaxStreamedChars - streamingText.peek().size();
+    qsizetype take = std::min(delta.size(), std::max<qsizetype>(room, 0));
+    if (take < delta.size() && take > 0 && delta[take - 1].isHighSurrogate()) --take;
+    if (take == 0) return;
+    streamingText.update([&](QString& text) { text.append(QStringView(delta).left(take)); });
 }
 
 void ChatController::handlePhase(const AgentStreamEvent& event) {

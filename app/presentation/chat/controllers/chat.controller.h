@@ -9,6 +9,7 @@
 
 #include "app/data/models/agents/agent.model.h"
 #include "app/data/services/agents.service.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 #include "platform/views/ticker.h"
@@ -55,6 +56,9 @@ public:
     static constexpr qint64 kScrollDelayMs = 100;
     static constexpr qint64 kScrollAnimationMs = 300;
     static constexpr double kNearNewestPx = 120;
+    // The streamed text never holds more than the run's answer may: the execute answer is at
+    // most kMaxJsonAnswerBytes of UTF-8, at least one byte a character.
+    static constexpr qsizetype kMaxStreamedChars = kMaxJsonAnswerBytes;
 
     explicit ChatController(std::shared_ptr<AgentsService> service);
     ~ChatController() override;
@@ -102,6 +106,7 @@ public:
 private:
     QCoro::Task<> run(QString question, AgentConversationPtr conversation);
     void handleEvent(const AgentStreamEvent& event);
+    void appendStreamed(const QString& delta);
     void handlePhase(const AgentStreamEvent& event);
     void addStep(AgentRunStepPtr step);
     void completeStep(const std::optional<QString>& id, const std::optional<QString>& detail = {}, bool error = false,

@@ -235,6 +235,7 @@ QCoro::Task<> DownloadManagerSectionController::loadDefinitions() {
         if (!catalogue->fromServer) definitionsNotice = tr8(kDefinitionsNotice);
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -260,6 +261,7 @@ QCoro::Task<> DownloadManagerSectionController::loadBooks() {
         }
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -274,13 +276,15 @@ QCoro::Task<> DownloadManagerSectionController::loadIndexes() {
         // Installed indexes join the catalogue either way, so the fallback stops at the last copy.
         auto loadingCatalogue = catalogueOrFallback<TopicIndexModel>(service, this, {});
         const auto catalogue = co_await std::move(loadingCatalogue);
-        if (!catalogue) co_return;
+        if (!catalogue || isClosed()) co_return;
         if (!catalogue->fromServer) indexesNotice = tr8(kIndexesNotice);
         auto extending = withInstalledIndexes(catalogue->items);
-        topicIndexes_ = co_await std::move(extending);
+        QList<TopicIndexModel> indexes = co_await std::move(extending);
         if (isClosed()) co_return;
+        topicIndexes_ = std::move(indexes);
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -302,6 +306,7 @@ QCoro::Task<> DownloadManagerSectionController::loadRecitations() {
     try {
         auto building = rebuildCurrentSection();
         co_await std::move(building);
+        if (isClosed()) co_return;
     } catch (...) {
     }
     loading = false;
@@ -385,6 +390,7 @@ QCoro::Task<QList<TopicIndexModel>> DownloadManagerSectionController::withInstal
         } catch (...) {
             installed.clear();
         }
+        if (isClosed()) co_return catalog;
     }
     QSet<qint64> known;
     for (const auto& i : catalog) known.insert(i.id);

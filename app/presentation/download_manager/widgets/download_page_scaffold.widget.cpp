@@ -1,5 +1,6 @@
 #include "app/presentation/download_manager/widgets/download_page_scaffold.widget.h"
 
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -71,7 +72,7 @@ void DownloadPageScaffold::refreshLists() {
 }
 
 void DownloadPageScaffold::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F5 || e->matches(QKeySequence::Refresh)) {
+    if (isRefreshKey(*e)) {
         refreshLists();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/time/clock.h"
@@ -227,7 +228,7 @@ std::optional<QString> AnagramGameController::hintSentence() {
     if (hint->kind == AnagramHintKind::firstLetter) return QStringLiteral("جرّب ترتيبًا يبدأ بحرف «") + x + QStringLiteral("»");
     if (hint->count == 1) return QStringLiteral("يتبقّى تقليب واحد يبدأ بحرف «") + x + QStringLiteral("»");
     if (hint->count == 2) return QStringLiteral("يتبقّى تقليبان يبدآن بحرف «") + x + QStringLiteral("»");
-    return QStringLiteral("تتبقّى ") + gameNumber(hint->count) + QStringLiteral(" تقليبات تبدأ بحرف «") + x + QStringLiteral("»");
+    return QStringLiteral("تتبقّى ") + arabicCount(hint->count, nouns::anagram()) + QStringLiteral(" تبدأ بحرف «") + x + QStringLiteral("»");
 }
 
 QString AnagramGameController::nothingLeftMessage() const { return QStringLiteral("وجدت كل التقليبات — أحسنت!"); }

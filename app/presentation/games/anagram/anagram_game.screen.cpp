@@ -3,6 +3,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/anagram/anagram_game.controller.h"
@@ -67,7 +68,7 @@ class GuessChip : public QAbstractButton {
 public:
     GuessChip(int n, ArcadePalette palette, QWidget* parent = nullptr) : QAbstractButton(parent), palette_(palette) {
         setText(gameNumber(n));
-        setAccessibleName(QStringLiteral("خمّن ") + gameNumber(n) + QStringLiteral(" جذور"));
+        setAccessibleName(QStringLiteral("خمّن ") + arabicCount(n, nouns::root(), ArabicCase::accusative));
         setFixedSize(kChipSize, kChipSize);
         setCursor(Qt::PointingHandCursor);
     }
@@ -209,7 +210,7 @@ bool AnagramRoundView::showsExtraInfo() const { return controller_->phase.peek()
 int AnagramRoundView::progressTotal() const { return controller_->guess.peek().value_or(0); }
 
 std::optional<QString> AnagramRoundView::progressLabel() const {
-    return QStringLiteral("كوّنت ") + gameNumber(controller_->foundRoots.peek().size()) + QStringLiteral(" تقليبًا");
+    return QStringLiteral("كوّنت ") + arabicCount(controller_->foundRoots.peek().size(), nouns::anagram(), ArabicCase::accusative);
 }
 
 int AnagramRoundView::roundLimitSeconds() const { return AnagramGameController::kRoundSeconds; }

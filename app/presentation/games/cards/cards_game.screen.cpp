@@ -2,6 +2,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"
@@ -126,15 +127,15 @@ void CardsRoundView::refresh() {
     newHand_->setVisible(stuck);
     prompt_->setVisible(playing && !stuck);
     const int picked = int(in.selection.size());
-    prompt_->setText(picked > 0 ? QStringLiteral("اختر ") + gameNumber(3 - picked) + QStringLiteral(" بطاقة أخرى")
+    prompt_->setText(picked > 0 ? QStringLiteral("اختر ") + arabicCount(3 - picked, nouns::otherCard(), ArabicCase::accusative)
                                 : QStringLiteral("اختر ثلاث بطاقات لتكوّن جذرًا"));
     GameRoundView::refresh();
     if (!c->hasDeal() || c->showingSolutions.peek()) return;
     // The pile's progress, and each laid root once.
     const int size = c->config().pileSize;
     progressLine()->setProgress(size - c->cardsLeft(), size, RoundStage::required,
-                                QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" من ") + gameNumber(size) +
-                                    QStringLiteral(" بطاقة"));
+                                QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" من ") +
+                                    arabicCount(size, nouns::card(), ArabicCase::genitive));
     QStringList once;
     for (const QString& root : c->foundRoots.peek())
         if (!once.contains(root)) once << root;
@@ -154,7 +155,7 @@ QWidget* CardsRoundView::buildEndSheet() {
         default: in.title = QStringLiteral("انتهى الوقت"); break;
         }
     if (!in.subtitle && !c->clearedDeck.peek())
-        in.subtitle = QStringLiteral("بقي ") + gameNumber(c->cardsLeft()) + QStringLiteral(" بطاقة في الكومة.");
+        in.subtitle = QStringLiteral("بقي ") + arabicCount(c->cardsLeft(), nouns::card()) + QStringLiteral(" في الكومة.");
     in.foundRoots = c->laidRoots();
     in.foundTitle = QStringLiteral("جذور وضعتها (") + gameNumber(in.foundRoots.size()) + QStringLiteral(")");
     // The piles have nothing to review: no missed roots and no solutions button.

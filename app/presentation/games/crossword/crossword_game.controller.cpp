@@ -125,6 +125,7 @@ int CrosswordGameController::starsEarned() const {
 QCoro::Task<bool> CrosswordGameController::loadGameData() {
     QCoro::Task<QMap<QString, QString>> loading = pool->ensureClueWordsLoaded();
     QMap<QString, QString> clues = co_await std::move(loading);
+    if (isClosed()) co_return false;
     clueWords_ = std::move(clues);
     co_return !clueWords_.isEmpty();
 }

@@ -2,6 +2,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
@@ -296,8 +297,8 @@ QWidget* CrosswordRoundView::buildEndSheet() {
         }
     const QList<int> done = c->solvedEntries();
     if (!in.subtitle && !solved)
-        in.subtitle = QStringLiteral("أكملت ") + gameNumber(done.size()) + QStringLiteral(" من ") + gameNumber(round.entries.size()) +
-                      QStringLiteral(" كلمات.");
+        in.subtitle = QStringLiteral("أكملت ") + gameNumber(done.size()) + QStringLiteral(" من ") +
+                      arabicCount(round.entries.size(), nouns::word(), ArabicCase::genitive) + QLatin1Char('.');
     // The sheet lists the grid's words, found or not; the grid itself is the review.
     in.foundRoots.clear();
     in.missedRoots.clear();

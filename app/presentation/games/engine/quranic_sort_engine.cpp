@@ -1,5 +1,6 @@
 #include "app/presentation/games/engine/quranic_sort_engine.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/engine/game_state_error.h"
 #include "app/presentation/games/shared/game_random.h"
 
@@ -65,7 +66,8 @@ QString QuranicSortEngine::hintFor(const QList<QuranicCard>& remaining) {
     const int q = int(std::count_if(remaining.cbegin(), remaining.cend(), [](const QuranicCard& c) { return c.inQuran; }));
     if (q == 0) return QStringLiteral("لم يرد أيٌّ من الجذور المتبقية في القرآن");
     if (q == remaining.size()) return QStringLiteral("كل الجذور المتبقية وردت في القرآن");
-    return QStringLiteral("من بين ") + QString::number(remaining.size()) + QStringLiteral(" جذور متبقية، ") + QString::number(q) +
+    return QStringLiteral("من بين ") + arabicCount(remaining.size(), nouns::remainingRoot(), ArabicCase::genitive) + QStringLiteral("، ") +
+           QString::number(q) +
            QStringLiteral(" وردت في القرآن");
 }
 

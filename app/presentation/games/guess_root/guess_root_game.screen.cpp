@@ -42,7 +42,7 @@ QWidget* centred(QWidget* child) {
 
 QString limitLabel(const GuessRootSettings& s) {
     switch (s.turnSystem()) {
-    case GuessRootTurnSystem::fullRound: return QString::number(s.roundSeconds()) + QStringLiteral(" ثانية");
+    case GuessRootTurnSystem::fullRound: return arabicCount(s.roundSeconds(), nouns::second());
     case GuessRootTurnSystem::oneRoot: return QStringLiteral("جذر واحد");
     case GuessRootTurnSystem::fixedRoots: return arabicCount(s.rootsPerTurn(), nouns::root());
     }

@@ -1,5 +1,6 @@
 #include "app/presentation/games/memory/memory_game.screen.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/memory/memory_game.controller.h"
 #include "app/presentation/games/memory/widgets/memory_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
@@ -48,7 +49,8 @@ MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
 int MemoryRoundView::progressTotal() const { return controller_->pairCount(); }
 std::optional<QString> MemoryRoundView::progressLabel() const {
     return QStringLiteral("كشفت ") + gameNumber(controller_->matchedPairs.peek().size()) + QStringLiteral(" من ") +
-           gameNumber(controller_->pairCount()) + QStringLiteral(" أزواج • محاولات ") + gameNumber(controller_->attempts.peek());
+           arabicCount(controller_->pairCount(), nouns::pair(), ArabicCase::genitive) + QStringLiteral(" • محاولات ") +
+           gameNumber(controller_->attempts.peek());
 }
 QString MemoryRoundView::restingMessage() const { return QStringLiteral("اقلب بطاقتين: كل زوج جذرٌ ومثله"); }
 int MemoryRoundView::roundLimitSeconds() const { return controller_->config().durationSeconds; }

@@ -131,6 +131,7 @@ QCoro::Task<bool> QuranicGameController::loadGameData() {
     // An empty list is not a failure of loading: the engine then cannot deal, which is the error.
     QCoro::Task<QStringList> loading = pool->ensureNonQuranicLoaded();
     QStringList roots = co_await std::move(loading);
+    if (isClosed()) co_return false;
     nonQuranic_ = std::move(roots);
     co_return true;
 }

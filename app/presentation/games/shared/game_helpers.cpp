@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "platform/async/bounded.h"
 #include "platform/registry/registry.h"
@@ -113,7 +114,7 @@ QCoro::Task<> openRootDetailFromGame(QString root) {
 }
 
 QString hintUnaffordableMessage(int cost) {
-    return QStringLiteral("رصيد الفريق لا يكفي — هذه المساعدة تكلّف ") + QString::number(cost) + QStringLiteral(" نقطة");
+    return QStringLiteral("رصيد الفريق لا يكفي — هذه المساعدة تكلّف ") + arabicCount(cost, nouns::point(), ArabicCase::accusative);
 }
 
 void playGameSound(GameSound sound) {
@@ -143,8 +144,8 @@ std::optional<QString> leadingLetterHint(const QStringList& remaining) {
     for (const QString& l : order)
         if (counts.value(l) > counts.value(letter)) letter = l;
     const int n = counts.value(letter);
-    if (n == 1) return QStringLiteral("يتبقّى جذر واحد يبدأ بحرف «") + letter + QStringLiteral("»");
-    return QStringLiteral("يتبقّى ") + gameNumber(n) + QStringLiteral(" جذور تبدأ بحرف «") + letter + QStringLiteral("»");
+    const QString verb = n == 1 ? QStringLiteral(" يبدأ") : n == 2 ? QStringLiteral(" يبدآن") : QStringLiteral(" تبدأ");
+    return QStringLiteral("يتبقّى ") + arabicCount(n, nouns::root()) + verb + QStringLiteral(" بحرف «") + letter + QStringLiteral("»");
 }
 
 double elasticOut(double t) {

@@ -111,10 +111,7 @@ bool GameKeys::isSpace(const QKeyEvent& e) { return isKeyDown(e) && !hasChord(e)
 bool GameKeys::isActivate(const QKeyEvent& e) { return isEnter(e) || isSpace(e); }
 
 bool GameKeys::isUndo(const QKeyEvent& e) {
-    if (!isKeyDown(e)) return false;
-    const Qt::KeyboardModifiers m = e.modifiers();
-    if (!(m & (Qt::ControlModifier | Qt::MetaModifier)) || (m & (Qt::ShiftModifier | Qt::AltModifier))) return false;
-    return e.key() == Qt::Key_Z;
+    return isKeyDown(e) && isCommandChord(e, PhysicalKey::z);
 }
 
 std::optional<int> GameKeys::pickLetter(const QStringList& letters, const QString& typed, const QList<int>& used) {

@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -82,7 +83,7 @@ QColor alpha(QColor c, double a) {
 QString endRoundMessage(int score, int secondsLeft) {
     const int bonus = GameEconomy::earlyEndBonus(secondsLeft, score);
     if (bonus < 1) return QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية");
-    return QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +") + gameNumber(bonus) + QStringLiteral(" نقطة");
+    return QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +") + gameNumber(bonus) + QLatin1Char(' ') + arabicWordAfterNumber(bonus, nouns::point());
 }
 
 QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsLeft) {
@@ -315,8 +316,9 @@ void RoundTimer::setTime(int secondsLeft, int totalSeconds, int score) {
     }
     if (total_ >= 1 && wentDown && left_ >= 1 && left_ <= 10) playGameSound(GameSound::tick);
     if (endEarly_)
-        setAccessibleName(QStringLiteral("إنهاء الجولة الآن، وكسب ") + gameNumber(GameEconomy::earlyEndBonus(left_, score_)) +
-                          QStringLiteral(" نقطة من الوقت المتبقي"));
+        setAccessibleName(QStringLiteral("إنهاء الجولة الآن، وكسب ") +
+                          arabicCount(GameEconomy::earlyEndBonus(left_, score_), nouns::point(), ArabicCase::genitive) +
+                          QStringLiteral(" من الوقت المتبقي"));
     update();
 }
 
@@ -395,7 +397,7 @@ int HintButton::cost() const { return GameEconomy::hintCost(taken_); }
 void HintButton::setState(int hintsTaken, bool enabledNow) {
     taken_ = hintsTaken;
     setEnabled(enabledNow);
-    setAccessibleName(QStringLiteral("مساعدة بخصم ") + gameNumber(cost()) + QStringLiteral(" نقطة"));
+    setAccessibleName(QStringLiteral("مساعدة بخصم ") + arabicCount(cost(), nouns::point(), ArabicCase::genitive));
     update();
 }
 
@@ -413,7 +415,7 @@ void HintButton::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
     p.setPen(isEnabled() ? kGold : kDisabled);
     p.setFont(cairo(10.5, QFont::Bold));
-    p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QStringLiteral(" نقطة"));
+    p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QLatin1Char(' ') + arabicWordAfterNumber(cost(), nouns::point()));
 }
 
 GameHudRow::GameHudRow(QWidget* leading, QWidget* centre, QWidget* pill, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -158,7 +159,7 @@ std::optional<QString> SwapGameController::hintSentence() {
     if (hint.remaining < 1) return std::nullopt;
     pendingHint_ = hint;
     QString sentence = hint.remaining == 1 ? QStringLiteral("يتبقّى جذر واحد")
-                                           : QStringLiteral("يتبقّى ") + gameNumber(hint.remaining) + QStringLiteral(" جذور");
+                                           : QStringLiteral("يتبقّى ") + arabicCount(hint.remaining, nouns::root());
     if (hint.narrowed())
         sentence += QStringLiteral(" — استبعدنا ") + gameNumber(hint.eliminated.size()) + QStringLiteral(" من الحروف التي لا تصلح");
     return sentence;

@@ -360,7 +360,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         for (const RootTopicTypeModel& t : content->types) {
             const bool hasTopics = !t.topics.isEmpty();
             auto* row = new FlowRow(t.typeName,
-                                    QString::number(t.count) + (hasTopics ? QStringLiteral(" موضوع") : QStringLiteral(" جذر")),
+                                    arabicCount(t.count, hasTopics ? nouns::topic() : nouns::root()),
                                     hasTopics ? FlowRow::End::chevron : FlowRow::End::check);
             row->setObjectName(QStringLiteral("typeRow"));
             connect(row, &QAbstractButton::clicked, row, [c, t] { c->selectTopicType(t); });
@@ -392,7 +392,7 @@ QWidget* GroupSheet::buildTopicSelectionFlow() {
         line->addWidget(label, 1);
         line->addWidget(new AppIcon(QStringLiteral("circle-check"), kCheckSize, [](const ThemeData&) { return kGreen; }));
         sl->addLayout(line);
-        auto* count = mutedLine(QString::number(c_->selectedRoots.get().size()) + QStringLiteral(" جذر تم اختيارها"));
+        auto* count = mutedLine(QStringLiteral("تم اختيار ") + arabicCount(c_->selectedRoots.get().size(), nouns::root(), ArabicCase::genitive));
         count->setObjectName(QStringLiteral("topicSummaryCount"));
         sl->addWidget(count);
         const auto look = [summary] {

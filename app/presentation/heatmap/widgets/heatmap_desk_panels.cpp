@@ -66,7 +66,7 @@ public:
     void set(const HeatmapBand& b) {
         color_ = b.config.color;
         title_ = b.config.title;
-        sub_ = QString::number(b.rootsCount) + QStringLiteral(" جذر · تعلّمت ") + QString::number(b.learnedPercent()) +
+        sub_ = arabicCount(b.rootsCount, nouns::root()) + QStringLiteral(" · تعلّمت ") + QString::number(b.learnedPercent()) +
                QStringLiteral("%");
         update();
     }

@@ -1,6 +1,7 @@
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
@@ -206,8 +207,9 @@ void BandHeader::setBand(const HeatmapBand& band) {
     color_ = band.config.color;
     titleText_ = band.config.title;
     labelText_ = band.config.label;
-    stats_->setText(QString::number(band.rootsCount) + QStringLiteral(" جذر · ") + compactNumber(band.occurrences) +
-                    QStringLiteral(" موضع · تعلّمت ") + QString::number(band.learnedPercent()) + QStringLiteral("%"));
+    stats_->setText(arabicCount(band.rootsCount, nouns::root()) + QStringLiteral(" · ") + compactNumber(band.occurrences) +
+                    QLatin1Char(' ') + arabicWordAfterNumber(band.occurrences, nouns::place()) + QStringLiteral(" · تعلّمت ") +
+                    QString::number(band.learnedPercent()) + QStringLiteral("%"));
     applyTheme();
 }
 

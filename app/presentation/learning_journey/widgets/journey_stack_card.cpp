@@ -1,6 +1,7 @@
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -142,7 +143,7 @@ JourneyStackCard::JourneyStackCard(Options options, QWidget* parent) : QWidget(p
     name.spacedLetters = true;
     name.showAddToGroup = true;
     nameCol->addWidget(new RootNameWidget(name));
-    QLabel* count = textLabel(QString::number(o_.root.occurrencesCount.value_or(0)) + QStringLiteral(" تكرار"),
+    QLabel* count = textLabel(arabicCount(o_.root.occurrencesCount.value_or(0), nouns::recurrence()),
                               t.textTheme.bodySmall, TextTone::onSurfaceVariant, Qt::AlignLeading);
     count->setObjectName(QStringLiteral("stackCardCount"));
     nameCol->addWidget(count);

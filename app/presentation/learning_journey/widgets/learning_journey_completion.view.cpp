@@ -406,7 +406,8 @@ QWidget* LearningJourneyCompletionView::suggestionCard(int index) {
     col->setSpacing(8);
     col->addWidget(ink(group.name, t.textTheme.titleSmall.withWeight(800), onSurface()));
     auto* row = new QHBoxLayout;
-    row->addWidget(ink(QStringLiteral("%1 من %2 جذر").arg(learned).arg(total), t.textTheme.bodySmall, muted()), 1);
+    row->addWidget(ink(QString::number(learned) + QStringLiteral(" من ") + arabicCount(total, nouns::root(), ArabicCase::genitive),
+                           t.textTheme.bodySmall, muted()), 1);
     auto* pct = ink(QStringLiteral("%1%").arg(percent), t.textTheme.labelMedium.withWeight(800), primary(), Qt::AlignTrailing);
     pct->setObjectName(QStringLiteral("journeySuggestionPercent"));
     row->addWidget(pct);
@@ -508,11 +509,13 @@ void LearningJourneyCompletionView::buildEnding() {
         col->addWidget(ink(QStringLiteral("أنجزت مهمة اليوم"), t.textTheme.headlineSmall.withWeight(800), onSurface(),
                            Qt::AlignHCenter));
         const int n = planCount();
-        auto* line = ink(QStringLiteral("تعلمت %1 جذور من رحلتك — زادت قلادتك لمعاناً").arg(n), t.textTheme.bodyLarge, muted(),
+        auto* line = ink(QStringLiteral("تعلمت ") + arabicCount(n, nouns::root(), ArabicCase::accusative) +
+                             QStringLiteral(" من رحلتك — زادت قلادتك لمعاناً"),
+                         t.textTheme.bodyLarge, muted(),
                          Qt::AlignHCenter);
         line->setObjectName(QStringLiteral("journeyPlanLine"));
         col->addWidget(line);
-        QPushButton* next = sized(journeyButton(QStringLiteral("جولة جديدة — %1 جذور أخرى").arg(n), QStringLiteral("play"), ""),
+        QPushButton* next = sized(journeyButton(QStringLiteral("جولة جديدة — ") + arabicCount(n, nouns::otherRoot()), QStringLiteral("play"), ""),
                                   kFilledHeight);
         next->setObjectName(QStringLiteral("journeyPlanNext"));
         connect(next, &QPushButton::clicked, this, [] {

@@ -468,7 +468,7 @@ QString LearningJourneyScopeSheetContent::contextLine() {
     const QString t = title_.value_or(QString()).trimmed();
     const QString prefix = t.isEmpty() ? QString() : t + QStringLiteral(" · ");
     if (!hasCounts()) return prefix + QStringLiteral("اختر نطاق التعلّم");
-    if (newCount() > 0) return prefix + QStringLiteral("بقي لك ") + QString::number(newCount()) + QStringLiteral(" جذر جديد");
+    if (newCount() > 0) return prefix + QStringLiteral("بقي لك ") + arabicCount(newCount(), nouns::newRoot());
     return prefix + QStringLiteral("أتممت كل الجذور — راجعها لتثبيتها");
 }
 

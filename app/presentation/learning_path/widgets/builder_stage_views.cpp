@@ -8,6 +8,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "platform/views/css_color.h"
+#include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/shared/busy_ring.widget.h"
@@ -218,9 +220,16 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
     sub->setWordWrap(true);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
-    number_ = new QLabel;
+    // Tabular figures: the count keeps its width while it runs to its new value. Gold while the
+    // remaining roots are included, grey when not.
+    number_ = new PathText({}, kRemainingNumberSize, QFont::Bold, [this](const QWidget* w) {
+        const ThemeData& t = AppTheme::of(w);
+        if (!included_) return t.colorScheme.onSurfaceVariant;
+        return argb(t.colorScheme.isDark() ? kPathGold : kGoldInk);
+    });
     number_->setObjectName(QStringLiteral("remainingNumber"));
-    number_->setFont(pathFont(this, kRemainingNumberSize, QFont::Bold));
+    number_->setAttribute(Qt::WA_TransparentForMouseEvents, false);  // for its tooltip
+    number_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     number_->setLayoutDirection(Qt::LeftToRight);
     row->addWidget(number_);
     row->addWidget(label(QStringLiteral("جذر"), pathFont(this, kCardLineSize, QFont::DemiBold), TextTone::onSurfaceVariant));
@@ -246,15 +255,6 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
         show(double(*shownBefore));
         tween_->run(platform::Tween{double(*shownBefore), double(*target_), kRemainingAnimMs, platform::Curves::easeOutCubic}, show);
     }
-    auto tint = [this] {
-        QPalette pal = number_->palette();
-        pal.setColor(QPalette::WindowText, included_ ? argb(kGoldInk) : AppTheme::of(this).colorScheme.onSurfaceVariant);
-        if (included_ && AppTheme::of(this).colorScheme.isDark()) pal.setColor(QPalette::WindowText, argb(kPathGold));
-        number_->setPalette(pal);
-        number_->setStyleSheet(QStringLiteral("color:%1;").arg(platform::cssColor(pal.color(QPalette::WindowText))));
-    };
-    tint();
-    onThemeChanged(this, tint);
 }
 
 QString BuilderRemainingCard::numberText() const { return number_->text(); }

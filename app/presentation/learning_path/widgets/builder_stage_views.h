@@ -21,6 +21,7 @@ class TweenRunner;
 namespace app {
 
 class BusyRing;
+class PathText;
 class RailRemainderSwitch;
 
 // "اسم الرحلة" / "اسم الخطة" over a borderless field bound to the controller's name.
@@ -84,7 +85,7 @@ private:
     bool included_;
     std::optional<qint64> target_;
     double shown_ = 0;
-    QLabel* number_;
+    PathText* number_;
     RailRemainderSwitch* switch_;
     platform::TweenRunner* tween_;
 };

@@ -78,13 +78,17 @@ QSize StateChip::sizeHint() const {
     return {int(std::ceil(w)) + 2 * kChipPadH, kChipHeight};
 }
 
+QColor StateChip::shownInk() const {
+    return readableInk(textColor_, composite(fillColor_, AppTheme::of(this).colorScheme.surface));
+}
+
 void StateChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     p.fillPath(shape, fillColor_);
-    p.setPen(textColor_);
+    p.setPen(shownInk());
     p.setFont(fontOf(AppTheme::of(this), kChipTextSize, 700));
     p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
 }

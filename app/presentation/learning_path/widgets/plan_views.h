@@ -32,6 +32,9 @@ class StateChip : public QWidget {
 public:
     StateChip(QString text, QColor textColor, QColor fillColor, QWidget* parent = nullptr);
     QString text() const { return text_; }
+    // The text colour as drawn: made readable on the tint laid over the theme's surface (the deep
+    // accents are too dark on the dark theme's cards).
+    QColor shownInk() const;
     QSize sizeHint() const override;
 
 protected:

@@ -8,7 +8,9 @@
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
+#include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/registry/rx.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
@@ -51,14 +53,11 @@ constexpr int kPickAnimMs = 200;
 constexpr QRgb kTeal = 0xFF14B8A6;
 constexpr int kBottomRoom = 16;
 
-QFont fontOf(const QWidget* w, double size, int weight, bool tabular = false) {
-    const ThemeData& t = AppTheme::of(w);
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    QFont f = s.font();
-    // Qt 6.4 has no call for OpenType features: tabular figures stay the font's own widths.
-    Q_UNUSED(tabular);
-    return f;
+// Figures in equal cells (tabular), centred in the box or at its top, in the painter's direction.
+void drawFigures(QPainter& p, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignCenter) {
+    QTextOption o(alignment);
+    o.setTextDirection(p.layoutDirection());
+    drawTabularText(p, box, text, o);
 }
 
 }  // namespace
@@ -282,29 +281,29 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     p.setPen(QPen(withAlpha(t.colorScheme.outline, 0.7 * (1 - on)), 1.4));
     p.setBrush(withAlpha(teal, on));
     p.drawEllipse(badge.adjusted(0.7, 0.7, -0.7, -0.7));
-    p.setFont(fontOf(this, 12, QFont::Bold, true));
+    p.setFont(pathFont(this, 12, QFont::Bold));
     if (pick.picked) {
         p.setPen(withAlpha(Qt::white, on));
-        p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"));
+        drawFigures(p, badge, pick.order ? QString::number(*pick.order) : QStringLiteral("✓"));
     } else {
         p.setPen(withAlpha(t.colorScheme.onSurfaceVariant, 1 - on));
-        p.setFont(fontOf(this, 16, QFont::Normal));
+        p.setFont(pathFont(this, 16, QFont::Normal));
         p.drawText(badge, Qt::TextDontClip | Qt::AlignCenter, QStringLiteral("+"));
     }
     // The trailing text at the end edge, the name between.
     const QString trailing = pick.picked ? QStringLiteral("مضافة") : arabicCount(topic.rootsCount, nouns::root());
-    const QFont small = fontOf(this, kTrailingSize, QFont::DemiBold, true);
-    const int trailW = QFontMetrics(small).horizontalAdvance(trailing) + 2;
+    const QFont small = pathFont(this, kTrailingSize, QFont::DemiBold);
+    const int trailW = int(std::ceil(tabularTextWidth(trailing, small))) + 2;
     const QRect trailRect = rtl ? QRect(r.left() + kRowPadH, r.top(), trailW, r.height())
                                 : QRect(r.right() - kRowPadH - trailW, r.top(), trailW, r.height());
     p.setFont(small);
     p.setPen(pick.picked ? teal : t.colorScheme.onSurfaceVariant);
-    p.drawText(trailRect, Qt::TextDontClip | Qt::AlignVCenter | Qt::AlignHCenter, trailing);
+    drawFigures(p, trailRect, trailing);
     const int nameStart = kRowPadH + kBadgeSize + kBadgeGap;
     const int nameW = r.width() - nameStart - kRowPadH - trailW - kBadgeGap;
     const QRect nameRect = rtl ? QRect(r.right() - nameStart - nameW, r.top(), nameW, r.height())
                                : QRect(r.left() + nameStart, r.top(), nameW, r.height());
-    const QFont nameFont = fontOf(this, kNameSize, QFont::DemiBold);
+    const QFont nameFont = pathFont(this, kNameSize, QFont::DemiBold);
     p.setFont(nameFont);
     p.setPen(withAlpha(t.colorScheme.onSurface, pick.picked ? kPickedNameAlpha : 1.0));
     // Absolute: the painter runs right to left here and would mirror a plain right alignment.
@@ -338,9 +337,9 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     const QColor ink = lerpColor(t.colorScheme.onSurface, Qt::white, on);
     const QColor soft = lerpColor(t.colorScheme.onSurfaceVariant, withAlpha(Qt::white, 0.85), on);
     const QRect inner = r.adjusted(6, 4, -6, -4);
-    const QFont labelFont = numbered ? fontOf(this, kTileLabelSize, QFont::Bold, true) : fontOf(this, kTileNameSize, QFont::Bold);
+    const QFont labelFont = numbered ? pathFont(this, kTileLabelSize, QFont::Bold) : pathFont(this, kTileNameSize, QFont::Bold);
     const QFontMetrics lm(labelFont);
-    const QFont subFont = fontOf(this, kTileSubSize, QFont::DemiBold, true);
+    const QFont subFont = pathFont(this, kTileSubSize, QFont::DemiBold);
     const int subH = QFontMetrics(subFont).height();
     // The label and the line under it stand as one centred group.
     const int labelH = lm.height();
@@ -348,13 +347,14 @@ void TopicCollectionView::paintTile(QPainter& p, int index, const QRect& r) {
     const QRect labelRect(inner.left(), top, inner.width(), labelH);
     p.setFont(labelFont);
     p.setPen(ink);
-    p.drawText(labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
+    if (numbered) drawFigures(p, labelRect, label);
+    else p.drawText(labelRect, Qt::TextDontClip | Qt::AlignCenter, lm.elidedText(label, Qt::ElideRight, labelRect.width()));
     QString sub;
     if (pick.picked) sub = pick.order ? QStringLiteral("مرحلة ") + QString::number(*pick.order) : QStringLiteral("✓ مضاف");
     else sub = QString::number(topic.rootsCount);
     p.setFont(subFont);
     p.setPen(soft);
-    p.drawText(QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignTop, sub);
+    drawFigures(p, QRect(inner.left(), labelRect.bottom() + 1, inner.width(), subH), sub, Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void TopicCollectionView::mouseMoveEvent(QMouseEvent* event) {

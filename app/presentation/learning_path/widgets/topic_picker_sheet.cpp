@@ -8,6 +8,9 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
+#include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/learning_path.screen.h"
+#include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "platform/navigation/nav.h"
@@ -81,16 +84,6 @@ constexpr int kDoneHeight = 40;
 constexpr int kDoneWidth = 84;
 
 const QString kNoResults = QStringLiteral("لا نتائج — جرّب اسماً آخر");
-
-QFont fontOf(const QWidget* w, double size, int weight, bool tabular = false) {
-    const ThemeData& t = AppTheme::of(w);
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    QFont f = s.font();
-    // Qt 6.4 has no call for OpenType features: tabular figures stay the font's own widths.
-    Q_UNUSED(tabular);
-    return f;
-}
 
 QLabel* centredText(const QString& text, QWidget* parent = nullptr) {
     auto* l = new QLabel(text, parent);
@@ -173,7 +166,7 @@ protected:
     }
 
 private:
-    QFont fontFor() const { return fontOf(this, height_ >= kTabHeight ? kTabTextSize : kPillTextSize, selected_ ? QFont::Bold : QFont::DemiBold); }
+    QFont fontFor() const { return pathFont(this, height_ >= kTabHeight ? kTabTextSize : kPillTextSize, selected_ ? QFont::Bold : QFont::DemiBold); }
     QFont font() const { return fontFor(); }
     QString text_, icon_;
     bool selected_, gold_;
@@ -198,7 +191,7 @@ public:
     bool isTappable() const { return bool(onTap_); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {
-        const QFontMetrics fm(fontOf(this, kBarTextSize, QFont::DemiBold));
+        const QFontMetrics fm(pathFont(this, kBarTextSize, QFont::DemiBold));
         const int textW = std::max(40, w - 2 * kBarPad - kBarIconSize - 10);
         const int lines = std::min(2, int(std::ceil(double(fm.horizontalAdvance(text_)) / textW)));
         return std::max(1, lines) * fm.lineSpacing() + 2 * kBarPad;
@@ -219,7 +212,7 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF icon(rtl ? width() - kBarPad - kBarIconSize : kBarPad, (height() - kBarIconSize) / 2.0, kBarIconSize, kBarIconSize);
         platform::SvgIcon::paint(p, appIconPath(icon_), tone, icon);
-        const QFont f = fontOf(this, kBarTextSize, QFont::DemiBold);
+        const QFont f = pathFont(this, kBarTextSize, QFont::DemiBold);
         p.setFont(f);
         p.setPen(t.colorScheme.onSurface);
         const QRect textRect = rtl ? QRect(kBarPad, kBarPad, width() - 2 * kBarPad - kBarIconSize - 10, height() - 2 * kBarPad)
@@ -287,7 +280,7 @@ TopicPickerSheet::TopicPickerSheet(std::shared_ptr<LearningPathBuilderController
     col->addWidget(topGap_);
     auto* title = new QLabel(QStringLiteral("أضف مرحلة إلى رحلتك"), body_);
     title->setObjectName(QStringLiteral("pickerTitle"));
-    QFont tf = fontOf(this, kTitleSize, QFont::Bold);
+    QFont tf = pathFont(this, kTitleSize, QFont::Bold);
     title->setFont(tf);
     setTextTone(title, TextTone::textStrong);
     col->addWidget(title);
@@ -566,11 +559,11 @@ QWidget* TopicPickerSheet::buildDistinctive() {
         v->setContentsMargins(kGoldCardPad, kGoldCardPad, kGoldCardPad, kGoldCardPad);
         v->setSpacing(6);
         auto* title = new QLabel(typeId ? QStringLiteral("كل الجذور المميزة — مرحلة واحدة") : QStringLiteral("كل الجذور المميزة"));
-        title->setFont(fontOf(self, 15, QFont::Bold));
+        title->setFont(pathFont(self, 15, QFont::Bold));
         setTextTone(title, TextTone::textStrong);
         auto* line = new QLabel(arabicCount(n, nouns::surah()) + QStringLiteral(" · ") + arabicCount(total, nouns::root()) +
                                 QStringLiteral(" — الجذور التي تنفرد بها كل سورة"));
-        QFont lf = fontOf(self, 12, QFont::Normal, true);
+        QFont lf = pathFont(self, 12, QFont::Normal);
         line->setFont(lf);
         line->setWordWrap(true);
         setTextTone(line, TextTone::onSurfaceVariant);
@@ -640,17 +633,16 @@ QWidget* TopicPickerSheet::buildSummary() {
     texts->setSpacing(2);
     if (count > 0) {
         static const ArabicNoun kAdded = nouns::stage().described({"مضافة", "مضافة", "مضافتان", "مضافتين", "مضافة"});
-        auto* first = new QLabel(arabicCount(count, kAdded));
-        first->setFont(fontOf(this, kSummaryTextSize, QFont::Bold, true));
-        setTextTone(first, TextTone::textStrong);
-        auto* second = new QLabel(arabicCount(roots, nouns::root()) + QStringLiteral(" في سكتك"));
-        second->setFont(fontOf(this, kSummarySubSize, QFont::Normal, true));
-        setTextTone(second, TextTone::onSurfaceVariant);
+        // Tabular figures: the counts keep their width as stages come and go.
+        auto* first = new PathText(arabicCount(count, kAdded), kSummaryTextSize, QFont::Bold,
+                                   [](const QWidget* w) { return AppTheme::of(w).appColors.textStrong; });
+        auto* second = new PathText(arabicCount(roots, nouns::root()) + QStringLiteral(" في سكتك"), kSummarySubSize, QFont::Normal,
+                                    [](const QWidget* w) { return AppTheme::of(w).colorScheme.onSurfaceVariant; });
         texts->addWidget(first);
         texts->addWidget(second);
     } else {
         auto* none = new QLabel(QStringLiteral("اختر أول مرحلة لسكتك"));
-        none->setFont(fontOf(this, kSummaryTextSize, QFont::DemiBold));
+        none->setFont(pathFont(this, kSummaryTextSize, QFont::DemiBold));
         setTextTone(none, TextTone::onSurfaceVariant);
         texts->addWidget(none);
     }

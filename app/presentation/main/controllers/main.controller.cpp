@@ -69,20 +69,14 @@ void MainController::openToolsSection(ToolsSection section) {
     tools_->openSection(section);
 }
 
-namespace {
-
-// Back to the shell as the user's back steps would: a guarded screen (an exam, a quiz) asks
-// before it goes, and while it asks nothing more happens; false then.
-bool unwindToShellAsking() {
+bool MainController::unwindToShell() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return false;
     return platform::maybePopUntil(*nav, [first = nav->stack().value(0).id](const platform::Route& r) { return r.id == first; });
 }
 
-}  // namespace
-
 void MainController::openDailyHarvest() {
-    if (!unwindToShellAsking()) return;
+    if (!unwindToShell()) return;
     changeTab(ShellTab::roots);
     if (isAppSheetOpen()) return;
     roots_->showDailyHarvestSheet();

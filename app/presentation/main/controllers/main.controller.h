@@ -54,6 +54,9 @@ public:
     QCoro::Task<> searchRootById(qint64 rootId);
     void openToolsSection(ToolsSection section);
     void openDailyHarvest();
+    // Back to the shell as the user's back steps would: a guarded screen (an exam, a quiz) asks
+    // before it goes; false while it asks, and then nothing more should happen.
+    bool unwindToShell();
     // Returns at once.
     void pushMushaf(QString source, MushafLaunch launch = {});
     // Completes when the reader this call opened is closed, or at once when an open one was reused.
@@ -70,8 +73,6 @@ public:
     void onReady() override;
 
 private:
-    void unwindToShell();
-
     std::shared_ptr<ShellRootsTab> roots_;
     std::shared_ptr<ShellToolsTab> tools_;
     QPointer<QWidget> rootsPage_, toolsPage_;

@@ -39,7 +39,7 @@ void MapController::onReady() {
 void MapController::onClose() {
     QObject::disconnect(typeListener_);
     for (const auto& provider : providers_)
-        if (auto c = graphControllers_.value(provider->typeId())) c->onClose();
+        if (auto c = graphControllers_.value(provider->typeId())) c->closeNow();
 }
 
 }  // namespace app

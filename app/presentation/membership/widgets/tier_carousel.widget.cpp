@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
@@ -352,7 +353,7 @@ QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, co
     switch (status) {
         case CardStatus::current: {
             rows << TierDetailRow{Kind::stat, QStringLiteral("★"),
-                                  QStringLiteral("رصيدك ") + QString::number(stars) + QStringLiteral(" نجمة من ") + QString::number(kTotalStars),
+                                  QStringLiteral("رصيدك ") + arabicCount(stars, nouns::star()) + QStringLiteral(" من ") + QString::number(kTotalStars),
                                   kStarColor, double(stars) / kTotalStars};
             if (const auto next = MembershipLevels::next(level); next && level != MembershipLevel::diamond) {
                 rows << TierDetailRow{Kind::stat, QStringLiteral("⬆"),
@@ -377,7 +378,7 @@ QList<TierDetailRow> tierDetailRows(MembershipLevel level, CardStatus status, co
             break;
         case CardStatus::locked:
             rows << TierDetailRow{Kind::stat, QStringLiteral("🔒"),
-                                  QStringLiteral("تُفتح عند ") + QString::number(threshold) + QStringLiteral(" نجمة — بقي ") +
+                                  QStringLiteral("تُفتح عند ") + arabicCount(threshold, nouns::star(), ArabicCase::genitive) + QStringLiteral(" — بقي ") +
                                       QString::number(threshold - stars) + QStringLiteral(" من رصيدك"),
                                   kSecondary, threshold > 0 ? std::clamp(double(stars) / threshold, 0.0, 1.0) : 1.0}
                  << reward;

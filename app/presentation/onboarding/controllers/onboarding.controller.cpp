@@ -3,6 +3,7 @@
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/analytics/track.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/navigation/routes.h"
@@ -19,7 +20,8 @@ const QString kBackward = QStringLiteral("backward");
 
 QList<OnboardingPageModel> OnboardingController::pages(std::optional<int> rootCount) {
     // "ابحث في 1,642 جذرًا قرآنيًا": the count as the data holds it, never a number of its own.
-    const QString roots = rootCount ? QStringLiteral("ابحث في ") + CountUp::format(*rootCount) + QStringLiteral(" جذرًا قرآنيًا")
+    const QString roots = rootCount ? QStringLiteral("ابحث في ") + CountUp::format(*rootCount) + QLatin1Char(' ') +
+                                          arabicWordAfterNumber(*rootCount, nouns::quranicRoot())
                                     : QStringLiteral("ابحث في جذور القرآن");
     return {
         {QString::fromUtf8("القرآن الكريم"),

@@ -1,6 +1,7 @@
 #include "app/presentation/progress/widgets/learning_log_parts.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
@@ -93,7 +94,7 @@ void LogStreakPill::setDays(int days) {
 
 QSize LogStreakPill::sizeHint() const {
     QFontMetrics fm(AppTheme::of(this).textTheme.labelMedium.withWeight(800).font());
-    return {fm.horizontalAdvance(QString::number(days_) + QStringLiteral(" يوماً")) + int(kPillIcon) + 24, kPillHeight};
+    return {fm.horizontalAdvance(arabicCount(days_, nouns::day())) + int(kPillIcon) + 24, kPillHeight};
 }
 
 void LogStreakPill::paintEvent(QPaintEvent*) {
@@ -109,7 +110,7 @@ void LogStreakPill::paintEvent(QPaintEvent*) {
     p.setPen(kOrange);
     p.setFont(AppTheme::of(this).textTheme.labelMedium.withWeight(800).font());
     drawCardText(p, r.adjusted(rtl ? 9 : 13 + kPillIcon, 0, rtl ? -(13 + kPillIcon) : -9, 0), Qt::AlignVCenter | Qt::AlignHCenter,
-               QString::number(days_) + QStringLiteral(" يوماً"), layoutDirection());
+               arabicCount(days_, nouns::day()), layoutDirection());
 }
 
 LogFormatButton::LogFormatButton(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {

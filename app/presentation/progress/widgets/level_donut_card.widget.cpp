@@ -3,6 +3,7 @@
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
@@ -294,7 +295,7 @@ void LevelDonutCard::refresh() {
     hint_->setText(hintText());
     roadmap_->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("chevron-left")), QColor(0xC9, 0xD6, 0xFF), {14, 14}));
     for (int i = 0; i < 3; ++i) chips_[i]->setStage(stages_[i], selected_ == i);
-    setAccessibleName(levelTitle() + QStringLiteral("، ") + QString::number(total_) + QStringLiteral(" كلمة تعلّمتها: ") +
+    setAccessibleName(levelTitle() + QStringLiteral("، ") + arabicCount(total_, nouns::word()) + QStringLiteral(" تعلّمتها: ") +
                       QString::number(stages_[0].count) + QStringLiteral(" قراءة، ") + QString::number(stages_[1].count) +
                       QStringLiteral(" فهم، ") + QString::number(stages_[2].count) + QStringLiteral(" تمكّن"));
     ring_->update();

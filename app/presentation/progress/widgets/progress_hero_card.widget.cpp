@@ -104,7 +104,7 @@ void ProgressHeroCard::recount() {
             update();
         });
     }
-    setAccessibleName(levelTitle() + QStringLiteral("، ") + QString::number(count_) + QStringLiteral(" كلمة تعلّمتها"));
+    setAccessibleName(levelTitle() + QStringLiteral("، ") + arabicCount(count_, nouns::word()) + QStringLiteral(" تعلّمتها"));
     update();
 }
 
@@ -149,7 +149,7 @@ QString ProgressHeroCard::remainingText() const {
 
 QString ProgressHeroCard::streakPillText() const {
     if (stats_.streakDays <= 0) return {};
-    return kLrm + QString::number(stats_.streakDays) + QStringLiteral(" يومًا");
+    return kLrm + arabicCount(stats_.streakDays, nouns::day());
 }
 
 QString ProgressHeroCard::weekPillText() const {

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
@@ -335,7 +336,8 @@ void QuizProgressBar::paintEvent(QPaintEvent*) {
     // The clock at the start side.
     QFont clockFont = t.textTheme.labelLarge.withSize(kClockSize).withWeight(QFont::Bold).font();
     const QString clock = clockText();
-    const double tw = QFontMetricsF(clockFont).horizontalAdvance(clock);
+    // Tabular: the clock keeps its width and its digits their places as it counts.
+    const double tw = tabularTextWidth(clock, clockFont);
     const double total = kClockGlyph + kClockGap + tw;
     const QRectF clockBox(rtl ? row.right() - total : row.left(), row.top(), total, row.height());
     p.save();
@@ -351,7 +353,9 @@ void QuizProgressBar::paintEvent(QPaintEvent*) {
     p.setPen(c);
     const QRectF text(rtl ? clockBox.left() : clockBox.left() + kClockGlyph + kClockGap, clockBox.top(), tw + 1, clockBox.height());
     // Digits read left to right whatever the page's direction.
-    p.drawText(text, Qt::AlignCenter, QStringLiteral("\u2066") + clock + QStringLiteral("\u2069"));
+    QTextOption ltr(Qt::AlignCenter);
+    ltr.setTextDirection(Qt::LeftToRight);
+    drawTabularText(p, text, clock, ltr);
     p.restore();
 }
 

@@ -171,12 +171,13 @@ QCoro::Task<> RootIndexController::loadTopicIndexData(TopicIndexModel index) {
         auto loading = index_->fetchRootTopicsByIndex(index.id);
         result = co_await std::move(loading);
     }
+    if (isClosed()) co_return;
     if (result && mode == SortMode::surah) {
         auto names = index_->surahNumbersByFoldedName();
         QMap<QString, int> map = co_await std::move(names);
+        if (isClosed()) co_return;
         if (!map.isEmpty()) surahNumbers_ = map;
     }
-    if (isClosed()) co_return;
     const bool stillOpen = openTopicIndex.peek() && openTopicIndex.peek()->id == index.id;
     if (!result) {
         AppLog::debug(kTag, QStringLiteral("loadTopicIndexData error: ") + result.error().toString());

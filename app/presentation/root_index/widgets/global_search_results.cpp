@@ -300,7 +300,7 @@ QWidget* GlobalSearchResultsView::hitCard(const GlobalRootHit& hit, int index) {
     }
     hl->addStretch(1);
     if (hit.root.count > 0) {
-        auto* pill = tintedLabel(QStringLiteral("%1 ورودًا").arg(hit.root.count), 11.5, 700, [](const ThemeData& t) { return t.colorScheme.primary; });
+        auto* pill = tintedLabel(arabicCount(hit.root.count, nouns::occurrence()), 11.5, 700, [](const ThemeData& t) { return t.colorScheme.primary; });
         pill->setAttribute(Qt::WA_TransparentForMouseEvents);
         hl->addWidget(pill);
     }

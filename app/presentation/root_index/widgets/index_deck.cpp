@@ -230,7 +230,7 @@ void IndexDeckCard::paintEvent(QPaintEvent*) {
     p.setFont(indexFont(this, 21, 900));
     p.drawText(inner, Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QFontMetricsF(p.font()).elidedText(name, Qt::ElideRight, inner.width() - 70));
     p.setFont(indexFont(this, 12, 700));
-    p.drawText(inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, QStringLiteral("%1 فهرسًا").arg(lenses.size()));
+    p.drawText(inner.adjusted(0, 34, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, arabicCount(lenses.size(), nouns::index()));
     if (summary) {
         p.setFont(indexFont(this, 12.5, 600));
         p.drawText(inner.adjusted(0, 56, 0, 0), Qt::AlignTop | Qt::AlignRight | Qt::AlignAbsolute, indexSummaryLine(*summary));

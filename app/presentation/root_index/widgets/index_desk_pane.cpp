@@ -37,6 +37,8 @@ namespace app {
 namespace {
 // The pane
 constexpr int kContentPadding = 16;
+// The group card's learn button.
+constexpr int kLearnHeight = 40, kLearnPadding = 24;
 constexpr double kFocusOpacity = 0.35, kFocusWidth = 1.5;
 constexpr int kArrowStep = 50;
 constexpr double kPageShare = 0.8;
@@ -152,7 +154,7 @@ QWidget* IndexDeskPane::rootDesk(const DeskRoot& desk) {
     row->addWidget(new RootNameWidget(name));
     const auto& entry = controller_->deskEntry.peek();
     if (!controller_->deskLoading.peek() && entry && entry->occurrencesCount.value_or(0) > 0)
-        row->addWidget(tintedLabel(QStringLiteral("%1 ورودًا").arg(*entry->occurrencesCount), 12, 600,
+        row->addWidget(tintedLabel(arabicCount(*entry->occurrencesCount, nouns::occurrence()), 12, 600,
                                    [](const ThemeData& t) { return t.appColors.textMuted; }));
     const int rung = indexLevelRung(controller_->progressLevelOf(desk.root));
     row->addWidget(new IndexTooltip(indexRungName(rung), true, new IndexLevelDot(controller_->progressLevelOf(desk.root))));
@@ -391,7 +393,7 @@ public:
         head->addWidget(dot, 0, Qt::AlignVCenter);
         head->addStretch(1);
         c->addLayout(head);
-        auto* count = tintedLabel(QString::number(root.count) + QStringLiteral(" ورودًا"), 12, 600,
+        auto* count = tintedLabel(arabicCount(root.count, nouns::occurrence()), 12, 600,
                                   [](const ThemeData& t) { return t.appColors.textMuted; });
         count->setObjectName(QStringLiteral("compare_card.count"));
         c->addWidget(count);
@@ -525,7 +527,21 @@ IndexGroupCard::IndexGroupCard(std::shared_ptr<RootIndexController> controller, 
     if (onLearn) {
         auto* learn = new QPushButton(QStringLiteral("تعلّم"), this);
         learn->setObjectName(QStringLiteral("group_learn"));
-        learn->setProperty("variant", "success");
+        // A green pill of its own height, rounded at half of it.
+        const auto paint = [learn] {
+            const ThemeData& t = AppTheme::of(learn);
+            const QColor green = t.appColors.success.isValid() ? t.appColors.success : QColor(0xFF3CB44B);
+            learn->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:#ffffff;border:none;min-height:%2px;max-height:%2px;"
+                                                "border-radius:%3px;padding:0 %4px;font-weight:700;}"
+                                                "QPushButton:hover{background:%5;}")
+                                     .arg(cssColor(green))
+                                     .arg(kLearnHeight)
+                                     .arg(kLearnHeight / 2)
+                                     .arg(kLearnPadding)
+                                     .arg(cssColor(green.lighter(110))));
+        };
+        paint();
+        onThemeChanged(learn, paint);
         learn->setCursor(Qt::PointingHandCursor);
         connect(learn, &QPushButton::clicked, this, [onLearn] { onLearn(); });
         col->addWidget(learn, 0, Qt::AlignLeading);

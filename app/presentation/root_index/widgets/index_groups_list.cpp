@@ -42,6 +42,7 @@ constexpr double kOpenFill = 0.11, kOpenBar = 3;
 constexpr double kCursorFrame = 2;
 // The chips and the meta bar
 constexpr int kChipsHeight = 40, kMetaHeight = 34;
+constexpr int kOrderHeight = 28, kOrderPadding = 8;
 constexpr double kChipFill = 0.09;
 constexpr double kWheelStep = 40;
 constexpr qint64 kCentreMs = 180;
@@ -206,10 +207,10 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeading, QFontMetricsF(p.font()).elidedText(g.title, Qt::ElideRight, text.width()));
     QString subtitle;
     if (g.isTypeLink()) {
-        subtitle = searching_ ? QStringLiteral("%1 مطابقة · ").arg(g.matchCount) + arabicTopicCount(g.memberCount)
+        subtitle = searching_ ? arabicCount(g.matchCount, nouns::match()) + QStringLiteral(" · ") + arabicTopicCount(g.memberCount)
                               : arabicTopicCount(g.memberCount);
     } else if (searching_) {
-        subtitle = QStringLiteral("%1 مطابقة · ").arg(g.matchCount) + arabicRootCount(int(g.roots.size()));
+        subtitle = arabicCount(g.matchCount, nouns::match()) + QStringLiteral(" · ") + arabicRootCount(int(g.roots.size()));
     } else {
         int learned = 0;
         for (const RootModel& root : g.roots) learned += levels_.value(root.root.value_or(QString()), 0) > 0 ? 1 : 0;
@@ -464,15 +465,21 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
     const bool reversed = controller->sectionOrderReversed.peek();
     auto* order = new QPushButton(reversed ? QStringLiteral("↓ من الآخر") : QStringLiteral("⇅ الترتيب الأصلي"), meta);
     order->setObjectName(QStringLiteral("order_switch"));
-    order->setFlat(true);
     order->setCursor(Qt::PointingHandCursor);
     order->setFocusPolicy(Qt::NoFocus);
+    // A quiet text pill inside the meta row: none of the app's 50-high filled button.
+    order->setFixedHeight(kOrderHeight);
     const auto apply = [order, reversed] {
         const ThemeData& t = AppTheme::of(order);
-        QPalette pal = order->palette();
-        pal.setColor(QPalette::ButtonText, reversed ? t.colorScheme.primary : t.colorScheme.secondary);
-        order->setPalette(pal);
+        const QColor ink = reversed ? t.colorScheme.primary : t.colorScheme.secondary;
         order->setFont(indexFont(order, 12, 700));
+        order->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:%1;border:none;border-radius:%2px;"
+                                            "min-height:0;padding:0 %3px;}"
+                                            "QPushButton:hover{background:%4;}")
+                                 .arg(cssColor(ink))
+                                 .arg(kOrderHeight / 2)
+                                 .arg(kOrderPadding)
+                                 .arg(cssColor(withAlpha(ink, 0.08))));
     };
     apply();
     onThemeChanged(order, apply);

@@ -281,7 +281,7 @@ QWidget* IndexTableColumn::buildBreadcrumb() {
         const auto apply = [pill] {
             const ThemeData& t = AppTheme::of(pill);
             pill->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:%3px;"
-                                               "padding:0 %4px;font-weight:700;}")
+                                               "min-height:0;padding:0 %4px;font-weight:700;}")
                                     .arg(cssColor(withAlpha(t.colorScheme.primary, kPillFill)), cssColor(t.colorScheme.primary))
                                     .arg(kPillRadius)
                                     .arg(kPillPadding));

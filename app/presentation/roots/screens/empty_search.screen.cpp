@@ -1,4 +1,5 @@
 #include "app/presentation/membership/membership.screen.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 
 #include "app/data/models/learning_days.model.h"
@@ -7,7 +8,9 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots_tree.screen.h"
@@ -19,12 +22,15 @@
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/rx.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -53,6 +59,9 @@ constexpr qint64 kCardFadeMs = 420;
 // The skeleton.
 constexpr double kPulseLow = 0.35, kPulseHigh = 0.8;
 constexpr int kPulseMs = 950;
+// The bare tree's line.
+const QString kBareTreeText = QStringLiteral("شجرتك بلا أوراق بعد: كل جذر تتعلّمه ينبت ورقة عليها");
+constexpr double kBareTreeSize = 12;
 
 // A registered service, or none (also when a lazy one cannot be made here).
 template <typename T>
@@ -66,20 +75,37 @@ std::shared_ptr<T> registered() {
     }
 }
 
-// The tree block: one button labelled with the tree's size, tappable once it has roots.
+// The tree block: one button labelled with the tree's size, tappable once it has roots. A bare
+// tree takes no taps and says how it grows.
 class TreeBlock : public QWidget {
 public:
     TreeBlock(RootsTree* tree, QList<TreeRoot> roots, QStringList buds, QWidget* parent)
         : QWidget(parent), roots_(std::move(roots)), buds_(std::move(buds)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(tree);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(kLegendGap);
+        col->addWidget(tree);
         tree->setParent(this);
-        setAccessibleName(QStringLiteral("شجرتي، ") + QString::number(roots_.size()) + QStringLiteral(" جذرًا"));
-        if (!roots_.isEmpty()) setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("شجرتي، ") + arabicCount(roots_.size(), nouns::root()));
+        if (!roots_.isEmpty()) {
+            setCursor(Qt::PointingHandCursor);
+            return;
+        }
+        auto* bare = textLabel(kBareTreeText, AppTheme::of(this).textTheme.labelSmall.withSize(kBareTreeSize),
+                               TextTone::onSurfaceVariant, Qt::AlignCenter);
+        bare->setObjectName(QStringLiteral("bareTreeText"));
+        bare->setWordWrap(true);
+        bare->setContentsMargins(kSide, 0, kSide, 0);
+        col->addWidget(bare);
+        setAccessibleDescription(kBareTreeText);
     }
 
 protected:
+    // The press is the block's (not the scrolling page's), so that the release opens the tree.
+    void mousePressEvent(QMouseEvent* e) override {
+        if (roots_.isEmpty() || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (roots_.isEmpty() || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
         QCoro::Task<> opening = RootsTreeScreen::open(roots_, buds_);
@@ -215,9 +241,30 @@ EmptySearchScreen::EmptySearchScreen(QWidget* parent) : QWidget(parent) {
         connect(&learning->groupsRevision, &platform::RxBase::changed, watch_, later);
     }
     onThemeChanged(this);
+    // The room above and below the board follows the shell it sits in; read again once it is
+    // placed there.
+    insetsEffect_ = platform::observe(this, [this] { applyInsets(); });
 }
 
 EmptySearchScreen::~EmptySearchScreen() = default;
+
+QMargins EmptySearchScreen::insets() const {
+    const std::optional<ShellInsetsData> shell = ShellInsets::maybeOf(this);
+    const double top = WindowInsets::viewPadding().get().top() + (shell ? shell->top : kTopOutside) + kTopExtra;
+    // Above the bottom dock where there is one; beside a rail the board may reach the edge.
+    const double bottom = shell ? shell->navTop() : kBottomOutside;
+    return QMargins(0, int(std::round(top)), 0, int(std::round(bottom)));
+}
+
+void EmptySearchScreen::applyInsets() {
+    insets_ = insets();
+    if (content_ && content_->layout()) content_->layout()->setContentsMargins(insets_);
+}
+
+void EmptySearchScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    insetsEffect_->run();
+}
 
 bool EmptySearchScreen::isReady() const {
     auto controller = registered<RootsController>();
@@ -315,7 +362,7 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, kTopOutside + kTopExtra, 0, kBottomOutside);
+    col->setContentsMargins(insets_);
     col->setSpacing(0);
     auto* inner = new QWidget(page);
     auto* c = new QVBoxLayout(inner);
@@ -458,7 +505,7 @@ QWidget* EmptySearchScreen::buildSkeleton(const HomeLayout& layout) {
 
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, kTopOutside + kTopExtra, 0, kBottomOutside);
+    col->setContentsMargins(insets_);
     auto* pulse = new SkeletonPulse(capped(column, layout.maxWidth, nullptr), kPulseLow, kPulseHigh, kPulseMs, page);
     col->addWidget(pulse);
     col->addStretch(1);

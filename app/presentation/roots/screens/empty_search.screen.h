@@ -9,10 +9,15 @@
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
 #include "platform/views/ticker.h"
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+
+namespace platform {
+class Effect;
+}
 
 class QScrollArea;
 class QVBoxLayout;
@@ -62,8 +67,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
+    // The board's room: under the shell's top chrome, above its bottom dock.
+    QMargins insets() const;
+    void applyInsets();
     void rebuild();
     QWidget* buildContent(const HomeLayout& layout);
     QWidget* buildSkeleton(const HomeLayout& layout);
@@ -77,6 +86,8 @@ private:
     bool showingContent_ = false;
     std::optional<HomeLayout> layout_;
     QObject* watch_ = nullptr;
+    platform::Effect* insetsEffect_ = nullptr;
+    QMargins insets_;
     bool pendingRebuild_ = false;
     // The star count the last board showed.
     bool shownStarsKnown_ = false;

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/roots/widgets/tree/leaf_card.widget.h"
@@ -196,7 +197,7 @@ void RootsTreeScreen::buildHeader() {
     title_ = new QLabel(QStringLiteral("شجرتي"), titles);
     title_->setFont(fontOf(this, kTitleSize, 800));
     setTextTone(title_, TextTone::onSurface);
-    subtitle_ = new QLabel(QString::number(roots_.size()) + QStringLiteral(" جذرًا تعلّمتها حتى الآن"), titles);
+    subtitle_ = new QLabel(arabicCount(roots_.size(), nouns::root()) + QStringLiteral(" تعلّمتها حتى الآن"), titles);
     subtitle_->setFont(fontOf(this, kSubtitleSize, 500));
     setTextTone(subtitle_, TextTone::onSurfaceVariant);
     col->addWidget(title_);

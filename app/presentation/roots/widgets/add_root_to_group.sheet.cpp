@@ -36,9 +36,8 @@ QString groupIconName(const std::optional<QString>& key) {
     return icon ? icon->asset() : QStringLiteral("folder");
 }
 
+// The group screens and this sheet read the tools hub's list: the group changes there in place.
 void syncGroupRootsLocally(qint64 id, const QStringList& roots) {
-    UserGroupsHolder::instance()->replaceGroupRoots(id, roots);
-    // The group screens read the tools hub's list: the group changes there in place too.
     if (ToolsController* tools = ToolsController::to()) {
         const QList<GroupModel>& list = tools->groups.peek();
         for (int i = 0; i < list.size(); ++i)
@@ -56,8 +55,6 @@ QCoro::Task<> openCreateGroupWithRoot(QString root) {
     auto shown = sheet->showNewCustomGroup(QStringList{root});
     const bool saved = co_await std::move(shown);
     if (!saved) co_return;
-    auto reload = UserGroupsHolder::instance()->fetchGroups();
-    co_await std::move(reload);
     if (ToolsController* tools = ToolsController::to()) {
         auto refetch = tools->fetchGroups();
         co_await std::move(refetch);
@@ -117,9 +114,9 @@ QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
         showAuthRequiredDialog(QStringLiteral("يجب تسجيل الدخول لإضافة الجذر إلى مجموعة"));
         co_return;
     }
-    UserGroupsHolder* holder = UserGroupsHolder::instance();
-    if (holder->groups.peek().isEmpty() && !holder->isLoadingGroups.peek()) {
-        auto load = holder->fetchGroups();
+    ToolsController* tools = ToolsController::to();
+    if (tools && tools->groups.peek().isEmpty() && !tools->isLoadingGroups.peek()) {
+        auto load = tools->fetchGroups();
         co_await std::move(load);
     }
     AppSheetOptions options;
@@ -226,9 +223,10 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     col->addLayout(list_);
     col->addStretch(1);
 
-    UserGroupsHolder* holder = UserGroupsHolder::instance();
-    connect(&holder->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
-    connect(&holder->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    if (ToolsController* tools = ToolsController::to()) {
+        connect(&tools->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+        connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    }
     rebuildList();
 }
 
@@ -268,9 +266,9 @@ void AddRootToGroupSheet::rebuildList() {
     }
     rows_.clear();
     spinner_ = nullptr;
-    UserGroupsHolder* holder = UserGroupsHolder::instance();
-    const QList<GroupModel> mine = holder->userGroups();
-    if (holder->isLoadingGroups.peek() && mine.isEmpty()) {
+    ToolsController* tools = ToolsController::to();
+    const QList<GroupModel> mine = tools ? tools->userGroups() : QList<GroupModel>();
+    if (tools && tools->isLoadingGroups.peek() && mine.isEmpty()) {
         spinner_ = new LoadingArc(QStringLiteral("groupsSpinner"));
         list_->addWidget(spinner_, 0, Qt::AlignHCenter);
         return;

@@ -129,6 +129,18 @@ QCoro::Task<QString> AyahShareAudio::download(ReciterRef reciter, int surah, int
         if (reply) reply->abort();
     });
     timer.start(options_.timeoutMs);
+    // Shared with the connection: the reply may outlive this call.
+    const auto tooLarge = std::make_shared<bool>(false);
+    // At every piece (the progress signal comes only every 100 ms): the body waits unread, whole.
+    const auto cap = [tooLarge, reply, limit = options_.maxBytes] {
+        if (!reply) return;
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() <= limit && (!declared.isValid() || declared.toLongLong() <= limit)) return;
+        *tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), cap);
+    QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(), cap);
     if (!reply->isFinished()) {
         auto finished = qCoro(reply.data(), &QNetworkReply::finished);
         co_await std::move(finished);
@@ -138,6 +150,7 @@ QCoro::Task<QString> AyahShareAudio::download(ReciterRef reciter, int surah, int
     reply->deleteLater();
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (timedOut) throw AyahShareAudioException(kDownloadFailed, QStringLiteral("timed out"));
+    if (*tooLarge) throw AyahShareAudioException(kDownloadFailed, QStringLiteral("larger than %1 bytes").arg(options_.maxBytes));
     if (!statusAttr.isValid()) throw AyahShareAudioException(kDownloadFailed, reply->errorString());
     const int status = statusAttr.toInt();
     const QByteArray body = reply->readAll();

@@ -42,6 +42,8 @@ QCoro::Task<QMap<int, QString>> lookupDownloadedAyahFiles(ReciterRef reciter, in
 class AyahShareAudio {
 public:
     static constexpr int kTimeoutMs = 25000;
+    // One verse's recitation: the longest at the highest bit rate is a few MiB.
+    static constexpr qint64 kMaxBytes = 16ll << 20;
     inline static const QString kDownloadFailed = QStringLiteral("تعذّر تنزيل التلاوة. تحقّق من الاتصال وحاول مجددًا");
     inline static const QString kNotAvailable = QStringLiteral("هذه الآية غير متوفرة بصوت هذا القارئ. اختر قارئًا آخر");
 
@@ -50,6 +52,7 @@ public:
         std::function<QString()> folder;                                          // the share folder by default
         std::function<QCoro::Task<QMap<int, QString>>(ReciterRef, int)> lookup;   // lookupDownloadedAyahFiles
         int timeoutMs = kTimeoutMs;
+        qint64 maxBytes = kMaxBytes;  // a larger answer fails before it is held whole
     };
 
     AyahShareAudio();

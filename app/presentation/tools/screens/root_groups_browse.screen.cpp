@@ -2,6 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/focus.h"
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -63,30 +64,6 @@ const QColor kReviewColor(0xE0, 0x7B, 0x00);
 const QString kNoGroups = QStringLiteral("لا توجد مجموعات");
 const QString kNoResults = QStringLiteral("لا توجد نتائج");
 const QString kHint = QStringLiteral("ابحث بعنوان المجموعة أو الجذر");
-
-// The native code of the key that carries F on a Latin layout. Windows: set-1 scan code. Linux:
-// evdev code + 8. macOS: kVK_ANSI_F.
-#if defined(Q_OS_WIN)
-constexpr quint32 kPhysicalF = 0x21;
-#elif defined(Q_OS_MACOS)
-constexpr quint32 kPhysicalF = 0x03;
-#else
-constexpr quint32 kPhysicalF = 41;
-#endif
-
-bool isPhysicalF(const QKeyEvent* e) {
-    if (e->key() == Qt::Key_F) return true;
-#if defined(Q_OS_MACOS)
-    const quint32 code = e->nativeVirtualKey();
-#elif defined(Q_OS_WIN)
-    const quint32 code = e->nativeScanCode() & 0xFF;
-#else
-    const quint32 code = e->nativeScanCode();
-#endif
-    if (code != 0) return code == kPhysicalF;
-    // Without a native code (offscreen, remote sessions): the letter the Arabic layout types there.
-    return e->key() == 0x0628 || e->text() == QString(QChar(0x0628));
-}
 
 bool ctrlHeld(Qt::KeyboardModifiers m) { return m & (Qt::ControlModifier | Qt::MetaModifier); }
 
@@ -739,7 +716,7 @@ void RootGroupsBrowseScreen::stepSelection(int delta) {
 
 bool RootGroupsBrowseScreen::onChordKey(QKeyEvent* e) {
     const Qt::KeyboardModifiers m = e->modifiers();
-    if (ctrlHeld(m) && !(m & Qt::AltModifier) && isPhysicalF(e)) {
+    if (isCommandChord(*e, PhysicalKey::f)) {
         focusSearch();
         return true;
     }

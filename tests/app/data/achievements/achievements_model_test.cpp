@@ -148,6 +148,14 @@ TEST(Achievements, TheMostFrequentPoolKeepsTheLargestCountPerRoot) {
     EXPECT_EQ(mostFrequentRootPool(roots, 10).size(), 4);
 }
 
+TEST(Achievements, TheLedgerKeepsOnlyWholeStarCountsAnIntHolds) {
+    auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
+    storage->setString(QStringLiteral("badge_stars_7"),
+                       QStringLiteral(R"({"rare": 3, "huge": 1e300, "tiny": -1e300, "wide": 3e9, "half": 1.5})"));
+    BadgeStarLedger ledger(storage);
+    EXPECT_EQ(ledger.floorsFor(QStringLiteral("badge_stars_7")), (QHash<QString, int>{{QStringLiteral("rare"), 3}}));
+}
+
 TEST(Achievements, TheLedgerReadsOnlyNumbersAndNeverLowersAFloor) {
     auto storage = std::make_shared<testing_support::MemoryStorageProvider>();
     storage->setString(QStringLiteral("badge_stars_42"), QStringLiteral(R"({"most_frequent": 2.0, "rare": "x", "5": 1})"));

@@ -87,6 +87,12 @@ protected:
     // The recitation service's client the player is made with (a test may give one without
     // credentials).
     app::QuranAudioRepository* serviceClient = &quranAudio;
+    std::unique_ptr<app::QuranAudioRepository> bareClient;
+    // The service made next is that of a build without the recitation service's credentials.
+    void withoutCredentials() {
+        bareClient = std::make_unique<app::QuranAudioRepository>(http.get(), fake.settings(false));
+        serviceClient = bareClient.get();
+    }
     app::Mp3QuranAudioRepository mp3Quran{[](QString) -> QCoro::Task<QByteArray> {
         QJsonArray spans;
         for (int v = 1; v <= 6; ++v) spans.append(QJsonArray{v, double(verseStart(v)), double(verseEnd(v))});

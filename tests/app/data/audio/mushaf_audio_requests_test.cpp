@@ -31,11 +31,7 @@ TEST_F(AudioRequestsTest, WithoutAReciterTheFirstByNameIsChosenAndAListThatFails
 }
 
 TEST_F(AudioRequestsTest, WithoutTheServicesCredentialsTheFirstReciterOfAnOpenSourcePlaysAndAStoredOneFailsPlainly) {
-    app::RecitationServiceSettings bare = fake.settings();
-    bare.clientId.clear();
-    bare.clientSecret.clear();
-    app::QuranAudioRepository uncredentialed{http.get(), bare};
-    serviceClient = &uncredentialed;
+    withoutCredentials();
     EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::mp3quran());
     start(service().playAyah("114:1"));
     ASSERT_TRUE(runUntilState(MushafAudioState::playing, 5000));
@@ -155,29 +151,38 @@ TEST_F(AudioRequestsTest, TheStoredSurahTimingsGiveUpTheSurahUsedLongestAgoAndOl
     fake.verseCounts = {};
     for (int s = 1; s <= 114; ++s) fake.verseCounts.insert(s, 3);
     const int limit = MushafAudioService::kPersistedChapterLimit;
-    // A surah stored by an older build, outside the order.
+    // Two surahs stored by an older build, outside the order.
     lookup(100);
-    const QString kept = *storage.getString("audio_ts_qf:7_100");
+    lookup(101);
     audio.reset();
     storage.remove("audio_ts_order");
-    storage.setString("audio_ts_qf:7_100", kept);
 
-    for (int s = 1; s <= limit; ++s) lookup(s);
+    int requests = fake.chapterRequests();
+    lookup(100);  // an old entry, used now
+    EXPECT_EQ(fake.chapterRequests(), requests) << "from the store";
+    for (int s = 1; s < limit; ++s) lookup(s);
+    EXPECT_TRUE(stored(100)) << "used lately";
+    EXPECT_FALSE(stored(101)) << "never read again, the old entry goes in its turn";
+
     // Surah 1 read back from the store (not from memory, which holds the last four): a use.
     audio.reset();
-    const int requests = fake.chapterRequests();
+    requests = fake.chapterRequests();
     lookup(1);
-    lookup(100);  // the old entry, used now
-    EXPECT_EQ(fake.chapterRequests(), requests) << "both come from the store";
+    EXPECT_EQ(fake.chapterRequests(), requests) << "from the store";
+    lookup(limit);
     lookup(limit + 1);
-    lookup(limit + 2);
     EXPECT_TRUE(stored(1)) << "used lately";
-    EXPECT_TRUE(stored(100)) << "used lately";
+    EXPECT_FALSE(stored(100)) << "left unused since";
     EXPECT_FALSE(stored(2));
-    EXPECT_FALSE(stored(3));
-    EXPECT_FALSE(stored(4));
-    // Left unused, the old entry goes in its turn.
-    for (int s = limit + 3; s <= 2 * limit + 3; ++s) lookup(s);
-    EXPECT_FALSE(stored(100));
-    EXPECT_FALSE(stored(1));
+    EXPECT_TRUE(stored(3));
+
+    // Surah 1 played again and again from memory is in use all along: the store keeps it.
+    requests = fake.chapterRequests();
+    for (int s = limit + 2; s <= 2 * limit + 2; ++s) {
+        lookup(s);
+        lookup(1);
+    }
+    EXPECT_EQ(fake.chapterRequests(), requests + limit + 1) << "surah 1 came from memory";
+    EXPECT_TRUE(stored(1));
+    EXPECT_FALSE(stored(limit));
 }

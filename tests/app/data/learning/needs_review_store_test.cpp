@@ -21,6 +21,7 @@ public:
     void setBool(const QString& key, bool value) override { inner.setBool(key, value); }
     void remove(const QString& key) override { inner.remove(key); }
     bool contains(const QString& key) const override { return inner.contains(key); }
+    QStringList keys() const override { return inner.keys(); }
     testing_support::MemoryStorageProvider inner;
     int writes = 0;
 };

@@ -3,7 +3,11 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "tests/support/async.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,22 @@ public:
         if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
         return f.readAll();
     }
+};
+
+// Holds each read until the test lets it go.
+class HeldSource final : public MushafFontSource {
+public:
+    explicit HeldSource(std::shared_ptr<QSemaphore> gate) : gate_(std::move(gate)) {}
+    QString typeName() const override { return "HeldSource"; }
+    std::optional<QByteArray> load(int page) override {
+        gate_->acquire();
+        QFile f(testdirs::data() + "/" + AssetFontSource::assetKey(page));
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> gate_;
 };
 
 }  // namespace
@@ -112,4 +132,43 @@ TEST(MushafFontService, TheSettledPageAndItsNeighboursStay) {
     EXPECT_EQ(fonts.loadedCount(), MushafFontService::kKeptFonts);
     for (int p = 298; p <= 302; ++p) EXPECT_TRUE(fonts.isReady(p)) << p;
     EXPECT_TRUE(fonts.isReady(3 * MushafFontService::kKeptFonts));
+}
+
+TEST(MushafFontService, AServiceGoneBeforeItsReadEndsIsLeftAlone) {
+    auto gate = std::make_shared<QSemaphore>();
+    bool ended = false;
+    {
+        auto fonts = std::make_unique<MushafFontService>(std::make_unique<HeldSource>(gate));
+        auto wait = [](MushafFontService& f, bool* done) -> QCoro::Task<> {
+            co_await f.ensureLoaded(5);
+            *done = true;
+        };
+        wait(*fonts, &ended);
+        fonts.reset();
+    }
+    gate->release();
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 20 && !ended; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(ended) << "the wait ends without the service";
+}
+
+// The child: started by the test below; quits with a finished read not yet taken.
+TEST(MushafFontServiceChild, QuitsWithAReadPending) {
+    if (!qEnvironmentVariableIsSet("TAVREL_FONT_CHILD")) GTEST_SKIP() << "child process only";
+    static auto* fonts = new MushafFontService(std::make_unique<CountingSource>());
+    fonts->ensureLoaded(5);
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST(MushafFontService, AnApplicationQuittingWhileAFontIsReadEnds) {
+    QProcess child;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVREL_FONT_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MushafFontServiceChild.QuitsWithAReadPending"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(60000);
+    if (!ended) child.kill(), child.waitForFinished(5000);
+    EXPECT_TRUE(ended) << "the application hung on its way out";
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 }

@@ -289,6 +289,10 @@ TEST_F(CoordinatorTest, ProgressIsScaledClampedAndNeverRevivesAnEndedRow) {
     };
     progress(0.5, -1);  // no size anywhere: nothing written
     EXPECT_TRUE(task("topic_index_3").value("bytes_total").isNull());
+    for (const char* past : {"1e18", "1e300", "-1e300"}) {  // beyond a double's exact integers: no size
+        progress(0.5, -1, QStringLiteral(",\"expectedBytes\":%1").arg(QLatin1String(past)));
+        EXPECT_TRUE(task("topic_index_3").value("bytes_total").isNull()) << past;
+    }
     progress(0.5, -1, ",\"expectedBytes\":1001");
     EXPECT_EQ(task("topic_index_3").value("bytes_total").toLongLong(), 1001);
     EXPECT_EQ(task("topic_index_3").value("bytes_received").toLongLong(), 501);  // 500.5 rounds away from zero

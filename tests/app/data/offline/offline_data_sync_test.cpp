@@ -238,5 +238,5 @@ TEST_F(SyncTest, TriggersRunFiveSecondsAfterStartAndOnReturnButNeverOffline) {
     sync->didChangeAppLifecycleState(Qt::ApplicationActive);
     ASSERT_TRUE(FakeService::waitUntil([&] { return lastRun().has_value(); }));
     EXPECT_EQ(service.count("GET", "/v2/offline/data-versions"), 2);
-    sync->onClose();
+    sync->closeNow();
 }

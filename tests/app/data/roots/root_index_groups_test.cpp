@@ -160,3 +160,37 @@ TEST_F(RootIndexTest, InstalledIndexesServeTheTopicsTheirGroupsAndTheirSummaries
     EXPECT_EQ(service.count("GET", "/v2/root-topics"), 0);
     EXPECT_EQ(service.count("GET", "/v2/root-topics/by-index/41"), 0);
 }
+
+TEST_F(RootIndexTest, AGroupLoadWhoseServiceClosedMeanwhileFailsAndTouchesNothingOfIt) {
+    withoutOfflineDatabase();
+    serveCatalogue({QJsonObject{{"id", 2}, {"name", "فهرس السور"}}});
+    const struct {
+        const char* name;
+        bool surahs;
+    } cases[] = {{"surah groups", true}, {"juz groups", false}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        testing_support::FakeExchange* pending = nullptr;
+        service.onDeferred("GET", "/v2/root-topics/by-index/2", [&](testing_support::FakeExchange* x) { pending = x; });
+        auto closing = std::make_unique<RootIndexService>(quranService.get(), topics.get());
+        // The juz load looks for a juz index: the catalogue names it so.
+        if (!tc.surahs) serveCatalogue({QJsonObject{{"id", 2}, {"name", "الأجزاء"}}});
+        std::optional<bool> failed;
+        auto load = [&]() -> QCoro::Task<> {
+            if (tc.surahs) {
+                auto loading = closing->fetchSurahGroups();
+                failed = !(co_await std::move(loading));
+            } else {
+                auto loading = closing->fetchJuzGroups();
+                failed = !(co_await std::move(loading));
+            }
+        };
+        QCoro::Task<> running = load();
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return pending != nullptr; }));
+        // The service goes while the index is on its way; the index then comes.
+        closing.reset();
+        pending->respond(FakeResponse::json(QJsonObject{{"data", typedIndex(2, "سور", {{"الجذور", QJsonArray{group(1, "٢", {{"بقر", 2}})}}})}}));
+        runTask(std::move(running));
+        EXPECT_EQ(failed, std::optional<bool>(true));
+    }
+}

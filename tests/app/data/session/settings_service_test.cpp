@@ -40,6 +40,7 @@ public:
     void setBool(const QString&, bool) override { throw std::runtime_error("disk full"); }
     void remove(const QString&) override {}
     bool contains(const QString&) const override { return false; }
+    QStringList keys() const override { return {}; }
 };
 
 }  // namespace

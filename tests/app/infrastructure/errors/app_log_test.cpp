@@ -22,3 +22,26 @@ TEST(AppLogTest, EntriesCarryTagMessageErrorAndStack) {
     EXPECT_FALSE(outer.entries().last().isError);
     EXPECT_EQ(outer.withTag("HttpHelper.get").size(), 1);
 }
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+namespace {
+QStringList& printed() {
+    static QStringList lines;
+    return lines;
+}
+void keep(QtMsgType, const QMessageLogContext&, const QString& text) { printed() << text; }
+}  // namespace
+
+TEST(AppLogTest, TheDebugLogStaysQuietUnlessAskedForAndErrorsAlwaysShow) {
+    printed().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keep);
+    AppLog::debug("HttpHelper.get", "https://api.tavrel.example/v2/slider");
+    AppLog::error("ToolsController", "competition not loaded");
+    QLoggingCategory::setFilterRules("tavrel.debug=true");
+    AppLog::debug("HttpHelper.get", "asked for");
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(printed(), (QStringList{"[ToolsController] competition not loaded", "[HttpHelper.get] asked for"}));
+}

@@ -37,6 +37,13 @@ constexpr int kIdleMs = 400;
 
 const QByteArray kOkHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
 
+// The head at once, then the body one byte every everyMs.
+HostilePlan dripBody(const QByteArray& head, const QByteArray& body, int everyMs) {
+    HostilePlan plan = HostilePlan::drip(body, 1, everyMs);
+    plan.opening = head;
+    return plan;
+}
+
 // Runs one case: its time to end and the peak memory it added.
 struct Measured {
     qint64 ms = 0;
@@ -82,6 +89,9 @@ TEST_F(HostileRestTest, ACallEndsWhenTheHeadOrTheBodyStalls) {
          HostilePlan::drip(kOkHead + headerLine + headerLine + "\r\n[]", 64, 200)},
         {"REST: body stops after its first bytes",
          HostilePlan::drip(kOkHead + "Content-Length: 100\r\n\r\n[1,", 100, 10)},
+        // Each byte comes well within the idle limit, the answer never.
+        {"REST: body dripping one byte every 100 ms",
+         dripBody(kOkHead + "Content-Length: 4001\r\n\r\n", "[" + QByteArray("1,").repeated(1999) + "1]", 100)},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextLayout>
 #include <QUrl>
 
 using namespace app;
@@ -104,6 +106,32 @@ TEST_F(AboutCreditsTest, CreditsEachShippedSourceWithItsLicenceAndLink) {
     // The lexicons' credit carries the attribution line their licence asks for.
     EXPECT_TRUE(shownText(about.findChild<QWidget*>(QStringLiteral("creditOpenITI")))
                     .contains(QStringLiteral("النص من مدونة OpenITI (المكتبة الشاملة / الجامع الكبير)")));
+}
+
+// The Latin names in the credits read as names in the right-to-left lines: no Arabic letter is
+// glued to one, and no letter stands alone among them (a lone "و" beside a Latin name is drawn
+// as a Latin "g"); the "@" of a package name stays at its start, left of its first letter.
+TEST_F(AboutCreditsTest, LatinNamesKeepTheirShapeInTheLines) {
+    static const QRegularExpression glued(QStringLiteral(
+        R"re([\x{0621}-\x{064A}][A-Za-z]|[A-Za-z][\x{0621}-\x{064A}]|(?<![\x{0600}-\x{06FF}])[\x{0621}-\x{064A}](?![\x{0600}-\x{06FF}]))re"));
+    for (const AboutCredit& c : aboutCredits())
+        for (const QString& text : {c.title, c.covers, c.licence}) {
+            EXPECT_FALSE(glued.match(text).hasMatch()) << text.toStdString();
+            for (qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0; at = text.indexOf(QLatin1Char('@'), at + 1)) {
+                QTextLayout layout(text, QApplication::font());
+                QTextOption option;
+                option.setTextDirection(Qt::RightToLeft);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                QTextLine line = layout.createLine();
+                line.setLineWidth(4000);
+                layout.endLayout();
+                // The sign's left edge is left of its name's first letter, and touches it.
+                const double sign = line.cursorToX(int(at)), letter = line.cursorToX(int(at + 1));
+                EXPECT_LT(sign, letter) << text.toStdString();
+                EXPECT_LT(letter - sign, 30) << text.toStdString();
+            }
+        }
 }
 
 TEST_F(AboutCreditsTest, ScreenshotsInBothThemes) {

@@ -84,7 +84,7 @@ TEST(AuthControllerRulesTest, TogglesAndModesAndClosingClearsTheTexts) {
     EXPECT_FALSE(c.isSignupMode.peek());
     c.passwordController = QStringLiteral("secret1");
     c.emailController = QStringLiteral("a@example.org");
-    c.onClose();
+    c.closeNow();
     EXPECT_TRUE(c.passwordController.peek().isEmpty());
     EXPECT_TRUE(c.emailController.peek().isEmpty());
 }

@@ -11,7 +11,9 @@
 #include "app/presentation/auth/widgets/auth_forms.widget.h"
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 
 using namespace app;
@@ -19,10 +21,12 @@ using namespace account_testing;
 
 namespace {
 
-// Collects every debug-log line while it lives.
+// Collects every debug-log line while it lives, with the app's debug log switched on (it is off
+// by default) as a user who asks for it would.
 class LogCapture {
 public:
     LogCapture() {
+        QLoggingCategory::setFilterRules(QStringLiteral("tavrel.debug=true"));
         instance() = this;
         previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
             if (instance()) instance()->lines << text;
@@ -31,6 +35,7 @@ public:
     ~LogCapture() {
         qInstallMessageHandler(previous_);
         instance() = nullptr;
+        QLoggingCategory::setFilterRules(QString());
     }
     QString all() const { return lines.join('\n'); }
     QStringList lines;
@@ -51,14 +56,17 @@ protected:
         ASSERT_EQ(nav().current().name, "/auth");
     }
     AuthScreen* screen() const { return root->findChild<AuthScreen*>(); }
-    // The registration form filled in for one new learner and sent.
-    void signUpAsSara() {
+    // The registration form filled in for one new learner, then sent.
+    void fillSignUpAsSara() {
         press("goToSignUpButton");
         type("firstNameField", "سارة");
         type("lastNameField", "علي");
         type("emailField", "new@example.org");
         type("passwordField", "123456");
         type("confirmPasswordField", "123456");
+    }
+    void signUpAsSara() {
+        fillSignUpAsSara();
         press("signupButton");
     }
     void answerLogin(FakeResponse response) {
@@ -103,6 +111,33 @@ TEST_F(AuthScreenTest, SignInReturnsToTheScreenBelowWelcomesAndAsksForTheNameOnc
     press("signInButton");
     ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
     advance(AuthController::kNameDialogDelayMs + 100);
+    EXPECT_EQ(names(), QStringList{"/main"});
+}
+
+// A desktop user ends each form with Enter: in the password it signs in, in the confirmation it
+// sends the registration.
+TEST_F(AuthScreenTest, EnterInTheLastFieldSendsTheForm) {
+    answerLogin(FakeResponse::json(signedInAnswer(7)));
+    session.service.on("POST", "/v2/auth/register", [](const FakeRequest&) {
+        return FakeResponse::json(QJsonObject{{"email", "new@example.org"}, {"message", "sent"}});
+    });
+    openAuth();
+    const auto enterIn = [&](const char* field) {
+        QWidget* edit = find<FormField>(field)->edit();
+        edit->setFocus(Qt::TabFocusReason);
+        testing_support::userKey(edit, Qt::Key_Return);
+    };
+    fillSignUpAsSara();
+    enterIn("confirmPasswordField");
+    ASSERT_TRUE(waitUntil([&] { return root->findChild<VerifyEmailScreen*>() != nullptr; }));
+    EXPECT_EQ(session.service.count("POST", "/v2/auth/register"), 1);
+    press("verifyBackButton");
+    press("goToLoginButton");
+    type("emailField", "a@example.org");
+    type("passwordField", "secret-pass");
+    enterIn("passwordField");
+    ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
+    EXPECT_EQ(session.service.count("POST", "/v2/auth/login"), 1);
     EXPECT_EQ(names(), QStringList{"/main"});
 }
 
@@ -334,6 +369,7 @@ TEST_F(AuthScreenTest, NothingSecretReachesTheLogOrTheStoredFiles) {
     type("passwordField", "p4ss-w0rd-xyz");
     press("signInButton");
     ASSERT_TRUE(waitUntil([&] { return auth->isLoggedIn.peek(); }));
+    ASSERT_TRUE(log.all().contains("[HttpHelper.post] ")) << "the request log was on";
     EXPECT_FALSE(log.all().contains("p4ss-w0rd-xyz"));
     EXPECT_FALSE(log.all().contains("access-7"));
     EXPECT_FALSE(log.all().contains("refresh-7"));

@@ -230,6 +230,47 @@ TEST_F(AyahSheetTest, OfflineTheInstalledBookIsReadAndThePickerDimsTheRest) {
     EXPECT_EQ(section(s)->state(), "unavailable");
 }
 
+// The i3rab side reads the Quranic sciences books: its notice and its empty picker speak of them,
+// not of tafsir, while the tafsir side keeps its own words.
+TEST_F(AyahSheetTest, TheI3rabSideSpeaksOfItsOwnBooks) {
+    monitor->set({"wifi"});
+    // Connected, but the service fails: the installed books are shown with the service's notice.
+    service.on("GET", "/v3/tafsir/verse/9", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 500); });
+    auto* s = docked(actionsOn("2:2:2"));
+    settled(s);
+    const auto pickerNotice = [&](QuickViewTab tab) {
+        s->tapTab(tab);
+        settled(s);
+        section(s)->openPicker();
+        navtest::settle();
+        auto* picker = nav->findChild<TafsirBookCategorySheet*>();
+        auto* badge = picker ? picker->findChild<WipBadgeWidget*>() : nullptr;
+        const QString notice = badge ? badge->message() : QString();
+        if (picker) closeAppSheet(picker);
+        navtest::settle();
+        return notice;
+    };
+    const QString tafsir = pickerNotice(QuickViewTab::ayah);
+    EXPECT_TRUE(tafsir.startsWith("تعذّر تحميل التفسير من الخدمة")) << tafsir.toStdString();
+    const QString i3rab = pickerNotice(QuickViewTab::i3rab);
+    EXPECT_TRUE(i3rab.startsWith("تعذّر تحميل الكتب من الخدمة")) << i3rab.toStdString();
+    EXPECT_FALSE(i3rab.contains("تفسير")) << i3rab.toStdString();
+
+    // A picker with no book of its side says which books are missing.
+    const auto emptyText = [&](const QString& type) {
+        showTafsirBookPicker({}, [](std::optional<qint64>) { return true; }, {}, {}, {}, type, {}, "اختر");
+        navtest::settle();
+        auto* picker = nav->findChild<TafsirBookCategorySheet*>();
+        auto* empty = picker ? picker->findChild<QLabel*>("pickerEmpty") : nullptr;
+        const QString text = empty ? empty->text() : QString();
+        if (picker) closeAppSheet(picker);
+        navtest::settle();
+        return text;
+    };
+    EXPECT_EQ(emptyText("tafsir"), "لا توجد كتب تفسير متاحة حالياً.");
+    EXPECT_EQ(emptyText("3olom"), "لا توجد كتب علوم القرآن متاحة حالياً.");
+}
+
 TEST_F(AyahSheetTest, PickingAndStarringABook) {
     monitor->set({"wifi"});
     auto* s = docked(actionsOn("2:2:2"));

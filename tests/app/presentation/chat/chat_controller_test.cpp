@@ -4,6 +4,7 @@
 #include "tests/app/presentation/chat/chat_fixture.h"
 
 #include <QClipboard>
+#include <QSet>
 #include <QGuiApplication>
 
 using namespace app;
@@ -196,7 +197,7 @@ TEST_F(ChatTest, FailuresBecomeErrorMessagesAndRetryAsksAgain) {
         drainUntil([c] { return !c->isRunning.peek(); });
         EXPECT_FALSE(events.named("chat_message_sent").last().properties.value("is_retry").toBool());
         answerAtOnce.reset();
-        controller->onClose();
+        controller->closeNow();
         controller.reset();
         storage->values.clear();
     }
@@ -313,4 +314,35 @@ TEST_F(ChatTest, WritesAreAppliedInCallOrder) {
     QCoro::Task<> deleting = c->deleteConversation(c->conversations.peek().first());  // stores again
     Q_UNUSED(deleting);
     EXPECT_TRUE(agents->loadConversations().isEmpty());
+}
+
+TEST_F(ChatTest, AStreamedAnswerGrowsInPlaceAndStopsAtItsBound) {
+    auto* c = makeController();
+    startRun();
+    // Each change of the text: the buffer it lives in. A delta that copied the answer would
+    // move it to a new buffer every time.
+    QSet<const QChar*> buffers;
+    int changes = 0;
+    QObject::connect(&c->streamingText, &platform::RxBase::changed, c, [&] {
+        ++changes;
+        buffers.insert(c->streamingText.peek().constData());
+    });
+    const QString piece(64 << 10, u'a');
+    const qsizetype deltas = ChatController::kMaxStreamedChars / piece.size() + 8;
+    QByteArray burst;
+    for (qsizetype i = 0; i < deltas; ++i) {
+        burst += sse("answer_delta", {{"delta", piece}});
+        if (burst.size() < (4 << 20) && i + 1 < deltas) continue;
+        write(burst);
+        burst.clear();
+    }
+    write(sse("answer_delta", {{"delta", "ب"}}));
+    FakeService::waitUntil([&] { return changes >= int(deltas - 8); }, 60000);
+    FakeService::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(changes, int(deltas - 8));  // the deltas past the bound change nothing
+    EXPECT_EQ(c->streamingText.peek().size(), ChatController::kMaxStreamedChars);
+    // Grown by doubling, not once a delta.
+    EXPECT_LT(buffers.size(), 64) << changes << " changes";
+    finish(answer());
+    EXPECT_TRUE(c->streamingText.peek().isEmpty());
 }

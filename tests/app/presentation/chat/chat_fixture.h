@@ -102,7 +102,7 @@ protected:
         app::AuthState::bind(&signedIn);
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         navtest::settle();
         root.reset();

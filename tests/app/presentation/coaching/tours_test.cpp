@@ -184,6 +184,7 @@ TEST_F(ToursTest, AStepIsSeenOnlyUnderTheExactTextTrue) {
         void setBool(const QString&, bool) override {}
         void remove(const QString&) override {}
         bool contains(const QString&) const override { return false; }
+        QStringList keys() const override { return {}; }
     };
     platform::Registry::instance().put<StorageProvider>(std::make_shared<Refusing>());
     EXPECT_FALSE(FlowTutorial::markSeenId(QStringLiteral("x")));

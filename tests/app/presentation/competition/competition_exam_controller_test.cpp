@@ -37,7 +37,7 @@ TEST_F(CompetitionTest, ExamMarksGoToTheSummaryWithThePassMarkAt80) {
         EXPECT_EQ(e->finalMark(), c.mark);
         EXPECT_EQ(e->passed(), c.passed);
         EXPECT_FALSE(e->isClockRunning());
-        exam->onClose();
+        exam->closeNow();
         exam.reset();
         service.clearRequests();
     }
@@ -118,7 +118,7 @@ TEST_F(CompetitionTest, AReplyWithoutATotalKeepsTheEarlierOneAndTheQuestionNumbe
     answer("a");
     EXPECT_EQ(e->totalQuestions.peek(), 10);
     EXPECT_EQ(e->answeredCount.peek(), 4);
-    e->onClose();
+    e->closeNow();
     exam.reset();
     // Without a known total the number is answered + 1, never capped.
     answeredAtStart = 0;
@@ -193,14 +193,14 @@ TEST_F(CompetitionTest, FailuresShowTheirMessageAndAnExamWithoutQuestionsSaysSo)
     EXPECT_FALSE(e->errorMessage.peek().isEmpty());
     e->tapChoice("a");
     EXPECT_EQ(e->phase.peek(), CompetitionExamPhase::error);
-    e->onClose();
+    e->closeNow();
     exam.reset();
     startFails = false;
     bank = 0;
     auto f = startExam();
     EXPECT_EQ(f->phase.peek(), CompetitionExamPhase::error);
     EXPECT_EQ(f->errorMessage.peek(), "لا توجد أسئلة متاحة لهذا الاختبار حالياً");
-    f->onClose();
+    f->closeNow();
     exam.reset();
     startMessage = QStringLiteral("انتهت المحاولات المتاحة");
     auto g = startExam();

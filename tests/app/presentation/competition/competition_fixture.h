@@ -111,7 +111,7 @@ protected:
         service.on("GET", "/v2/competitions", [this](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"data", competitionJson}}); });
     }
     void TearDown() override {
-        if (exam) exam->onClose();
+        if (exam) exam->closeNow();
         exam.reset();
         navtest::settle();
         root.reset();

@@ -76,7 +76,7 @@ TEST(DownloadLabels, ErrorTextsSizesAndCounts) {
     for (const auto& [bytes, text] : sizes) EXPECT_EQ(formatDownloadBytesAr(bytes), text);
 
     auto books = [](qint64 n) { return arabicCountLabelAr(n, "كتب", "كتاباً", "كتاب واحد", "كتابان"); };
-    EXPECT_EQ(books(0), "0 كتاب");
+    EXPECT_EQ(books(0), "0 كتاباً");
     EXPECT_EQ(books(1), "كتاب واحد");
     EXPECT_EQ(books(2), "كتابان");
     EXPECT_EQ(books(10), "10 كتب");

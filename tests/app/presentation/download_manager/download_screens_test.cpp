@@ -5,6 +5,7 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
 #include "app/presentation/download_manager/download_manager.panes.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
@@ -18,10 +19,13 @@
 #include "platform/navigation/nav_parts.h"
 #include "tests/app/presentation/download_manager/download_test_env.h"
 #include "tests/support/shots.h"
+#include "app/infrastructure/layout/physical_keys.h"
+#include "tests/support/user_input.h"
 
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 
 using namespace app;
@@ -410,6 +414,13 @@ TEST_F(DownloadScreensTest, ASectionListDownloadsRemovesAndRefreshesFromItsRows)
     const int before = service.count("GET", "/v2/source");
     QTest::keyClick(page->scaffold(), Qt::Key_F5);
     settleUntil([&] { return service.count("GET", "/v2/source") == before + 1; });
+    // And Ctrl+R by the key's place, where an Arabic layout types "ق", once that refresh is over.
+    settleUntil([&] { return !body->list()->pull()->isRefreshing(); });
+    page->scaffold()->setFocus();
+    testing_support::userKey(page->scaffold(), Qt::Key(0x0642), Qt::ControlModifier, QStringLiteral("ق"),
+                             nativeCodeOf(PhysicalKey::r));
+    settleUntil([&] { return service.count("GET", "/v2/source") == before + 2; });
+    EXPECT_EQ(service.count("GET", "/v2/source"), before + 2);
 }
 
 TEST_F(DownloadScreensTest, BooksFallIntoTabsByTypeThatSwitchByClickKeysAndSwipes) {
@@ -480,7 +491,7 @@ TEST_F(DownloadScreensTest, TheSurahListIsMadeAsItScrolls) {
         navtest::settle();
     }
     EXPECT_EQ(body.list()->madeCount(), 115);
-    c->onClose();
+    c->closeNow();
 }
 
 TEST_F(DownloadScreensTest, PicturesOfThePagesInBothThemes) {

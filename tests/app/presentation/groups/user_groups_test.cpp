@@ -1,6 +1,7 @@
 // The user's groups screen: the summary, the empty state, the pane beside the list from 840,
 // the narrow taps that push a group's information, and the links that lead here.
 #include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/infrastructure/layout/physical_keys.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -9,6 +10,7 @@
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/progress/progress_links.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <QTest>
 
@@ -48,7 +50,7 @@ TEST_F(UserGroupsTest, EmptyAndSystemOnlyLists) {
         view.show();
         navtest::settle();
         EXPECT_TRUE(view.findChild<EmptyGroupWidget*>());
-        EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("لديك 0 مجموعات حالياََ منها 0 على أنها هدف "));
+        EXPECT_EQ(view.summaryLabel()->text(), QStringLiteral("لديك 0 مجموعة حالياََ منها 0 على أنها هدف "));
         EXPECT_FALSE(view.isSideBySide());  // no pane without a group
         EXPECT_FALSE(view.pane());
     }
@@ -109,6 +111,27 @@ TEST_F(UserGroupsTest, ThePlusAsksForAPlainGroupAndReloadsOnlyAfterASave) {
     closeAppSheet(nav->findChild<QWidget*>(QStringLiteral("groupSheet")));
     ASSERT_TRUE(FakeService::waitUntil([&] { return done; }));
     EXPECT_EQ(service.count("GET", "/v2/groups/with-stats"), fetchesBefore);
+}
+
+// Ctrl+N starts a new group by the key's place: an Arabic layout types "ى" there.
+TEST_F(UserGroupsTest, CtrlNStartsANewGroupUnderAnArabicLayout) {
+    signInWithGroups({groupJson(1, 77)});
+    auto* screen = new UserGroupsScreen(nav->nav().surfaceOf(nav->nav().current().id));
+    screen->resize(480, 700);
+    screen->show();
+    navtest::settle();
+    screen->view()->setFocus();
+    screen->plusButton()->setFocus();
+    navtest::settle();
+    testing_support::userKey(screen->plusButton(), Qt::Key(0x0649), Qt::ControlModifier, QStringLiteral("ى"),
+                             nativeCodeOf(PhysicalKey::n));
+    navtest::settle();
+    auto* c = platform::tryFind<GroupSheetController>();
+    ASSERT_TRUE(c) << "the new group's sheet";
+    EXPECT_TRUE(c->customRootsOnly);
+    closeAppSheet(nav->findChild<QWidget*>(QStringLiteral("groupSheet")));
+    navtest::settle();
+    delete screen;
 }
 
 TEST_F(UserGroupsTest, LinksAndProgressTapsReachTheGroupScreens) {

@@ -97,7 +97,7 @@ TEST_F(HeatmapScreenTest, WhileLoadingTheHeroShowsTheCallersCountsThenTheLoadedO
     ASSERT_TRUE(FakeService::waitUntil([&] { return !s->controller()->loading.peek(); }, 20000));
     navtest::settle();
     EXPECT_EQ(s->body(), FullHeatmap::Body::narrow);
-    EXPECT_EQ(s->hero()->learnedText(), "0 جذر تعلّمته");
+    EXPECT_EQ(s->hero()->learnedText(), "0 جذرًا تعلّمته");
     EXPECT_DOUBLE_EQ(s->pulseOpacity(), 1.0);
 }
 
@@ -105,8 +105,8 @@ TEST_F(HeatmapScreenTest, WithoutCountsTheHeroStartsAtZero) {
     service.onDeferred("POST", "/v2/root/occurrences-aggregation", [](FakeExchange*) {});
     FullHeatmap* s = push(700);
     ASSERT_TRUE(s && s->hero());
-    EXPECT_EQ(s->hero()->learnedText(), "0 جذر تعلّمته");
-    EXPECT_EQ(s->hero()->totalText(), "من أصل 0 جذر");
+    EXPECT_EQ(s->hero()->learnedText(), "0 جذرًا تعلّمته");
+    EXPECT_EQ(s->hero()->totalText(), "من أصل 0 جذرًا");
     EXPECT_EQ(s->hero()->rings()->centreText(), "0%");
 }
 

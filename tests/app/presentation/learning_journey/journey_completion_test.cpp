@@ -129,7 +129,7 @@ TEST_F(JourneyCompletionTest, ThePlanEndingAsksForTheStoredGoal) {
         std::optional<int> stored;
         const char* take;
         const char* label;
-    } cases[] = {{std::nullopt, "10", "جولة جديدة — 2 جذور أخرى"}, {7, "7", "جولة جديدة — 7 جذور أخرى"}};
+    } cases[] = {{std::nullopt, "10", "جولة جديدة — جذران آخران"}, {7, "7", "جولة جديدة — 7 جذور أخرى"}};
     for (const auto& k : cases) {
         if (k.stored) kv->setInt(LearningPathService::kDailyGoalKey, *k.stored);
         service.clearRequests();

@@ -218,7 +218,7 @@ TEST_F(JourneyTest, ARevisionRoundRequeuesSkipsAndSendsProbesOfTheServedKind) {
     // Closing flushes and refreshes the badge because events were pending.
     FakeService::waitUntil([] { return false; }, 200);  // the badge's own refresh at sign-in
     const int stats = service.count("GET", "/v2/revision/stats");
-    c->onClose();
+    c->closeNow();
     made.clear();
     ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/revision/stats") == stats + 1; }));
     EXPECT_EQ(postedEvents().size(), 3);
@@ -230,7 +230,7 @@ TEST_F(JourneyTest, AClosedRoundWithNothingPendingLeavesTheBadgeAlone) {
     auto c = start(revisionRound({{901, "كتب", "receptive", "NORMAL"}}, 1));
     FakeService::waitUntil([] { return false; }, 200);  // the badge's own refresh at sign-in
     const int stats = service.count("GET", "/v2/revision/stats");
-    c->onClose();
+    c->closeNow();
     made.clear();
     FakeService::waitUntil([&] { return service.count("GET", "/v2/revision/stats") > stats; }, 300);
     EXPECT_EQ(service.count("GET", "/v2/revision/stats"), stats);
@@ -323,7 +323,7 @@ TEST_F(JourneyTest, AGuestsGroupsGoFirstAndAFailedSaveIsSentAgainAtTheNextSignIn
 
     // Signing in through the completion's prompt replaces the journey by "/auth".
     c->goToSignInAndFlush(true);
-    c->onClose();
+    c->closeNow();
     made.clear();
     c.reset();
     bulkFails = true;

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
-        controller->onClose();
+        controller->closeNow();
         nav = roots_testing::offscreenNav({"/auth", "/learning-journey"});
         auto& r = platform::Registry::instance();
         learningHttp = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), &storage);
@@ -88,7 +88,7 @@ protected:
         // A chunk still loading reads the Quran text on a worker and resumes afterwards: let it
         // end before the services it uses go with the fixture.
         for (auto& c : made) FakeService::waitUntil([&] { return !c->isLoading.peek(); }, 5000);
-        for (auto& c : made) c->onClose();
+        for (auto& c : made) c->closeNow();
         made.clear();
         navtest::settle();
         auto& r = platform::Registry::instance();

@@ -59,7 +59,7 @@ TEST_F(LauncherTest, ALearnedRootAsksForTheScopeAndAllKeepsEveryRoot) {
     ASSERT_TRUE(FakeService::waitUntil([&] { return sheet() != nullptr; }));
     auto* content = static_cast<LearningJourneyScopeSheetContent*>(sheet());
     EXPECT_EQ(content->counts().value(LearningJourneyRootStatus::unlearned), 9);
-    EXPECT_EQ(content->contextLine(), "عشرة · بقي لك 9 جذر جديد");
+    EXPECT_EQ(content->contextLine(), "عشرة · بقي لك 9 جذور جديدة");
     tap("scopeAllTile");
     runTask(std::move(launching));
     navtest::settle();

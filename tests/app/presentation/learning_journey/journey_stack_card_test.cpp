@@ -116,7 +116,7 @@ TEST(JourneyStackCardTest, ABlankMeaningShowsTheFallbackLine) {
     auto* label = qobject_cast<QLabel*>(card.meaningView());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("لا يوجد شرح متاح لهذا الجذر حالياً."));
-    EXPECT_EQ(card.findChild<QLabel*>("stackCardCount")->text(), QStringLiteral("0 تكرار"));
+    EXPECT_EQ(card.findChild<QLabel*>("stackCardCount")->text(), QStringLiteral("0 تكرارًا"));
 }
 
 TEST(MeaningPrefixTest, WholeBlocksUpToTheBudget) {

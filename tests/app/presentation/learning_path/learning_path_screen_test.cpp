@@ -10,6 +10,8 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/time/clock.h"
 
+#include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextLayout>
@@ -425,6 +427,43 @@ TEST_F(PathScreenTest, TheHeroCountsUpAndReducedMotionShowsTheEnd) {
     EXPECT_DOUBLE_EQ(body(r)->entry(), 1);
     EXPECT_DOUBLE_EQ(body(r)->hero()->shownFraction(), target);
     AppTheme::instance().reduceMotion = false;
+}
+
+// While the hero's percentage counts up, its figures keep their cells: the "%" stays where it is
+// from 10 % on, whatever digits stand before it.
+TEST_F(PathScreenTest, TheHeroPercentageKeepsItsWidthWhileItCounts) {
+    follow(custom(7, {1, 2}));
+    learnedRoots({topicRoot(1, 0), topicRoot(1, 1), topicRoot(1, 2)});
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    LearningPathScreen* s = open(899);
+    PlanBody* b = body(s);
+    ASSERT_TRUE(b);
+    auto* percent = b->hero()->findChild<QWidget*>(QStringLiteral("heroPercent"));
+    ASSERT_TRUE(percent);
+    // The last inked column of the big line (the percentage's upper half).
+    const auto lastInk = [&] {
+        const QImage img = percent->grab().toImage();
+        const QColor back = img.pixelColor(0, 0);
+        int last = -1;
+        for (int y = 0; y < img.height() / 2; ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (std::abs(c.lightness() - back.lightness()) > 60) last = std::max(last, x);
+            }
+        return last;
+    };
+    QMap<QString, int> ends;
+    for (int t = 0; t < 1200 && ends.size() < 6; t += 16) {
+        clock.advance(16);
+        settle();
+        const QString text = b->hero()->percentText();
+        if (text.size() == 3) ends.insert(text, lastInk());
+    }
+    ASSERT_GE(ends.size(), 3) << "the count passes several two-digit values";
+    const int first = ends.first();
+    EXPECT_GT(first, 0);
+    for (auto it = ends.cbegin(); it != ends.cend(); ++it) EXPECT_EQ(it.value(), first) << it.key().toStdString();
 }
 
 TEST(PathTextTest, ItsTextStartsAtTheRightRightToLeftOnOneLineAndOnSeveral) {

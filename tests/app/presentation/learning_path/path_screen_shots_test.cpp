@@ -3,6 +3,9 @@
 // (end panel). Each picture is also checked for the two-pane split it shows.
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 
+#include "app/infrastructure/theme/color_math.h"
+#include "app/presentation/learning_path/widgets/plan_views.h"
+
 using namespace path_testing;
 
 namespace {
@@ -62,6 +65,48 @@ TEST_F(PathShotsTest, ThePathAt899And1400) {
             nav().pop();
             pump();
         }
+    }
+}
+
+// The state chips and the current plan's badge read on their tints in both themes: the deep
+// accent they are given is lightened on the dark theme's cards.
+TEST_F(PathShotsTest, TheChipsAndTheCurrentPlansBadgeReadInBothThemes) {
+    // The text colour against the tint as drawn: the colour most of the pill's pixels have.
+    const auto drawnContrast = [](QWidget* w, const QColor& ink) {
+        const QImage img = w->grab().toImage();
+        QHash<QRgb, int> seen;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) ++seen[img.pixel(x, y)];
+        QRgb fill = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(fill)) fill = it.key();
+        return contrastRatio(ink, QColor::fromRgba(fill));
+    };
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        plans.clear();
+        joined.clear();
+        primary.clear();
+        AppTheme::instance().mode = mode;
+        seed("LEARN");
+        LearningPathScreen* s = open(1400, "LEARN", 1000);
+        ASSERT_TRUE(body(s));
+        body(s)->select("b1002");
+        pump(6);
+        QStringList chips;
+        for (StateChip* chip : root->findChildren<StateChip*>()) {
+            if (!chip->isVisible()) continue;
+            chips << chip->text();
+            EXPECT_GE(drawnContrast(chip, chip->shownInk()), kTextContrast)
+                << chip->text().toStdString() << (mode == ThemeMode::dark ? " dark" : " light");
+        }
+        EXPECT_TRUE(chips.contains(QStringLiteral("أنت هنا")) && chips.contains(QStringLiteral("مكتملة"))) << chips.join(',').toStdString();
+        body(s)->setShowPlans(true);
+        pump(6);
+        auto* badge = root->findChild<PathButton*>(QStringLiteral("currentPlanBadge"));
+        ASSERT_TRUE(badge);
+        EXPECT_GE(drawnContrast(badge, badge->ink()), kTextContrast) << (mode == ThemeMode::dark ? "dark" : "light");
+        nav().pop();
+        pump();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
+#include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
@@ -75,10 +77,10 @@ TEST_F(PlanBuilderScreenTest, ALearnPlanWithoutStages) {
     // count says so instead of waiting for ever.
     ASSERT_TRUE(FakeService::waitUntil([&] {
         settle();
-        return named<QLabel>("remainingNumber")->text() != "…";
+        return named<PathText>("remainingNumber")->text() != "…";
     }));
-    EXPECT_EQ(named<QLabel>("remainingNumber")->text(), "—");
-    EXPECT_EQ(named<QLabel>("remainingNumber")->toolTip(), "تعذّر معرفة عدد الجذور المتبقية الآن");
+    EXPECT_EQ(named<PathText>("remainingNumber")->text(), "—");
+    EXPECT_EQ(named<PathText>("remainingNumber")->toolTip(), "تعذّر معرفة عدد الجذور المتبقية الآن");
 }
 
 TEST_F(PlanBuilderScreenTest, AReviewPlanWithoutStages) {

@@ -54,7 +54,7 @@ TEST_F(PlanSessionSyncTest, AGoalChangeRefillsTheRunningSessionAndNamesTheCount)
     paths->setDailyGoal(12);
     runTask(syncActiveSessionWithGoal());
     // Read at once: the bar lasts two seconds of real time, the refill may take longer on a busy machine.
-    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذور"});
+    EXPECT_EQ(snackMessages(), QStringList{"حُدِّثت مهمة اليوم وفق هدفك الجديد: 12 جذرًا"});
     ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 12 && !c->isLoading.peek(); }));
     EXPECT_EQ(loadedRoots(*c).first(), "رحم");
     EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths/next-roots").last().query().queryItemValue("take"), "12");
@@ -108,6 +108,47 @@ TEST_F(PlanSessionSyncTest, TheNextRoundRestartsTheSameJourneyWithAWholeGoal) {
     paths->setDailyGoal(5);
     runTask(replacePlanSessionWithNextBatch());
     EXPECT_EQ(service.requests("GET", "/v2/me/learning-paths/next-roots").last().query().queryItemValue("take"), "5");
+}
+
+TEST_F(PlanSessionSyncTest, TheNextRoundOpensNothingOnceItsJourneyClosedMeanwhile) {
+    auto c = planSession(kTen.mid(0, 3));
+    testing_support::FakeExchange* pending = nullptr;
+    service.onDeferred("GET", "/v2/me/learning-paths/next-roots", [&](testing_support::FakeExchange* x) { pending = x; });
+    const qsizetype pages = nav->nav().stack().size();
+    QCoro::Task<> next = replacePlanSessionWithNextBatch();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending != nullptr; }));
+    // The learner leaves the journey while the next round is on its way.
+    platform::Registry::instance().remove<LearningJourneyController>({}, true);
+    ASSERT_TRUE(c->isClosed());
+    pending->respond(FakeResponse::json(QJsonObject{{"roots", QJsonArray::fromStringList(kTen)}}));
+    runTask(std::move(next));
+    navtest::settle();
+    EXPECT_EQ(c->loadedChunks.peek().size(), 3);
+    EXPECT_EQ(nav->nav().stack().size(), pages);
+    EXPECT_FALSE(platform::Registry::instance().isMade<LearningJourneyController>());
+}
+
+TEST_F(PlanSessionSyncTest, AnOlderGoalSyncNeverRestartsTheSessionOverANewerOne) {
+    auto c = planSession(kTen.mid(0, 4));
+    QList<testing_support::FakeExchange*> pending;
+    service.onDeferred("GET", "/v2/me/learning-paths/next-roots", [&](testing_support::FakeExchange* x) { pending << x; });
+    const auto answer = [](int take) {
+        return FakeResponse::json(QJsonObject{{"roots", QJsonArray::fromStringList(kTen.mid(0, take))}});
+    };
+    paths->setDailyGoal(8);
+    QCoro::Task<> older = syncActiveSessionWithGoal();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending.size() == 1; }));
+    paths->setDailyGoal(6);
+    QCoro::Task<> newer = syncActiveSessionWithGoal();
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending.size() == 2; }));
+    // The newer answer comes first, the older one after it.
+    pending[1]->respond(answer(6));
+    runTask(std::move(newer));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == 6 && !c->isLoading.peek(); }));
+    pending[0]->respond(answer(8));
+    runTask(std::move(older));
+    FakeService::waitUntil([&] { return c->loadedChunks.peek().size() != 6; }, 500);
+    EXPECT_EQ(c->loadedChunks.peek().size(), 6);
 }
 
 }  // namespace

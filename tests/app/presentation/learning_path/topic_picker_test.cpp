@@ -4,6 +4,8 @@
 #include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
+#include "app/presentation/learning_path/controllers/learning_path.controller.h"
+#include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "platform/time/clock.h"
@@ -301,8 +303,11 @@ TEST_F(TopicPickerTest, TheSummaryBarCountsStagesAndRoots) {
     ASSERT_TRUE(sheet());
     auto labels = [&] {
         QStringList out;
-        for (QLabel* l : sheet()->summaryBar()->findChildren<QLabel*>())
-            if (l->isVisibleTo(sheet())) out << l->text();
+        for (QWidget* w : sheet()->summaryBar()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(sheet())) continue;
+            if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+            else if (auto* t = qobject_cast<PathText*>(w)) out << t->text();
+        }
         return out;
     };
     EXPECT_EQ(labels(), QStringList{"اختر أول مرحلة لسكتك"});

@@ -11,6 +11,7 @@
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -146,6 +147,38 @@ TEST_F(SliderTest, EachCarouselPagesOnItsOwnAndAdvancesByItself) {
     EXPECT_EQ(b.currentPage(), 1);
     b.tapCard(b.currentPage());
     EXPECT_EQ(opened, QStringList{"https://a.example/2"});
+}
+
+// By the mouse as a user swipes: a drag past a fifth of the card pages once (to the right brings
+// the next card in a right-to-left page), a shorter one springs back, and no drag opens a link;
+// a click on the resting card does.
+TEST_F(SliderTest, ADragPagesTheCardsAndOpensNoLinkAClickOpensIt) {
+    answer(QJsonArray{QJsonObject{{"slug", "tools-drawer"},
+                                  {"cards", QJsonArray{card(1, "https://a.example/1", "أ"), card(2, "https://a.example/2", "ب"),
+                                                       card(3, "https://a.example/3", "ج")}}}});
+    load();
+    SliderWidget w("tools-drawer", {});
+    w.resize(300, w.heightForWidth(300));
+    w.show();
+    const int y = w.heightForWidth(300) / 3;
+    const struct {
+        int from, to;
+        int page;
+        const char* name;
+    } drags[] = {
+        {100, 220, 1, "to the right: the next card"},
+        {220, 100, 0, "to the left: back"},
+        {150, 170, 0, "short: springs back"},
+        {220, 100, 2, "to the left from the first: round to the last"},
+    };
+    for (const auto& d : drags) {
+        testing_support::userDrag(&w, QPoint(d.from, y), QPoint(d.to, y));
+        step(SliderWidget::kSnapMs + 100);
+        EXPECT_EQ(w.currentPage(), d.page) << d.name;
+        EXPECT_TRUE(opened.isEmpty()) << d.name;
+    }
+    testing_support::userClick(&w, QPoint(150, y));
+    EXPECT_EQ(opened, QStringList{"https://a.example/3"});
 }
 
 TEST_F(SliderTest, ArrowsShowOnlyWhileHovered) {

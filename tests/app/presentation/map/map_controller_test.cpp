@@ -31,7 +31,7 @@ protected:
         AuthState::bind(&signedIn);
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         AuthState::bind(nullptr);
         root.reset();

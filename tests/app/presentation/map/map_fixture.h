@@ -90,7 +90,7 @@ protected:
         mapService = std::make_shared<MapService>(mapRepository);
     }
     void TearDown() override {
-        for (auto& c : graphs) c->onClose();
+        for (auto& c : graphs) c->closeNow();
         graphs.clear();
         platform::Registry::instance().remove<AnalyticsService>({}, true);
         RootsTest::TearDown();

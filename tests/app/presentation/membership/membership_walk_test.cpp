@@ -130,7 +130,7 @@ TEST_F(MembershipWalkTest, TheArrowKeysMoveTheCarouselFromTheFirstPress) {
     EXPECT_EQ(details->objectName(), QStringLiteral("tier-silver"));
     frames(TierDetailsView::kUnfoldDelayMs + TierDetailsView::kUnfoldMs + 100);
     EXPECT_DOUBLE_EQ(details->unfold(), 1.0);
-    EXPECT_EQ(details->rows().first().text, QStringLiteral("تُفتح عند 5 نجمة — بقي 5 من رصيدك"));
+    EXPECT_EQ(details->rows().first().text, QStringLiteral("تُفتح عند 5 نجوم — بقي 5 من رصيدك"));
     shot("walk-4-silver-details.png");
     press(Qt::Key_Escape);
     frames(400);

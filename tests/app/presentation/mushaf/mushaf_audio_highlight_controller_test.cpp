@@ -44,7 +44,7 @@ protected:
         controller->onInit();
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
     }
 
     StandInReader reader;

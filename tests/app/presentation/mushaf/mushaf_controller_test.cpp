@@ -36,7 +36,7 @@ TEST_F(ReaderTest, OpensAtThePageTargetClampedOrAtTheLastPageRead) {
         openReader(argsOf(c.target));
         EXPECT_EQ(reader->currentPage().peek(), c.want);
         EXPECT_FALSE(reader->hasPendingJump());  // a page target opens there, without a jump
-        reader->onClose();
+        reader->closeNow();
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(ReaderTest, TurnsGoByThePageStepAndStopAtTheEnds) {
         EXPECT_EQ(reader->currentPage().peek(), c.want) << c.from;
         EXPECT_EQ(view.jumps.size(), c.jumped ? 1 : 0);
         EXPECT_EQ(reader->lastSource.peek(), c.jumped ? MushafNavSource::user : MushafNavSource::programmatic);
-        reader->onClose();
+        reader->closeNow();
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(ReaderTest, TheLastPageIsStoredOnlyWhenTheReaderKeepsItsPlace) {
         reader->onApplicationStateChanged(Qt::ApplicationHidden);
         EXPECT_EQ(storedLastPage(), keeps ? std::optional<QString>("22") : std::nullopt);
         reader->onPageChanged(23);
-        reader->onClose();
+        reader->closeNow();
         EXPECT_EQ(storedLastPage(), keeps ? std::optional<QString>("23") : std::nullopt);
     }
 }
@@ -176,7 +176,7 @@ TEST_F(ReaderTest, HandleArgsJumpsAndOpensTheColouringSheetAfterADelay) {
     EXPECT_EQ(opened, QList<std::optional<int>>{2});
     // Closed within the delay: no sheet.
     reader->handleArgs(args);
-    reader->onClose();
+    reader->closeNow();
     clock.advance(MushafController::kColoringSheetDelayMs);
     EXPECT_EQ(opened.size(), 1);
 }

@@ -54,7 +54,7 @@ protected:
         quran = std::make_shared<app::QuranService>(repository.get());
     }
     void TearDown() override {
-        if (reader && !reader->isClosed()) reader->onClose();
+        if (reader && !reader->isClosed()) reader->closeNow();
         // Settled pages load on workers; none may still be pending when the binary exits.
         ManualFrames::drain();
     }

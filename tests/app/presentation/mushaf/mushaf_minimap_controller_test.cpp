@@ -19,7 +19,7 @@ protected:
         return *minimap;
     }
     void TearDown() override {
-        if (minimap) minimap->onClose();
+        if (minimap) minimap->closeNow();
         ReaderControllersTest::TearDown();
     }
     std::shared_ptr<MushafMinimapController> minimap;
@@ -106,8 +106,8 @@ TEST_F(MinimapTest, AFlickMovesAtMostTenPagesOrSixSpreads) {
         minimap->setPaired(c.paired);
         minimap->beginDrag(minimap->offset.peek());
         EXPECT_EQ(minimap->settleTarget(c.velocity), c.wantItem) << c.from << " " << c.velocity;
-        minimap->onClose();
-        reader->onClose();
+        minimap->closeNow();
+        reader->closeNow();
     }
 }
 

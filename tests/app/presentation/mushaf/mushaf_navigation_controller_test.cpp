@@ -22,7 +22,7 @@ protected:
         return *navigation;
     }
     void TearDown() override {
-        if (navigation) navigation->onClose();
+        if (navigation) navigation->closeNow();
         ReaderControllersTest::TearDown();
     }
     // The four selections as (juz, surah number, page, verse).
@@ -49,8 +49,8 @@ TEST_F(NavigationTest, OpeningSelectsTheJuzSurahAndFirstVerseOfThePage) {
         EXPECT_EQ(selection(), c.want) << c.page;
         EXPECT_EQ(navigation->pageWheel->initialItem(), c.page - 1);
         EXPECT_TRUE(navigation->wheelsReady());
-        navigation->onClose();
-        reader->onClose();
+        navigation->closeNow();
+        reader->closeNow();
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(NavigationTest, QuickInputTakesPagesInEitherDigitsAndSurahNames) {
             EXPECT_TRUE(moved.isEmpty()) << c.text;
         }
         passGuard();
-        navigation->onClose();
-        reader->onClose();
+        navigation->closeNow();
+        reader->closeNow();
     }
 }

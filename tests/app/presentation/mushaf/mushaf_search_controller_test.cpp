@@ -16,7 +16,7 @@ protected:
         search->onInit();
     }
     void TearDown() override {
-        search->onClose();
+        search->closeNow();
         ReaderControllersTest::TearDown();
     }
     QList<int> matchedSurahs() const {

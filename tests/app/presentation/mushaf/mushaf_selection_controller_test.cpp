@@ -48,7 +48,7 @@ protected:
         selection = std::make_shared<MushafSelectionController>();
     }
     void TearDown() override {
-        if (!selection->isClosed()) selection->onClose();
+        if (!selection->isClosed()) selection->closeNow();
         auto& registry = platform::Registry::instance();
         registry.remove<MushafNotesLink>(QString(), true);
         registry.remove<MushafAyahActionsHost>(QString(), true);

@@ -97,7 +97,7 @@ TEST_F(ViewOptionsTest, HidingTheChromeHidesTheSystemBarsUntilTheReaderCloses) {
     c->toggleChrome();
     EXPECT_FALSE(c->chromeVisible.peek());
     EXPECT_EQ(c->systemUiMode(), MushafSystemUiMode::immersiveSticky);
-    c->onClose();
+    c->closeNow();
     EXPECT_EQ(c->systemUiMode(), MushafSystemUiMode::edgeToEdge);
 }
 

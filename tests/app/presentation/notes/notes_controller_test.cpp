@@ -22,7 +22,7 @@ protected:
 
     void TearDown() override {
         for (auto& s : sheets) delete s.data();
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
     }
     NotesController& start() {

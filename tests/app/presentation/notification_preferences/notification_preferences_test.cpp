@@ -85,7 +85,7 @@ protected:
 
     void SetUp() override { server.install(world.session.service); }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
     }
     NotificationPreferencesController& start() {
@@ -141,7 +141,7 @@ TEST_F(NotificationPreferencesTest, ACallWithoutAnAnswerFailsAfterTwentySecondsA
 TEST_F(NotificationPreferencesTest, PhasesFollowTheSessionAndTheAnswers) {
     auto& guest = start();
     EXPECT_EQ(guest.phase(), NotificationPreferencesPhase::signedOut) << "no token: never the skeleton";
-    controller->onClose();
+    controller->closeNow();
     controller.reset();
     world.signIn();
     server.list = QJsonArray{};

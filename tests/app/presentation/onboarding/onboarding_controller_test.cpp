@@ -153,7 +153,7 @@ TEST_F(OnboardingControllerTest, TheCountsComeFromTheShippedData) {
     }
     const QString assets = testdirs::data();
     if (!QFileInfo::exists(assets + QLatin1Char('/') + QLatin1String(kSeedDatabaseAsset)))
-        GTEST_SKIP() << "the seed database has not been built";
+        FAIL() << "the seed database has not been built";
     QTemporaryDir support;
     setAppSupportDirectoryOverride(support.path());
     setOfflineAssetRootOverride(assets);

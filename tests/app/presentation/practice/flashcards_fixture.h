@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
-        controller->onClose();
+        controller->closeNow();
         auto& r = platform::Registry::instance();
         r.put<SearchService>(searchService);
         r.put<QuranService>(quranService);
@@ -64,7 +64,7 @@ protected:
         FakeService::waitUntil([&] {
             return std::none_of(made.begin(), made.end(), [](const auto& c) { return c->isLookingUp(); });
         }, 3000);
-        for (auto& c : made) c->onClose();
+        for (auto& c : made) c->closeNow();
         made.clear();
         navtest::settle();
         auto& r = platform::Registry::instance();

@@ -5,6 +5,7 @@
 
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
+#include "app/infrastructure/layout/app_escape.h"
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
@@ -17,7 +18,9 @@
 #include "platform/views/effects.h"
 #include "platform/views/page_view.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +181,44 @@ TEST_F(FlashcardsScreenTest, StartReplacesTheConfigurationWithTheSession) {
     EXPECT_FALSE(platform::Registry::instance().isRegistered<FlashcardsController>());
 }
 
+// Escape leaves the deck as its exit control does, wherever the keyboard is: on the deck, on the
+// next button after a click, or nowhere at all.
+TEST_F(FlashcardsScreenTest, EscapeLeavesTheDeckAsItsExitControlDoes) {
+    AppEscape::install(nav.get());
+    QApplication::setActiveWindow(nav.get());
+    enum class Focus { deck, nextButton, nothing };
+    const struct {
+        Focus focus;
+        const char* name;
+    } cases[] = {{Focus::deck, "the deck"}, {Focus::nextButton, "the next button"}, {Focus::nothing, "nothing"}};
+    for (const auto& c : cases) {
+        openFlashcardsConfig();
+        navtest::settle();
+        QWidget* surface = nav->nav().surfaceOf(nav->nav().current().id);
+        auto* config = surface ? surface->findChild<FlashcardsConfigScreen*>() : nullptr;
+        if (!config) config = qobject_cast<FlashcardsConfigScreen*>(surface);
+        ASSERT_TRUE(config) << c.name;
+        config->startButton()->click();
+        navtest::settle();
+        ASSERT_EQ(nav->nav().current().name, QStringLiteral("/flashcards-session")) << c.name;
+        auto* made = platform::tryFind<FlashcardsController>();
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(FakeService::waitUntil([&] { return !made->loading.peek(); }));
+        navtest::settle();
+        auto* session = nav->nav().surfaceOf(nav->nav().current().id)->findChild<FlashcardsScreen*>();
+        if (!session) session = qobject_cast<FlashcardsScreen*>(nav->nav().surfaceOf(nav->nav().current().id));
+        ASSERT_TRUE(session && session->deck()) << c.name;
+        if (c.focus == Focus::deck) session->deck()->setFocus();
+        if (c.focus == Focus::nextButton) session->deck()->nextButton()->setFocus(Qt::MouseFocusReason);
+        if (c.focus == Focus::nothing && QApplication::focusWidget()) QApplication::focusWidget()->clearFocus();
+        navtest::settle();
+        testing_support::userKey(QApplication::focusWidget() ? QApplication::focusWidget() : nav.get(), Qt::Key_Escape);
+        navtest::settle();
+        EXPECT_EQ(nav->nav().depth(), 1) << c.name;
+        EXPECT_FALSE(platform::Registry::instance().isRegistered<FlashcardsController>()) << c.name;
+    }
+}
+
 TEST_F(FlashcardsScreenTest, ArrowKeysFollowTheReadingDirection) {
     for (Qt::LayoutDirection dir : {Qt::RightToLeft, Qt::LeftToRight}) {
         SCOPED_TRACE(dir == Qt::RightToLeft ? "rtl" : "ltr");
@@ -285,10 +326,14 @@ TEST_F(FlashcardsScreenTest, EnterOnALoadingCardDoesNothing) {
     EXPECT_EQ(current()->body(), FlashcardView::Body::loading);
     key(Qt::Key_1);
     EXPECT_EQ(controller->index.peek(), 0);
-    // Answered, so that nothing is left in flight when the test ends.
-    for (auto& x : held)
-        if (x) x->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
-    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->isLookingUp(); }));
+    // Answered, so that nothing is left in flight when the test ends: the look-ups asked meanwhile
+    // for the cards further on too.
+    qsizetype answered = 0;
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        for (; answered < held.size(); ++answered)
+            if (held[answered]) held[answered]->respond(FakeResponse::json(QJsonObject{{"message", "x"}}, 404));
+        return !controller->isLookingUp();
+    }));
 }
 
 TEST_F(FlashcardsScreenTest, EnterOnAFailedCardMovesOnAndTheRatingKeysDoNothing) {

@@ -49,7 +49,7 @@ protected:
         });
     }
     void TearDown() override {
-        for (auto& c : madeControllers) c->onClose();
+        for (auto& c : madeControllers) c->closeNow();
         madeControllers.clear();
         if (nav) {
             nav->nav().clearSnackBars();

@@ -10,6 +10,8 @@
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "tests/support/shots.h"
+#include "app/infrastructure/layout/physical_keys.h"
+#include "tests/support/user_input.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +137,14 @@ TEST_F(PrayerViewTest, PullingDownReloadsAndTheHeaderOpensTheSheet) {
     view->setFocus();
     QTest::keyClick(view, Qt::Key_F5);
     ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v1/timings/*") == loads + 2; }));
+    // So does Ctrl+R by the key's place, where an Arabic layout types "ق".
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return !ctl->loading.peek() && !view->pullToRefresh()->isRefreshing();
+    }));
+    view->setFocus();
+    testing_support::userKey(view, Qt::Key(0x0642), Qt::ControlModifier, QStringLiteral("ق"), nativeCodeOf(PhysicalKey::r));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v1/timings/*") == loads + 3; }));
     // The header pill: by keyboard (Space) opens the sheet once.
     view->header()->setFocus();
     QTest::keyPress(view->header(), Qt::Key_Space);

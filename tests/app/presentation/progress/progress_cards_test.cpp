@@ -79,7 +79,7 @@ TEST_F(HeroCardTest, PillsAndChartFollowTheStatistics) {
     stats.thisWeek = 2;
     card->setStats(stats);
     EXPECT_TRUE(card->showsChart());
-    EXPECT_EQ(card->streakPillText(), QStringLiteral("\u200E3 يومًا"));
+    EXPECT_EQ(card->streakPillText(), QStringLiteral("\u200E3 أيام"));
     EXPECT_EQ(card->weekPillText(), QStringLiteral("\u200E+2 هذا الأسبوع"));
 }
 

@@ -103,7 +103,7 @@ protected:
         screen.reset();
         nav.reset();
         navtest::settle();
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         auto& r = platform::Registry::instance();
         r.remove<LearningService>({}, true);
         r.remove<OfflineDatabase>({}, true);

@@ -53,7 +53,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (quiz) quiz->onClose();
+        if (quiz) quiz->closeNow();
         quiz.reset();
         platform::Registry::instance().remove<RootQuestionsService>({}, true);
         AppTheme::instance().mode = ThemeMode::light;

@@ -115,7 +115,7 @@ TEST_F(QuizTest, AServiceThatRunsOutEndsTheQuizAsExhaustedButTheLimitComesFirst)
         EXPECT_EQ(q->phase.peek(), QuizPhase::summary);
         EXPECT_EQ(q->endReason.peek(), c.reason);
         EXPECT_EQ(q->correctCount.peek(), 3);
-        q->onClose();
+        q->closeNow();
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(QuizTest, RevisionEventsAreQueuedOnlyForASignedInUserAndSentWhenTheQuizEn
     ASSERT_TRUE(FakeService::waitUntil([&] { return eventsNamed("quiz_answered").size() == 1; }));
     EXPECT_TRUE(eventsNamed("quiz_answered")[0].value("is_correct").toVariant().toBool());
     EXPECT_EQ(eventsNamed("quiz_answered")[0].value("question_index").toVariant().toInt(), 1);
-    q->onClose();
+    q->closeNow();
 
     auth->signIn(77);
     served = 0;
@@ -255,7 +255,7 @@ TEST_F(QuizTest, NoQuestionAtTheDatasRootCountMeansNothingIsLeftElseLearnMore) {
         auto q = startQuiz();
         EXPECT_EQ(q->phase.peek(), QuizPhase::empty);
         EXPECT_EQ(q->emptyKind.peek(), c.kind) << c.entries << " entries, status " << c.status;
-        q->onClose();
+        q->closeNow();
     }
 }
 

@@ -3,6 +3,10 @@
 // reveals and their delays, seven choices, a reply without a right choice, the back
 // confirmation, the summary, the empty and error states, with screenshots at both layouts.
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/deep_links/deep_link_target.h"
+#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell_deep_link.navigator.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
@@ -11,8 +15,11 @@
 #include "app/presentation/quizzes/widgets/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
+#include "tests/support/async.h"
 #include "tests/support/shots.h"
 
+#include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -299,6 +306,72 @@ TEST_F(QuizScreenTest, BackAsksBeforeEndingAndTheClockRunsOnMeanwhile) {
     EXPECT_TRUE(nav->nav().maybePop());
     navtest::settle();
     EXPECT_EQ(nav->nav().depth(), depth - 1);
+}
+
+// A link to a tab (the roots home, the tools, the prayer tools, the games) arriving during a quiz
+// goes through its question: staying keeps the quiz with its answers, and the tab stays as it was.
+TEST_F(QuizScreenTest, ATabLinkAsksBeforeClosingTheQuizAndStayingKeepsTheAnswers) {
+    auto main = std::make_shared<MainController>(std::make_shared<PendingRootsTab>(), std::make_shared<PendingToolsTab>());
+    platform::Registry::instance().put(main);
+    QuizzesScreen* s = open(800, QuizSettings{5, std::nullopt, std::nullopt, std::nullopt});
+    ASSERT_TRUE(s);
+    QuizzesController* c = s->controller();
+    QTest::mouseClick(tiles(s)[0], Qt::LeftButton);
+    waitVerdict(s);
+    frames(800);  // on to the second question
+    ASSERT_EQ(c->totalAnswered(), 1);
+    ASSERT_EQ(c->questionNumber.peek(), 2);
+    const std::vector<std::pair<const char*, DeepLinkTargetPtr>> links = {
+        {"roots home", std::make_shared<RootsHomeLink>()},
+        {"tools", std::make_shared<ToolsSectionLink>()},
+        {"prayer", std::make_shared<PrayerLink>()},
+        {"games", std::make_shared<GamesLink>()},
+    };
+    for (const auto& [name, link] : links) {
+        testing_support::runTask(ShellDeepLinkNavigator().open(link));
+        ASSERT_TRUE(dialog("quiz.endDialog")) << name;
+        QTest::mouseClick(dialog("quiz.end.stay"), Qt::LeftButton);
+        navtest::settle();
+        EXPECT_FALSE(dialog("quiz.endDialog")) << name;
+        EXPECT_EQ(nav->nav().current().name, QString::fromLatin1(kQuizzesRoute)) << name;
+        EXPECT_EQ(c->phase.peek(), QuizPhase::questioning) << name;
+        EXPECT_EQ(c->totalAnswered(), 1) << name;
+        EXPECT_EQ(c->correctCount.peek(), 1) << name;
+        EXPECT_EQ(c->questionNumber.peek(), 2) << name;
+        EXPECT_EQ(main->currentTab.peek(), ShellTab::roots) << name;
+    }
+    platform::Registry::instance().remove<MainController>({}, true);
+}
+
+// The clock's figures keep their cells as it counts: its far edge stays where it is whatever
+// digits follow the first one.
+TEST_F(QuizScreenTest, TheClockKeepsItsWidthAsItCounts) {
+    QuizzesScreen* s = open(800);
+    ASSERT_TRUE(s);
+    auto* bar = s->findChild<QuizProgressBar*>();
+    ASSERT_TRUE(bar);
+    // The first inked column of the clock's half of the row (the start side: the right).
+    const auto clockEdge = [&] {
+        // As drawn over its band (a grab of the bar alone has no band under the white ink).
+        const QImage img = s->grab(QRect(bar->mapTo(s, QPoint(0, 0)), bar->size())).toImage();
+        const int top = img.height() / 2;
+        const QColor back = img.pixelColor(img.width() / 2, img.height() - 2);
+        for (int x = img.width() / 2; x < img.width(); ++x)
+            for (int y = top; y < img.height(); ++y)
+                if (std::abs(img.pixelColor(x, y).lightness() - back.lightness()) > 60) return x;
+        return -1;
+    };
+    const QStringList wanted{"00:11", "00:18", "00:40", "00:48"};
+    QMap<QString, int> edges;
+    for (int i = 0; i < 60 && edges.size() < wanted.size(); ++i) {
+        clock.advance(1000);
+        QCoreApplication::processEvents();
+        navtest::settle();
+        if (wanted.contains(bar->clockText())) edges.insert(bar->clockText(), clockEdge());
+    }
+    ASSERT_EQ(edges.size(), wanted.size());
+    EXPECT_GT(edges.first(), 0);
+    for (auto it = edges.cbegin(); it != edges.cend(); ++it) EXPECT_EQ(it.value(), edges.first()) << it.key().toStdString();
 }
 
 TEST_F(QuizScreenTest, EmptyAndErrorStatesWithTheirBackLinksAndRetry) {

@@ -90,7 +90,7 @@ protected:
         reg.put<SearchService>(searchService);
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         auto& reg = platform::Registry::instance();
         reg.remove<SearchService>({}, true);

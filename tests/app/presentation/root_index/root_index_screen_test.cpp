@@ -747,3 +747,45 @@ TEST(IndexStyle, AQuotedTitleKeepsItsGuillemetsAroundTheTitle) {
         }
     }
 }
+
+// With the app's own look (its buttons are 50 high by default), the order switch stands inside
+// its row above the first group, the table's learn pill inside the breadcrumb, and the group
+// card's learn button is rounded, not a block with square corners.
+TEST_F(RootIndexScreenTest, TheOrderSwitchAndTheLearnButtonsFitTheirRows) {
+    AppTheme::instance().install();
+    for (int width : {600, 1280}) {
+        show(width);
+        frames(3);
+        SCOPED_TRACE(width);
+        auto* order = find<QAbstractButton>(screen.get(), "order_switch");
+        ASSERT_TRUE(order);
+        QWidget* row = order->parentWidget();
+        EXPECT_TRUE(row->rect().contains(order->geometry())) << "the switch is cut by its row";
+        EXPECT_GE(order->height(), order->sizeHint().height());
+        EXPECT_GE(order->width(), order->sizeHint().width());
+        auto* list = find<IndexGroupsList>(screen.get());
+        ASSERT_TRUE(list);
+        EXPECT_LE(order->mapTo(screen.get(), QPoint(0, order->height())).y(), list->mapTo(screen.get(), QPoint(0, 0)).y());
+        openGroup("topic_2");
+        frames(3);
+        FakeService::waitUntil([&] { return !screen->veil()->isRunning(); }, 2000);
+        auto* pill = find<QAbstractButton>(screen.get(), "learn_pill");
+        EXPECT_TRUE(pill);
+        if (pill) {
+            EXPECT_TRUE(pill->parentWidget()->rect().contains(pill->geometry())) << "the learn pill is cut by its bar";
+            EXPECT_GE(pill->height(), pill->sizeHint().height());
+            EXPECT_GE(pill->width(), pill->sizeHint().width());
+        }
+        auto* learn = find<QAbstractButton>(screen.get(), "group_learn");
+        EXPECT_EQ(learn != nullptr, width >= 1000);
+        if (learn) {
+            // As drawn on its card (a grab of the button alone fills it with its own colour).
+            const QImage img = learn->parentWidget()->grab(learn->geometry()).toImage();
+
+            const QColor fill = img.pixelColor(img.width() / 2, 2);
+            EXPECT_NE(img.pixelColor(0, 0), fill) << "a square corner";
+            EXPECT_GE(learn->width(), learn->sizeHint().width());
+        }
+    }
+    AppTheme::instance().install();
+}

@@ -4,6 +4,7 @@
 // picker with and without groups.
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
+#include "app/data/services/auth.service.h"
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -11,7 +12,9 @@
 #include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/tools/controllers/tools.controller.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
+#include "tests/support/learning_session.h"
 #include "tests/support/user_input.h"
 #include "platform/views/scrolling.h"
 
@@ -37,8 +40,12 @@ public:
     bool answer = true;
 };
 
-QJsonObject groupJson(qint64 id, const QStringList& roots, const QString& name) {
-    return QJsonObject{{"id", id}, {"name", name}, {"roots", QJsonArray::fromStringList(roots)}, {"color", "#1F9E96"}};
+constexpr qint64 kFirstUser = 77;
+constexpr qint64 kSecondUser = 88;
+
+QJsonObject groupJson(qint64 id, const QStringList& roots, const QString& name, qint64 userId = kFirstUser) {
+    return QJsonObject{{"id", id},        {"name", name},       {"roots", QJsonArray::fromStringList(roots)},
+                       {"color", "#1F9E96"}, {"user_id", userId}};
 }
 
 class RootActionsTest : public roots_testing::RootHeaderTest {
@@ -46,20 +53,50 @@ protected:
     void SetUp() override {
         RootHeaderTest::SetUp();
         if (IsSkipped()) return;
+        auto& r = platform::Registry::instance();
         auto repository = std::make_shared<GroupRepository>(http.get());
-        platform::Registry::instance().put<GroupService>(std::make_shared<GroupService>(repository, nullptr));
-        platform::Registry::instance().put<GroupSheetPort>(sheet);
-        AuthState::bind(&signedIn);
+        auto groups = std::make_shared<GroupService>(repository, nullptr);
+        r.put<GroupService>(groups);
+        r.put<GroupSheetPort>(sheet);
+        signIn(kFirstUser);
+        AuthState::bind(&auth->isLoggedIn);
         serveGroups({});
+        // The tools hub as the shell's binding makes it: the one list of the user's groups.
+        tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
+        r.put<ToolsController>(tools);
+        testing_support::FakeService::waitUntil([this] { return !tools->isLoadingGroups.peek(); });
     }
     void TearDown() override {
         AuthState::bind(nullptr);
         launchRootReportMail() = {};
-        platform::Registry::instance().remove<GroupSheetPort>({}, true);
-        platform::Registry::instance().remove<GroupService>({}, true);
-        platform::Registry::instance().remove<UserGroupsHolder>({}, true);
+        auto& r = platform::Registry::instance();
+        r.remove<ToolsController>({}, true);
+        tools.reset();
+        r.remove<GroupSheetPort>({}, true);
+        r.remove<GroupService>({}, true);
         RootHeaderTest::TearDown();
     }
+    void signIn(qint64 id) { auth->signIn(id); }
+    void signOut() { auth->signOut(); }
+    // The titles the picker lists for "كتب", once it lists them; the picker is then closed.
+    QStringList pickerTitles() {
+        showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
+        testing_support::FakeService::waitUntil([this] {
+            auto* picker = nav->findChild<AddRootToGroupSheet*>();
+            return picker && !picker->showsSpinner();
+        });
+        navtest::settle();
+        QStringList titles;
+        if (auto* picker = nav->findChild<AddRootToGroupSheet*>()) {
+            for (GroupPickRow* row : picker->rows()) titles << row->title();
+            closeAppSheet(picker);
+            navtest::settle();
+            testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
+        }
+        return titles;
+    }
+    // The groups of the tools hub, as they stand.
+    QList<GroupModel> hubGroups() const { return tools->groups.peek(); }
     void serveGroups(const QJsonArray& list) {
         service.on("GET", "/v2/groups/with-stats", [list](const FakeRequest&) { return FakeResponse::json(list); });
     }
@@ -77,7 +114,8 @@ protected:
         return out.join('\n');
     }
 
-    platform::Rx<bool> signedIn{true};
+    std::shared_ptr<testing_support::TestAuth> auth = std::make_shared<testing_support::TestAuth>();
+    std::shared_ptr<ToolsController> tools;
     std::shared_ptr<FakeGroupSheet> sheet = std::make_shared<FakeGroupSheet>();
 };
 
@@ -161,14 +199,14 @@ TEST_F(RootActionsTest, TheMailLinkDecodesBackAndWithoutAMailAppTheAddressIsCopi
 
 TEST_F(RootActionsTest, AddingSendsTheRootsAsTheServiceHasThemPlusTheNewOne) {
     // Another device added "علم" since this copy was loaded.
-    UserGroupsHolder::instance()->groups = QList<GroupModel>{GroupModel::fromJson(groupJson(7, {"رحم"}, "مجموعتي"))};
+    tools->groups.assignAll({GroupModel::fromJson(groupJson(7, {"رحم"}, "مجموعتي"))});
     serveGroups({groupJson(7, {"رحم", "علم"}, "مجموعتي")});
     service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
-    testing_support::runTask(addRootToExistingGroup(UserGroupsHolder::instance()->groups.peek().first(), "كتب"));
+    testing_support::runTask(addRootToExistingGroup(hubGroups().first(), "كتب"));
     const auto sent = service.requests("PATCH", "/v2/groups/7/roots");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].jsonObject().value("roots").toArray(), QJsonArray({"رحم", "علم", "كتب"}));
-    const GroupModel after = UserGroupsHolder::instance()->groups.peek().first();
+    const GroupModel after = hubGroups().first();
     EXPECT_EQ(after.roots, QStringList({"رحم", "علم", "كتب"}));
     EXPECT_EQ(after.rootsCount, 3);
     EXPECT_EQ(roots_testing::snackMessages(*nav), QStringList({"تمت إضافة الجذر إلى المجموعة بنجاح"}));
@@ -182,9 +220,9 @@ TEST_F(RootActionsTest, AddingSendsTheRootsAsTheServiceHasThemPlusTheNewOne) {
     });
     GroupModel other = after.copyWith({"رحم"}, 1);
     serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
-    UserGroupsHolder::instance()->groups = QList<GroupModel>{other};
+    tools->groups.assignAll({other});
     testing_support::runTask(addRootToExistingGroup(other, "قرأ"));
-    EXPECT_EQ(UserGroupsHolder::instance()->groups.peek().first().roots, QStringList({"رحم"}));
+    EXPECT_EQ(hubGroups().first().roots, QStringList({"رحم"}));
 }
 
 TEST_F(RootActionsTest, WhichGroupsCanTakeRoots) {
@@ -206,13 +244,14 @@ TEST_F(RootActionsTest, WhichGroupsCanTakeRoots) {
 }
 
 TEST_F(RootActionsTest, AGuestGetsTheSignInSheetNeverThePicker) {
-    signedIn = false;
+    signOut();
+    const int fetched = service.count("GET", "/v2/groups/with-stats");
     openAddRootToGroup(QStringLiteral("كتب"));
     navtest::settle();
     EXPECT_TRUE(isAppSheetOpen());
     EXPECT_FALSE(nav->findChild<AddRootToGroupSheet*>());
     EXPECT_TRUE(sheetTexts().contains(QStringLiteral("سجّل الدخول لإنشاء المجموعات")));
-    EXPECT_EQ(service.count("GET", "/v2/groups/with-stats"), 0);
+    EXPECT_EQ(service.count("GET", "/v2/groups/with-stats"), fetched);
 }
 
 TEST_F(RootActionsTest, PickerListsGroupsAndANewGroupStartsWithTheRoot) {
@@ -299,14 +338,13 @@ TEST_F(RootActionsTest, ThePickerIsADraggableBottomSheetAndKeepsTheReviewLook) {
 }
 
 TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
-    UserGroupsHolder* holder = UserGroupsHolder::instance();
-    holder->isLoadingGroups = true;
+    tools->isLoadingGroups = true;
     showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
     navtest::settle();
     auto* picker = nav->findChild<AddRootToGroupSheet*>();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->showsSpinner());
-    holder->isLoadingGroups = false;
+    tools->isLoadingGroups = false;
     navtest::settle();
     EXPECT_FALSE(picker->showsSpinner());
     EXPECT_TRUE(picker->rows().isEmpty());
@@ -319,43 +357,40 @@ TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
 }
 
 TEST_F(RootActionsTest, TheNextUserSeesOnlyTheirOwnGroupsAndAddsToTheirOwn) {
-    const auto pickerTitles = [this] {
-        showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
-        testing_support::FakeService::waitUntil([this] {
-            auto* picker = nav->findChild<AddRootToGroupSheet*>();
-            return picker && !picker->rows().isEmpty();
-        });
-        navtest::settle();
-        QStringList titles;
-        if (auto* picker = nav->findChild<AddRootToGroupSheet*>()) {
-            for (GroupPickRow* row : picker->rows()) titles << row->title();
-            closeAppSheet(picker);
-            navtest::settle();
-            testing_support::FakeService::waitUntil([this] { return !nav->findChild<AddRootToGroupSheet*>(); });
-        }
-        return titles;
-    };
     // The first user.
     serveGroups({groupJson(7, {"رحم"}, "مجموعة الأول")});
+    testing_support::runTask(tools->fetchGroups());
     EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الأول"});
     // Signed out, then another user signs in.
-    signedIn = false;
-    EXPECT_TRUE(UserGroupsHolder::instance()->groups.peek().isEmpty());
-    serveGroups({groupJson(21, {"علم"}, "مجموعة الثاني")});
-    signedIn = true;
+    signOut();
+    EXPECT_TRUE(hubGroups().isEmpty());
+    serveGroups({groupJson(21, {"علم"}, "مجموعة الثاني", kSecondUser)});
+    signIn(kSecondUser);
     EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الثاني"});
     service.on("PATCH", "/v2/groups/*", [](const FakeRequest&) { return FakeResponse::empty(204); });
-    const GroupModel mine = UserGroupsHolder::instance()->userGroups().first();
+    const GroupModel mine = tools->userGroups().first();
     testing_support::runTask(addRootToExistingGroup(mine, "كتب"));
     EXPECT_EQ(service.count("PATCH", "/v2/groups/21/roots"), 1);
     EXPECT_EQ(service.count("PATCH", "/v2/groups/7/roots"), 0);
 
     // A list still on its way at a sign-out is dropped.
-    signedIn = false;
-    signedIn = true;
-    QCoro::Task<> fetching = UserGroupsHolder::instance()->fetchGroups();
-    signedIn = false;
+    QCoro::Task<> fetching = tools->fetchGroups();
+    signOut();
     testing_support::runTask(std::move(fetching));
-    EXPECT_TRUE(UserGroupsHolder::instance()->groups.peek().isEmpty());
-    EXPECT_FALSE(UserGroupsHolder::instance()->isLoadingGroups.peek());
+    EXPECT_TRUE(hubGroups().isEmpty());
+    EXPECT_FALSE(tools->isLoadingGroups.peek());
+}
+
+TEST_F(RootActionsTest, ThePickerListsTheToolsHubsGroupsAsTheyChange) {
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي"), groupJson(8, {"علم"}, "للحذف")});
+    testing_support::runTask(tools->fetchGroups());
+    EXPECT_EQ(pickerTitles(), QStringList({"مجموعتي", "للحذف"}));
+    // The group screens deleted one and fetched the list again: the picker shows what they show.
+    serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
+    testing_support::runTask(tools->fetchGroups());
+    EXPECT_EQ(pickerTitles(), QStringList({"مجموعتي"}));
+    // Adding a root shows at once in the hub's copy.
+    service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
+    testing_support::runTask(addRootToExistingGroup(tools->userGroups().first(), "كتب"));
+    EXPECT_EQ(tools->userGroups().first().roots, QStringList({"رحم", "كتب"}));
 }

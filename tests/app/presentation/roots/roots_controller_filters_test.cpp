@@ -201,7 +201,7 @@ protected:
     void SetUp() override {
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
-        controller->onClose();
+        controller->closeNow();
         auto extract = std::make_shared<ExtractService>([this](const QString& m, qint64) { notices << m; },
                                                         [this] { return std::optional<QString>(folder.path()); });
         controller = std::make_shared<RootsController>(searchService, quranService, extract, nullptr, nullptr);

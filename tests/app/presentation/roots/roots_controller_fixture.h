@@ -88,7 +88,7 @@ protected:
         controller->onInit();
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         platform::Registry::instance().remove<AnalyticsService>({}, true);
         platform::Registry::instance().remove<ConnectivityService>({}, true);

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         RootsControllerTest::SetUp();
         if (IsSkipped()) return;
-        controller->onClose();
+        controller->closeNow();
         nav = roots_testing::offscreenNav({"/auth"});
         monitor->set({"wifi"});
         learningHttp = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), &storage);
@@ -49,7 +49,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         nav.reset();
         navtest::settle();

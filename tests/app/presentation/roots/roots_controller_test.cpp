@@ -286,7 +286,7 @@ TEST(RootsControllerHome, StopsWaitingForMemberDataAfterTheFallback) {
     EXPECT_FALSE(controller->homeReadyFallback.peek());
     clock.advance(1);
     EXPECT_TRUE(controller->homeReadyFallback.peek());
-    controller->onClose();
+    controller->closeNow();
     platform::Clock::setCurrent(nullptr);
 }
 

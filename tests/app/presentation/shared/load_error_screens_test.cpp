@@ -271,7 +271,7 @@ protected:
             },
             [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
             [](QWidget* w) { return !w->findChildren<GroupCard*>().isEmpty(); },
-            {QStringLiteral("ما من مجموعات حالياََ "), QStringLiteral("لديك 0 مجموعات حالياََ منها 0 على أنها هدف ")}});
+            {QStringLiteral("ما من مجموعات حالياََ "), QStringLiteral("لديك 0 مجموعة حالياََ منها 0 على أنها هدف ")}});
         return out;
     }
 

@@ -127,7 +127,7 @@ TEST(GamesHubRefreshTest, CallsDuringOneRunShareItAndALaterCallStartsAnother) {
         ASSERT_TRUE(FakeService::waitUntil([&] { return held.size() == 2; }));
         held[1]->respond(FakeResponse::json(QJsonObject{}));
         ASSERT_TRUE(FakeService::waitUntil([&] { return ended == 3; }));
-        c->onClose();
+        c->closeNow();
     }
     navtest::settle();
     platform::Registry::instance().reset();

@@ -18,7 +18,7 @@ protected:
         });
     }
     void TearDown() override {
-        if (controller) controller->onClose();
+        if (controller) controller->closeNow();
         controller.reset();
         while (ToolsController::mountedBoards() > 0) ToolsController::boardUnmounted();
         ToolsTest::TearDown();

@@ -12,9 +12,13 @@
 #include "platform/net/network_image.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/tools/learning_fixture.h"
+#include "app/infrastructure/layout/physical_keys.h"
+#include "tests/support/user_input.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -280,6 +284,21 @@ TEST_F(WordImageTest, AFailedSaveShowsItsMessageAndTheCardStaysRead) {
     EXPECT_EQ(snackMessages().size(), 1);
 }
 
+TEST_F(WordImageTest, ASaveThatFailsAfterTheDeckClosedSaysSoAndTouchesNoDeck) {
+    auth->signIn(77);
+    testing_support::FakeExchange* pending = nullptr;
+    service.onDeferred("POST", "/v2/progress/bulk", [&](testing_support::FakeExchange* x) { pending = x; });
+    WordImageDetailScreen& d = openDeck(photos(3), 0);
+    nextCard(d);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending != nullptr; }));
+    // The deck closes while its save is on its way; the save then fails.
+    delete deck.data();
+    navtest::settle();
+    pending->respond(FakeResponse::json(QJsonObject{{"message", "down"}}, 500));
+    FakeService::waitUntil([&] { return root->nav().currentSnackBar() != nullptr; }, 2000);
+    EXPECT_EQ(snackMessages().size(), 1);
+}
+
 TEST_F(WordImageTest, SignedOutGoesThroughEveryCardSavingNothingAndTheLastClosesThePage) {
     root->nav().setRoutes({navtest::page("/main")});
     root->nav().pushPage(wordImageDetailPage(photos(2), 1));
@@ -404,6 +423,24 @@ TEST_F(WordImageTest, ALearnerWalksFromTheLauncherToTheDeckByKeysWithTheServiceD
     navtest::settle();
     ASSERT_EQ(shown->grid()->photos().size(), 3);
     EXPECT_FALSE(shown->message()->isVisible());
+    // Ctrl+R and Ctrl+F by the keys' places, where an Arabic layout types "ق" and "ب".
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return !shown->pull()->isRefreshing();
+    }));
+    const int again = service.count("GET", "/v2/root-photo");
+    QApplication::setActiveWindow(shown->window());
+    shown->grid()->setFocus(Qt::MouseFocusReason);  // the keyboard on the list, as after a click there
+    testing_support::userKey(shown, Qt::Key(0x0642), Qt::ControlModifier, QStringLiteral("ق"), nativeCodeOf(PhysicalKey::r));
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        return service.count("GET", "/v2/root-photo") > again && !learning->isLoadingRootPhotos.peek();
+    }));
+    navtest::settle();
+    shown->grid()->setFocus(Qt::MouseFocusReason);
+    testing_support::userKey(shown, Qt::Key(0x0628), Qt::ControlModifier, QStringLiteral("ب"), nativeCodeOf(PhysicalKey::f));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the search field takes the keys";
+    shown->grid()->setFocus(Qt::MouseFocusReason);
+    navtest::settle();
     EXPECT_TRUE(shown->findChildren<LoadErrorState*>().isEmpty() || !shown->findChild<LoadErrorState*>()->isVisible());
 
     // The first arrow marks the first tile; in right-to-left the next left arrow moves to the

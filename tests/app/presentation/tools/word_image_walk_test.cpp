@@ -99,7 +99,7 @@ protected:
         }
         navtest::settle();
         auto& reg = platform::Registry::instance();
-        if (roots) roots->onClose();
+        if (roots) roots->closeNow();
         reg.remove<RootsController>({}, true);
         reg.remove<QuranService>({}, true);
         reg.remove<OfflineDatabase>({}, true);

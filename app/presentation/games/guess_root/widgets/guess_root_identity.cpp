@@ -1,5 +1,6 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_identity.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 
 #include <QLabel>
@@ -58,11 +59,7 @@ QString turnSystemCaption(GuessRootTurnSystem system) {
     return {};
 }
 
-QString teamCountLabel(int count) {
-    if (count == 1) return QStringLiteral("فريق واحد");
-    if (count == 2) return QStringLiteral("فريقان");
-    return QString::number(count) + QStringLiteral(" فرق");
-}
+QString teamCountLabel(int count) { return arabicCount(count, nouns::team()); }
 
 QFont guessRootFont(double pixelSize, QFont::Weight weight) {
     // The mode symbols and medals come from the bundled colour emoji face, Latin digits from

@@ -1,6 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_results.h"
 
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -377,7 +378,7 @@ ResultsBoard::ResultsBoard(Inputs inputs, QWidget* parent) : QWidget(parent), in
     head->setAlignment(Qt::AlignCenter);
     column->addWidget(head);
     QLabel* tally = guessRootLabel(QStringLiteral("خمّنتم ") + QString::number(in_.totalCorrect) + QStringLiteral(" من ") +
-                                       QString::number(in_.totalShown) + QStringLiteral(" جذرًا"),
+                                       arabicCount(in_.totalShown, nouns::root(), ArabicCase::genitive),
                                    14, QFont::Normal, withAlpha(Qt::white, 0.6));
     tally->setAlignment(Qt::AlignCenter);
     column->addWidget(tally);

@@ -1,6 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
 
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -382,7 +383,7 @@ QString PlayStage::clockText(int seconds) {
 }
 
 QString PlayStage::statusText() const {
-    const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : QString::number(in_.rootsLeft) + QStringLiteral(" جذور");
+    const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : arabicCount(in_.rootsLeft, nouns::root());
     return in_.teamName + QStringLiteral(" • ") + limit;
 }
 
@@ -476,7 +477,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
                            rtl ? strip.right() - scoreBox.right() - 6 : scoreBox.left() - 6 - strip.left(), kStripHeight);
     // The team's name in its colour, the clock red in its last five seconds.
     const QString name = in_.teamName + QStringLiteral(" •");
-    const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : QString::number(in_.rootsLeft) + QStringLiteral(" جذور");
+    const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : arabicCount(in_.rootsLeft, nouns::root());
     QFont sf = guessRootFont(17, QFont::Black);
     const QFontMetricsF sm(sf);
     const double total = sm.horizontalAdvance(name + QStringLiteral(" ") + limit);

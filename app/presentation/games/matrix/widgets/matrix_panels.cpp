@@ -1,5 +1,6 @@
 #include "app/presentation/games/matrix/widgets/matrix_panels.h"
 
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -181,10 +182,10 @@ void MatrixMovePacer::paintEvent(QPaintEvent*) {
 }
 
 QString MatrixRoundEndSheet::movesPhrase(int used, int allowed, bool unlimited) {
-    if (!unlimited) return QStringLiteral("بـ") + gameNumber(used) + QStringLiteral(" من ") + gameNumber(allowed) + QStringLiteral(" حركات");
+    if (!unlimited) return QStringLiteral("بـ") + gameNumber(used) + QStringLiteral(" من ") + arabicCount(allowed, nouns::move(), ArabicCase::genitive);
     if (used == 1) return QStringLiteral("بحركة واحدة");
     if (used == 2) return QStringLiteral("بحركتين");
-    return QStringLiteral("بـ") + gameNumber(used) + QStringLiteral(" حركات");
+    return QStringLiteral("بـ") + arabicCount(used, nouns::move(), ArabicCase::genitive);
 }
 
 QString MatrixRoundEndSheet::headlineFor(bool solved, int stars) {

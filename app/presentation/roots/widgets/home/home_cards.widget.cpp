@@ -3,6 +3,7 @@
 #include "app/data/models/learning_days.model.h"
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/achievements.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
@@ -251,7 +252,8 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
         p.drawText(QRectF(x - total, r.top() + 50, tw, 14), Qt::AlignCenter, days);
     }, this);
     connect(stats_, &QAbstractButton::clicked, this, [] { openStatisticsScreen(); });
-    map_ = new Quarter(QStringLiteral("خريطة الجذور، تقدّمك في ") + QString::number(kQuranicRootCount) + QStringLiteral(" جذرًا، يفتح الخريطة"),
+    map_ = new Quarter(QStringLiteral("خريطة الجذور، تقدّمك في ") + arabicCount(kQuranicRootCount, nouns::root(), ArabicCase::genitive) +
+                           QStringLiteral("، يفتح الخريطة"),
                        theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
         const ThemeData& t = AppTheme::of(w);
         drawTexts(p, w, QRectF(10, 11, w->width() - 10 - 50 - 6 - 10, w->height() - 22), QStringLiteral("خريطة الجذور"),

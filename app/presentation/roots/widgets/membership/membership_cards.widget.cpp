@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
 #include "platform/views/blur.h"
@@ -125,7 +126,7 @@ QString MembershipCardTexts::cornerTag(CardStatus status, MembershipLevel level)
     switch (status) {
         case CardStatus::current: return QStringLiteral("درجتك الحالية");
         case CardStatus::passed: return QStringLiteral("✓ تجاوزتها");
-        case CardStatus::locked: return QStringLiteral("🔒 عند ") + QString::number(MembershipLevels::minStars(level)) + QStringLiteral(" نجمة");
+        case CardStatus::locked: return QStringLiteral("🔒 عند ") + arabicCount(MembershipLevels::minStars(level), nouns::star(), ArabicCase::genitive);
         case CardStatus::invitation: return QStringLiteral("✉️ بالدعوة");
     }
     return {};
@@ -404,7 +405,7 @@ VelvetMembershipCard::VelvetMembershipCard(MembershipLevel level, int stars, std
     } else {
         const QString title = MembershipLevels::title(level_);
         setAccessibleName(QStringLiteral("عضويتك: ") + MembershipLevels::label(level_) + (title.isEmpty() ? QString() : " " + title) +
-                          QStringLiteral("، ") + QString::number(stars_) + QStringLiteral(" نجمة من ") + QString::number(kTotalStars));
+                          QStringLiteral("، ") + arabicCount(stars_, nouns::star()) + QStringLiteral(" من ") + QString::number(kTotalStars));
         animateBar(fraction());
     }
     // The jewel floats and the sheen sweeps above the member level; the loading look pulses.
@@ -497,13 +498,13 @@ GemMembershipCard::GemMembershipCard(MembershipLevel level, CardStatus status, i
     const QString label = MembershipLevels::label(level_), title = MembershipLevels::title(level_);
     switch (status_) {
         case CardStatus::current:
-            setAccessibleName(QStringLiteral("عضويتك: ") + label + " " + title + QStringLiteral("، ") + QString::number(stars_) +
-                              QStringLiteral(" نجمة من ") + QString::number(kTotalStars));
+            setAccessibleName(QStringLiteral("عضويتك: ") + label + " " + title + QStringLiteral("، ") + arabicCount(stars_, nouns::star()) +
+                              QStringLiteral(" من ") + QString::number(kTotalStars));
             break;
         case CardStatus::passed: setAccessibleName(QStringLiteral("درجة ") + label + QStringLiteral("، تجاوزتها")); break;
         case CardStatus::locked:
             setAccessibleName(QStringLiteral("درجة ") + label + " " + title + QStringLiteral("، تُفتح عند ") +
-                              QString::number(MembershipLevels::minStars(level_)) + QStringLiteral(" نجمة"));
+                              arabicCount(MembershipLevels::minStars(level_), nouns::star(), ArabicCase::genitive));
             break;
         case CardStatus::invitation: setAccessibleName(QStringLiteral("درجة ") + label + QStringLiteral("، بالدعوة")); break;
     }

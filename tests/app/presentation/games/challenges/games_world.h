@@ -3,6 +3,7 @@
 // in as a user or not), the challenges service over a real key-value file, registered as the main
 // binding registers it, and the boards and statistics served from memory.
 
+#include "app/data/services/account_caches.h"
 #include "app/data/services/challenges.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/games/settings/game_player_profile.h"
@@ -53,6 +54,7 @@ struct GamesWorld {
         auto service = std::make_shared<app::ChallengesService>(repository, session.storage);
         challenges = platform::Registry::instance().put(service);
         app::watchSessionForChallenges(*auth);
+        app::watchSessionForAccountCaches(*auth);
         settle();
     }
     app::GamesStatsController* stats() {

@@ -355,7 +355,7 @@ TEST_F(GameRoundTest, CloseStopsTheClockAndLeavesTheRoundUnsettled) {
 }
 
 TEST_F(GameRoundTest, APageClosedWhileTheRoundEndsIsSettledAndRecordedButNotReportedOrEnded) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = std::make_shared<EndsWhileOpenRound>(pool, scores, 30);
     c->configure(GameSetupResult{});
     startRound<EndsWhileOpenRound>(c, QStringLiteral("leaving"));
@@ -374,7 +374,7 @@ TEST_F(GameRoundTest, APageClosedWhileTheRoundEndsIsSettledAndRecordedButNotRepo
 }
 
 TEST_F(GameRoundTest, TheRoundReportReachesTheServiceWithItsKeysInTheirOrder) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     service.on("POST", "/v2/events", [](const testing_support::FakeRequest&) {
         return testing_support::FakeResponse::json(QJsonObject{}, 201);
     });

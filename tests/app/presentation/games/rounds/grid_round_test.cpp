@@ -155,7 +155,7 @@ TEST_F(GridRoundTest, TheHintNamesTheCommonestFirstLetterAndIsCharged) {
     c->round = r;
     c->points = 20;
     c->takeHint();
-    EXPECT_EQ(c->hintMessage.peek(), QStringLiteral("يتبقّى 2 جذور تبدأ بحرف «ك»"));
+    EXPECT_EQ(c->hintMessage.peek(), QStringLiteral("يتبقّى جذران يبدآن بحرف «ك»"));
     EXPECT_EQ(c->points.peek(), 15);
     EXPECT_EQ(c->hintsUsed.peek(), 1);
     r.solutions = RootSet(QStringList{"علم", "كتب", "درس"});

@@ -133,7 +133,7 @@ TEST_F(LetterGamesScreensTest, LetterCardsPlayByMouseAndKeyboardAndOfferANewHand
     LetterCardView* first = view->hand()->cards().at(0);
     click(first);
     EXPECT_EQ(c->selection.peek(), QList<int>{first->card().id});
-    EXPECT_EQ(view->prompt()->text(), QStringLiteral("اختر 2 بطاقة أخرى"));
+    EXPECT_EQ(view->prompt()->text(), QStringLiteral("اختر بطاقتين أخريين"));
     key(view, Qt::Key_unknown, view->hand()->cards().at(3)->card().letter);
     EXPECT_EQ(c->selection.peek().size(), 2);
     shot("cards_picking", {QSize(420, 860)});

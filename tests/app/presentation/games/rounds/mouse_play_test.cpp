@@ -177,7 +177,7 @@ const MouseCase kCases[] = {
 }  // namespace
 
 TEST_P(MousePlayTest, StartsFromItsSetUpPageAndTakesAnAnswerByAUsersClick) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     const MouseCase& game = GetParam();
     auto* view = open<GameRoundView>(QString::fromLatin1(game.id));
     ASSERT_TRUE(view) << "the start button took no click";

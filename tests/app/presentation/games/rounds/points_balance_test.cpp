@@ -28,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesTheirPages) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     struct Round {
         const char* id;
         qint64 lengthMs;

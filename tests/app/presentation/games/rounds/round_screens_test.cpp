@@ -103,7 +103,7 @@ TEST_F(RoundScreensTest, TheAnagramPlaysByMouseAndKeyboardToItsEndSheet) {
 }
 
 TEST_F(RoundScreensTest, TheAnagramsBarRunsTowardsThePlayersGuessAndNeverTellsTheHiddenCount) {
-    if (!seeded()) GTEST_SKIP() << "the seed database has not been built";
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto* view = open<AnagramRoundView>(QStringLiteral("anagram"));
     ASSERT_TRUE(view);
     AnagramGameController* c = view->controller();
@@ -115,7 +115,7 @@ TEST_F(RoundScreensTest, TheAnagramsBarRunsTowardsThePlayersGuessAndNeverTellsTh
     for (int i : AnagramEngine::orderFor(c->letters(), first)) clickAt(view->board(), view->board()->tileRect(i).center());
     pump();
     EXPECT_DOUBLE_EQ(view->progressLine()->fraction(), 1.0 / guess);
-    EXPECT_EQ(view->progressLine()->label(), QStringLiteral("كوّنت 1 تقليبًا"));
+    EXPECT_EQ(view->progressLine()->label(), QStringLiteral("كوّنت تقليبًا واحدًا"));
 }
 
 TEST_F(RoundScreensTest, TheAnagramInTeamModeTintsTheStageAndShowsTheTurnBar) {

@@ -112,6 +112,7 @@ TEST_F(SetupStoreTest, AFailingWriteEndsTheSaveQuietly) {
         void setBool(const QString& k, bool v) override { values.insert(k, v ? "true" : "false"); }
         void remove(const QString& k) override { values.remove(k); }
         bool contains(const QString& k) const override { return values.contains(k); }
+        QStringList keys() const override { return values.keys(); }
     };
     auto failing = std::make_shared<Failing>();
     platform::Registry::instance().put<StorageProvider>(failing);

@@ -3,6 +3,7 @@
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
 #include "tests/support/user_input.h"
+#include "app/infrastructure/layout/physical_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -83,6 +84,15 @@ TEST(GameKeysTable, StepsTabsAndNamedKeys) {
         {"ctrl shift z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier)); }, false},
         {"ctrl alt z", [] { return GameKeys::isUndo(press(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier)); }, false},
         {"z", [] { return GameKeys::isUndo(press(Qt::Key_Z)); }, false},
+        // An Arabic layout types "ئ" on Z's place.
+        {"ctrl z, arabic layout", [] {
+             QKeyEvent e(QEvent::KeyPress, 0x0626, Qt::ControlModifier, nativeCodeOf(PhysicalKey::z), 0, 0, QStringLiteral("ئ"));
+             return GameKeys::isUndo(e);
+         }, true},
+        {"ctrl on another place, arabic layout", [] {
+             QKeyEvent e(QEvent::KeyPress, 0x0626, Qt::ControlModifier, nativeCodeOf(PhysicalKey::s), 0, 0, QStringLiteral("ئ"));
+             return GameKeys::isUndo(e);
+         }, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.check(), c.expected) << c.name;
 }

@@ -32,8 +32,8 @@ public:
 }  // namespace
 
 TEST(RoundHud, EndRoundMessages) {
-    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +4 نقطة"));
-    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +10 نقطة"));
+    EXPECT_EQ(endRoundMessage(4, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +4 نقاط"));
+    EXPECT_EQ(endRoundMessage(25, 30), QStringLiteral("سيُحتسب الوقت المتبقي كنقاط إضافية: +10 نقاط"));
     EXPECT_EQ(endRoundMessage(25, 2), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
     EXPECT_EQ(endRoundMessage(0, 30), QStringLiteral("لم يتبقَّ من الوقت ما يكفي لنقاط إضافية"));
 }
@@ -64,7 +64,7 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     RoundTimer early(kPalette);
     early.setTime(30, 60, 25);
     early.setEndEarly([&] { ++ended; });
-    EXPECT_EQ(early.accessibleName(), QStringLiteral("إنهاء الجولة الآن، وكسب 10 نقطة من الوقت المتبقي"));
+    EXPECT_EQ(early.accessibleName(), QStringLiteral("إنهاء الجولة الآن، وكسب 10 نقاط من الوقت المتبقي"));
     early.click();
     EXPECT_EQ(ended, 1);
 
@@ -81,7 +81,7 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     HintButton hint(kPalette, [&] { ++hints; });
     hint.setState(2, true);
     EXPECT_EQ(hint.cost(), 10);
-    EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقطة"));
+    EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقاط"));
     hint.click();
     hint.setState(3, false);
     hint.click();

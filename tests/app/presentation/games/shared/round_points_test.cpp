@@ -121,7 +121,7 @@ TEST(RoundPoints, OverriddenOperationsAreUsedByTheOthers) {
 
 TEST(GameHelpers, TextsAndMissingServices) {
     platform::Registry::instance().reset();
-    EXPECT_EQ(hintUnaffordableMessage(7), QStringLiteral("رصيد الفريق لا يكفي — هذه المساعدة تكلّف 7 نقطة"));
+    EXPECT_EQ(hintUnaffordableMessage(7), QStringLiteral("رصيد الفريق لا يكفي — هذه المساعدة تكلّف 7 نقاط"));
     EXPECT_EQ(gameNumber(1234), QStringLiteral("1234"));
     EXPECT_EQ(canonicalGameRoot(QStringLiteral("ك ت ب")), QStringLiteral("ك ت ب"));
     playGameSound(GameSound::wrong);  // nothing registered: nothing happens

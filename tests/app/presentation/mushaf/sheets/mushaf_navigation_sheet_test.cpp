@@ -21,7 +21,7 @@ class NavigationSheetTest : public SheetsTest {
 protected:
     void TearDown() override {
         sheet.reset();
-        if (navigation) navigation->onClose();
+        if (navigation) navigation->closeNow();
         SheetsTest::TearDown();
     }
     MushafNavigationSheet& openAt(int page, bool bottom = true) {
@@ -161,8 +161,8 @@ TEST_F(NavigationSheetTest, TheLookFollowsTheFormAndTheTransparencyFlag) {
     const QPoint middle = sheet->goButton()->barRect().center().toPoint() + QPoint(60, 0);
     EXPECT_EQ(img.pixelColor(middle).rgb(), sheet->goButton()->spec().accent.rgb());
     sheet.reset();
-    navigation->onClose();
-    reader->onClose();
+    navigation->closeNow();
+    reader->closeNow();
     platform::Registry::instance().remove<MushafController>(QString(), true);
     reader.reset();
     openAt(1, false);

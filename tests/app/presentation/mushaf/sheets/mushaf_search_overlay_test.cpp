@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override {
         area.reset();
-        search->onClose();
+        search->closeNow();
         SheetsTest::TearDown();
     }
     MushafSearchPanel* panel() const { return overlay->panel(); }

@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         auto& r = platform::Registry::instance();
         if (reader) {
-            reader->onClose();
+            reader->closeNow();
             r.remove<app::MushafController>(QString(), true);
             reader.reset();
         }

@@ -52,6 +52,7 @@ public:
     void setBool(const QString& key, bool value) override { setString(key, value ? "true" : "false"); }
     void remove(const QString& key) override { values.remove(key); }
     bool contains(const QString& key) const override { return values.contains(key); }
+    QStringList keys() const override { return values.keys(); }
 
     QHash<QString, QString> values;
     QHash<QString, int> writes;

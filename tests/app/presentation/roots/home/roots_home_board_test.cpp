@@ -191,7 +191,7 @@ TEST(MembershipCardsTest, LinesBarsAndLabels) {
         EXPECT_DOUBLE_EQ(MembershipCardTexts::fraction(c.level, c.stars), c.fraction);
     }
     VelvetMembershipCard silver(MembershipLevel::silver, 7, std::nullopt, false);
-    EXPECT_EQ(silver.accessibleName(), QStringLiteral("عضويتك: الفضي الطالب، 7 نجمة من 56"));
+    EXPECT_EQ(silver.accessibleName(), QStringLiteral("عضويتك: الفضي الطالب، 7 نجوم من 56"));
     EXPECT_EQ(silver.smallLabel(), QStringLiteral("العضوية الفضية"));
     EXPECT_EQ(silver.title(), QStringLiteral("الفضي"));
     VelvetMembershipCard member(MembershipLevel::member, 2, std::nullopt, false);
@@ -375,4 +375,45 @@ TEST(HomeShortcuts, TheHeroChevronPointsForward) {
             }
     ASSERT_GE(tipY, 0);
     EXPECT_NEAR(tipY, (minY + maxY) / 2, 6);
+}
+
+#include "app/infrastructure/layout/shell_insets.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TEST(HomeBoard, ItsRoomFollowsTheShellSoThatItScrollsOnlyWhenTheBoardOverflows) {
+    // The home in a shell: beside the rail there is no bottom dock to keep clear; over the
+    // phone dock there is.
+    QWidget shell;
+    auto* insets = new ShellInsets(&shell);
+    insets->top = 56;
+    insets->phoneDock = false;
+    auto* home = new EmptySearchScreen(&shell);
+    auto* column = new QVBoxLayout(&shell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(home);
+    shell.resize(1000, 700);
+    shell.show();
+    settle();
+    ASSERT_TRUE(home->content());
+    EXPECT_EQ(home->content()->layout()->contentsMargins(), QMargins(0, 56 + 56, 0, 0));
+    // Exactly as tall as the board: nothing to scroll, no bar.
+    const int board = home->content()->sizeHint().height();
+    shell.resize(1000, board);
+    settle();
+    EXPECT_EQ(home->scroll()->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(home->scroll()->verticalScrollBar()->isVisible());
+
+    // Over the phone dock the board ends above it, and scrolls to show its end.
+    insets->top = 48;
+    insets->phoneDock = true;
+    settle();
+    const QMargins dock = home->content()->layout()->contentsMargins();
+    EXPECT_EQ(dock.top(), 48 + 56);
+    EXPECT_EQ(dock.bottom(), int(std::round(ShellInsets::of(home).navTop())));
+    EXPECT_GE(dock.bottom(), int(ShellInsets::kBottomNavHeight));
+    EXPECT_GT(home->scroll()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(home->scroll()->verticalScrollBar()->isVisible());
 }

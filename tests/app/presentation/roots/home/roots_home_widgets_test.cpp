@@ -2,6 +2,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
+#include "app/presentation/roots/screens/roots_tree.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/progress/statistics.screen.h"
@@ -199,6 +200,47 @@ TEST(HomeCards, TheLearnedCountQuarterOpensTheStatistics) {
     testing_support::userClick(card->statsTile());
     settle();
     EXPECT_EQ(root.nav().current().name, QString::fromLatin1(kStatisticsRoute));
+}
+
+// The home's tree as a new learner meets it: bare, it takes no click and says how it grows; with
+// a root learned, a click anywhere on it opens the full tree with those roots and the buds.
+TEST(HomeTree, ABareTreeSaysHowItGrowsALearnedOneOpensTheFullTree) {
+    Harvest h;
+    platform::NavRoot root;
+    root.nav().setAnimationsEnabled(false);
+    root.nav().setRoutes({{QStringLiteral("/main"), [] { return new EmptySearchScreen; }, nullptr, std::nullopt}});
+    root.nav().offAll(QStringLiteral("/main"));
+    root.resize(420, 900);
+    root.show();
+    settle();
+    const auto home = [&] { return root.findChild<EmptySearchScreen*>(); };
+    const auto block = [&] { return home()->tree()->parentWidget(); };
+    ASSERT_TRUE(home() && home()->tree());
+    auto* bare = block()->findChild<QLabel*>(QStringLiteral("bareTreeText"));
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->isVisible());
+    EXPECT_FALSE(bare->text().isEmpty());
+    EXPECT_NE(block()->cursor().shape(), Qt::PointingHandCursor);
+    testing_support::userClick(block());
+    settle();
+    EXPECT_EQ(root.nav().current().name, QStringLiteral("/main"));
+
+    ProgressLevel learned = learnedAt(QStringLiteral("علم"), 3, QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::LocalTime));
+    learned.progressNextRoots = {QStringLiteral("كتب"), QStringLiteral("قرأ")};
+    h.learning->progress = QList<ProgressLevel>{learned};
+    settle();
+    ASSERT_TRUE(home()->tree());
+    EXPECT_EQ(home()->tree()->roots().size(), 1);
+    EXPECT_FALSE(block()->findChild<QLabel*>(QStringLiteral("bareTreeText")));
+    EXPECT_EQ(block()->cursor().shape(), Qt::PointingHandCursor);
+    testing_support::userClick(block(), QPoint(block()->width() / 3, block()->height() / 2));
+    settle();
+    EXPECT_EQ(root.nav().current().name, QStringLiteral("/roots-tree"));
+    auto* full = root.findChild<RootsTreeScreen*>();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->subtitle()->text(), QStringLiteral("جذر واحد تعلّمتها حتى الآن"));
+    EXPECT_TRUE(full->leafPositions().contains(QStringLiteral("علم")));
+    EXPECT_TRUE(full->buds().contains(QStringLiteral("كتب")));
 }
 
 TEST(HomeCards, DailyRingFillsOnTheClock) {

@@ -10,16 +10,19 @@
 #include "tests/app/data/offline/offline_test_env.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tests/support/hostile_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -196,6 +199,37 @@ TEST_F(ShareAudio, ASilentHostTimesOutWithTheDownloadMessage) {
         EXPECT_EQ(e.message(), AyahShareAudio::kDownloadFailed);
     }
     EXPECT_FALSE(QFile::exists(cached(4, 1)));
+    EXPECT_TRUE(partFiles().isEmpty());
+}
+
+TEST_F(ShareAudio, AnEndlessRecitationFailsAtItsBoundWithBoundedMemory) {
+    // As fast as the helper takes it, with no announced length, then the end.
+    testing_support::HostilePlan plan = testing_support::HostilePlan::endless(
+        "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n", QByteArray(64 << 10, 'm'), 96ll << 20);
+    plan.closeAtEnd = true;
+    testing_support::HostileServer server(plan);
+    AyahShareAudio::Options o = hostOptions(20000);
+    o.urlFor = [&server](const QString&, int, int) { return QUrl(server.url("/ayah.mp3")); };
+    o.maxBytes = 1 << 20;
+    AyahShareAudio audio(o);
+    const qint64 before = testing_support::residentMemoryKiB();
+    testing_support::resetPeakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QString> cause;
+    try {
+        runTask(audio.pathFor(kAlafasy, 6, 2));
+        ADD_FAILURE() << "accepted " << server.bytesSent() << " bytes";
+    } catch (const AyahShareAudioException& e) {
+        EXPECT_EQ(e.message(), AyahShareAudio::kDownloadFailed);
+        cause = e.cause();
+    }
+    const qint64 growth = testing_support::peakMemoryKiB() - before;
+    std::printf("[hostile] %-44s ended after %6lld ms, peak memory +%lld KiB\n", "share audio: endless body",
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(growth));
+    EXPECT_EQ(cause, QStringLiteral("larger than 1048576 bytes"));
+    EXPECT_LT(growth, 32 << 10);
+    EXPECT_FALSE(QFile::exists(cached(6, 2)));
     EXPECT_TRUE(partFiles().isEmpty());
 }
 
