@@ -14,6 +14,7 @@ packages=(
   fonts-noto-color-emoji fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  dbus-daemon
   mingw-w64 wine wine64
 )
 

@@ -7,4 +7,8 @@ bash "$root/scripts/build.sh"
 build="${TAVREL_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Many tests wait on timers and the loop more than they compute: on a small machine a few more
+# run at once than there are cores.
+jobs="$(nproc)"
+[ "$jobs" -ge 4 ] || jobs=4
+ctest --output-on-failure --parallel "$jobs" --timeout 600

@@ -6,16 +6,13 @@
 #include <QColor>
 #include <QDateTime>
 #include <QTest>
+#include "tests/support/event_loop.h"
+
+using testing_support::spinUntil;
 
 using namespace engine;
 
 namespace {
-
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    for (int i = 0; i < 200 && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 }  // namespace
 

@@ -8,16 +8,13 @@
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include "test_dirs.h"
+#include "tests/support/event_loop.h"
+
+using testing_support::spinUntil;
 
 using namespace engine;
 
 namespace {
-
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    for (int i = 0; i < 400 && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 // A data folder holding the given library as app.so.
 QString dataFolderWith(const QTemporaryDir& dir, const QString& library) {

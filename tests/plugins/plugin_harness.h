@@ -7,14 +7,11 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include "tests/support/event_loop.h"
+
+using testing_support::spinUntil;
 
 namespace plugins::testing {
-
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    for (int i = 0; i < 400 && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 struct Harness {
     explicit Harness(std::vector<std::string> args = {}) {

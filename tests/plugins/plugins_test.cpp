@@ -27,7 +27,7 @@
 
 using namespace plugins;
 using plugins::testing::Harness;
-using plugins::testing::spinUntil;
+using testing_support::spinUntil;
 
 namespace {
 

@@ -10,17 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include "test_dirs.h"
+#include "tests/support/event_loop.h"
+
+using testing_support::spinUntil;
 
 using namespace host;
 using host::testing::FakeEnvironment;
 
 namespace {
-
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    for (int i = 0; i < 400 && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 class EngineWindowTest : public ::testing::Test {
 protected:

@@ -35,7 +35,10 @@ QCoro::Task<QString> ChannelShareService::shareFiles(QStringList paths, QString 
         AppLog::debug(QStringLiteral("ShareService"), QStringLiteral("file share failed"), result.errorInfo().message);
         co_return QString();
     }
-    co_return result.value().toMap().value(QStringLiteral("method")).toString();
+    // The desktop could not show the file's folder: nothing was shared.
+    const QVariantMap reply = result.value().toMap();
+    if (reply.value(QStringLiteral("status")).toString() == QLatin1String("unavailable")) co_return QString();
+    co_return reply.value(QStringLiteral("method")).toString();
 }
 
 QCoro::Task<> shareTextWithNotice(QString text) {

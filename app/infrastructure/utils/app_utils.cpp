@@ -76,6 +76,8 @@ QColor AppUtils::tryParseHexColor(const std::optional<QString>& text, const QCol
     return QColor::fromRgba(v);
 }
 
+QString AppUtils::leftToRightRun(const QString& text) { return QChar(0x200E) + text + QChar(0x200E); }
+
 int AppUtils::getJuzByPage(int page) {
     if (page < 1 || page > kLastPage) return -1;
     int juz = 1;

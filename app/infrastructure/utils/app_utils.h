@@ -30,6 +30,9 @@ public:
     static int firstPageOfJuz(int juz);
     static QString splitRootLetters(const std::optional<QString>& text);
     static QString toArabicNumbers(qint64 value);
+    // A left-to-right run (a folder, an address) kept whole inside right-to-left text: without the
+    // marks a path's leading "/" is drawn at its other end.
+    static QString leftToRightRun(const QString& text);
 
     // Opens http, https and mailto links in the external handler; the app's own "tavrel" links
     // and the maker's site links under /roots, /quran and /map go to the deep-link handler; every

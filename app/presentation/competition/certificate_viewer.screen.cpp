@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/shared/ayah_share/ayah_share_folder.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "platform/registry/registry.h"
 
 #include <QCryptographicHash>
@@ -329,7 +330,7 @@ QCoro::Task<QString> CertificateViewerScreen::share() {
         co_return QString();
     }
     const QString path = folder + QLatin1Char('/') + baseName() + QStringLiteral(".png");
-    const QString shown = QDir::toNativeSeparators(folder);
+    const QString shown = AppUtils::leftToRightRun(QDir::toNativeSeparators(folder));
     // Written whole and then moved into place: an earlier share's file is replaced at once.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(png_) != png_.size() || !out.commit()) {

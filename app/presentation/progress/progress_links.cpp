@@ -32,7 +32,7 @@ void openGroupInfo(const GroupModel& group) {
     openNamedRoute(kGroupInfoRoute, QVariant::fromValue(group));
 }
 
-void openFullHeatmap() {
+void openHeatmapLink() {
     auto* links = platform::Registry::instance().tryFind<DeepLinkService>();
     if (!links) {
         AppLog::debug(kTag, QStringLiteral("no deep links to open the heatmap with"));

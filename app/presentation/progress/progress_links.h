@@ -16,6 +16,6 @@ bool openNamedRoute(const char* route, QVariant argument = {});
 void openLevelsRoadmap();
 void openGroupInfo(const GroupModel& group);
 // The full roots heatmap, through the app's own "heatmap" link.
-void openFullHeatmap();
+void openHeatmapLink();
 
 }  // namespace app

@@ -12,14 +12,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include "tests/support/event_loop.h"
 
 using namespace app;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
 
 struct CauseCase {
     const char* name;
@@ -82,7 +79,7 @@ TEST(LoadErrorStateTest, ShowsTheCauseTheUserTextWhatStillWorksAndRetries) {
         EXPECT_EQ(retries, 1);
         EXPECT_EQ(loadErrorStatesUnder(&page), QList<LoadErrorState*>{made});
         // The texts use the width they have: a short title stands on one line, not a word a line.
-        settle();
+        testing_support::settleEvents(3);
         auto* title = state.findChild<QLabel*>(QStringLiteral("loadErrorTitle"));
         ASSERT_TRUE(title);
         EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));

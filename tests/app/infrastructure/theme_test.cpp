@@ -3,6 +3,8 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/desktop_scheme.watcher.h"
 #include "support.h"
+#include "tests/support/fake_portal.h"
+#include "tests/support/fake_service.h"
 #include "platform/time/clock.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,10 @@ TEST_F(ThemeTest, SwitchingModesBlendsColourByColour) {
     EXPECT_EQ(theme.current(), AppTheme::light());
 }
 
+namespace {
+bool waitUntil(const std::function<bool()>& done) { return testing_support::FakeService::waitUntil(done); }
+}  // namespace
+
 TEST_F(ThemeTest, SystemModeFollowsTheDesktopsColourScheme) {
     struct Case {
         QVariant value;
@@ -229,16 +235,40 @@ TEST_F(ThemeTest, SystemModeFollowsTheDesktopsColourScheme) {
     auto& theme = AppTheme::instance();
     theme.transitionMs = 0;
     theme.mode = ThemeMode::system;
-    DesktopSchemeWatcher watcher(theme);
+    testing_support::FakePortal portal;
+    ASSERT_TRUE(portal.ok()) << portal.error().toStdString();
     const QString appearance = "org.freedesktop.appearance";
-    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(1u));
-    EXPECT_TRUE(theme.platformDark.peek());
+    portal.set(appearance, "color-scheme", 1u);
+    DesktopSchemeWatcher::follow(theme, portal.client());
+    ASSERT_TRUE(waitUntil([&] { return theme.platformDark.peek(); }));
     EXPECT_TRUE(theme.target().isDark());
-    watcher.settingChanged(appearance, "accent-color", QDBusVariant(2u));
-    EXPECT_TRUE(theme.target().isDark()) << "another setting of the group";
-    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(0u));
+    // Another setting of the group changes nothing (the motion switch sent after it shows it
+    // was taken first).
+    portal.change(appearance, "accent-color", 2u);
+    portal.change("org.gnome.desktop.interface", "enable-animations", false);
+    ASSERT_TRUE(waitUntil([&] { return theme.reduceMotion.peek(); }));
+    EXPECT_TRUE(theme.platformDark.peek()) << "another setting of the group";
+    portal.change(appearance, "color-scheme", 0u);
+    ASSERT_TRUE(waitUntil([&] { return !theme.platformDark.peek(); }));
     EXPECT_FALSE(theme.target().isDark()) << "no preference reads as light";
-    watcher.settingChanged(appearance, "color-scheme", QDBusVariant(1u));
+    portal.change(appearance, "color-scheme", 1u);
+    ASSERT_TRUE(waitUntil([&] { return theme.platformDark.peek(); }));
     theme.mode = ThemeMode::light;
     EXPECT_FALSE(theme.target().isDark()) << "a chosen mode wins over the desktop";
+}
+
+TEST_F(ThemeTest, ReduceMotionFollowsTheDesktopsAnimationSwitch) {
+    auto& theme = AppTheme::instance();
+    theme.reduceMotion = false;
+    testing_support::FakePortal portal;
+    ASSERT_TRUE(portal.ok()) << portal.error().toStdString();
+    const QString gnome = "org.gnome.desktop.interface";
+    portal.set(gnome, "enable-animations", false);
+    DesktopSchemeWatcher::follow(theme, portal.client());
+    ASSERT_TRUE(waitUntil([&] { return theme.reduceMotion.peek(); })) << "read at start";
+    portal.change(gnome, "enable-animations", true);
+    ASSERT_TRUE(waitUntil([&] { return !theme.reduceMotion.peek(); }));
+    portal.change(gnome, "enable-animations", false);
+    ASSERT_TRUE(waitUntil([&] { return theme.reduceMotion.peek(); }));
+    theme.reduceMotion = false;
 }

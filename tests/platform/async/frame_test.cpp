@@ -8,12 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "tests/support/event_loop.h"
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
 
 class PaintCounter : public QWidget {
 public:
@@ -28,7 +25,7 @@ TEST(Frame, EndOfTurnRunsAfterTheCurrentCodeAndBeforeTheFrame) {
     platform::afterNextFrame([&] { log << "frame"; });
     platform::endOfTurn([&] { log << "turn"; });
     log << "now";
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(log, (QStringList{"now", "turn", "frame"}));
 }
 
@@ -36,12 +33,12 @@ TEST(Frame, AfterNextFrameFollowsThePaintsOfThisTurn) {
     PaintCounter w;
     w.resize(50, 50);
     w.show();
-    settle();
+    testing_support::settleEvents(6);
     const int before = w.paints;
     int paintsSeen = -1;
     w.update();
     platform::afterNextFrame([&] { paintsSeen = w.paints; });
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_GT(paintsSeen, before);
 }
 
@@ -51,7 +48,7 @@ TEST(Frame, CallbacksOfAGoneContextDoNotRun) {
     platform::afterNextFrame(context.get(), [&] { ++runs; });
     platform::endOfTurn(context.get(), [&] { ++runs; });
     context.reset();
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(runs, 0);
 }
 
@@ -66,7 +63,7 @@ TEST(Frame, CoroutinesAwaitTheNextFrameAndALaterTurn) {
     auto log = std::make_shared<QStringList>();
     frameThenTurn(log);
     *log << "started";
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(*log, (QStringList{"started", "after frame", "after turn"}));
 }
 
@@ -85,12 +82,12 @@ TEST(Frame, WorkHeldForTheFirstFrameRunsOnceItIsReleasedAndFreeWorkNeverWaits) {
     EXPECT_TRUE(platform::firstFrameHeld());
     waitForFirstFrame(log, "a");
     waitForFirstFrame(log, "b");
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(*log, QStringList{"free"});
 
     platform::releaseFirstFrame();
     EXPECT_FALSE(platform::firstFrameHeld());
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(*log, (QStringList{"free", "a", "b"}));
     waitForFirstFrame(log, "late");
     EXPECT_EQ(log->last(), QStringLiteral("late"));
@@ -100,11 +97,11 @@ TEST(Frame, WhileTheFirstFrameIsHeldWhatWaitsForTheNextFrameFollowsItsRelease) {
     QStringList log;
     platform::holdUntilFirstFrame();
     platform::afterNextFrame([&] { log << "frame"; });
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_TRUE(log.isEmpty());
     log << "first frame";
     platform::releaseFirstFrame();
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(log, (QStringList{"first frame", "frame"}));
 }
 
@@ -118,7 +115,7 @@ TEST(Frame, AfterPaintedOnScreenWaitsForAPaintOnScreenNotARecording) {
         paintsWhenRun = w.paints;
     }, 60000);
     (void)w.grab();  // drawn, but not on screen
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(runs, 0);
     const int offScreen = w.paints;
     EXPECT_GT(offScreen, 0);
@@ -129,7 +126,7 @@ TEST(Frame, AfterPaintedOnScreenWaitsForAPaintOnScreenNotARecording) {
     EXPECT_EQ(runs, 1);
     EXPECT_GT(paintsWhenRun, offScreen) << "just after the paint on screen";
     w.update();
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(runs, 1) << "once";
 }
 
@@ -146,10 +143,10 @@ TEST(Frame, AfterPaintedOnScreenGoesOnWhenNoPaintComesOrTheWidgetGoes) {
     auto gone = std::make_unique<PaintCounter>();
     platform::afterPaintedOnScreen(gone.get(), [&] { ++runs; }, 60000);
     gone.reset();
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(runs, 2);
     platform::afterPaintedOnScreen(nullptr, [&] { ++runs; }, 60000);
-    settle();
+    testing_support::settleEvents(6);
     EXPECT_EQ(runs, 3);
 }
 

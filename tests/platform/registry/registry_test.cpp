@@ -6,16 +6,13 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+#include "tests/support/event_loop.h"
 
 using platform::Controller;
 using platform::Registry;
 using platform::RegistryError;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
 
 QStringList& hookLog() {
     static QStringList log;
@@ -72,7 +69,7 @@ TEST_F(RegistryTest, TagsKeepOneObjectPerTypeAndTag) {
 TEST_F(RegistryTest, PutRunsOnInitAtOnceAndOnReadyAfterTheFrame) {
     reg().put(std::make_shared<Probe>());
     EXPECT_EQ(hookLog(), QStringList{"init probe"});
-    settle();
+    testing_support::settleEvents();
     EXPECT_EQ(hookLog(), (QStringList{"init probe", "ready probe"}));
 }
 
@@ -97,7 +94,7 @@ TEST_F(RegistryTest, RemovalClosesOnceAndOnReadyNeverFollowsAClose) {
     reg().find<Probe>();
     EXPECT_TRUE(reg().remove<Probe>());
     EXPECT_FALSE(reg().remove<Probe>());
-    settle();
+    testing_support::settleEvents();
     EXPECT_EQ(hookLog(), (QStringList{"init probe", "close probe"}));
     EXPECT_FALSE(reg().isRegistered<Probe>());
 }
@@ -254,7 +251,7 @@ TEST_F(RegistryTest, ClosedWhileAwaitingIsKeptAliveAndNotTouched) {
     EXPECT_FALSE(weak.expired());  // the pending coroutine holds it
     EXPECT_TRUE(loader->isClosed());
     clock.advance(500);
-    settle();
+    testing_support::settleEvents();
     EXPECT_EQ(loader->applied, 0);  // would have been a use after free without keepAlive
     EXPECT_TRUE(weak.expired());    // and it goes once the coroutine ends
 }
@@ -265,10 +262,10 @@ TEST_F(RegistryTest, AnOpenControllerAppliesWhatItAwaited) {
     reg().put(loader);
     loader->load(clock);
     clock.advance(499);
-    settle();
+    testing_support::settleEvents();
     EXPECT_EQ(loader->applied, 0);
     clock.advance(1);
-    settle();
+    testing_support::settleEvents();
     EXPECT_EQ(loader->applied, 1);
 }
 

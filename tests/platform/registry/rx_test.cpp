@@ -10,17 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "tests/platform/navigation/nav_test_support.h"
 
 using namespace platform;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 TEST(Rx, NotifiesOnlyOnChange) {
     Rx<int> count = 0;
@@ -143,12 +137,12 @@ TEST(EffectTest, RerunsOncePerTurnOnlyForWhatItRead) {
     name = "عمر";  // coalesced with the change above
     unrelated = 1;
     EXPECT_EQ(seen.size(), 1);
-    settle();
+    navtest::settle();
     EXPECT_EQ(seen, (QStringList{"أحمد", "عمر"}));
     showName = false;
-    settle();
+    navtest::settle();
     name = "زيد";  // no longer read
-    settle();
+    navtest::settle();
     EXPECT_EQ(seen, (QStringList{"أحمد", "عمر", "-"}));
     EXPECT_EQ(effect->runCount(), 3);
 }
@@ -161,7 +155,7 @@ TEST(EffectTest, EndsWithItsContext) {
         observe(&context, [&] { (void)v(); ++runs; });
     }
     v = 1;
-    settle();
+    navtest::settle();
     EXPECT_EQ(runs, 1);
 }
 
@@ -173,11 +167,11 @@ TEST(RebuildBoxTest, RebuildsOnAChangeOfWhatItReadAndNotOtherwise) {
     EXPECT_EQ(box.buildCount(), 1);
     EXPECT_EQ(text(), "0");
     other = 5;
-    settle();
+    navtest::settle();
     EXPECT_EQ(box.buildCount(), 1);
     count = 1;
     count = 2;
-    settle();
+    navtest::settle();
     EXPECT_EQ(box.buildCount(), 2);
     EXPECT_EQ(text(), "2");
     EXPECT_EQ(box.findChildren<QLabel*>().size(), 1);  // the old content is gone
@@ -194,7 +188,7 @@ TEST(RebuildBoxTest, NestedBoxesTrackTheirOwnReads) {
         return w;
     });
     inner = 1;
-    settle();
+    navtest::settle();
     EXPECT_EQ(box.buildCount(), 1);
     EXPECT_EQ(innerBox->buildCount(), 2);
 }

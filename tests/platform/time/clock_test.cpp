@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "tests/support/event_loop.h"
 
 using platform::Clock;
 using platform::VirtualClock;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-}
 
 TEST(VirtualClockTest, RunsDueCallbacksInTimeOrderAsTimeMoves) {
     VirtualClock clock;
@@ -68,10 +65,10 @@ TEST(VirtualClockTest, DelayResumesOnceTimeHasPassed) {
     auto done = std::make_shared<bool>(false);
     waitThenMark(clock, 1000, done);
     clock.advance(999);
-    settle();
+    testing_support::settleEvents();
     EXPECT_FALSE(*done);
     clock.advance(1);
-    settle();  // resumes in the turn after the clock fired
+    testing_support::settleEvents();  // resumes in the turn after the clock fired
     EXPECT_TRUE(*done);
 }
 
@@ -81,7 +78,7 @@ TEST(SystemClockTest, FiresAndCancelsOnTheEventLoop) {
     clock.singleShot(0, nullptr, [&] { ++runs; });
     const quint64 id = clock.singleShot(0, nullptr, [&] { runs += 10; });
     clock.cancel(id);
-    for (int i = 0; i < 20 && runs == 0; ++i) settle();
+    for (int i = 0; i < 20 && runs == 0; ++i) testing_support::settleEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_GE(clock.elapsedMs(), 0);
 }

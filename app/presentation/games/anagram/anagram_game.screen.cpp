@@ -12,6 +12,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "platform/registry/registry.h"
 
@@ -39,16 +40,9 @@ constexpr int kRedealSize = 52;
 constexpr int kRedealRadius = 16;
 constexpr int kRedealIconSize = 22;
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(size));
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* label(const QString& text, int size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
     QPalette pal = l->palette();
@@ -84,7 +78,7 @@ protected:
         p.setPen(QPen(whiteAt(isDown() || underMouse() ? 0.5 : 0.2), 1.5));
         p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
         p.setPen(Qt::white);
-        p.setFont(cairo(24, QFont::Black));
+        p.setFont(cairoFont(24, QFont::Black));
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 

@@ -8,6 +8,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -36,16 +37,9 @@ constexpr qint64 kCountUpMs = 900;
 
 const GameSetupSpec& circleSpec() { return *GameSetupSpec::of(QStringLiteral("word_wheel")); }
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(size));
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     QPalette pal = l->palette();
@@ -67,7 +61,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(0);
-        column->addWidget(new ArcadeCountUp(score, cairo(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
+        column->addWidget(new ArcadeCountUp(score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs));
         column->addWidget(label(QStringLiteral("نقطة"), kScoreWordSize, QFont::Bold, whiteAt(0.85)));
     }
 
@@ -164,7 +158,7 @@ CircleRoundEndSheet::CircleRoundEndSheet(GameResultInputs inputs, QWidget* paren
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    setFont(cairo(14, QFont::Normal));
+    setFont(cairoFont(14, QFont::Normal));
     QPalette pal = this->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);

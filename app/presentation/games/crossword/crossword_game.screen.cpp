@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
@@ -49,11 +50,6 @@ constexpr int kButtonGap = 10;
 constexpr int kKeyboardGap = 6;
 
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 const GameSetupSpec& crosswordSpec() { return *GameSetupSpec::of(QStringLiteral("crossword")); }
 

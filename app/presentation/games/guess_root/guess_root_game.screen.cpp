@@ -206,12 +206,18 @@ void GuessRootGameScreen::rebuild() {
         if (view_) view_->deleteLater();
         if (isRoundPhase(phase)) {
             view_ = buildRoundView(phase);
+            shownStep_ = 0;
             roundPages_->addWidget(view_);
             roundPages_->setCurrentWidget(view_);
             worlds_->setCurrentWidget(roundScope_);
             roundScope_->setFocus(Qt::OtherFocusReason);
         } else {
             view_ = buildSetupView(phase);
+            // From one set-up step to the other, the step dots move between their looks.
+            const int step = phase == GuessRootPhase::howToPlay ? 1 : phase == GuessRootPhase::matchSettings ? 2 : 0;
+            if (auto* page = qobject_cast<GuessRootStep*>(view_.data()); page && shownStep_ != 0 && shownStep_ != step)
+                page->arriveFrom(shownStep_);
+            shownStep_ = step;
             setupPages_->addWidget(view_);
             setupPages_->setCurrentWidget(view_);
             worlds_->setCurrentWidget(scaffold_);

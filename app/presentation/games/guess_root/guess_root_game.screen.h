@@ -64,6 +64,8 @@ private:
     TurnCountdownView* countdown_ = nullptr;
     // What the current view was built from, so that a rebuild happens only when it changes.
     QString builtKey_;
+    // The set-up step on show (1 or 2), 0 for the other phases.
+    int shownStep_ = 0;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -73,6 +74,17 @@ OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* pa
     next_ = new GameButton(QStringLiteral("السؤال التالي"), look_.palette, false, [c] { c->next(); });
     next_->setObjectName(QStringLiteral("oddNext"));
     slotRow->addWidget(next_, 0, Qt::AlignCenter);
+    // The button comes and goes over the slot's time; gone, it lets taps through.
+    nextOpacity_ = new QGraphicsOpacityEffect(next_);
+    nextOpacity_->setOpacity(0);
+    next_->setGraphicsEffect(nextOpacity_);
+    next_->hide();
+    nextFader_ = new LookFader(slot);
+    nextFader_->setOnFrame([this] {
+        const double shown = nextShown_.at();
+        nextOpacity_->setOpacity(shown);
+        next_->setVisible(shown > 0 || nextShown_.to > 0);
+    });
     column->addWidget(slot);
     shake_ = new ShakeOnTrigger(stage_);
 
@@ -119,7 +131,8 @@ void OddOneOutRoundView::refresh() {
         shake_->setTrigger(wrong ? std::optional<int>(c->questionIndex.peek()) : std::nullopt);
         next_->setText(c->isLastQuestion() ? QStringLiteral("أنهِ الجولة") : QStringLiteral("السؤال التالي"));
         const bool canMoveOn = answered && phase == RoundPhase::playing && !reviewing;
-        next_->setVisible(canMoveOn);
+        next_->setAttribute(Qt::WA_TransparentForMouseEvents, !canMoveOn);
+        nextFader_->retarget(nextShown_, canMoveOn ? 1.0 : 0.0, kNextMs);
     }
     GameRoundView::refresh();
     // The message line: the hint, else what the board asks or offers.

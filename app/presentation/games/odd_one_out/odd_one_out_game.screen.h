@@ -5,9 +5,11 @@
 
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QKeyEvent;
 
 namespace app {
@@ -31,6 +33,9 @@ public:
     OddOptionBoard* board() const { return board_; }
     RelationBanner* banner() const { return banner_; }
     GameButton* nextButton() const { return next_; }
+    // How far "السؤال التالي" is shown now: it comes and goes over 220 ms.
+    static constexpr qint64 kNextMs = 220;
+    double nextOpacityShown() const { return nextShown_.at(); }
     ShakeOnTrigger* shake() const { return shake_; }
 
 protected:
@@ -49,6 +54,9 @@ private:
     RelationBanner* banner_ = nullptr;
     ShakeOnTrigger* shake_ = nullptr;
     GameButton* next_ = nullptr;
+    QGraphicsOpacityEffect* nextOpacity_ = nullptr;
+    LookFader* nextFader_ = nullptr;
+    LookFade nextShown_{0};
 };
 
 // The game as the games hub opens it: the set-up gate around a fresh round view per start.

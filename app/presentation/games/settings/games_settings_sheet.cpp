@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -55,19 +56,12 @@ const QColor kBarrier(0, 0, 0, 158);
 
 const QString kDefaultName = QStringLiteral("لاعب Tavrel");
 
-QFont cairo(int size, QFont::Weight weight = QFont::Normal) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
-
 // Plain text only: names and the server's words never become markup.
 QLabel* label(const QString& s, int size, QColor color, QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setText(s);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
@@ -89,7 +83,7 @@ QString css(QColor c) { return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).
 
 QPushButton* textButton(const QString& text, const QString& iconName, QWidget* parent = nullptr) {
     auto* b = new QPushButton(text, parent);
-    b->setFont(cairo(14, QFont::Bold));
+    b->setFont(cairoFont(14, QFont::Bold));
     b->setCursor(Qt::PointingHandCursor);
     if (!iconName.isEmpty()) b->setIcon(platform::SvgIcon::icon(appIconPath(iconName), kGold, {18, 18}));
     b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 4px; }").arg(css(kGold)));
@@ -137,7 +131,7 @@ QCoro::Task<bool> confirmNameChange(QString name) {
         auto* back = new QPushButton(QStringLiteral("تراجع"));
         auto* ok = new QPushButton(QStringLiteral("تأكيد التغيير"));
         for (QPushButton* b : {back, ok}) {
-            b->setFont(cairo(14, QFont::Bold));
+            b->setFont(cairoFont(14, QFont::Bold));
             b->setCursor(Qt::PointingHandCursor);
         }
         back->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,178); border: 1px solid rgba(255,255,255,60); border-radius: 14px; padding: 10px; background: transparent; }"));
@@ -190,7 +184,7 @@ public:
         setText(text);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFont(cairo(14, QFont::Bold));
+        setFont(cairoFont(14, QFont::Bold));
         setMinimumHeight(kChipHeight);
     }
     QSize sizeHint() const override { return {90, kChipHeight}; }
@@ -438,7 +432,7 @@ PlayerNameField::PlayerNameField(QWidget* parent) : QWidget(parent) {
     edit_->setObjectName(QStringLiteral("playerNameEdit"));
     edit_->setMaxLength(kMaxLength);
     edit_->setPlaceholderText(kDefaultName);
-    edit_->setFont(cairo(kFieldSize, QFont::Bold));
+    edit_->setFont(cairoFont(kFieldSize, QFont::Bold));
     edit_->setMinimumHeight(48);
     v->addWidget(edit_);
 
@@ -452,7 +446,7 @@ PlayerNameField::PlayerNameField(QWidget* parent) : QWidget(parent) {
     auto* buttons = new QHBoxLayout;
     auto* saveButton = new QPushButton(QStringLiteral("حفظ الاسم"));
     saveButton->setObjectName(QStringLiteral("saveName"));
-    saveButton->setFont(cairo(14, QFont::Bold));
+    saveButton->setFont(cairoFont(14, QFont::Bold));
     saveButton->setCursor(Qt::PointingHandCursor);
     saveButton->setMinimumHeight(40);
     // A click keeps the focus in the field: the button hides while saving, and focus passed on

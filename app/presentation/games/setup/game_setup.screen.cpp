@@ -2,10 +2,11 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/games_dark.h"
-#include "app/presentation/games/shared/still_label.h"
 #include "app/presentation/games/shared/multi_team_round.h"
+#include "app/presentation/games/shared/still_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -52,16 +53,9 @@ constexpr int kSetupIconSize = 22;
 
 const QStringList kTeamLabels = {QStringLiteral("فردي"), QStringLiteral("فريقان"), QStringLiteral("ثلاثة فرق"), QStringLiteral("أربعة فرق")};
 
-QFont cairo(int size, QFont::Weight weight = QFont::Normal) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* text(const QString& s, int size, QFont::Weight weight, QColor color, QWidget* parent = nullptr) {
     auto* l = new StillLabel(s, parent);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
@@ -103,7 +97,7 @@ public:
         setText(label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFont(cairo(kChipTextSize, QFont::Bold));
+        setFont(cairoFont(kChipTextSize, QFont::Bold));
         setFixedHeight(kChipHeight);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -174,7 +168,7 @@ class StartButton : public QAbstractButton {
 public:
     StartButton(const QString& label, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
         setText(label);
-        setFont(cairo(kStartTextSize, QFont::Black));
+        setFont(cairoFont(kStartTextSize, QFont::Black));
         setFixedHeight(kStartHeight);
         setCursor(Qt::PointingHandCursor);
     }

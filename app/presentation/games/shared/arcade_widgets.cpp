@@ -1,8 +1,10 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 
-#include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
+#include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -64,18 +66,6 @@ constexpr int kChipRadius = 14;
 constexpr int kChipTextSize = 16;
 constexpr int kChipGap = 8;
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
 
 }  // namespace
@@ -87,11 +77,11 @@ GameButton::GameButton(QString label, ArcadePalette palette, bool quiet, std::fu
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
-    setFont(cairo(kButtonLabelSize, QFont::Black));
+    setFont(cairoFont(kButtonLabelSize, QFont::Black));
     if (tap) connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
     if (!quiet_) {
         auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(alpha(palette_.accent, kShadowOpacity));
+        shadow->setColor(withAlpha(palette_.accent, kShadowOpacity));
         shadow->setOffset(0, kShadowDown);
         shadow->setBlurRadius(kShadowBlur);
         setGraphicsEffect(shadow);
@@ -148,10 +138,10 @@ void GameButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(face, kButtonRadius, kButtonRadius);
         p.setPen(Qt::white);
     } else {
-        p.setPen(QPen(alpha(Qt::white, 0.12), 1));
-        p.setBrush(alpha(Qt::white, 0.08));
+        p.setPen(QPen(withAlpha(Qt::white, 0.12), 1));
+        p.setBrush(withAlpha(Qt::white, 0.08));
         p.drawRoundedRect(face, kButtonRadius, kButtonRadius);
-        p.setPen(alpha(Qt::white, 0.7));
+        p.setPen(withAlpha(Qt::white, 0.7));
     }
     p.setFont(font());
     p.drawText(face, Qt::AlignCenter, text());
@@ -252,15 +242,15 @@ void GameMessageLine::paintEvent(QPaintEvent*) {
 
 void GameMessageLine::drawLine(QPainter& p, const QString& shown, const QColor& colour, double opacity) const {
     p.setOpacity(opacity);
-    p.setFont(cairo(kLineTextSize, QFont::ExtraBold));
+    p.setFont(cairoFont(kLineTextSize, QFont::ExtraBold));
     const int maxWidth = std::max(0, width() - kLineSpareWidth);
     const QFontMetrics m(p.font());
     const QRect textBox = m.boundingRect(QRect(0, 0, maxWidth - 2 * kLineInsetX, 1000), Qt::TextWordWrap | Qt::AlignCenter, shown);
     const int w = std::min(maxWidth, textBox.width() + 2 * kLineInsetX);
     const int h = std::min(height() - 4, std::min(textBox.height(), 2 * m.height()) + 2 * kLineInsetY);
     const QRectF pill((width() - w) / 2.0, (height() - h) / 2.0, w, h);
-    p.setPen(QPen(alpha(colour, kLineBorder), 1));
-    p.setBrush(alpha(colour, kLineFill));
+    p.setPen(QPen(withAlpha(colour, kLineBorder), 1));
+    p.setBrush(withAlpha(colour, kLineFill));
     p.drawRoundedRect(pill, kLineRadius, kLineRadius);
     p.setPen(colour);
     const QString elided = m.elidedText(shown, Qt::ElideRight, (w - 2 * kLineInsetX) * 2);
@@ -297,7 +287,7 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
     QRectF row = QRectF(rect()).adjusted(kProgressSide, 12, -kProgressSide, -12);
     if (stage_ == RoundStage::bonus) {
         const QString tag = QStringLiteral("وقت إضافي");
-        p.setFont(cairo(11, QFont::Black));
+        p.setFont(cairoFont(11, QFont::Black));
         const int tw = p.fontMetrics().horizontalAdvance(tag) + 18;
         // The tag comes first in reading order: at the right edge.
         const QRectF tagBox(row.right() - tw, row.center().y() - 10, tw, 20);
@@ -310,7 +300,7 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
     }
     const QRectF bar(row.left(), row.center().y() - kBarHeight / 2.0, row.width(), kBarHeight);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, kTrackOpacity));
+    p.setBrush(withAlpha(Qt::white, kTrackOpacity));
     p.drawRoundedRect(bar, kBarHeight / 2.0, kBarHeight / 2.0);
     const double f = fractionOf(done_, total_);
     if (f > 0) {
@@ -323,7 +313,7 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
     }
     p.setPen(Qt::white);
-    p.setFont(cairo(12.5, QFont::ExtraBold));
+    p.setFont(cairoFont(12.5, QFont::ExtraBold));
     // "1 من 6" starts with a digit: the direction is told, not guessed from the first letter.
     p.setLayoutDirection(Qt::RightToLeft);
     p.drawText(bar, Qt::AlignCenter, label());
@@ -374,8 +364,8 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
     if (live_.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont pointsFont = cairo(kPopupPointsSize, QFont::Black);
-    const QFont wordFont = cairo(kPopupWordSize, QFont::Black);
+    const QFont pointsFont = cairoFont(kPopupPointsSize, QFont::Black);
+    const QFont wordFont = cairoFont(kPopupWordSize, QFont::Black);
     for (const Popup& popup : live_) {
         const double t = platform::Curves::easeOutCubic.transform(std::clamp(double(now_ - popup.startedAt) / kPopupMs, 0.0, 1.0));
         const double bottom = height() - riseAt(t);
@@ -388,7 +378,7 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         p.setFont(pointsFont);
         const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
         const QString text = QStringLiteral("+") + gameNumber(popup.points);
-        p.setPen(alpha(kGold, 0.35));
+        p.setPen(withAlpha(kGold, 0.35));
         for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), Qt::AlignCenter, text);
         p.setPen(kGold);
         p.drawText(top, Qt::AlignCenter, text);
@@ -401,7 +391,7 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
 
 // ---- BestScoreTarget
 
-BestScoreTarget::BestScoreTarget(QWidget* parent) : QWidget(parent) { setFont(cairo(kBestTextSize, QFont::Bold)); }
+BestScoreTarget::BestScoreTarget(QWidget* parent) : QWidget(parent) { setFont(cairoFont(kBestTextSize, QFont::Bold)); }
 
 void BestScoreTarget::setScores(int best, int current) {
     best_ = best;
@@ -417,9 +407,9 @@ QString BestScoreTarget::text() const {
 }
 
 QColor BestScoreTarget::textColor() const {
-    if (best_ < 1) return alpha(Qt::white, 0.4);
+    if (best_ < 1) return withAlpha(Qt::white, 0.4);
     if (current_ > best_) return kGreen;
-    return alpha(Qt::white, 0.7);
+    return withAlpha(Qt::white, 0.7);
 }
 
 QSize BestScoreTarget::sizeHint() const {
@@ -456,8 +446,10 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
 // ---- ArcadeRootChip
 
 ArcadeRootChip::ArcadeRootChip(QString root, bool found, bool highlighted, bool hidden, std::function<void()> tap, QWidget* parent)
-    : QAbstractButton(parent), root_(std::move(root)), found_(found), highlighted_(highlighted), hidden_(hidden) {
-    setFont(cairo(kChipTextSize, QFont::Black));
+    : QAbstractButton(parent), root_(std::move(root)), found_(found), highlighted_(highlighted), hidden_(hidden),
+      looks_(new LookFader(this)) {
+    retargetLook(false);
+    setFont(cairoFont(kChipTextSize, QFont::Black));
     setAccessibleName(shownText());
     if (tap && !hidden_) {
         setCursor(Qt::PointingHandCursor);
@@ -465,6 +457,34 @@ ArcadeRootChip::ArcadeRootChip(QString root, bool found, bool highlighted, bool 
     } else {
         setFocusPolicy(Qt::NoFocus);
     }
+}
+
+void ArcadeRootChip::setLook(bool found, bool highlighted) {
+    if (found == found_ && highlighted == highlighted_) return;
+    found_ = found;
+    highlighted_ = highlighted;
+    retargetLook(true);
+}
+
+void ArcadeRootChip::retargetLook(bool animated) {
+    QColor ink = withAlpha(Qt::white, 0.85), fill = withAlpha(Qt::white, 0.04), border = withAlpha(Qt::white, 0.14);
+    double width = 1;
+    if (hidden_) {
+        ink = withAlpha(Qt::white, 0.3);
+    } else if (highlighted_) {
+        ink = kGold;
+        fill = withAlpha(kGold, 0.16);
+        border = kGold;
+        width = 1.6;
+    } else if (found_) {
+        ink = kGreen;
+        fill = withAlpha(kGreen, 0.12);
+        border = withAlpha(kGreen, 0.5);
+    }
+    looks_->retarget(ink_, ink, kLookMs, animated);
+    looks_->retarget(fill_, fill, kLookMs, animated);
+    looks_->retarget(border_, border, kLookMs, animated);
+    looks_->retarget(borderWidth_, width, kLookMs, animated);
 }
 
 QString ArcadeRootChip::shownText() const {
@@ -506,24 +526,10 @@ void ArcadeRootChip::paintEvent(QPaintEvent*) {
         p.translate(-centre);
     }
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor ink = alpha(Qt::white, 0.85);
-    QColor fill = alpha(Qt::white, 0.04);
-    QPen border(alpha(Qt::white, 0.14), 1);
-    if (hidden_) {
-        ink = alpha(Qt::white, 0.3);
-    } else if (highlighted_) {
-        ink = kGold;
-        fill = alpha(kGold, 0.16);
-        border = QPen(kGold, 1.6);
-    } else if (found_) {
-        ink = kGreen;
-        fill = alpha(kGreen, 0.12);
-        border = QPen(alpha(kGreen, 0.5), 1);
-    }
-    p.setPen(border);
-    p.setBrush(fill);
+    p.setPen(QPen(border_.at(), borderWidth_.at()));
+    p.setBrush(fill_.at());
     p.drawRoundedRect(box, kChipRadius, kChipRadius);
-    p.setPen(ink);
+    p.setPen(ink_.at());
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, shownText());
 }

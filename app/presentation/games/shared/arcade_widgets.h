@@ -4,6 +4,7 @@
 // line, the +N score pop-ups over the score pill, the best-score line, and the root chips.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -196,13 +197,21 @@ public:
     void popIn();
     // The chip's scale now: 1 unless a pop-in runs.
     double popScale() const;
+    // A found or highlighted chip that stays: its look moves over 200 ms.
+    static constexpr qint64 kLookMs = 200;
+    void setLook(bool found, bool highlighted);
+    QColor inkShown() const { return ink_.at(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void retargetLook(bool animated);
     QString root_;
     bool found_, highlighted_, hidden_;
+    LookFader* looks_ = nullptr;
+    ColourFade ink_, fill_, border_;
+    LookFade borderWidth_{1};
     platform::Ticker* pop_ = nullptr;
     qint64 popElapsed_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/presentation/games/shared/cell_trace_board.h"
 
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -27,11 +28,6 @@ constexpr double kTrailGlowWidth = 18;
 constexpr double kTrailGlowSigma = 8;
 constexpr double kTrailCoreWidth = 6;
 constexpr double kTrailCoreOpacity = 0.85;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 }  // namespace
 

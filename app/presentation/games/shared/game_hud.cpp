@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
@@ -42,18 +43,6 @@ constexpr double kPanelFill = 0.08;
 constexpr double kPanelBorder = 0.12;
 constexpr int kPanelGap = 10;
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
 double progress(qint64 now, qint64 start, qint64 duration) {
@@ -66,7 +55,7 @@ double progress(qint64 now, qint64 start, qint64 duration) {
 // ---- StreakBadge
 
 StreakBadge::StreakBadge(int streak, QWidget* parent) : QWidget(parent), streak_(streak), in_(streak >= 2) {
-    setFont(cairo(kStreakTextSize, QFont::Black));
+    setFont(cairoFont(kStreakTextSize, QFont::Black));
     setAccessibleName(text());
     setObjectName(QStringLiteral("streakBadge"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -168,7 +157,7 @@ void StreakBadge::paintEvent(QPaintEvent*) {
     for (int i = 3; i >= 1; --i) {
         const double grow = i * kGlowRoom / 3.5;
         const QRectF band = pill.adjusted(-grow, -grow, grow, grow);
-        p.setBrush(alpha(kGold, kStreakGlow * 0.22 * (4 - i) / 3));
+        p.setBrush(withAlpha(kGold, kStreakGlow * 0.22 * (4 - i) / 3));
         p.drawRoundedRect(band, band.height() / 2, band.height() / 2);
     }
     QLinearGradient g(pill.topLeft(), pill.topRight());
@@ -252,7 +241,7 @@ void ArcadeCount::paintEvent(QPaintEvent*) {
 
 PointsBalanceLine::PointsBalanceLine(double textSize, QWidget* parent) : QWidget(parent), textSize_(textSize) {
     setObjectName(QStringLiteral("pointsBalanceLine"));
-    setFont(cairo(textSize_, QFont::ExtraBold));
+    setFont(cairoFont(textSize_, QFont::ExtraBold));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto& registry = platform::Registry::instance();
     if (registry.isRegistered<GamePointsService>()) {
@@ -309,8 +298,8 @@ HudPanel::HudPanel(QList<QWidget*> items, QMargins insets, QWidget* parent) : QW
 void HudPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(alpha(Qt::white, kPanelBorder), 1));
-    p.setBrush(alpha(Qt::white, kPanelFill));
+    p.setPen(QPen(withAlpha(Qt::white, kPanelBorder), 1));
+    p.setBrush(withAlpha(Qt::white, kPanelFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
 }
 

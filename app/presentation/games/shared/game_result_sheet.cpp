@@ -9,6 +9,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/multi_team_round.h"
 #include "platform/navigation/nav.h"
@@ -90,27 +91,15 @@ constexpr int kActionsGap = 8;
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF9D8CFF), QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* text(const QString& s, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(s);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
     return l;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
 }
 
 QPainterPath starPath(QRectF box) {
@@ -149,7 +138,7 @@ public:
     explicit SolutionsButton(std::function<void()> tap) {
         setText(QStringLiteral("عرض جميع الحلول على اللوحة"));
         setAccessibleName(text());
-        setFont(cairo(14, QFont::Bold));
+        setFont(cairoFont(14, QFont::Bold));
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("showSolutions"));
         if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
@@ -162,7 +151,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(kGold, isDown() ? 0.16 : 0.08));
+            p.setBrush(withAlpha(kGold, isDown() ? 0.16 : 0.08));
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         }
         const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -227,7 +216,7 @@ void StarRating::paintEvent(QPaintEvent*) {
             // The glow: soft rings fading out around the star.
             p.setPen(Qt::NoPen);
             for (int ring = 3; ring >= 1; --ring) {
-                p.setBrush(alpha(kGold, 0.09 * (4 - ring)));
+                p.setBrush(withAlpha(kGold, 0.09 * (4 - ring)));
                 p.drawPath(starPath(box.adjusted(-2.5 * ring, -2.5 * ring, 2.5 * ring, 2.5 * ring)));
             }
             p.setBrush(kGold);
@@ -322,14 +311,14 @@ void RoundBalancePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(alpha(Qt::white, 0.10), 1));
-    p.setBrush(alpha(Qt::white, 0.05));
+    p.setPen(QPen(withAlpha(Qt::white, 0.10), 1));
+    p.setBrush(withAlpha(Qt::white, 0.05));
     p.drawRoundedRect(r, kBalanceRadius, kBalanceRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const Qt::Alignment labelSide = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     const Qt::Alignment valueSide = Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight);
-    const QFont label = cairo(kBalanceLabelSize, QFont::Normal);
-    const QFont value = cairo(kBalanceValueSize, QFont::Bold);
+    const QFont label = cairoFont(kBalanceLabelSize, QFont::Normal);
+    const QFont value = cairoFont(kBalanceValueSize, QFont::Bold);
     const QRectF inner = r.adjusted(kBalancePadX, kBalancePadY, -kBalancePadX, -kBalancePadY);
     const struct {
         QString label, value;
@@ -344,7 +333,7 @@ void RoundBalancePanel::paintEvent(QPaintEvent*) {
         // The value in its own left-to-right run, so a sign stays before its digits.
         p.drawText(line, valueSide, QChar(0x2066) + lines[i].value + QChar(0x2069));
         p.setFont(label);
-        p.setPen(alpha(Qt::white, 0.7));
+        p.setPen(withAlpha(Qt::white, 0.7));
         const QRectF labelBox = rtl ? line.adjusted(valueWidth + 8, 0, 0, 0) : line.adjusted(0, 0, -valueWidth - 8, 0);
         p.drawText(labelBox, labelSide, p.fontMetrics().elidedText(lines[i].label, Qt::ElideRight, int(labelBox.width())));
     }
@@ -380,7 +369,7 @@ void ArcadeConfetti::burst() {
 // ---- NewBestBadge
 
 NewBestBadge::NewBestBadge(QWidget* parent) : QWidget(parent) {
-    setFont(cairo(kNewBestTextSize, QFont::Black));
+    setFont(cairoFont(kNewBestTextSize, QFont::Black));
     setAccessibleName(QStringLiteral("نتيجة قياسية جديدة!"));
     setObjectName(QStringLiteral("newBestBadge"));
     ticker_ = new platform::Ticker(this);
@@ -464,7 +453,7 @@ ResultSheetBody::ResultSheetBody(QWidget* content, QLayout* actions, QWidget* pa
         void paintEvent(QPaintEvent*) override {
             QPainter p(this);
             QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, alpha(kSheetColour, 0));
+            g.setColorAt(0, withAlpha(kSheetColour, 0));
             g.setColorAt(1, kSheetColour);
             p.fillRect(rect(), g);
         }
@@ -524,9 +513,9 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
         auto* side = new QWidget;
         side->setObjectName(QStringLiteral("teamSide"));
         side->setStyleSheet(QStringLiteral("QWidget#teamSide { background: %1; border: %2px solid %3; border-radius: 14px; }")
-                                .arg(alpha(id.color, leading ? 0.18 : 0.07).name(QColor::HexArgb))
+                                .arg(withAlpha(id.color, leading ? 0.18 : 0.07).name(QColor::HexArgb))
                                 .arg(leading ? 2 : 1)
-                                .arg(alpha(id.color, leading ? 0.75 : 0.25).name(QColor::HexArgb)));
+                                .arg(withAlpha(id.color, leading ? 0.75 : 0.25).name(QColor::HexArgb)));
         auto* sv = new QVBoxLayout(side);
         sv->setContentsMargins(8, 6, 8, 6);
         sv->addWidget(text(id.name, kTeamNameSize, QFont::Bold, id.color));
@@ -550,7 +539,7 @@ ResultSheetFrame::ResultSheetFrame(ArcadePalette palette, QWidget* child, std::f
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(Qt::white, kGrabberOpacity));
+            p.setBrush(withAlpha(Qt::white, kGrabberOpacity));
             const QRectF bar((width() - kGrabber.width()) / 2.0, 0, kGrabber.width(), kGrabber.height());
             p.drawRoundedRect(bar, kGrabber.height() / 2.0, kGrabber.height() / 2.0);
         }
@@ -626,7 +615,7 @@ void ResultSheetFrame::paintEvent(QPaintEvent*) {
         for (int ring = 4; ring >= 1; --ring) {
             QPainterPath glow;
             glow.addRoundedRect(r.adjusted(0, -2.0 * ring, 0, 0), kSheetRadius + ring, kSheetRadius + ring);
-            p.fillPath(glow, alpha(palette_.glow, 0.25 / (ring + 1)));
+            p.fillPath(glow, withAlpha(palette_.glow, 0.25 / (ring + 1)));
         }
         shape.moveTo(r.left(), r.bottom() + 1);
         shape.lineTo(r.left(), r.top() + kSheetRadius);
@@ -644,18 +633,18 @@ void ResultSheetFrame::paintEvent(QPaintEvent*) {
         edge.arcTo(QRectF(r.right() - 2 * kSheetRadius, r.top(), 2 * kSheetRadius, 2 * kSheetRadius), 90, -90);
         edge.lineTo(r.right(), r.top() + kSheetRadius + 12);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(alpha(palette_.accent, kBorderOpacity), 1.5));
+        p.setPen(QPen(withAlpha(palette_.accent, kBorderOpacity), 1.5));
         p.drawPath(edge);
         return;
     }
     p.setBrush(kSheetColour);
-    p.setPen(QPen(alpha(palette_.accent, kBorderOpacity), 1.5));
+    p.setPen(QPen(withAlpha(palette_.accent, kBorderOpacity), 1.5));
     p.drawRoundedRect(r, kSheetRadius, kSheetRadius);
 }
 
 GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWidget(parent), inputs_(std::move(inputs)) {
     auto* content = new QWidget;
-    content->setFont(cairo(14, QFont::Normal));
+    content->setFont(cairoFont(14, QFont::Normal));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -684,7 +673,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
                 // A soft shadow in the accent under the card.
                 p.setPen(Qt::NoPen);
                 for (int ring = 3; ring >= 1; --ring) {
-                    p.setBrush(alpha(palette_.accent, 0.06 * (4 - ring)));
+                    p.setBrush(withAlpha(palette_.accent, 0.06 * (4 - ring)));
                     p.drawRoundedRect(r.adjusted(-ring, -ring + 4, ring, ring + 4), kScoreRadius + ring, kScoreRadius + ring);
                 }
                 QLinearGradient g(r.topLeft(), r.bottomRight());
@@ -702,7 +691,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
         auto* pv = new QVBoxLayout(panel);
         pv->setContentsMargins(16, 10, 16, 16);
         pv->setSpacing(0);
-        auto* count = new ArcadeCountUp(inputs_.score, cairo(kScoreSize, QFont::Black), Qt::white, kCountUpMs);
+        auto* count = new ArcadeCountUp(inputs_.score, cairoFont(kScoreSize, QFont::Black), Qt::white, kCountUpMs);
         count->setObjectName(QStringLiteral("scoreCount"));
         pv->addWidget(count);
         pv->addWidget(text(QStringLiteral("نقطة"), 14, QFont::Bold, QColor(255, 255, 255, 220)));
@@ -768,7 +757,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
-    setFont(cairo(14, QFont::Normal));
+    setFont(cairoFont(14, QFont::Normal));
 
     confetti_ = new ArcadeConfetti(this);
 }

@@ -203,7 +203,8 @@ GameRoundController::RecordFigures GameRoundController::recordFigures() const {
 }
 
 QCoro::Task<> GameRoundController::endRound(bool reachedGoalFlag) {
-    if (isEnding || !isPlaying()) co_return;
+    // A round left with its page (the controller closed) is gone: a late end counts nothing.
+    if (isEnding || !isPlaying() || isClosed()) co_return;
     auto alive = keepAlive();
     isEnding = true;
     const int generation = roundGeneration;

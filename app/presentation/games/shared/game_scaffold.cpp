@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_turn_tint.h"
 #include "app/presentation/games/shared/still_label.h"
 #include "platform/navigation/nav.h"
@@ -56,19 +57,6 @@ double hash(double x) {
     return v - std::floor(v);
 }
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
-QColor blend(const QColor& over, double opacity, const QColor& base) {
-    return QColor::fromRgbF(float(over.redF() * opacity + base.redF() * (1 - opacity)),
-                            float(over.greenF() * opacity + base.greenF() * (1 - opacity)),
-                            float(over.blueF() * opacity + base.blueF() * (1 - opacity)));
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) { return blend(b, t, a); }
-
 double easeOut(double t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
 // The round back button: a faint glass circle with a white arrow.
@@ -98,7 +86,7 @@ protected:
 }  // namespace
 
 QColor GameScaffold::topColorFor(const std::optional<QColor>& tint) {
-    return tint ? blend(*tint, kTintOpacity, kTopBase) : kTopBase;
+    return tint ? composite(withAlpha(*tint, kTintOpacity), kTopBase) : kTopBase;
 }
 
 QList<GameScaffold::Particle> GameScaffold::particlesAt(double t, QSizeF size) {
@@ -242,12 +230,12 @@ bool GameScaffold::isDrifting() const { return driftFrame_.has_value(); }
 
 QColor GameScaffold::shownTopColor() const {
     const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
-    return mix(topFrom_, topTo_, k);
+    return lerpColor(topFrom_, topTo_, k);
 }
 
 QColor GameScaffold::shownHaloColor() const {
     const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
-    return mix(haloFrom_, haloTo_, k);
+    return lerpColor(haloFrom_, haloTo_, k);
 }
 
 void GameScaffold::setDriftPhase(double t) {
@@ -268,8 +256,8 @@ void GameScaffold::back() {
 
 void GameScaffold::tintChanged() {
     const double k = blendStart_ < 0 ? 1 : easeOut(std::clamp(double(now_ - blendStart_) / kBlendMs, 0.0, 1.0));
-    topFrom_ = mix(topFrom_, topTo_, k);
-    haloFrom_ = mix(haloFrom_, haloTo_, k);
+    topFrom_ = lerpColor(topFrom_, topTo_, k);
+    haloFrom_ = lerpColor(haloFrom_, haloTo_, k);
     haloAlphaFrom_ = haloAlphaFrom_ + (haloAlphaTo_ - haloAlphaFrom_) * k;
     const std::optional<QColor> tint = gameTurnTint().peek();
     topTo_ = topColorFor(tint);

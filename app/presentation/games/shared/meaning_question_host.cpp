@@ -7,6 +7,7 @@
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,18 +44,6 @@ const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kMaxHiddenChips = 24;
 
-QFont cairo(int size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
 // One option row; its look follows its state, blending into a new one over 200 ms.
 class Option : public QWidget {
 public:
@@ -66,7 +55,7 @@ public:
         layout_ = new QVBoxLayout(this);
         label_ = new QLabel(meaning, this);
         label_->setWordWrap(true);
-        label_->setFont(cairo(kOptionTextSize, QFont::DemiBold));
+        label_->setFont(cairoFont(kOptionTextSize, QFont::DemiBold));
         layout_->addWidget(label_);
         blend_ = new platform::Ticker(this);
         connect(blend_, &platform::Ticker::tick, this, [this](qint64 ms) {
@@ -127,12 +116,12 @@ private:
     };
     Look lookOf(State state) const {
         switch (state) {
-        case State::correct: return {alpha(kGreen, 0.18), kGreen, kGreen};
-        case State::wrong: return {alpha(kRed, 0.18), kRed, kRed};
+        case State::correct: return {withAlpha(kGreen, 0.18), kGreen, kGreen};
+        case State::wrong: return {withAlpha(kRed, 0.18), kRed, kRed};
         case State::dimmed: return {QColor(255, 255, 255, 5), QColor(255, 255, 255, 16), QColor(255, 255, 255, 90)};
         case State::open: break;
         }
-        return {QColor(255, 255, 255, 14), alpha(palette_.accent, 0.7), QColor(Qt::white)};
+        return {QColor(255, 255, 255, 14), withAlpha(palette_.accent, 0.7), QColor(Qt::white)};
     }
     Look look() const {
         const Look to = lookOf(state_);
@@ -285,7 +274,7 @@ void MeaningQuestionHost::rebuild() {
         return;
     }
     auto* frame = new CardFrame;
-    frame->border = turnColor_ ? alpha(*turnColor_, kTurnBorderOpacity) : palette_.accent;
+    frame->border = turnColor_ ? withAlpha(*turnColor_, kTurnBorderOpacity) : palette_.accent;
     frame->setParent(overlay_);
     card_ = frame;
     auto* v = new QVBoxLayout(frame);
@@ -293,7 +282,7 @@ void MeaningQuestionHost::rebuild() {
     v->setSpacing(10);
     if (turnName_ && turnColor_) {
         auto* chip = new QLabel(QStringLiteral("دور ") + *turnName_);
-        chip->setFont(cairo(13, QFont::Bold));
+        chip->setFont(cairoFont(13, QFont::Bold));
         chip->setAlignment(Qt::AlignCenter);
         QPalette p = chip->palette();
         p.setColor(QPalette::WindowText, *turnColor_);
@@ -301,7 +290,7 @@ void MeaningQuestionHost::rebuild() {
         v->addWidget(chip);
     }
     auto* title = new QLabel(QStringLiteral("من معاني «") + AppUtils::splitRootLetters(canonicalGameRoot(question_->root)) + QStringLiteral("»:"));
-    title->setFont(cairo(kTitleSize, QFont::Black));
+    title->setFont(cairoFont(kTitleSize, QFont::Black));
     title->setAlignment(Qt::AlignCenter);
     QPalette tp = title->palette();
     tp.setColor(QPalette::WindowText, kGold);

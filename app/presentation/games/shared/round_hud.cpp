@@ -8,6 +8,7 @@
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_hud.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
@@ -66,18 +67,6 @@ constexpr int kChipHeight = 38;
 constexpr int kChipGap = 6;
 constexpr int kLastAnswerWidth = 92;
 
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
 }  // namespace
 
 QString endRoundMessage(int score, int secondsLeft) {
@@ -98,11 +87,11 @@ QCoro::Task<bool> confirmEndRound(ArcadePalette palette, int score, int secondsL
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(20, 20, 20, 14);
         auto* title = new QLabel(QStringLiteral("إنهاء الجولة؟"));
-        title->setFont(cairo(18, QFont::Black));
+        title->setFont(cairoFont(18, QFont::Black));
         title->setAlignment(Qt::AlignCenter);
         title->setStyleSheet(QStringLiteral("color: white;"));
         auto* text = new QLabel(message);
-        text->setFont(cairo(13.5, QFont::Normal));
+        text->setFont(cairoFont(13.5, QFont::Normal));
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("color: rgba(255,255,255,178);"));
@@ -139,7 +128,7 @@ HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(par
     auto* star = new platform::SvgIconView(appIconPath(QStringLiteral("star-filled")), kGold, kStarSize);
     star->setAttribute(Qt::WA_TransparentForMouseEvents);
     scoreRow->addWidget(star, 0, Qt::AlignVCenter);
-    count_ = new ArcadeCount(cairo(kScoreSize, QFont::Black), Qt::white);
+    count_ = new ArcadeCount(cairoFont(kScoreSize, QFont::Black), Qt::white);
     scoreRow->addWidget(count_, 0, Qt::AlignVCenter);
     scoreRow->addStretch(1);
     column->addLayout(scoreRow, 1);
@@ -251,10 +240,10 @@ void HudScorePill::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, alpha(palette_.accent, 0.3));
-    g.setColorAt(1, alpha(palette_.shade, 0.3));
+    g.setColorAt(0, withAlpha(palette_.accent, 0.3));
+    g.setColorAt(1, withAlpha(palette_.shade, 0.3));
     p.setBrush(g);
-    p.setPen(QPen(alpha(palette_.accent, 0.45), 1));
+    p.setPen(QPen(withAlpha(palette_.accent, 0.45), 1));
     p.drawRoundedRect(r, kPillRadius, kPillRadius);
 }
 
@@ -340,9 +329,9 @@ void RoundTimer::paintEvent(QPaintEvent*) {
     const QRectF box(0, 0, kSize, kSize);
     if (total_ < 1) {
         p.setBrush(QColor(255, 255, 255, 20));
-        p.setPen(QPen(alpha(palette_.accent, 0.45), 1));
+        p.setPen(QPen(withAlpha(palette_.accent, 0.45), 1));
         p.drawEllipse(box.adjusted(1, 1, -1, -1));
-        p.setFont(cairo(28, QFont::Black));
+        p.setFont(cairoFont(28, QFont::Black));
         p.setPen(palette_.accent);
         p.drawText(box, Qt::AlignCenter, QStringLiteral("∞"));
         return;
@@ -361,13 +350,13 @@ void RoundTimer::paintEvent(QPaintEvent*) {
     if (fraction > 0) {
         // A soft halo under the arc stands for its blur.
         for (int i = 3; i >= 1; --i) {
-            p.setPen(QPen(alpha(ring, 0.12), kRingStroke + i * kRingGlowSigma * 0.8, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(withAlpha(ring, 0.12), kRingStroke + i * kRingGlowSigma * 0.8, Qt::SolidLine, Qt::RoundCap));
             p.drawArc(circle, 90 * 16, int(fraction * 360 * 16));
         }
         p.setPen(QPen(ring, kRingStroke, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(circle, 90 * 16, int(fraction * 360 * 16));
     }
-    p.setFont(cairo(kSecondsSize, QFont::Black));
+    p.setFont(cairoFont(kSecondsSize, QFont::Black));
     p.setPen(ring);
     p.drawText(box, Qt::AlignCenter, gameNumber(left_));
     if (endEarly_) {
@@ -408,13 +397,13 @@ void HintButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = isEnabled() ? palette_.accent : kDisabled;
     p.setBrush(QColor(255, 255, 255, 20));
-    p.setPen(QPen(alpha(colour, 0.45), 1));
+    p.setPen(QPen(withAlpha(colour, 0.45), 1));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
     p.setPen(colour);
-    p.setFont(cairo(13, QFont::Black));
+    p.setFont(cairoFont(13, QFont::Black));
     p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
     p.setPen(isEnabled() ? kGold : kDisabled);
-    p.setFont(cairo(10.5, QFont::Bold));
+    p.setFont(cairoFont(10.5, QFont::Bold));
     p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QLatin1Char(' ') + arabicWordAfterNumber(cost(), nouns::point()));
 }
 
@@ -474,6 +463,11 @@ double PlayerTurnBar::activeness(int team) const {
     return now ? t : 1 - t;
 }
 
+std::optional<QString> PlayerTurnBar::leavingLabel() const {
+    if (!leavingVerdict_ || labelOpacity() >= 1) return std::nullopt;
+    return lastAnswerLabel(*leavingVerdict_);
+}
+
 QColor PlayerTurnBar::lineColour() const {
     const double t = progress(lineSince_, kLineMs);
     if (!lineFrom_.isValid() || t >= 1) return lineTo_;
@@ -491,7 +485,11 @@ void PlayerTurnBar::setTeams(int turn, QList<int> balances, QList<int> streaks, 
         lineFrom_ = lineColour();
         lineSince_ = now;
     }
-    if (verdict && (!verdict_ || verdict->serial != verdict_->serial)) labelSince_ = now;
+    if (verdict && (!verdict_ || verdict->serial != verdict_->serial)) {
+        // The label on show leaves as the new one comes (once past half of its own entrance).
+        if (!verdict_ || labelOpacity() >= 0.5) leavingVerdict_ = verdict_;
+        labelSince_ = now;
+    }
     turn_ = turn;
     if (first) fromTurn_ = turn;
     balances_ = std::move(balances);
@@ -510,31 +508,31 @@ void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compa
     if (a > 0) {
         p.setPen(Qt::NoPen);
         for (int ring = 3; ring >= 1; --ring) {
-            p.setBrush(alpha(id.color, 0.10 * a / ring));
+            p.setBrush(withAlpha(id.color, 0.10 * a / ring));
             const double grow = ring * 2.0;
             p.drawRoundedRect(pill.adjusted(-grow, -grow / 2, grow, grow / 2), radius + grow, radius + grow);
         }
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(id.color, 0.1));
+    p.setBrush(withAlpha(id.color, 0.1));
     p.drawRoundedRect(pill, radius, radius);
     if (a > 0) {
         QLinearGradient g(pill.topLeft(), pill.topRight());
-        g.setColorAt(0, alpha(id.color, a));
-        g.setColorAt(1, alpha(id.deepColor, a));
+        g.setColorAt(0, withAlpha(id.color, a));
+        g.setColorAt(1, withAlpha(id.deepColor, a));
         p.setBrush(g);
         p.drawRoundedRect(pill, radius, radius);
     }
     const bool carries = verdict_ && verdict_->player == i;
     const QColor verdictColour = carries && verdict_->solved ? kGreen : kRed;
-    const QColor faint = a >= 0.5 ? alpha(Qt::white, 0.4) : alpha(id.color, 0.4);
+    const QColor faint = a >= 0.5 ? withAlpha(Qt::white, 0.4) : withAlpha(id.color, 0.4);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(carries ? verdictColour : faint, carries ? 2 : 1));
     p.drawRoundedRect(pill, radius, radius);
 
     // The content, centred in reading order: verdict icon, name, balance, streak.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QFont font = cairo(13, QFont::Black);
+    const QFont font = cairoFont(13, QFont::Black);
     const QFontMetricsF fm(font);
     const QColor text = a >= 0.5 ? QColor(Qt::white) : id.color;
     const int streak = streaks_.value(i);
@@ -594,10 +592,16 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
     if (n == 2) {
         const QRectF slot(rtl ? 0 : width() - kLastAnswerWidth, 0, kLastAnswerWidth, kChipHeight);
         if (verdict_) {
-            p.setOpacity(labelOpacity());
-            p.setFont(cairo(12, QFont::Black));
-            p.setPen(verdict_->solved ? kGreen : kRed);
-            p.drawText(slot, Qt::AlignCenter, p.fontMetrics().elidedText(lastAnswerLabel(*verdict_), Qt::ElideRight, int(slot.width())));
+            p.setFont(cairoFont(12, QFont::Black));
+            auto label = [&](const TurnVerdict& v, double opacity) {
+                if (opacity <= 0) return;
+                p.setOpacity(opacity);
+                p.setPen(v.solved ? kGreen : kRed);
+                p.drawText(slot, Qt::AlignCenter, p.fontMetrics().elidedText(lastAnswerLabel(v), Qt::ElideRight, int(slot.width())));
+            };
+            const double coming = labelOpacity();
+            if (leavingVerdict_ && coming < 1) label(*leavingVerdict_, 1 - coming);
+            label(*verdict_, coming);
             p.setOpacity(1);
         } else {
             constexpr double kIdle = 18;
@@ -607,9 +611,9 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
     }
     const QColor line = lineColour();
     QLinearGradient fade(0, 0, width(), 0);
-    fade.setColorAt(0, alpha(line, 0));
+    fade.setColorAt(0, withAlpha(line, 0));
     fade.setColorAt(0.5, line);
-    fade.setColorAt(1, alpha(line, 0));
+    fade.setColorAt(1, withAlpha(line, 0));
     p.fillRect(QRectF(0, kBarHeight - 3, width(), 3), fade);
 }
 

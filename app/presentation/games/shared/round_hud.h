@@ -151,6 +151,8 @@ public:
     // Where the animations stand: 0 at a change, 1 at rest.
     double chipProgress() const { return progress(chipSince_, kChipMs); }
     double labelOpacity() const { return progress(labelSince_, kLabelMs); }
+    // The label that leaves as a new verdict's comes, while the cross-fade runs.
+    std::optional<QString> leavingLabel() const;
     // How active a team's chip is drawn now (1 the active one at rest, 0 the others).
     double activeness(int team) const;
     // The underline's colour now.
@@ -169,6 +171,7 @@ private:
     QList<int> balances_;
     QList<int> streaks_;
     std::optional<TurnVerdict> verdict_;
+    std::optional<TurnVerdict> leavingVerdict_;
     QColor lineFrom_, lineTo_;
     qint64 chipSince_ = -1;
     qint64 lineSince_ = -1;

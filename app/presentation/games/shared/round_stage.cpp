@@ -4,8 +4,9 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/centring_scroller.h"
-#include "app/presentation/games/shared/game_hud.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_hud.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/round_hud.h"
 
@@ -38,21 +39,9 @@ constexpr int kReviewTitleSize = 16;
 constexpr double kReviewHintSize = 12.5;
 constexpr int kCardRadius = 14;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setWordWrap(true);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -70,8 +59,8 @@ protected:
         if (!filled) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(alpha(kGold, 0.45), 1));
-        p.setBrush(alpha(kGold, 0.10));
+        p.setPen(QPen(withAlpha(kGold, 0.45), 1));
+        p.setBrush(withAlpha(kGold, 0.10));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
     }
 };
@@ -150,14 +139,14 @@ void GameStageView::paintEvent(QPaintEvent*) {
     }
     QLinearGradient g(f.topLeft(), f.bottomLeft());
     if (tint_) {
-        g.setColorAt(0, alpha(*tint_, 0.18));
-        g.setColorAt(1, alpha(*tint_, 0.02));
+        g.setColorAt(0, withAlpha(*tint_, 0.18));
+        g.setColorAt(1, withAlpha(*tint_, 0.02));
     } else {
-        g.setColorAt(0, alpha(palette_.glow, 0.10));
-        g.setColorAt(1, alpha(palette_.glow, 0.02));
+        g.setColorAt(0, withAlpha(palette_.glow, 0.10));
+        g.setColorAt(1, withAlpha(palette_.glow, 0.02));
     }
     p.fillPath(path, g);
-    const QPen border(tint_ ? alpha(*tint_, 0.55) : alpha(palette_.accent, 0.28), tint_ ? 2.5 : 1.5);
+    const QPen border(tint_ ? withAlpha(*tint_, 0.55) : withAlpha(palette_.accent, 0.28), tint_ ? 2.5 : 1.5);
     p.setPen(border);
     p.setBrush(Qt::NoBrush);
     if (beside_) {
@@ -307,9 +296,9 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
     cardRow->addWidget(open);
     column->addWidget(explanationCard_);
 
-    foundLabel_ = label(QString(), 13, QFont::Bold, alpha(Qt::white, 0.7));
+    foundLabel_ = label(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7));
     foundFlow_ = new ChipFlow;
-    missedLabel_ = label(QString(), 13, QFont::Bold, alpha(Qt::white, 0.7));
+    missedLabel_ = label(QString(), 13, QFont::Bold, withAlpha(Qt::white, 0.7));
     missedFlow_ = new ChipFlow;
     column->addSpacing(2);
     column->addWidget(foundLabel_);
@@ -331,9 +320,9 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
     headline_->setText(QStringLiteral("جميع الحلول (") + gameNumber(found.size() + missed.size()) + QStringLiteral(")"));
     if (selected.isEmpty()) {
         explanation_->setText(QStringLiteral("اضغط أي جذر لترى موضعه على اللوحة"));
-        explanation_->setFont(cairo(kReviewHintSize, QFont::Normal));
+        explanation_->setFont(cairoFont(kReviewHintSize, QFont::Normal));
         QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, alpha(Qt::white, 0.4));
+        pal.setColor(QPalette::WindowText, withAlpha(Qt::white, 0.4));
         explanation_->setPalette(pal);
         static_cast<ExplanationCard*>(explanationCard_)->filled = false;
         explanationCard_->update();
@@ -342,7 +331,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
         QString text = AppUtils::splitRootLetters(canonicalGameRoot(selected));
         if (!meaning.isEmpty()) text += QStringLiteral(" — ") + meaning;
         explanation_->setText(text);
-        explanation_->setFont(cairo(14, QFont::Bold));
+        explanation_->setFont(cairoFont(14, QFont::Bold));
         QPalette pal = explanation_->palette();
         pal.setColor(QPalette::WindowText, kGold);
         explanation_->setPalette(pal);
@@ -350,22 +339,36 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
         explanationCard_->update();
         openRoot_->show();
     }
-    auto chipsOf = [this, &selected](const QStringList& roots, bool found) {
+    // The same roots keep their chips, whose looks move to the new choice; other roots get new ones.
+    auto show = [this, &selected](ChipFlow* flow, const QStringList& roots, bool found) {
+        const QList<QWidget*>& shown = flow->chips();
+        bool same = shown.size() == roots.size();
+        for (qsizetype i = 0; same && i < roots.size(); ++i) {
+            auto* chip = qobject_cast<ArcadeRootChip*>(shown.at(i));
+            same = chip && chip->root() == roots.at(i);
+        }
+        if (same) {
+            for (QWidget* w : shown) {
+                auto* chip = static_cast<ArcadeRootChip*>(w);
+                chip->setLook(found, chip->root() == selected);
+            }
+            return;
+        }
         QList<QWidget*> chips;
         for (const QString& root : roots)
             chips << new ArcadeRootChip(root, found, root == selected, false, [this, root] {
                 if (actions_.select) actions_.select(root);
             });
-        return chips;
+        flow->setChips(chips);
     };
     foundLabel_->setText(QStringLiteral("اكتشفتها (") + gameNumber(found.size()) + QStringLiteral(")"));
     foundLabel_->setVisible(!found.isEmpty());
     foundFlow_->setVisible(!found.isEmpty());
-    foundFlow_->setChips(chipsOf(found, true));
+    show(foundFlow_, found, true);
     missedLabel_->setText(QStringLiteral("فاتتك (") + gameNumber(missed.size()) + QStringLiteral(")"));
     missedLabel_->setVisible(!missed.isEmpty());
     missedFlow_->setVisible(!missed.isEmpty());
-    missedFlow_->setChips(chipsOf(missed, false));
+    show(missedFlow_, missed, false);
 }
 
 QString SolutionsReviewPanel::headline() const { return headline_->text(); }

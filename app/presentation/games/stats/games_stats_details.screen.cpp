@@ -92,7 +92,7 @@ QWidget* pendingStrip(int waiting) {
     auto* icon = new QLabel;
     icon->setPixmap(platform::SvgIcon::icon(appIconPath(QStringLiteral("upload")), stats_colors::waiting, {18, 18}).pixmap(18, 18));
     h->addWidget(icon);
-    QLabel* t = statsLabel(arabicRounds(waiting) + QStringLiteral(" محفوظة على جهازك وبانتظار الرفع إلى حسابك"), 13,
+    QLabel* t = statsLabel(arabicSavedRounds(waiting) + QStringLiteral(" على جهازك وبانتظار الرفع إلى حسابك"), 13,
                            stats_colors::waiting, QFont::Bold);
     t->setWordWrap(true);
     h->addWidget(t, 1);

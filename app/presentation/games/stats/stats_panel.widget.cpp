@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/stats_shared.h"
 
 #include <QHBoxLayout>
@@ -45,18 +46,6 @@ constexpr double kThumbRadiusShare = 0.28;
 constexpr double kThumbIconShare = 0.45;
 constexpr double kThumbGenericShare = 0.5;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(std::clamp(a, 0.0, 1.0));
-    return c;
-}
-
-QFont cairo(double size, int weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QPixmap tintedIcon(const QString& path, QColor color, int size) {
     return platform::SvgIcon::icon(path, color, {size, size}).pixmap(size, size);
 }
@@ -78,16 +67,16 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(QPen(color_ ? alpha(*color_, 0.35) : QColor(255, 255, 255, 26), 1));
-        p.setBrush(color_ ? alpha(*color_, 0.10) : QColor(255, 255, 255, 10));
+        p.setPen(QPen(color_ ? withAlpha(*color_, 0.35) : QColor(255, 255, 255, 26), 1));
+        p.setBrush(color_ ? withAlpha(*color_, 0.10) : QColor(255, 255, 255, 10));
         p.drawRoundedRect(r, kMetricRadius, kMetricRadius);
-        QFont vf = cairo(kMetricValueSize, QFont::Black);
+        QFont vf = cairoFont(kMetricValueSize, QFont::Black);
         // Shrunk until the value fits one line.
         while (vf.pixelSize() > 9 && QFontMetricsF(vf).horizontalAdvance(value_) > r.width() - 10) vf.setPixelSize(vf.pixelSize() - 1);
         p.setFont(vf);
         p.setPen(color_ ? *color_ : QColor(Qt::white));
         p.drawText(QRectF(r.left(), r.top() + 6, r.width(), r.height() * 0.55), Qt::AlignCenter, value_);
-        const QFont lf = cairo(kMetricLabelSize, QFont::Normal);
+        const QFont lf = cairoFont(kMetricLabelSize, QFont::Normal);
         p.setFont(lf);
         p.setPen(QColor(255, 255, 255, 140));
         p.drawText(QRectF(r.left() + 4, r.top() + r.height() * 0.58, r.width() - 8, r.height() * 0.4), Qt::AlignCenter,
@@ -110,8 +99,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(alpha(color_, 0.4), 1));
-        p.setBrush(alpha(color_, 0.14));
+        p.setPen(QPen(withAlpha(color_, 0.4), 1));
+        p.setBrush(withAlpha(color_, 0.14));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         p.drawPixmap((size_ - icon_.width()) / 2, (size_ - icon_.height()) / 2, icon_);
     }
@@ -158,7 +147,7 @@ QLabel* statsLabel(const QString& text, double size, QColor color, int weight) {
     auto* l = new QLabel;
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, QFont::Weight(weight)));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
@@ -200,7 +189,7 @@ void StatsPanel::paintEvent(QPaintEvent* e) {
 }
 
 void StatsPanel::paintGlass(QPainter& p, const QRectF& shape) {
-    paintShadow(p, shape, alpha(tint(), kShadowAlpha), QPointF(0, kShadowDown), kShadowBlur, 0);
+    paintShadow(p, shape, withAlpha(tint(), kShadowAlpha), QPointF(0, kShadowDown), kShadowBlur, 0);
     paintBackdrop(p, shape, kBlur);
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
@@ -208,16 +197,16 @@ void StatsPanel::paintGlass(QPainter& p, const QRectF& shape) {
     g.setColorAt(0, QColor(255, 255, 255, int(255 * kTopWhite)));
     g.setColorAt(1, QColor(255, 255, 255, int(255 * kBottomWhite)));
     p.fillPath(path, g);
-    p.strokePath(path, QPen(alpha(tint(), kBorderAlpha), kBorderWidth));
+    p.strokePath(path, QPen(withAlpha(tint(), kBorderAlpha), kBorderWidth));
     paintRipple(p, shape);
 }
 
 void StatsPanel::paintOpaque(QPainter& p, const QRectF& shape) {
-    paintShadow(p, shape, alpha(tint(), kShadowAlpha), QPointF(0, kShadowDown), kShadowBlur, 0);
+    paintShadow(p, shape, withAlpha(tint(), kShadowAlpha), QPointF(0, kShadowDown), kShadowBlur, 0);
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
     p.fillPath(path, stats_colors::opaqueFill);
-    p.strokePath(path, QPen(alpha(tint(), kBorderAlpha), kBorderWidth));
+    p.strokePath(path, QPen(withAlpha(tint(), kBorderAlpha), kBorderWidth));
     paintRipple(p, shape);
 }
 
@@ -225,7 +214,7 @@ void StatsPanel::paintRipple(QPainter& p, const QRectF& shape) {
     if (!tap_ || (!pressed_ && !hovered_)) return;
     QPainterPath path;
     path.addRoundedRect(shape, kRadius, kRadius);
-    p.fillPath(path, alpha(tint(), pressed_ ? kRippleAlpha : kRippleAlpha / 2));
+    p.fillPath(path, withAlpha(tint(), pressed_ ? kRippleAlpha : kRippleAlpha / 2));
 }
 
 void StatsPanel::mousePressEvent(QMouseEvent* e) {
@@ -296,7 +285,7 @@ StatsPillButton::StatsPillButton(const QString& label, std::function<void()> tap
     : QAbstractButton(parent), primary_(primary) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    setFont(cairo(primary ? 15 : 12, QFont::Bold));
+    setFont(cairoFont(primary ? 15 : 12, QFont::Bold));
     setFixedHeight(primary ? kPrimaryPillHeight : kPillHeight);
     if (tap) connect(this, &QAbstractButton::clicked, this, [tap] { tap(); });
 }
@@ -333,8 +322,8 @@ QWidget* statsSignInInvite(std::function<void()> signIn, int waitingRounds) {
     texts->setSpacing(2);
     texts->addWidget(statsLabel(QStringLiteral("نافس لاعبي Tavrel"), 16, Qt::white, QFont::Black));
     QLabel* line = statsLabel(waitingRounds < 1 ? QStringLiteral("الألعاب تعمل بلا حساب — والتسجيل يحفظ نتائجك ويُدخلك الترتيب العالمي")
-                                                : QStringLiteral("لديك ") + arabicRounds(waitingRounds) +
-                                                      QStringLiteral(" محفوظة على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"),
+                                                : QStringLiteral("لديك ") + arabicSavedRounds(waitingRounds) +
+                                                      QStringLiteral(" على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"),
                               12.5, QColor(255, 255, 255, 170));
     line->setObjectName(QStringLiteral("inviteLine"));
     line->setWordWrap(true);
@@ -401,7 +390,7 @@ void GameStatThumb::paintEvent(QPaintEvent*) {
     const double radius = size_ * kThumbRadiusShare;
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
-    p.fillPath(path, alpha(color_, 0.14));
+    p.fillPath(path, withAlpha(color_, 0.14));
     if (content_ == QLatin1String("art")) {
         p.save();
         p.setClipPath(path);
@@ -412,7 +401,7 @@ void GameStatThumb::paintEvent(QPaintEvent*) {
         const int side = int(size_ * (content_ == QLatin1String("icon") ? kThumbIconShare : kThumbGenericShare));
         p.drawPixmap((width() - side) / 2, (height() - side) / 2, tintedIcon(iconPath_, color_, side));
     }
-    p.strokePath(path, QPen(alpha(color_, 0.4), 1));
+    p.strokePath(path, QPen(withAlpha(color_, 0.4), 1));
 }
 
 }  // namespace app

@@ -27,6 +27,10 @@ QString arabicCounted(qint64 n, const ArabicCountWords& words) {
 
 QString arabicRounds(qint64 n) { return arabicCounted(n, count_words::rounds); }
 
+QString arabicSavedRounds(qint64 n) {
+    return arabicRounds(n) + (n == 2 ? QStringLiteral(" محفوظتان") : QStringLiteral(" محفوظة"));
+}
+
 QString arabicWhen(const std::optional<QDateTime>& at) {
     if (!at || !at->isValid()) return QStringLiteral("—");
     const QDate day = at->toLocalTime().date();

@@ -21,6 +21,8 @@ QString arabicInt(qint64 n);
 // 1 and 2 as their words alone; 3 to 10 with the plural; 0 and 11 on with the singular.
 QString arabicCounted(qint64 n, const ArabicCountWords& words);
 QString arabicRounds(qint64 n);
+// The rounds count with its adjective agreeing: "جولة محفوظة", "جولتان محفوظتان", "3 جولات محفوظة".
+QString arabicSavedRounds(qint64 n);
 // "اليوم", "أمس", "قبل 3 أيام", ... and from a year on the plain date "5/1/2024".
 QString arabicWhen(const std::optional<QDateTime>& at);
 QString arabicPercent(double x);

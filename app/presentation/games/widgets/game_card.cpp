@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -27,18 +28,6 @@ constexpr int kAccentBarHeight = 4;
 constexpr int kTitleSize = 15;
 constexpr int kStripSize = 12;
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
-
-QFont cairo(int size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 }  // namespace
 
@@ -86,11 +75,11 @@ void GameCard::paintEvent(QPaintEvent*) {
     // A soft glow in the game's colour around the card.
     p.setPen(Qt::NoPen);
     for (int ring = 3; ring >= 1; --ring) {
-        p.setBrush(alpha(game_.color, 0.05 * (4 - ring)));
+        p.setBrush(withAlpha(game_.color, 0.05 * (4 - ring)));
         p.drawRoundedRect(card.adjusted(-ring, -ring + 1, ring, ring + 1), radius + ring, radius + ring);
     }
     p.setBrush(kCardFill);
-    p.setPen(QPen(alpha(game_.color, hasFocus() ? 0.9 : 0.45), hasFocus() ? 2 : 1));
+    p.setPen(QPen(withAlpha(game_.color, hasFocus() ? 0.9 : 0.45), hasFocus() ? 2 : 1));
     p.drawRoundedRect(card, radius, radius);
 
     const QRectF artBox(card.left() + 14, card.top() + 14, card.width() - 28, card.height() - 84);
@@ -118,13 +107,13 @@ void GameCard::paintEvent(QPaintEvent*) {
         }
         p.drawImage(QPointF(artBox.center().x() - side / 2, artBox.center().y() - side / 2), icon);
     }
-    p.setFont(cairo(kTitleSize, QFont::Black));
+    p.setFont(cairoFont(kTitleSize, QFont::Black));
     p.setPen(Qt::white);
     const QRectF titleBox(card.left() + 10, card.bottom() - 66, card.width() - 20, 24);
     p.drawText(titleBox, Qt::AlignCenter, p.fontMetrics().elidedText(game_.title, Qt::ElideRight, int(titleBox.width())));
-    p.setFont(cairo(kStripSize, QFont::Bold));
+    p.setFont(cairoFont(kStripSize, QFont::Bold));
     const bool hasBest = best_ && *best_ > 0;
-    p.setPen(hasBest ? kGold : alpha(Qt::white, 0.7));
+    p.setPen(hasBest ? kGold : withAlpha(Qt::white, 0.7));
     p.drawText(QRectF(card.left() + 10, card.bottom() - 40, card.width() - 20, 20), Qt::AlignCenter,
                scoreStripText(best_));
     QLinearGradient bar(0, 0, card.width() * kAccentBarShare, 0);

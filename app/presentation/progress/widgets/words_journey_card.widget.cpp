@@ -282,7 +282,7 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
         loadData();
     });
     setWatermark(QStringLiteral("map"));
-    setOnTap([] { openFullHeatmap(); });
+    setOnTap([] { openHeatmapLink(); });
     for (int i = 0; i < WordsGroup::all().size(); ++i) {
         stats_.append(WordsGroupStat{});
         from_.append(0);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/share.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "platform/registry/registry.h"
 
 #include <QBuffer>
@@ -18,7 +19,9 @@ namespace {
 const char* const kCopiedNotice = "تم نسخ النص، يمكنك لصقه للمشاركة";
 const QString kNotDrawnText = QStringLiteral("تعذّر رسم الصورة، أعد فتح المشاركة وحاول مرة أخرى");
 
-QString nativeFolderOf(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absolutePath()); }
+QString nativeFolderOf(const QString& path) {
+    return AppUtils::leftToRightRun(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
 
 QCoro::Task<> shareTextMessage(QString text) {
     QString method;

@@ -8,16 +8,18 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 
 namespace {
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 }  // namespace
 
 TEST(AgentRecords, CapabilityReadsTextFormsAndListsOnlyFromLists) {
     const auto a = AgentCapability::fromJson(
-        obj(R"({"agentId":"tafsir","titleAr":5,"acceptedInputs":["text",3,{"k":1}],"outputs":"text","dependencies":null})"));
+        jsonObject(R"({"agentId":"tafsir","titleAr":5,"acceptedInputs":["text",3,{"k":1}],"outputs":"text","dependencies":null})"));
     EXPECT_EQ(a.agentId, "tafsir");
     EXPECT_EQ(a.titleAr, "5");
     EXPECT_EQ(a.acceptedInputs, (QStringList{"text", "3", R"({"k":1})"}));
@@ -37,18 +39,18 @@ TEST(AgentRecords, EnumerationsFallBack) {
 }
 
 TEST(AgentRecords, MessageFlagsStepsAndNumbers) {
-    const auto m1 = AgentChatMessage::fromJson(obj(R"({"role":"system","text":"x","isError":"true"})"));
+    const auto m1 = AgentChatMessage::fromJson(jsonObject(R"({"role":"system","text":"x","isError":"true"})"));
     EXPECT_EQ(m1->role, AgentChatRole::user);
     EXPECT_FALSE(m1->isError);
     const auto m2 = AgentChatMessage::fromJson(
-        obj(R"({"role":"assistant","isError":true,"steps":[{"label":"a","status":"failed","latencyMs":12.7},3,{"detail":"d"}]})"));
+        jsonObject(R"({"role":"assistant","isError":true,"steps":[{"label":"a","status":"failed","latencyMs":12.7},3,{"detail":"d"}]})"));
     EXPECT_TRUE(m2->isError);
     ASSERT_EQ(m2->steps.size(), 2);
     EXPECT_EQ(m2->steps[0]->status, AgentRunStepStatus::done);
     EXPECT_EQ(m2->steps[0]->latencyMs, 12);
     EXPECT_EQ(m2->steps[1]->label, "");
     EXPECT_EQ(m2->steps[1]->detail, "d");
-    EXPECT_THROW(AgentRunStep::fromJson(obj(R"({"latencyMs":"12"})")), ParsingException);
+    EXPECT_THROW(AgentRunStep::fromJson(jsonObject(R"({"latencyMs":"12"})")), ParsingException);
 }
 
 TEST(AgentRecords, MessageWritesOnlyWhatIsSet) {
@@ -91,7 +93,7 @@ TEST(AgentRecords, ConversationRoundTripKeepsStepsButNoIds) {
 TEST(AgentRecords, MissingUpdateTimeReadsAsNow) {
     platform::VirtualClock clock(QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC));
     platform::ScopedClock scoped(clock);
-    const auto c = AgentConversation::fromJson(obj(R"({"id":"x","createdAt":"garbage"})"));
+    const auto c = AgentConversation::fromJson(jsonObject(R"({"id":"x","createdAt":"garbage"})"));
     EXPECT_EQ(c->updatedAt, clock.now());
     EXPECT_EQ(c->createdAt, clock.now());
 }
@@ -117,7 +119,7 @@ TEST(AgentRecords, StoredListSkipsOnlyTheBadRecords) {
 }
 
 TEST(AgentRecords, RunResultReadsUsageAndCitationsStrictly) {
-    const auto r = AgentRunResult::fromJson(obj(
+    const auto r = AgentRunResult::fromJson(jsonObject(
         R"({"answer":"ج","traceId":"t","latencyMs":42.9,"confidence":0.5,"warnings":["w",1],"structuredOutput":[1],)"
         R"("citations":[{"sourceType":"ayah","reference":"2:255"},"x"],)"
         R"("usage":{"promptTokens":3,"totalTokens":7,"byModel":[{"model":"m","calls":2}]}})"));
@@ -133,8 +135,8 @@ TEST(AgentRecords, RunResultReadsUsageAndCitationsStrictly) {
     EXPECT_EQ(r.usage.completionTokens, 0);
     ASSERT_TRUE(r.usage.byModel.has_value());
     EXPECT_EQ((*r.usage.byModel)[0].calls, 2);
-    EXPECT_THROW(AgentRunResult::fromJson(obj(R"({"confidence":"high"})")), ParsingException);
-    EXPECT_EQ(AgentRunResult::fromJson(obj(R"({"usage":5})")).usage.totalTokens, 0);
+    EXPECT_THROW(AgentRunResult::fromJson(jsonObject(R"({"confidence":"high"})")), ParsingException);
+    EXPECT_EQ(AgentRunResult::fromJson(jsonObject(R"({"usage":5})")).usage.totalTokens, 0);
 }
 
 TEST(AgentRecords, StreamEventTypeComesFromTheNameThenTheData) {
@@ -150,9 +152,9 @@ TEST(AgentRecords, StreamEventTypeComesFromTheNameThenTheData) {
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.data);
-        EXPECT_EQ(AgentStreamEvent::fromJson(tc.name, obj(tc.data)).type, tc.type);
+        EXPECT_EQ(AgentStreamEvent::fromJson(tc.name, jsonObject(tc.data)).type, tc.type);
     }
-    const auto e = AgentStreamEvent::fromJson("", obj(R"({"payload":[1],"delta":"x","message":null,"phase":"p"})"));
+    const auto e = AgentStreamEvent::fromJson("", jsonObject(R"({"payload":[1],"delta":"x","message":null,"phase":"p"})"));
     EXPECT_TRUE(e.payload.isEmpty());
     EXPECT_EQ(e.delta, "x");
     EXPECT_EQ(e.message, "");

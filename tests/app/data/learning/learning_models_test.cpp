@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 
 namespace {
 
-QJsonObject obj(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 }  // namespace
 
@@ -73,11 +75,11 @@ TEST(LearningLevels, ProgressTimesAreReadAsUtcAndShownLocal) {
 }
 
 TEST(LearningLevels, ProgressRecordsReadEveryShape) {
-    const ProgressLevel flat = ProgressLevel::fromJson(obj(R"({"id": 3, "level": "2", "root": {"root": "كتب"}})"));
+    const ProgressLevel flat = ProgressLevel::fromJson(jsonObject(R"({"id": 3, "level": "2", "root": {"root": "كتب"}})"));
     EXPECT_EQ(flat.id, 3);
     EXPECT_FALSE(flat.level);
     EXPECT_EQ(flat.root, QStringLiteral("كتب"));
-    const ProgressLevel nested = ProgressLevel::fromJson(obj(
+    const ProgressLevel nested = ProgressLevel::fromJson(jsonObject(
         R"({"progress": {"id": 4, "level": 0.5, "root": "قول", "updated_at": "2024-03-01T10:00:00"},
             "suggestions": {"nextRoots": [{"root": "رحم"}, "علم", null],
                             "nextGroup": [{"name": " g ", "unlearned_roots": [" a ", null, ""]}, 5]}})"));
@@ -89,24 +91,24 @@ TEST(LearningLevels, ProgressRecordsReadEveryShape) {
     ASSERT_EQ(nested.progressNextGroups.size(), 1);
     EXPECT_EQ(nested.progressNextGroups[0].name, QStringLiteral("g"));
     EXPECT_EQ(nested.progressNextGroups[0].unlearnedRoots, QStringList{QStringLiteral("a")});
-    EXPECT_THROW(ProgressLevel::fromJson(obj(R"({"id": "3"})")), ParsingException);
-    EXPECT_THROW(LearningSuggestions::fromJson(obj(R"({"suggestions": {"nextRoots": [3]}})")), ParsingException);
+    EXPECT_THROW(ProgressLevel::fromJson(jsonObject(R"({"id": "3"})")), ParsingException);
+    EXPECT_THROW(LearningSuggestions::fromJson(jsonObject(R"({"suggestions": {"nextRoots": [3]}})")), ParsingException);
 
-    const ProgressHistoryItem plain = ProgressHistoryItem::fromJson(obj(R"({"id": 2.7, "level": 2, "root": "كتب"})"));
+    const ProgressHistoryItem plain = ProgressHistoryItem::fromJson(jsonObject(R"({"id": 2.7, "level": 2, "root": "كتب"})"));
     EXPECT_EQ(plain.id, 2);
     EXPECT_FALSE(plain.root);
-    EXPECT_THROW(ProgressHistoryItem::fromJson(obj(R"({"source": 3})")), ParsingException);
+    EXPECT_THROW(ProgressHistoryItem::fromJson(jsonObject(R"({"source": 3})")), ParsingException);
 
-    const ProgressStatsModel stats = ProgressStatsModel::fromJson(obj(R"({"percentage_total": 12.5, "occurrences_count_total": 9.9})"));
+    const ProgressStatsModel stats = ProgressStatsModel::fromJson(jsonObject(R"({"percentage_total": 12.5, "occurrences_count_total": 9.9})"));
     EXPECT_EQ(stats.percentage, 12.5);
     EXPECT_EQ(stats.occurrencesCount, 9);
 
-    const RootsHeatmapSectionModel section = RootsHeatmapSectionModel::fromJson(obj(
+    const RootsHeatmapSectionModel section = RootsHeatmapSectionModel::fromJson(jsonObject(
         R"({"greater_than": "20", "equal": "x", "is_range": true, "roots_percentage": "1.5", "roots_count": 4})"));
     EXPECT_EQ(section.greaterThan, 20);
     EXPECT_FALSE(section.equal);
     EXPECT_EQ(section.rootsCount, 4);
-    EXPECT_THROW(RootsHeatmapSectionModel::fromJson(obj(R"({"occurrences_percentage": "many"})")), ParsingException);
+    EXPECT_THROW(RootsHeatmapSectionModel::fromJson(jsonObject(R"({"occurrences_percentage": "many"})")), ParsingException);
     RootsHeatmapSectionModel only;
     only.greaterThan = 7;
     EXPECT_EQ(writeOrderedJsonObject(only.toRequestJson()), QStringLiteral(R"({"greater_than":7})"));
@@ -123,8 +125,8 @@ TEST(LearningLevels, SuggestionCountsAndHistoryMerge) {
     const QList<ProgressLevel> progress{a, b};
     EXPECT_EQ(suggestionProgressCounts(group, progress), std::make_pair(2, 3));
     EXPECT_NEAR(suggestionProgressRatio(group, progress), 2.0 / 3, 1e-9);
-    EXPECT_EQ(suggestionProgressCounts(ProgressSuggestedGroup::fromJson(obj("{}")), progress), std::make_pair(0, 0));
-    EXPECT_EQ(suggestionProgressRatio(ProgressSuggestedGroup::fromJson(obj("{}")), std::nullopt), 1.0);
+    EXPECT_EQ(suggestionProgressCounts(ProgressSuggestedGroup::fromJson(jsonObject("{}")), progress), std::make_pair(0, 0));
+    EXPECT_EQ(suggestionProgressRatio(ProgressSuggestedGroup::fromJson(jsonObject("{}")), std::nullopt), 1.0);
 
     auto item = [](std::optional<qint64> id, const char* tag) {
         ProgressHistoryItem h;
@@ -254,11 +256,11 @@ TEST(LearningGroups, ReferencesTypesAndRecords) {
     EXPECT_NE(ref, LearningGroupRef::difference(QStringLiteral("مجال"), DifferenceType::fasel));
 
     const DifferenceLearningGroup upperEmpty =
-        DifferenceLearningGroup::fromJson(obj(R"({"Common_semantic_domain": "", "common_semantic_domain": "x"})"));
+        DifferenceLearningGroup::fromJson(jsonObject(R"({"Common_semantic_domain": "", "common_semantic_domain": "x"})"));
     EXPECT_EQ(upperEmpty.semanticDomain, QString());
-    EXPECT_EQ(DifferenceLearningGroup::fromJson(obj(R"({"common_semantic_domain": " x "})")).semanticDomain, QStringLiteral("x"));
+    EXPECT_EQ(DifferenceLearningGroup::fromJson(jsonObject(R"({"common_semantic_domain": " x "})")).semanticDomain, QStringLiteral("x"));
     const DifferenceLearningGroup g = DifferenceLearningGroup::fromJson(
-        obj(R"({"Common_semantic_domain": "d", "roots": [{"root_id": "12", "root": " r ", "items": [{"ayah": 3.9}]}, 4, {"root_id": "abc"}, {}]})"));
+        jsonObject(R"({"Common_semantic_domain": "d", "roots": [{"root_id": "12", "root": " r ", "items": [{"ayah": 3.9}]}, 4, {"root_id": "abc"}, {}]})"));
     ASSERT_EQ(g.roots.size(), 3);
     EXPECT_EQ(g.roots[0].rootId, 12);
     EXPECT_EQ(g.roots[0].root, QStringLiteral("r"));
@@ -268,11 +270,11 @@ TEST(LearningGroups, ReferencesTypesAndRecords) {
     EXPECT_EQ(DifferenceLearningGroup::fromJson(g.toJson()), g);
 
     const DuoLearningPair pair = DuoLearningPair::fromJson(
-        obj(R"({"id": 4.0, "first_root": {"id": 1, "root": " a "}, "second_root": {"id": 2, "root": "b"}})"));
+        jsonObject(R"({"id": 4.0, "first_root": {"id": 1, "root": " a "}, "second_root": {"id": 2, "root": "b"}})"));
     EXPECT_EQ(pair.id, 4);
     EXPECT_EQ(pair.firstRoot.root, QStringLiteral("a"));
     EXPECT_FALSE(pair.learned);
     EXPECT_TRUE(pair.withLearned().learned);
-    EXPECT_THROW(DuoLearningPair::fromJson(obj(R"({"id": 4, "first_root": {"id": 1}})")), ParsingException);
-    EXPECT_THROW(DuoLearningPair::fromJson(obj(R"({"id": "4", "first_root": {"id": 1}, "second_root": {"id": 2}})")), ParsingException);
+    EXPECT_THROW(DuoLearningPair::fromJson(jsonObject(R"({"id": 4, "first_root": {"id": 1}})")), ParsingException);
+    EXPECT_THROW(DuoLearningPair::fromJson(jsonObject(R"({"id": "4", "first_root": {"id": 1}, "second_root": {"id": 2}})")), ParsingException);
 }

@@ -9,15 +9,17 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(LearningPlanRecord, EnrolmentFormTakesThePlansIdAndTheOuterFlags) {
-    const LearningPlan p = LearningPlan::fromJson(parse(R"({"enrollmentId": 5, "status": "PAUSED", "isPrimary": true,
+    const LearningPlan p = LearningPlan::fromJson(jsonObject(R"({"enrollmentId": 5, "status": "PAUSED", "isPrimary": true,
         "dueCount": 3, "plan": {"id": 12, "type": "CUSTOM", "purpose": "review", "order": 2, "name": "خطتي"}})"));
     EXPECT_EQ(p.id, 12);
     EXPECT_TRUE(p.isPrimary);
@@ -29,12 +31,12 @@ TEST(LearningPlanRecord, EnrolmentFormTakesThePlansIdAndTheOuterFlags) {
 }
 
 TEST(LearningPlanRecord, FlatFormDefaultsAndTheThreePrimaryKeys) {
-    const LearningPlan flat = LearningPlan::fromJson(parse(R"({"id": 3, "name": "x"})"));
+    const LearningPlan flat = LearningPlan::fromJson(jsonObject(R"({"id": 3, "name": "x"})"));
     EXPECT_EQ(flat.type, "DEFAULT");
     EXPECT_FALSE(flat.isCustom());
     EXPECT_EQ(flat.purpose, LearningPathPurpose::learn);
     EXPECT_FALSE(flat.dueCount);
-    EXPECT_TRUE(LearningPlan::fromJson(parse(R"({"type": "custom"})")).isCustom());
+    EXPECT_TRUE(LearningPlan::fromJson(jsonObject(R"({"type": "custom"})")).isCustom());
 
     const struct {
         const char* json;
@@ -47,11 +49,11 @@ TEST(LearningPlanRecord, FlatFormDefaultsAndTheThreePrimaryKeys) {
         {R"({"isPrimary": false, "primary": true})", true},
         {R"({})", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(LearningPlan::fromJson(parse(c.json)).isPrimary, c.primary) << c.json;
+    for (const auto& c : cases) EXPECT_EQ(LearningPlan::fromJson(jsonObject(c.json)).isPrimary, c.primary) << c.json;
 }
 
 TEST(LearningPlanRecord, NumbersTruncateAndWrongTypesFailEvenWhenNotKept) {
-    EXPECT_EQ(LearningPlan::fromJson(parse(R"({"id": 12.9})")).id, 12);
+    EXPECT_EQ(LearningPlan::fromJson(jsonObject(R"({"id": 12.9})")).id, 12);
     const char* failing[] = {
         R"({"id": "12"})",
         R"({"include_remaining": "yes"})",
@@ -64,9 +66,9 @@ TEST(LearningPlanRecord, NumbersTruncateAndWrongTypesFailEvenWhenNotKept) {
         R"({"enrollment_status": 3})",
         R"({"plan": {"id": 1, "order": "2"}})",
     };
-    for (const char* json : failing) EXPECT_THROW(LearningPlan::fromJson(parse(json)), ParsingException) << json;
+    for (const char* json : failing) EXPECT_THROW(LearningPlan::fromJson(jsonObject(json)), ParsingException) << json;
     // In the enrolment form "status" is the enrolment's, a text; the plan's own may be any text.
-    EXPECT_NO_THROW(LearningPlan::fromJson(parse(R"({"enrollmentId": null, "status": "ACTIVE"})")));
+    EXPECT_NO_THROW(LearningPlan::fromJson(jsonObject(R"({"enrollmentId": null, "status": "ACTIVE"})")));
 }
 
 TEST(LearningPlanRecord, PurposeAndEnumerationStrings) {
@@ -88,7 +90,7 @@ TEST(LearningPlanRecord, PurposeAndEnumerationStrings) {
 }
 
 TEST(PlanStructureRecord, StagesSortedByPositionAndOnlyObjectsKept) {
-    const PlanResolvedStructure s = PlanResolvedStructure::fromJson(parse(R"({"totalAvailableRoots": 1642,
+    const PlanResolvedStructure s = PlanResolvedStructure::fromJson(jsonObject(R"({"totalAvailableRoots": 1642,
         "blocks": [{"id": 2, "position": 3, "title": "ب"}, 7, {"id": 1, "position": 1, "title": "أ"}],
         "remaining": [], "coveredRootsCount": 40})"));
     ASSERT_EQ(s.blocks.size(), 2);
@@ -98,16 +100,16 @@ TEST(PlanStructureRecord, StagesSortedByPositionAndOnlyObjectsKept) {
     EXPECT_EQ(s.totalAvailableRoots, 1642);
     EXPECT_EQ(s.coveredRootsCount, 40);
     const PlanResolvedStructure withRest =
-        PlanResolvedStructure::fromJson(parse(R"({"remaining": {"effectiveRootsCount": 9, "title": "x", "position": 4}})"));
+        PlanResolvedStructure::fromJson(jsonObject(R"({"remaining": {"effectiveRootsCount": 9, "title": "x", "position": 4}})"));
     ASSERT_TRUE(withRest.remaining);
     EXPECT_EQ(withRest.remaining->effectiveRootsCount, 9);
-    EXPECT_THROW(PlanResolvedStructure::fromJson(parse(R"({"blocks": {}})")), ParsingException);
-    EXPECT_THROW(PlanResolvedStructure::fromJson(parse(R"({"remaining": {"title": 3}})")), ParsingException);
-    EXPECT_THROW(PlanResolvedStructure::fromJson(parse(R"({"blocks": [{"visibleInJourney": "no"}]})")), ParsingException);
+    EXPECT_THROW(PlanResolvedStructure::fromJson(jsonObject(R"({"blocks": {}})")), ParsingException);
+    EXPECT_THROW(PlanResolvedStructure::fromJson(jsonObject(R"({"remaining": {"title": 3}})")), ParsingException);
+    EXPECT_THROW(PlanResolvedStructure::fromJson(jsonObject(R"({"blocks": [{"visibleInJourney": "no"}]})")), ParsingException);
 }
 
 TEST(PlanStructureRecord, StageDefaultsKeysAndSelectors) {
-    const PlanBlock bare = PlanBlock::fromJson(parse("{}"));
+    const PlanBlock bare = PlanBlock::fromJson(jsonObject("{}"));
     EXPECT_TRUE(bare.visibleInJourney);
     EXPECT_EQ(bare.sourceType, BlockSourceType::topic);
 
@@ -125,7 +127,7 @@ TEST(PlanStructureRecord, StageDefaultsKeysAndSelectors) {
         {R"({"sourceType": "TOPIC", "topicTypeId": 5})", "TOPIC-5", std::nullopt},
     };
     for (const auto& c : cases) {
-        const PlanBlock b = PlanBlock::fromJson(parse(c.json));
+        const PlanBlock b = PlanBlock::fromJson(jsonObject(c.json));
         EXPECT_EQ(b.key(), c.key) << c.json;
         EXPECT_EQ(b.selector(), c.selector) << c.json;
     }
@@ -144,13 +146,13 @@ TEST(PlanBlockSelectorRecord, EqualityHashAndWireOrder) {
 }
 
 TEST(NextRootsBatchRecord, UsableRootsTrimmedInOrder) {
-    const NextRootsBatch b = NextRootsBatch::fromJson(parse(R"({"mode": "learn", "take": 6, "plan": {"id": 1, "name": "p"},
+    const NextRootsBatch b = NextRootsBatch::fromJson(jsonObject(R"({"mode": "learn", "take": 6, "plan": {"id": 1, "name": "p"},
         "roots": [" كتب ", {"root": " علم "}, {"root": "  "}, {"name": "قول"}, 3, "  ", {"root": 5}, "سمع"]})"));
     EXPECT_EQ(b.roots, (QStringList{"كتب", "علم", "سمع"}));
-    EXPECT_TRUE(NextRootsBatch::fromJson(parse("{}")).roots.isEmpty());
+    EXPECT_TRUE(NextRootsBatch::fromJson(jsonObject("{}")).roots.isEmpty());
     const char* failing[] = {R"({"roots": "كتب"})", R"({"take": "6"})", R"({"mode": 1})", R"({"plan": {"id": "1"}})",
                              R"({"plan": {"name": 2}})"};
-    for (const char* json : failing) EXPECT_THROW(NextRootsBatch::fromJson(parse(json)), ParsingException) << json;
+    for (const char* json : failing) EXPECT_THROW(NextRootsBatch::fromJson(jsonObject(json)), ParsingException) << json;
 }
 
 }  // namespace

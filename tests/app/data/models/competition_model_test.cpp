@@ -10,12 +10,14 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 TEST(CompetitionRecords, ValuesOfTheWrongTypeFailTheWholeReplyAndLenientOnesNever) {
     const struct {
@@ -41,13 +43,13 @@ TEST(CompetitionRecords, ValuesOfTheWrongTypeFailTheWholeReplyAndLenientOnesNeve
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        if (c.fails) EXPECT_THROW(CompetitionModel::fromJson(parse(c.json)), TypeError);
-        else EXPECT_NO_THROW(CompetitionModel::fromJson(parse(c.json)));
+        if (c.fails) EXPECT_THROW(CompetitionModel::fromJson(jsonObject(c.json)), TypeError);
+        else EXPECT_NO_THROW(CompetitionModel::fromJson(jsonObject(c.json)));
     }
 }
 
 TEST(CompetitionRecords, TheCompetitionItsTopicsRootsAndProgressAreReadByTheRules) {
-    const CompetitionModel m = CompetitionModel::fromJson(parse(R"({"id":2,"name":"  رمضان  ","topics":["x",
+    const CompetitionModel m = CompetitionModel::fromJson(jsonObject(R"({"id":2,"name":"  رمضان  ","topics":["x",
         {"id":7.9,"topic":" الصلاة ","roots":[" صلو ","",null,"زكو"],"progress":{"learned":3,"total":10},
          "last_exam":{"attemptId":12,"mark":86.6,"answered_at":"2026-01-02T10:00:00Z"}}, {"topic":"بلا تقدم"}]})"));
     EXPECT_EQ(m.name, "رمضان");
@@ -64,12 +66,12 @@ TEST(CompetitionRecords, TheCompetitionItsTopicsRootsAndProgressAreReadByTheRule
     EXPECT_EQ(m.topics[1].id, 0);
     EXPECT_EQ(m.topics[1].progress, (CompetitionProgress{0, 0}));
     EXPECT_FALSE(m.topics[1].lastExam);
-    EXPECT_FALSE(CompetitionModel::fromJson(parse(R"({"topics":"x"})")).hasTopics());
+    EXPECT_FALSE(CompetitionModel::fromJson(jsonObject(R"({"topics":"x"})")).hasTopics());
 }
 
 TEST(CompetitionRecords, ACertificateTakesItsIdAsTextAndItsDateInLocalTime) {
     const CompetitionCertificate a = CompetitionCertificate::fromJson(
-        parse(R"({"id":42,"userId":1,"name":"  سارة  ","date":"2026-03-01T08:30:00Z","receive_news":true})"));
+        jsonObject(R"({"id":42,"userId":1,"name":"  سارة  ","date":"2026-03-01T08:30:00Z","receive_news":true})"));
     EXPECT_EQ(a.id, "42");
     EXPECT_EQ(a.name, "سارة");
     ASSERT_TRUE(a.date);
@@ -77,21 +79,21 @@ TEST(CompetitionRecords, ACertificateTakesItsIdAsTextAndItsDateInLocalTime) {
     EXPECT_EQ(a.date->toUTC(), QDateTime(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC));
     EXPECT_TRUE(a.receiveNews);
     EXPECT_FALSE(a.publishAchievements);
-    const CompetitionCertificate local = CompetitionCertificate::fromJson(parse(R"({"id":"c-1","date":"2026-03-01T08:30:00"})"));
+    const CompetitionCertificate local = CompetitionCertificate::fromJson(jsonObject(R"({"id":"c-1","date":"2026-03-01T08:30:00"})"));
     EXPECT_EQ(*local.date, QDateTime(QDate(2026, 3, 1), QTime(8, 30)));
-    EXPECT_FALSE(CompetitionCertificate::fromJson(parse(R"({"date":"not a date"})")).date);
-    EXPECT_FALSE(CompetitionCertificate::fromJson(parse(R"({})")).date);
-    EXPECT_EQ(CompetitionCertificate::fromJson(parse(R"({})")).id, "");
+    EXPECT_FALSE(CompetitionCertificate::fromJson(jsonObject(R"({"date":"not a date"})")).date);
+    EXPECT_FALSE(CompetitionCertificate::fromJson(jsonObject(R"({})")).date);
+    EXPECT_EQ(CompetitionCertificate::fromJson(jsonObject(R"({})")).id, "");
 }
 
 TEST(CompetitionRecords, AnAnswerWithoutMarkHasNoneAndAFractionalMarkIsCut) {
-    const CompetitionExamAnswer bare = CompetitionExamAnswer::fromJson(parse(R"({"answeredCount":2})"));
+    const CompetitionExamAnswer bare = CompetitionExamAnswer::fromJson(jsonObject(R"({"answeredCount":2})"));
     EXPECT_FALSE(bare.isCorrect);
     EXPECT_FALSE(bare.correctChoice);
     EXPECT_FALSE(bare.mark);
     EXPECT_FALSE(bare.nextQuestion);
     EXPECT_EQ(bare.answeredCount, 2);
-    const CompetitionExamAnswer full = CompetitionExamAnswer::fromJson(parse(R"({"attemptId":4,
+    const CompetitionExamAnswer full = CompetitionExamAnswer::fromJson(jsonObject(R"({"attemptId":4,
         "answer":{"questionId":3,"selectedChoice":2,"isCorrect":true,"correctChoice":2},
         "nextQuestion":{"id":9,"questionText":"س","choices":[{"id":1,"text":"أ"},"x"]},"answeredCount":3,
         "totalQuestions":10,"mark":86.6,"completedAt":"2026-01-01T00:00:00Z","message":5})"));
@@ -103,26 +105,26 @@ TEST(CompetitionRecords, AnAnswerWithoutMarkHasNoneAndAFractionalMarkIsCut) {
     ASSERT_EQ(full.nextQuestion->choices.size(), 1);
     EXPECT_EQ(full.nextQuestion->choices[0].id, "1");
     EXPECT_EQ(full.totalQuestions, 10);
-    EXPECT_EQ(CompetitionExamAnswer::fromJson(parse(R"({"mark":0})")).mark, 0);
-    EXPECT_THROW(CompetitionExamAnswer::fromJson(parse(R"({"answer":{"isCorrect":"true"}})")), TypeError);
-    EXPECT_THROW(CompetitionExamAnswer::fromJson(parse(R"({"mark":"80"})")), TypeError);
+    EXPECT_EQ(CompetitionExamAnswer::fromJson(jsonObject(R"({"mark":0})")).mark, 0);
+    EXPECT_THROW(CompetitionExamAnswer::fromJson(jsonObject(R"({"answer":{"isCorrect":"true"}})")), TypeError);
+    EXPECT_THROW(CompetitionExamAnswer::fromJson(jsonObject(R"({"mark":"80"})")), TypeError);
     // The answer object must be an object; anything else reads as empty.
-    EXPECT_FALSE(CompetitionExamAnswer::fromJson(parse(R"({"answer":[true]})")).isCorrect);
+    EXPECT_FALSE(CompetitionExamAnswer::fromJson(jsonObject(R"({"answer":[true]})")).isCorrect);
 }
 
 TEST(CompetitionRecords, AStartWithoutAQuestionObjectKeepsTheMessageAndABadQuestionFailsTheReply) {
-    const CompetitionExamStart none = CompetitionExamStart::fromJson(parse(R"({"attemptId":5,"question":"later","message":"انتظر"})"));
+    const CompetitionExamStart none = CompetitionExamStart::fromJson(jsonObject(R"({"attemptId":5,"question":"later","message":"انتظر"})"));
     EXPECT_EQ(none.attemptId, 5);
     EXPECT_FALSE(none.question);
     EXPECT_EQ(none.message, "انتظر");
-    EXPECT_FALSE(CompetitionExamStart::fromJson(parse(R"({})")).message);
-    EXPECT_EQ(CompetitionExamStart::fromJson(parse(R"({"message":12})")).message, "12");
+    EXPECT_FALSE(CompetitionExamStart::fromJson(jsonObject(R"({})")).message);
+    EXPECT_EQ(CompetitionExamStart::fromJson(jsonObject(R"({"message":12})")).message, "12");
     const CompetitionExamStart one = CompetitionExamStart::fromJson(
-        parse(R"({"attemptId":5,"question":{"id":1,"root_id":33,"questionText":"ما؟","choices":[]},"answeredCount":1,"totalQuestions":4})"));
+        jsonObject(R"({"attemptId":5,"question":{"id":1,"root_id":33,"questionText":"ما؟","choices":[]},"answeredCount":1,"totalQuestions":4})"));
     ASSERT_TRUE(one.question);
     EXPECT_EQ(one.question->rootId, 33);
     EXPECT_EQ(one.totalQuestions, 4);
-    EXPECT_THROW(CompetitionExamStart::fromJson(parse(R"({"question":{"questionText":"بلا رقم"}})")), std::exception);
+    EXPECT_THROW(CompetitionExamStart::fromJson(jsonObject(R"({"question":{"questionText":"بلا رقم"}})")), std::exception);
     EXPECT_FALSE(competition_exam_detail::questionFromJson(QJsonValue(3)));
     EXPECT_FALSE(competition_exam_detail::questionFromJson(QJsonArray{}));
     EXPECT_TRUE(competition_exam_detail::questionFromJson(QJsonObject{{"id", 1}}));

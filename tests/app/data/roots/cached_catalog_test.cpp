@@ -12,6 +12,9 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 using testing_support::FakeRequest;
@@ -20,7 +23,6 @@ using testing_support::runTask;
 
 namespace {
 
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
 DefinitionSourceLite source(qint64 id, std::optional<QString> category = std::nullopt) {
     DefinitionSourceLite s;
@@ -47,7 +49,7 @@ protected:
 }  // namespace
 
 TEST(DefinitionSourceLite, SizesAreHeldInBytesAndVersionsAsText) {
-    const auto s = DefinitionSourceLite::fromJson(obj(R"({"id": 3.9, "name": null, "slug": "x", "size": 2.5, "version": 3, "order": 2.2})"));
+    const auto s = DefinitionSourceLite::fromJson(jsonObject(R"({"id": 3.9, "name": null, "slug": "x", "size": 2.5, "version": 3, "order": 2.2})"));
     EXPECT_EQ(s.id, 3);
     EXPECT_EQ(s.name, "");
     EXPECT_EQ(s.size, 2560);
@@ -55,13 +57,13 @@ TEST(DefinitionSourceLite, SizesAreHeldInBytesAndVersionsAsText) {
     EXPECT_EQ(s.order, 2);
     EXPECT_EQ(writeOrderedJsonObject(s.toJson()),
               R"({"id":3,"name":"","slug":"x","info":null,"version":"3","size":2.5,"order":2,"category":null})");
-    const auto bare = DefinitionSourceLite::fromJson(obj(R"({"id": 1})"));
+    const auto bare = DefinitionSourceLite::fromJson(jsonObject(R"({"id": 1})"));
     EXPECT_FALSE(bare.size);
     EXPECT_FALSE(bare.version);
     EXPECT_TRUE(bare.toJson()[5].second.isNull());
-    EXPECT_EQ(DefinitionSourceLite::fromJson(obj(R"({"id": 1, "size": 0.0005})")).size, 1);  // 0.512 bytes rounds up
-    EXPECT_THROW(DefinitionSourceLite::fromJson(obj(R"({"name": "x"})")), TypeError);
-    EXPECT_THROW(DefinitionSourceLite::fromJson(obj(R"({"id": 1, "slug": 2})")), TypeError);
+    EXPECT_EQ(DefinitionSourceLite::fromJson(jsonObject(R"({"id": 1, "size": 0.0005})")).size, 1);  // 0.512 bytes rounds up
+    EXPECT_THROW(DefinitionSourceLite::fromJson(jsonObject(R"({"name": "x"})")), TypeError);
+    EXPECT_THROW(DefinitionSourceLite::fromJson(jsonObject(R"({"id": 1, "slug": 2})")), TypeError);
 }
 
 TEST_F(CatalogTest, StoredCopiesThatAreNotListsOrHoldOtherValuesReadAsTheirObjectsOnly) {

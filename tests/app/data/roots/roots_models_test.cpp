@@ -11,11 +11,13 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 
 namespace {
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 }  // namespace
 
 TEST(FilterParams, HasDataFollowsEveryField) {
@@ -120,7 +122,7 @@ TEST(FeatureContains, LabelsFollowTheTableOrder) {
 }
 
 TEST(RootDefinitions, V3ItemGivesOneDefinitionPerSource) {
-    const auto defs = RootDefinitionModel::v3SearchItem(obj(R"({"root":"كتب",
+    const auto defs = RootDefinitionModel::v3SearchItem(jsonObject(R"({"root":"كتب",
         "sources":[{"id":1,"name":"لسان","slug":"lisan"},{"id":2,"name":"خاص","slug":"tavrel","order":2.7}, 5],
         "def":[{"sourceId":1,"def":"أول"},{"sourceId":"2","def":"نص"},{"sourceId":1,"def":"ثان"}, "x"]})"));
     ASSERT_EQ(defs.size(), 2);
@@ -129,7 +131,7 @@ TEST(RootDefinitions, V3ItemGivesOneDefinitionPerSource) {
     EXPECT_FALSE(defs[0].id);
     EXPECT_EQ(defs[1].def, "");  // a text id is not an id
     EXPECT_EQ(defs[1].source.order, 2);
-    EXPECT_THROW(RootDefinitionModel::v3SearchItem(obj(R"({"sources":[{"id":1,"slug":"x"}]})")), std::exception);
+    EXPECT_THROW(RootDefinitionModel::v3SearchItem(jsonObject(R"({"sources":[{"id":1,"slug":"x"}]})")), std::exception);
 }
 
 TEST(RootDefinitions, PreferredDefinition) {
@@ -168,16 +170,16 @@ TEST(RecentSearchRecord, JsonRoundTripAndUnknownCategory) {
     const RecentSearch r{"علم", WordCategory::harf};
     EXPECT_EQ(RecentSearch::fromJson(r.toJson()), r);
     EXPECT_EQ(r.toJson().value("category").toString(), "harf");
-    EXPECT_THROW(RecentSearch::fromJson(obj(R"({"query":"علم"})")), std::exception);
-    EXPECT_THROW(RecentSearch::fromJson(obj(R"({"query":"علم","category":"letter"})")), std::exception);
+    EXPECT_THROW(RecentSearch::fromJson(jsonObject(R"({"query":"علم"})")), std::exception);
+    EXPECT_THROW(RecentSearch::fromJson(jsonObject(R"({"query":"علم","category":"letter"})")), std::exception);
 }
 
 TEST(AdvancedSearchRecord, ReadsTruncatedNumbers) {
-    const auto r = AdvancedSearchResult::fromJson(obj(R"({"surah_id":2.0,"ayah_id":255.7,"roots":["علم"]})"));
+    const auto r = AdvancedSearchResult::fromJson(jsonObject(R"({"surah_id":2.0,"ayah_id":255.7,"roots":["علم"]})"));
     EXPECT_EQ(r.surahId, 2);
     EXPECT_EQ(r.ayahId, 255);
     EXPECT_EQ(AdvancedSearchResult::fromJson(r.toJson()), r);
-    EXPECT_THROW(AdvancedSearchResult::fromJson(obj(R"({"surah_id":2,"ayah_id":1})")), std::exception);
+    EXPECT_THROW(AdvancedSearchResult::fromJson(jsonObject(R"({"surah_id":2,"ayah_id":1})")), std::exception);
 }
 
 TEST(DivineAttributes, OnlyRootEntriesOfTheSet) {
@@ -195,12 +197,12 @@ TEST(DivineAttributes, OnlyRootEntriesOfTheSet) {
 }
 
 TEST(LemmasRecord, FromJsonRequiresTheCounts) {
-    const auto l = Lemmas::fromJson(obj(R"({"root":"كتب","noun_lemmas":["كتاب"],"verb_lemmas":["كتب"],
+    const auto l = Lemmas::fromJson(jsonObject(R"({"root":"كتب","noun_lemmas":["كتاب"],"verb_lemmas":["كتب"],
         "noun_lemmas_conjugations":{"كتاب":["الكتاب","كتابا"]},"noun_lemmas_conjugations_count":2,
         "verb_lemmas_conjugations_count":0})"));
     EXPECT_EQ(l.root, "كتب");
     ASSERT_EQ(l.nounLemmasConjugations.size(), 1u);
     EXPECT_EQ(l.nounLemmasConjugations[0].second, (QStringList{"الكتاب", "كتابا"}));
     EXPECT_EQ(l.nounConjugationsCount, 2);
-    EXPECT_THROW(Lemmas::fromJson(obj(R"({"root":"كتب"})")), std::exception);
+    EXPECT_THROW(Lemmas::fromJson(jsonObject(R"({"root":"كتب"})")), std::exception);
 }

@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 using testing_support::FakeRequest;
@@ -12,7 +15,6 @@ using testing_support::runTask;
 
 namespace {
 
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 QJsonValue val(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).array(); }
 
 QString decoded(const FakeRequest& r, const char* key) {
@@ -85,7 +87,7 @@ TEST_F(SearchServiceTest, OnlineVerseListsSendTheExactQueries) {
         return FakeResponse::json(val(R"([{"surah_id":1,"ayah_number":2,"word_index":1}])"));
     });
     service.on("POST", "/v1/roots/filter-by-context", [](const FakeRequest&) {
-        return FakeResponse::json(obj(R"({"filtered_ayahs":[{"surah_id":112,"ayah_number":1}]})"));
+        return FakeResponse::json(jsonObject(R"({"filtered_ayahs":[{"surah_id":112,"ayah_number":1}]})"));
     });
 
     // A feature code forces the service; the model's text goes as it is built.
@@ -202,7 +204,7 @@ TEST_F(SearchServiceTest, NamesAndLettersVersesAndLookup) {
 
     withoutOfflineDatabase();
     service.on("GET", "/v2/asma-horof/by-name/*", [](const FakeRequest&) {
-        return FakeResponse::json(obj(R"({"data":{"name":"ن","category":"HARF","occurrences":[[68,1,1],[68,1],[68,1,2,"نٓ"],{"surah_id":68,"ayah_number":1,"word_index":1}]}})"));
+        return FakeResponse::json(jsonObject(R"({"data":{"name":"ن","category":"HARF","occurrences":[[68,1,1],[68,1],[68,1,2,"نٓ"],{"surah_id":68,"ayah_number":1,"word_index":1}]}})"));
     });
     const auto letter = runTask(search->lookupAsmaHorof("ن"));
     ASSERT_TRUE(letter);
@@ -347,7 +349,7 @@ TEST_F(SearchServiceTest, LemmasOfflineAndOnline) {
     EXPECT_EQ(search->currentRootText.peek(), std::optional<QString>("كتب"));
     withoutOfflineDatabase();
     service.on("GET", "/v1/roots/*", [](const FakeRequest&) {
-        return FakeResponse::json(obj(R"({"root":"ك/ت","noun_lemmas":[],"verb_lemmas":[],
+        return FakeResponse::json(jsonObject(R"({"root":"ك/ت","noun_lemmas":[],"verb_lemmas":[],
             "noun_lemmas_conjugations_count":0,"verb_lemmas_conjugations_count":0})"));
     });
     ASSERT_TRUE(runTask(search->getLemmasForRoot("ك/ت")));

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 using account_testing::AccountWorld;
@@ -15,7 +18,6 @@ using testing_support::runTask;
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 }  // namespace
 
@@ -44,10 +46,10 @@ TEST(NoteModelTest, ReadsBothKindsAndRefusesWrongShapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         if (c.throws) {
-            EXPECT_THROW(NoteModel::fromJson(parse(c.json)), ParsingException);
+            EXPECT_THROW(NoteModel::fromJson(jsonObject(c.json)), ParsingException);
             continue;
         }
-        const NoteModel n = NoteModel::fromJson(parse(c.json));
+        const NoteModel n = NoteModel::fromJson(jsonObject(c.json));
         EXPECT_EQ(n.type, c.type);
         EXPECT_EQ(n.content.root, c.root);
         EXPECT_EQ(n.content.surah, c.surah);
@@ -62,13 +64,13 @@ TEST(NoteModelTest, CreateAndUpdateBodiesCarryOnlyTheirKindsFields) {
     root.type = EntryType::ROOT;
     root.content.root = QStringLiteral("قول");
     root.content.content = QString();
-    EXPECT_EQ(root.toJson(), parse(R"({"type": "ROOT", "content": {"root": "قول", "content": ""}})"));
-    EXPECT_EQ(root.updateJson(), parse(R"({"content": {"root": "قول", "content": ""}})"));
+    EXPECT_EQ(root.toJson(), jsonObject(R"({"type": "ROOT", "content": {"root": "قول", "content": ""}})"));
+    EXPECT_EQ(root.updateJson(), jsonObject(R"({"content": {"root": "قول", "content": ""}})"));
 
     NoteModel verse;
     verse.type = EntryType::QURAN;
     verse.content.surah = 1;
-    EXPECT_EQ(verse.toJson(), parse(R"({"type": "QURAN", "content": {"surah": 1, "aya": null, "content": null}})"));
+    EXPECT_EQ(verse.toJson(), jsonObject(R"({"type": "QURAN", "content": {"surah": 1, "aya": null, "content": null}})"));
 }
 
 class NoteServiceTest : public ::testing::Test {
@@ -82,7 +84,7 @@ TEST_F(NoteServiceTest, LoadAttachesTheVersesOfQuranNotesOnlyWhereBothNumbersAre
     world.notesServer.addRoot(1, QStringLiteral("قول"), QStringLiteral("أول"));
     world.notesServer.addVerse(2, 1, 2, QStringLiteral("الحمد"));
     world.notesServer.addVerse(3, 1, 2, QStringLiteral("مرة ثانية"));
-    world.notesServer.notes.append(parse(R"({"id": 4, "type": "QURAN", "content": {"surah": 2, "content": "بلا آية"}})"));
+    world.notesServer.notes.append(jsonObject(R"({"id": 4, "type": "QURAN", "content": {"surah": 2, "content": "بلا آية"}})"));
     const auto result = runTask(service().loadNotes());
     ASSERT_TRUE(result) << result.error().toString().toStdString();
     ASSERT_EQ(result->size(), 4);
@@ -127,7 +129,7 @@ TEST_F(NoteServiceTest, CreateUpdateAndDeleteTalkToTheirPaths) {
     ASSERT_TRUE(updated);
     EXPECT_EQ(updated->text(), QStringLiteral("جديد"));
     EXPECT_EQ(world.session.service.requests("PATCH", "/v2/note/100").last().jsonObject(),
-              parse(R"({"content": {"surah": 2, "aya": 255, "content": "جديد"}})"));
+              jsonObject(R"({"content": {"surah": 2, "aya": 255, "content": "جديد"}})"));
 
     EXPECT_TRUE(runTask(service().deleteNote(100)));
     EXPECT_EQ(world.session.service.count("DELETE", "/v2/note/100"), 1);

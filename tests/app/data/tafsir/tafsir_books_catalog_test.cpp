@@ -15,6 +15,9 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace app;
 using testing_support::FakeRequest;
@@ -23,7 +26,6 @@ using testing_support::runTask;
 
 namespace {
 
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
 BookModel book(qint64 id, std::optional<QString> category, std::optional<qint64> categoryId = std::nullopt) {
     BookModel b;
@@ -48,27 +50,27 @@ protected:
 }  // namespace
 
 TEST(TafsirBookLite, SizesAreBytesAndVersionsText) {
-    const auto b = TafsirBookLite::fromJson(obj(R"({"id": 4.7, "size": 1.5, "version": 3, "arabicName": "الميسر"})"));
+    const auto b = TafsirBookLite::fromJson(jsonObject(R"({"id": 4.7, "size": 1.5, "version": 3, "arabicName": "الميسر"})"));
     EXPECT_EQ(b.id, 4);
     EXPECT_EQ(b.name, "");
     EXPECT_EQ(b.expectedSizeBytes, 1536);
     EXPECT_EQ(b.version, "3");
     EXPECT_EQ(writeOrderedJsonObject(b.toJson()),
               R"({"id":4,"name":"","arabicName":"الميسر","type":null,"size":1.5,"version":"3"})");
-    const auto bare = TafsirBookLite::fromJson(obj(R"({"id": 1})"));
+    const auto bare = TafsirBookLite::fromJson(jsonObject(R"({"id": 1})"));
     EXPECT_FALSE(bare.expectedSizeBytes);
     EXPECT_EQ(writeOrderedJsonObject(bare.toJson()), R"({"id":1,"name":"","arabicName":null,"type":null,"size":null,"version":null})");
     EXPECT_EQ(TafsirBookLite::fromJson(QJsonDocument::fromJson(writeOrderedJsonObject(b.toJson()).toUtf8()).object()), b);
-    EXPECT_ANY_THROW(TafsirBookLite::fromJson(obj(R"({"id": "4"})")));
+    EXPECT_ANY_THROW(TafsirBookLite::fromJson(jsonObject(R"({"id": "4"})")));
 }
 
 TEST(TafsirBookCategoryLite, BooksListSkipsWhatIsNotAnObject) {
-    EXPECT_TRUE(TafsirBookCategoryLite::fromJson(obj(R"({"id": 2, "name": "x"})")).books.isEmpty());
-    const auto c = TafsirBookCategoryLite::fromJson(obj(R"({"id": 2, "books": [7, {"id": 9, "name": "n"}]})"));
+    EXPECT_TRUE(TafsirBookCategoryLite::fromJson(jsonObject(R"({"id": 2, "name": "x"})")).books.isEmpty());
+    const auto c = TafsirBookCategoryLite::fromJson(jsonObject(R"({"id": 2, "books": [7, {"id": 9, "name": "n"}]})"));
     ASSERT_EQ(c.books.size(), 1);
     EXPECT_EQ(c.books.first().id, 9);
     EXPECT_EQ(c.name, "");
-    EXPECT_ANY_THROW(TafsirBookCategoryLite::fromJson(obj(R"({"id": 2, "books": "none"})")));
+    EXPECT_ANY_THROW(TafsirBookCategoryLite::fromJson(jsonObject(R"({"id": 2, "books": "none"})")));
 }
 
 TEST(TafsirBookTypeLabel, Table) {

@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include "tests/support/event_loop.h"
+
+using testing_support::spinUntil;
 
 using namespace app;
 
@@ -30,12 +33,6 @@ struct Fixture {
     std::shared_ptr<FakeMonitor> monitor = std::make_shared<FakeMonitor>();
     std::shared_ptr<ConnectivityService> service = std::make_shared<ConnectivityService>(monitor);
 };
-
-template <typename Pred>
-bool spinUntil(Pred pred) {
-    for (int i = 0; i < 200 && !pred(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return pred();
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/widgets/license_profile_sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/competition/competition_fixture.h"
 #include "tests/support/shots.h"
@@ -320,7 +321,7 @@ TEST_F(CertificateTest, SavingReportsRefusalFullDiskAndOtherFailuresAndSharingWr
     const QString first = runTask(v->share());
     ASSERT_FALSE(first.isEmpty());
     // Shown in its folder: the user is told which.
-    const QStringList told{QStringLiteral("حُفظت الشهادة في ") + QDir::toNativeSeparators(QFileInfo(first).path())};
+    const QStringList told{QStringLiteral("حُفظت الشهادة في ") + app::AppUtils::leftToRightRun(QDir::toNativeSeparators(QFileInfo(first).path()))};
     EXPECT_EQ(snackMessages(), told);
     EXPECT_TRUE(first.endsWith("/tavrel-share/tavrel_certificate_7.png"));
     EXPECT_TRUE(first.startsWith(QStandardPaths::writableLocation(QStandardPaths::TempLocation)));

@@ -4,12 +4,17 @@
 // depend on the registry between tests.
 
 #include "app/data/models/offline/topic.model.h"
+#include "app/presentation/games/engine/game_difficulty.h"
 #include "app/presentation/games/engine/root_set.h"
 
 #include <QMap>
 #include <QStringList>
 
 namespace games_testing {
+
+// Every difficulty, easiest first.
+inline constexpr app::GameDifficulty kAllDifficulties[] = {app::GameDifficulty::easy, app::GameDifficulty::medium,
+                                                         app::GameDifficulty::hard};
 
 struct ShippedGamePool {
     QStringList trilaterals;      // most frequent first

@@ -10,10 +10,19 @@
 #include "tests/app/presentation/groups/groups_fixture.h"
 
 #include <QApplication>
+#include <QJsonObject>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QTest>
 
 namespace groups_testing {
+
+// A topic of the shared index as the service sends it: each root once, counted once.
+inline QJsonObject topicJson(int id, const QString& name, const QStringList& roots) {
+    QJsonArray rs;
+    for (const QString& r : roots) rs.append(QJsonArray{r, r, 1});
+    return {{"id", id}, {"topic", name}, {"roots", rs}, {"roots_count", rs.size()}};
+}
 
 inline QJsonObject progressRow(const QString& root, double level) { return QJsonObject{{"root", root}, {"level", level}}; }
 

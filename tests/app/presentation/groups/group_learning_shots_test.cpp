@@ -13,12 +13,6 @@
 namespace groups_testing {
 namespace {
 
-QJsonObject topicJson(int id, const QString& name, const QStringList& roots) {
-    QJsonArray rs;
-    for (const QString& r : roots) rs.append(QJsonArray{r, r, 1});
-    return {{"id", id}, {"topic", name}, {"roots", rs}, {"roots_count", rs.size()}};
-}
-
 class GroupLearningShotsTest : public GroupLearningTest {
 protected:
     void SetUp() override {

@@ -17,12 +17,6 @@ QJsonObject suggestion(const QString& name, const QStringList& roots) {
     return QJsonObject{{"name", name}, {"unlearned_roots", QJsonArray::fromStringList(roots)}};
 }
 
-QJsonObject topicJson(int id, const QString& name, const QStringList& roots) {
-    QJsonArray rs;
-    for (const QString& r : roots) rs.append(QJsonArray{r, r, 1});
-    return {{"id", id}, {"topic", name}, {"roots", rs}, {"roots_count", rs.size()}};
-}
-
 QJsonObject indexJson(int id, const QString& name, const QJsonArray& typed, const QJsonArray& loose) {
     return {{"data", QJsonObject{{"id", id},
                                  {"name", name},

@@ -11,12 +11,14 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include "tests/support/json_text.h"
+
+using testing_support::jsonObject;
 
 using namespace map_testing;
 
 namespace {
 
-QJsonObject obj(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
 double distance(const platform::ForceNodePtr& n) { return std::hypot(n->position.x(), n->position.y()); }
 
@@ -26,9 +28,9 @@ class GraphControllerTest : public MapTest {};
 TEST_F(GraphProvidersTest, CooccurrenceIdsSubtitlesAndPercentages) {
     service.on("GET", "/v1/mindmap/cooccurrence/*", [](const FakeRequest& r) {
         if (r.path().endsWith(QStringLiteral("كتب")))
-            return FakeResponse::json(obj(R"({"neighbors": [{"root": "قرأ", "co_ayahs": 12, "jaccard": 0.123},
+            return FakeResponse::json(jsonObject(R"({"neighbors": [{"root": "قرأ", "co_ayahs": 12, "jaccard": 0.123},
                                                             {"root": "علم"}]})"));
-        return FakeResponse::json(obj(R"({"neighbors": []})"));
+        return FakeResponse::json(jsonObject(R"({"neighbors": []})"));
     });
     CooccurrencesGraphProvider p(mapService);
     p.setRandom([] { return 0.25; });
@@ -57,7 +59,7 @@ TEST_F(GraphProvidersTest, CooccurrenceIdsSubtitlesAndPercentages) {
 
 TEST_F(GraphProvidersTest, SimilarityScoresAndAFailureYieldsNothing) {
     service.on("GET", "/v1/mindmap/vector_similarity/*",
-               [](const FakeRequest&) { return FakeResponse::json(obj(R"({"neighbors": [{"root": "قرأ", "score": 0.85}]})")); });
+               [](const FakeRequest&) { return FakeResponse::json(jsonObject(R"({"neighbors": [{"root": "قرأ", "score": 0.85}]})")); });
     SimilarityGraphProvider p(mapService);
     const GraphNodePtr root = runTask(p.getRootNode("كتب"));
     ASSERT_TRUE(root);
@@ -106,9 +108,9 @@ TEST_F(GraphProvidersTest, WordnetMeaningsRelationsAndWords) {
 TEST_F(GraphProvidersTest, TaxonomyAsksLevelByLevel) {
     service.on("GET", "/v1/taxonomy_gpt", [](const FakeRequest& r) {
         const QUrlQuery q = r.query();
-        if (!q.hasQueryItem("category")) return FakeResponse::json(obj(R"({"level": "category", "items": ["الزمان"]})"));
-        if (!q.hasQueryItem("subcategory")) return FakeResponse::json(obj(R"({"level": "subcategory", "items": ["الليل"]})"));
-        return FakeResponse::json(obj(R"({"level": "roots", "items": ["ليل"]})"));
+        if (!q.hasQueryItem("category")) return FakeResponse::json(jsonObject(R"({"level": "category", "items": ["الزمان"]})"));
+        if (!q.hasQueryItem("subcategory")) return FakeResponse::json(jsonObject(R"({"level": "subcategory", "items": ["الليل"]})"));
+        return FakeResponse::json(jsonObject(R"({"level": "roots", "items": ["ليل"]})"));
     });
     TaxonomyGraphProvider p(mapService, QStringLiteral("gpt"));
     EXPECT_EQ(p.typeId(), "taxonomy_gpt");

@@ -6,6 +6,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <QScrollArea>
 #include <QTest>
@@ -138,7 +139,7 @@ TEST_F(GamesHubTest, AFailingRefreshReenablesTheButtonAndEndsThePull) {
     });
     GamesRefreshButton button;
     button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
+    testing_support::userClick(&button);
     navtest::settle();
     EXPECT_EQ(*fails, 0);
     EXPECT_FALSE(button.isBusy());

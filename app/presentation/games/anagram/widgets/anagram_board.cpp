@@ -1,6 +1,7 @@
 #include "app/presentation/games/anagram/widgets/anagram_board.h"
 
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
 #include <QLinearGradient>
@@ -54,31 +55,27 @@ constexpr double kDisabledOpacity = 0.4;
 constexpr double kDimmedOpacity = 0.28;
 constexpr qint64 kDimMs = 220;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(std::max(1, int(std::round(size))));
-    f.setWeight(weight);
-    return f;
-}
-
 }  // namespace
 
 AnagramBoard::AnagramBoard(ArcadePalette palette, std::function<void(int)> onTileTap, std::function<void()> onClear, QWidget* parent)
     : QWidget(parent), palette_(palette), onTileTap_(std::move(onTileTap)), onClear_(std::move(onClear)) {
     fade_ = new platform::TweenRunner(this);
+    looks_ = new LookFader(this);
     setMinimumSize(160, 200);
 }
 
 void AnagramBoard::setInputs(Inputs inputs) {
     if (inputs == inputs_) return;
     const bool dimChanged = inputs.dimmed != inputs_.dimmed;
+    // The same deal blends into its new look; a new one stands at once.
+    const bool sameDeal = inputs.letters == inputs_.letters && tiles_.size() == inputs.letters.size();
     inputs_ = std::move(inputs);
-    if (!inputs_.interactive) pressed_ = -1;
+    if (!sameDeal) {
+        tiles_ = QList<TileLook>(inputs_.letters.size());
+        slots_ = QList<SlotLook>(inputs_.letters.size());
+    }
+    retargetLooks(sameDeal);
+    if (!inputs_.interactive) setPressed(-1);
     setAttribute(Qt::WA_TransparentForMouseEvents, inputs_.dimmed);
     setCursor(inputs_.interactive ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (dimChanged) {
@@ -90,6 +87,40 @@ void AnagramBoard::setInputs(Inputs inputs) {
     }
     update();
 }
+
+void AnagramBoard::retargetLooks(bool animated) {
+    const int n = int(inputs_.letters.size());
+    for (int i = 0; i < n; ++i) {
+        TileLook& tile = tiles_[i];
+        const int place = int(inputs_.order.indexOf(i));
+        if (place >= 0) tile.place = place;
+        looks_->retarget(tile.chosen, place >= 0 ? 1.0 : 0.0, kLookMs, animated);
+        looks_->retarget(tile.tint, inputs_.result ? resultTint() : palette_.accent, kLookMs, animated);
+        SlotLook& slot = slots_[i];
+        const bool filled = i < inputs_.order.size();
+        if (filled) {
+            const int from = inputs_.order.at(i);
+            slot.letter = from >= 0 && from < n ? inputs_.letters.at(from) : QString();
+        }
+        looks_->retarget(slot.fill, filled ? 1.0 : 0.0, kLookMs, animated);
+        looks_->retarget(slot.tint, resultTint(), kLookMs, animated);
+    }
+    looks_->retarget(caption_, caption(), kLookMs, animated);
+}
+
+void AnagramBoard::setPressed(int index) {
+    if (index == pressed_) return;
+    if (pressed_ >= 0 && pressed_ < tiles_.size()) looks_->retarget(tiles_[pressed_].scale, 1.0, kPressMs);
+    pressed_ = index;
+    if (pressed_ >= 0 && pressed_ < tiles_.size()) looks_->retarget(tiles_[pressed_].scale, kPressedScale, kPressMs);
+    update();
+}
+
+double AnagramBoard::tileChosen(int index) const { return index >= 0 && index < tiles_.size() ? tiles_.at(index).chosen.at() : 0.0; }
+double AnagramBoard::tileScale(int index) const { return index >= 0 && index < tiles_.size() ? tiles_.at(index).scale.at() : 1.0; }
+double AnagramBoard::slotFill(int index) const { return index >= 0 && index < slots_.size() ? slots_.at(index).fill.at() : 0.0; }
+QColor AnagramBoard::slotTint(int index) const { return index >= 0 && index < slots_.size() ? slots_.at(index).tint.at() : resultTint(); }
+QColor AnagramBoard::tileTint(int index) const { return index >= 0 && index < tiles_.size() ? tiles_.at(index).tint.at() : palette_.accent; }
 
 double AnagramBoard::tileSizeFor(int n, double width, double height) {
     if (n <= 0) return kMinTile;
@@ -154,15 +185,13 @@ int AnagramBoard::tileAt(QPointF point) const {
 
 void AnagramBoard::mousePressEvent(QMouseEvent* e) {
     if (!inputs_.interactive || e->button() != Qt::LeftButton) return;
-    pressed_ = tileAt(e->position());
-    update();
+    setPressed(tileAt(e->position()));
 }
 
 void AnagramBoard::mouseReleaseEvent(QMouseEvent* e) {
     if (!inputs_.interactive || e->button() != Qt::LeftButton) return;
     const int was = pressed_;
-    pressed_ = -1;
-    update();
+    setPressed(-1);
     if (was >= 0 && tileRect(was).contains(e->position())) {
         if (onTileTap_) onTileTap_(was);
         return;
@@ -177,61 +206,77 @@ void AnagramBoard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
     const double t = tileSize();
-    const QColor tint = resultTint();
 
-    // Caption
-    const QString cap = caption();
-    if (!cap.isEmpty()) {
-        p.setFont(cairo(13, QFont::Bold));
-        p.setPen(kFaint);
-        const QRectF line(0, columnTop(height(), t), width(), kCaptionHeight);
-        p.drawText(line, Qt::AlignCenter, p.fontMetrics().elidedText(cap, Qt::ElideRight, width()));
+    // Caption: the old line leaves as the new one comes.
+    const QRectF line(0, columnTop(height(), t), width(), kCaptionHeight);
+    p.setFont(cairoFont(13, QFont::Bold));
+    p.setPen(kFaint);
+    for (const auto& [text, shown] : {std::pair{caption_.from, caption_.leaving()}, std::pair{caption_.to, caption_.coming()}}) {
+        if (text.isEmpty() || shown <= 0) continue;
+        p.setOpacity(opacity_ * shown);
+        p.drawText(line, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, width()));
     }
+    p.setOpacity(opacity_);
 
-    // Slots
+    // Slots: the empty look under, the filled one over it as far as the slot is filled.
     for (int i = 0; i < n; ++i) {
         const QRectF r = slotRect(i);
-        const bool filled = i < inputs_.order.size();
-        if (filled) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(alpha(tint, 0.12));
-            p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 16, 16);
-            p.setBrush(alpha(tint, kSlotFill));
-            p.setPen(QPen(alpha(tint, kSlotBorder), kSlotBorderWidth));
-            p.drawRoundedRect(r, 14, 14);
-            const int tile = inputs_.order.at(i);
-            if (tile >= 0 && tile < n) {
-                p.setPen(Qt::white);
-                p.setFont(cairo(kSlotLetterShare * r.height(), QFont::Black));
-                p.drawText(r, Qt::AlignCenter, inputs_.letters.at(tile));
-            }
-        } else {
-            p.setBrush(alpha(Qt::white, 0.04));
-            p.setPen(QPen(alpha(Qt::white, 0.12), kSlotBorderWidth));
-            p.drawRoundedRect(r, 14, 14);
-        }
+        const double fill = slotFill(i);
+        const QColor tint = slotTint(i);
+        p.setBrush(withAlpha(Qt::white, 0.04));
+        p.setPen(QPen(withAlpha(Qt::white, 0.12), kSlotBorderWidth));
+        p.drawRoundedRect(r, 14, 14);
+        if (fill <= 0) continue;
+        p.setOpacity(opacity_ * fill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(tint, 0.12));
+        p.drawRoundedRect(r.adjusted(-3, -3, 3, 3), 16, 16);
+        p.setBrush(withAlpha(tint, kSlotFill));
+        p.setPen(QPen(withAlpha(tint, kSlotBorder), kSlotBorderWidth));
+        p.drawRoundedRect(r, 14, 14);
+        p.setPen(Qt::white);
+        p.setFont(cairoFont(kSlotLetterShare * r.height(), QFont::Black));
+        p.drawText(r, Qt::AlignCenter, slots_.at(i).letter);
+        p.setOpacity(opacity_);
     }
 
-    // Tiles
+    // Tiles: the plain look, and the chosen one over it as far as the tile is chosen.
     for (int i = 0; i < n; ++i) {
         QRectF r = tileRect(i);
-        if (i == pressed_) {
+        const double scale = tileScale(i);
+        if (scale != 1) {
             const QPointF c = r.center();
-            r = QRectF(c.x() - r.width() * kPressedScale / 2, c.y() - r.height() * kPressedScale / 2, r.width() * kPressedScale,
-                       r.height() * kPressedScale);
+            r = QRectF(c.x() - r.width() * scale / 2, c.y() - r.height() * scale / 2, r.width() * scale, r.height() * scale);
         }
-        const int place = int(inputs_.order.indexOf(i));
+        const double chosen = tileChosen(i);
         const double radius = r.width() * 0.22;
-        if (place >= 0) {
-            const QColor c = inputs_.result ? tint : palette_.accent;
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            g.setColorAt(0, alpha(c, kSelectedTop));
-            g.setColorAt(1, alpha(c, kSelectedBottom));
+        if (chosen < 1) {
+            p.setOpacity(opacity_ * (1 - chosen));
+            const QColor glow = inputs_.tint.value_or(palette_.accent);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(glow, inputs_.tint ? 0.35 : 0.22));
+            p.drawRoundedRect(r.adjusted(-4, -2, 4, 6), radius + 4, radius + 4);
+            QLinearGradient g(r.topLeft(), r.bottomRight());
+            g.setColorAt(0, palette_.accent);
+            g.setColorAt(1, palette_.shade);
             p.setBrush(g);
-            p.setPen(QPen(alpha(c, kSelectedBorder), 1.6));
+            p.setPen(QPen(withAlpha(Qt::white, kPlainBorder), 1));
+            p.drawRoundedRect(r, radius, radius);
+            p.setPen(Qt::white);
+            p.setFont(cairoFont(kTileLetterShare * r.width(), QFont::Black));
+            p.drawText(r, Qt::AlignCenter, inputs_.letters.at(i));
+        }
+        if (chosen > 0) {
+            p.setOpacity(opacity_ * chosen);
+            const QColor c = tileTint(i);
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            g.setColorAt(0, withAlpha(c, kSelectedTop));
+            g.setColorAt(1, withAlpha(c, kSelectedBottom));
+            p.setBrush(g);
+            p.setPen(QPen(withAlpha(c, kSelectedBorder), 1.6));
             p.drawRoundedRect(r, radius, radius);
             p.setPen(c);
-            p.setFont(cairo(kTileLetterShare * r.width(), QFont::Black));
+            p.setFont(cairoFont(kTileLetterShare * r.width(), QFont::Black));
             p.drawText(r, Qt::AlignCenter, inputs_.letters.at(i));
             // The badge at the top start corner (the right), 6 outside it.
             const QRectF badge(r.right() - kBadgeSize + kBadgeOutside, r.top() - kBadgeOutside, kBadgeSize, kBadgeSize);
@@ -239,23 +284,10 @@ void AnagramBoard::paintEvent(QPaintEvent*) {
             p.setBrush(c);
             p.drawEllipse(badge);
             p.setPen(QColor::fromRgba(0xFF0C0B1A));
-            p.setFont(cairo(12, QFont::Black));
-            p.drawText(badge, Qt::AlignCenter, gameNumber(place + 1));
-        } else {
-            const QColor glow = inputs_.tint.value_or(palette_.accent);
-            p.setPen(Qt::NoPen);
-            p.setBrush(alpha(glow, inputs_.tint ? 0.35 : 0.22));
-            p.drawRoundedRect(r.adjusted(-4, -2, 4, 6), radius + 4, radius + 4);
-            QLinearGradient g(r.topLeft(), r.bottomRight());
-            g.setColorAt(0, palette_.accent);
-            g.setColorAt(1, palette_.shade);
-            p.setBrush(g);
-            p.setPen(QPen(alpha(Qt::white, kPlainBorder), 1));
-            p.drawRoundedRect(r, radius, radius);
-            p.setPen(Qt::white);
-            p.setFont(cairo(kTileLetterShare * r.width(), QFont::Black));
-            p.drawText(r, Qt::AlignCenter, inputs_.letters.at(i));
+            p.setFont(cairoFont(12, QFont::Black));
+            p.drawText(badge, Qt::AlignCenter, gameNumber(tiles_.at(i).place + 1));
         }
+        p.setOpacity(opacity_);
     }
 
     // Clear control
@@ -263,8 +295,8 @@ void AnagramBoard::paintEvent(QPaintEvent*) {
         const QRectF r = clearRect();
         p.save();
         p.setOpacity(opacity_ * (clearEnabled() ? 1.0 : kDisabledOpacity));
-        p.setBrush(alpha(Qt::white, 0.08));
-        p.setPen(QPen(alpha(Qt::white, 0.16), 1));
+        p.setBrush(withAlpha(Qt::white, 0.08));
+        p.setPen(QPen(withAlpha(Qt::white, 0.16), 1));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         // A small backspace mark before the word.
         QPainterPath mark;
@@ -280,7 +312,7 @@ void AnagramBoard::paintEvent(QPaintEvent*) {
         p.drawPath(mark);
         p.drawLine(QPointF(mx - 2, my - 3), QPointF(mx + 4, my + 3));
         p.drawLine(QPointF(mx + 4, my - 3), QPointF(mx - 2, my + 3));
-        p.setFont(cairo(14, QFont::Black));
+        p.setFont(cairoFont(14, QFont::Black));
         p.drawText(r.adjusted(12, 0, -44, 0), Qt::AlignCenter, QStringLiteral("مسح"));
         p.restore();
     }

@@ -5,6 +5,7 @@
 
 #include "app/presentation/games/engine/anagram_engine.h"
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -44,6 +45,17 @@ public:
     QRectF clearRect() const;
     QColor resultTint() const;
     double opacity() const { return opacity_; }
+    // The looks as drawn now: how chosen a tile is (0 plain, 1 in the order) and its scale (0.94
+    // while pressed), how filled a slot is, the colour of a slot's or a chosen tile's tint, and
+    // the caption's opacity. Each change blends over its time; a new deal shows at once.
+    double tileChosen(int index) const;
+    double tileScale(int index) const;
+    double slotFill(int index) const;
+    QColor slotTint(int index) const;
+    QColor tileTint(int index) const;
+    double captionOpacity() const { return caption_.coming(); }
+    static constexpr qint64 kLookMs = 200;
+    static constexpr qint64 kPressMs = 90;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -53,6 +65,20 @@ protected:
 private:
     double tileSize() const;
     int tileAt(QPointF point) const;
+    void setPressed(int index);
+    // Where each tile and slot is bound now.
+    void retargetLooks(bool animated);
+    struct TileLook {
+        LookFade chosen;
+        LookFade scale{1};
+        ColourFade tint;
+        int place = -1;  // its last place in the order, kept while it fades out
+    };
+    struct SlotLook {
+        LookFade fill;
+        ColourFade tint;
+        QString letter;  // kept while an emptied slot fades out
+    };
 
     ArcadePalette palette_;
     std::function<void(int)> onTileTap_;
@@ -61,6 +87,10 @@ private:
     int pressed_ = -1;
     double opacity_ = 1;
     platform::TweenRunner* fade_ = nullptr;
+    LookFader* looks_ = nullptr;
+    QList<TileLook> tiles_;
+    QList<SlotLook> slots_;
+    TextFade caption_;
 };
 
 }  // namespace app

@@ -2,9 +2,8 @@
 
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/round_stage.h"
-#include "app/infrastructure/theme/app_theme.h"
-#include "platform/time/clock.h"
 #include "platform/views/ticker.h"
 
 #include <QLinearGradient>
@@ -45,18 +44,6 @@ constexpr double kFaceRaise = 4;
 constexpr double kTrayLetter = 15.0 / 28;
 constexpr double kMarkedOpacity = 0.28;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(std::max(1, int(std::round(size))));
-    f.setWeight(QFont::Black);
-    return f;
-}
-
 }  // namespace
 
 BuilderStage::BuilderStage(ArcadePalette palette, std::function<void(int)> onTap, QWidget* parent)
@@ -69,47 +56,28 @@ BuilderStage::BuilderStage(ArcadePalette palette, std::function<void(int)> onTap
         if (t >= 1) shaker_->stop();
         update();
     });
-    fader_ = new platform::Ticker(this);
-    connect(fader_, &platform::Ticker::tick, this, [this](qint64 ms) {
-        if (ms >= std::max(kMarkMs, kSlotMs)) fader_->stop();
-        update();
-    });
+    looks_ = new LookFader(this);
 }
 
-double BuilderStage::Fade::at(qint64 ms) const {
-    if (since < 0) return to;
-    const qint64 t = platform::Clock::current().elapsedMs() - since;
-    if (t >= ms) return to;
-    return from + (to - from) * platform::Curves::easeOut.transform(double(std::max<qint64>(0, t)) / double(ms));
-}
+double BuilderStage::trayOpacity(int index) const { return index >= 0 && index < trayFades_.size() ? trayFades_.at(index).at() : 1.0; }
 
-void BuilderStage::retarget(Fade& fade, double to, bool animated, qint64 ms) {
-    if (fade.to == to) return;
-    fade = animated ? Fade{fade.at(ms), to, platform::Clock::current().elapsedMs()} : Fade{to, to, -1};
-}
-
-double BuilderStage::trayOpacity(int index) const {
-    return index >= 0 && index < trayFades_.size() ? trayFades_.at(index).at(kMarkMs) : 1.0;
-}
-
-double BuilderStage::slotFill(int index) const { return index >= 0 && index < 3 ? slotFades_.at(index).at(kSlotMs) : 0.0; }
+double BuilderStage::slotFill(int index) const { return index >= 0 && index < 3 ? slotFades_.at(index).at() : 0.0; }
 
 void BuilderStage::setInputs(Inputs inputs) {
     if (inputs == inputs_) return;
     const bool newShake = inputs.shake && inputs.shake != inputs_.shake;
     // A new deal shows at once; marks and slot letters of the same tray blend.
     const bool sameTray = inputs.tray == inputs_.tray && trayFades_.size() == inputs.tray.size();
-    const bool animated = sameTray && !AppTheme::instance().reduceMotion.peek();
-    if (!sameTray) trayFades_ = QList<Fade>(inputs.tray.size(), Fade{1, 1, -1});
-    for (int i = 0; i < inputs.tray.size(); ++i) retarget(trayFades_[i], inputs.marked.contains(i) ? kMarkedOpacity : 1.0, animated, kMarkMs);
+    if (!sameTray) trayFades_ = QList<LookFade>(inputs.tray.size(), LookFade(1));
+    for (int i = 0; i < inputs.tray.size(); ++i)
+        looks_->retarget(trayFades_[i], inputs.marked.contains(i) ? kMarkedOpacity : 1.0, kMarkMs, sameTray);
     for (int i = 0; i < 3; ++i) {
         const bool filled = inputs.word.size() > i;
         // An emptied slot fades out with the letter it held.
         if (filled) slotLetters_ = slotLetters_.leftJustified(3, QLatin1Char(' ')).replace(i, 1, inputs.word.mid(i, 1));
-        retarget(slotFades_[i], filled ? 1.0 : 0.0, animated, kSlotMs);
+        looks_->retarget(slotFades_[i], filled ? 1.0 : 0.0, kSlotMs, sameTray);
     }
     inputs_ = std::move(inputs);
-    if (animated && !fader_->isActive()) fader_->start();
     if (newShake) {
         playGameSound(GameSound::wrong);
         shaker_->stop();
@@ -189,8 +157,8 @@ void BuilderStage::paintEvent(QPaintEvent*) {
     for (int i = 0; i < 3; ++i) {
         const QRectF r = slotRect(i);
         const double fill = slotFill(i);
-        p.setBrush(alpha(Qt::white, kEmptyFill));
-        p.setPen(QPen(alpha(Qt::white, kEmptyBorder), 1.5));
+        p.setBrush(withAlpha(Qt::white, kEmptyFill));
+        p.setPen(QPen(withAlpha(Qt::white, kEmptyBorder), 1.5));
         p.drawRoundedRect(r, kSlotRadius, kSlotRadius);
         if (fill > 0) {
             p.save();
@@ -198,7 +166,7 @@ void BuilderStage::paintEvent(QPaintEvent*) {
             if (inputs_.tint) {
                 p.setPen(Qt::NoPen);
                 for (int k = 3; k >= 1; --k) {
-                    p.setBrush(alpha(*inputs_.tint, kTintGlow / (k * 2.5)));
+                    p.setBrush(withAlpha(*inputs_.tint, kTintGlow / (k * 2.5)));
                     p.drawRoundedRect(r.adjusted(-k * 4, -k * 4, k * 4, k * 4), kSlotRadius + k * 4, kSlotRadius + k * 4);
                 }
             }
@@ -206,10 +174,10 @@ void BuilderStage::paintEvent(QPaintEvent*) {
             g.setColorAt(0, palette_.accent);
             g.setColorAt(1, palette_.shade);
             p.setBrush(g);
-            p.setPen(QPen(alpha(Qt::white, kFilledBorder), 1.5));
+            p.setPen(QPen(withAlpha(Qt::white, kFilledBorder), 1.5));
             p.drawRoundedRect(r, kSlotRadius, kSlotRadius);
             p.setPen(Qt::white);
-            p.setFont(cairo(kSlotLetter * t));
+            p.setFont(cairoFont(kSlotLetter * t, QFont::Black));
             p.drawText(r, Qt::AlignCenter, inputs_.word.size() > i ? inputs_.word.mid(i, 1) : slotLetters_.mid(i, 1).trimmed());
             p.restore();
         }
@@ -226,10 +194,10 @@ void BuilderStage::paintEvent(QPaintEvent*) {
         g.setColorAt(0, kFaceTop);
         g.setColorAt(1, kFaceBottom);
         p.setBrush(g);
-        p.setPen(QPen(alpha(Qt::white, 0.12), 1));
+        p.setPen(QPen(withAlpha(Qt::white, 0.12), 1));
         p.drawRoundedRect(face, kFaceRadius, kFaceRadius);
         p.setPen(Qt::white);
-        p.setFont(cairo(kTrayLetter * t));
+        p.setFont(cairoFont(kTrayLetter * t, QFont::Black));
         p.drawText(face, Qt::AlignCenter, inputs_.tray.at(i));
         p.restore();
     }

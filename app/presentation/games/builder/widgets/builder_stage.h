@@ -4,6 +4,7 @@
 // slots. It only draws its inputs and reports taps on the tray.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QSizeF>
 #include <QStringList>
@@ -61,18 +62,10 @@ private:
         double top;
     };
     Placement placement() const;
-    // A value on its way from one look to the next, on the current clock.
-    struct Fade {
-        double from = 0, to = 0;
-        qint64 since = -1;
-        double at(qint64 ms) const;
-    };
-    static void retarget(Fade& fade, double to, bool animated, qint64 ms);
-
-    QList<Fade> trayFades_;
-    std::array<Fade, 3> slotFades_;
+    LookFader* looks_ = nullptr;
+    QList<LookFade> trayFades_;
+    std::array<LookFade, 3> slotFades_;
     QString slotLetters_;
-    platform::Ticker* fader_ = nullptr;
 
     ArcadePalette palette_;
     std::function<void(int)> onTap_;

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -41,19 +42,7 @@ constexpr int kBadgeTextSize = 12;
 constexpr double kPickedScale = 1.05;
 constexpr double kLiftShare = 0.08;
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QColor halfToBlack(QColor c) { return QColor::fromRgbF(c.redF() / 2, c.greenF() / 2, c.blueF() / 2, c.alphaF()); }
-
-QFont heavy(int size) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(QFont::Black);
-    return f;
-}
 
 void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
     p.save();
@@ -128,7 +117,7 @@ void LetterCardView::paintEvent(QPaintEvent*) {
     p.setBrush(g);
     p.setPen(QPen(withAlpha(Qt::white, picked ? kPickedBorder : kRestBorder), 1));
     p.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), kFaceRadius, kFaceRadius);
-    p.setFont(heavy(kLetterSize));
+    p.setFont(cairoFont(kLetterSize, QFont::Black));
     if (picked && tint_) {
         p.setPen(withAlpha(*tint_, kTintGlow));
         for (const QPointF d : {QPointF(1.5, 0), QPointF(-1.5, 0), QPointF(0, 1.5), QPointF(0, -1.5)})
@@ -143,7 +132,7 @@ void LetterCardView::paintEvent(QPaintEvent*) {
         p.setBrush(kBadgeFill);
         p.drawEllipse(badge);
         p.setPen(kBadgeText);
-        p.setFont(heavy(kBadgeTextSize));
+        p.setFont(cairoFont(kBadgeTextSize, QFont::Black));
         p.drawText(badge, Qt::AlignCenter, gameNumber(std::clamp(order_, 0, 2) + 1));
     }
 }

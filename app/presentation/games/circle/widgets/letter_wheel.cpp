@@ -1,6 +1,7 @@
 #include "app/presentation/games/circle/widgets/letter_wheel.h"
 
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -48,11 +49,6 @@ constexpr double kHighlightOpacity = 0.05;
 constexpr double kEntranceStagger = 0.45;
 constexpr double kEntranceSpan = 0.55;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QColor trailColour(std::optional<CircleSubmitResult> result) {
     if (!result) return kTrail;
     return *result == CircleSubmitResult::accepted ? kGreen : kRed;
@@ -63,8 +59,8 @@ void softDisc(QPainter& p, QPointF c, double radius, double sigma, QColor colour
     const double reach = radius + 2 * sigma;
     QRadialGradient g(c, reach);
     g.setColorAt(0, colour);
-    g.setColorAt(std::clamp(radius / reach, 0.0, 1.0), alpha(colour, colour.alphaF() * 0.55));
-    g.setColorAt(1, alpha(colour, 0));
+    g.setColorAt(std::clamp(radius / reach, 0.0, 1.0), withAlpha(colour, colour.alphaF() * 0.55));
+    g.setColorAt(1, withAlpha(colour, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(c, reach, reach);
@@ -183,10 +179,10 @@ void LetterWheel::paintRings(QPainter& p, double side) const {
     const double R = side / 2 - kRingInset;
     const double r = orbRadiusFor(int(letters_.size()), side);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(Qt::white, kOuterOpacity), kOuterStroke));
+    p.setPen(QPen(withAlpha(Qt::white, kOuterOpacity), kOuterStroke));
     p.drawEllipse(c, R, R);
     const double inner = std::max(0.0, R - r - kInnerGap);
-    p.setPen(QPen(alpha(kInnerRing, kInnerOpacity), kInnerStroke));
+    p.setPen(QPen(withAlpha(kInnerRing, kInnerOpacity), kInnerStroke));
     p.drawEllipse(c, inner, inner);
 }
 
@@ -194,8 +190,8 @@ void LetterWheel::paintOrb(QPainter& p, int i, double scale, bool traced, const 
     const QColor trail = trailColour(result_);
     const double orb = r * scale;
     if (traced) {
-        if (result_ || !tint_) softDisc(p, at, orb + 6, 12, alpha(trail, 0.45));
-        else softDisc(p, at, orb + 6, 22, alpha(*tint_, 0.55));
+        if (result_ || !tint_) softDisc(p, at, orb + 6, 12, withAlpha(trail, 0.45));
+        else softDisc(p, at, orb + 6, 22, withAlpha(*tint_, 0.55));
         QLinearGradient g(at - QPointF(orb, orb), at + QPointF(orb, orb));
         g.setColorAt(0, result_ ? trail : kTrail);
         g.setColorAt(1, result_ ? trail : kTrailDeep);
@@ -204,9 +200,9 @@ void LetterWheel::paintOrb(QPainter& p, int i, double scale, bool traced, const 
         p.drawEllipse(at, orb, orb);
     } else {
         p.setBrush(kOrbFill);
-        p.setPen(QPen(alpha(Qt::white, kRimOpacity), kRimStroke));
+        p.setPen(QPen(withAlpha(Qt::white, kRimOpacity), kRimStroke));
         p.drawEllipse(at, orb, orb);
-        softDisc(p, QPointF(at.x(), at.y() - 0.45 * orb), 0.55 * orb, 6, alpha(Qt::white, kHighlightOpacity));
+        softDisc(p, QPointF(at.x(), at.y() - 0.45 * orb), 0.55 * orb, 6, withAlpha(Qt::white, kHighlightOpacity));
     }
     QFont font(QStringLiteral("Cairo"));
     font.setWeight(QFont::Black);
@@ -214,7 +210,7 @@ void LetterWheel::paintOrb(QPainter& p, int i, double scale, bool traced, const 
     p.setFont(font);
     const QRectF box(at.x() - orb * 1.5, at.y() - orb * 1.5, orb * 3, orb * 3);
     if (traced && !result_ && tint_) {
-        p.setPen(alpha(*tint_, 0.55));
+        p.setPen(withAlpha(*tint_, 0.55));
         for (const QPointF d : {QPointF(1.5, 0), QPointF(-1.5, 0), QPointF(0, 1.5), QPointF(0, -1.5)})
             p.drawText(box.translated(d), Qt::AlignCenter, letters_.at(i));
     }
@@ -266,13 +262,13 @@ void LetterWheel::paintWheel(QPainter& p) const {
         const double ring = (0.85 * t + 0.25) * R;
         p.setBrush(Qt::NoBrush);
         for (int k = 3; k >= 1; --k) {
-            p.setPen(QPen(alpha(kGreen, 0.6 * f / k), 5 * f + k * 4));
+            p.setPen(QPen(withAlpha(kGreen, 0.6 * f / k), 5 * f + k * 4));
             p.drawEllipse(c, ring, ring);
         }
         for (int k = 0; k < kBurstDots; ++k) {
             const double a = k * 2 * M_PI / kBurstDots;
             const double d = (0.9 * t + 0.2) * R;
-            softDisc(p, QPointF(c.x() + std::cos(a) * d, c.y() + std::sin(a) * d), 4 * f + 1, 2, alpha(k % 2 ? kGreen : kGold, f));
+            softDisc(p, QPointF(c.x() + std::cos(a) * d, c.y() + std::sin(a) * d), 4 * f + 1, 2, withAlpha(k % 2 ? kGreen : kGold, f));
         }
     }
 
@@ -292,10 +288,10 @@ void LetterWheel::paintWheel(QPainter& p) const {
         const double sigma = 5.0 / 18 * r;
         p.setBrush(Qt::NoBrush);
         for (int k = 3; k >= 1; --k) {
-            p.setPen(QPen(alpha(glow, glowOpacity / (k * 1.4)), glowWidth + (k - 1) * sigma, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(withAlpha(glow, glowOpacity / (k * 1.4)), glowWidth + (k - 1) * sigma, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(line);
         }
-        p.setPen(QPen(alpha(trail, kCoreOpacity), 2.0 / 9 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(withAlpha(trail, kCoreOpacity), 2.0 / 9 * r, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(line);
     }
 

@@ -1,5 +1,6 @@
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
 #include <QPainter>
@@ -30,23 +31,6 @@ const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kDeepGreen = QColor::fromRgba(0xFF15803D);
 const QColor kSolvedLetter = QColor::fromRgba(0xFFBBF7D0);
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-QFont cairo(double pixelSize) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(std::max(1, int(std::round(pixelSize))));
-    f.setWeight(QFont::Black);
-    return f;
-}
 
 }  // namespace
 
@@ -160,7 +144,7 @@ CrosswordBoard::Look CrosswordBoard::shownLook(int cell) const {
     if (!from_.contains(cell) || blendT_ >= 1) return to;
     const Look from = from_.value(cell);
     const double t = blendT_;
-    return {mix(from.top, to.top, t), mix(from.bottom, to.bottom, t), mix(from.border, to.border, t),
+    return {lerpColor(from.top, to.top, t), lerpColor(from.bottom, to.bottom, t), lerpColor(from.border, to.border, t),
             from.borderWidth + (to.borderWidth - from.borderWidth) * t, from.glow + (to.glow - from.glow) * t};
 }
 
@@ -207,8 +191,8 @@ void CrosswordBoard::paintBoard(QPainter& p, const QRectF& exposedPixels) const 
     const CrosswordRound& r = *inputs_.round;
     const double s = cellSize_;
     const QRectF exposed(exposedPixels.topLeft() / zoom_, exposedPixels.size() / zoom_);
-    const QFont letterFont = cairo(kLetterShare * s);
-    const QFont numberFont = cairo(kNumberShare * s);
+    const QFont letterFont = cairoFont(kLetterShare * s, QFont::Black);
+    const QFont numberFont = cairoFont(kNumberShare * s, QFont::Black);
     QMap<int, int> numbers;
     for (const CrosswordEntry& entry : r.entries) numbers.insert(entry.start, entry.number);
     for (int row = bounds_.minRow; row <= bounds_.maxRow; ++row) {

@@ -4,8 +4,9 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
-#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
+#include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -55,18 +56,6 @@ const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kKeyRadius = 9;
 constexpr int kKeyTextSize = 18;
 constexpr int kClearIcon = 18;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(std::round(size)));
-    f.setWeight(weight);
-    return f;
-}
 
 QFont hafs(int size) {
     ensureAyahFontsLoaded();
@@ -138,17 +127,21 @@ QScrollArea* prepared(QScrollArea* area) {
 // ---- CrosswordClueItem
 
 CrosswordClueItem::CrosswordClueItem(Shape shape, ArcadePalette palette, QWidget* parent)
-    : QAbstractButton(parent), shape_(shape), palette_(palette) {
+    : QAbstractButton(parent), shape_(shape), palette_(palette), looks_(new LookFader(this)) {
     setFocusPolicy(Qt::NoFocus);
     if (shape_ == Shape::row) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void CrosswordClueItem::setEntry(const CrosswordEntry& entry, bool solved, bool active) {
     const bool resized = entry.clue != entry_.clue || solved != solved_;
+    // The same entry moves to its new look; a fresh one (a new deal) stands at once.
+    const bool sameEntry = hasEntry_ && entry.number == entry_.number && entry.direction == entry_.direction && entry.word == entry_.word;
     entry_ = entry;
     clue_ = clueText(entry.clue);
     solved_ = solved;
     active_ = active;
+    hasEntry_ = true;
+    retargetLook(sameEntry);
     setAccessibleName(spokenLabel());
     setAccessibleDescription(clue_);
     // A chip takes taps only once solved; a row always does.
@@ -158,6 +151,25 @@ void CrosswordClueItem::setEntry(const CrosswordEntry& entry, bool solved, bool 
     setEnabled(true);
     if (resized) updateGeometry();
     update();
+}
+
+void CrosswordClueItem::retargetLook(bool animated) {
+    QColor fill = withAlpha(Qt::white, 0.05), border = withAlpha(Qt::white, 0.12), ink = Qt::white;
+    double width = 1;
+    if (solved_) {
+        fill = withAlpha(kGreen, 0.12);
+        border = withAlpha(kGreen, 0.55);
+        ink = kGreen;
+    } else if (active_) {
+        fill = withAlpha(palette_.accent, 0.14);
+        border = palette_.accent;
+        width = kActiveBorder;
+    }
+    looks_->retarget(fill_, fill, kLookMs, animated);
+    looks_->retarget(border_, border, kLookMs, animated);
+    looks_->retarget(badge_, solved_ ? kGreen : palette_.accent, kLookMs, animated);
+    looks_->retarget(ink_, ink, kLookMs, animated);
+    looks_->retarget(borderWidth_, width, kLookMs, animated);
 }
 
 QString CrosswordClueItem::rootLetters() const { return AppUtils::splitRootLetters(canonicalGameRoot(entry_.word)); }
@@ -171,7 +183,7 @@ QString CrosswordClueItem::spokenLabel() const {
 
 QSize CrosswordClueItem::sizeHint() const {
     if (shape_ == Shape::row) return {320, heightForWidth(320)};
-    const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
+    const int letters = solved_ ? QFontMetrics(cairoFont(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
     // A little room past the advance, which rounds down, keeps the word from being cut.
     const int clue = QFontMetrics(hafs(kChipClueSize)).horizontalAdvance(clue_) + kTextSlack;
     return {2 * kChipPadX + kChipBadge + kInnerGap + clue + letters, kChipHeight};
@@ -180,7 +192,7 @@ QSize CrosswordClueItem::sizeHint() const {
 int CrosswordClueItem::heightForWidth(int width) const {
     if (shape_ != Shape::row) return kChipHeight;
     const QFont font = hafs(kRowClueSize);
-    const int letters = solved_ ? QFontMetrics(cairo(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
+    const int letters = solved_ ? QFontMetrics(cairoFont(kLettersSize, QFont::Bold)).horizontalAdvance(rootLetters()) + kInnerGap : 0;
     const int textWidth = std::max(40, width - 2 * kRowPadX - kRowBadge - kIconSize - 2 * kInnerGap - letters);
     const int lines = int(clueLines(clue_, font, textWidth, kRowLines).size());
     return std::max(kRowBadge, lines * QFontMetrics(font).height()) + 2 * kRowPadY;
@@ -193,29 +205,27 @@ void CrosswordClueItem::paintEvent(QPaintEvent*) {
     const bool row = shape_ == Shape::row;
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = row ? kRowRadius : kChipRadius;
-    if (solved_) {
-        p.setBrush(withAlpha(kGreen, 0.12));
-        p.setPen(QPen(withAlpha(kGreen, 0.55), 1));
-    } else if (active_) {
-        p.setBrush(withAlpha(palette_.accent, 0.14));
-        p.setPen(QPen(palette_.accent, kActiveBorder));
-    } else {
-        p.setBrush(withAlpha(Qt::white, isDown() ? 0.09 : 0.05));
-        p.setPen(QPen(withAlpha(Qt::white, 0.12), 1));
-    }
+    p.setBrush(fill_.at());
+    p.setPen(QPen(border_.at(), borderWidth_.at()));
     p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), radius, radius);
+    if (isDown() && !solved_ && !active_) {
+        // A held row lightens at once.
+        p.setPen(Qt::NoPen);
+        p.setBrush(withAlpha(Qt::white, 0.04));
+        p.drawRoundedRect(box.adjusted(0.3, 0.3, -0.3, -0.3), radius, radius);
+    }
 
     // Right to left: the badge at the right, then the direction, the clue and the letters.
     const int pad = row ? kRowPadX : kChipPadX;
     const int badge = row ? kRowBadge : kChipBadge;
     double x = width() - pad;
     const QRectF badgeBox(x - badge, (height() - badge) / 2.0, badge, badge);
-    const QColor badgeColour = solved_ ? kGreen : palette_.accent;
+    const QColor badgeColour = badge_.at();
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(badgeColour, 0.22));
     p.drawRoundedRect(badgeBox, row ? kRowBadgeRadius : kChipBadgeRadius, row ? kRowBadgeRadius : kChipBadgeRadius);
     p.setPen(badgeColour);
-    p.setFont(cairo(row ? kRowBadgeText : kChipBadgeText, QFont::Bold));
+    p.setFont(cairoFont(row ? kRowBadgeText : kChipBadgeText, QFont::Bold));
     p.drawText(badgeBox, Qt::AlignCenter, gameNumber(entry_.number));
     x -= badge + kInnerGap;
     if (row) {
@@ -224,14 +234,14 @@ void CrosswordClueItem::paintEvent(QPaintEvent*) {
         platform::SvgIcon::paint(p, icon, withAlpha(Qt::white, 0.4), QRectF(x - kIconSize, (height() - kIconSize) / 2.0, kIconSize, kIconSize));
         x -= kIconSize + kInnerGap;
     }
-    const QFont lettersFont = cairo(kLettersSize, QFont::Bold);
+    const QFont lettersFont = cairoFont(kLettersSize, QFont::Bold);
     const int letters = solved_ ? QFontMetrics(lettersFont).horizontalAdvance(rootLetters()) : 0;
     const QFont clueFont = hafs(row ? kRowClueSize : kChipClueSize);
     const int textWidth = std::max(10, int(x - pad - (solved_ ? letters + kInnerGap : 0)));
     const QStringList lines = clueLines(clue_, clueFont, textWidth, row ? kRowLines : 1);
     const int lineHeight = QFontMetrics(clueFont).height();
     p.setFont(clueFont);
-    p.setPen(solved_ ? kGreen : QColor(Qt::white));
+    p.setPen(ink_.at());
     double y = (height() - lineHeight * double(lines.size())) / 2;
     double textEnd = x;
     for (const QString& line : lines) {
@@ -418,7 +428,7 @@ protected:
         p.setBrush(withAlpha(Qt::white, on ? (isDown() ? 0.16 : 0.07) : 0.03));
         p.setPen(QPen(on ? withAlpha(palette_.accent, 0.45) : withAlpha(Qt::white, 0.08), 1));
         p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
-        p.setFont(cairo(kKeyTextSize, QFont::Bold));
+        p.setFont(cairoFont(kKeyTextSize, QFont::Bold));
         p.setPen(on ? QColor(Qt::white) : withAlpha(Qt::white, 0.3));
         p.drawText(rect(), Qt::AlignCenter, text());
     }

@@ -7,6 +7,7 @@
 
 #include "app/presentation/games/engine/crossword_engine.h"
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -43,14 +44,23 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return shape_ == Shape::row; }
     int heightForWidth(int width) const override;
+    // The look as drawn now: it moves to a new state over 180 ms (at once for a new deal).
+    static constexpr qint64 kLookMs = 180;
+    QColor fillShown() const { return fill_.at(); }
+    QColor borderShown() const { return border_.at(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
     QString rootLetters() const;
+    void retargetLook(bool animated);
     Shape shape_;
     ArcadePalette palette_;
+    LookFader* looks_ = nullptr;
+    ColourFade fill_, border_, badge_, ink_;
+    LookFade borderWidth_{1};
+    bool hasEntry_ = false;
     CrosswordEntry entry_;
     // The clue as drawn.
     QString clue_;

@@ -5,6 +5,7 @@
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
 
+#include "app/presentation/games/shared/game_paint.h"
 #include <QApplication>
 #include <QGestureEvent>
 #include <QMouseEvent>
@@ -35,11 +36,6 @@ constexpr double kZoomInBelow = 3.49;
 constexpr double kZoomedAbove = 1.01;
 // The wheel: one notch zooms by this factor.
 constexpr double kWheelNotch = 1.2;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 // One square rail button: tinted in the accent while it can act, dim and inert otherwise.
 class RailButton : public QAbstractButton {

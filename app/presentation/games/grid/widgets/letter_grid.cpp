@@ -1,5 +1,6 @@
 #include "app/presentation/games/grid/widgets/letter_grid.h"
 
+#include "app/presentation/games/shared/game_paint.h"
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -31,11 +32,6 @@ constexpr double kTrailTintOpacity = 0.55;
 constexpr double kTrailPlainOpacity = 0.28;
 // Cells at or below this scale are not painted yet.
 constexpr double kHiddenScale = 0.01;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 }  // namespace
 

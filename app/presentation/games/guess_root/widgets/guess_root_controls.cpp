@@ -2,6 +2,8 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_paint.h"
+#include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/controls.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -47,11 +49,6 @@ constexpr int kDotHeight = 7;
 constexpr int kDotCurrent = 22;
 constexpr int kBackSize = 40;
 
-QColor blend(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // Text drawn on one line, shrunk to fit the width.
 void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font, Qt::Alignment align) {
     const double wide = QFontMetricsF(font).horizontalAdvance(text);
@@ -60,12 +57,23 @@ void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font,
     p.drawText(box, align | Qt::TextSingleLine, text);
 }
 
+}  // namespace
+
 // The step dots: one per step, the current one long.
-class StepDots : public QWidget {
+class GuessRootStepDots : public QWidget {
 public:
-    StepDots(int step, int steps, ArcadePalette palette) : step_(step), steps_(steps), palette_(palette) {
+    GuessRootStepDots(int step, int steps, ArcadePalette palette)
+        : step_(step), steps_(steps), palette_(palette), looks_(new LookFader(this)), widths_(steps), colours_(steps) {
         setFixedSize(steps * kDotCurrent, kDotHeight);
+        showStep(step_, false);
     }
+    // Coming from another step's page: the dots move from that step's look to this one's.
+    void arriveFrom(int step) {
+        showStep(step, false);
+        showStep(step_, true);
+    }
+    double widthShown(int i) const { return i >= 1 && i <= steps_ ? widths_.at(i - 1).at() : 0.0; }
+    QColor colourShown(int i) const { return i >= 1 && i <= steps_ ? colours_.at(i - 1).at() : QColor(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -73,22 +81,33 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         double total = 0;
-        for (int i = 1; i <= steps_; ++i) total += (i == step_ ? kDotCurrent : kDotHeight) + (i > 1 ? 6 : 0);
+        for (int i = 1; i <= steps_; ++i) total += widthShown(i) + (i > 1 ? 6 : 0);
         double x = (width() - total) / 2;
         for (int k = 1; k <= steps_; ++k) {
             const int i = rtl ? steps_ + 1 - k : k;
-            const double w = i == step_ ? kDotCurrent : kDotHeight;
+            const double w = widthShown(i);
             p.setPen(Qt::NoPen);
-            p.setBrush(i <= step_ ? palette_.accent : withAlpha(Qt::white, 0.18));
+            p.setBrush(colourShown(i));
             p.drawRoundedRect(QRectF(x, 0, w, kDotHeight), kDotHeight / 2.0, kDotHeight / 2.0);
             x += w + 6;
         }
     }
 
 private:
+    void showStep(int step, bool animated) {
+        for (int i = 1; i <= steps_; ++i) {
+            looks_->retarget(widths_[i - 1], i == step ? kDotCurrent : kDotHeight, GuessRootStep::kDotsMs, animated);
+            looks_->retarget(colours_[i - 1], i <= step ? palette_.accent : withAlpha(Qt::white, 0.18), GuessRootStep::kDotsMs, animated);
+        }
+    }
     int step_, steps_;
     ArcadePalette palette_;
+    LookFader* looks_;
+    QList<LookFade> widths_;
+    QList<ColourFade> colours_;
 };
+
+namespace {
 
 // Chips in centred lines, 8 apart both ways, the first at the start side.
 class ChipWrap : public QWidget {
@@ -191,12 +210,12 @@ void GuessRootChip::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(r.adjusted(-1, 0, 1, 2), r.height() / 2, r.height() / 2);
     }
     QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, blend(withAlpha(Qt::white, 0.06), palette_.accent, t));
-    g.setColorAt(1, blend(withAlpha(Qt::white, 0.06), palette_.shade, t));
+    g.setColorAt(0, lerpColor(withAlpha(Qt::white, 0.06), palette_.accent, t));
+    g.setColorAt(1, lerpColor(withAlpha(Qt::white, 0.06), palette_.shade, t));
     p.setBrush(g);
-    p.setPen(QPen(blend(withAlpha(Qt::white, 0.18), withAlpha(palette_.accent, 0.9), t), 1.2));
+    p.setPen(QPen(lerpColor(withAlpha(Qt::white, 0.18), withAlpha(palette_.accent, 0.9), t), 1.2));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(blend(withAlpha(Qt::white, 0.7), Qt::white, t));
+    p.setPen(lerpColor(withAlpha(Qt::white, 0.7), Qt::white, t));
     p.setFont(guessRootFont(kChipText, QFont::Bold));
     p.drawText(r, Qt::AlignCenter, text());
 }
@@ -531,7 +550,8 @@ GuessRootStep::GuessRootStep(QString title, QString subtitle, int step, int step
         header->addSpacing(kBackSize);
     }
     header->addStretch(1);
-    header->addWidget(new StepDots(step, steps, palette));
+    dots_ = new GuessRootStepDots(step, steps, palette);
+    header->addWidget(dots_);
     header->addStretch(1);
     header->addSpacing(kBackSize);
     column->addLayout(header);
@@ -556,5 +576,9 @@ GuessRootStep::GuessRootStep(QString title, QString subtitle, int step, int step
     primary_ = new GameButton(primaryLabel, palette, false, std::move(primary));
     column->addWidget(primary_);
 }
+
+void GuessRootStep::arriveFrom(int step) { dots_->arriveFrom(step); }
+double GuessRootStep::dotWidthShown(int step) const { return dots_->widthShown(step); }
+QColor GuessRootStep::dotColourShown(int step) const { return dots_->colourShown(step); }
 
 }  // namespace app

@@ -182,8 +182,15 @@ public:
     GameButton* primaryButton() const { return primary_; }
     QAbstractButton* backButton() const { return back_; }
     QWidget* body() const { return body_; }
+    // Shown after the page of another step: the dots grow, shrink and change colour from that
+    // step's look to this one's over 220 ms.
+    static constexpr qint64 kDotsMs = 220;
+    void arriveFrom(int step);
+    double dotWidthShown(int step) const;
+    QColor dotColourShown(int step) const;
 
 private:
+    class GuessRootStepDots* dots_ = nullptr;
     GameButton* primary_ = nullptr;
     QAbstractButton* back_ = nullptr;
     QWidget* body_ = nullptr;

@@ -78,9 +78,4 @@ QLabel* guessRootLabel(const QString& text, double pixelSize, QFont::Weight weig
     return l;
 }
 
-QColor withAlpha(QColor c, double alpha) {
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
-
 }  // namespace app

@@ -3,6 +3,7 @@
 // word, each play mode's symbol, word, description and instruction, the turn systems' labels,
 // and the game's own look.
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/engine/guess_root_engine.h"
 #include "app/presentation/games/shared/arcade_palette.h"
 
@@ -40,6 +41,5 @@ QString teamCountLabel(int count);
 QFont guessRootFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 // A label that never reads its text as markup (team names are typed by the players).
 QLabel* guessRootLabel(const QString& text, double pixelSize, QFont::Weight weight, QColor colour, bool wrap = false);
-QColor withAlpha(QColor c, double alpha);
 
 }  // namespace app

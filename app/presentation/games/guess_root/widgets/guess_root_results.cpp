@@ -163,58 +163,64 @@ private:
     QString team_;
 };
 
-// A team's row on the results board.
-class TeamRow : public QWidget {
-public:
-    TeamRow(const QString& name, int score, int rank, TeamStyle style) : rank_(rank), style_(style) {
-        const bool top = rank == 1;
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, top ? 12 : 8, 14, top ? 12 : 8);
-        row->setSpacing(10);
-        const QString medal = ResultsBoard::medalOf(rank);
-        QLabel* badge = guessRootLabel(medal.isEmpty() ? QString::number(rank) : medal, top ? 26 : 20, QFont::Black, Qt::white);
-        badge->setFixedWidth(top ? 40 : 34);
-        badge->setAlignment(Qt::AlignCenter);
-        row->addWidget(badge);
-        QLabel* label = guessRootLabel(name, top ? 20 : 17, QFont::Black, style.light);
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setText(QFontMetrics(label->font()).elidedText(name, Qt::ElideRight, 260));
-        row->addWidget(label, 1);
-        row->addWidget(guessRootLabel(QString::number(score), top ? 28 : 22, QFont::Black, Qt::white));
-        if (top) {
-            auto* trophy = new AppIcon(QStringLiteral("trophy"), 22, [](const ThemeData&) { return kAmber; });
-            row->addWidget(trophy);
-        }
-        setAccessibleName(name + QStringLiteral(" ") + QString::number(score));
-    }
-    bool highlighted() const { return rank_ == 1; }
+}  // namespace
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool top = highlighted();
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (top) {
-            p.setPen(QPen(withAlpha(style_.light, 0.3), 5));
-            p.drawRoundedRect(r, 18, 18);
-        }
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        QLinearGradient g(rtl ? r.topRight() : r.topLeft(), rtl ? r.topLeft() : r.topRight());
-        g.setColorAt(0, withAlpha(style_.light, top ? 0.30 : 0.14));
-        g.setColorAt(1, withAlpha(style_.light, 0.04));
-        p.setBrush(g);
-        p.setPen(QPen(withAlpha(style_.light, top ? 0.9 : 0.35), top ? 2 : 1));
+// --- GuessRootTeamRow -------------------------------------------------------------------------
+
+GuessRootTeamRow::GuessRootTeamRow(const QString& name, int score, int rank, TeamStyle style, QWidget* parent)
+    : QWidget(parent), style_(style), looks_(new LookFader(this)) {
+    new QHBoxLayout(this);
+    setStanding(name, score, rank);
+}
+
+void GuessRootTeamRow::setStanding(const QString& name, int score, int rank) {
+    const bool animated = rank_ != 0;
+    rank_ = rank;
+    const bool top = rank == 1;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    row->setContentsMargins(14, top ? 12 : 8, 14, top ? 12 : 8);
+    row->setSpacing(10);
+    const QString medal = ResultsBoard::medalOf(rank);
+    QLabel* badge = guessRootLabel(medal.isEmpty() ? QString::number(rank) : medal, top ? 26 : 20, QFont::Black, Qt::white);
+    badge->setFixedWidth(top ? 40 : 34);
+    badge->setAlignment(Qt::AlignCenter);
+    row->addWidget(badge);
+    QLabel* label = guessRootLabel(name, top ? 20 : 17, QFont::Black, style_.light);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setText(QFontMetrics(label->font()).elidedText(name, Qt::ElideRight, 260));
+    row->addWidget(label, 1);
+    row->addWidget(guessRootLabel(QString::number(score), top ? 28 : 22, QFont::Black, Qt::white));
+    if (top) {
+        auto* trophy = new AppIcon(QStringLiteral("trophy"), 22, [](const ThemeData&) { return kAmber; });
+        row->addWidget(trophy);
+    }
+    setAccessibleName(name + QStringLiteral(" ") + QString::number(score));
+    // The row's colours, border and glow move to the new standing.
+    looks_->retarget(highlight_, top ? 1.0 : 0.0, kLookMs, animated);
+}
+
+void GuessRootTeamRow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double top = highlight_.at();
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    if (top > 0) {
+        p.setPen(QPen(withAlpha(style_.light, 0.3 * top), 5));
         p.drawRoundedRect(r, 18, 18);
     }
-
-private:
-    int rank_;
-    TeamStyle style_;
-};
-
-}  // namespace
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QLinearGradient g(rtl ? r.topRight() : r.topLeft(), rtl ? r.topLeft() : r.topRight());
+    g.setColorAt(0, withAlpha(style_.light, 0.14 + (0.30 - 0.14) * top));
+    g.setColorAt(1, withAlpha(style_.light, 0.04));
+    p.setBrush(g);
+    p.setPen(QPen(withAlpha(style_.light, 0.35 + (0.9 - 0.35) * top), 1 + top));
+    p.drawRoundedRect(r, 18, 18);
+}
 
 // --- RoundEndView -----------------------------------------------------------------------------
 
@@ -391,8 +397,8 @@ ResultsBoard::ResultsBoard(Inputs inputs, QWidget* parent) : QWidget(parent), in
         column->addWidget(badge, 0, Qt::AlignHCenter);
     }
     for (int team : in_.standings) {
-        auto* row = new TeamRow(in_.teamName ? in_.teamName(team) : QString(), in_.scores.value(team), in_.ranks.value(team, 1),
-                                TeamStyle::ofTeam(team));
+        auto* row = new GuessRootTeamRow(in_.teamName ? in_.teamName(team) : QString(), in_.scores.value(team),
+                                         in_.ranks.value(team, 1), TeamStyle::ofTeam(team));
         column->addWidget(row);
         rows_ << row;
     }
@@ -414,7 +420,7 @@ ResultsBoard::ResultsBoard(Inputs inputs, QWidget* parent) : QWidget(parent), in
 }
 
 bool ResultsBoard::isHighlighted(int row) const {
-    return row >= 0 && row < rows_.size() && static_cast<TeamRow*>(rows_.at(row))->highlighted();
+    return row >= 0 && row < rows_.size() && static_cast<GuessRootTeamRow*>(rows_.at(row))->highlighted();
 }
 
 QString ResultsBoard::previousBestText() const { return QStringLiteral("أفضل نتيجة سابقة: ") + QString::number(in_.previousBest); }

@@ -4,6 +4,7 @@
 // three ranks), and the read-only review of every root played.
 
 #include "app/presentation/games/guess_root/widgets/guess_root_identity.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -59,6 +60,29 @@ public:
 
 private:
     QList<QAbstractButton*> rows_;
+};
+
+// A team's row on the results board: its medal (or rank), name and score; a first place is
+// highlighted (a brighter gradient, a bolder border, a glow, larger text and a trophy). A new
+// standing's look comes over 260 ms.
+class GuessRootTeamRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kLookMs = 260;
+    GuessRootTeamRow(const QString& name, int score, int rank, TeamStyle style, QWidget* parent = nullptr);
+    void setStanding(const QString& name, int score, int rank);
+    bool highlighted() const { return rank_ == 1; }
+    // How highlighted the row is drawn now (1 a first place at rest, 0 the others).
+    double highlightShown() const { return highlight_.at(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int rank_ = 0;
+    TeamStyle style_;
+    LookFader* looks_ = nullptr;
+    LookFade highlight_{0};
 };
 
 class ResultsBoard : public QWidget {

@@ -6,6 +6,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/time/clock.h"
 #include "platform/views/ticker.h"
 
@@ -69,11 +70,6 @@ constexpr qint64 kFlashInMs = 90;
 constexpr qint64 kFlashOutMs = 240;
 constexpr int kFlashText = 30;
 
-QColor blend(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font, Qt::Alignment align) {
     const QFontMetricsF m(font);
     const double wide = m.horizontalAdvance(text);
@@ -102,7 +98,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(QPen(border_, kBorder));
-        p.setBrush(isDown() ? blend(fill_, Qt::white, 0.08) : fill_);
+        p.setBrush(isDown() ? lerpColor(fill_, Qt::white, 0.08) : fill_);
         p.drawRoundedRect(r, 18, 18);
         const QFont lf = guessRootFont(kLabelSize, QFont::Black);
         const QFont hf = guessRootFont(kHintSize);
@@ -140,7 +136,7 @@ void TeamStage::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), kNight);
     QLinearGradient down(0, 0, 0, height());
-    down.setColorAt(0, blend(kDusk, style_.deep, kDeepOpacity));
+    down.setColorAt(0, lerpColor(kDusk, style_.deep, kDeepOpacity));
     down.setColorAt(1, kNight);
     p.fillRect(rect(), down);
     // The glow of the team colour across the top.
@@ -522,7 +518,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
     const double meaningHeight = meaning.isEmpty() ? 0 : QFontMetricsF(mf).lineSpacing() * 2 + 8;
     const double shift = std::clamp(kDragFollow * dragOffset_, -kDragLimit, kDragLimit);
     const double toward = std::clamp(std::abs(dragOffset_) / (SwipeGate::fireAt * kSwipeUnit), 0.0, 1.0);
-    const QColor ink = blend(Qt::white, dragOffset_ < 0 ? kGreen : kAmber, dragOffset_ == 0 ? 0 : toward);
+    const QColor ink = lerpColor(Qt::white, dragOffset_ < 0 ? kGreen : kAmber, dragOffset_ == 0 ? 0 : toward);
     QFont rf = guessRootFont(kRootSize, QFont::Black);
     rf.setLetterSpacing(QFont::AbsoluteSpacing, kRootSpacing);
     const QString root = rootText();

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "platform/registry/rx.h"
 
@@ -29,11 +30,6 @@ constexpr double kUnitSize = 11;
 constexpr int kBadgeHeight = 24;
 constexpr double kBadgeTextSize = 12;
 constexpr int kBadgeIcon = 13;
-
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(std::clamp(a, 0.0, 1.0));
-    return c;
-}
 
 void drawIcon(QPainter& p, const QString& name, const QRectF& r, QColor color) {
     QSvgRenderer svg(appIconPath(name));
@@ -76,13 +72,13 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     if (ranked) {
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(gold, 0.04));
+            p.setBrush(withAlpha(gold, 0.04));
             p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kRadius + i, kRadius + i);
         }
-        p.setPen(QPen(alpha(gold, 0.7), 1.3));
+        p.setPen(QPen(withAlpha(gold, 0.7), 1.3));
         p.setBrush(QColor(0x1F, 0x1B, 0x2E));
         p.drawRoundedRect(card, kRadius, kRadius);
-        p.setBrush(alpha(gold, 0.12));
+        p.setBrush(withAlpha(gold, 0.12));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 30), 1));
         p.setBrush(QColor(0x1A, 0x18, 0x2E));
@@ -159,8 +155,8 @@ void GlobalRankBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(alpha(amber, 0.6), 1));
-    p.setBrush(alpha(amber, 0.18));
+    p.setPen(QPen(withAlpha(amber, 0.6), 1));
+    p.setBrush(withAlpha(amber, 0.18));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     drawIcon(p, QStringLiteral("globe"), fromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), amber);
     p.setFont(leaderboardFont(kBadgeTextSize, QFont::Bold));

@@ -1,6 +1,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/game_paint.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,11 +44,6 @@ constexpr double kStepPoints = 16;
 constexpr double kPodiumNameSize = 13;
 constexpr double kPodiumCountrySize = 11;
 
-QColor alpha(QColor c, double a) {
-    c.setAlphaF(std::clamp(a, 0.0, 1.0));
-    return c;
-}
-
 // A rect laid out from the start side (the right in right-to-left).
 QRectF fromStart(const QWidget* w, QRectF r) {
     if (!w->isRightToLeft()) return r;
@@ -57,7 +53,7 @@ QRectF fromStart(const QWidget* w, QRectF r) {
 void drawGlow(QPainter& p, const QRectF& r, double radius, QColor color, int spread) {
     for (int i = spread; i > 0; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(color, 0.05));
+        p.setBrush(withAlpha(color, 0.05));
         p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), radius + i, radius + i);
     }
 }
@@ -74,9 +70,9 @@ void RankBadge::paint(QPainter& p, const QRectF& r, qint64 rank, const std::opti
     if (medal) {
         drawGlow(p, r, radius, *medal, 3);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, alpha(*medal, 0.85));
-        g.setColorAt(1, alpha(*medal, 0.35));
-        p.setPen(QPen(alpha(*medal, 0.9), 1.2));
+        g.setColorAt(0, withAlpha(*medal, 0.85));
+        g.setColorAt(1, withAlpha(*medal, 0.35));
+        p.setPen(QPen(withAlpha(*medal, 0.9), 1.2));
         p.setBrush(g);
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 30), 1));
@@ -145,10 +141,10 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (row_.isMe) {
         drawGlow(p, card, kRowRadius, gold, 3);
-        p.setPen(QPen(alpha(gold, kMeBorder), kMeBorderWidth));
+        p.setPen(QPen(withAlpha(gold, kMeBorder), kMeBorderWidth));
         p.setBrush(QColor(0x14, 0x12, 0x26));
         p.drawRoundedRect(card, kRowRadius, kRowRadius);
-        p.setBrush(alpha(gold, kMeFill));
+        p.setBrush(withAlpha(gold, kMeFill));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 26), 1));
         p.setBrush(QColor(255, 255, 255, 12));
@@ -247,8 +243,8 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     path.lineTo(step.bottomRight());
     path.closeSubpath();
     QLinearGradient fill(step.topLeft(), step.bottomLeft());
-    fill.setColorAt(0, alpha(color, 0.30));
-    fill.setColorAt(1, alpha(color, 0.04));
+    fill.setColorAt(0, withAlpha(color, 0.30));
+    fill.setColorAt(1, withAlpha(color, 0.04));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(path);
@@ -258,7 +254,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     edge.lineTo(step.right() - kStepRadius, step.top());
     edge.quadTo(step.topRight(), QPointF(step.right(), step.top() + kStepRadius));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(color, 0.7), 1.4));
+    p.setPen(QPen(withAlpha(color, 0.7), 1.4));
     p.drawPath(edge);
     p.setFont(pointsFont);
     p.setPen(color);
@@ -292,14 +288,14 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     const QRectF circle(column.center().x() - avatar / 2, y - avatar, avatar, avatar);
     for (int i = 5; i > 0; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(color, 0.05));
+        p.setBrush(withAlpha(color, 0.05));
         p.drawEllipse(circle.adjusted(-i, -i, i, i));
     }
     QLinearGradient g(circle.topLeft(), circle.bottomLeft());
-    g.setColorAt(0, alpha(color, 0.90));
-    g.setColorAt(1, alpha(color, 0.28));
+    g.setColorAt(0, withAlpha(color, 0.90));
+    g.setColorAt(1, withAlpha(color, 0.28));
     p.setBrush(g);
-    p.setPen(row.isMe ? QPen(Qt::white, 2) : QPen(alpha(color, 0.95), 1.2));
+    p.setPen(row.isMe ? QPen(Qt::white, 2) : QPen(withAlpha(color, 0.95), 1.2));
     p.drawEllipse(circle);
     p.setFont(leaderboardFont(avatar * 0.4, QFont::Black));
     p.setPen(ink);
@@ -308,7 +304,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
         const QRectF crown(column.center().x() - kCrown / 2, circle.top() - kCrown - 2, kCrown, kCrown);
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(alpha(gold, 0.06));
+            p.setBrush(withAlpha(gold, 0.06));
             p.drawEllipse(crown.adjusted(-i, -i, i, i));
         }
         QSvgRenderer svg(appIconPath(QStringLiteral("crown")));

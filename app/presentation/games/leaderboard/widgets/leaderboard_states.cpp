@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/navigation/nav.h"
 
 #include <QAbstractButton>
@@ -40,11 +41,6 @@ constexpr double kBoneBase = 0.04;
 constexpr double kBoneSpan = 0.05;
 
 using namespace leaderboard_colors;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(std::clamp(a, 0.0, 1.0));
-    return c;
-}
 
 QLabel* plain(const QString& text, double size, QColor color, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel;

@@ -1,5 +1,6 @@
 #include "app/presentation/games/matrix/widgets/matrix_board.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -43,11 +44,6 @@ constexpr double kShadowOpacity = 0.55;
 constexpr double kLeftBehindOpacity = 0.30;
 constexpr double kOutlineWidth = 2;
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 void softGlow(QPainter& p, const QRectF& box, double radius, QColor colour, double reach) {
     p.setPen(Qt::NoPen);
     for (int k = 3; k >= 1; --k) {
@@ -67,8 +63,26 @@ MatrixBoard::MatrixBoard(ArcadePalette palette, std::function<void(int)> onTap, 
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
     slides_.resize(9);
+    looks_ = new LookFader(this);
     in_.boardKey = -1;
 }
+
+void MatrixBoard::retargetLooks(bool animated) {
+    for (int r = 0; r < 3; ++r) looks_->retarget(bands_[r], in_.rowValid.value(r, false) ? 1.0 : 0.0, kBandMs, animated);
+    if (in_.tileIds.size() < 9) return;
+    for (int id = 0; id < 9; ++id) {
+        const int cell = cellOfTile(id);
+        FaceLook& face = faces_[id];
+        looks_->retarget(face.valid, in_.rowValid.value(cell / 3, false) ? 1.0 : 0.0, kValidMs, animated);
+        looks_->retarget(face.selected, in_.selectedCell == cell ? 1.0 : 0.0, kSelectMs, animated);
+        looks_->retarget(face.hinted, in_.hintCell == cell ? 1.0 : 0.0, kHintMs, animated);
+    }
+}
+
+double MatrixBoard::bandShown(int row) const { return row >= 0 && row < 3 ? bands_[row].at() : 0.0; }
+double MatrixBoard::validShown(int tileId) const { return tileId >= 0 && tileId < 9 ? faces_[tileId].valid.at() : 0.0; }
+double MatrixBoard::selectedShown(int tileId) const { return tileId >= 0 && tileId < 9 ? faces_[tileId].selected.at() : 0.0; }
+double MatrixBoard::hintShown(int tileId) const { return tileId >= 0 && tileId < 9 ? faces_[tileId].hinted.at() : 0.0; }
 
 QPointF MatrixBoard::cellOrigin(int cell) { return {204 - (cell % 3) * kPitch, (cell / 3) * kPitch}; }
 
@@ -114,6 +128,8 @@ void MatrixBoard::setInputs(const Inputs& inputs) {
             slides_[id] = Slide{drawnAt.at(id), cellOrigin(newCell), now_};
         }
     }
+    // A new deal shows its looks at once; on the same deal they blend.
+    retargetLooks(!newDeal);
     update();
 }
 
@@ -151,39 +167,38 @@ void MatrixBoard::frame(qint64 ms) {
     update();
 }
 
-void MatrixBoard::paintTile(QPainter& p, QPointF origin, const QString& letter, bool inValidRow, bool selected, bool hinted,
-                            double opacity) const {
+void MatrixBoard::paintTile(QPainter& p, QPointF origin, const QString& letter, Face face, double opacity) const {
     p.save();
     p.setOpacity(opacity);
     QRectF box(origin, QSizeF(kTile, kTile));
-    QLinearGradient g(box.topLeft(), box.bottomLeft());
-    QColor letterColour = Qt::white;
-    if (selected) {
-        box.translate(0, -kSelectedRise * kTile);
-        softGlow(p, box, kTileRadius, withAlpha(palette_.accent, 0.45), 10);
-        g.setColorAt(0, kSelectedTop);
-        g.setColorAt(1, kSelectedBottom);
+    box.translate(0, -kSelectedRise * kTile * face.selected);
+    // The dark face, the green of a valid row over it, and the selection's over both.
+    auto layer = [&](double shown, QColor top, QColor bottom, QColor border, double width, std::optional<QColor> glow, double reach) {
+        if (shown <= 0) return;
+        p.save();
+        p.setOpacity(opacity * shown);
+        if (glow) softGlow(p, box, kTileRadius, *glow, reach);
+        QLinearGradient g(box.topLeft(), box.bottomLeft());
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
         p.setBrush(g);
-        p.setPen(QPen(withAlpha(Qt::white, 0.45), 1.5));
-    } else if (inValidRow) {
-        softGlow(p, box, kTileRadius, withAlpha(kGreen, 0.28), 8);
-        g.setColorAt(0, kValidTop);
-        g.setColorAt(1, kValidBottom);
-        p.setBrush(g);
-        p.setPen(QPen(withAlpha(kGreen, 0.35), 1));
-        letterColour = kValidLetter;
-    } else {
-        g.setColorAt(0, kPlainTop);
-        g.setColorAt(1, kPlainBottom);
-        p.setBrush(g);
-        p.setPen(QPen(withAlpha(Qt::white, 0.08), 1));
-    }
-    p.drawRoundedRect(box, kTileRadius, kTileRadius);
-    if (hinted) {
+        p.setPen(QPen(border, width));
+        p.drawRoundedRect(box, kTileRadius, kTileRadius);
+        p.restore();
+    };
+    layer(1, kPlainTop, kPlainBottom, withAlpha(Qt::white, 0.08), 1, std::nullopt, 0);
+    layer(face.valid * (1 - face.selected), kValidTop, kValidBottom, withAlpha(kGreen, 0.35), 1, withAlpha(kGreen, 0.28), 8);
+    layer(face.selected, kSelectedTop, kSelectedBottom, withAlpha(Qt::white, 0.45), 1.5, withAlpha(palette_.accent, 0.45), 10);
+    const QColor letterColour = lerpColor(Qt::white, kValidLetter, face.valid * (1 - face.selected));
+    const double hinted = face.hinted;
+    if (hinted > 0) {
+        p.save();
+        p.setOpacity(opacity * hinted);
         softGlow(p, box, kTileRadius, withAlpha(kGold, 0.35), 8);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(kGold, kHintBorder));
         p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), kTileRadius, kTileRadius);
+        p.restore();
     }
     QFont font(QStringLiteral("Cairo"));
     font.setWeight(QFont::Black);
@@ -207,10 +222,10 @@ void MatrixBoard::paintEvent(QPaintEvent*) {
     p.scale(scale(), scale());
     if (in_.showRowBands) {
         for (int r = 0; r < 3; ++r) {
-            const bool valid = r < in_.rowValid.size() && in_.rowValid.at(r);
+            const double valid = bandShown(r);
             const QRectF band(-kBandInset, r * kPitch - kBandInset, kBandWidth, kBandHeight);
-            p.setBrush(valid ? withAlpha(kGreen, kValidBandFill) : withAlpha(Qt::white, kPlainBandFill));
-            p.setPen(QPen(valid ? withAlpha(kGreen, kValidBandBorder) : withAlpha(Qt::white, kPlainBandBorder), 1));
+            p.setBrush(lerpColor(withAlpha(Qt::white, kPlainBandFill), withAlpha(kGreen, kValidBandFill), valid));
+            p.setPen(QPen(lerpColor(withAlpha(Qt::white, kPlainBandBorder), withAlpha(kGreen, kValidBandBorder), valid), 1));
             p.drawRoundedRect(band, kBandRadius, kBandRadius);
         }
     }
@@ -221,15 +236,14 @@ void MatrixBoard::paintEvent(QPaintEvent*) {
         const double k = popScale(id);
         if (k <= 0.01) continue;
         const QPointF at = tilePosition(id);
-        const bool valid = in_.rowValid.value(cell / 3, false);
         p.save();
         const QPointF centre = at + QPointF(kTile / 2, kTile / 2);
         p.translate(centre);
         p.scale(k, k);
         p.translate(-centre);
         const bool lifted = dragFrom_ == cell;
-        paintTile(p, at, in_.letters.at(cell), valid, in_.selectedCell == cell && !lifted, in_.hintCell == cell,
-                  lifted ? kLeftBehindOpacity : 1.0);
+        const Face face{faces_[id].valid.at(), lifted ? 0.0 : faces_[id].selected.at(), faces_[id].hinted.at()};
+        paintTile(p, at, in_.letters.at(cell), face, lifted ? kLeftBehindOpacity : 1.0);
         p.restore();
     }
     // The outline of the cell a dragged tile is over, and of the keyboard cursor.
@@ -243,7 +257,7 @@ void MatrixBoard::paintEvent(QPaintEvent*) {
     if (dragFrom_) {
         // The dragged tile follows the pointer in its selected look.
         const QPointF b = (dragAt_ - boxOrigin()) / scale();
-        paintTile(p, b - QPointF(kTile / 2, kTile / 2), in_.letters.at(*dragFrom_), false, true, false, 1.0);
+        paintTile(p, b - QPointF(kTile / 2, kTile / 2), in_.letters.at(*dragFrom_), Face{0, 1, 0}, 1.0);
     }
 }
 

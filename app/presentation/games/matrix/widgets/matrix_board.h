@@ -7,11 +7,13 @@
 // deal pops the tiles in one after another, which a retry on the same deal does not replay.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QPointF>
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -63,6 +65,16 @@ public:
     QPointF tilePosition(int tileId) const;
     double popScale(int tileId) const;
     bool isSliding() const;
+    // The looks as drawn now: a row band's green (0 plain, 1 valid; 260 ms), and a tile's face,
+    // by tile id, as far as it is in a valid row (180 ms), selected (160 ms) and hinted (140 ms).
+    static constexpr qint64 kBandMs = 260;
+    static constexpr qint64 kValidMs = 180;
+    static constexpr qint64 kSelectMs = 160;
+    static constexpr qint64 kHintMs = 140;
+    double bandShown(int row) const;
+    double validShown(int tileId) const;
+    double selectedShown(int tileId) const;
+    double hintShown(int tileId) const;
     std::optional<int> draggedCell() const { return dragFrom_; }
 
     QSize sizeHint() const override { return {int(kBox), int(kBox)}; }
@@ -80,7 +92,14 @@ private:
     };
     void frame(qint64 ms);
     int cellOfTile(int tileId) const;
-    void paintTile(QPainter& p, QPointF origin, const QString& letter, bool inValidRow, bool selected, bool hinted, double opacity) const;
+    struct Face {
+        double valid = 0, selected = 0, hinted = 0;
+    };
+    void paintTile(QPainter& p, QPointF origin, const QString& letter, Face face, double opacity) const;
+    void retargetLooks(bool animated);
+    struct FaceLook {
+        LookFade valid, selected, hinted;
+    };
 
     ArcadePalette palette_;
     std::function<void(int)> onTap_;
@@ -90,6 +109,9 @@ private:
     platform::Ticker* ticker_ = nullptr;
     qint64 now_ = 0;
     QList<Slide> slides_;  // by tile id
+    LookFader* looks_ = nullptr;
+    std::array<LookFade, 3> bands_;
+    std::array<FaceLook, 9> faces_;  // by tile id
     qint64 popStart_ = -1;
     std::optional<QPointF> pressAt_;
     std::optional<int> pressCell_;

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/effects.h"
@@ -46,21 +47,9 @@ const QColor kGold = QColor::fromRgba(0xFFFFD166);
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFF2286C9), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(size));
-    f.setWeight(weight);
-    return f;
-}
-
 QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     QPalette pal = l->palette();
@@ -108,15 +97,26 @@ void MatrixUndoButton::paintEvent(QPaintEvent*) {
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("rotate-ccw")), colour, icon);
 }
 
-MatrixMovePacer::MatrixMovePacer(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+MatrixMovePacer::MatrixMovePacer(ArcadePalette palette, QWidget* parent)
+    : QWidget(parent), palette_(palette), looks_(new LookFader(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+QColor MatrixMovePacer::pipColour(int index) const {
+    if (index < used_) return withAlpha(Qt::white, kUsedPipOpacity);
+    return allowed_ - used_ < 2 ? kRed : palette_.accent;
+}
+
+QColor MatrixMovePacer::pipColourShown(int index) const { return index >= 0 && index < pips_.size() ? pips_.at(index).at() : QColor(); }
+
 void MatrixMovePacer::setMoves(int used, int allowed, bool unlimited) {
     if (used == used_ && allowed == allowed_ && unlimited == unlimited_) return;
+    const bool sameAllowance = allowed == allowed_ && unlimited == unlimited_ && pips_.size() == allowed;
     used_ = used;
     allowed_ = allowed;
     unlimited_ = unlimited;
+    if (!sameAllowance) pips_ = QList<ColourFade>(std::max(0, allowed_));
+    for (int i = 0; i < pips_.size(); ++i) looks_->retarget(pips_[i], pipColour(i), kPipMs, sameAllowance);
     setAccessibleName(label());
     updateGeometry();
     update();
@@ -153,30 +153,25 @@ void MatrixMovePacer::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(panel, kPacerRadius, kPacerRadius);
     if (unlimited_) {
         p.setPen(palette_.accent);
-        p.setFont(cairo(22, QFont::Black));
+        p.setFont(cairoFont(22, QFont::Black));
         p.drawText(QRectF(panel.right() - 44, 0, 36, panel.height()), Qt::AlignCenter, QStringLiteral("∞"));
         p.setPen(Qt::white);
-        p.setFont(cairo(17, QFont::Black));
+        p.setFont(cairoFont(17, QFont::Black));
         p.drawText(QRectF(8, 0, panel.width() - 52, panel.height()), Qt::AlignCenter, gameNumber(used_));
         return;
     }
-    const bool low = allowed_ - used_ < 2;
     // Pips run in reading order, from the right: the used ones first.
     const double pipsWidth = allowed_ * kPip + std::max(0, allowed_ - 1) * kPipGap;
     const double startRight = panel.center().x() + pipsWidth / 2;
     for (int i = 0; i < allowed_; ++i) {
         const double x = startRight - kPip - i * (kPip + kPipGap);
         const QRectF pip(x, (panel.height() - kPip) / 2, kPip, kPip);
-        const bool used = i < used_;
+        // The glow of a pip still to use fades with its colour.
+        const QColor c = pipColourShown(i);
         p.setPen(Qt::NoPen);
-        if (used) {
-            p.setBrush(withAlpha(Qt::white, kUsedPipOpacity));
-        } else {
-            const QColor c = low ? kRed : palette_.accent;
-            p.setBrush(withAlpha(c, 0.3));
-            p.drawEllipse(pip.adjusted(-3, -3, 3, 3));
-            p.setBrush(c);
-        }
+        p.setBrush(withAlpha(c, 0.3 * std::max(0.0, c.alphaF() - kUsedPipOpacity) / (1 - kUsedPipOpacity)));
+        p.drawEllipse(pip.adjusted(-3, -3, 3, 3));
+        p.setBrush(c);
         p.drawEllipse(pip);
     }
 }
@@ -206,7 +201,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     headline_ = label(headlineFor(inputs_.solved, inputs_.stars), kHeadlineSize, QFont::Black, Qt::white);
     column->addWidget(headline_);
     if (inputs_.solved) {
-        column->addWidget(new ArcadeCountUp(inputs_.score, cairo(kScoreSize, QFont::Black), palette.accent), 0, Qt::AlignHCenter);
+        column->addWidget(new ArcadeCountUp(inputs_.score, cairoFont(kScoreSize, QFont::Black), palette.accent), 0, Qt::AlignHCenter);
         column->addWidget(label(QStringLiteral("نقطة — ") + phrase, kLineSize, QFont::Bold, withAlpha(Qt::white, 0.8)));
         if (inputs_.isNewBest) column->addWidget(new NewBestBadge, 0, Qt::AlignHCenter);
         const bool withColumns = !inputs_.columnRoots.isEmpty();
@@ -263,7 +258,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
-    setFont(cairo(14, QFont::Normal));
+    setFont(cairoFont(14, QFont::Normal));
     QPalette pal = this->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);

@@ -5,6 +5,7 @@
 // and the next team's action.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QStringList>
@@ -48,14 +49,21 @@ public:
     QSize minimumSizeHint() const override { return {40, 24}; }
     // The pacer's size before it is scaled into the HUD.
     QSize naturalSize() const;
+    // A pip's colour as drawn now: each follows a move (or the last two moves turning red) over
+    // 240 ms; a new allowance shows at once.
+    static constexpr qint64 kPipMs = 240;
+    QColor pipColourShown(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    QColor pipColour(int index) const;
     ArcadePalette palette_;
     int used_ = 0, allowed_ = 0;
     bool unlimited_ = true;
+    LookFader* looks_ = nullptr;
+    QList<ColourFade> pips_;
 };
 
 class MatrixRoundEndSheet : public QWidget {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -59,18 +60,6 @@ constexpr double kMeaningLine = 1.35;
 constexpr double kTextGap = 3;
 constexpr int kMostMeaningLines = 3;
 constexpr double kGlowOpacity = 0.55;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(std::max(1, int(std::round(size))));
-    f.setWeight(weight);
-    return f;
-}
 
 void glow(QPainter& p, const QRectF& box, QColor colour) {
     p.setPen(Qt::NoPen);
@@ -227,7 +216,7 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
     const bool withMeaning = (flags_.matched || flags_.selected) && !card_.meaning.isEmpty();
     const FaceText t = faceTextFor(box.width(), box.height(), withMeaning);
     const QRectF inner = box.adjusted(6, 6, -6, -6);
-    QFont rootFont = cairo(t.rootSize, QFont::Black);
+    QFont rootFont = cairoFont(t.rootSize, QFont::Black);
     const double wide = QFontMetricsF(rootFont).horizontalAdvance(letters);
     if (wide > inner.width() && wide > 0) rootFont.setPixelSize(std::max(6, int(rootFont.pixelSize() * inner.width() / wide)));
     const double rootHeight = kRootLine * rootFont.pixelSize();
@@ -246,7 +235,7 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
         return;
     }
     // The root above the meaning, the pair centred in the card.
-    const QFont meaningFont = cairo(t.meaningSize, QFont::Bold);
+    const QFont meaningFont = cairoFont(t.meaningSize, QFont::Bold);
     const QFontMetricsF fm(meaningFont);
     QTextLayout layout(card_.meaning, meaningFont);
     QTextOption option(Qt::AlignHCenter);

@@ -4,6 +4,7 @@
 // faint, ruled-out ones blocked), and the banner that names the verdict and the relation.
 
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -28,16 +29,25 @@ public:
     // The root as shown: its letters spaced.
     QString shownText() const { return shown_; }
     QSize minimumSizeHint() const override { return {80, kMinHeight}; }
+    // A change of look blends over 240 ms (ease-out); a new question's roots stand at once.
+    static constexpr qint64 kLookMs = 240;
+    // How far the tile has come to its current look (1 at rest).
+    double lookShown() const { return look_.at(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void paintLook(QPainter& p, OddTileState state, bool highlighted, double opacity);
     ArcadePalette palette_;
     QString shown_;
     OddTileState state_ = OddTileState::idle;
     bool highlighted_ = false;
     std::optional<QColor> glow_;
+    LookFader* looks_ = nullptr;
+    LookFade look_{1};
+    OddTileState was_ = OddTileState::idle;
+    bool wasHighlighted_ = false;
 };
 
 class OddOptionBoard : public QWidget {
@@ -77,14 +87,27 @@ public:
     QString verdictText() const;
     QString relationText() const { return summary_.isEmpty() ? QString() : QStringLiteral("العلاقة: ") + summary_; }
     bool isRevealed() const { return revealed_; }
+    // A change of summary or outcome cross-fades over 260 ms; how far the new one has come.
+    static constexpr qint64 kSwapMs = 260;
+    double swapShown() const { return swap_.at(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    struct Shown {
+        bool revealed = false;
+        QString summary;
+        Outcome outcome = Outcome::none;
+    };
+    static QString verdictOf(bool revealed, Outcome outcome);
+    void paintShown(QPainter& p, const Shown& shown, double opacity) const;
     bool revealed_ = false;
     QString summary_;
     Outcome outcome_ = Outcome::none;
+    LookFader* looks_ = nullptr;
+    LookFade swap_{1};
+    Shown was_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
 #include <QPainter>
@@ -31,23 +32,13 @@ const QColor kWrong = QColor::fromRgba(0xFFF87171);
 constexpr double kPipHollowOpacity = 0.3;
 constexpr int kSideInset = 12;
 
-QColor at(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QColor blend(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 QColor pipFill(const std::optional<bool>& v) {
     if (!v) return QColor(0, 0, 0, 0);
     return *v ? kRight : kWrong;
 }
 
 QColor pipBorder(const std::optional<bool>& v) {
-    if (!v) return at(Qt::white, kPipHollowOpacity);
+    if (!v) return withAlpha(Qt::white, kPipHollowOpacity);
     return *v ? kRight : kWrong;
 }
 
@@ -117,14 +108,14 @@ void QuranicCardFace::paintEvent(QPaintEvent*) {
         p.setFont(f);
         p.setOpacity(opacity);
         if (isRoot) {
-            const QColor glow = at(in_.glow.value_or(palette_.glow), kGlowOpacity);
+            const QColor glow = withAlpha(in_.glow.value_or(palette_.glow), kGlowOpacity);
             for (const QPointF d : {QPointF(0, 2), QPointF(0, -1), QPointF(1.5, 0.5), QPointF(-1.5, 0.5)}) {
-                p.setPen(at(glow, glow.alphaF() * 0.5));
+                p.setPen(withAlpha(glow, glow.alphaF() * 0.5));
                 p.drawText(textBox.translated(d), Qt::AlignCenter, text);
             }
             p.setPen(Qt::white);
         } else {
-            p.setPen(at(Qt::white, kTallyOpacity));
+            p.setPen(withAlpha(Qt::white, kTallyOpacity));
         }
         p.drawText(textBox, Qt::AlignCenter | Qt::TextWordWrap, text);
         p.setOpacity(1);
@@ -149,11 +140,11 @@ void QuranicCardFace::paintEvent(QPaintEvent*) {
         const QRectF pip(left + slot * step + kPipSide, pipTop + (kPipRow - kPipSize) / 2.0, kPipSize, kPipSize);
         const std::optional<bool> now = in_.verdicts.at(i);
         const std::optional<bool> before = i < previousVerdicts_.size() ? previousVerdicts_.at(i) : std::nullopt;
-        const QColor fill = blend(pipFill(before), pipFill(now), pipFade_);
-        const QColor border = blend(pipBorder(before), pipBorder(now), pipFade_);
+        const QColor fill = lerpColor(pipFill(before), pipFill(now), pipFade_);
+        const QColor border = lerpColor(pipBorder(before), pipBorder(now), pipFade_);
         if (now) {
             p.setPen(Qt::NoPen);
-            p.setBrush(at(fill, 0.25 * pipFade_));
+            p.setBrush(withAlpha(fill, 0.25 * pipFade_));
             p.drawEllipse(pip.adjusted(-3, -3, 3, 3));
         }
         p.setBrush(fill);

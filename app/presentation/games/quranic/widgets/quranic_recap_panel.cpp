@@ -1,10 +1,11 @@
 #include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
 
-#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_paint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,23 +38,11 @@ const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kBadgeSize = 11;
 constexpr int kBadgePadX = 8;
 
-QColor at(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(size + 0.5));
-    f.setWeight(weight);
-    return f;
-}
-
 // Roots and explanations are shown as typed, never read as markup.
 QLabel* plainLabel(const QString& text, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(cairo(size, weight));
+    l->setFont(cairoFont(size, weight));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
@@ -78,7 +67,7 @@ class TruthBadge : public QLabel {
 public:
     TruthBadge(const QString& text, QColor colour) : QLabel(text), colour_(colour) {
         setTextFormat(Qt::PlainText);
-        setFont(cairo(kBadgeSize, QFont::Black));
+        setFont(cairoFont(kBadgeSize, QFont::Black));
         setContentsMargins(kBadgePadX, 0, kBadgePadX, 0);
         setAlignment(Qt::AlignCenter);
         QPalette pal = palette();
@@ -91,8 +80,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(at(colour_, colour_.alphaF() * 0.5), 1));
-        p.setBrush(at(colour_, colour_.alphaF() * 0.12));
+        p.setPen(QPen(withAlpha(colour_, colour_.alphaF() * 0.5), 1));
+        p.setBrush(withAlpha(colour_, colour_.alphaF() * 0.12));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
         p.end();
         QLabel::paintEvent(e);
@@ -124,7 +113,7 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
         icon = QStringLiteral("circle-x");
         break;
     case RecapVerdict::unsorted:
-        colour_ = at(Qt::white, kUnsortedOpacity);
+        colour_ = withAlpha(Qt::white, kUnsortedOpacity);
         icon = QStringLiteral("circle-minus");
         break;
     }
@@ -138,12 +127,12 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     root_ = plainLabel(AppUtils::splitRootLetters(canonicalGameRoot(e.root)), kRootSize, QFont::Black, Qt::white);
-    truth_ = new TruthBadge(e.inQuran ? QStringLiteral("ورد في القرآن") : QStringLiteral("لم يرد"), e.inQuran ? kGold : at(Qt::white, kFaint));
+    truth_ = new TruthBadge(e.inQuran ? QStringLiteral("ورد في القرآن") : QStringLiteral("لم يرد"), e.inQuran ? kGold : withAlpha(Qt::white, kFaint));
     head->addWidget(root_);
     head->addWidget(truth_, 0, Qt::AlignVCenter);
     head->addStretch(1);
     texts->addLayout(head);
-    explanation_ = plainLabel(e.explanation, kExplanationSize, QFont::DemiBold, at(Qt::white, kExplanationOpacity));
+    explanation_ = plainLabel(e.explanation, kExplanationSize, QFont::DemiBold, withAlpha(Qt::white, kExplanationOpacity));
     explanation_->setWordWrap(true);
     texts->addWidget(explanation_);
     row->addLayout(texts, 1);
@@ -167,8 +156,8 @@ void QuranicRecapRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = colour_;
     const double base = c.alphaF();
-    p.setPen(QPen(at(c, base * kRowBorder), 1));
-    p.setBrush(at(c, base * kRowFill));
+    p.setPen(QPen(withAlpha(c, base * kRowBorder), 1));
+    p.setBrush(withAlpha(c, base * kRowFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, kRowRadius);
 }
 
@@ -189,7 +178,7 @@ QuranicRecapPanel::QuranicRecapPanel(ArcadePalette palette, Actions actions, QWi
     close_ = close;
     header->addWidget(close);
     column->addLayout(header);
-    count_ = plainLabel(QString(), kCountSize, QFont::Bold, at(Qt::white, kFaint));
+    count_ = plainLabel(QString(), kCountSize, QFont::Bold, withAlpha(Qt::white, kFaint));
     column->addWidget(count_);
     column->addSpacing(4);
     list_ = new QVBoxLayout;

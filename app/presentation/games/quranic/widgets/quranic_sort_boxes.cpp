@@ -1,6 +1,7 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
 
@@ -41,23 +42,6 @@ constexpr int kMinHeight = QuranicSortBox::kMinHeight;
 // Tall enough to aim at on a wide stage, never a wall.
 constexpr int kMaxHeight = 200;
 constexpr qint64 kLookMs = 240;
-
-QColor at(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QColor blend(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-QFont cairo(int size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(size);
-    f.setWeight(weight);
-    return f;
-}
 
 }  // namespace
 
@@ -103,37 +87,37 @@ QuranicSortBox::Look QuranicSortBox::lookOf(SortBoxState s) const {
     switch (s) {
     case SortBoxState::idle:
         l.tint = palette_.accent;
-        l.fillTop = at(palette_.accent, 0.42);
-        l.fillBottom = at(palette_.shade, 0.55);
-        l.glow = at(palette_.accent, 0.22);
+        l.fillTop = withAlpha(palette_.accent, 0.42);
+        l.fillBottom = withAlpha(palette_.shade, 0.55);
+        l.glow = withAlpha(palette_.accent, 0.22);
         break;
     case SortBoxState::right:
         l.tint = kGreen;
-        l.fillTop = at(kGreen, 0.55);
-        l.fillBottom = at(kGreen.darker(170), 0.6);
-        l.glow = at(kGreen, 0.45);
+        l.fillTop = withAlpha(kGreen, 0.55);
+        l.fillBottom = withAlpha(kGreen.darker(170), 0.6);
+        l.glow = withAlpha(kGreen, 0.45);
         break;
     case SortBoxState::answer:
         l.tint = kGreen;
-        l.fillTop = at(kGreen, 0.24);
-        l.fillBottom = at(kGreen.darker(170), 0.28);
-        l.glow = at(kGreen, 0.3);
+        l.fillTop = withAlpha(kGreen, 0.24);
+        l.fillBottom = withAlpha(kGreen.darker(170), 0.28);
+        l.glow = withAlpha(kGreen, 0.3);
         break;
     case SortBoxState::wrong:
         l.tint = kRed;
-        l.fillTop = at(kRed, 0.5);
-        l.fillBottom = at(kRed.darker(170), 0.55);
-        l.glow = at(kRed, 0.45);
+        l.fillTop = withAlpha(kRed, 0.5);
+        l.fillBottom = withAlpha(kRed.darker(170), 0.55);
+        l.glow = withAlpha(kRed, 0.45);
         break;
     case SortBoxState::inert:
-        l.tint = at(Qt::white, kInertOpacity);
+        l.tint = withAlpha(Qt::white, kInertOpacity);
         l.fillTop = l.fillBottom = l.glow = QColor(0, 0, 0, 0);
         break;
     }
     const bool idle = s == SortBoxState::idle;
-    l.border = at(l.tint, l.tint.alphaF() * (idle ? kIdleBorderOpacity : kBorderOpacity));
+    l.border = withAlpha(l.tint, l.tint.alphaF() * (idle ? kIdleBorderOpacity : kBorderOpacity));
     l.borderWidth = idle ? kIdleBorder : kBorder;
-    l.ink = s == SortBoxState::inert ? at(Qt::white, kInertLabelOpacity) : QColor(Qt::white);
+    l.ink = s == SortBoxState::inert ? withAlpha(Qt::white, kInertLabelOpacity) : QColor(Qt::white);
     return l;
 }
 
@@ -144,19 +128,19 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
     const Look b = lookOf(state_);
     const double t = blend_;
     Look l;
-    l.tint = blend(a.tint, b.tint, t);
-    l.fillTop = blend(a.fillTop, b.fillTop, t);
-    l.fillBottom = blend(a.fillBottom, b.fillBottom, t);
-    l.border = blend(a.border, b.border, t);
+    l.tint = lerpColor(a.tint, b.tint, t);
+    l.fillTop = lerpColor(a.fillTop, b.fillTop, t);
+    l.fillBottom = lerpColor(a.fillBottom, b.fillBottom, t);
+    l.border = lerpColor(a.border, b.border, t);
     l.borderWidth = a.borderWidth + (b.borderWidth - a.borderWidth) * t;
-    l.glow = blend(a.glow, b.glow, t);
-    l.ink = blend(a.ink, b.ink, t);
+    l.glow = lerpColor(a.glow, b.glow, t);
+    l.ink = lerpColor(a.ink, b.ink, t);
 
     const QRectF r = QRectF(rect()).adjusted(4, 3, -4, -6);
     // The glow under the box.
     if (l.glow.alpha() > 0) {
         for (int i = 3; i >= 1; --i) {
-            p.setPen(QPen(at(l.glow, l.glow.alphaF() / (i + 1)), 2.0 * i));
+            p.setPen(QPen(withAlpha(l.glow, l.glow.alphaF() / (i + 1)), 2.0 * i));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r.translated(0, 2), kRadius, kRadius);
         }
@@ -172,15 +156,15 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 
     // The column: icon, label, count pill; centred as a block.
-    const QFont labelFont = cairo(kLabelSize, QFont::Black);
-    const QFont pillFont = cairo(kPillSize, QFont::Bold);
+    const QFont labelFont = cairoFont(kLabelSize, QFont::Black);
+    const QFont pillFont = cairoFont(kPillSize, QFont::Bold);
     const QFontMetricsF lm(labelFont), pm(pillFont);
     const double iconSize = std::min<double>(kIconSize, std::max(18.0, r.height() - lm.height() - kPillHeight - 2 * kColumnGap - 12));
     const bool showIcon = r.height() >= lm.height() + kPillHeight + 2 * kColumnGap + 30;
     const double block = (showIcon ? iconSize + kColumnGap : 0) + lm.height() + kColumnGap + kPillHeight;
     double y = r.top() + (r.height() - block) / 2;
     if (showIcon) {
-        platform::SvgIcon::paint(p, appIconPath(icon_), l.tint.alpha() > 0 ? at(l.tint, 1) : l.ink,
+        platform::SvgIcon::paint(p, appIconPath(icon_), l.tint.alpha() > 0 ? withAlpha(l.tint, 1) : l.ink,
                                  QRectF(r.center().x() - iconSize / 2, y, iconSize, iconSize));
         y += iconSize + kColumnGap;
     }
@@ -192,10 +176,10 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
     const double pillWidth = pm.horizontalAdvance(tally) + 2 * kPillPadX;
     const QRectF pill(r.center().x() - pillWidth / 2, y, pillWidth, kPillHeight);
     p.setPen(Qt::NoPen);
-    p.setBrush(at(Qt::black, 0.22));
+    p.setBrush(withAlpha(Qt::black, 0.22));
     p.drawRoundedRect(pill, kPillHeight / 2.0, kPillHeight / 2.0);
     p.setFont(pillFont);
-    p.setPen(at(Qt::white, count_ > 0 ? 0.95 : 0.6));
+    p.setPen(withAlpha(Qt::white, count_ > 0 ? 0.95 : 0.6));
     p.drawText(pill, Qt::AlignCenter, tally);
 
     // The corner mark at the top end.
@@ -207,7 +191,7 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QRectF box(rtl ? r.left() + kMarkInset : r.right() - kMarkInset - kMarkSize, r.top() + kMarkInset, kMarkSize, kMarkSize);
         p.setOpacity(t);
-        platform::SvgIcon::paint(p, appIconPath(mark), at(b.tint, 1), box);
+        platform::SvgIcon::paint(p, appIconPath(mark), withAlpha(b.tint, 1), box);
         p.setOpacity(1);
     }
 }

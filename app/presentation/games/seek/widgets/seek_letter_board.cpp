@@ -1,5 +1,6 @@
 #include "app/presentation/games/seek/widgets/seek_letter_board.h"
 
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
 #include <QLinearGradient>
@@ -44,11 +45,6 @@ constexpr double kLetterScaleCap = 1.15;
 // The trails
 constexpr double kTrailGlowOpacity = 0.28;
 constexpr double kHiddenScale = 0.01;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 }  // namespace
 

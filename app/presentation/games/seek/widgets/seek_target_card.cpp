@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -32,18 +33,6 @@ constexpr double kDividerOpacity = 0.18;
 constexpr double kMeaningSize = 12;
 constexpr double kMeaningOpacity = 0.78;
 constexpr int kMeaningLines = 2;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont cairo(double size, QFont::Weight weight) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(int(size));
-    f.setWeight(weight);
-    return f;
-}
 
 }  // namespace
 
@@ -94,7 +83,7 @@ void SeekTargetCard::paintEvent(QPaintEvent*) {
     right = icon.left() - kGap;
 
     const QString letters = AppUtils::splitRootLetters(root_);
-    QFont rootFont = cairo(kRootSize, QFont::Black);
+    QFont rootFont = cairoFont(kRootSize, QFont::Black);
     const double available = right - box.left() - kPadding;
     const double wanted = QFontMetricsF(rootFont).horizontalAdvance(letters);
     const double rootBudget = meaning_.isEmpty() ? available : available * 0.55;
@@ -115,7 +104,7 @@ void SeekTargetCard::paintEvent(QPaintEvent*) {
     p.drawLine(QPointF(right, box.top() + 12), QPointF(right, box.bottom() - 12));
     right -= kGap;
     const QRectF meaningBox(box.left() + kPadding, box.top() + 6, std::max(0.0, right - box.left() - kPadding), box.height() - 12);
-    const QFont meaningFont = cairo(kMeaningSize, QFont::Bold);
+    const QFont meaningFont = cairoFont(kMeaningSize, QFont::Bold);
     const QFontMetricsF fm(meaningFont);
     // At most two lines, the second cut with an ellipsis.
     QTextLayout layout(meaning_, meaningFont);

@@ -1,9 +1,9 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 
-#include "app/infrastructure/theme/app_theme.h"
+#include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/curves.h"
-#include "platform/views/ticker.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -44,22 +44,11 @@ constexpr double kRuledOutOpacity = 0.25;
 constexpr qint64 kRuleOutMs = 220;
 constexpr double kResultScale = 1.12;
 constexpr qint64 kScaleMs = 140;
+constexpr qint64 kDecorationMs = 200;
 
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
 const QColor kRed = QColor::fromRgba(0xFFF87171);
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
-QFont heavy(double size) {
-    QFont f(QStringLiteral("Cairo"));
-    f.setPixelSize(std::max(1, int(std::round(size))));
-    f.setWeight(QFont::Black);
-    return f;
-}
 
 // A soft shadow: rounded rings fading outwards to the blur's reach.
 void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
@@ -74,45 +63,34 @@ void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, d
     p.restore();
 }
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 // One pad letter; its look follows its flags, the verdict scales it up, a hint fades it out.
 class PadTile : public QAbstractButton {
 public:
-    PadTile(const QString& letter, ArcadePalette palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+    PadTile(const QString& letter, ArcadePalette palette, QWidget* parent)
+        : QAbstractButton(parent), palette_(palette), looks_(new LookFader(this)), colour_(palette.accent) {
         setText(letter);
         setAccessibleName(letter);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
-        motion_ = new platform::Ticker(this);
-        connect(motion_, &platform::Ticker::tick, this, [this](qint64 ms) {
-            scale_ = scaleTween_.at(ms);
-            opacity_ = fadeTween_.at(ms);
-            if (scaleTween_.done(ms) && fadeTween_.done(ms)) motion_->stop();
-            update();
-        });
     }
     void setFlags(bool solved, bool wrong, bool ruledOut, bool highlighted, std::optional<SwapTapResult> result) {
-        const bool newResult = result.has_value() != result_.has_value();
-        const bool newRuling = ruledOut != ruledOut_;
         solved_ = solved;
         wrong_ = wrong;
         ruledOut_ = ruledOut;
         highlighted_ = highlighted;
         result_ = result;
-        if (newResult || newRuling) {
-            scaleTween_ = {scale_, result_ ? kResultScale : 1.0, kScaleMs, platform::Curves::easeOut};
-            fadeTween_ = {opacity_, ruledOut_ ? kRuledOutOpacity : 1.0, kRuleOutMs, platform::Curves::easeOut};
-            if (reduceMotion()) {
-                scale_ = scaleTween_.to;
-                opacity_ = fadeTween_.to;
-            } else {
-                motion_->stop();
-                motion_->start();
-            }
-        }
+        // A new tile shows its first look at once.
+        const bool animated = shown_;
+        shown_ = true;
+        looks_->retarget(scale_, result_ ? kResultScale : 1.0, kScaleMs, animated);
+        looks_->retarget(opacity_, ruledOut_ ? kRuledOutOpacity : 1.0, kRuleOutMs, animated);
+        // The decoration: colour, fill and border, glow.
+        looks_->retarget(colour_, colour(), kDecorationMs, animated);
+        looks_->retarget(lit_, solved_ || result_ ? 1.0 : 0.0, kDecorationMs, animated);
+        looks_->retarget(glow_, solved_ || result_ || highlighted_ ? 1.0 : 0.0, kDecorationMs, animated);
         update();
     }
+    QColor colourShown() const { return colour_.at(); }
     bool isRuledOut() const { return ruledOut_; }
     QColor colour() const {
         if (highlighted_) return kGold;
@@ -126,19 +104,19 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(opacity_);
+        p.setOpacity(opacity_.at());
         const double s = std::min(width(), height()) / kResultScale;
         const QPointF c = QRectF(rect()).center();
-        const double side = s * scale_;
+        const double side = s * scale_.at();
         const QRectF box(c.x() - side / 2, c.y() - side / 2, side, side);
-        const QColor colour = this->colour();
-        const bool lit = solved_ || result_.has_value();
+        const QColor colour = colour_.at();
+        const double lit = lit_.at(), glowing = glow_.at();
         const double radius = kTileRadius * side;
-        if (lit || highlighted_) glow(p, box, radius, withAlpha(colour, kTileGlow), kTileBlur);
-        p.setBrush(withAlpha(colour, colour.alphaF() * (lit ? kLitFill : kDimFill)));
-        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (lit ? kLitBorder : kDimBorder)), lit || highlighted_ ? 2 : 1));
+        if (glowing > 0) glow(p, box, radius, withAlpha(colour, kTileGlow * glowing), kTileBlur);
+        p.setBrush(withAlpha(colour, colour.alphaF() * (kDimFill + (kLitFill - kDimFill) * lit)));
+        p.setPen(QPen(withAlpha(colour, colour.alphaF() * (kDimBorder + (kLitBorder - kDimBorder) * lit)), 1 + glowing));
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
-        p.setFont(heavy(kTileLetter * side));
+        p.setFont(cairoFont(kTileLetter * side, QFont::Black));
         p.setPen(colour);
         p.drawText(box, Qt::AlignCenter, text());
         if (ruledOut_) {
@@ -149,11 +127,11 @@ protected:
 
 private:
     ArcadePalette palette_;
-    bool solved_ = false, wrong_ = false, ruledOut_ = false, highlighted_ = false;
+    bool solved_ = false, wrong_ = false, ruledOut_ = false, highlighted_ = false, shown_ = false;
     std::optional<SwapTapResult> result_;
-    platform::Ticker* motion_ = nullptr;
-    platform::Tween scaleTween_, fadeTween_;
-    double scale_ = 1, opacity_ = 1;
+    LookFader* looks_;
+    LookFade scale_{1}, opacity_{1}, lit_{0}, glow_{0};
+    ColourFade colour_;
 };
 
 }  // namespace
@@ -170,13 +148,8 @@ QColor swapResultColor(std::optional<SwapTapResult> result) {
 
 // ---- SwapPatternRow
 
-SwapPatternRow::SwapPatternRow(ArcadePalette palette, QWidget* parent) : QWidget(parent), palette_(palette) {
-    fade_ = new platform::Ticker(this);
-    connect(fade_, &platform::Ticker::tick, this, [this](qint64 ms) {
-        fadeT_ = std::min(1.0, double(ms) / kFadeMs);
-        if (fadeT_ >= 1) fade_->stop();
-        update();
-    });
+SwapPatternRow::SwapPatternRow(ArcadePalette palette, QWidget* parent)
+    : QWidget(parent), palette_(palette), looks_(new LookFader(this)), blankColour_(swapResultColor(std::nullopt)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -187,6 +160,8 @@ QString SwapPatternRow::blankText() const { return filled_.isEmpty() ? QStringLi
 void SwapPatternRow::setInputs(const std::array<QString, 3>& pattern, int varyingIndex, const QString& filled,
                                std::optional<SwapTapResult> result, std::optional<QColor> turnColor) {
     const bool newText = filled != filled_ || result != result_;
+    // A new pattern (a new deal) shows its slot at once.
+    const bool samePattern = pattern == pattern_ && varyingIndex == varying_;
     if (newText) {
         previousText_ = blankText();
         previousColor_ = blankColor();
@@ -196,11 +171,13 @@ void SwapPatternRow::setInputs(const std::array<QString, 3>& pattern, int varyin
     filled_ = filled;
     result_ = result;
     turn_ = turnColor;
-    if (newText && !reduceMotion()) {
-        fadeT_ = 0;
-        fade_->stop();
-        fade_->start();
+    // Every new letter or verdict cross-fades; the slot's decoration follows over its own time.
+    if (newText) {
+        textFade_ = LookFade(0);
+        looks_->retarget(textFade_, 1, kFadeMs, samePattern, platform::Curves::linear);
     }
+    looks_->retarget(blankColour_, blankColor(), kDecorationMs, samePattern);
+    looks_->retarget(blankFilled_, filled_.isEmpty() ? 0.0 : 1.0, kDecorationMs, samePattern);
     update();
 }
 
@@ -224,33 +201,41 @@ void SwapPatternRow::paintEvent(QPaintEvent*) {
             p.setBrush(g);
             p.setPen(QPen(withAlpha(palette_.accent, kFixedBorder), 1.2));
             p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
-            p.setFont(heavy(kLetterSize));
+            p.setFont(cairoFont(kLetterSize, QFont::Black));
             p.setPen(Qt::white);
             p.drawText(box, Qt::AlignCenter, pattern_[i]);
             continue;
         }
-        const QColor colour = blankColor();
-        if (!filled_.isEmpty()) {
-            glow(p, box, kSlotRadius, withAlpha(colour, kFilledGlow), kFilledBlur);
-            p.setBrush(withAlpha(colour, kFilledFill));
-            p.setPen(QPen(colour, 2));
-        } else {
+        // The empty look and the filled one over it, as far as the slot is filled.
+        const QColor colour = blankColour_.at();
+        const double full = blankFilled_.at();
+        if (full < 1) {
+            p.setOpacity(1 - full);
             if (turn_) glow(p, box, kSlotRadius, withAlpha(*turn_, kTurnGlow), kTurnBlur);
             p.setBrush(withAlpha(Qt::white, kEmptyFill));
             p.setPen(QPen(withAlpha(colour, kEmptyBorder), kEmptyBorderWidth));
+            p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
         }
-        p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
+        if (full > 0) {
+            p.setOpacity(full);
+            glow(p, box, kSlotRadius, withAlpha(colour, kFilledGlow), kFilledBlur);
+            p.setBrush(withAlpha(colour, kFilledFill));
+            p.setPen(QPen(colour, 2));
+            p.drawRoundedRect(box, kSlotRadius, kSlotRadius);
+        }
+        p.setOpacity(1);
         // The old text fades out as the new one fades in.
         auto text = [&](const QString& t, const QColor& c, double opacity) {
             const bool question = t == QStringLiteral("؟");
             p.setOpacity(opacity);
-            p.setFont(heavy(question ? kQuestionSize : kLetterSize));
+            p.setFont(cairoFont(question ? kQuestionSize : kLetterSize, QFont::Black));
             p.setPen(question ? withAlpha(c, kQuestionOpacity) : c);
             p.drawText(box, Qt::AlignCenter, t);
             p.setOpacity(1);
         };
-        if (fadeT_ < 1) text(previousText_, previousColor_, 1 - fadeT_);
-        text(blankText(), colour, fadeT_);
+        const double shown = textFade_.at();
+        if (shown < 1) text(previousText_, previousColor_, 1 - shown);
+        text(blankText(), blankColor(), shown);
     }
 }
 
@@ -284,6 +269,10 @@ AlphabetPad::AlphabetPad(ArcadePalette palette, std::function<void(QString)> onT
 }
 
 QList<QAbstractButton*> AlphabetPad::tiles() const { return tiles_; }
+
+QColor AlphabetPad::tileColourShown(int index) const {
+    return index >= 0 && index < tiles_.size() ? static_cast<PadTile*>(tiles_.at(index))->colourShown() : QColor();
+}
 
 void AlphabetPad::setInputs(const AlphabetPadInputs& inputs) {
     const bool newLetters = inputs.letters != inputs_.letters;

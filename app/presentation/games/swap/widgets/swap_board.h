@@ -6,6 +6,7 @@
 
 #include "app/presentation/games/engine/swap_engine.h"
 #include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/look_fade.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -15,10 +16,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-
-namespace platform {
-class Ticker;
-}
 
 namespace app {
 
@@ -32,12 +29,17 @@ public:
     static constexpr int kSlotHeight = 78;
     static constexpr int kSlotSide = 5;
     static constexpr qint64 kFadeMs = 180;
+    static constexpr qint64 kDecorationMs = 200;
 
     explicit SwapPatternRow(ArcadePalette palette, QWidget* parent = nullptr);
     void setInputs(const std::array<QString, 3>& pattern, int varyingIndex, const QString& filled, std::optional<SwapTapResult> result,
                    std::optional<QColor> turnColor);
     QString blankText() const;
     QColor blankColor() const { return swapResultColor(result_); }
+    // The blank slot's decoration as drawn now: its colour, and how filled it is (0 empty, 1
+    // holding a letter); both follow a change over 200 ms.
+    QColor blankColourShown() const { return blankColour_.at(); }
+    double blankFilledShown() const { return blankFilled_.at(); }
     // Where a slot stands (slot 0, the pattern's first letter, at the right).
     QRectF slotRect(int index) const;
     QSize sizeHint() const override;
@@ -55,8 +57,10 @@ private:
     std::optional<QColor> turn_;
     QString previousText_;
     QColor previousColor_;
-    platform::Ticker* fade_ = nullptr;
-    double fadeT_ = 1;
+    LookFader* looks_ = nullptr;
+    LookFade textFade_{1};
+    ColourFade blankColour_;
+    LookFade blankFilled_{0};
 };
 
 struct AlphabetPadInputs {
@@ -91,6 +95,8 @@ public:
     void setInputs(const AlphabetPadInputs& inputs);
     const AlphabetPadInputs& inputs() const { return inputs_; }
     QList<QAbstractButton*> tiles() const;
+    // A tile's colour as drawn now: it follows its flags over 200 ms.
+    QColor tileColourShown(int index) const;
     Grid grid() const { return grid_; }
 
 protected:

@@ -4,6 +4,7 @@
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/stats/games_stats_details.screen.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
+#include "tests/support/user_input.h"
 
 #include <QLabel>
 
@@ -17,12 +18,6 @@ namespace {
 
 QJsonObject gameStat(const QString& key, int rounds, int total, int best) {
     return QJsonObject{{"key", key}, {"name", key}, {"rounds", rounds}, {"total_points", total}, {"best_points", best}};
-}
-
-QStringList labelTexts(QWidget* w) {
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
-    return out;
 }
 
 }  // namespace
@@ -135,7 +130,7 @@ TEST(GamesStatsCardTest, EveryStateAsANewPlayerMeetsIt) {
     runTask(w.challenges->submitRound(30000, "crossword", 9, 50, 2, 4));
     w.settle();
     ASSERT_EQ(card.state(), "invite");
-    EXPECT_TRUE(labelTexts(&card).contains("لديك جولتان محفوظة على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"));
+    EXPECT_TRUE(labelTexts(&card).contains("لديك جولتان محفوظتان على هذا الجهاز، تُرفع إلى حسابك فور تسجيل دخولك"));
     testing_support::saveShot(card.grab(), "card_invite.png");
 
     // Signed in: the skeleton while the statistics load, and the retry panel when they fail.
@@ -295,4 +290,66 @@ TEST(GamesStatsDetailsTest, OfflineItOffersARetry) {
     EXPECT_TRUE(GamesWorld::until([&] { return screen.state() == "retry"; }));
     EXPECT_TRUE(labelTexts(&screen).contains("لا يوجد اتصال — نتائجك محفوظة وستُحدَّث لاحقًا"));
     testing_support::saveShot(screen.grab(), "details_offline.png");
+}
+
+TEST(GamesStatsMouseTest, TheRetryPanelTheSignInAndTheDetailsButtonTakeAUsersClick) {
+    // Offline, the details page offers a retry; back online, a click on it loads the statistics.
+    {
+        GamesWorld w;
+        w.server.goOffline(w.session.service);
+        w.start(7);
+        w.stats();
+        w.nav();
+        GamesStatsDetailsScreen screen;
+        screen.resize(420, 800);
+        screen.show();
+        ASSERT_TRUE(GamesWorld::until([&] { return screen.state() == "retry"; }));
+        w.server.install(w.session.service);
+        auto* retry = screen.findChild<StatsPanel*>(QStringLiteral("statsRetryPanel"));
+        ASSERT_TRUE(retry);
+        testing_support::userClick(retry);
+        EXPECT_TRUE(GamesWorld::until([&] { return screen.state() != "retry"; })) << "the retry panel took no click";
+    }
+    // Signed out, the hub's card invites to sign in: the button opens the sign-in page.
+    {
+        GamesWorld w;
+        w.start(std::nullopt);
+        w.stats();
+        w.profile();
+        platform::Nav& nav = w.nav();
+        runTask(w.challenges->submitRound(30000, "anagram", 9, 40, 2, 4));
+        auto* card = new GamesStatsCard;
+        card->resize(420, 220);
+        card->show();
+        w.settle();
+        ASSERT_EQ(card->state(), "invite");
+        StatsPillButton* signIn = nullptr;
+        for (auto* b : card->findChildren<StatsPillButton*>())
+            if (b->text() == QStringLiteral("تسجيل الدخول")) signIn = b;
+        ASSERT_TRUE(signIn);
+        testing_support::userClick(signIn);
+        w.settle();
+        EXPECT_EQ(nav.current().name, "/auth");
+        delete card;
+    }
+    // With totals, "التفاصيل" opens the statistics page.
+    {
+        GamesWorld w;
+        w.server.overallRows = GamesWorld::rows(3);
+        w.start(7);
+        w.stats();
+        platform::Nav& nav = w.nav();
+        auto* card = new GamesStatsCard;
+        card->resize(420, 220);
+        card->show();
+        ASSERT_TRUE(GamesWorld::until([&] { return card->state() == "totals"; }));
+        StatsPillButton* details = nullptr;
+        for (auto* b : card->findChildren<StatsPillButton*>())
+            if (b->text() == QStringLiteral("التفاصيل")) details = b;
+        ASSERT_TRUE(details);
+        testing_support::userClick(details);
+        w.settle();
+        EXPECT_EQ(nav.current().name, "/games-stats");
+        delete card;
+    }
 }

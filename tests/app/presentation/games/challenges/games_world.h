@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QStandardPaths>
 
 namespace games_testing {
@@ -23,6 +24,13 @@ using challenges_testing::boardRow;
 using challenges_testing::challenge;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
+
+// The texts of every label under a widget.
+inline QStringList labelTexts(QWidget* w) {
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
+    return out;
+}
 
 struct GamesWorld {
     session_testing::Session session;

@@ -9,6 +9,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_scaffold.h"
+#include "tests/support/user_input.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,12 +38,6 @@ T* currentScreen(platform::Nav& nav) {
     if (!surface) return nullptr;
     if (auto* s = qobject_cast<T*>(surface)) return s;
     return surface->findChild<T*>();
-}
-
-QStringList labelTexts(QWidget* w) {
-    QStringList out;
-    for (QLabel* l : w->findChildren<QLabel*>()) out << l->text();
-    return out;
 }
 
 }  // namespace
@@ -191,11 +186,10 @@ TEST(LeaderboardScreensTest, TheOverallBoardWithItsPodiumAtBothWidths) {
     // A drag down at the top refreshes the first page.
     list->verticalScrollBar()->setValue(0);
     const int asked = w.session.service.count("GET", "/v2/challenges/leaderboard/overall");
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(200, 20));
-    QMouseEvent move(QEvent::MouseMove, QPointF(200, 220), QPointF(200, 220), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &move);
+    testing_support::userPress(list->viewport(), QPoint(200, 20));
+    for (int y = 45; y <= 220; y += 25) testing_support::userMoveHeld(list->viewport(), QPoint(200, y));
     EXPECT_GT(list->pullDistance(), 0);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(200, 220));
+    testing_support::userRelease(list->viewport(), QPoint(200, 220));
     EXPECT_TRUE(GamesWorld::until([&] { return w.session.service.count("GET", "/v2/challenges/leaderboard/overall") > asked; }));
     EXPECT_TRUE(GamesWorld::until([&] { return !list->isRefreshing(); }));
     EXPECT_EQ(screen->controller()->overall.entries.peek().size(), 20);
@@ -282,6 +276,35 @@ TEST(LeaderboardScreensTest, TheGameBoardWithItsSwitcherAndItsRail) {
     EXPECT_EQ(screen->bodyState(), "noBoard");
     EXPECT_TRUE(screen->messageText().startsWith("لم تُضف «" + findGame("root_seek")->title + "» إلى اللوحة العالمية بعد."));
     testing_support::saveShot(w.root->grab(), "game_board_no_board_1100.png");
+}
+
+TEST(LeaderboardScreensTest, TheSwitcherAndTheRailTakeAUsersClick) {
+    GamesWorld w;
+    w.server.gameRows.insert(1, GamesWorld::rows(24, 100));
+    w.server.gameRows.insert(2, GamesWorld::rows(2, 300));
+    w.server.gameRows.insert(3, GamesWorld::rows(5, 500));
+    w.server.catalogue = QJsonArray{challenge(1, "crossword"), challenge(2, "word_wheel"), challenge(3, "anagram")};
+    w.start(7);
+    platform::Nav& nav = w.nav({700, 900});
+    openGameLeaderboardScreen(QStringLiteral("deep_link"), QString("crossword"));
+    GameLeaderboardScreen* screen = currentScreen<GameLeaderboardScreen>(nav);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list"; }));
+    w.settle();
+    // The narrow page's switcher: a click on the second chip shows that game's board.
+    ASSERT_FALSE(screen->usesRail());
+    ASSERT_EQ(screen->switcher()->chips().size(), 3);
+    testing_support::userClick(screen->switcher()->chips().at(1));
+    EXPECT_EQ(screen->controller()->selectedGameId.peek(), "word_wheel");
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list" && screen->controller()->game.entries.peek().size() == 2; }));
+    // The wide page's rail: a click on the third game.
+    w.root->resize(1100, 900);
+    w.settle();
+    ASSERT_TRUE(screen->usesRail());
+    ASSERT_EQ(screen->rail()->chips().size(), 3);
+    testing_support::userClick(screen->rail()->chips().at(2));
+    EXPECT_EQ(screen->controller()->selectedGameId.peek(), "anagram");
+    EXPECT_TRUE(GamesWorld::until([&] { return screen->bodyState() == "list" && screen->controller()->game.entries.peek().size() == 5; }));
 }
 
 TEST(LeaderboardWidgetsTest, RowsPodiumStripAndPickers) {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/services/game_sound.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/settings/games_settings_sheet.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -130,7 +131,7 @@ TEST(GamePlayerProfileTest, FailuresReachTheHintAndTheRetry) {
     EXPECT_TRUE(field.retryButton()->isVisible());
     EXPECT_TRUE(field.edit()->isReadOnly());
     w.server.install(w.session.service);
-    QTest::mouseClick(field.retryButton(), Qt::LeftButton);
+    testing_support::userClick(field.retryButton());
     ASSERT_TRUE(GamesWorld::until([&] { return profile->mode() == PlayerNameMode::editable; }));
     w.settle();
     EXPECT_FALSE(field.edit()->isReadOnly());
@@ -158,14 +159,14 @@ TEST(GamesSettingsSheetTest, TheFieldNeverOverwritesUnsavedTypingAndAsksBeforeSa
     EXPECT_EQ(field.edit()->text(), "Sara Lina");
     // Cancelled: nothing is sent.
     field.confirm = no;
-    QTest::mouseClick(field.saveButton(), Qt::LeftButton);
+    testing_support::userClick(field.saveButton());
     w.settle();
     EXPECT_EQ(w.session.service.count("PATCH", "/v2/challenges/me/name"), 0);
     // A refusal in the server's Arabic words, then one in Latin letters that reads as ours.
     field.confirm = yes;
     w.session.service.on("PATCH", "/v2/challenges/me/name",
                          [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"messageAr", "هذا الاسم غير مسموح"}}, 422); });
-    QTest::mouseClick(field.saveButton(), Qt::LeftButton);
+    testing_support::userClick(field.saveButton());
     ASSERT_TRUE(GamesWorld::until([&] { return field.notice()->isVisible(); }));
     EXPECT_EQ(field.notice()->text(), "هذا الاسم غير مسموح");
     // Typing clears the notice; the text is still what was typed.
@@ -175,7 +176,7 @@ TEST(GamesSettingsSheetTest, TheFieldNeverOverwritesUnsavedTypingAndAsksBeforeSa
     EXPECT_EQ(field.edit()->text(), "Sara Lina");
     w.session.service.on("PATCH", "/v2/challenges/me/name",
                          [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"message", "name not allowed"}}, 422); });
-    QTest::mouseClick(field.saveButton(), Qt::LeftButton);
+    testing_support::userClick(field.saveButton());
     ASSERT_TRUE(GamesWorld::until([&] { return field.notice()->isVisible(); }));
     EXPECT_EQ(field.notice()->text(), "تعذّر تغيير الاسم — حاول مرة أخرى");
     // Saved: the name is committed and the field locks.

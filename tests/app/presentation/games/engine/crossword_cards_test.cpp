@@ -21,8 +21,6 @@ Cells grid(int n, const QMap<int, QString>& letters) {
     return cells;
 }
 
-const GameDifficulty kDifficulties[] = {GameDifficulty::easy, GameDifficulty::medium, GameDifficulty::hard};
-
 }  // namespace
 
 TEST(CrosswordEngineRules, FittingRules) {
@@ -94,7 +92,7 @@ TEST(CrosswordEngineShippedPool, EntriesCrossConsistently) {
     for (quint64 seed = 1; seed <= 10; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("crossword"), seed);
         CrosswordEngine engine(pool.clueWords, random);
-        for (GameDifficulty d : kDifficulties) {
+        for (GameDifficulty d : games_testing::kAllDifficulties) {
             const CrosswordConfig config = CrosswordConfig::of(d);
             QStringList roots = shuffled(withClue, random).mid(0, 12 * config.targetEntries + 20);
             const CrosswordRound round = engine.generate(config, roots);
@@ -147,7 +145,7 @@ TEST(CardsEngineRules, DealsLaysAndStuckHands) {
     EXPECT_FALSE(engine.hasPlay({b, t, LetterCard{9, "ز"}}));
     QSet<int> ids;
     for (int round = 0; round < 3; ++round)
-        for (GameDifficulty d : kDifficulties) {
+        for (GameDifficulty d : games_testing::kAllDifficulties) {
             const CardsConfig config = CardsConfig::of(d);
             const CardsDeal deal = engine.deal(config);
             EXPECT_EQ(deal.hand.size(), config.handSize);

@@ -16,8 +16,6 @@ namespace {
 
 QStringList cells(const QString& row) { return lettersOf(row); }
 
-GameDifficulty kDifficulties[] = {GameDifficulty::easy, GameDifficulty::medium, GameDifficulty::hard};
-
 bool noLetterThrice(const QStringList& letters) {
     QHash<QString, int> n;
     for (const QString& l : letters)
@@ -135,7 +133,7 @@ TEST(PathEnginesShippedPool, EverySolutionIsAPoolRootSpelledByItsPath) {
         GridEngine grid(pool.rootSet, sampler, random);
         CircleEngine wheel(pool.rootSet, sampler, random);
         BuilderEngine builder(pool.rootSet, sampler, random);
-        for (GameDifficulty d : kDifficulties) {
+        for (GameDifficulty d : games_testing::kAllDifficulties) {
             const GridConfig gc = GridConfig::of(d);
             const GridRound g = grid.generate(gc);
             ASSERT_EQ(g.letters.size(), gc.size * gc.size);

@@ -16,8 +16,6 @@ namespace {
 
 QStringList cells(const QString& text) { return lettersOf(text); }
 
-const GameDifficulty kDifficulties[] = {GameDifficulty::easy, GameDifficulty::medium, GameDifficulty::hard};
-
 }  // namespace
 
 TEST(SeekEngineRules, SnakeOrderAndScores) {
@@ -74,7 +72,7 @@ TEST(SeekEngineShippedPool, BoardsSpellTheirTargetAndCountPathsTruly) {
     for (quint64 seed = 1; seed <= 8; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("root_seek"), seed);
         SeekEngine engine(sampler, random);
-        for (GameDifficulty d : kDifficulties) {
+        for (GameDifficulty d : games_testing::kAllDifficulties) {
             const SeekConfig config = SeekConfig::of(d);
             const QStringList targets = engine.dealTargets(config);
             ASSERT_EQ(targets.size(), config.targetCount);
@@ -152,7 +150,7 @@ TEST(MatrixEngineShippedPool, DealsNeedTheirMovesAndSquaresAreOneSwapAway) {
     for (quint64 seed = 1; seed <= 6; ++seed) {
         GameRandom random = GameRandom::seededForTests(QStringLiteral("letter_matrix"), seed);
         MatrixEngine engine(pool.rootSet, sampler, random);
-        for (GameDifficulty d : kDifficulties) {
+        for (GameDifficulty d : games_testing::kAllDifficulties) {
             const MatrixConfig rows = MatrixConfig::of(MatrixMode::rows, d);
             const MatrixRound r = engine.generate(rows);
             ASSERT_EQ(r.letters.size(), 9);

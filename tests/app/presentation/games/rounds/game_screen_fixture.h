@@ -27,6 +27,8 @@ class GameScreenFixture : public RoundFixture {
 protected:
     // The window's size while a test runs (the shots resize it and come back).
     virtual QSize windowSize() const { return {420, 860}; }
+    // The main page's binding (none: the fixture's services stand alone).
+    virtual std::shared_ptr<platform::Binding> mainPageBinding() const { return nullptr; }
 
     void SetUp() override { openWindow(); }
     // A fresh window of windowSize() on the main page.
@@ -38,7 +40,7 @@ protected:
         // As the app lays out its window.
         root->setLayoutDirection(Qt::RightToLeft);
         root->nav().setAnimationsEnabled(false);
-        root->nav().setRoutes({navtest::page("/main")});
+        root->nav().setRoutes({navtest::page("/main", mainPageBinding())});
         navtest::resultOf(root->nav().offAll("/main"));
         root->show();
         navtest::settle();

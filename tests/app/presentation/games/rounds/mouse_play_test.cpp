@@ -1,178 +1,27 @@
 // Every game started and answered with the mouse alone, as a user's hand does it: a press, the
 // event loop running (the page's keyboard scope at work meanwhile), then the release. A control
 // that drops its press while held would click nothing here.
-#include "app/presentation/games/anagram/anagram_game.controller.h"
-#include "app/presentation/games/anagram/anagram_game.screen.h"
-#include "app/presentation/games/builder/builder_game.controller.h"
-#include "app/presentation/games/builder/builder_game.screen.h"
-#include "app/presentation/games/builder/widgets/builder_stage.h"
-#include "app/presentation/games/cards/cards_game.controller.h"
-#include "app/presentation/games/cards/cards_game.screen.h"
-#include "app/presentation/games/cards/widgets/card_hand.h"
-#include "app/presentation/games/circle/circle_game.controller.h"
-#include "app/presentation/games/circle/circle_game.screen.h"
-#include "app/presentation/games/circle/widgets/letter_wheel.h"
-#include "app/presentation/games/crossword/crossword_game.controller.h"
-#include "app/presentation/games/crossword/crossword_game.screen.h"
-#include "app/presentation/games/crossword/widgets/crossword_clues.h"
-#include "app/presentation/games/engine/path_engines.h"
-#include "app/presentation/games/grid/grid_game.controller.h"
-#include "app/presentation/games/grid/grid_game.screen.h"
-#include "app/presentation/games/grid/widgets/letter_grid.h"
-#include "app/presentation/games/matrix/matrix_game.controller.h"
-#include "app/presentation/games/matrix/matrix_game.screen.h"
-#include "app/presentation/games/matrix/widgets/matrix_board.h"
-#include "app/presentation/games/memory/memory_game.controller.h"
-#include "app/presentation/games/memory/memory_game.screen.h"
-#include "app/presentation/games/memory/widgets/memory_board.h"
-#include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
-#include "app/presentation/games/odd_one_out/odd_one_out_game.screen.h"
-#include "app/presentation/games/odd_one_out/widgets/odd_option_board.h"
-#include "app/presentation/games/quranic/quranic_game.controller.h"
-#include "app/presentation/games/quranic/quranic_game.screen.h"
-#include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
-#include "app/presentation/games/seek/seek_game.controller.h"
-#include "app/presentation/games/seek/seek_game.screen.h"
-#include "app/presentation/games/seek/widgets/seek_letter_board.h"
-#include "app/presentation/games/swap/swap_game.controller.h"
-#include "app/presentation/games/swap/swap_game.screen.h"
-#include "app/presentation/games/swap/widgets/swap_board.h"
-#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
-
-#include <functional>
+#include "app/presentation/games/guess_root/guess_root_game.controller.h"
+#include "app/presentation/games/guess_root/guess_root_game.screen.h"
+#include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
+#include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
+#include "app/presentation/games/shared/arcade_widgets.h"
+#include "app/presentation/games/widgets/game_card.h"
+#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/tools/widgets/games_view.widget.h"
+#include "tests/app/presentation/games/rounds/mouse_answers.h"
 
 using namespace app;
-using games_testing::GameScreenFixture;
+using games_testing::MouseCase;
+using games_testing::MouseHand;
 
 namespace {
 
-class MousePlayTest;
-// One answer control of a game, clicked; true when the game took the answer.
-using Answer = std::function<bool(MousePlayTest&, GameRoundView*)>;
+class MousePlayTest : public MouseHand, public ::testing::WithParamInterface<MouseCase> {};
 
-struct MouseCase {
-    const char* id;
-    Answer answer;
-};
+class GuessRootMouseTest : public MouseHand {};
 
-class MousePlayTest : public GameScreenFixture, public ::testing::WithParamInterface<MouseCase> {
-public:
-    using GameScreenFixture::advance;
-    using GameScreenFixture::click;
-    using GameScreenFixture::trace;
-
-    static QList<QPointF> centres(const CellTraceBoard* board, const QList<int>& cells) {
-        QList<QPointF> out;
-        for (int i : cells) out << board->square().topLeft() + board->centre(i);
-        return out;
-    }
-};
-
-template <typename View>
-View* as(GameRoundView* v) {
-    return qobject_cast<View*>(v);
-}
-
-const MouseCase kCases[] = {
-    {"anagram",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<AnagramRoundView>(v);
-         t.click(view->guessChips().at(1));
-         return view->controller()->phase.peek() == RoundPhase::playing && view->controller()->guess.peek().has_value();
-     }},
-    {"root_builder",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<BuilderRoundView>(v);
-         t.click(view->stage(), view->stage()->trayRect(0).center());
-         return view->controller()->selection.peek().size() == 1;
-     }},
-    {"crossword",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<CrosswordRoundView>(v);
-         CrosswordGameController* c = view->controller();
-         const int cell = *c->selectedCell.peek();
-         const QString letter = *c->round.peek()->cells.at(cell);
-         t.click(view->keyboard()->letterKeys().at(crosswordKeyboardLetters().indexOf(letter)));
-         return c->typedLetters.peek().at(cell) == letter;
-     }},
-    {"word_wheel",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<CircleRoundView>(v);
-         CircleGameController* c = view->controller();
-         t.advance(1000);  // the entrance settles
-         const QList<int> path = CircleEngine::pathFor(c->round.peek()->letters, c->round.peek()->solutions.ordered().first());
-         QList<QPointF> points;
-         for (int i : path) points << view->wheel()->square().topLeft() + view->wheel()->centers().at(i);
-         t.trace(view->wheel(), points, 1);
-         t.advance(CircleGameController::kVerdictMs);
-         return c->foundRoots.peek().size() == 1;
-     }},
-    {"letter_cards",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<CardsRoundView>(v);
-         LetterCardView* first = view->hand()->cards().at(0);
-         t.click(first);
-         return view->controller()->selection.peek() == QList<int>{first->card().id};
-     }},
-    {"letter_swap",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<SwapRoundView>(v);
-         const QString letter = view->controller()->family()->answerLetters().at(0);
-         for (QAbstractButton* tile : view->pad()->tiles())
-             if (tile->accessibleName() == letter) t.click(tile);
-         return view->controller()->foundRoots.peek().size() == 1;
-     }},
-    {"root_grid",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<GridRoundView>(v);
-         GridGameController* c = view->controller();
-         t.advance(800);
-         const QList<int> path = GridEngine::pathFor(c->round.peek()->letters, c->round.peek()->size, c->round.peek()->solutions.ordered().first());
-         t.trace(view->grid(), MousePlayTest::centres(view->grid(), path));
-         t.advance(GridGameController::kVerdictMs);
-         return c->foundRoots.peek().size() == 1;
-     }},
-    {"letter_matrix",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<MatrixRoundView>(v);
-         t.advance(1000);
-         MatrixBoard* board = view->board();
-         const QPointF middle = MatrixBoard::cellOrigin(0) + QPointF(MatrixBoard::kTile / 2, MatrixBoard::kTile / 2);
-         t.click(board, board->boxOrigin() + middle * board->scale());
-         return view->controller()->selectedCell.peek() == std::optional<int>(0);
-     }},
-    {"root_seek",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<SeekRoundView>(v);
-         t.advance(800);
-         t.trace(view->board(), MousePlayTest::centres(view->board(), view->controller()->board.peek()->solutionPath));
-         return view->controller()->lastResult.peek() == SeekSubmitResult::correct;
-     }},
-    {"memory_pairs",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<MemoryRoundView>(v);
-         t.click(view->board()->tiles().at(0));
-         return view->controller()->faceUpCards.peek().size() == 1;
-     }},
-    {"odd_one_out",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<OddOneOutRoundView>(v);
-         OddOneOutGameController* c = view->controller();
-         t.click(view->board()->tiles().at(c->currentQuestion()->oddIndex));
-         if (!c->answered.peek()) return false;
-         // "السؤال التالي" moves on.
-         t.click(view->nextButton());
-         return c->questionIndex.peek() == 1;
-     }},
-    {"quranic_sort",
-     [](MousePlayTest& t, GameRoundView* v) {
-         auto* view = as<QuranicRoundView>(v);
-         QuranicGameController* c = view->controller();
-         const bool inQuran = c->currentCard()->inQuran;
-         t.click(inQuran ? view->boxes()->quranBox() : view->boxes()->otherBox());
-         return c->placements.peek().size() == 1 && c->revealedVerdict.peek() == std::optional<bool>(true);
-     }},
-};
+class HubMouseTest : public MouseHand {};
 
 }  // namespace
 
@@ -188,5 +37,64 @@ TEST_P(MousePlayTest, StartsFromItsSetUpPageAndTakesAnAnswerByAUsersClick) {
     EXPECT_TRUE(view->scaffold()->keyboardScope()->hasFocus());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, MousePlayTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(EveryGame, MousePlayTest, ::testing::ValuesIn(games_testing::mouseAnswers()),
                          [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.id); });
+
+TEST_F(GuessRootMouseTest, ItsStepsItsTurnAndAVerdictTakeAUsersClicksAndItsKeysWorkAfter) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    ASSERT_TRUE(openGameScreen(QStringLiteral("guess_root")));
+    navtest::settle();
+    auto* s = root->findChild<GuessRootGameScreen*>();
+    ASSERT_TRUE(s);
+    GuessRootGameController* c = s->controller();
+    ASSERT_TRUE(pumpUntil([&] { return c->phase.peek() != GuessRootPhase::loading; }));
+    ASSERT_EQ(c->phase.peek(), GuessRootPhase::howToPlay);
+    auto step = [&]() -> GuessRootStep* {
+        if (auto* own = qobject_cast<GuessRootStep*>(s->phaseView())) return own;
+        return s->phaseView() ? s->phaseView()->findChild<GuessRootStep*>() : nullptr;
+    };
+    ASSERT_TRUE(step());
+    click(step()->primaryButton());
+    ASSERT_EQ(c->phase.peek(), GuessRootPhase::matchSettings) << "the how-to-play step took no click";
+    GuessRootStep* settings = step();
+    ASSERT_TRUE(settings);
+    click(settings->primaryButton());
+    ASSERT_EQ(c->phase.peek(), GuessRootPhase::turnIntro) << "the match start took no click";
+    auto* intro = s->phaseView()->findChild<TurnIntroView*>();
+    ASSERT_TRUE(intro);
+    click(intro->startButton());
+    ASSERT_EQ(c->phase.peek(), GuessRootPhase::countdown) << "the turn start took no click";
+    advance(4000);
+    ASSERT_EQ(c->phase.peek(), GuessRootPhase::playing);
+    auto* stage = s->phaseView()->findChild<PlayStage*>();
+    ASSERT_TRUE(stage);
+    click(stage->correctButton());
+    EXPECT_EQ(c->verdictCount.peek(), 1) << "the verdict button took no click";
+    EXPECT_EQ(c->scoreOf(0), 10);
+    // The turn's keys after the click: down skips the root on show.
+    testing_support::userKey(stage, Qt::Key_Down);
+    EXPECT_EQ(c->turnSkippedCount(), 1);
+}
+
+TEST_F(HubMouseTest, AGameCardOfTheHubTakesAUsersClickAndItsRoundStartsByClicksToo) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    platform::Registry::instance().put(std::make_shared<GamesController>(pool, scores));
+    GamesView hub(56);
+    hub.resize(700, 900);
+    hub.show();
+    navtest::settle();
+    GameCard* card = nullptr;
+    for (GameCard* c : hub.grid()->cards())
+        if (c->objectName() == QStringLiteral("games.card.letter_swap")) card = c;
+    ASSERT_TRUE(card);
+    click(card);
+    navtest::settle();
+    ASSERT_TRUE(pumpUntil([&] { return setupPage() != nullptr; })) << "the card took no click";
+    EXPECT_EQ(root->nav().current().name, QStringLiteral("/games/letter_swap"));
+    click(setupPage()->startButton());
+    navtest::settle();
+    auto* view = root->findChild<GameRoundView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(pumpUntil([&] { return view->roundController()->phase.peek() == RoundPhase::playing; }));
+    EXPECT_TRUE(games_testing::mouseAnswerFor(QStringLiteral("letter_swap")).answer(*this, view));
+}

@@ -1,27 +1,66 @@
-// The games points balance as the main page registers it: one balance that every game's round
-// credits, shown on each round-end sheet, and kept while the game pages over the main page come
-// and go; and the day's ledger registered beside it.
+// The games points balance as the app's main page registers it, through its real binding: one
+// balance that every game's round credits, shown on each round-end sheet and kept while the game
+// pages over the main page come and go; the day's ledger beside it; and
+// after a restart, the balance the account's statistics bring back, run on by the next round.
+#include "app/data/repositories/challenges.repository.h"
+#include "app/data/services/challenges.service.h"
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/game_scores.service.h"
+#include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
-#include "tests/app/presentation/games/rounds/game_screen_fixture.h"
+#include "app/presentation/games/stats/games_stats.controller.h"
+#include "app/presentation/main/main.binding.h"
+#include "tests/app/data/challenges/challenges_fixture.h"
+#include "tests/app/presentation/games/rounds/mouse_answers.h"
+#include "tests/support/async.h"
 
 using namespace app;
-using games_testing::GameScreenFixture;
+using games_testing::MouseHand;
 
 namespace {
 
-class PointsBalanceTest : public GameScreenFixture {
+class PointsBalanceTest : public MouseHand {
 protected:
+    std::shared_ptr<platform::Binding> mainPageBinding() const override { return mainBinding(); }
     void SetUp() override {
-        GameScreenFixture::SetUp();
-        // As the main page's binding does, with the main page on top.
         auto& registry = platform::Registry::instance();
+        // The main page's binding brings the balance; the fixture's own stand-in goes.
         registry.remove<GamePointsService>({}, true);
         pointsService.reset();
-        registerGamePointsAndLedger(registry);
+        registry.put<StorageProvider>(storageShared);
+        MouseHand::SetUp();
+    }
+
+    struct Settled {
+        int net = 0;
+        QString netShown, totalShown;
+    };
+    // One medium round of the game: opened from the hub's registry, one root found by hand, the
+    // clock left to run out; what its sheet shows.
+    std::optional<Settled> playRound(const QString& id) {
+        auto* view = open<GameRoundView>(id, 1, QStringLiteral("medium"));
+        EXPECT_TRUE(view);
+        if (!view) return std::nullopt;
+        GameRoundController* c = view->roundController();
+        EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
+        EXPECT_TRUE(games_testing::mouseAnswerFor(id).answer(*this, view)) << "the answer was not taken";
+        EXPECT_GT(c->points.peek(), 0);
+        advance((c->secondsLeft.peek() + 1) * 1000);
+        const bool ended = pumpUntil([&] { return c->phase.peek() == RoundPhase::ended && view->openEndSheet(); });
+        EXPECT_TRUE(ended);
+        if (!ended) return std::nullopt;
+        navtest::settle();
+        auto* panel = view->openEndSheet()->findChild<RoundBalancePanel*>();
+        EXPECT_TRUE(panel);
+        if (!panel) return std::nullopt;
+        Settled out{c->settledNet(), panel->netShown(), panel->totalShown()};
+        closeAppSheet(view->openEndSheet());
+        navtest::settle();
+        root->nav().pop();
+        navtest::settle();
+        return out;
     }
 };
 
@@ -29,49 +68,74 @@ protected:
 
 TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesTheirPages) {
     if (!seeded()) FAIL() << "the seed database has not been built";
-    struct Round {
-        const char* id;
-        qint64 lengthMs;
-        int points;
-    };
-    // Medium rounds, ended by their clocks with what was earned.
-    const Round rounds[] = {{"root_builder", 121000, 153}, {"word_wheel", 91000, 50}, {"letter_swap", 101000, 160}};
-    int total = 0;
-    for (const Round& round : rounds) {
-        SCOPED_TRACE(round.id);
-        auto* view = open<GameRoundView>(QString::fromLatin1(round.id), 1, QStringLiteral("medium"));
-        ASSERT_TRUE(view);
-        GameRoundController* c = view->roundController();
-        ASSERT_EQ(c->phase.peek(), RoundPhase::playing);
-        c->awardPoints(round.points);
-        advance(round.lengthMs);
-        ASSERT_TRUE(pumpUntil([&] { return c->phase.peek() == RoundPhase::ended && view->openEndSheet(); }));
-        navtest::settle();
-        total += round.points;
-        auto* panel = view->openEndSheet()->findChild<RoundBalancePanel*>();
-        ASSERT_TRUE(panel);
-        EXPECT_EQ(panel->netShown(), RoundBalancePanel::netText(round.points));
-        EXPECT_EQ(panel->totalShown(), QString::number(total));
-        closeAppSheet(view->openEndSheet());
-        navtest::settle();
-        root->nav().pop();
-        navtest::settle();
-    }
     auto& registry = platform::Registry::instance();
-    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), 153 + 50 + 160);
-    EXPECT_TRUE(registry.isRegistered<GameDailyLedger>());
+    // Registered and made by the main page's binding.
+    ASSERT_TRUE(registry.isMade<GamePointsService>());
+    GamePointsService* balance = registry.find<GamePointsService>();
+    int total = 0;
+    for (int lap = 0; lap < 3; ++lap)
+        for (const char* id : {"word_wheel", "root_grid", "letter_swap"}) {
+            SCOPED_TRACE(testing::Message() << id << " lap " << lap);
+            const std::optional<Settled> round = playRound(QString::fromLatin1(id));
+            ASSERT_TRUE(round);
+            EXPECT_GT(round->net, 0);
+            total += round->net;
+            EXPECT_EQ(round->netShown, RoundBalancePanel::netText(round->net));
+            EXPECT_EQ(round->totalShown, QString::number(total));
+        }
+    ASSERT_TRUE(registry.isMade<GamePointsService>());
+    EXPECT_EQ(registry.find<GamePointsService>(), balance);
+    EXPECT_EQ(balance->totalPoints.peek(), total);
 }
 
-TEST_F(PointsBalanceTest, TheLedgerIsMadeAgainAfterRemovalWithTodaysPointsOnly) {
+TEST_F(PointsBalanceTest, TheLedgerStaysWhileAGamePageComesAndGoesAndIsMadeAgainAfterRemovalWithTodaysPointsOnly) {
     auto& registry = platform::Registry::instance();
     ASSERT_TRUE(registry.isMade<GameDailyLedger>());
-    registry.put<StorageProvider>(storageShared);
+    GameDailyLedger* ledger = registry.find<GameDailyLedger>();
+    // A page over the main one looks it up and goes: the ledger stays the main page's.
+    root->nav().pushPage(navtest::page("/games/anagram"));
+    navtest::settle();
+    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
+    root->nav().pop();
+    navtest::settle();
+    ASSERT_TRUE(registry.isMade<GameDailyLedger>());
+    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
+    // Removed, it is made again on demand, from the store.
     const QString today = GameDailyLedger::dayKeyFor(platform::Clock::current().now().toLocalTime().date());
     storage->setString(QString::fromLatin1(GameDailyLedger::kStorageKey),
                        QStringLiteral("{\"day\":\"") + today + QStringLiteral("\",\"games\":{\"anagram\":12,\"crossword\":\"x\"}}"));
     registry.remove<GameDailyLedger>();
     EXPECT_FALSE(registry.isMade<GameDailyLedger>());
-    GameDailyLedger* ledger = registry.find<GameDailyLedger>();
-    ASSERT_TRUE(ledger);
-    EXPECT_EQ(ledger->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 12}}));
+    ASSERT_TRUE(registry.find<GameDailyLedger>());
+    EXPECT_EQ(registry.find<GameDailyLedger>()->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 12}}));
+}
+
+TEST_F(PointsBalanceTest, AfterARestartTheBalanceComesBackFromTheAccountAndTheNextRoundRunsOnFromIt) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    auto& registry = platform::Registry::instance();
+    const std::optional<Settled> before = playRound(QStringLiteral("word_wheel"));
+    ASSERT_TRUE(before);
+    ASSERT_GT(before->net, 0);
+
+    // A restart: the window and its pages go, and the main page's binding runs on a fresh one.
+    openWindow();
+    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), 0) << "the balance is kept nowhere on the device";
+
+    // The account's statistics, as the server holds them after that round, loaded by the games
+    // statistics of the hub.
+    challenges_testing::ChallengesServer server;
+    const int account = before->net + 40;
+    server.stats = QJsonObject{{"totals", QJsonObject{{"total_rounds", 2}, {"total_points", account}}}, {"games", QJsonArray{}}};
+    server.install(service);
+    auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(service.port()), storage);
+    auto challenges = std::make_shared<ChallengesService>(std::make_shared<ChallengesRepository>(http), storageShared);
+    challenges->signInProbe = [] { return true; };
+    registry.put(challenges);
+    GamesStatsController* stats = registry.find<GamesStatsController>();
+    testing_support::runTask(stats->refreshAll());
+    EXPECT_EQ(registry.find<GamePointsService>()->totalPoints.peek(), account);
+
+    const std::optional<Settled> after = playRound(QStringLiteral("word_wheel"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->totalShown, QString::number(account + after->net));
 }

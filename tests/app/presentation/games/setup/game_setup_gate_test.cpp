@@ -117,10 +117,13 @@ TEST_F(SetupGateTest, SetUpPagesAsShown) {
     for (const char* id : {"letter_matrix", "anagram"}) {
         GameSetupGate gate(*GameSetupSpec::of(id), [](const GameSetupResult&) { return new QWidget; });
         gate.setLayoutDirection(Qt::RightToLeft);
-        if (QString(id) == "anagram") QTest::mouseClick(gate.setupScreen()->chip("players", "3"), Qt::LeftButton);
         gate.resize(800, 1000);
         gate.show();
         QTest::qWait(30);
+        if (QString(id) == "anagram") {
+            testing_support::userClick(gate.setupScreen()->chip("players", "3"));
+            QTest::qWait(30);
+        }
         const QImage shot = gate.grab().toImage();
         EXPECT_FALSE(shot.isNull());
         shot.save(dir.filePath(QStringLiteral("setup_%1.png").arg(id)));

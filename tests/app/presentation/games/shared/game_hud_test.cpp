@@ -11,6 +11,7 @@
 #include "app/presentation/games/shared/round_stage.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/user_input.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -21,12 +22,11 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
 using namespace app;
 
 namespace {
-
-const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
 
 void run(platform::VirtualClock& clock, qint64 ms) {
     for (qint64 done = 0; done < ms; done += 16) {
@@ -96,7 +96,7 @@ TEST(GameHudTest, ThePillsBadgeHangsOverItsTopEndCornerAndGoesAtOnceWhenTheStrea
         auto* column = new QVBoxLayout(&stage);
         auto* row = new QWidget;
         auto* h = new QHBoxLayout(row);
-        auto* pill = new HudScorePill(kPalette);
+        auto* pill = new HudScorePill(games_testing::kArcadeTestPalette);
         h->addStretch(1);
         h->addWidget(pill);
         h->addStretch(1);
@@ -133,7 +133,7 @@ TEST(GameHudTest, TheScoreCountsToEachNewValueAndTheBalanceFollowsThePointsServi
     }
     auto* points = registry.put(std::make_shared<GamePointsService>());
     points->totalPoints = 120;
-    HudScorePill pill(kPalette);
+    HudScorePill pill(games_testing::kArcadeTestPalette);
     EXPECT_EQ(pill.balanceLine()->text(), QStringLiteral("الرصيد 120"));
     points->totalPoints = 135;
     QCoreApplication::processEvents();
@@ -156,14 +156,14 @@ TEST(GameHudTest, TheButtonSinksWhilePressedAndSlidingOffRunsNothing) {
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);
     int taps = 0;
-    GameButton filled(QStringLiteral("جولة جديدة"), kPalette, false, [&] { ++taps; });
+    GameButton filled(QStringLiteral("جولة جديدة"), games_testing::kArcadeTestPalette, false, [&] { ++taps; });
     GameButton quiet(QStringLiteral("إنهاء"), {}, std::nullopt);
     EXPECT_TRUE(qobject_cast<QGraphicsDropShadowEffect*>(filled.graphicsEffect()));
     EXPECT_FALSE(quiet.graphicsEffect());
     filled.resize(filled.sizeHint());
     filled.show();
     const QPoint middle = filled.rect().center();
-    QTest::mousePress(&filled, Qt::LeftButton, {}, middle);
+    testing_support::userPress(&filled, middle);
     EXPECT_EQ(filled.sink(), 0);
     run(clock, 48);
     EXPECT_GT(filled.sink(), 0);
@@ -171,14 +171,12 @@ TEST(GameHudTest, TheButtonSinksWhilePressedAndSlidingOffRunsNothing) {
     run(clock, 64);
     EXPECT_EQ(filled.sink(), 1);
     // Off the button before the release: the face rises and nothing runs.
-    QMouseEvent away(QEvent::MouseMove, QPointF(filled.width() + 40, middle.y()), filled.mapToGlobal(QPointF(filled.width() + 40, middle.y())),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&filled, &away);
+    testing_support::userMoveHeld(&filled, QPoint(filled.width() + 40, middle.y()));
     run(clock, 112);
     EXPECT_EQ(filled.sink(), 0);
-    QTest::mouseRelease(&filled, Qt::LeftButton, {}, QPoint(filled.width() + 40, middle.y()));
+    testing_support::userRelease(&filled, QPoint(filled.width() + 40, middle.y()));
     EXPECT_EQ(taps, 0);
-    QTest::mouseClick(&filled, Qt::LeftButton, {}, middle);
+    testing_support::userClick(&filled, middle);
     EXPECT_EQ(taps, 1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -164,6 +165,8 @@ TEST(GameKeyboard, DispatchOrderAndEscape) {
 TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus) {
     QWidget window;
     auto* scope = new GameKeyboardScope(&window);
+    // The scope fills the window, so that a click at the button's place reaches it.
+    (new QVBoxLayout(&window))->addWidget(scope);
     auto* content = new QWidget;
     auto* field = new QLineEdit(content);
     auto* button = new QPushButton(QStringLiteral("زر"), content);
@@ -193,7 +196,7 @@ TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus
     EXPECT_EQ(scope->dispatch(press(Qt::Key_Escape)), GameKeyResult::handled);
     EXPECT_EQ(escapes, 1);
     // A click inside the page gives the keyboard back to the game.
-    QTest::mouseClick(button, Qt::LeftButton);
+    testing_support::userClick(button);
     QTest::qWait(10);
     EXPECT_TRUE(scope->hasFocus());
     QTest::keyClick(scope, Qt::Key_2, Qt::NoModifier, 0);

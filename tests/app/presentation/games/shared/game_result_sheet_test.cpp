@@ -22,16 +22,15 @@
 #include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
 using namespace app;
 
 namespace {
 
-const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
-
 GameResultInputs inputs(int& newRounds, int& finishes) {
     GameResultInputs in;
-    in.palette = kPalette;
+    in.palette = games_testing::kArcadeTestPalette;
     in.title = QStringLiteral("أداء رائع!");
     in.subtitle = QStringLiteral("أصبت 2 من 3 من المعاني");
     in.score = 85;

@@ -14,12 +14,11 @@
 
 #include <cmath>
 #include <limits>
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
 using namespace app;
 
 namespace {
-
-const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
 
 }  // namespace
 
@@ -69,7 +68,7 @@ TEST(GameStage, TintedBackdropAndEscape) {
     int backs = 0;
     {
         auto* body = new QLabel(QStringLiteral("الجولة"));
-        GameScaffold page(QStringLiteral("شبكة الجذور"), kPalette, body);
+        GameScaffold page(QStringLiteral("شبكة الجذور"), games_testing::kArcadeTestPalette, body);
         page.onBack = [&] { ++backs; };
         page.resize(800, 600);
         page.show();
@@ -86,7 +85,7 @@ TEST(GameStage, ATurnColourBlendsIntoTheBackdropOnTheClockAndTheDotsDrift) {
     platform::VirtualClock clock;
     platform::ScopedClock scoped(clock);
     gameTurnTint() = std::nullopt;
-    GameScaffold page(QStringLiteral("شبكة الجذور"), kPalette, new QWidget);
+    GameScaffold page(QStringLiteral("شبكة الجذور"), games_testing::kArcadeTestPalette, new QWidget);
     page.resize(800, 600);
     page.show();
     auto step = [&](qint64 ms) {
@@ -98,7 +97,7 @@ TEST(GameStage, ATurnColourBlendsIntoTheBackdropOnTheClockAndTheDotsDrift) {
     };
     step(200);
     EXPECT_EQ(page.shownTopColor(), QColor::fromRgba(0xFF191734));
-    EXPECT_EQ(page.shownHaloColor(), kPalette.glow);
+    EXPECT_EQ(page.shownHaloColor(), games_testing::kArcadeTestPalette.glow);
     const double phase = page.driftPhase();
     EXPECT_GT(phase, 0);
 

@@ -15,12 +15,11 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include "tests/app/presentation/games/shared/arcade_test_palette.h"
 
 using namespace app;
 
 namespace {
-
-const ArcadePalette kPalette{QColor::fromRgba(0xFF52E0B8), QColor::fromRgba(0xFF1E8F73), QColor::fromRgba(0xFF33C79E)};
 
 class ShotRound : public MeaningQuestionRound, public MultiTeamRound {
 public:
@@ -42,7 +41,7 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     auto& registry = platform::Registry::instance();
     registry.reset();
     auto* sound = registry.put(std::make_shared<GameSoundService>(std::make_shared<testing_support::MemoryStorageProvider>()));
-    RoundTimer timer(kPalette);
+    RoundTimer timer(games_testing::kArcadeTestPalette);
     timer.setTime(12, 60, 0);
     const int start = sound->playedCount();
     timer.setTime(11, 60, 0);
@@ -61,14 +60,14 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     timer.setTime(4, 0, 0);  // no limit: no tick
     EXPECT_EQ(sound->playedCount(), start + 2);
     int ended = 0;
-    RoundTimer early(kPalette);
+    RoundTimer early(games_testing::kArcadeTestPalette);
     early.setTime(30, 60, 25);
     early.setEndEarly([&] { ++ended; });
     EXPECT_EQ(early.accessibleName(), QStringLiteral("إنهاء الجولة الآن، وكسب 10 نقاط من الوقت المتبقي"));
     early.click();
     EXPECT_EQ(ended, 1);
 
-    HudScorePill pill(kPalette);
+    HudScorePill pill(games_testing::kArcadeTestPalette);
     pill.setScore(10, 1);
     const int before = sound->playedCount();
     pill.setScore(25, 2);
@@ -78,7 +77,7 @@ TEST(RoundHud, TimerTicksAndBeatsInTheLastTenSeconds) {
     EXPECT_EQ(sound->playedCount(), before + 1);  // only the rise
 
     int hints = 0;
-    HintButton hint(kPalette, [&] { ++hints; });
+    HintButton hint(games_testing::kArcadeTestPalette, [&] { ++hints; });
     hint.setState(2, true);
     EXPECT_EQ(hint.cost(), 10);
     EXPECT_EQ(hint.accessibleName(), QStringLiteral("مساعدة بخصم 10 نقاط"));
@@ -113,11 +112,11 @@ TEST(RoundHud, TheTestRoundAsShown) {
 
         auto* body = new QWidget;
         auto* v = new QVBoxLayout(body);
-        auto* hint = new HintButton(kPalette, [] {});
-        auto* timer = new RoundTimer(kPalette);
+        auto* hint = new HintButton(games_testing::kArcadeTestPalette, [] {});
+        auto* timer = new RoundTimer(games_testing::kArcadeTestPalette);
         timer->setTime(8, 120, round.points.peek());
         timer->setEndEarly([] {});
-        auto* pill = new HudScorePill(kPalette);
+        auto* pill = new HudScorePill(games_testing::kArcadeTestPalette);
         pill->setScore(round.hudScore(), round.streak.peek());
         v->addWidget(new GameHudRow(hint, timer, pill));
         auto* stage = new QWidget;
@@ -131,9 +130,9 @@ TEST(RoundHud, TheTestRoundAsShown) {
         board->setAlignment(Qt::AlignCenter);
         board->setStyleSheet(QStringLiteral("color: white; font-size: 40px;"));
         sv->addWidget(board, 1);
-        auto* host = new MeaningQuestionHost(stage, kPalette, [&](int i) { round.answerMeaningQuestion(i); });
+        auto* host = new MeaningQuestionHost(stage, games_testing::kArcadeTestPalette, [&](int i) { round.answerMeaningQuestion(i); });
         v->addWidget(host, 1);
-        GameScaffold page(QStringLiteral("شبكة الجذور"), kPalette, body);
+        GameScaffold page(QStringLiteral("شبكة الجذور"), games_testing::kArcadeTestPalette, body);
         page.setLayoutDirection(Qt::RightToLeft);
         if (shot.question) {
             ASSERT_TRUE(round.offerMeaningQuestion("علم"));

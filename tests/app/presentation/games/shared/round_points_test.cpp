@@ -10,6 +10,7 @@
 #include "app/presentation/games/shared/round_points_tracking.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"
 
@@ -31,10 +32,6 @@ public:
     platform::Rx<int> points{0};
     platform::Rx<int>& score() override { return points; }
 };
-
-void processEvents() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 }  // namespace
 
@@ -179,7 +176,7 @@ TEST(GamePoints, AHangingEmitDelaysTheFlushThreeSecondsButNotTheTotal) {
     outbox->userIdProbe = [] { return std::optional<qint64>(7); };
     registry.put(outbox);
     runTask(outbox->enqueue(RevisionEvent::now(RevisionEventKind::game, RevisionModality::game, 5, 7)));
-    processEvents();
+    testing_support::settleEvents(5);
     const int before = loginChecks;
 
     // An emit that never ends.
@@ -188,17 +185,17 @@ TEST(GamePoints, AHangingEmitDelaysTheFlushThreeSecondsButNotTheTotal) {
     trackRevisionEmit([](QTimer* t) -> QCoro::Task<> { co_await qCoro(t, &QTimer::timeout); }(&never));
     EXPECT_EQ(pendingRevisionEmitCount(), 1);
     EXPECT_EQ(runTask(settleRoundPoints(20)), 20);  // returns at once
-    processEvents();
+    testing_support::settleEvents(5);
     EXPECT_EQ(loginChecks, before);
     clock.advance(2999);
-    processEvents();
+    testing_support::settleEvents(5);
     EXPECT_EQ(loginChecks, before);
     clock.advance(1);
-    processEvents();
+    testing_support::settleEvents(5);
     EXPECT_GT(loginChecks, before);  // the flush ran
     never.start(0);
     QTest::qWait(5);
-    processEvents();
+    testing_support::settleEvents(5);
     EXPECT_EQ(pendingRevisionEmitCount(), 0);
     registry.reset();
 }
@@ -216,7 +213,7 @@ TEST(GamePoints, EmitsThatEndLetTheFlushStartAtOnce) {
     };
     registry.put(outbox);
     runTask(outbox->enqueue(RevisionEvent::now(RevisionEventKind::game, RevisionModality::game, 5, 7)));
-    processEvents();
+    testing_support::settleEvents(5);
     const int before = loginChecks;
     QTimer later;
     later.setSingleShot(true);
@@ -227,7 +224,7 @@ TEST(GamePoints, EmitsThatEndLetTheFlushStartAtOnce) {
     EXPECT_EQ(runTask(settleRoundPoints(3)), 0);  // no points service: 0
     later.start(0);
     QTest::qWait(5);
-    processEvents();
+    testing_support::settleEvents(5);
     EXPECT_GT(loginChecks, before);
     EXPECT_EQ(pendingRevisionEmitCount(), 0);
     registry.reset();

@@ -14,8 +14,10 @@
 #include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/user_input.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -31,10 +33,6 @@ using namespace app;
 using testing_support::runTask;
 
 namespace {
-
-void processEvents() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 // The test round host: teams after meaning questions, as eight of the games mix them.
 class TestRoundHost : public MeaningQuestionRound, public MultiTeamRound {
@@ -285,7 +283,7 @@ TEST(TeamRound, RevisionEventsOnlyForTheSameSignedInUser) {
         };
         ASSERT_TRUE(host.offerMeaningQuestion("ملك"));
         host.answerMeaningQuestion(host.meaningQuestion.peek()->answerIndex);
-        processEvents();
+        testing_support::settleEvents(5);
         EXPECT_EQ(host.points.peek(), 10);  // points stand whatever happens to the event
         queuedSoFar += c.queued;
         ASSERT_EQ(outbox->queue().size(), queuedSoFar);
@@ -488,7 +486,7 @@ TEST(MeaningCard, AnsweredByDigitAndByTapAboveTheGamesKeys) {
     QTest::qWait(10);
     const int right = host.meaningQuestion.peek()->answerIndex;
     QWidget* option = card->options().at(right);
-    QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, option->rect().center());
+    testing_support::userClick(option);
     EXPECT_EQ(host.meaningChoice.peek(), right);
     EXPECT_EQ(host.balances.peek()[1], 20);
 }

@@ -3,6 +3,8 @@
 
 #include "platform/time/clock.h"
 
+#include "tests/support/user_input.h"
+
 #include <QCoreApplication>
 #include <QtTest/QTest>
 
@@ -29,7 +31,7 @@ TEST(GameCardView, StripRadiusAndTap) {
     GameCard card(*findGame("anagram"), 40, [&] { ++taps; });
     card.resize(180, 220);
     card.show();
-    QTest::mousePress(&card, Qt::LeftButton);
+    testing_support::userPress(&card, card.rect().center());
     EXPECT_TRUE(card.isPressed());
     // It shrinks to 95 % over 140 ms, and grows back on release.
     run(64);
@@ -37,7 +39,7 @@ TEST(GameCardView, StripRadiusAndTap) {
     EXPECT_GT(card.shownScale(), 0.95);
     run(160);
     EXPECT_DOUBLE_EQ(card.shownScale(), 0.95);
-    QTest::mouseRelease(&card, Qt::LeftButton);
+    testing_support::userRelease(&card, card.rect().center());
     EXPECT_FALSE(card.isPressed());
     EXPECT_EQ(taps, 1);
     run(200);

@@ -9,6 +9,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
 #include "share_verses.h"
@@ -238,7 +239,7 @@ TEST_F(ShareSheet, OneExportAtATimeAndTheFailureTexts) {
     EXPECT_FALSE(sheet->imageBusy());
     EXPECT_TRUE(sheet->imageButton()->isEnabled());
     // The file was written all the same: where it is, and that its folder could not be opened.
-    const QString folder = QDir::toNativeSeparators(ShareFolder::path());
+    const QString folder = AppUtils::leftToRightRun(QDir::toNativeSeparators(ShareFolder::path()));
     EXPECT_TRUE(testing_support::FakeService::waitUntil(
         [&] { return snack() == QStringLiteral("حُفظت الصورة في ") + folder + QStringLiteral("، وتعذّر فتح مجلده"); }))
         << snack().toStdString();
@@ -268,7 +269,7 @@ TEST_F(ShareSheet, SavingTheImageSaysWhereItWentOrWhyItCouldNot) {
     AyahShareSheet* sheet = open(app::test::shortVerse(), std::nullopt);
     auto share = std::make_shared<HeldShare>();
     platform::Registry::instance().put<ShareService>(share);
-    const QString folder = QDir::toNativeSeparators(ShareFolder::path());
+    const QString folder = AppUtils::leftToRightRun(QDir::toNativeSeparators(ShareFolder::path()));
     // Shown in its folder: the user is told which.
     QCoro::Task<> revealed = sheet->shareImage();
     share->release(QStringLiteral("reveal"));
