@@ -57,4 +57,10 @@ bool containsAnyNormalized(const std::optional<QString>& text, const QStringList
     return false;
 }
 
+const QString& SearchForms::of(const QString& text) {
+    auto it = forms_.find(text);
+    if (it == forms_.end()) it = forms_.insert(text, normalizeArabicForSearch(text));
+    return *it;
+}
+
 }  // namespace app

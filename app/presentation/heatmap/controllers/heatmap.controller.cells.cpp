@@ -44,11 +44,7 @@ std::optional<MosaicGeometry> HeatmapController::geometryOf(int band) const {
     return *it;
 }
 
-const QString& HeatmapController::normalisedOf(const QString& text) {
-    auto it = normalised_.find(text);
-    if (it == normalised_.end()) it = normalised_.insert(text, normalizeArabicForSearch(text));
-    return *it;
-}
+const QString& HeatmapController::normalisedOf(const QString& text) { return normalised_.of(text); }
 
 void HeatmapController::searchRoots(const QString& text) {
     const QString query = normalizeArabicForSearch(text.trimmed());

@@ -8,6 +8,7 @@
 // still open, so a late answer changes nothing. Loading lives in heatmap.controller.cpp, the
 // cells, search and keyboard walk in heatmap.controller.cells.cpp.
 
+#include "app/data/offline/offline_text.normalizer.h"
 #include "app/presentation/heatmap/heatmap_bands.h"
 #include "app/presentation/heatmap/widgets/mosaic_geometry.h"
 #include "app/infrastructure/errors/failures.h"
@@ -89,7 +90,7 @@ public:
     // Acts on the pinned, else the hovered root; false when there is none.
     bool activateCell();
     // How many root texts have been normalised since the last load.
-    int normalisedCount() const { return int(normalised_.size()); }
+    int normalisedCount() const { return normalised_.size(); }
 
 signals:
     // A load began (the loading pulse restarts).
@@ -108,7 +109,7 @@ private:
     std::optional<QList<RootsHeatmapSectionModel>> sections_;
     HeatmapData data_;
     QHash<int, MosaicGeometry> geometries_;
-    QHash<QString, QString> normalised_;
+    SearchForms normalised_;
     QMetaObject::Connection progressWatcher_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
+#include "app/data/offline/offline_text.normalizer.h"
 #include "app/presentation/root_index/models/root_index_models.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -134,6 +135,8 @@ public:
     void clearSearch();
     bool isSearchMatch(const RootModel& root) const;
     void backToGlobalResults();
+    // How many texts of roots and forms the searches have folded, each once.
+    int foldedTexts() const { return searchForms_.size(); }
     QCoro::Task<> openHitLocation(GlobalHitLocation location, QString root);
     QCoro::Task<> openHitIndexFiltered(GlobalHitLocation location, QString root);
     QString noSearchResultsMessage() const;
@@ -205,6 +208,9 @@ private:
     QMap<QString, int> surahNumbers_;
 
     // Search.
+    bool matches(const RootModel& root, const ParsedIndexQuery& parsed) const;
+    // The folded roots and forms of the indexes, kept from one keystroke to the next.
+    mutable SearchForms searchForms_;
     QSet<QString> matchKeys_;
     std::optional<QString> globalSearchKey_;
     quint64 globalGeneration_ = 0;

@@ -16,12 +16,6 @@ namespace {
 const QString kTag = QStringLiteral("RootIndexController");
 const QString kUserGroupsName = QStringLiteral("مجموعات المستخدم");
 
-bool rootMatches(const RootModel& root, const ParsedIndexQuery& parsed) {
-    if (normalizeArabicForSearch(root.root.value_or(QString())).contains(parsed.query)) return true;
-    if (parsed.rootsOnly) return false;
-    return normalizeArabicForSearch(root.form.value_or(QString())).contains(parsed.query);
-}
-
 // The best root per text and its places, in the order the texts were first met.
 struct HitTable {
     QStringList order;
@@ -45,13 +39,13 @@ struct HitTable {
         locations[text] << location;
     }
 
-    QList<GlobalRootHit> publish(const QString& query) const {
+    QList<GlobalRootHit> publish(const QString& query, SearchForms& forms) const {
         QList<GlobalRootHit> out;
         out.reserve(order.size());
         for (const QString& text : order) out << GlobalRootHit{best.value(text), locations.value(text)};
         std::stable_sort(out.begin(), out.end(), [&](const GlobalRootHit& a, const GlobalRootHit& b) {
             const QString ta = a.root.root.value_or(QString()), tb = b.root.root.value_or(QString());
-            const bool ea = normalizeArabicForSearch(ta) == query, eb = normalizeArabicForSearch(tb) == query;
+            const bool ea = forms.of(ta) == query, eb = forms.of(tb) == query;
             if (ea != eb) return ea;
             if (a.root.count != b.root.count) return a.root.count > b.root.count;
             return ta < tb;
@@ -61,6 +55,12 @@ struct HitTable {
 };
 
 }  // namespace
+
+bool RootIndexController::matches(const RootModel& root, const ParsedIndexQuery& parsed) const {
+    if (searchForms_.of(root.root.value_or(QString())).contains(parsed.query)) return true;
+    if (parsed.rootsOnly) return false;
+    return searchForms_.of(root.form.value_or(QString())).contains(parsed.query);
+}
 
 void RootIndexController::setSearchQuery(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -112,7 +112,7 @@ bool RootIndexController::isSearchMatch(const RootModel& root) const {
 
 bool RootIndexController::passes(const RootModel& root, const ParsedIndexQuery& parsed) const {
     if (const auto& pinned = pinnedRoot.peek()) return root.root.value_or(QString()) == *pinned;
-    return rootMatches(root, parsed);
+    return matches(root, parsed);
 }
 
 void RootIndexController::applySearchAndRebuild() {
@@ -204,7 +204,7 @@ QCoro::Task<> RootIndexController::runGlobalSearch(QString q) {
                 const QList<RootModel> roots =
                     category == WordCategory::name ? filterRootsForAsmaHorofTopicIndex(topic.roots, category) : topic.roots;
                 for (const RootModel& r : roots) {
-                    if (!rootMatches(r, parsed)) continue;
+                    if (!matches(r, parsed)) continue;
                     table.record(r, GlobalHitLocation{index, i, index.name, topic.topic, std::nullopt, category});
                 }
             };
@@ -214,7 +214,7 @@ QCoro::Task<> RootIndexController::runGlobalSearch(QString q) {
             for (const RootTopicItemModel& topic : data->topicItems) walk(topic);
         }
         globalScanned = i + 1;
-        globalHits.assignAll(table.publish(parsed.query));
+        globalHits.assignAll(table.publish(parsed.query, searchForms_));
     }
     if (signedIn) {
         auto loading = loadUserGroupsIndex();
@@ -222,13 +222,13 @@ QCoro::Task<> RootIndexController::runGlobalSearch(QString q) {
         if (isClosed() || globalGeneration_ != g) co_return;
         for (const UserGroupIndex& group : userGroups.peek()) {
             for (const RootModel& r : group.roots) {
-                if (!rootMatches(r, parsed)) continue;
+                if (!matches(r, parsed)) continue;
                 table.record(r, GlobalHitLocation{std::nullopt, int(indexes.size()), kUserGroupsName, group.name, group.id,
                                                   WordCategory::root});
             }
         }
         globalScanned = globalTotal.peek();
-        globalHits.assignAll(table.publish(parsed.query));
+        globalHits.assignAll(table.publish(parsed.query, searchForms_));
     }
     globalSearching = false;
 }

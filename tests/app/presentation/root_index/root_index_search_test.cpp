@@ -100,6 +100,28 @@ TEST_F(RootIndexControllerTest, TheSearchAcrossIndexesFillsIndexByIndexRanksAndK
     ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->globalSearching.peek() && !controller->globalHits.peek().isEmpty(); }, 8000));
 }
 
+// Every keystroke searches the same roots: each root and form is folded once, on the first.
+TEST_F(RootIndexControllerTest, TheSearchesFoldEachRootOnce) {
+    serveCatalogue({catalogueEntry(4, "الفهرس الأبجدي"), catalogueEntry(5, "مواضيع")});
+    serveIndex(4, flatIndex(4, {topic(1, "حرف ك", {{"كتب", 9}, {"كتم", 40}})}));
+    serveIndex(5, typedIndex(5, {{"الكتب", QJsonArray{topic(7, "العلم", {{"كتب", 300}, {"مكتب", 2}})}}}));
+    start();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    controller->setSearchQuery("م");  // كتب fails it, so its form is folded too
+    clock.advance(300);
+    ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->globalSearching.peek() && controller->globalScanned.peek() == 2; }, 8000));
+    const int folded = controller->foldedTexts();
+    EXPECT_GT(folded, 0);
+    for (const char* q : {"كت", "مك", "ب"}) {
+        controller->setSearchQuery(QString::fromUtf8(q));
+        clock.advance(300);
+        ASSERT_TRUE(FakeService::waitUntil([&] { return !controller->globalSearching.peek() && controller->globalScanned.peek() == 2; }, 8000));
+        EXPECT_EQ(controller->foldedTexts(), folded) << q;
+    }
+    EXPECT_EQ(hitRoots(controller->globalHits.peek()), (QStringList{"كتب", "مكتب"}));
+}
+
 TEST_F(RootIndexControllerTest, AnExactRootLeadsTheHitsAndTheUsersGroupsComeLast) {
     serveCatalogue({catalogueEntry(4, "الفهرس الأبجدي")});
     serveIndex(4, flatIndex(4, {topic(1, "حرف ك", {{"كتب", 9}, {"كتبة", 400}})}));

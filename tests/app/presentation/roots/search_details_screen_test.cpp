@@ -10,6 +10,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "tests/support/user_input.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,6 +26,7 @@ using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
 using testing_support::runTask;
+using testing_support::userClick;
 
 namespace {
 
@@ -300,6 +302,61 @@ TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {
     settle();
     EXPECT_EQ(s->tab(), 0);
     EXPECT_EQ(s->focusedSurah(), std::nullopt);
+}
+
+// Expanding all opens the tiles there are (the stream is not made again); collapsing all makes
+// them anew, folded, and the button turns back.
+TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    VerseStream* stream = s->stream();
+    stream->flush();
+    const int builds = stream->buildCount();
+    const QList<SurahTile*> before = stream->tiles();
+    ASSERT_GT(before.size(), 10);
+    const auto unfold = [&] { return stream->findChild<QAbstractButton*>(QStringLiteral("stream.unfold")); };
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+    userClick(unfold());
+    settle();
+    EXPECT_TRUE(controller->allAyahsExpanded.peek());
+    EXPECT_EQ(stream->buildCount(), builds);
+    EXPECT_EQ(stream->tiles(), before);
+    for (SurahTile* t : stream->tiles()) EXPECT_TRUE(t->isExpanded());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("طي كل السور"));
+    // A tile folded by hand since stays folded when the stream is made again (brought to the
+    // middle of the window first, clear of the sticky tabs).
+    // The cards built on the way settle the heights above, so it takes a few steps.
+    const auto bringToMiddle = [&](QWidget* w) {
+        QScrollArea* area = s->mainScroll();
+        for (int i = 0; i < 20 && std::abs(w->mapTo(w->window(), QPoint()).y() - 400) > 200; ++i) {
+            area->verticalScrollBar()->setValue(w->mapTo(area->widget(), QPoint()).y() - 400);
+            settle();
+        }
+        ASSERT_LT(std::abs(w->mapTo(w->window(), QPoint()).y() - 400), 200);
+    };
+    bringToMiddle(before[1]->header());
+    userClick(before[1]->header());
+    settle();
+    ASSERT_FALSE(before[1]->isExpanded());
+    const QString folded = before[1]->property("surah").toString();
+    controller->filters = std::make_shared<FilterParams>();
+    settle();
+    stream->flush();
+    ASSERT_EQ(stream->buildCount(), builds + 1);
+    for (SurahTile* t : stream->tiles()) EXPECT_EQ(t->isExpanded(), t->property("surah").toString() != folded);
+    ASSERT_TRUE(unfold());
+    bringToMiddle(unfold());
+    userClick(unfold());
+    settle();
+    EXPECT_FALSE(controller->allAyahsExpanded.peek());
+    EXPECT_EQ(stream->buildCount(), builds + 2);
+    for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
+    ASSERT_TRUE(unfold());
+    EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
 }
 
 TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {

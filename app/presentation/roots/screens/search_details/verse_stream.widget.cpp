@@ -55,14 +55,16 @@ const QList<QuranAyah>* versesOf(const SurahAyahGroups& map, const QString& sura
     return nullptr;
 }
 
-// Re-runs fn (coalesced to one per turn) whenever one of the controller's stream inputs changes.
-void watchStreamInputs(RootsController* c, QObject* context, std::function<void()> fn) {
+// Re-runs fn (coalesced to one per turn) whenever one of the controller's stream inputs changes;
+// onExpansion instead, when given, for an expand or collapse of all tiles.
+void watchStreamInputs(RootsController* c, QObject* context, std::function<void()> fn, std::function<void()> onExpansion = {}) {
     platform::ever(c->root, context, fn);
     platform::ever(c->ayahsBySurah, context, fn);
     platform::ever(c->ayahsError, context, fn);
     platform::ever(c->filters, context, fn);
-    platform::ever(c->allAyahsExpanded, context, fn);
-    platform::ever(c->ayahsExpandToken, context, fn);
+    const std::function<void()> expansion = onExpansion ? std::move(onExpansion) : fn;
+    platform::ever(c->allAyahsExpanded, context, expansion);
+    platform::ever(c->ayahsExpandToken, context, expansion);
 }
 }  // namespace
 
@@ -118,7 +120,7 @@ VerseStream::VerseStream(RootsController* controller, Options options, QWidget* 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    watchStreamInputs(controller_, this, [this] { scheduleRebuild(); });
+    watchStreamInputs(controller_, this, [this] { scheduleRebuild(); }, [this] { scheduleExpansion(); });
     rebuild();
 }
 
@@ -150,6 +152,32 @@ void VerseStream::scheduleRebuild() {
 
 void VerseStream::flush() {
     if (queued_) rebuild();
+    if (expansionQueued_) openAll();
+}
+
+void VerseStream::scheduleExpansion() {
+    // Expanding all opens the tiles there are (a new stream of 84 tiles is most of that frame);
+    // collapsing all makes them anew, folded, which lets their cards go.
+    if (state_ != State::tiles || queued_ || !controller_->allAyahsExpanded.peek()) return scheduleRebuild();
+    if (expansionQueued_) return;
+    expansionQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (expansionQueued_) openAll();
+    });
+}
+
+void VerseStream::openAll() {
+    expansionQueued_ = false;
+    if (queued_ || state_ != State::tiles) return;
+    for (const auto& t : tiles_)
+        if (t) t->setExpanded(true);
+    // The count line's expand button turns into the collapse one.
+    if (countRow_) {
+        QWidget* row = buildCountLine();
+        delete content_->layout()->replaceWidget(countRow_, row);
+        delete countRow_.data();
+        countRow_ = row;
+    }
 }
 
 QString VerseStream::tileKey(const QString& surah) const {
@@ -160,6 +188,7 @@ QString VerseStream::tileKey(const QString& surah) const {
 
 void VerseStream::rebuild() {
     queued_ = false;
+    expansionQueued_ = false;
     ++builds_;
     chips_.clear();
     tiles_.clear();
@@ -178,9 +207,10 @@ void VerseStream::rebuild() {
         box->addSpacing(kHeadingGap);
         box->addWidget(chips);
     }
-    if (QWidget* count = buildCountLine()) {
+    countRow_ = buildCountLine();
+    if (countRow_) {
         box->addSpacing(kCountLineTop);
-        box->addWidget(count);
+        box->addWidget(countRow_);
     }
     box->addSpacing(kBodyTop);
     buildBody(box);
@@ -378,10 +408,10 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         o.name = name;
         o.ayahs = verses;
         o.repeats = repeatsRoot(verses);
-        const QString key = tileKey(name);
-        o.initiallyExpanded = tileOpen_.value(key, all);
+        o.initiallyExpanded = tileOpen_.value(tileKey(name), all);
         o.factory = [this](const QuranAyah& a, QWidget* parent) { return makeCard(a, parent); };
-        o.onExpansionChanged = [this, key](bool open) { tileOpen_.insert(key, open); };
+        // Under the key of the moment: an expand of all tiles since keeps the tiles it opened.
+        o.onExpansionChanged = [this, name](bool open) { tileOpen_.insert(tileKey(name), open); };
         auto* tile = new SurahTile(std::move(o));
         if (tiles_.isEmpty()) markCoachTarget(tile->header(), RootCoachKeys::ayahsKey);  // the root's tour points at it
         tiles_ << tile;

@@ -78,6 +78,8 @@ signals:
 private:
     void scheduleRebuild();
     void rebuild();
+    void scheduleExpansion();
+    void openAll();
     QWidget* buildHeading();
     QWidget* buildChips();
     QWidget* buildCountLine();
@@ -93,11 +95,13 @@ private:
     QHash<QString, bool> tileOpen_;  // by tile key, for tiles opened or closed by hand
     State state_ = State::loading;
     QPointer<QLabel> countLine_, heading_, message_;
+    QPointer<QWidget> countRow_;
     QPointer<QWidget> retry_, showAll_;
     QList<QPointer<AppChip>> chips_;
     QList<QPointer<SurahTile>> tiles_;
     QList<QPointer<AyahCard>> narrowed_;
     bool queued_ = false;
+    bool expansionQueued_ = false;
     int builds_ = 0;
     // What the cards' share offers besides the verse: the shown root, its earliest verse as witness.
     std::optional<RootShareData> shareData_;
