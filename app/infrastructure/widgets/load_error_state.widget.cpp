@@ -25,13 +25,6 @@ constexpr int kCompactGap = 6;
 
 const QString kRetryText = QStringLiteral("إعادة المحاولة");
 
-// A fault of the service (5xx) says the service is unavailable, as the account actions do;
-// every other failure keeps its own user text.
-QString failureText(const Failure& failure) {
-    if (failure.isServer() && failure.statusCode().value_or(0) >= 500) return accountFailureText(failure);
-    return failure.userMessage();
-}
-
 }  // namespace
 
 QString LoadErrorState::titleFor(FailureCause cause) {
@@ -71,7 +64,7 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
     title_ = textLabel(o.title.isEmpty() ? titleFor(cause_) : o.title,
                        (o.compact ? type.titleSmall : type.titleMedium).withWeight(700), TextTone::onSurface, Qt::AlignCenter);
     title_->setObjectName(QStringLiteral("loadErrorTitle"));
-    text_ = textLabel(failureText(failure), o.compact ? type.bodySmall : type.bodyMedium, TextTone::onSurfaceVariant,
+    text_ = textLabel(failure.userMessage(), o.compact ? type.bodySmall : type.bodyMedium, TextTone::onSurfaceVariant,
                       Qt::AlignCenter);
     text_->setObjectName(QStringLiteral("loadErrorText"));
     // Wrapped lines take the row's width up to the cap, centred: an aligned item of a layout would

@@ -24,7 +24,6 @@ struct CauseCase {
     FailureCause cause;
     const char* title;
     const char* account;  // accountFailureText with the fallback "fallback"
-    const char* state = nullptr;  // the error state's text; none: the failure's user text
 };
 
 std::vector<CauseCase> causeCases() {
@@ -34,11 +33,11 @@ std::vector<CauseCase> causeCases() {
         {"unreachable", ServerFailure("x", ServerException::kServerUnreachable), FailureCause::unreachable, "تعذّر الوصول إلى الخدمة",
          "لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت"},
         {"503 without words", ServerFailure("503", 503), FailureCause::service, "تعذّر التحميل",
-         "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً", "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً"},
+         "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً"},
         {"409 with the service's words", ServerFailure("البريد مستخدم من قبل", 409), FailureCause::service, "تعذّر التحميل",
          "البريد مستخدم من قبل"},
         {"500 with the service's words", ServerFailure("Internal error", 500), FailureCause::service, "تعذّر التحميل",
-         "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً", "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً"},
+         "الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً"},
         {"403 without words", ServerFailure("403", 403), FailureCause::service, "تعذّر التحميل", "fallback"},
         {"Google without a client identifier", UnknownFailure("Google sign in is not configured in this build"),
          FailureCause::notConfigured, "الخدمة غير مُعدّة في هذه النسخة", "تسجيل الدخول عبر Google غير مُعدّ في هذه النسخة من التطبيق"},
@@ -74,7 +73,7 @@ TEST(LoadErrorStateTest, ShowsTheCauseTheUserTextWhatStillWorksAndRetries) {
         state.resize(420, 360);
         page.show();
         EXPECT_EQ(state.title(), QString::fromUtf8(c.title));
-        EXPECT_EQ(state.text(), c.state ? QString::fromUtf8(c.state) : c.failure.userMessage());
+        EXPECT_EQ(state.text(), c.failure.userMessage());
         EXPECT_FALSE(state.text().isEmpty());
         EXPECT_EQ(state.offlineText(), QStringLiteral("المصحف على جهازك"));
         ASSERT_TRUE(state.retryButton());
