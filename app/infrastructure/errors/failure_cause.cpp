@@ -9,7 +9,6 @@ namespace {
 const QString kNoConnectionText = QStringLiteral("لا يوجد اتصال بالانترنت");
 const QString kUnreachableText = QStringLiteral("لا يمكن الاتصال بالسيرفر، تأكد من اتصالك بالانترنت");
 const QString kGoogleNotConfiguredText = QStringLiteral("تسجيل الدخول عبر Google غير مُعدّ في هذه النسخة من التطبيق");
-const QString kServiceUnavailableText = QStringLiteral("الخدمة غير متاحة حالياً، حاول مرة أخرى لاحقاً");
 
 // What the Google sign-in repository says when the build carries no client identifier.
 constexpr char kNotConfiguredFragment[] = "not configured";
@@ -53,8 +52,6 @@ QString accountFailureText(const Failure& failure, const QString& fallback) {
     case FailureCause::service: break;
     }
     if (const std::optional<QString> words = serviceWordsOf(failure)) return *words;
-    // A fault of the service (5xx) names it, not "something went wrong".
-    if (failure.isServer() && failure.statusCode().value_or(0) >= 500) return kServiceUnavailableText;
     return fallback;
 }
 
