@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -125,6 +126,13 @@ void AudioHostGate::tunnel(QTcpSocket* client, const QString& host, quint16 port
         client->disconnectFromHost();
     });
     connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    QTimer::singleShot(connectTimeoutMs_, upstream, [client, upstream] {
+        if (upstream->property("opened").toBool()) return;
+        upstream->setProperty("opened", true);  // answered here: no 502 after the 504
+        upstream->abort();
+        client->write("HTTP/1.1 504 Gateway Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        client->disconnectFromHost();
+    });
     upstream->connectToHost(host, port);
 }
 

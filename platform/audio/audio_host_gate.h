@@ -24,6 +24,10 @@ public:
     bool isListening() const;
     // "http://127.0.0.1:<port>", the value of libmpv's http-proxy option.
     QString proxyUrl() const;
+    // How long a host may take to accept the connection before the player hears 504: without
+    // a network a connection attempt can hang for minutes while the player shows it loading.
+    static constexpr int kConnectTimeoutMs = 15000;
+    void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
 
 signals:
     // A connection to a host outside the allowed set was refused.
@@ -37,6 +41,7 @@ private:
 
     QSet<QString> allowedHosts_;
     bool allowPlainHttp_;
+    int connectTimeoutMs_ = kConnectTimeoutMs;
     QTcpServer* server_;
 };
 

@@ -50,7 +50,7 @@ struct TileServer {
     FakeService service;
 };
 
-bool settle(TileMapView& view) {
+bool settleTiles(TileMapView& view) {
     return FakeService::waitUntil([&] {
         view.repaint();
         return view.pendingTiles() == 0 && view.requestsMade() > 0;
@@ -76,7 +76,7 @@ TEST(TileMapTest, TilesComeWithTheUserAgentAndAreKeptInMemory) {
     TileMapView view(tiles.options(), {33.5138, 36.2765}, 11);
     view.resize(600, 400);
     view.show();
-    ASSERT_TRUE(settle(view));
+    ASSERT_TRUE(settleTiles(view));
     ASSERT_FALSE(tiles.service.requests().isEmpty());
     for (const FakeRequest& r : tiles.service.requests()) {
         EXPECT_EQ(r.header("User-Agent"), "com.tavrel.test");
@@ -99,7 +99,7 @@ TEST(TileMapTest, TheDiskCacheServesANewView) {
         TileMapView first(tiles.options(cache.path()), {21.4225, 39.8262}, 12);
         first.resize(400, 300);
         first.show();
-        ASSERT_TRUE(settle(first));
+        ASSERT_TRUE(settleTiles(first));
     }
     tiles.service.clearRequests();
     TileMapView second(tiles.options(cache.path()), {21.4225, 39.8262}, 12);
