@@ -13,19 +13,23 @@ using namespace app;
 
 namespace {
 
+// The text drawn right-aligned in black on white, with tabular figures or as Qt draws it.
+QImage drawnRightToLeft(const QString& text, const QFont& font, bool tabular, int width) {
+    QImage img(width, 40, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    QTextOption o(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    o.setTextDirection(Qt::RightToLeft);
+    if (tabular) drawTabularText(p, QRectF(img.rect()), text, o);
+    else p.drawText(QRectF(img.rect()), text, o);
+    return img;
+}
+
 // The leftmost inked column of the text drawn right-aligned (or none).
 int leftInk(const QString& text, const QFont& font, bool tabular) {
-    QImage img(320, 40, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        QTextOption o(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        o.setTextDirection(Qt::RightToLeft);
-        if (tabular) drawTabularText(p, QRectF(img.rect()), text, o);
-        else p.drawText(QRectF(img.rect()), text, o);
-    }
+    const QImage img = drawnRightToLeft(text, font, tabular, 320);
     for (int x = 0; x < img.width(); ++x)
         for (int y = 0; y < img.height(); ++y)
             if (qGray(img.pixel(x, y)) < 128) return x;
@@ -61,18 +65,7 @@ TEST(TabularFigures, EachNumberIsDrawnInItsOwnPlace) {
     QChar widest(u'0');
     for (char16_t d = u'0'; d <= u'9'; ++d)
         if (m.horizontalAdvance(QChar(d)) > m.horizontalAdvance(widest)) widest = QChar(d);
-    const auto drawn = [&](const QString& text, bool tabular) {
-        QImage img(420, 40, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        QTextOption o(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        o.setTextDirection(Qt::RightToLeft);
-        if (tabular) drawTabularText(p, QRectF(img.rect()), text, o);
-        else p.drawText(QRectF(img.rect()), text, o);
-        return img;
-    };
+    const auto drawn = [&](const QString& text, bool tabular) { return drawnRightToLeft(text, font, tabular, 420); };
     for (const QString& pattern : {QStringLiteral("W من W جذور · بقي W"), QStringLiteral("WW من WW جذرًا"), QStringLiteral("WW%")}) {
         const QString text = QString(pattern).replace(QLatin1Char('W'), widest);
         // The columns that carry ink: a number drawn elsewhere leaves its own columns empty.
