@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -460,16 +461,22 @@ QCoro::Task<> MushafPlayerOptionsSheet::show() {
     auto* pages = platform::tryFind<MushafPageService>();
     auto* storage = platform::tryFind<StorageProvider>();
     if (!audio || !pages || !storage || !platform::Nav::tryInstance()) co_return;
+    // The sheet opens over the navigator it was asked from, or not at all: the reader may have
+    // closed (and another window taken its place) while the chapters or the range loaded.
+    const QPointer<platform::Nav> askedFrom = platform::Nav::tryInstance();
+    const auto stillThere = [askedFrom] { return askedFrom && platform::Nav::tryInstance() == askedFrom.data(); };
     QList<QuranSurah> chapters;
     if (pages->cachedChapters()) {
         chapters = *pages->cachedChapters();
     } else {
         auto loading = pages->chapters();
         chapters = co_await std::move(loading);
+        if (!stillThere()) co_return;
     }
     if (chapters.isEmpty()) co_return;
     auto initialTask = initialSpec(audio, storage, chapters);
     const RangeSpec initial = co_await std::move(initialTask);
+    if (!stillThere()) co_return;
     auto shown = showMushafPlayerSheet(QStringLiteral("/mushaf-player-options"), std::nullopt,
                                        [initial, chapters] { return new MushafPlayerOptionsSheet(initial, chapters); });
     co_await std::move(shown);

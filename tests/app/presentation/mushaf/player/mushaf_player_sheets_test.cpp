@@ -47,6 +47,17 @@ protected:
         root->show();
         pump();
     }
+    // A new window in place of the old one, as when the reader closes and another screen shows.
+    void newWindow() {
+        root = std::make_unique<platform::NavRoot>();
+        root->resize(800, 1000);
+        root->nav().setAnimationsEnabled(false);
+        root->nav().setRoutes({platform::Page{QStringLiteral("/main"), [] { return static_cast<QWidget*>(new QLabel); }}});
+        auto opening = root->nav().offAll(QStringLiteral("/main"));
+        Q_UNUSED(opening);
+        root->show();
+        pump();
+    }
     void TearDown() override {
         root.reset();
         pump();
@@ -410,6 +421,18 @@ TEST_F(SheetsTest, TheDownloadButtonLeadsToTheReciterWithoutChoosingIt) {
     EXPECT_EQ(argument.value("reciter").toString(), row.ref().encode());
     EXPECT_EQ(argument.value("name").toString(), row.name);
     EXPECT_EQ(service().selectedReciter.peek(), ReciterRef::qf(7));
+}
+
+TEST_F(SheetsTest, OptionsAskedFromAWindowThatClosesBeforeTheyLoadOpenNowhere) {
+    registerReader(1);
+    // It waits on the first verse of the reader's page, read off the UI thread.
+    QCoro::Task<> showing = MushafPlayerOptionsSheet::show();
+    root.reset();
+    newWindow();
+    ASSERT_TRUE(waitFor([&] { return showing.isReady(); }, 10000));
+    pump();
+    EXPECT_EQ(top(), QStringLiteral("/main"));
+    EXPECT_EQ(root->findChild<MushafPlayerOptionsSheet*>(), nullptr);
 }
 
 TEST_F(SheetsTest, WithoutTheDownloadManagerTheDownloadButtonSaysSo) {
