@@ -19,16 +19,24 @@ const ArabicCountWords games{QStringLiteral("ألعاب"), QStringLiteral("لع�
 
 QString arabicInt(qint64 n) { return n < 0 ? QStringLiteral("0") : QString::number(n); }
 
-QString arabicCounted(qint64 n, const ArabicCountWords& words) {
-    // The statistics say one by the word alone ("جولة", "قبل أسبوع").
-    return arabicCount(std::max<qint64>(n, 0),
-                       ArabicNoun{words.one, words.one, words.two, words.two, words.plural, words.singularAccusative, words.one});
+namespace {
+
+// The statistics say one by the word alone ("جولة", "قبل أسبوع").
+ArabicNoun statsNoun(const ArabicCountWords& words) {
+    return ArabicNoun{words.one, words.one, words.two, words.two, words.plural, words.singularAccusative, words.one};
 }
+
+}  // namespace
+
+QString arabicCounted(qint64 n, const ArabicCountWords& words) { return arabicCount(std::max<qint64>(n, 0), statsNoun(words)); }
 
 QString arabicRounds(qint64 n) { return arabicCounted(n, count_words::rounds); }
 
 QString arabicSavedRounds(qint64 n) {
-    return arabicRounds(n) + (n == 2 ? QStringLiteral(" محفوظتان") : QStringLiteral(" محفوظة"));
+    static const ArabicNoun saved = statsNoun(count_words::rounds).described(
+        {QStringLiteral("محفوظة"), QStringLiteral("محفوظة"), QStringLiteral("محفوظتان"), QStringLiteral("محفوظتين"),
+         QStringLiteral("محفوظة")});
+    return arabicCount(std::max<qint64>(n, 0), saved);
 }
 
 QString arabicWhen(const std::optional<QDateTime>& at) {
