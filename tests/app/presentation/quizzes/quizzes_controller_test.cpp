@@ -2,6 +2,8 @@
 // limit, a service that runs out, a manual end, the events and their properties, revision
 // events only for a signed-in user, the retry's numbering and the empty rule at the data's
 // root count.
+#include <map>
+
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/root_pool.service.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
@@ -50,11 +52,13 @@ TEST_F(QuizTest, TheTenthAnswerEndsATenQuestionQuizAtItsAdvanceThoughANextQuesti
     const QJsonObject started = eventsNamed("quiz_started")[0];
     EXPECT_EQ(started.value("question_type").toString(), "الصلاة");
     EXPECT_EQ(started.value("question_count").toVariant().toInt(), 10);
-    const QList<QJsonObject> answered = eventsNamed("quiz_answered");
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(answered[i].value("question_index").toVariant().toInt(), i + 1);
-        EXPECT_EQ(answered[i].value("is_correct").toVariant().toBool(), (i + 1) % 3 != 0);
-    }
+    // Each event is its own request, so the service may receive them in any order: each
+    // question is answered once, with its own verdict.
+    std::map<int, bool> verdicts;
+    for (const QJsonObject& a : eventsNamed("quiz_answered"))
+        EXPECT_TRUE(verdicts.emplace(a.value("question_index").toVariant().toInt(), a.value("is_correct").toVariant().toBool()).second);
+    ASSERT_EQ(verdicts.size(), 10u);
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(verdicts[i], i % 3 != 0) << i;
     const QJsonObject done = eventsNamed("quiz_completed")[0];
     EXPECT_EQ(done.value("correct_count").toVariant().toInt(), 7);
     EXPECT_EQ(done.value("incorrect_count").toVariant().toInt(), 3);
