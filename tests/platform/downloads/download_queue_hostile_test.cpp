@@ -123,8 +123,11 @@ TEST_F(HostileQueueTest, AnEndlessBodyStreamsToItsFileWithBoundedMemory) {
                                             QByteArray(256 << 10, 'b'), kSent);
     plan.closeAtEnd = true;
     HostileServer server(plan, 2, 60000);
+    // A peer that never pauses: the short idle window of the stall cases would only measure
+    // how busy the machine is.
+    queue->setTransferTimeoutMs(30000);
     run("queue: 128 MiB body without a length", task("endless", QUrl(server.url("/pack.zip")), 0));
-    EXPECT_EQ(events.last(), "complete");
+    EXPECT_EQ(events.last(), "complete") << errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(QFileInfo(dir.filePath("base/in/endless.bin")).size(), kSent);
     EXPECT_LT(peakGrowthKiB, kMemoryGrowthBoundKiB);
 }
