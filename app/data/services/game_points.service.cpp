@@ -22,10 +22,10 @@ void registerGamePointsAndLedger(platform::Registry& registry) {
             return std::make_shared<GameDailyLedger>(r.isRegistered<StorageProvider>() ? r.findShared<StorageProvider>() : nullptr);
         },
         {}, true);
-    // Made now, while the registering route is on top, so that they are that route's: made at a
-    // game page's first lookup they would go with that page.
+    // The balance is made now, while the registering route is on top, so that it is that route's:
+    // made at a game page's first lookup it would go with that page. The ledger stays a factory
+    // until something asks for it, and then reads the day back from the store wherever it is made.
     registry.find<GamePointsService>();
-    registry.find<GameDailyLedger>();
 }
 
 }  // namespace app

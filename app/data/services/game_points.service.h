@@ -36,9 +36,9 @@ public:
     }
 };
 
-// Registers the games points balance and the day's ledger (over the registered storage), made
-// again when looked up after removal, and makes them at once for the route whose binding
-// registers them: the game pages opened over that route come and go, the balance stays.
+// Registers the games balance and the day's ledger (over the registered storage), made again
+// when looked up after removal; the balance at once, for the route whose binding registers it
+// (the game pages over that route come and go, the balance stays), the ledger at first lookup.
 void registerGamePointsAndLedger(platform::Registry& registry);
 
 }  // namespace app

@@ -251,7 +251,9 @@ void GameRoundController::sendRoundReport(const RoundProperties& properties) {
 }
 
 QCoro::Task<> GameRoundController::endRoundEarly() {
-    if (!canEndRoundEarly()) co_return;
+    // A round already ending (its clock or goal came first) or left with its page keeps the
+    // score it settled: a late confirmation adds no bonus and stops no clock.
+    if (isEnding || isClosed() || !canEndRoundEarly()) co_return;
     auto alive = keepAlive();
     awardRoundBonus(GameEconomy::earlyEndBonus(secondsLeft.peek(), points.peek()));
     secondsLeft = 0;

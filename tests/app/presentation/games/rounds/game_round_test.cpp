@@ -251,6 +251,52 @@ TEST_F(GameRoundTest, AnEarlyEndAddsAThirdOfTheSecondsUpToTheScore) {
     }
 }
 
+TEST_F(GameRoundTest, AnEarlyEndConfirmedOnceTheRoundIsEndingOrItsPageHasGoneChangesNothing) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    // The confirmation may come back after the round's goal ended it (its end still recording),
+    // or after the page was left: the settled score and the clock stay as they were.
+    struct Case {
+        const char* name;
+        bool leave;
+    };
+    const QList<Case> cases = {{"while its end records", false}, {"after its page closed", true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString tag = QString::fromLatin1(k.name);
+        auto c = startRound(make(60), tag);
+        const int reportsBefore = reportsSent();
+        int secondsAtEnd = -1;
+        int pointsAtEnd = -1;
+        if (k.leave) {
+            c->awardPoints(7);
+            platform::Registry::instance().remove<ThreeRootsRound>(tag, true);
+            ASSERT_TRUE(c->isClosed());
+            secondsAtEnd = c->secondsLeft.peek();
+            pointsAtEnd = c->points.peek();
+            QCoro::Task<> early = c->endRoundEarly();
+            pump();
+            EXPECT_EQ(reportsSent(), reportsBefore);
+        } else {
+            duringRecord = [&] {
+                if (secondsAtEnd >= 0) return;
+                secondsAtEnd = c->secondsLeft.peek();
+                pointsAtEnd = c->points.peek();
+                QCoro::Task<> early = c->endRoundEarly();
+            };
+            for (const QString& r : QStringList(c->deal)) c->submit(r);
+            ASSERT_TRUE(pumpUntil([&] { return c->phase.peek() == RoundPhase::ended; }));
+            EXPECT_EQ(pointsService->lastRoundPoints.peek(), pointsAtEnd);
+            ASSERT_EQ(reportsSent(), reportsBefore + 1);
+            EXPECT_EQ(reports.last().at(1).second.toInt(), pointsAtEnd) << "the report's score is not the one settled";
+            duringRecord = {};
+            platform::Registry::instance().remove<ThreeRootsRound>(tag, true);
+        }
+        EXPECT_GT(secondsAtEnd, 0);
+        EXPECT_EQ(c->points.peek(), pointsAtEnd);
+        EXPECT_EQ(c->secondsLeft.peek(), secondsAtEnd);
+    }
+}
+
 TEST_F(GameRoundTest, AnUnaffordableTeamHintChangesNothing) {
     if (!seeded()) FAIL() << "the seed database has not been built";
     auto c = startRound(make(60, 2));

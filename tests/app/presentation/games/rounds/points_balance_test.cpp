@@ -1,6 +1,6 @@
 // The games points balance as the app's main page registers it, through its real binding: one
 // balance that every game's round credits, shown on each round-end sheet and kept while the game
-// pages over the main page come and go; the day's ledger beside it; and
+// pages over the main page come and go; the day's ledger beside it, made only when asked for; and
 // after a restart, the balance the account's statistics bring back, run on by the next round.
 #include "app/data/repositories/challenges.repository.h"
 #include "app/data/services/challenges.service.h"
@@ -88,26 +88,29 @@ TEST_F(PointsBalanceTest, ThreeRoundsOfThreeGamesRunOnOneBalanceThatOutlivesThei
     EXPECT_EQ(balance->totalPoints.peek(), total);
 }
 
-TEST_F(PointsBalanceTest, TheLedgerStaysWhileAGamePageComesAndGoesAndIsMadeAgainAfterRemovalWithTodaysPointsOnly) {
+TEST_F(PointsBalanceTest, TheLedgerIsRegisteredLazilyMadeAtItsFirstLookupFromTheStoreAndMadeAgainAfterRemoval) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
     auto& registry = platform::Registry::instance();
-    ASSERT_TRUE(registry.isMade<GameDailyLedger>());
-    GameDailyLedger* ledger = registry.find<GameDailyLedger>();
-    // A page over the main one looks it up and goes: the ledger stays the main page's.
-    root->nav().pushPage(navtest::page("/games/anagram"));
-    navtest::settle();
-    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
-    root->nav().pop();
-    navtest::settle();
-    ASSERT_TRUE(registry.isMade<GameDailyLedger>());
-    EXPECT_EQ(registry.find<GameDailyLedger>(), ledger);
-    // Removed, it is made again on demand, from the store.
+    // Registered by the main page's binding, made by nothing: no round credits or reads it.
+    ASSERT_TRUE(registry.isRegistered<GameDailyLedger>());
+    EXPECT_FALSE(registry.isMade<GameDailyLedger>());
+    ASSERT_TRUE(playRound(QStringLiteral("word_wheel")));
+    EXPECT_FALSE(registry.isMade<GameDailyLedger>()) << "a round looked the ledger up";
+    // Asked for, it reads today's points back from the store; removed, it is made again from it.
     const QString today = GameDailyLedger::dayKeyFor(platform::Clock::current().now().toLocalTime().date());
-    storage->setString(QString::fromLatin1(GameDailyLedger::kStorageKey),
-                       QStringLiteral("{\"day\":\"") + today + QStringLiteral("\",\"games\":{\"anagram\":12,\"crossword\":\"x\"}}"));
+    const auto store = [&](int anagram) {
+        storage->setString(QString::fromLatin1(GameDailyLedger::kStorageKey),
+                           QStringLiteral("{\"day\":\"") + today + QStringLiteral("\",\"games\":{\"anagram\":") +
+                               QString::number(anagram) + QStringLiteral(",\"crossword\":\"x\"}}"));
+    };
+    store(12);
+    ASSERT_TRUE(registry.find<GameDailyLedger>());
+    EXPECT_EQ(registry.find<GameDailyLedger>()->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 12}}));
+    store(30);
     registry.remove<GameDailyLedger>();
     EXPECT_FALSE(registry.isMade<GameDailyLedger>());
     ASSERT_TRUE(registry.find<GameDailyLedger>());
-    EXPECT_EQ(registry.find<GameDailyLedger>()->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 12}}));
+    EXPECT_EQ(registry.find<GameDailyLedger>()->pointsByGame(), (QHash<QString, qint64>{{QStringLiteral("anagram"), 30}}));
 }
 
 TEST_F(PointsBalanceTest, AfterARestartTheBalanceComesBackFromTheAccountAndTheNextRoundRunsOnFromIt) {
