@@ -134,6 +134,11 @@ void installMushafTour() {
     MushafTutorial::runner() = [](QWidget* context, bool allSteps) {
         QList<MushafTourStep> list = MushafTour::steps();
         if (!allSteps) list.removeIf([](const MushafTourStep& s) { return MushafTour::seen(s.id); });
+        // A reader opened for a page of another screen has a back button where the menu button
+        // stands: that step waits, unseen, for an opening by the reader's tab.
+        auto* reader = platform::tryFind<MushafController>();
+        if (reader && !reader->keepsPlace.peek())
+            list.removeIf([](const MushafTourStep& s) { return s.id == QLatin1String("index"); });
         MushafTour::show(context, list);
     };
 }

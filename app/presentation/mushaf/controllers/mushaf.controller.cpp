@@ -39,6 +39,7 @@ void MushafController::onInit() {
     if (arguments_.metaType() == QMetaType::fromType<MushafScreenArgs>()) {
         const auto args = arguments_.value<MushafScreenArgs>();
         keepsPlace = args.keepsPlace;
+        forVerse_ = args.targetVerse().has_value();
         openColoringOnReady_ = args.openColoringSheet;
         coloringTabOnReady_ = args.coloringTab;
         if (const auto page = args.targetPage()) page_ = clampPage(*page);
@@ -74,6 +75,7 @@ void MushafController::onApplicationStateChanged(Qt::ApplicationState state) {
 }
 
 void MushafController::handleArgs(const MushafScreenArgs& args) {
+    if (args.targetVerse()) forVerse_ = true;
     if (args.target) detach(jumpTo(*args.target, {.flash = args.flash}));
     if (args.openColoringSheet) openColoringAfterDelay(args.coloringTab, /*closeSheetFirst=*/true);
 }

@@ -79,6 +79,8 @@ public:
     MushafModeViewHandle* view() const { return view_; }
     bool hasPendingJump() const { return pendingJump_.has_value(); }
     bool openColoringOnReady() const { return openColoringOnReady_; }
+    // Opened (or handed) a verse by another screen: the reader is there to show that verse.
+    bool showsAVerseFromElsewhere() const { return forVerse_; }
     // The page the page service was last told the reader settled on.
     std::optional<int> lastSettledPage() const { return lastSettledPage_; }
 
@@ -107,6 +109,7 @@ private:
     std::optional<int> pendingPersistPage_;
     std::optional<int> lastSettledPage_;
     bool openColoringOnReady_ = false;
+    bool forVerse_ = false;
     std::optional<int> coloringTabOnReady_;
     QObject* lifecycleObserver_ = nullptr;
 };

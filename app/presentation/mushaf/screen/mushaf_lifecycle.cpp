@@ -31,10 +31,11 @@ MushafLifecycle::MushafLifecycle(QWidget* screen, MushafViewController* view, Mu
     if (auto* lock = platform::tryFind<platform::WakeLock>()) lock->enable(QStringLiteral("Reading the Quran"));
     if (view_) view_->syncSystemUiMode();
     platform::Clock::current().singleShot(kTourDelayMs, this, [this] {
-        // A reader opened for a verse or page from elsewhere is there to show it: the tour waits
-        // for the reader opened as itself.
+        // A reader opened for a verse of another screen is there to show that verse: the tour
+        // waits for an opening of its own (by the tab, the khatma, a page). A sheet opened over
+        // the reader holds the route, and the tour waits for that too.
         auto* reader = platform::tryFind<MushafController>();
-        if (screen_ && (!reader || reader->keepsPlace.peek())) MushafTutorial::maybeStart(screen_);
+        if (screen_ && !(reader && reader->showsAVerseFromElsewhere())) MushafTutorial::maybeStart(screen_);
     });
     auto& theme = AppTheme::instance();
     platform::ever(theme.mode, this, [this] { syncBrightness(); });

@@ -20,6 +20,7 @@
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/coaching/mushaf_tour.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
@@ -334,6 +335,35 @@ TEST_F(MushafTourScreensTest, AVerseFromElsewhereGetsNoTourAndEscapeClosesTheTou
     ASSERT_TRUE(openReader());
     run(MushafLifecycle::kTourDelayMs + 100);
     EXPECT_FALSE(currentCoachOverlay()) << "a closed tour does not come back";
+}
+
+TEST_F(MushafTourScreensTest, TheFirstOpeningShowsTheTourFromEveryEntryButAVerseOfAnotherScreen) {
+    // Opened for a page of another screen, the menu button is a back button: the tour starts at
+    // the legend and leaves the menu's step for an opening by the tab.
+    struct Case {
+        const char* entry;
+        MushafLaunch launch;
+        bool tour;
+        const char* firstStep;
+    };
+    const Case cases[] = {
+        {"the reader's tab", MushafLaunch{.keepsPlace = true}, true, "index"},
+        {"the khatma's first page", MushafLaunch{.page = 1}, true, "legend"},
+        {"a page of the khatma's index", MushafLaunch{.page = 50}, true, "legend"},
+        {"a root page's verse", MushafLaunch{.verseKey = QStringLiteral("2:255")}, false, ""},
+    };
+    start({1000, 800});
+    for (const Case& c : cases) {
+        for (const char* id : kIds) file->remove(QStringLiteral("mushaf_tut_") + QString::fromLatin1(id));
+        auto pushing = root->nav().push(QString::fromLatin1(Routes::kMushaf), QVariant::fromValue(MainController::mushafArgs(c.launch)));
+        Q_UNUSED(pushing);
+        run(64);
+        run(MushafLifecycle::kTourDelayMs + 100);
+        ASSERT_EQ(currentCoachOverlay() != nullptr, c.tour) << c.entry;
+        if (c.tour) EXPECT_EQ(currentCoachOverlay()->currentId(), QString::fromLatin1(c.firstStep)) << c.entry;
+        if (auto* o = currentCoachOverlay()) o->stop();
+        leaveReader();
+    }
 }
 
 TEST_F(MushafTourScreensTest, EscapeClosesTheSheetOrTheSearchOverTheReaderBeforeTheReader) {
