@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -282,7 +283,7 @@ QWidget* IndexDeskPane::indexCard() {
             col->addWidget(d);
         }
     }
-    for (const QString& line : {QStringLiteral("اختر مجموعة من القائمة"), QStringLiteral("أو اضغط Alt+↓")}) {
+    for (const QString& line : {QStringLiteral("اختر مجموعة من القائمة"), QStringLiteral("أو اضغط ") + AppUtils::leftToRightRun(QStringLiteral("Alt+↓"))}) {
         auto* l = tintedLabel(line, 13, 500, [](const ThemeData& t) { return t.appColors.textMuted; });
         l->setAlignment(Qt::AlignCenter);
         col->addWidget(l);

@@ -39,7 +39,7 @@ namespace {
 constexpr int kBackMin = 40, kBackPadStart = 8, kBackPadEnd = 14, kBackIcon = 20;
 constexpr double kBackText = 14;
 // The logo.
-constexpr int kLogoHeight = 44, kLogoWidth = 110;
+constexpr int kLogoHeight = 44;
 // The home look of the bar.
 constexpr QRgb kHomeFadeLight = 0xFFEAF3FF, kHomeFadeDark = 0xFF1B2430;
 constexpr double kPillTop = 0.85, kPillTopDark = 0.14, kPillRest = 0.4, kPillRestDark = 0.06, kPillRange = 100;
@@ -69,8 +69,12 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         onThemeChanged(this);
     }
-    // The bar lays its title out by its hint, which a fixed size alone leaves invalid.
-    QSize sizeHint() const override { return {kLogoWidth, kLogoHeight}; }
+    // The bar lays its title out by its hint, which a fixed size alone leaves invalid. The width is
+    // the asset's own at the logo's height: a narrower box cut the mark at its end off.
+    QSize sizeHint() const override {
+        const QSize s = QSvgRenderer(assetPath(QStringLiteral("assets/images/tavrel_logo.svg"))).defaultSize();
+        return {s.height() > 0 ? int(std::ceil(double(s.width()) * kLogoHeight / s.height())) : kLogoHeight, kLogoHeight};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -78,9 +82,9 @@ protected:
         QSvgRenderer svg(assetPath(QStringLiteral("assets/images/tavrel_logo") + t.darkExt() + ".svg"));
         if (!svg.isValid()) return;
         QPainter p(this);
-        const QSizeF s = svg.defaultSize();
-        const double h = std::min<double>(kLogoHeight, height()), w = s.height() > 0 ? s.width() * h / s.height() : h;
-        svg.render(&p, QRectF((width() - w) / 2, (height() - h) / 2, w, h));
+        // Whole inside the box, whatever room the bar leaves it.
+        const QSizeF s = svg.defaultSize().scaled(size(), Qt::KeepAspectRatio);
+        svg.render(&p, QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()));
     }
 };
 

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -133,6 +134,36 @@ TEST_F(RootIndexScreenTest, TheArrangementFollowsTheWidthAndTheTableKeepsItsWidt
     EXPECT_EQ(screen->indexLayout().arrangement, IndexArrangement::single);
     EXPECT_FALSE(find<IndexToolbar>(screen.get()));
     EXPECT_TRUE(find<IndexDeckCard>(screen.get(), "deck_card"));
+}
+
+// The desk's empty hint names its chord as a keyboard writes it: "Alt+↓" stays one left-to-right
+// run inside the Arabic line (its "+↓" had gone to the left of "Alt").
+TEST_F(RootIndexScreenTest, TheDesksEmptyHintKeepsItsChordLeftToRight) {
+    show(1280);
+    auto* desk = find<IndexDeskPane>(screen.get());
+    ASSERT_TRUE(desk);
+    QLabel* hint = nullptr;
+    for (QLabel* l : desk->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().contains(QStringLiteral("Alt"))) hint = l;
+    ASSERT_TRUE(hint);
+    QTextLayout line(hint->text(), hint->font());
+    QTextOption option;
+    option.setTextDirection(hint->layoutDirection());
+    line.setTextOption(option);
+    line.beginLayout();
+    QTextLine only = line.createLine();
+    line.endLayout();
+    ASSERT_TRUE(only.isValid());
+    const QString text = hint->text();
+    const auto leftEdgeOf = [&](const QString& part) {
+        const int at = int(text.indexOf(part));
+        const double a = only.cursorToX(at), b = only.cursorToX(at + int(part.size()));
+        return std::min(a, b);
+    };
+    ASSERT_EQ(hint->layoutDirection(), Qt::RightToLeft);
+    EXPECT_LT(leftEdgeOf(QStringLiteral("Alt")), leftEdgeOf(QStringLiteral("↓")));
+    EXPECT_LT(leftEdgeOf(QStringLiteral("Alt")), leftEdgeOf(QStringLiteral("+")));
+    EXPECT_LT(leftEdgeOf(QStringLiteral("↓")), leftEdgeOf(QStringLiteral("اضغط")));
 }
 
 TEST_F(RootIndexScreenTest, ADeskRowReadsItsRootAndSmallGroupsCompareSideBySide) {

@@ -10,8 +10,12 @@
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
+#include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/asset_path.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
 
 using namespace app;
 using roots_testing::RootPageTest;
@@ -19,6 +23,30 @@ using roots_testing::RootPageTest;
 namespace {
 
 QWidget* searchField(RootsScreen& tab) { return tab.bar() ? tab.bar()->findChild<SearchField*>() : nullptr; }
+
+int barLogoInk(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 0;
+    return n;
+}
+
+// How much of the logo the bar shows, against the whole logo drawn at its 44 pixels' height.
+double barLogoShown(QWidget* logo) {
+    QImage drawn(logo->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    logo->render(&drawn, {}, {}, QWidget::RenderFlags());
+    QSvgRenderer svg(assetPath(QStringLiteral("assets/images/tavrel_logo") + AppTheme::of(logo).darkExt() + ".svg"));
+    const QSizeF s = svg.defaultSize();
+    const int high = std::min(44, logo->height());
+    QImage whole(QSize(int(std::ceil(s.width() * high / s.height())), high), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        svg.render(&p);
+    }
+    return double(barLogoInk(drawn)) / std::max(1, barLogoInk(whole));
+}
 
 }  // namespace
 
@@ -60,6 +88,7 @@ TEST_F(RootPageTest, TheBarAndItsSearchStayThroughAResizeFromNarrowToWide) {
         ASSERT_TRUE(logo && logo->isVisible()) << width;
         EXPECT_GE(logo->width(), 90) << width;
         EXPECT_GE(logo->height(), 40) << width;
+        EXPECT_GT(barLogoShown(logo), 0.95) << width;  // the mark at its end too
     }
 }
 
