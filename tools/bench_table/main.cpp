@@ -71,19 +71,31 @@ struct Run {
 
 const std::vector<Run>& plan() {
     static const std::vector<Run> runs = {
+        // A new round is waited on; the seek board's frames are frames.
+        {"board_games_bench",
+         {},
+         {},
+         {{"pulse frame", kFrame}, {"whole settled frame", kFrame}, {"frame drawing", kFrame}, {"", kWait}}},
         {"certificate_viewer_bench", {}, {}, {{"viewer first paint", kWait}, {"viewer frame", kFrame}}},
         {"chat_bench", {}, {}, {{"answer_delta", kFrame}, {"last 50 of 500 deltas", kFrame}, {"load", kWait}}},
         // The turn's whole work spreads over its frames; the longest of them is what stutters.
+        // The download runs behind the page; what each of its progress signals costs the page is
+        // taken out of a frame.
+        {"downloads_bench", {}, {}, {{"per-ayah download", kInfo}, {"reciter page per signal", kFrame}}},
         {"flashcards_turn_bench", {}, {}, {{"deck turn", kInfo}, {"longest frame", kFrame}}},
         {"games_frame_bench", {}, {}, {{"backdrop frame", kFrame}, {"letter wheel trace", kFrame}}},
+        {"games_bench", {}, {}, {{"", kWait}}},
         {"group_learning_bench", {}, {}, {{"browse keystroke", kFrame}, {"hub progress change", kFrame}}},
         {"groups_bench", {}, {}, {{"picker keystroke", kFrame}, {"progress group paint", kWait}}},
         {"heatmap_bench", {}, {}, {{"first paint", kWait}, {"hover change", kFrame}, {"search per keystroke", kFrame}}},
         {"journey_bench", {}, {}, {{"first card", kWait}}},
         // A card is built while the deck moves to it: inside a frame.
         {"journey_frame_bench", {}, {}, {{"drag frame", kFrame}, {"build one", kFrame}, {"repaint one", kFrame}}},
+        // The progress tab waits on the history sweep.
+        {"learning_bench", {}, {}, {{"history sweep", kWait}, {"outbox load", kWait}}},
         {"leaderboard_bench", {}, {}, {{"scroll frame", kFrame}, {"page into the list", kFrame}}},
         // The time to rest is how long the layout moves, frames that are judged on their own row.
+        {"letter_games_bench", {}, {}, {{"crossword viewport paint", kFrame}, {"crossword cell paint", kFrame}, {"", kWait}}},
         {"map_graph_bench",
          {},
          {},
@@ -106,6 +118,7 @@ const std::vector<Run>& plan() {
         {"prayer_bench", {}, {}, {{"map pan frame", kFrame}, {"countdown tick", kFrame}}},
         {"prayer_tools_bench", {}, {}, {{"azkar first load", kWait}, {"calendar month change", kFrame}}},
         {"progress_bench", {}, {}, {{"history statistics", kWait}, {"log day index", kWait}, {"tier relayout", kFrame}}},
+        {"review_bench", {}, {}, {{"keystroke", kFrame}}},
         {"root_index_bench", {}, {}, {{"filter rebuilt", kFrame}, {"global search, last hit", kWait}, {"global search, longest stall", kFrame}}},
         {"root_index_screen_bench", {}, {}, {{"first painted index", kWait}, {"table scroll", kFrame}, {"groups + spine scroll", kFrame}}},
         {"root_page_bench",
@@ -113,7 +126,8 @@ const std::vector<Run>& plan() {
          {},
          {{"expand all", kFrame}, {"scroll frames", kFrame}}},
         {"roots_home_bench", {}, {}, {{"open", kWait}, {"slide frame", kFrame}}},
-        {"roots_tree_bench", {}, {}, {{"tree frame", kFrame}}},
+        {"roots_bench", {}, {}, {{"keystroke", kFrame}, {"search", kWait}}},
+        {"roots_tree_bench", {}, {}, {{"tree ", kFrame}}},
         {"search_field_bench", {}, {}, {{"keystroke", kFrame}}},
         {"share_bench", {}, {}, {{"keystroke", kFrame}, {"fit 2:282", kFrame}, {"", kWait}}},
         {"sort_games_bench", {}, {}, {{"", kWait}}},

@@ -20,6 +20,7 @@
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/pool_shuffle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,10 +35,11 @@ using namespace app;
 
 namespace {
 
-void report(const char* what, const std::vector<double>& ms) {
+void report(const char* what, const std::vector<double>& ms, const char* refName = nullptr, const std::vector<double>& ref = {}) {
     if (ms.empty()) return;
     std::printf("%-34s median %8.3f ms  worst %8.3f ms  (%zu)\n", what, bench::median(ms), *std::max_element(ms.begin(), ms.end()),
                 ms.size());
+    if (refName) bench::reportRatio(QByteArray(what).trimmed().constData(), ms, refName, ref);
 }
 
 // Starts the controller as its round view does and waits for its first deal.
@@ -87,22 +89,25 @@ int main(int argc, char** argv) {
     std::printf("shipped pool: %lld three-letter roots; hard level, %d new rounds each\n", qlonglong(pool->trilateralRoots().size()),
                 rounds);
 
+    const std::vector<double> shuffle = bench::poolShuffles(pool->trilateralRoots(), rounds);
+    auto reportRound = [&](const char* what, const std::vector<double>& ms) { report(what, ms, "pool shuffle", shuffle); };
+
     GameSetupResult hard;
     hard.difficulty = GameDifficulty::hard;
     {
         auto grid = started<GridGameController>(hard, pool, "grid");
-        report("root grid: new round", newRounds(*grid, rounds));
+        reportRound("root grid: new round", newRounds(*grid, rounds));
     }
     for (const char* mode : {"rows", "square"}) {
         GameSetupResult setup = hard;
         setup.values.insert(QStringLiteral("matrix_mode"), QString::fromLatin1(mode));
         auto matrix = started<MatrixGameController>(setup, pool, QStringLiteral("matrix_") + mode);
-        report(qPrintable(QStringLiteral("letter matrix (%1): new round").arg(mode)), newRounds(*matrix, rounds));
+        reportRound(qPrintable(QStringLiteral("letter matrix (%1): new round").arg(mode)), newRounds(*matrix, rounds));
     }
     std::optional<SeekBoard> sample;
     {
         auto seek = started<SeekGameController>(hard, pool, "seek");
-        report("root seek: new round", newRounds(*seek, rounds));
+        reportRound("root seek: new round", newRounds(*seek, rounds));
         // A traced chain judged: the verdict, and for a found root the next target's board.
         std::vector<double> boards;
         for (int i = 0; i < rounds; ++i) {
@@ -112,12 +117,12 @@ int main(int argc, char** argv) {
                 for (int cell : path) seek->onCellEntered(cell);
             }));
         }
-        report("root seek: trace judged", boards);
+        reportRound("root seek: trace judged", boards);
         sample = seek->board.peek();
     }
     {
         auto memory = started<MemoryGameController>(hard, pool, "memory");
-        report("memory pairs: new round", newRounds(*memory, rounds));
+        reportRound("memory pairs: new round", newRounds(*memory, rounds));
     }
 
     // The seek board at size 6, 560 wide, settled, its hint pulsing.
@@ -163,10 +168,30 @@ int main(int argc, char** argv) {
             board.render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
         }));
     }
+    // The plain reference: the same cells as rounded squares with their letters.
+    std::vector<double> plain;
+    QFont letterFont = application.font();
+    letterFont.setPixelSize(28);
+    for (int i = 0; i < frames; ++i) {
+        plain.push_back(bench::msOf([&] {
+            QPainter p(&target);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setFont(letterFont);
+            const double cell = 560.0 / in.size;
+            for (int c = 0; c < in.size * in.size; ++c) {
+                const QRectF r(c % in.size * cell, c / in.size * cell, cell, cell);
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgba(0xFF7CBF3F));
+                p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 12, 12);
+                p.setPen(Qt::white);
+                p.drawText(r, Qt::AlignCenter, in.cells.value(c));
+            }
+        }));
+    }
     std::printf("root seek board, size 6, 560 x 560 at 2x:\n");
-    report("  pulse frame (hint cell repainted)", pulse);
-    report("  whole settled frame", whole);
-    report("  frame drawing its layers anew", uncached);
+    report("  pulse frame (hint cell repainted)", pulse, "plain cells", plain);
+    report("  whole settled frame", whole, "plain cells", plain);
+    report("  frame drawing its layers anew", uncached, "plain cells", plain);
     platform::Registry::instance().reset();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "platform/sql/sqlite.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
+#include "tools/bench/bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,6 +232,8 @@ int main(int argc, char** argv) {
                .arg(plainGrowth)
                .arg(double(std::max<qint64>(growth, 1)) / double(std::max<qint64>(plainGrowth, 1)), 0, 'f', 2);
 
+    bench::reportRatio("per-ayah download", {double(ms)}, "plain GETs", {double(plainMs)});
+
     // 2. The reciter page under a burst of 100 progress signals, 20 ms apart (2 s in all).
     auto http = std::make_shared<HttpHelperImpl>(BuildSettingsObject::local(host.port()), nullptr);
     platform::downloads::DownloadQueue queue(dir.path(), dir.path() + QStringLiteral("/download_queue"));
@@ -273,6 +276,8 @@ int main(int argc, char** argv) {
                .arg(plainWall)
                .arg(plainCpu, 0, 'f', 1)
                .arg(pageCpu / std::max(0.001, plainCpu), 0, 'f', 2);
+    // Per signal: what one progress signal costs the UI thread.
+    bench::reportRatio("reciter page per signal", {pageCpu / kSignals}, "plain rebuild", {plainCpu / kSignals});
     r.remove<BackgroundDownloadCoordinator>({}, true);
     r.remove<PerAyahAudioDownloader>({}, true);
     r.remove<OfflineDatabase>({}, true);

@@ -1,7 +1,9 @@
 // Deals every game engine over the shipped root pool and reports, per engine and difficulty, the
 // median and worst milliseconds of one deal: what a player waits for at each new round (for the
 // seek game, at each new target). With --dump N it writes N deals per engine and difficulty as
-// JSON lines instead, each round's fields under their own names.
+// JSON lines instead, each round's fields under their own names. Each deal is set against a
+// reference taken in the same run: one shuffled copy of the pool's three-letter roots, the least
+// any deal does.
 //
 //   games_bench [--deals 1000] [--dump N]
 
@@ -25,6 +27,7 @@
 #include "app/presentation/games/shared/game_random.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/pool_shuffle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +55,8 @@ QJsonArray ints(const QList<int>& list) {
 struct Bench {
     int deals = 1000;
     int dump = 0;
+    // One shuffle of the pool per deal, the reference.
+    std::vector<double> reference;
 
     // deal returns the round as JSON (built only when dumping).
     void measure(const char* engine, const QString& difficulty, const std::function<QJsonObject(bool)>& deal) const {
@@ -85,6 +90,7 @@ struct Bench {
         const double worst = *std::max_element(ms.begin(), ms.end());
         std::printf("%-24s %-7s median %8.3f ms  worst %8.3f ms%s\n", engine, qPrintable(difficulty), bench::median(ms), worst,
                     failures ? qPrintable(QStringLiteral("  (%1 deals failed)").arg(failures)) : "");
+        bench::reportRatio(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), difficulty)), ms, "pool shuffle", reference);
     }
 };
 
@@ -132,6 +138,8 @@ int main(int argc, char** argv) {
                     "%lld swap groups; %d deals each\n",
                     qlonglong(ranked.size()), qlonglong(meanings.size()), qlonglong(clues.size()), qlonglong(nonQuranic.size()),
                     qlonglong(permutations.size()), qlonglong(swaps.size()), b.deals);
+
+    if (!b.dump) b.reference = bench::poolShuffles(ranked, b.deals);
 
     const RootSet rootSet(ranked);
     const WeightedRootSampler sampler(ranked);

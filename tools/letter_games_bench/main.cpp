@@ -2,7 +2,10 @@
 // their round controllers over the shipped offline pool (what a player waits for at each new
 // round: the candidates, the engine, the reset), reporting the median and worst milliseconds per
 // deal; and paints the crossword board of a hard deal zoomed to 3.5 in its 1280 × 800 page,
-// full viewport and one cell, reporting median and worst milliseconds per paint.
+// full viewport and one cell, reporting median and worst milliseconds per paint. Against plain
+// references of the same run: a deal against one shuffled copy of the pool's three-letter roots
+// (the least any deal does), a paint against the viewport filled with plain squares of the same
+// size on screen, each with a letter.
 //
 //   letter_games_bench [--deals 300] [--paints 200]
 
@@ -22,6 +25,7 @@
 #include "app/presentation/games/swap/swap_game.controller.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/pool_shuffle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,6 +47,9 @@ bool started(GameRoundController& c) {
     return c.phase.peek() == RoundPhase::playing;
 }
 
+// One shuffle of the pool per deal: the least any deal does, the deals' reference.
+std::vector<double> shuffles;
+
 template <typename C>
 void measureDeals(const char* name, std::shared_ptr<C> c, int deals) {
     GameSetupResult setup;
@@ -57,6 +64,7 @@ void measureDeals(const char* name, std::shared_ptr<C> c, int deals) {
     for (int i = 0; i < deals; ++i) ms.push_back(bench::msOf([&] { c->newRound(); }));
     std::printf("%-14s hard  median %8.3f ms  worst %8.3f ms  (%d deals)\n", name, bench::median(ms), *std::max_element(ms.begin(), ms.end()),
                 deals);
+    bench::reportRatio(qPrintable(QStringLiteral("%1 hard deal").arg(QLatin1String(name))), ms, "pool shuffle", shuffles);
 }
 
 }  // namespace
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
     HttpHelperImpl http(BuildSettingsObject::local(9), storage.get());
     auto topics = std::make_shared<RootTopicsService>(std::make_shared<TopicRepository>(&http), storage, pool);
     registry.put(topics);
+    shuffles = bench::poolShuffles(pool->trilateralRoots(), deals);
 
     {
         auto crossword = std::make_shared<CrosswordGameController>(pool, nullptr);
@@ -132,6 +141,31 @@ int main(int argc, char** argv) {
                     stage.scale(), inputs.round ? inputs.round->size : 0, inputs.round ? inputs.round->size : 0,
                     board->cellSize() * stage.scale(), visible.width(), visible.height(), bench::median(full), *std::max_element(full.begin(), full.end()), bench::median(cell),
                     *std::max_element(cell.begin(), cell.end()), paints);
+        // The plain reference: the viewport filled with squares of the same size on screen, each
+        // with a letter.
+        std::vector<double> plain;
+        const double side = std::max(8.0, board->cellSize() * stage.scale());
+        QFont letterFont = application.font();
+        letterFont.setPixelSize(int(side * 0.5));
+        for (int i = 0; i < paints; ++i) {
+            target.fill(Qt::transparent);
+            plain.push_back(bench::msOf([&] {
+                QPainter p(&target);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setFont(letterFont);
+                for (double y = 0; y < target.height(); y += side)
+                    for (double x = 0; x < target.width(); x += side) {
+                        const QRectF r(x, y, side, side);
+                        p.setPen(QColor::fromRgba(0xFFC28A1E));
+                        p.setBrush(QColor::fromRgba(0xFFFFF4D6));
+                        p.drawRect(r.adjusted(1, 1, -1, -1));
+                        p.setPen(Qt::black);
+                        p.drawText(r, Qt::AlignCenter, QStringLiteral("ك"));
+                    }
+            }));
+        }
+        bench::reportRatio("crossword viewport paint", full, "plain cells", plain);
+        bench::reportRatio("crossword cell paint", cell, "plain cells", plain);
         registry.remove<CrosswordGameController>(QStringLiteral("bench"), true);
     }
     measureDeals("letter_swap", std::make_shared<SwapGameController>(pool, topics, nullptr), deals);

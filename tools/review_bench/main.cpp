@@ -2,7 +2,10 @@
 // reaching the search field to the grid re-filtered and repainted, at a narrow, a medium and a
 // wide window, while texts of three letters are typed one letter at a time and erased again.
 //   review_bench [--rounds N]
-// Prints the median and the worst keystroke per width, and how many tiles the last paint drew.
+// Prints the median and the worst keystroke per width, and how many tiles the last paint drew;
+// and each width against a plain Qt reference of the same run: a list widget in icon mode at the
+// same size holding the same roots, whose items are hidden by QString::contains on every change
+// of a line edit typed the same way, then repainted.
 
 #include "app/data/services/needs_review.store.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -17,6 +20,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <vector>
@@ -46,6 +51,42 @@ void key(QWidget* target, int k, const QString& text) {
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
+}
+
+// The same keystrokes on the plain reference, timed the same way.
+std::vector<double> plainKeystrokes(const QStringList& roots, const QStringList& texts, int rounds, int width) {
+    QWidget page;
+    auto* field = new QLineEdit(&page);
+    auto* list = new QListWidget(&page);
+    auto* column = new QVBoxLayout(&page);
+    column->addWidget(field);
+    column->addWidget(list);
+    page.setLayoutDirection(Qt::RightToLeft);
+    list->setViewMode(QListView::IconMode);
+    list->setGridSize(QSize(150, 96));
+    list->setUniformItemSizes(true);
+    for (const QString& r : roots) list->addItem(r);
+    QObject::connect(field, &QLineEdit::textChanged, list, [list, &roots](const QString& t) {
+        for (int i = 0; i < list->count(); ++i) list->item(i)->setHidden(!roots[i].contains(t));
+    });
+    page.resize(width, 1000);
+    page.show();
+    settle();
+    field->setFocus();
+    std::vector<double> ms;
+    for (int r = 0; r < rounds + 1; ++r)
+        for (const QString& t : texts) {
+            auto stroke = [&](int k, const QString& text) {
+                const double v = bench::msOf([&] {
+                    key(field, k, text);
+                    list->viewport()->repaint();
+                });
+                if (r > 0) ms.push_back(v);
+            };
+            for (QChar c : t) stroke(0, QString(c));
+            for (int i = 0; i < t.size(); ++i) stroke(Qt::Key_Backspace, QString());
+        }
+    return ms;
 }
 
 }  // namespace
@@ -117,6 +158,8 @@ int main(int argc, char** argv) {
         std::printf("          the grid drawn alone into an image: median %6.3f ms\n", bench::median(drawMs));
         std::printf("          of which the key and the filter: median %6.3f ms; the grid's paint: median %6.3f ms\n",
                     bench::median(keyMs), bench::median(paintMs));
+        bench::reportRatio(qPrintable(QStringLiteral("keystroke at %1 wide").arg(width)), ms, "plain icon list",
+                           plainKeystrokes(roots, texts, rounds, width));
         delete screen;
         registry.remove<app::ReviewController>({}, true);
         settle();

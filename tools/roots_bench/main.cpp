@@ -2,8 +2,11 @@
 // the search field's suggestions per keystroke while "قول" is typed, and a search for "قول"
 // from its submission to its verses on screen (and to the end of its definitions).
 //   roots_bench [--rounds N]
-// Prints median and worst of each keystroke and of the search.
+// Prints median and worst of each keystroke and of the search, and each against a plain
+// reference of the same run: the word search alone on the Quran database for the same text (the
+// least a suggestion or a search reads).
 
+#include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"
@@ -50,9 +53,18 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r)
         for (qsizetype n = 1; n <= word.size(); ++n)
             keystrokes[n - 1].push_back(bench::msOf([&] { bench::run(controller->autoComplete(word.left(n))); }));
+    // The bare word search for a text, as many times as the figure it stands beside.
+    auto wordSearch = [&](const QString& text, size_t times) {
+        const QString typed = app::normalizeArabicRoot(text);
+        std::vector<double> ms;
+        for (size_t i = 0; i < times; ++i) ms.push_back(bench::msOf([&] { bench::run(setup.quran->searchWords(typed, false)); }));
+        return ms;
+    };
     for (qsizetype n = 1; n <= word.size(); ++n) {
         const QByteArray label = "autoComplete \"" + word.left(n).toUtf8() + "\"";
         report(label.constData(), keystrokes[n - 1]);
+        bench::reportRatio(("keystroke " + QByteArray::number(n)).constData(), keystrokes[n - 1], "word search",
+                           wordSearch(word.left(n), keystrokes[n - 1].size()));
     }
 
     std::vector<double> toVerses, toEnd;
@@ -75,6 +87,9 @@ int main(int argc, char** argv) {
         for (const auto& [name, list] : *groups) verses += int(list.size());
     report("search \"قول\" to verses applied", toVerses);
     report("search \"قول\" to definitions done", toEnd);
+    const std::vector<double> bare = wordSearch(word, size_t(rounds));
+    bench::reportRatio("search to verses", toVerses, "word search", bare);
+    bench::reportRatio("search to definitions", toEnd, "word search", bare);
     std::printf("verses of \"قول\": %d, definitions: %lld\n", verses, qlonglong(controller->definitions.peek().size()));
 
     controller->onClose();

@@ -1,7 +1,10 @@
 // roots_tree_bench: the frames of the full-screen roots tree at 1400 × 900 with a learner's tree
-// of N roots, at zoom 1, 4 and 10 (the camera panned by one pixel each frame, so every frame is
-// painted anew), each against a bare window of the same size painting as many small circles.
-//   roots_tree_bench [--roots N] [--frames N]
+// of N roots, each against a bare window of the same size painting as many small circles:
+//   - at zoom 1, 4 and 10, the zoom nudged by 1 % and back each frame (every frame painted anew);
+//   - at zoom 4 and 10, a drag panning the view a few pixels a frame, from the mouse move to the
+//     frame painted.
+//   roots_tree_bench [--roots N] [--frames N] [--png DIR]
+// --png writes the canvas at each zoom, at rest, to DIR/tree-zoomN.png (to compare pictures).
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/screens/roots_tree.screen.h"
@@ -9,6 +12,7 @@
 #include "tools/bench/bench.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cstdio>
@@ -52,11 +56,15 @@ QList<app::TreeRoot> rootsOf(int n) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int roots = 1642, frames = 30;
+    QString pngDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--roots") == 0) roots = std::atoi(argv[++i]);
         else if (qstrcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[++i]);
+        else if (qstrcmp(argv[i], "--png") == 0) pngDir = QString::fromLocal8Bit(argv[++i]);
     }
-    // Camera moves land at once.
+    // The app's fonts and theme (the labels' text and backing), and camera moves that land at once.
+    app::AppTheme::loadFonts();
+    app::AppTheme::instance().install();
     app::AppTheme::instance().reduceMotion = true;
 
     app::RootsTreeScreen screen(rootsOf(roots), {});
@@ -88,6 +96,40 @@ int main(int argc, char** argv) {
         }
         char name[32];
         std::snprintf(name, sizeof name, "tree frame zoom %.0f", zoom);
+        bench::reportRatio(name, v, "bare circles", ref);
+        if (!pngDir.isEmpty()) {
+            screen.resetView();
+            screen.zoomBy(zoom);
+            QCoreApplication::processEvents();
+            canvas->grab().save(QStringLiteral("%1/tree-zoom%2.png").arg(pngDir).arg(int(zoom)));
+        }
+    }
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &e);
+    };
+    for (const double zoom : {4.0, 10.0}) {
+        screen.resetView();
+        screen.zoomBy(zoom);
+        QCoreApplication::processEvents();
+        const QPointF centre(canvas->width() / 2.0, canvas->height() / 2.0);
+        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        // Past the tap slop, so that the drag pans.
+        mouse(QEvent::MouseMove, centre + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
+        canvas->repaint();
+        std::vector<double> v;
+        for (int f = 0; f < frames; ++f) {
+            // Back and forth over 60 px, 4 px a frame, and a little down and up.
+            const int phase = f % 30, x = phase < 15 ? phase : 30 - phase;
+            const QPointF at = centre + QPointF(10 + 4 * x, 2 * x);
+            v.push_back(bench::msOf([&] {
+                mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+                canvas->repaint();
+            }));
+        }
+        mouse(QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+        char name[32];
+        std::snprintf(name, sizeof name, "tree pan zoom %.0f", zoom);
         bench::reportRatio(name, v, "bare circles", ref);
     }
     return 0;

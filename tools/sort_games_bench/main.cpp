@@ -14,9 +14,9 @@
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/setup/game_setup.options.h"
-#include "app/presentation/games/shared/game_random.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
+#include "tools/bench/pool_shuffle.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -77,9 +77,7 @@ int main(int argc, char** argv) {
     std::printf("shipped pool: %lld three-letter roots, %lld non-Quranic roots; %d deals each\n",
                 qlonglong(pool->trilateralRoots().size()), qlonglong(nonQuranic.size()), rounds);
 
-    GameRandom random(QStringLiteral("bench"));
-    const QStringList ranked = pool->trilateralRoots();
-    const std::vector<double> reference = timed(rounds, [&] { volatile qsizetype n = shuffled(ranked, random).size(); (void)n; });
+    const std::vector<double> reference = bench::poolShuffles(pool->trilateralRoots(), rounds);
 
     for (const GameDifficulty d : {GameDifficulty::easy, GameDifficulty::hard}) {
         GameSetupResult setup;
