@@ -54,8 +54,11 @@ bool focusIsIdle() {
 void claimIdleFocus(QWidget* node, QWidget* screen) {
     if (!node || node->hasFocus()) return;
     if (screen && !screen->isVisible()) return;  // a screen under the current route is hidden
-    if (!focusIsIdle()) return;
-    if (QWidget* f = QApplication::focusWidget()) previousFocus().insert(node->window(), f);
+    // A container around the node that holds the keyboard (the app's root view takes it when
+    // nothing else does) holds it as a scope does, not as a control the user chose.
+    QWidget* f = QApplication::focusWidget();
+    if (!focusIsIdle() && !(f && f->isAncestorOf(node))) return;
+    if (f) previousFocus().insert(node->window(), f);
     node->setFocus(Qt::OtherFocusReason);
 }
 

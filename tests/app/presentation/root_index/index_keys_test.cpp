@@ -4,6 +4,8 @@
 
 #include "app/infrastructure/layout/keyboard_mode.h"
 #include "app/presentation/root_index/index_cursor.h"
+#include "app/infrastructure/layout/physical_keys.h"
+#include "tests/support/user_input.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -177,4 +179,39 @@ TEST_F(IndexKeysTest, TheFocusRingShowsOnlyInKeyboardMode) {
     EXPECT_TRUE(tile->showsRing());
     QTest::mouseClick(tile, Qt::LeftButton);
     EXPECT_FALSE(tile->showsRing());
+}
+
+// The app's root view holds the keyboard when nothing else does (it wraps every screen): the index
+// under the mouse takes it from there, so Ctrl+F works without a click, under an Arabic layout too.
+TEST_F(IndexKeysTest, TheMouseOverTheIndexTakesTheKeyboardFromTheViewThatHoldsTheApp) {
+    QWidget window;
+    auto* outer = new QVBoxLayout(&window);
+    auto* elsewhere = new QWidget(&window);
+    elsewhere->setMinimumHeight(40);
+    outer->addWidget(elsewhere);
+    auto* view = new QWidget(&window);  // as the app's root view: a container that takes the focus
+    view->setFocusPolicy(Qt::StrongFocus);
+    auto* inView = new QVBoxLayout(view);
+    auto* content = new QWidget;
+    auto* inner = new QVBoxLayout(content);
+    auto* search = new QLineEdit(content);
+    auto* table = new QWidget(content);
+    table->setMinimumHeight(80);
+    inner->addWidget(search);
+    inner->addWidget(table);
+    auto* shortcuts = new IndexShortcuts(controller, search, content);
+    inView->addWidget(shortcuts);
+    outer->addWidget(view);
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->setFocus();
+    QTest::mouseMove(elsewhere, elsewhere->rect().center());
+    QTest::mouseMove(shortcuts, shortcuts->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    testing_support::userKey(QApplication::focusWidget(), Qt::Key(0x0628), Qt::ControlModifier, QStringLiteral("ب"),
+                             app::nativeCodeOf(app::PhysicalKey::f));
+    EXPECT_TRUE(search->hasFocus());
 }
