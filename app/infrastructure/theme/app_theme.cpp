@@ -274,6 +274,11 @@ QString ThemeData::styleSheet() const {
                .arg(cssColor(s.primary), cssColor(s.onPrimary), cssColor(s.primary.lighter(110)),
                     cssColor(withAlpha(s.primary, 0.08)), cssColor(withAlpha(s.onSurface, 0.38)),
                     cssColor(withAlpha(s.onSurface, 0.12)));
+    // A compact button on an accent-coloured card: translucent white, as the card's own actions.
+    css += QStringLiteral(
+        "QPushButton[variant=\"onAccent\"]{background:#1fffffff;color:#ffffff;border:1px solid #59ffffff;"
+        "border-radius:12px;padding:0 14px;min-height:32px;max-height:32px;font-size:12px;font-weight:700;}"
+        "QPushButton[variant=\"onAccent\"]:hover{background:#33ffffff;}");
     // The tonal sibling of the compact filled button (a second action beside it).
     css += QStringLiteral(
                "QPushButton[variant=\"compactTonal\"]{background:%1;color:%2;border:none;border-radius:16px;"
@@ -293,7 +298,9 @@ QString ThemeData::styleSheet() const {
                "QLabel[tone=\"onSurfaceVariant\"]{color:%2;}"
                "QLabel[tone=\"primary\"]{color:%3;}"
                "QLabel[tone=\"outlineVariant\"]{color:%4;}"
-               "QLabel[tone=\"textStrong\"]{color:%5;}")
+               "QLabel[tone=\"textStrong\"]{color:%5;}"
+               // Text on an accent-coloured card (the back of the root flip card).
+               "QLabel[tone=\"onAccent\"]{color:#ffffff;}")
                .arg(cssColor(s.onSurface), cssColor(s.onSurfaceVariant), cssColor(s.primary),
                     cssColor(s.outlineVariant), cssColor(appColors.textStrong));
     // Surfaces: the loading row of lists and the small dialogs.

@@ -58,8 +58,9 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
     col->setContentsMargins(pad, pad, pad, pad);
     col->setSpacing(o.compact ? kCompactGap : kGap);
     if (!o.compact) col->addStretch(1);
+    const bool onAccent = o.onAccent;
     col->addWidget(new AppIcon(iconFor(cause_), o.compact ? kCompactIconSize : kIconSize,
-                               [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }),
+                               [onAccent](const ThemeData& t) { return onAccent ? QColor(Qt::white) : t.colorScheme.onSurfaceVariant; }),
                    0, Qt::AlignHCenter);
     title_ = textLabel(o.title.isEmpty() ? titleFor(cause_) : o.title,
                        (o.compact ? type.titleSmall : type.titleMedium).withWeight(700), TextTone::onSurface, Qt::AlignCenter);
@@ -79,11 +80,15 @@ LoadErrorState::LoadErrorState(const Failure& failure, Options o, QWidget* paren
         offline_->setTextFormat(Qt::PlainText);
         col->addLayout(cappedColumn(offline_, kTextMaxWidth));
     }
+    if (onAccent)
+        for (QLabel* l : {title_, text_, offline_})
+            if (l) l->setProperty("tone", "onAccent");
     if (o.retry) {
         col->addSpacing(o.compact ? 0 : kBeforeButton);
         retry_ = new QPushButton(kRetryText);
         retry_->setObjectName(QStringLiteral("loadErrorRetry"));
-        if (o.compact) retry_->setProperty("variant", "compactFilled");
+        if (onAccent) retry_->setProperty("variant", "onAccent");
+        else if (o.compact) retry_->setProperty("variant", "compactFilled");
         retry_->setCursor(Qt::PointingHandCursor);
         // Queued: a retry usually rebuilds the screen, and this state with it, which must not
         // happen inside the button's own click.

@@ -26,6 +26,7 @@ public:
         QString offline;              // what still works without the service; empty: no line
         QString title;                // empty: the cause's own title
         bool compact = false;
+        bool onAccent = false;        // white on an accent-coloured card (the back of a flip card)
     };
 
     LoadErrorState(const Failure& failure, Options options, QWidget* parent = nullptr);

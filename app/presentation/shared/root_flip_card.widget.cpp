@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "platform/markdown/markdown.view.h"
 #include "platform/navigation/nav.h"
@@ -319,6 +320,19 @@ void RootFlipCardOverlay::buildBack() {
         col->addStretch(1);
         col->addWidget(ring, 0, Qt::AlignCenter);
         col->addStretch(1);
+    } else if (failure_) {
+        LoadErrorState::Options eo;
+        QPointer<RootFlipCardOverlay> self(this);
+        eo.retry = [self] {
+            if (self && !self->dismissing_) self->fetch();
+        };
+        eo.compact = true;
+        eo.onAccent = true;
+        auto* error = new LoadErrorState(*failure_, std::move(eo));
+        error->setObjectName(QStringLiteral("flip.back.error"));
+        col->addStretch(1);
+        col->addWidget(error);
+        col->addStretch(1);
     } else if (!d) {
         auto* none = colouredLabel(QString::fromUtf8(kNoMeaning), t.textTheme.bodyMedium, withAlpha(Qt::white, kNoMeaningOpacity),
                                    Qt::AlignCenter);
@@ -356,14 +370,27 @@ void RootFlipCardOverlay::buildBack() {
 
 QCoro::Task<> RootFlipCardOverlay::fetch() {
     QPointer<RootFlipCardOverlay> self(this);
-    QList<RootDefinitionModel> answer;
+    if (!loading_) {
+        // Asked again after a failure: the ring while it runs.
+        loading_ = true;
+        failure_.reset();
+        buildBack();
+        update();
+    }
+    Result<QList<RootDefinitionModel>> answer = QList<RootDefinitionModel>{};
     if (o_.loadDefinitions) {
-        QCoro::Task<QList<RootDefinitionModel>> loading = o_.loadDefinitions(o_.root);
+        QCoro::Task<Result<QList<RootDefinitionModel>>> loading = o_.loadDefinitions(o_.root);
         answer = co_await std::move(loading);
     }
     // Definitions that arrive after the card closed are dropped.
     if (!self || dismissing_) co_return;
-    definitions_ = answer;
+    if (answer) {
+        definitions_ = *answer;
+        failure_.reset();
+    } else {
+        definitions_.clear();
+        failure_ = answer.error();
+    }
     loading_ = false;
     buildBack();
     update();

@@ -5,6 +5,7 @@
 // frame clock; the faces are real widgets at rest and painted pictures while they move.
 
 #include "app/data/models/offline/offline_records.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "platform/views/ticker.h"
 
 #include <QColor>
@@ -32,7 +33,8 @@ struct RootFlipGradient {
 };
 
 using RootFlipActionsBuilder = std::function<QList<RootFlipCardAction>(std::function<void()> close)>;
-using RootDefinitionsLoader = std::function<QCoro::Task<QList<RootDefinitionModel>>(QString root)>;
+// The root's definitions, or why they could not be fetched (the card then offers to ask again).
+using RootDefinitionsLoader = std::function<QCoro::Task<Result<QList<RootDefinitionModel>>>(QString root)>;
 
 QSizeF rootFlipCardSize(QSizeF window, QMarginsF safeArea);
 // The view's rectangle in its window, or none when it is gone, hidden or not laid out.
@@ -66,6 +68,7 @@ public:
     double flipValue() const { return flip_; }
     bool isDismissing() const { return dismissing_; }
     bool isLoading() const { return loading_; }
+    bool isFailed() const { return failure_.has_value(); }
     bool isGrowing() const { return growTicker_.isActive(); }
     bool isFlipping() const { return flipTicker_.isActive(); }
     QRectF cardRect() const;
@@ -110,6 +113,7 @@ private:
     double flipFrom_ = 0;
     bool flipForward_ = true;
     QList<RootDefinitionModel> definitions_;
+    std::optional<Failure> failure_;  // the last fetch failed: its error state, not "no meaning"
     bool loading_ = true;
     bool dismissing_ = false;
     bool pressedOnCard_ = false;

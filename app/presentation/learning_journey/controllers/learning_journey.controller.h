@@ -70,6 +70,8 @@ public:
     QHash<QString, QString> meaningSourceSlugs;
     QSet<QString> requestedMeanings;
     platform::Rx<QSet<QString>> missingMeanings;
+    // Why a root's meaning could not be fetched (with missingMeanings, which announces it).
+    QHash<QString, std::optional<Failure>> meaningFailures;
 
     // Raised once per confetti burst; the screen plays one burst per raise.
     platform::Rx<int> confettiBursts{0};
@@ -183,10 +185,13 @@ public:
     void ensureComprehensiveMeaning(const RootSearchResult& record);
     QString meaningTextFor(const RootSearchResult& record) const;
     bool isMeaningPendingFor(const RootSearchResult& record) const;
+    // The failed fetch, when the card has nothing of its own to show instead: not "no meaning".
+    std::optional<Failure> meaningFailureFor(const RootSearchResult& record) const;
+    void retryMeaning(const RootSearchResult& record);
     QString meaningSourceLabelFor(const RootSearchResult& record) const;
     QString defaultMeaningSourceName() const;
     std::optional<QString> meaningSlugFor(const RootSearchResult& record) const;
-    QCoro::Task<QList<RootDefinitionModel>> definitionsForPicker(RootSearchResult record);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsForPicker(RootSearchResult record);
     void applyMeaningSelection(const RootSearchResult& record, const RootDefinitionModel& definition);
     void refreshMeaningsForDefaultChange();
 

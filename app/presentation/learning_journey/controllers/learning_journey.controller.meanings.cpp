@@ -6,6 +6,7 @@
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/source_favorites.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "app/infrastructure/utils/safe_call.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
 
@@ -49,22 +50,25 @@ QCoro::Task<> LearningJourneyController::runMeaningFetch(QString root, quint64 g
     RootsRepository* repository = platform::tryFind<RootsRepository>();
     QList<RootDefinitionModel> definitions;
     bool failed = !repository;
+    std::optional<Failure> failure;
     if (repository) {
-        try {
-            QCoro::Task<QList<RootDefinitionModel>> fetch = repository->getRootDefinitions(root);
-            definitions = co_await std::move(fetch);
-        } catch (const std::exception&) {
+        auto call = [repository, root] { return repository->getRootDefinitions(root); };
+        QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = AppUtils::safeCall(call);
+        Result<QList<RootDefinitionModel>> fetched = co_await std::move(fetch);
+        if (fetched) definitions = *fetched;
+        else {
             failed = true;
-        } catch (...) {
-            failed = true;
+            failure = fetched.error();
         }
     }
     if (isClosed() || generation != meaningGeneration_) co_return;
     if (failed) {
         requestedMeanings.remove(root);
+        if (failure) meaningFailures.insert(root, failure);
         missingMeanings.update([&](QSet<QString>& s) { s.insert(root); });
         co_return;
     }
+    meaningFailures.remove(root);
     if (meaningsByRoot.peek().contains(root)) co_return;  // a pick came first
     const std::optional<RootDefinitionModel> chosen = preferredRootDefinition(definitions, defaultSourceSlug());
     const QString text = chosen ? chosen->def.trimmed() : QString();
@@ -84,6 +88,22 @@ QString LearningJourneyController::meaningTextFor(const RootSearchResult& record
     if (notBlank(record.lisan)) return *record.lisan;
     if (notBlank(record.spotlight)) return *record.spotlight;
     return QStringLiteral("لا يوجد معنى جامع متاح لهذا الجذر حالياً.");
+}
+
+std::optional<Failure> LearningJourneyController::meaningFailureFor(const RootSearchResult& record) const {
+    const QString root = rootKey(record);
+    if (meaningsByRoot.get().contains(root) || notBlank(record.lisan) || notBlank(record.spotlight)) return std::nullopt;
+    if (!missingMeanings.get().contains(root)) return std::nullopt;
+    return meaningFailures.value(root);
+}
+
+void LearningJourneyController::retryMeaning(const RootSearchResult& record) {
+    const QString root = rootKey(record);
+    if (root.isEmpty() || !meaningFailures.contains(root)) return;
+    meaningFailures.remove(root);
+    // Asked before the cards hear of it, so that they show it pending.
+    fetchMeaning(root);
+    missingMeanings.update([&](QSet<QString>& s) { s.remove(root); });
 }
 
 bool LearningJourneyController::isMeaningPendingFor(const RootSearchResult& record) const {
@@ -115,19 +135,15 @@ std::optional<QString> LearningJourneyController::meaningSlugFor(const RootSearc
     return *it;
 }
 
-QCoro::Task<QList<RootDefinitionModel>> LearningJourneyController::definitionsForPicker(RootSearchResult record) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> LearningJourneyController::definitionsForPicker(RootSearchResult record) {
     auto alive = keepAlive();
     const QString root = rootKey(record);
-    QList<RootDefinitionModel> out;
     RootsRepository* repository = platform::tryFind<RootsRepository>();
-    if (root.isEmpty() || !repository) co_return out;
-    try {
-        QCoro::Task<QList<RootDefinitionModel>> fetch = repository->getRootDefinitions(root);
-        out = co_await std::move(fetch);
-    } catch (...) {
-        out.clear();
-    }
-    co_return out;
+    if (root.isEmpty() || !repository) co_return QList<RootDefinitionModel>{};
+    // A failed fetch is handed on: the picker says why instead of "no references".
+    auto call = [repository, root] { return repository->getRootDefinitions(root); };
+    QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = AppUtils::safeCall(call);
+    co_return co_await std::move(fetch);
 }
 
 void LearningJourneyController::applyMeaningSelection(const RootSearchResult& record, const RootDefinitionModel& definition) {
@@ -148,6 +164,7 @@ void LearningJourneyController::refreshMeaningsForDefaultChange() {
     meaningSourceNames.clear();
     meaningSourceSlugs.clear();
     requestedMeanings.clear();
+    meaningFailures.clear();
     missingMeanings = QSet<QString>{};
     for (const QString& root : roots) fetchMeaning(root);
 }

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
@@ -280,14 +281,29 @@ ReadingArticle::ReadingArticle(LearningJourneyController* controller, RootSearch
 }
 
 void ReadingArticle::rebuildMeaning() {
+    // Later: a retry rebuilds this from inside the error state it takes away.
     while (QLayoutItem* item = meaningColumn_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     if (c_->isMeaningPendingFor(root_)) {
         auto* skeleton = new MeaningSkeleton;
         skeleton->setFixedHeight(kSkeletonHeight);
         meaningColumn_->addWidget(skeleton);
+        return;
+    }
+    if (const std::optional<Failure> failure = c_->meaningFailureFor(root_)) {
+        QPointer<LearningJourneyController> c(c_);
+        const RootSearchResult root = root_;
+        meaningColumn_->addWidget(LoadErrorState::compact(
+            *failure,
+            [c, root] {
+                if (c) c->retryMeaning(root);
+            },
+            QStringLiteral("readingMeaningError")));
         return;
     }
     auto* view = new MeaningMarkdownView(kReadingLineHeight);

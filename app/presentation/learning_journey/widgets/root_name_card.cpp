@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
@@ -184,6 +185,8 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
     col->addWidget(pill, 0, Qt::AlignLeading);
     if (o_.pending) {
         col->addWidget(new MeaningSkeleton, 1);
+    } else if (o_.failure) {
+        col->addWidget(LoadErrorState::compact(*o_.failure, o_.onRetry, QStringLiteral("meaningPreviewError")), 1);
     } else {
         area_ = new QWidget;
         area_->setObjectName(QStringLiteral("meaningArea"));
@@ -211,7 +214,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         bar_ = bar;
         col->addWidget(bar);
     }
-    setCursor(!o_.pending && o_.onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(!o_.pending && !o_.failure && o_.onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {
@@ -362,6 +365,14 @@ void RootNameCard::rebuildPreview() {
     po.text = c->meaningTextFor(o_.root);
     po.sourceLabel = c->meaningSourceLabelFor(o_.root);
     po.pending = c->isMeaningPendingFor(o_.root);
+    po.failure = c->meaningFailureFor(o_.root);
+    {
+        QPointer<LearningJourneyController> weak = c;
+        const RootSearchResult root = o_.root;
+        po.onRetry = [weak, root] {
+            if (weak) weak->retryMeaning(root);
+        };
+    }
     if (!rootCovered()) po.onOpen = o_.onOpenReading;
     if (!rootCovered() && o_.root.category == WordCategory::root) {
         QPointer<QWidget> self = this;
@@ -372,7 +383,12 @@ void RootNameCard::rebuildPreview() {
         };
     }
     // Rebuilt afresh on every change of the meanings: a new text, its source, or its arrival.
-    delete preview_.data();
+    // Later: a retry rebuilds it from inside its error state.
+    if (preview_) {
+        faceColumn_->removeWidget(preview_);
+        preview_->hide();
+        preview_->deleteLater();
+    }
     previewKey_ = key;
     auto* preview = new MeaningPreview(po);
     preview_ = preview;
@@ -486,9 +502,14 @@ QCoro::Task<> openMeaningSourcePicker(QWidget* contextWidget, LearningJourneyCon
     QPointer<QWidget> context = contextWidget;
     QPointer<LearningJourneyController> controller = controllerPtr;
     if (!controller) co_return;
-    QCoro::Task<QList<RootDefinitionModel>> loading = controller->definitionsForPicker(root);
-    const QList<RootDefinitionModel> definitions = co_await std::move(loading);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> loading = controller->definitionsForPicker(root);
+    const Result<QList<RootDefinitionModel>> fetched = co_await std::move(loading);
     if (!context || !controller) co_return;
+    if (!fetched) {
+        GetSnackbars::shortSnackbar(fetched.error().userMessage());
+        co_return;
+    }
+    const QList<RootDefinitionModel>& definitions = *fetched;
     if (definitions.isEmpty()) {
         GetSnackbars::shortSnackbar(QStringLiteral("لا تتوفر مراجع لهذا الجذر حالياً"));
         co_return;

@@ -7,6 +7,7 @@
 // picker of the definition source a card shows.
 
 #include "app/data/models/offline/root_search_result.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
 
 #include <QPixmap>
@@ -56,6 +57,8 @@ public:
         std::function<void()> onOpen;
         std::function<void()> onPickSource;
         bool pending = false;
+        std::optional<Failure> failure;  // the fetch failed and the card has no text of its own
+        std::function<void()> onRetry;
     };
     explicit MeaningPreview(Options options, QWidget* parent = nullptr);
     bool isOverflowing() const { return overflowing_; }

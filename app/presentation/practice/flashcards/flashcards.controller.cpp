@@ -191,11 +191,14 @@ QCoro::Task<> FlashcardsController::hydrate(int i, std::shared_ptr<Pending> pend
     const quint64 generation = generation_;
     std::optional<RootSearchResult> details = card.details;
     std::optional<QuranAyah> ayah = card.ayah;
+    std::optional<Failure> failure;
     try {
         if (!details && search_) {
             auto looking = search_->search(card.root);
             Result<RootSearchResult> found = co_await std::move(looking);
             if (found) details = *found;
+            // A root the service does not know is "no record"; any other failure is kept.
+            else if (found.error().statusCode() != 404) failure = found.error();
         }
         if (details && !ayah) {
             auto verse = firstAyah(card.root);
@@ -216,6 +219,7 @@ QCoro::Task<> FlashcardsController::hydrate(int i, std::shared_ptr<Pending> pend
             c.details = details;
             c.ayah = ayah;
             c.failed = !details.has_value();
+            c.failure = details ? std::nullopt : failure;
             c.loaded = true;
         });
     }
@@ -247,6 +251,18 @@ QCoro::Task<std::optional<QString>> FlashcardsController::surahName(int surah) {
     }
     if (!surahNames_.contains(surah)) co_return std::nullopt;
     co_return surahNames_.value(surah);
+}
+
+void FlashcardsController::retryCard(int i) {
+    if (i < 0 || i >= total() || !cards.peek().at(i).failure) return;
+    if (auto p = hydrations_.value(i); p && !p->done) return;
+    hydrations_.remove(i);
+    cards.update([i](QList<Flashcard>& list) {
+        list[i].loaded = false;
+        list[i].failed = false;
+        list[i].failure.reset();
+    });
+    ensureLoaded(i);
 }
 
 bool FlashcardsController::isLookingUp() const {
@@ -291,6 +307,7 @@ void FlashcardsController::restart() {
     for (Flashcard& c : list) {
         c.loaded = false;
         c.failed = false;
+        c.failure.reset();
         c.ayah = std::nullopt;
     }
     cards.assignAll(list);

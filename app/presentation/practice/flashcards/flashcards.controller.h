@@ -50,6 +50,8 @@ public:
     // Completes when the card at i has been looked up (at once outside the deck or when it is
     // loaded); one look-up per index between restarts.
     QCoro::Task<> ensureLoaded(int i);
+    // Looks the card at i up again after its look-up failed.
+    void retryCard(int i);
     void markSeen(int i);
     void rate(const QString& root, bool remembered);
     void finish() { finished = true; }

@@ -80,7 +80,7 @@ void ReviewController::markKnown(const QString& root) {
     if (filter.peek() == ReviewFilter::needsReview && needsReviewCount() == 0) filter = ReviewFilter::all;
 }
 
-QCoro::Task<QList<RootDefinitionModel>> ReviewController::definitionsFor(QString root) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> ReviewController::definitionsFor(QString root) {
     if (auto it = definitions_.constFind(root); it != definitions_.cend()) {
         QList<RootDefinitionModel> cached = *it;
         co_return cached;
@@ -90,7 +90,7 @@ QCoro::Task<QList<RootDefinitionModel>> ReviewController::definitionsFor(QString
     if (search_) {
         QCoro::Task<Result<QList<RootDefinitionModel>>> fetching = search_->getRootDefinitions(root);
         const Result<QList<RootDefinitionModel>> result = co_await std::move(fetching);
-        if (!result) co_return out;  // a failure is not "no definitions": asked again next time
+        if (!result) co_return result;  // a failure is not "no definitions": asked again next time
         out = *result;
     }
     definitions_.insert(root, out);

@@ -62,7 +62,7 @@ public:
 
     // Cached per root for the controller's life; a failure gives an empty list and is asked again
     // next time.
-    QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsFor(QString root);
     bool hasDefinitionsFor(const QString& root) const { return definitions_.contains(root); }
 
     // Every progress entry's trimmed root, without empty texts and repeats, in list order.

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_root_tile.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
@@ -124,11 +125,7 @@ public:
         col->addWidget(divider);
         body_ = new QVBoxLayout;
         col->addLayout(body_, 1);
-        auto* ring = new BusyRing(kRingSize, kRingStroke, [](const ThemeData&) { return argb(kReviewGreen); });
-        ring->setObjectName(QStringLiteral("review.panel.loading"));
-        body_->addStretch(1);
-        body_->addWidget(ring, 0, Qt::AlignCenter);
-        body_->addStretch(1);
+        showLoading();
         col->addSpacing(kActionsGap);
         auto* actions = new QHBoxLayout;
         actions->setSpacing(kActionsSpacing);
@@ -164,17 +161,46 @@ private:
 
     QCoro::Task<> fetch() {
         QPointer<RootDefinition> self(this);
-        QCoro::Task<QList<RootDefinitionModel>> loading = controller_->definitionsFor(root_);
-        const QList<RootDefinitionModel> definitions = co_await std::move(loading);
+        QCoro::Task<Result<QList<RootDefinitionModel>>> loading = controller_->definitionsFor(root_);
+        const Result<QList<RootDefinitionModel>> definitions = co_await std::move(loading);
         if (!self) co_return;  // replaced by another selection meanwhile
         self->present(definitions);
     }
-    void present(const QList<RootDefinitionModel>& definitions) {
+    void clearBody() {
+        // Later: the retry that asks for this runs inside the error state it takes away.
         while (QLayoutItem* item = body_->takeAt(0)) {
-            delete item->widget();
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
-        const std::optional<RootDefinitionModel> d = firstRootDefinition(definitions);
+    }
+    void showLoading() {
+        clearBody();
+        auto* ring = new BusyRing(kRingSize, kRingStroke, [](const ThemeData&) { return argb(kReviewGreen); });
+        ring->setObjectName(QStringLiteral("review.panel.loading"));
+        body_->addStretch(1);
+        body_->addWidget(ring, 0, Qt::AlignCenter);
+        body_->addStretch(1);
+    }
+    void present(const Result<QList<RootDefinitionModel>>& definitions) {
+        clearBody();
+        if (!definitions) {
+            // A failed fetch is not "no meaning": its cause and a retry.
+            auto* error = LoadErrorState::compact(
+                definitions.error(),
+                [this] {
+                    showLoading();
+                    fetch();
+                },
+                QStringLiteral("review.panel.error"));
+            body_->addStretch(1);
+            body_->addWidget(error);
+            body_->addStretch(1);
+            return;
+        }
+        const std::optional<RootDefinitionModel> d = firstRootDefinition(*definitions);
         const AppTextTheme& tt = AppTheme::of(this).textTheme;
         if (!d) {
             auto* none = textLabel(QString::fromUtf8(kNoMeaning), tt.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);

@@ -12,11 +12,11 @@ namespace {
 constexpr QRgb kBackFrom = 0xFF10403B;
 
 // A free coroutine: the loader's std::function may go before a fetch it started ends.
-QCoro::Task<QList<RootDefinitionModel>> definitionsVia(std::weak_ptr<ReviewController> weak, QString root) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsVia(std::weak_ptr<ReviewController> weak, QString root) {
     auto c = weak.lock();
     if (!c) co_return QList<RootDefinitionModel>{};
-    QCoro::Task<QList<RootDefinitionModel>> loading = c->definitionsFor(root);
-    QList<RootDefinitionModel> out = co_await std::move(loading);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> loading = c->definitionsFor(root);
+    Result<QList<RootDefinitionModel>> out = co_await std::move(loading);
     co_return out;
 }
 }  // namespace

@@ -89,10 +89,10 @@ LearningService* learningService() {
     return r.isRegistered<LearningService>() ? r.find<LearningService>() : nullptr;
 }
 
-QCoro::Task<QList<RootDefinitionModel>> definitionsThrough(QPointer<LearningLogCard> card, QString root) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsThrough(QPointer<LearningLogCard> card, QString root) {
     if (!card) co_return QList<RootDefinitionModel>();
     auto asking = card->definitionsFor(root);
-    QList<RootDefinitionModel> list = co_await std::move(asking);
+    Result<QList<RootDefinitionModel>> list = co_await std::move(asking);
     co_return list;
 }
 
@@ -639,7 +639,7 @@ void LearningLogCard::refreshDayRoots() {
     }
 }
 
-QCoro::Task<QList<RootDefinitionModel>> LearningLogCard::definitionsFor(QString root) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> LearningLogCard::definitionsFor(QString root) {
     if (const auto it = definitionCache_.constFind(root); it != definitionCache_.cend()) co_return *it;
     ++definitionLookups_;
     auto& r = platform::Registry::instance();
@@ -650,7 +650,7 @@ QCoro::Task<QList<RootDefinitionModel>> LearningLogCard::definitionsFor(QString 
         auto asking = search->getRootDefinitions(root);
         Result<QList<RootDefinitionModel>> result = co_await std::move(asking);
         if (!self) co_return QList<RootDefinitionModel>();
-        if (!result) co_return list;  // a failure is not "no definitions": asked again next time
+        if (!result) co_return result;  // a failure is not "no definitions": asked again next time
         list = *result;
     }
     definitionCache_.insert(root, list);

@@ -91,7 +91,7 @@ public:
 
     // Definitions of a root, asked of the search service once for the card's life (a failure
     // counts as none and is asked again next time).
-    QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsFor(QString root);
     int definitionLookups() const { return definitionLookups_; }
     // Opens the flip card for a root of the selected day, out of the view that shows it.
     void showRootCard(QWidget* source, const QString& root, double level);

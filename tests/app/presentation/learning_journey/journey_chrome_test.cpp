@@ -5,6 +5,7 @@
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_journey/journey_layout.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
@@ -14,6 +15,7 @@
 #include "app/presentation/learning_journey/widgets/tap_ripple.h"
 #include "platform/time/clock.h"
 #include "platform/views/backdrop_group.h"
+#include "tests/support/user_input.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -215,6 +217,53 @@ TEST_F(JourneyChromeTest, RevisionCardsCoverTheNameOrTheMeaning) {
     EXPECT_TRUE(card.setDragOffset({12, 0}));
     EXPECT_EQ(card.hint()->label, QStringLiteral("أتذكّره"));
     EXPECT_FALSE(card.setDragOffset({40, 2}));
+}
+
+TEST_F(JourneyChromeTest, ACardWhoseMeaningFetchFailedSaysWhyWithARetryNotThatThereIsNone) {
+    bool down = true;
+    service.on("GET", "/v3/root/search", [&](const FakeRequest&) {
+        if (down) return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
+        return FakeResponse::json(QJsonArray{QJsonObject{
+            {"root", "ج0"},
+            {"sources", QJsonArray{QJsonObject{{"id", 1}, {"name", "المعنى الجامع للجذور"}, {"slug", "comprehensive-meaning"}}}},
+            {"def", QJsonArray{QJsonObject{{"sourceId", 1}, {"def", "جمع الشيء"}}}}}});
+    });
+    auto c = withCards(1);
+    // The record holds no text of its own, so nothing on the device stands in for the meaning.
+    const RootSearchResult root = c->loadedChunks.peek()[0][0];
+    RootNameCard card({root, c.get(), {}, {}, true, {}, false, false});
+    card.resize(480, 640);
+    card.show();
+    c->ensureComprehensiveMeaning(root);
+    auto errorOf = [&] { return card.preview() ? card.preview()->findChild<LoadErrorState*>("meaningPreviewError") : nullptr; };
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return errorOf() != nullptr;
+    }));
+    EXPECT_EQ(errorOf()->cause(), FailureCause::service);
+    EXPECT_FALSE(card.preview()->textView());
+    // The reading pane's article says the same.
+    ReadingArticle article(c.get(), root, true, false, false);
+    auto articleError = [&] {
+        auto* e = article.meaningBox()->findChild<LoadErrorState*>("readingMeaningError");
+        return e && e->isVisibleTo(&article) ? e : nullptr;
+    };
+    EXPECT_TRUE(articleError());
+    EXPECT_FALSE(article.meaningBox()->findChild<QWidget*>("readingMeaningText"));
+    ASSERT_TRUE(errorOf()->retryButton());
+    // The service answers again: the retry asks once more and the meaning shows.
+    down = false;
+    testing_support::userClick(errorOf()->retryButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return card.preview() && card.preview()->textView() && !c->isMeaningPendingFor(root);
+    }));
+    EXPECT_FALSE(errorOf());
+    EXPECT_FALSE(articleError());
+    EXPECT_TRUE(article.meaningBox()->findChild<QWidget*>("readingMeaningText"));
+    EXPECT_FALSE(c->meaningFailureFor(root));
+    EXPECT_EQ(c->meaningTextFor(root), "جمع الشيء");
+    EXPECT_EQ(service.count("GET", "/v3/root/search"), 2);
 }
 
 TEST_F(JourneyChromeTest, ARepaintedCardBlitsItsFrameGlowAndGlass) {

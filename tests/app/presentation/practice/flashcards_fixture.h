@@ -53,6 +53,7 @@ protected:
         });
         service.on("GET", "/v2/root/*", [this](const FakeRequest& req) {
             if (lookupFails) return FakeResponse::json(QJsonObject{{"message", "gone"}}, 404);
+            if (lookupDown) return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
             return rootAnswer(req);
         });
         service.on("GET", "/v1/morphology/tasreef", [](const FakeRequest&) {
@@ -124,7 +125,8 @@ protected:
     QJsonArray groupRows;
     bool progressFails = false;
     bool groupsFail = false;
-    bool lookupFails = false;
+    bool lookupFails = false;  // the service knows no such root (404)
+    bool lookupDown = false;   // the service cannot answer (503)
 };
 
 }  // namespace flashcards_testing

@@ -6,6 +6,7 @@
 #include "app/data/repositories/settings.repository.h"
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/layout/app_escape.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
@@ -345,6 +346,43 @@ TEST_F(FlashcardsScreenTest, EnterOnAFailedCardMovesOnAndTheRatingKeysDoNothing)
     EXPECT_EQ(controller->index.peek(), 0);
     key(Qt::Key_Return);
     EXPECT_EQ(controller->index.peek(), 1);
+}
+
+TEST_F(FlashcardsScreenTest, ALookupTheServiceCouldNotAnswerShowsItsFailureWithARetry) {
+    const QString noDetails = QStringLiteral("تعذّر تحميل تفاصيل هذا الجذر");
+    auto labels = [this] {
+        QStringList out;
+        for (QLabel* l : current()->findChildren<QLabel*>())
+            if (l->isVisibleTo(current())) out << l->text();
+        return out;
+    };
+    lookupDown = true;
+    open(topic(unknownRoots(2)));
+    waitCard(0);
+    EXPECT_EQ(current()->body(), FlashcardView::Body::error);
+    auto* error = current()->findChild<LoadErrorState*>(QStringLiteral("flashcardLoadError"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->cause(), FailureCause::service);
+    EXPECT_FALSE(labels().contains(noDetails));
+    ASSERT_TRUE(error->retryButton());
+    // The service answers again: the retry looks the card up and shows it.
+    lookupDown = false;
+    const int before = lookups();
+    testing_support::userClick(error->retryButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return current()->body() == FlashcardView::Body::ready;
+    }));
+    EXPECT_GT(lookups(), before);
+    EXPECT_FALSE(current()->findChild<LoadErrorState*>());
+    // A root the service does not know is no failure: the card says it has no details.
+    screen.reset();
+    lookupFails = true;
+    open(topic(unknownRoots(1)));
+    waitCard(0);
+    EXPECT_EQ(current()->body(), FlashcardView::Body::error);
+    EXPECT_FALSE(current()->findChild<LoadErrorState*>());
+    EXPECT_TRUE(labels().contains(noDetails));
 }
 
 TEST_F(FlashcardsScreenTest, AResizeAcross840KeepsTheCardInView) {

@@ -2,6 +2,7 @@
 // chips, marks that survive a restart, definitions asked once per root, and the screen played
 // offscreen at its three widths (panel, flip card, Escape, empty state), with screenshots.
 #include "app/data/services/needs_review.store.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review.screen.h"
@@ -11,6 +12,7 @@
 #include "platform/markdown/markdown.view.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,18 +185,43 @@ TEST_F(ReviewTest, MarksSurviveARestart) {
 TEST_F(ReviewTest, DefinitionsAreAskedOncePerRootAFailureIncluded) {
     auto c = controller();
     const auto first = runTask(c->definitionsFor("كتب"));
-    ASSERT_EQ(first.size(), 2);
-    EXPECT_EQ(firstRootDefinition(first)->source.slug, "wasit");  // the first one with text
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 2);
+    EXPECT_EQ(firstRootDefinition(*first)->source.slug, "wasit");  // the first one with text
     runTask(c->definitionsFor("كتب"));
     EXPECT_EQ(service.count("GET", "/v3/root/search"), 1);
-    // A failure is not kept as "no definitions": the next look asks again.
+    // A failure is not kept as "no definitions": it is handed on, and the next look asks again.
     definitionsFail = true;
-    EXPECT_TRUE(runTask(c->definitionsFor("علم")).isEmpty());
+    EXPECT_FALSE(runTask(c->definitionsFor("علم")).has_value());
     EXPECT_FALSE(c->hasDefinitionsFor("علم"));
     definitionsFail = false;
-    EXPECT_FALSE(runTask(c->definitionsFor("علم")).isEmpty());
+    const auto again = runTask(c->definitionsFor("علم"));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->isEmpty());
     EXPECT_EQ(service.count("GET", "/v3/root/search"), 3);
     EXPECT_TRUE(c->hasDefinitionsFor("علم"));
+}
+
+TEST_F(ReviewTest, APanelWhoseDefinitionsFailedSaysWhyWithARetryInsteadOfNoMeaning) {
+    definitionsFail = true;
+    ReviewScreen* screen = openScreen(1400, QStringLiteral("كتب"));
+    ASSERT_TRUE(screen && screen->panel());
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return screen->panel()->findChild<LoadErrorState*>("review.panel.error") != nullptr;
+    }));
+    auto* error = screen->panel()->findChild<LoadErrorState*>("review.panel.error");
+    EXPECT_EQ(error->cause(), FailureCause::service);
+    EXPECT_FALSE(screen->panel()->findChild<QLabel*>("review.panel.none"));
+    ASSERT_TRUE(error->retryButton());
+    testing_support::saveShot(nav->grab(), "review_1400_definitions_failed.png");
+    definitionsFail = false;
+    testing_support::userClick(error->retryButton());
+    ASSERT_TRUE(FakeService::waitUntil([&] {
+        navtest::settle();
+        return screen->panel()->findChild<QWidget*>("review.panel.text") != nullptr;
+    }));
+    EXPECT_FALSE(screen->panel()->findChild<LoadErrorState*>("review.panel.error"));
 }
 
 TEST_F(ReviewTest, AWideWindowOpenedWithARootShowsItsDefinitionAndEscapeKeepsTheQuery) {

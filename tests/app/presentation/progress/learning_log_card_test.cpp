@@ -192,12 +192,12 @@ TEST_F(LearningLogCardTest, DefinitionsAreFetchedOncePerRootAndAFailureIsAskedAg
     learned("زكو", 2, 0);
     auto* c = card();
     // A failure is not kept as "no definitions".
-    EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
-    EXPECT_TRUE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).has_value());
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).has_value());
     EXPECT_EQ(asked, 2);
     down = false;
-    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
-    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).isEmpty());
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).value_or(QList<RootDefinitionModel>{}).isEmpty());
+    EXPECT_FALSE(testing_support::runTask(c->definitionsFor(QStringLiteral("زكو"))).value_or(QList<RootDefinitionModel>{}).isEmpty());
     EXPECT_EQ(c->definitionLookups(), 3);
     EXPECT_EQ(asked, 3);
 

@@ -4,6 +4,7 @@
 
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/quran/quran_ayah.model.h"
+#include "app/infrastructure/errors/failures.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ struct Flashcard {
     std::optional<QuranAyah> ayah;  // the root's first verse, with its surah name
     bool loaded = false;
     bool failed = false;  // looked up without a root record
+    // Why the look-up could not answer (the service down, no connection): not "no record".
+    std::optional<Failure> failure;
 };
 
 // Trimmed, without empty entries and without repeats (the first occurrence kept).

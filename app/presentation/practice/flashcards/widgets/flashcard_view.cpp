@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
@@ -339,10 +340,24 @@ void FlashcardView::rebuild() {
         auto* l = new QVBoxLayout(body);
         l->setSpacing(10);
         l->addStretch(1);
-        l->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIcon, [](const ThemeData& t) { return t.appColors.textMuted; }),
-                     0, Qt::AlignCenter);
-        l->addWidget(textLabel(QStringLiteral("تعذّر تحميل تفاصيل هذا الجذر"), appTextTheme().bodyMedium,
-                               TextTone::onSurfaceVariant, Qt::AlignCenter));
+        if (c && c->failure) {
+            // The look-up could not answer: its cause and a retry, not "no details".
+            LoadErrorState::Options eo;
+            const int at = index_;
+            QPointer<FlashcardsController> controller(controller_);
+            eo.retry = [controller, at] {
+                if (controller) controller->retryCard(at);
+            };
+            eo.compact = true;
+            auto* error = new LoadErrorState(*c->failure, std::move(eo));
+            error->setObjectName(QStringLiteral("flashcardLoadError"));
+            l->addWidget(error);
+        } else {
+            l->addWidget(new AppIcon(QStringLiteral("cloud-off"), kErrorIcon, [](const ThemeData& t) { return t.appColors.textMuted; }),
+                         0, Qt::AlignCenter);
+            l->addWidget(textLabel(QStringLiteral("تعذّر تحميل تفاصيل هذا الجذر"), appTextTheme().bodyMedium,
+                                   TextTone::onSurfaceVariant, Qt::AlignCenter));
+        }
         auto* next = new QPushButton(QStringLiteral("التالي"));
         next->setObjectName(QStringLiteral("flashcardErrorNext"));
         next->setProperty("variant", "text");

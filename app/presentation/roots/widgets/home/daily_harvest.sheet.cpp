@@ -457,7 +457,7 @@ void DailyHarvestSheet::rebuild() {
     strip_->update();
 }
 
-QCoro::Task<QList<RootDefinitionModel>> DailyHarvestSheet::definitionsFor(QString root) {
+QCoro::Task<Result<QList<RootDefinitionModel>>> DailyHarvestSheet::definitionsFor(QString root) {
     // One map for the whole run; a failed answer is not kept, so the next card asks again.
     static QHash<QString, QList<RootDefinitionModel>> cache;
     auto it = cache.constFind(root);
@@ -470,7 +470,7 @@ QCoro::Task<QList<RootDefinitionModel>> DailyHarvestSheet::definitionsFor(QStrin
     std::shared_ptr<SearchService> search = r.findShared<SearchService>();
     QCoro::Task<Result<QList<RootDefinitionModel>>> loading = search->getRootDefinitions(root);
     Result<QList<RootDefinitionModel>> result = co_await std::move(loading);
-    if (!result) co_return QList<RootDefinitionModel>{};
+    if (!result) co_return result;
     cache.insert(root, *result);
     QList<RootDefinitionModel> list = *result;
     co_return list;

@@ -5,6 +5,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/offline_records.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "platform/views/ticker.h"
 
@@ -67,7 +68,7 @@ public:
     QAbstractButton* bottomButton() const { return button_; }
     double chipsEntrance() const { return entrance_; }
     // The definitions of a root for the flip card; only answers that arrived are kept.
-    static QCoro::Task<QList<RootDefinitionModel>> definitionsFor(QString root);
+    static QCoro::Task<Result<QList<RootDefinitionModel>>> definitionsFor(QString root);
 
     // As a bottom sheet, the draggable sheet it lives in (none as a dialog or side panel).
     platform::DraggableSheet* draggable() const { return sheet_; }

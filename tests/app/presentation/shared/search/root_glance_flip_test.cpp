@@ -1,9 +1,11 @@
 #include "app/data/services/root_pool.service.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "app/presentation/shared/root_glance.h"
 #include "platform/markdown/markdown.view.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -107,7 +109,10 @@ protected:
         settle();
     }
     RootFlipCardOverlay* open(QList<RootDefinitionModel> definitions) {
-        auto load = [definitions](QString) -> QCoro::Task<QList<RootDefinitionModel>> { co_return definitions; };
+        auto load = [definitions](QString) -> QCoro::Task<Result<QList<RootDefinitionModel>>> { co_return definitions; };
+        return openWith(load);
+    }
+    RootFlipCardOverlay* openWith(RootDefinitionsLoader load) {
         auto actions = [this](std::function<void()> close) {
             ++actionBuilds;
             return QList<RootFlipCardAction>{{QStringLiteral("check"), QStringLiteral("حفظته"), QColor(0xFF3CB44B), close},
@@ -202,6 +207,68 @@ TEST_F(RootFlipCardTest, GrowsThenTurnsByItselfAndTapsTurnItOnlyAtRest) {
     runFrames(clock, 360);
     settle(6);
     EXPECT_TRUE(closed);
+}
+
+TEST_F(RootFlipCardTest, AFetchThatFailedSaysWhyWithARetryAndOneThatFoundNothingSaysThereIsNoMeaning) {
+    resizeWindow({1400, 900});
+    const QString noMeaning = QStringLiteral("لا يتوفر معنى لهذا الجذر حالياً");
+    auto texts = [](QWidget* w) {
+        QStringList out;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w)) out << l->text();
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Failure failure;
+        FailureCause cause;
+    };
+    const Case cases[] = {{"503", ServerFailure(QStringLiteral("Service Unavailable"), 503), FailureCause::service},
+                          {"unreachable", UnknownFailure(QStringLiteral("Connection refused")), FailureCause::unreachable}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        bool down = true;
+        const Failure failure = c.failure;
+        RootFlipCardOverlay* card = openWith([&asked, &down, failure](QString) -> QCoro::Task<Result<QList<RootDefinitionModel>>> {
+            ++asked;
+            if (down) co_return fail(failure);
+            co_return oneDefinition();
+        });
+        ASSERT_TRUE(card);
+        runFrames(clock, 900);
+        settle(4);
+        EXPECT_TRUE(card->isFailed());
+        auto* error = card->back()->findChild<LoadErrorState*>(QStringLiteral("flip.back.error"));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->cause(), c.cause);
+        EXPECT_FALSE(error->text().isEmpty());
+        EXPECT_FALSE(texts(card->back()).contains(noMeaning));
+        EXPECT_FALSE(card->back()->findChild<QLabel*>(QStringLiteral("flip.back.none")));
+        // The actions still work beside the failure.
+        EXPECT_EQ(card->back()->findChildren<QWidget*>(QStringLiteral("flip.action")).size(), 2);
+        testing_support::saveShot(windowShot(), QStringLiteral("flip-1400-failed-%1.png").arg(QString::fromLatin1(c.name)));
+        // The retry asks again and shows what came.
+        down = false;
+        ASSERT_TRUE(error->retryButton());
+        testing_support::userClick(error->retryButton());
+        settle(6);
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(card->isFailed());
+        EXPECT_TRUE(card->back()->findChild<QWidget*>(QStringLiteral("flip.back.text")));
+        EXPECT_FALSE(card->back()->findChild<LoadErrorState*>());
+        card->dismiss();
+        runFrames(clock, 360);
+        settle(6);
+        EXPECT_TRUE(closed);
+    }
+    // A fetch that succeeded with nothing keeps the empty text and offers no retry.
+    RootFlipCardOverlay* card = open({});
+    runFrames(clock, 900);
+    settle(4);
+    EXPECT_FALSE(card->isFailed());
+    EXPECT_TRUE(texts(card->back()).contains(noMeaning));
+    EXPECT_FALSE(card->back()->findChild<LoadErrorState*>());
 }
 
 TEST_F(RootFlipCardTest, EscapeDuringTheGrowthShrinksBackWithoutTurning) {
