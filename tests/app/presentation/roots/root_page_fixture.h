@@ -42,6 +42,8 @@ protected:
         if (root) root.reset();
         navtest::settle();
         platform::Registry::instance().remove<app::RootsController>({}, true);
+        // The next suite in this process meets the theme as a fresh start leaves it.
+        app::AppTheme::instance().mode = app::ThemeMode::light;
         app::AppTheme::instance().reduceMotion = false;
         RootsControllerTest::TearDown();
     }
