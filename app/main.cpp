@@ -11,6 +11,7 @@
 #include "app/infrastructure/theme/ui_fonts.h"
 #include "app/presentation/launch/lens_splash.overlay.h"
 #include "engine/app_host.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/async/bounded.h"
 #include "platform/async/frame.h"
 #include "platform/diagnostics/process_stats.h"
@@ -41,6 +42,8 @@ void Main::reveal(QWidget* root) {
 }
 
 QWidget* Main::buildBehindSplash() const {
+    // Our own controls tell assistive technology what they are from the first screen on.
+    platform::installSemantics();
     AppTheme::loadFonts();
     platform::startupStep("build-fonts");
     // Follows the settings' theme mode live; the style sheet is applied once the first route

@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
   dbus-daemon
+  at-spi2-core python3-pyatspi
   mingw-w64 wine wine64
 )
 

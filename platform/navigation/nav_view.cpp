@@ -1,5 +1,6 @@
 // The navigator's view side: geometry, stacking, visibility, transitions and snack bars.
 #include "platform/navigation/nav.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav_parts.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
@@ -360,6 +361,15 @@ void Nav::showNextSnackBar() {
     layoutSnackBar();
     w->show();
     w->raise();
+    // Read out at once by assistive technology, as an alert with the bar's text.
+    if (!declaredSemantics(w)) {
+        Semantics alert;
+        alert.role = QAccessible::AlertMessage;
+        alert.merged = false;
+        alert.name = [w, message = snack_.message] { return message.isEmpty() ? innerTexts(w) : message; };
+        declareSemantics(w, std::move(alert));
+    }
+    announceAlert(w);
     if (motion) {
         auto* anim = new QVariantAnimation(w);
         anim->setStartValue(0.0);

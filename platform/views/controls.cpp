@@ -1,5 +1,6 @@
 #include "platform/views/controls.h"
 
+#include "platform/accessibility/semantics.h"
 #include "platform/views/css_color.h"
 
 #include <QFontInfo>
@@ -19,6 +20,13 @@ ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Named by its own name, else by the texts of the row it sits in (a switch stands by its label).
+    declareSemantics(this, Semantics::toggle([this] { return isChecked(); }, [this] { click(); }, [this] {
+        if (!accessibleName().isEmpty()) return accessibleName();
+        if (!toolTip().isEmpty()) return toolTip();
+        return parentWidget() ? innerTexts(parentWidget()) : QString();
+    }));
+    connect(this, &QAbstractButton::toggled, this, [this] { announceStateChange(this); });
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
         if (!isVisible()) {  // nothing to animate before it shows
             runner_.stop();
@@ -142,6 +150,19 @@ void AutoSizeText::fit() {
 
 WheelPicker::WheelPicker(QStringList items, QWidget* parent) : QWidget(parent), items_(std::move(items)) {
     setFocusPolicy(Qt::StrongFocus);
+    // A spin box over its items: its value is the item in the middle, its steps those of the keys.
+    Semantics s;
+    s.role = QAccessible::SpinBox;
+    s.value = [this] { return items_.value(target_); };
+    s.range = Semantics::Range{0, 0, 1, [this] { return double(target_); }, [this] { return double(items_.size() - 1); }};
+    s.actions = {
+        {Semantics::Action::increase, [this] { setSelectedIndex(target_ + 1, true); }, [this] { return items_.value(target_ + 1); },
+         [this] { return target_ + 1 < items_.size(); }},
+        {Semantics::Action::decrease, [this] { setSelectedIndex(target_ - 1, true); }, [this] { return items_.value(target_ - 1); },
+         [this] { return target_ > 0; }},
+    };
+    declareSemantics(this, std::move(s));
+    connect(this, &WheelPicker::selectedIndexChanged, this, [this] { announceValueChange(this); });
 }
 
 void WheelPicker::setItemHeight(int h) {

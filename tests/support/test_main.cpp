@@ -1,4 +1,6 @@
 // One QApplication on the offscreen platform for every test binary.
+#include "platform/accessibility/semantics.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,5 +23,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("TavrelTests");
     QApplication::setApplicationName("tavrel-tests");
+    // As the app does: its own controls answer assistive technology (TAVREL_TOOLKIT_SEMANTICS=1
+    // leaves the toolkit's own answers alone, to measure what it gives without them).
+    if (!qEnvironmentVariableIsSet("TAVREL_TOOLKIT_SEMANTICS")) platform::installSemantics();
     return RUN_ALL_TESTS();
 }

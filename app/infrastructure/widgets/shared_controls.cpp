@@ -5,6 +5,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/svg_icon.h"
 
@@ -116,6 +117,21 @@ void FeatureHero::paintEvent(QPaintEvent*) {
 AppChip::AppChip(Options o, QWidget* parent) : QWidget(parent), o_(std::move(o)) {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A chip with an action is a button (selected when marked); one without is a text to read.
+    const auto name = [this] { return o_.count ? shownLabel() + QLatin1Char(' ') + *o_.count : shownLabel(); };
+    if (o_.onTap) {
+        platform::declareSemantics(this, platform::Semantics::choice(
+                                             QAccessible::Button, [this] { return o_.selected; },
+                                             [this] {
+                                                 if (o_.onTap) o_.onTap();
+                                             },
+                                             name));
+    } else {
+        platform::Semantics text;
+        text.role = QAccessible::StaticText;
+        text.name = name;
+        platform::declareSemantics(this, std::move(text));
+    }
     onThemeChanged(this, [this] { updateGeometry(); });
 }
 

@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 
 #include <QAction>
@@ -65,6 +66,12 @@ public:
         if (onTap_) {
             setCursor(Qt::PointingHandCursor);
             setFocusPolicy(Qt::StrongFocus);
+            // A button, selected when its "selected" property says so (the index entries).
+            platform::declareSemantics(this, platform::Semantics::choice(
+                                                 QAccessible::Button, [this] { return property("selected").toBool(); },
+                                                 [this] {
+                                                     if (onTap_) onTap_();
+                                                 }));
         }
         setAttribute(Qt::WA_Hover);
         onThemeChanged(this);
@@ -678,7 +685,6 @@ QWidget* RootPoolPickerSheet::buildIndexColumn() {
         e->setObjectName(QStringLiteral("indexEntry:") + title);
         e->setProperty("selected", selected);
         e->setAccessibleName(title);
-        e->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         auto* row = new QHBoxLayout(e);
         row->setContentsMargins(10, 8, 10, 8);
         row->setSpacing(10);

@@ -4,6 +4,7 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_workspace.layout.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
@@ -114,13 +115,13 @@ MushafStripMetrics MushafStripMetrics::of(bool paired, double h) {
 
 MushafMinimapBar::MushafMinimapBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mushaf.minimap"));
-    setAccessibleName(QStringLiteral("التنقل السريع بين الصفحات"));
     setCursor(Qt::PointingHandCursor);
     // The keyboard reaches the strip by Tab; a click leaves the page keys with the reader.
     setFocusPolicy(Qt::TabFocus);
     minimap_ = platform::tryFind<MushafMinimapController>();
     reader_ = platform::tryFind<MushafController>();
     view_ = platform::tryFind<MushafViewController>();
+    declareSemantics();
     settle_ = new platform::TweenRunner(this);
     scrubFade_ = new platform::TweenRunner(this);
     onThemeChanged(this);
@@ -133,7 +134,7 @@ MushafMinimapBar::MushafMinimapBar(QWidget* parent) : QWidget(parent) {
     });
     platform::ever(minimap_->previewPage, this, [this] { update(); });
     if (reader_) platform::ever(reader_->currentPage(), this, [this] {
-            setAccessibleDescription(QStringLiteral("صفحة ") + QString::number(reader_->currentPage().peek()));
+            platform::announceValueChange(this);
             update();
         });
     if (view_) platform::observe(this, [this] {
@@ -153,6 +154,24 @@ void MushafMinimapBar::showEvent(QShowEvent* e) {
             platform::ever(scope->layout, this, [this] { syncMetrics(); });
         }
     syncMetrics();
+}
+
+void MushafMinimapBar::declareSemantics() {
+    // A slider over the reader's pages; its steps move the strip one item, as the arrow keys do.
+    const auto page = [this] { return reader_ ? reader_->currentPage().peek() : 1; };
+    const auto pageText = [](int n) { return QStringLiteral("صفحة ") + QString::number(n); };
+    platform::Semantics s;
+    s.role = QAccessible::Slider;
+    s.name = [] { return QStringLiteral("التنقل السريع بين الصفحات"); };
+    s.value = [page, pageText] { return pageText(page()); };
+    s.range = platform::Semantics::Range{1, double(kLastPage), 1, [page] { return double(page()); }};
+    s.actions = {
+        {platform::Semantics::Action::increase, [this] { stepBy(1); }, [page, pageText] { return pageText(page() + 1); },
+         [page] { return page() < kLastPage; }},
+        {platform::Semantics::Action::decrease, [this] { stepBy(-1); }, [page, pageText] { return pageText(page() - 1); },
+         [page] { return page() > 1; }},
+    };
+    platform::declareSemantics(this, std::move(s));
 }
 
 MushafMinimapBar::~MushafMinimapBar() {

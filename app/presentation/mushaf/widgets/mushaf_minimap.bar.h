@@ -88,6 +88,7 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
 
 private:
+    void declareSemantics();
     void syncMetrics();
     bool wantsPaired() const;
     void onOffset();

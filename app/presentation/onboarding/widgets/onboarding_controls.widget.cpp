@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -33,6 +34,11 @@ OnboardingPressable::OnboardingPressable(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     onThemeChanged(this);
+    platform::Semantics s = platform::Semantics::button([this] {
+        if (onActivate) onActivate();
+    });
+    s.enabled = [this] { return !testAttribute(Qt::WA_TransparentForMouseEvents); };
+    platform::declareSemantics(this, std::move(s));
 }
 
 void OnboardingPressable::setInert(bool inert) {
@@ -97,12 +103,20 @@ void OnboardingPressable::paintFocusRing(QPainter& p, const QRectF& shape, doubl
 OnboardingDot::OnboardingDot(int page, QWidget* parent) : OnboardingPressable(parent) {
     setObjectName(QStringLiteral("onboardingDot%1").arg(page));
     setAccessibleName(QString::fromUtf8(kDotLabel) + QString::number(page + 1));
+    platform::Semantics s = platform::Semantics::choice(QAccessible::Button, [this] { return current_; }, [this] {
+        if (onActivate) onActivate();
+    });
+    s.enabled = [this] { return !testAttribute(Qt::WA_TransparentForMouseEvents); };
+    platform::declareSemantics(this, std::move(s));
 }
 
 void OnboardingDot::setLook(double width, QColor colour, bool current) {
     width_ = width;
     colour_ = colour;
-    setAccessibleDescription(current ? QStringLiteral("selected") : QString());
+    if (current != current_) {
+        current_ = current;
+        platform::announceStateChange(this);
+    }
     updateGeometry();
     setFixedSize(sizeHint());
     update();

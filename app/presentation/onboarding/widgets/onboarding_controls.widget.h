@@ -53,6 +53,7 @@ protected:
 private:
     double width_ = 8;
     QColor colour_;
+    bool current_ = false;
 };
 
 class OnboardingPrimaryButton : public OnboardingPressable {

@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
@@ -124,7 +125,9 @@ AzkarCategoryRow::AzkarCategoryRow(int position, AzkarCategoryPtr category, QCol
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(category_->title);
-    setAccessibleDescription(look_.current ? QStringLiteral("selected") : QString());
+    platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return look_.current; }, [this] {
+        if (onTap_) onTap_();
+    }));
     onThemeChanged(this);
 }
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -237,13 +238,23 @@ PrayerTapTarget::PrayerTapTarget(Options options, Builder builder, QWidget* pare
     } else {
         setFocusPolicy(Qt::NoFocus);
     }
-    setAccessibleDescription(QStringLiteral("button"));
+    // A button, enabled with an action, selected when the owner says so.
+    platform::Semantics sem = platform::Semantics::button([this] {
+        if (isTargetEnabled()) options_.onTap();
+    });
+    sem.enabled = [this] { return isTargetEnabled(); };
+    if (options_.selected) sem.selected = [this] { return options_.selected.value_or(false); };
+    platform::declareSemantics(this, std::move(sem));
     report();
 }
 
 bool PrayerTapTarget::isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-void PrayerTapTarget::setSelected(std::optional<bool> selected) { options_.selected = selected; }
+void PrayerTapTarget::setSelected(std::optional<bool> selected) {
+    const bool changed = selected != options_.selected;
+    options_.selected = selected;
+    if (changed) platform::announceStateChange(this);
+}
 
 void PrayerTapTarget::activate() {
     if (!isTargetEnabled()) return;

@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -173,12 +174,15 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(stage_.label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return selected_; }, [this] {
+            if (onTap_) onTap_();
+        }));
     }
     void setStage(const DonutStage& stage, bool selected) {
         stage_ = stage;
-        setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
         if (selected != selected_) {
             selected_ = selected;
+            platform::announceStateChange(this);
             const double target = selected ? 1 : 0;
             if (AppTheme::instance().reduceMotion.peek()) t_ = target;
             else runner_.run(platform::Tween{t_, target, kChipMs, platform::Curves::easeOut}, [this](double v) {

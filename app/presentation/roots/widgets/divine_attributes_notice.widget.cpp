@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 
@@ -98,6 +99,9 @@ DivineAttributesNoticeCard::DivineAttributesNoticeCard(QWidget* parent) : QWidge
     auto* header = new NoticeHeader(this);
     header_ = header;
     connect(header, &QAbstractButton::clicked, this, [this] { toggle(); });
+    platform::Semantics headerSemantics = platform::Semantics::button([header] { header->click(); });
+    headerSemantics.expanded = [this] { return expanded_; };
+    platform::declareSemantics(header, std::move(headerSemantics));
     col->addWidget(header_);
     bodyBox_ = new QWidget;
     auto* inner = new QVBoxLayout(bodyBox_);
@@ -119,7 +123,6 @@ void DivineAttributesNoticeCard::apply(double value) {
     openness_ = value;
     const int full = bodyBox_->layout()->heightForWidth(std::max(1, width()));
     bodyBox_->setMaximumHeight(value >= 1 ? QWIDGETSIZE_MAX : int(std::round(full * value)));
-    header_->setAccessibleDescription(expanded_ ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
     header_->update();
     updateGeometry();
 }
@@ -127,6 +130,7 @@ void DivineAttributesNoticeCard::apply(double value) {
 void DivineAttributesNoticeCard::toggle() {
     expanded_ = !expanded_;
     static_cast<QAbstractButton*>(header_)->setChecked(expanded_);
+    platform::announceStateChange(header_);
     const double target = expanded_ ? 1.0 : 0.0;
     if (AppTheme::instance().reduceMotion.peek()) {
         tween_.stop();

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/widgets/loading_arc.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -69,12 +70,14 @@ RootGroupRow::RootGroupRow(int index, RootModel row, std::optional<int> itemExte
     setSizePolicy(policy);
     if (extent_) setFixedHeight(*extent_);
     onThemeChanged(this);
+    platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return current_; },
+                                                                 [this] { click(); }));
 }
 
 void RootGroupRow::setCurrent(bool current) {
     if (current_ == current) return;
     current_ = current;
-    setAccessibleDescription(current ? QStringLiteral("selected") : QString());
+    platform::announceStateChange(this);
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -132,7 +133,9 @@ RootMeaningGlassChip::RootMeaningGlassChip(QString text, bool inPane, QWidget* i
     if (onTap_) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleDescription(QStringLiteral("button"));
+        platform::declareSemantics(this, platform::Semantics::button([this] {
+            if (onTap_) onTap_();
+        }));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 
 #include <QFrame>
@@ -43,6 +44,9 @@ SegmentedToggle::SegmentedToggle(QStringList labels, int selected, int minSegmen
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     onThemeChanged(this);
+    platform::declareSemantics(this, platform::Semantics::segments([this] { return labels_; }, [this] { return selected_; },
+                                                                   [this](int i) { return segmentRect(i); },
+                                                                   [this](int i) { choose(i); }));
 }
 
 QSize SegmentedToggle::sizeHint() const {
@@ -72,6 +76,7 @@ void SegmentedToggle::choose(int i) {
     if (i < 0 || i >= labels_.size()) return;
     selected_ = i;
     update();
+    platform::announceStateChange(this);
     if (onSelect_) onSelect_(i);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,10 @@ ToolsSectionTabs::ToolsSectionTabs(ToolsSection section, std::function<void(Tool
     // The strip itself never takes the focus; its segments do, in their order.
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(kHeight);
+    platform::Semantics strip;
+    strip.role = QAccessible::PageTabList;
+    strip.merged = false;
+    platform::declareSemantics(this, std::move(strip));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -112,12 +117,16 @@ ToolsSectionSegment::ToolsSectionSegment(ToolsSection section, ToolsSectionTabs*
     // The selection is the strip's to give: a click reports, the strip selects.
     connect(this, &QAbstractButton::toggled, this, [this](bool) { setChecked(selected_); });
     onThemeChanged(this);
+    platform::declareSemantics(this, platform::Semantics::choice(QAccessible::PageTab, [this] { return selected_; },
+                                                                 [this] { click(); }));
 }
 
 void ToolsSectionSegment::setSelected(bool selected) {
     if (selected == selected_ && (tween_.isRunning() || selection_ == (selected ? 1.0 : 0.0))) return;
+    const bool changed = selected != selected_;
     selected_ = selected;
     setChecked(selected);
+    if (changed) platform::announceStateChange(this);
     const double target = selected ? 1 : 0;
     if (AppTheme::instance().reduceMotion.peek() || !isVisible()) {
         tween_.stop();

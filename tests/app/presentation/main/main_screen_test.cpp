@@ -1,3 +1,4 @@
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
 #include "shell_fixture.h"
@@ -83,6 +84,18 @@ TEST_F(MainScreenTest, BarBelow840RailFrom840AndTheTabPagesStay) {
     QTest::mouseClick(s->rail()->findChild<QAbstractButton*>("shell.rail.toggle"), Qt::LeftButton);
     settle();
     EXPECT_TRUE(s->rail()->isExtended());
+}
+
+TEST_F(MainScreenTest, AScreenReaderNamesEveryControlOfTheBarAndTheRail) {
+    for (const int width : {900, 1400}) {
+        openShell(width);
+        for (const ShellTab tab : {ShellTab::roots, ShellTab::tools}) {
+            controller().changeTab(tab);
+            settle();
+            testing_support::expectReadableScreen(
+                root.get(), QStringLiteral("shell %1 tab %2").arg(width).arg(tab == ShellTab::roots ? "roots" : "tools"));
+        }
+    }
 }
 
 TEST_F(MainScreenTest, RailRowsSelectTabsAndCarryTheirHints) {

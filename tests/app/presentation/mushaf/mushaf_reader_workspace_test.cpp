@@ -32,6 +32,7 @@
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/mushaf/mushaf_mode_fixture.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/semantics_audit.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -323,6 +324,62 @@ TEST_F(ReaderWorkspaceTest, ScrubbingTheMinimapShowsTheCalloutAndMovesThePage) {
     const double pitch = bar->metrics().pitch.average();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(int(mid.x() + pitch * 2), int(mid.y())));
     EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() < before; }));
+}
+
+TEST_F(ReaderWorkspaceTest, AScreenReaderNamesEveryControlAndStepsTheMinimapAsASlider) {
+    const struct {
+        QSize size;
+        int page;
+    } cases[] = {{{800, 1000}, 5}, {{1400, 900}, 5}};
+    for (const auto& c : cases) {
+        open({.target = PageTarget{c.page}, .keepsPlace = true}, c.size);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("reader %1").arg(c.size.width()));
+        TearDown();
+        SetUp();
+    }
+
+    open({.target = PageTarget{5}, .keepsPlace = true}, {800, 1000});
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(screen->chrome()->minimap());
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->role(), QAccessible::Slider);
+    EXPECT_EQ(strip->text(QAccessible::Name), QStringLiteral("التنقل السريع بين الصفحات"));
+    EXPECT_EQ(strip->text(QAccessible::Value), QStringLiteral("صفحة 5"));
+    ASSERT_TRUE(strip->valueInterface());
+    EXPECT_EQ(strip->valueInterface()->currentValue().toInt(), 5);
+    EXPECT_EQ(strip->valueInterface()->minimumValue().toInt(), 1);
+    EXPECT_EQ(strip->valueInterface()->maximumValue().toInt(), 604);
+    EXPECT_EQ(strip->valueInterface()->minimumStepSize().toInt(), 1);
+    QAccessibleActionInterface* actions = strip->actionInterface();
+    ASSERT_TRUE(actions);
+    const QString increase = QAccessibleActionInterface::increaseAction();
+    const QString decrease = QAccessibleActionInterface::decreaseAction();
+    EXPECT_TRUE(actions->actionNames().contains(increase));
+    EXPECT_TRUE(actions->actionNames().contains(decrease));
+    EXPECT_EQ(actions->localizedActionDescription(increase), QStringLiteral("صفحة 6"));
+    EXPECT_EQ(actions->localizedActionDescription(decrease), QStringLiteral("صفحة 4"));
+    // Its steps move the reader a page, as the arrow keys do.
+    actions->doAction(increase);
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() == 6; })) << reader().currentPage().peek();
+    EXPECT_EQ(strip->text(QAccessible::Value), QStringLiteral("صفحة 6"));
+    actions->doAction(decrease);
+    actions->doAction(decrease);
+    EXPECT_TRUE(waitFor([&] { return reader().currentPage().peek() == 4; })) << reader().currentPage().peek();
+    EXPECT_EQ(strip->text(QAccessible::Value), QStringLiteral("صفحة 4"));
+
+    // At the ends only the step that leads somewhere is offered.
+    const struct {
+        int page;
+        bool increases, decreases;
+    } ends[] = {{1, true, false}, {604, false, true}};
+    for (const auto& e : ends) {
+        TearDown();
+        SetUp();
+        open({.target = PageTarget{e.page}, .keepsPlace = true}, {800, 1000});
+        QAccessibleInterface* at = QAccessible::queryAccessibleInterface(screen->chrome()->minimap());
+        ASSERT_TRUE(at && at->actionInterface());
+        EXPECT_EQ(at->actionInterface()->actionNames().contains(increase), e.increases) << e.page;
+        EXPECT_EQ(at->actionInterface()->actionNames().contains(decrease), e.decreases) << e.page;
+    }
 }
 
 TEST_F(ReaderWorkspaceTest, ADragSettlesWithTheStripAndAnOutsideTurnEasesIt) {

@@ -10,6 +10,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/user_input.h"
 
 #include <QJsonArray>
@@ -281,6 +282,59 @@ TEST_F(RootPageTest, TheStickyTabsShowOncePastTheStickLineAndLandThere) {
     settle();
     EXPECT_FALSE(s->tabsStuck());
     EXPECT_TRUE(s->tabsRow()->isVisible());
+}
+
+TEST_F(RootPageTest, AScreenReaderNamesEveryControlAndPicksTheTabsAndTiles) {
+    // Both tabs of one column, and two panes.
+    const struct {
+        int width;
+        int tab;
+    } cases[] = {{390, 0}, {390, 1}, {1200, 0}};
+    for (const auto& c : cases) {
+        SearchDetailsScreen* s = showScreen(c.width);
+        runTask(controller->search("قول", WordCategory::root));
+        settle();
+        if (c.tab) s->changeTab(c.tab);
+        settle();
+        testing_support::expectReadableScreen(s, QStringLiteral("root page %1 tab %2").arg(c.width).arg(c.tab));
+        screen.reset();
+        settle();
+    }
+
+    SearchDetailsScreen* s = showScreen(390);
+    runTask(controller->search("قول", WordCategory::root));
+    settle();
+    // The tabs row is a tab list of two tabs; the open one is selected, and pressing the other opens it.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(s->tabsRow());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->role(), QAccessible::PageTabList);
+    ASSERT_EQ(row->childCount(), 2);
+    QAccessibleInterface* meaning = row->child(0);
+    QAccessibleInterface* verses = row->child(1);
+    EXPECT_EQ(meaning->role(), QAccessible::PageTab);
+    EXPECT_EQ(meaning->text(QAccessible::Name), QStringLiteral("الشرح"));
+    EXPECT_TRUE(verses->text(QAccessible::Name).startsWith(QStringLiteral("الآيات والتصريفات ")));
+    EXPECT_TRUE(meaning->state().selected);
+    EXPECT_FALSE(verses->state().selected);
+    verses->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(s->tab(), 1);
+    EXPECT_TRUE(verses->state().selected);
+    // The verse stream's surah tiles: each one a button named by its surah.
+    VerseStream* stream = s->findChild<VerseStream*>();
+    ASSERT_TRUE(stream);
+    ASSERT_FALSE(stream->tiles().isEmpty());
+    SurahTile* first = stream->tiles().first();
+    QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(first->header());
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->role(), QAccessible::Button);
+    EXPECT_TRUE(tile->text(QAccessible::Name).startsWith(first->title())) << tile->text(QAccessible::Name).toStdString();
+    const bool open = first->isExpanded();
+    EXPECT_EQ(tile->state().expanded, open);
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(first->isExpanded(), !open);
+    EXPECT_EQ(tile->state().expanded, !open);
 }
 
 TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {

@@ -18,6 +18,7 @@
 #include "platform/storage/key_value_container.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/notes/account_fixture.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
 
@@ -366,6 +367,24 @@ TEST_F(SettingsTest, ScreenshotsOfSettingsAndAboutAtTheirWidthsInBothThemes) {
             return a && a->versionChip()->text().startsWith('v');
         }));
         EXPECT_TRUE(saveShot(world.root->grab(), QStringLiteral("about-420-%1.png").arg(theme)));
+    }
+}
+
+TEST_F(SettingsTest, AScreenReaderNamesEveryControlOfTheAccountScreens) {
+    world.signIn();
+    const struct {
+        const char* route;
+        QSize size;
+    } cases[] = {{"/settings", {390, 900}},  {"/settings", {1280, 820}},
+                 {"/about", {420, 900}},     {"/notes", {420, 900}},
+                 {"/notification-preferences", {420, 900}}};
+    for (const auto& c : cases) {
+        world.nav(c.size);
+        navtest::resultOf(world.root->nav().push(QString::fromLatin1(c.route)));
+        navtest::settle();
+        ASSERT_EQ(world.root->nav().current().name, QString::fromLatin1(c.route));
+        testing_support::expectReadableScreen(world.root.get(),
+                                              QStringLiteral("%1 %2").arg(QString::fromLatin1(c.route)).arg(c.size.width()));
     }
 }
 

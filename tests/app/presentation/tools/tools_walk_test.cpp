@@ -16,6 +16,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 #include <QApplication>
@@ -228,6 +229,29 @@ TEST_F(ToolsWalkTest, ANewUserSignedOutThenInByMouseAndKeyboard) {
     EXPECT_EQ(s.tabs(), nullptr);
     EXPECT_EQ(s.shortcuts(), nullptr);
     shoot("gateway_signed_out_again");
+}
+
+TEST_F(ToolsWalkTest, AScreenReaderNamesEveryControlAndPicksTheBoardsTabsByTheirPress) {
+    ToolsScreen& s = open(1280);
+    ASSERT_NE(s.gateway(), nullptr);
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("tools gateway 1280"));
+    const QString press = QAccessibleActionInterface::pressAction();
+    // Signed in, the board: its tabs pressed as a screen reader presses them.
+    auth->signIn();
+    settle();
+    ASSERT_TRUE(s.isBoardMode());
+    for (const ToolsSection target : kBoardOrder) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(s.tabs()->segments()[boardIndexOf(target)]);
+        ASSERT_TRUE(tab && tab->actionInterface());
+        tab->actionInterface()->doAction(press);
+        settle();
+        EXPECT_EQ(section(), target);
+        // The board may make its strip anew on a change of section: asked again.
+        QAccessibleInterface* picked = QAccessible::queryAccessibleInterface(s.tabs()->segments()[boardIndexOf(target)]);
+        ASSERT_TRUE(picked);
+        EXPECT_TRUE(picked->state().selected);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("tools board ") + toolsSectionSlug(target));
+    }
 }
 
 TEST_F(ToolsWalkTest, BesideTheRailTheNextPrayerChipOpensTheMuslimToolsOnTheBoard) {

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 
+#include "platform/accessibility/semantics.h"
 #include "platform/views/controls.h"
 #include "platform/views/curves.h"
 
@@ -133,6 +134,18 @@ MushafSegmented::MushafSegmented(MushafGlassSpec spec, Segments segments, QVaria
     setCursor(Qt::PointingHandCursor);
     const int marked = selectedIndex();
     for (int i = 0; i < segments_.size(); ++i) shown_.append(i == marked ? 1.0 : 0.0);
+    // A row of tabs: each segment is read on its own, marked when it is the selected one.
+    platform::declareSemantics(this, platform::Semantics::segments(
+                                         [this] {
+                                             QStringList labels;
+                                             for (const auto& [value, label] : segments_) labels << label;
+                                             return labels;
+                                         },
+                                         [this] { return selectedIndex(); },
+                                         [this](int i) { return segmentRect(i).toAlignedRect(); },
+                                         [this](int i) {
+                                             if (onSelect_ && i < segments_.size()) onSelect_(segments_[i].first);
+                                         }));
 }
 
 int MushafSegmented::selectedIndex() const {
@@ -145,6 +158,7 @@ void MushafSegmented::setSelected(const QVariant& value) {
     if (value == selected_) return;
     selected_ = value;
     animateTo(selectedIndex());
+    platform::announceStateChange(this);
 }
 
 void MushafSegmented::animateTo(int index) {
@@ -202,6 +216,9 @@ MushafChoicePill::MushafChoicePill(MushafGlassSpec spec, QString label, bool sel
                                    QWidget* parent)
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), label_(std::move(label)), selected_(selected) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    platform::declareSemantics(this, platform::Semantics::choice(
+                                         QAccessible::Button, [this] { return selected_; }, [this] { click(); },
+                                         [this] { return label_; }));
 }
 
 TextStyle MushafChoicePill::labelStyle() const {
@@ -213,6 +230,7 @@ void MushafChoicePill::setSelected(bool selected) {
     selected_ = selected;
     updateGeometry();
     update();
+    platform::announceStateChange(this);
 }
 
 QSize MushafChoicePill::sizeHint() const {
@@ -249,6 +267,9 @@ MushafRowBase::MushafRowBase(MushafGlassSpec spec, QString title, QString subtit
     : MushafGlassButton(std::move(spec), std::move(onTap), parent), vPad_(vPad), title_(std::move(title)),
       subtitle_(std::move(subtitle)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    platform::Semantics sem = platform::Semantics::button([this] { click(); }, [this] { return title_; });
+    sem.description = [this] { return subtitle_; };
+    platform::declareSemantics(this, std::move(sem));
 }
 
 double MushafRowBase::textHeight() const {
@@ -316,6 +337,13 @@ MushafSwitchRow::MushafSwitchRow(MushafGlassSpec spec, QString title, QString su
         switch_->setChecked(value_);
         if (onChanged_) onChanged_(!value_);
     });
+    // One switch for the reader: the row and its switch are the same control.
+    platform::Semantics sem = platform::Semantics::toggle([this] { return value_; }, [this] {
+        if (onChanged_) onChanged_(!value_);
+    }, [this] { return this->title(); });
+    sem.description = [this] { return this->subtitle(); };
+    platform::declareSemantics(this, std::move(sem));
+    platform::hideFromSemantics(switch_);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onChanged_) onChanged_(!value_);
     });
@@ -323,8 +351,10 @@ MushafSwitchRow::MushafSwitchRow(MushafGlassSpec spec, QString title, QString su
 }
 
 void MushafSwitchRow::setValue(bool value) {
+    const bool changed = value != value_;
     value_ = value;
     switch_->setChecked(value);
+    if (changed) platform::announceStateChange(this);
 }
 
 void MushafSwitchRow::specChanged() {

@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -66,11 +67,22 @@ public:
         chevron_ = new AppIcon(QStringLiteral("chevron-down"), kChevronSize,
                                [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
         row->addWidget(chevron_);
+        // One button for the surah that opens and closes its verses; the repeat mark says itself.
+        platform::Semantics sem = platform::Semantics::button(
+            [this] {
+                if (onTap_) onTap_();
+            },
+            [this] { return mark_ ? this->title() + QStringLiteral("، ") + kRepeatTip : this->title(); });
+        sem.expanded = [this] { return open_; };
+        platform::declareSemantics(this, std::move(sem));
     }
     QString title() const { return title_->text(); }
     bool hasMark() const { return mark_ != nullptr; }
     void setOpen(bool open) {
         chevron_->setPath(appIconPath(open ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down")));
+        if (open == open_) return;
+        open_ = open;
+        platform::announceStateChange(this);
     }
 
 protected:
@@ -80,6 +92,7 @@ protected:
 
 private:
     std::function<void()> onTap_;
+    bool open_ = false;
     QLabel* title_;
     AppIcon* mark_ = nullptr;
     AppIcon* chevron_;

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -37,6 +38,11 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
+        // A tab, selected while it is the open one; the verses tab says its count too.
+        platform::declareSemantics(this, platform::Semantics::choice(
+                                             QAccessible::PageTab, [this] { return isChecked(); }, [this] { click(); },
+                                             [this] { return badge ? text() + QLatin1Char(' ') + QString::number(*badge) : text(); }));
+        connect(this, &QAbstractButton::toggled, this, [this] { platform::announceStateChange(this); });
     }
     std::optional<int> badge;
 
@@ -94,6 +100,10 @@ TabsRow::TabsRow(int selected, std::optional<int> ayahCount, std::function<void(
     }
     highlight_ = selected_;
     onThemeChanged(this);
+    platform::Semantics row;
+    row.role = QAccessible::PageTabList;
+    row.merged = false;
+    platform::declareSemantics(this, std::move(row));
 }
 
 QSize TabsRow::sizeHint() const { return {320, kHeight}; }
@@ -107,8 +117,11 @@ void TabsRow::setSelected(int index) {
 }
 
 void TabsRow::setAyahCount(std::optional<int> count) {
-    static_cast<TabButton*>(ayahs_)->badge = count;
+    auto* ayahs = static_cast<TabButton*>(ayahs_);
+    const bool changed = ayahs->badge != count;
+    ayahs->badge = count;
     ayahs_->update();
+    if (changed) platform::announceNameChange(ayahs_);
 }
 
 void TabsRow::moveHighlight() {

@@ -10,6 +10,7 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/widgets/games_view.widget.h"
 #include "tests/app/presentation/games/rounds/mouse_answers.h"
+#include "tests/support/semantics_audit.h"
 
 using namespace app;
 using games_testing::MouseCase;
@@ -35,6 +36,23 @@ TEST_P(MousePlayTest, StartsFromItsSetUpPageAndTakesAnAnswerByAUsersClick) {
     EXPECT_TRUE(game.answer(*this, view)) << "the answer control took no click";
     // After the click the page's keys work again.
     EXPECT_TRUE(view->scaffold()->keyboardScope()->hasFocus());
+}
+
+TEST_P(MousePlayTest, ItsSetUpPageAndItsBoardReadToAScreenReader) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    const MouseCase& game = GetParam();
+    const QString id = QString::fromLatin1(game.id);
+    ASSERT_TRUE(openGameScreen(id));
+    navtest::settle();
+    ASSERT_TRUE(setupPage());
+    testing_support::expectReadableScreen(root.get(), id + QStringLiteral(" set-up"));
+    click(setupPage()->startButton());
+    navtest::settle();
+    auto* view = root->findChild<GameRoundView*>();
+    ASSERT_TRUE(view);
+    pumpUntil([&] { return view->roundController()->phase.peek() != RoundPhase::loading; });
+    pump();
+    testing_support::expectReadableScreen(root.get(), id + QStringLiteral(" board"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, MousePlayTest, ::testing::ValuesIn(games_testing::mouseAnswers()),

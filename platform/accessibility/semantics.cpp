@@ -1,0 +1,526 @@
+#include "platform/accessibility/semantics.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+struct Entry {
+    std::optional<Semantics> semantics;
+    bool hidden = false;
+};
+
+QHash<const QObject*, Entry>& entries() {
+    static QHash<const QObject*, Entry> held;
+    return held;
+}
+
+bool installed = false;
+
+Entry& entryFor(QWidget* w) {
+    auto& all = entries();
+    auto it = all.find(w);
+    if (it == all.end()) {
+        it = all.insert(w, Entry{});
+        QObject::connect(w, &QObject::destroyed, [w] { entries().remove(w); });
+    }
+    return it.value();
+}
+
+const Entry* findEntry(const QObject* o) {
+    const auto& all = entries();
+    const auto it = all.constFind(o);
+    return it == all.constEnd() ? nullptr : &it.value();
+}
+
+QString plainText(const QString& text) {
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+// The first class of the toolkit's own on w's class chain.
+QLatin1StringView toolkitBase(const QObject* w) {
+    for (const QMetaObject* mo = w->metaObject(); mo; mo = mo->superClass()) {
+        const QLatin1StringView name(mo->className());
+        if (name.startsWith(QLatin1Char('Q')) && !name.contains(QLatin1StringView("::"))) return name;
+    }
+    return {};
+}
+
+// A widget of our own drawn over a plain widget, frame or label that shows the click cursor.
+bool isBareTapTarget(const QWidget* w) {
+    if (!w->testAttribute(Qt::WA_SetCursor) || w->cursor().shape() != Qt::PointingHandCursor) return false;
+    const QLatin1StringView base = toolkitBase(w);
+    return base == QLatin1StringView("QWidget") || base == QLatin1StringView("QFrame") ||
+           base == QLatin1StringView("QLabel");
+}
+
+// A button class of our own over the toolkit's abstract button (its painted label is no text
+// the toolkit can read).
+bool isOwnButton(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) && toolkitBase(w) == QLatin1StringView("QAbstractButton");
+}
+
+// Taps the middle of w: press, then release, as a pointer does.
+void tapMiddle(QWidget* w) {
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QPointer<QWidget> alive(w);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    if (!alive) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+QString actionName(Semantics::Action a) {
+    switch (a) {
+        case Semantics::Action::press: return QAccessibleActionInterface::pressAction();
+        case Semantics::Action::toggle: return QAccessibleActionInterface::toggleAction();
+        case Semantics::Action::increase: return QAccessibleActionInterface::increaseAction();
+        case Semantics::Action::decrease: return QAccessibleActionInterface::decreaseAction();
+    }
+    return {};
+}
+
+class ControlAccessible;
+
+// One part of a control drawn by a single widget, read as a child of the control.
+class PartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PartAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
+
+    bool isValid() const override { return owner_ && index_ < int(parts().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        QAccessibleInterface* p = parent();
+        return p ? p->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        return owner_ ? QAccessible::queryAccessibleInterface(owner_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        const auto p = part();
+        return p && t == QAccessible::Name ? p->name : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const auto p = part();
+        if (!p || !owner_) return {};
+        return QRect(owner_->mapToGlobal(p->rect.topLeft()), p->rect.size());
+    }
+    QAccessible::Role role() const override {
+        const auto p = part();
+        return p ? p->role : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State st;
+        const auto p = part();
+        if (!p || !owner_) {
+            st.invalid = true;
+            return st;
+        }
+        st.selectable = true;
+        st.selected = p->selected;
+        st.disabled = !owner_->isEnabled();
+        st.invisible = !owner_->isVisible();
+        return st;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        const auto p = part();
+        return p && p->press && owner_ && owner_->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        if (!actionNames().contains(name)) return;
+        const auto press = part()->press;
+        press();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QList<Semantics::Part> parts() const {
+        const Semantics* s = owner_ ? declaredSemantics(owner_.data()) : nullptr;
+        return s && s->parts ? s->parts() : QList<Semantics::Part>{};
+    }
+    std::optional<Semantics::Part> part() const {
+        const auto all = parts();
+        if (index_ < 0 || index_ >= int(all.size())) return std::nullopt;
+        return all.at(index_);
+    }
+    QPointer<QWidget> owner_;
+    int index_;
+};
+
+class ControlAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ControlAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    ~ControlAccessible() override {
+        for (QAccessible::Id id : std::as_const(partIds_)) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessible::Role role() const override {
+        if (const Semantics* s = semantics()) return s->role;
+        if (isHidden()) return QAccessible::Client;
+        if (const QAbstractButton* b = button(); b && b->isCheckable())
+            return b->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (isHidden()) return {};
+        const Semantics* s = semantics();
+        switch (t) {
+            case QAccessible::Name:
+                if (s && s->name) return s->name();
+                return inferredName();
+            case QAccessible::Description:
+                if (s && s->description) return s->description();
+                return widget()->accessibleDescription();
+            case QAccessible::Value:
+                if (s && s->value) return s->value();
+                if (s && s->range && s->range->current) return QString::number(s->range->current());
+                return {};
+            default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (isHidden()) {
+            st.invisible = true;
+            st.focusable = false;
+            return st;
+        }
+        if (const Semantics* s = semantics()) {
+            if (s->checked) {
+                st.checkable = true;
+                st.checked = s->checked();
+            }
+            if (s->selected) {
+                st.selectable = true;
+                st.selected = s->selected();
+            }
+            if (s->expanded) {
+                st.expandable = true;
+                st.expanded = s->expanded();
+                st.collapsed = !st.expanded;
+            }
+            if (s->enabled && !s->enabled()) st.disabled = true;
+        } else if (const QAbstractButton* b = button(); b && b->isCheckable()) {
+            st.checkable = true;
+            st.checked = b->isChecked();
+        }
+        return st;
+    }
+
+    int childCount() const override {
+        if (const auto parts = partList()) return int(parts->size());
+        return leaf() ? 0 : QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override {
+        if (const auto parts = partList()) {
+            if (index < 0 || index >= int(parts->size())) return nullptr;
+            // Made once per index and kept: their ids stay stable while the control lives.
+            while (partIds_.size() <= index)
+                partIds_ << QAccessible::registerAccessibleInterface(new PartAccessible(widget(), int(partIds_.size())));
+            return QAccessible::accessibleInterface(partIds_.at(index));
+        }
+        return leaf() ? nullptr : QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* c) const override {
+        if (partList()) {
+            for (int i = 0; i < partIds_.size(); ++i)
+                if (QAccessible::accessibleInterface(partIds_.at(i)) == c) return i;
+            return -1;
+        }
+        return leaf() ? -1 : QAccessibleWidget::indexOfChild(c);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (const auto parts = partList()) {
+            const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+            for (int i = 0; i < int(parts->size()); ++i)
+                if (parts->at(i).rect.contains(local)) return child(i);
+            return nullptr;
+        }
+        return leaf() ? nullptr : QAccessibleWidget::childAt(x, y);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) {
+            const Semantics* s = semantics();
+            if (s && s->range && !isHidden()) return static_cast<QAccessibleValueInterface*>(this);
+            return nullptr;
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QStringList actionNames() const override {
+        if (isHidden()) return {};
+        QStringList names;
+        if (const Semantics* s = semantics()) {
+            const bool off = !widget()->isEnabled() || (s->enabled && !s->enabled());
+            if (!off)
+                for (const auto& a : s->actions)
+                    if (!a.available || a.available()) names << actionName(a.action);
+        } else if (widget()->isEnabled()) {
+            names << pressAction();
+            if (const QAbstractButton* b = button(); b && b->isCheckable()) names << toggleAction();
+        }
+        for (const QString& n : QAccessibleWidget::actionNames())
+            if (!names.contains(n)) names << n;
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (!actionNames().contains(name)) return;
+        if (const Semantics* s = semantics()) {
+            for (const auto& a : s->actions)
+                if (actionName(a.action) == name) {
+                    // The run may delete the widget, and this interface with it.
+                    const auto run = a.run;
+                    if (run) run();
+                    return;
+                }
+        } else if (name == pressAction() || name == toggleAction()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->click();
+            else tapMiddle(widget());
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+    QString localizedActionDescription(const QString& name) const override {
+        if (const Semantics* s = semantics())
+            for (const auto& a : s->actions)
+                if (actionName(a.action) == name && a.description) return a.description();
+        return QAccessibleWidget::localizedActionDescription(name);
+    }
+
+    // Value
+    QVariant currentValue() const override {
+        const Semantics* s = semantics();
+        return s && s->range && s->range->current ? QVariant(s->range->current()) : QVariant();
+    }
+    void setCurrentValue(const QVariant& value) override {
+        const Semantics* s = semantics();
+        if (!s || !s->range || !s->range->current || !(s->range->step > 0)) return;
+        // Reached through the declared steps, as a user would step there.
+        const double target = std::clamp(value.toDouble(), s->range->minimum, std::max(s->range->minimum, s->range->top()));
+        const long steps = std::lround((target - s->range->current()) / s->range->step);
+        const QString name = steps > 0 ? increaseAction() : decreaseAction();
+        QPointer<QWidget> alive(widget());
+        for (long i = 0; i < std::min(std::labs(steps), 1000L) && alive; ++i) doAction(name);
+    }
+    QVariant maximumValue() const override {
+        const Semantics* s = semantics();
+        return s && s->range ? QVariant(s->range->top()) : QVariant();
+    }
+    QVariant minimumValue() const override {
+        const Semantics* s = semantics();
+        return s && s->range ? QVariant(s->range->minimum) : QVariant();
+    }
+    QVariant minimumStepSize() const override {
+        const Semantics* s = semantics();
+        return s && s->range ? QVariant(s->range->step) : QVariant();
+    }
+
+private:
+    const QAbstractButton* button() const { return qobject_cast<const QAbstractButton*>(widget()); }
+    std::optional<QList<Semantics::Part>> partList() const {
+        const Semantics* s = semantics();
+        if (isHidden() || !s || !s->parts) return std::nullopt;
+        return s->parts();
+    }
+    mutable QList<QAccessible::Id> partIds_;
+    const Semantics* semantics() const {
+        const Entry* e = findEntry(object());
+        return e && e->semantics ? &*e->semantics : nullptr;
+    }
+    bool isHidden() const {
+        const Entry* e = findEntry(object());
+        return e && e->hidden;
+    }
+    bool leaf() const {
+        if (isHidden()) return true;
+        const Semantics* s = semantics();
+        return s ? s->merged : true;
+    }
+    QString inferredName() const {
+        const QWidget* w = widget();
+        if (!w->accessibleName().isEmpty()) return w->accessibleName();
+        QString own;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) own = plainText(label->text()).simplified();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) own = b->text();
+        if (!own.isEmpty()) return own;
+        if (!w->toolTip().isEmpty()) return plainText(w->toolTip());
+        return innerTexts(w);
+    }
+};
+
+QAccessibleInterface* factory(const QString& key, QObject* o) {
+    if (!o || !o->isWidgetType()) return nullptr;
+    // Decided once, at the object's own class; its base classes are left to the toolkit.
+    if (key != QLatin1StringView(o->metaObject()->className())) return nullptr;
+    auto* w = static_cast<QWidget*>(o);
+    if (findEntry(o) || isBareTapTarget(w) || isOwnButton(w)) return new ControlAccessible(w);
+    return nullptr;
+}
+
+// An interface made before the declaration (a name set in the constructor makes one) is
+// replaced, so that the next query reads the declaration.
+void renewInterface(QWidget* w) {
+    if (!installed) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface && !dynamic_cast<ControlAccessible*>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+}  // namespace
+
+Semantics Semantics::button(std::function<void()> press, std::function<QString()> name) {
+    Semantics s;
+    s.role = QAccessible::Button;
+    s.name = std::move(name);
+    s.actions = {{Action::press, std::move(press)}};
+    return s;
+}
+
+Semantics Semantics::toggle(std::function<bool()> checked, std::function<void()> flip, std::function<QString()> name) {
+    Semantics s;
+    s.role = QAccessible::CheckBox;
+    s.name = std::move(name);
+    s.checked = std::move(checked);
+    s.actions = {{Action::toggle, flip}, {Action::press, flip}};
+    return s;
+}
+
+Semantics Semantics::choice(QAccessible::Role role, std::function<bool()> selected, std::function<void()> pick,
+                            std::function<QString()> name) {
+    Semantics s;
+    s.role = role;
+    s.name = std::move(name);
+    s.selected = std::move(selected);
+    s.actions = {{Action::press, std::move(pick)}};
+    return s;
+}
+
+Semantics Semantics::segments(std::function<QStringList()> labels, std::function<int()> selected,
+                              std::function<QRect(int)> rect, std::function<void(int)> pick, QAccessible::Role partRole) {
+    Semantics s;
+    s.role = QAccessible::PageTabList;
+    s.merged = false;
+    s.parts = [labels = std::move(labels), selected = std::move(selected), rect = std::move(rect),
+               pick = std::move(pick), partRole] {
+        QList<Part> parts;
+        const QStringList all = labels();
+        const int marked = selected ? selected() : -1;
+        for (int i = 0; i < all.size(); ++i)
+            parts.append({partRole, all.at(i), i == marked, rect ? rect(i) : QRect(), [pick, i] {
+                              if (pick) pick(i);
+                          }});
+        return parts;
+    };
+    return s;
+}
+
+void declareSemantics(QWidget* w, Semantics s) {
+    if (!w) return;
+    entryFor(w).semantics = std::move(s);
+    renewInterface(w);
+}
+
+const Semantics* declaredSemantics(const QObject* w) {
+    const Entry* e = findEntry(w);
+    return e && e->semantics ? &*e->semantics : nullptr;
+}
+
+void hideFromSemantics(QWidget* w, bool hidden) {
+    if (!w) return;
+    if (!hidden && !findEntry(w)) return;
+    Entry& e = entryFor(w);
+    if (e.hidden == hidden) return;
+    e.hidden = hidden;
+    renewInterface(w);
+    QAccessibleEvent changed(w, hidden ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&changed);
+}
+
+bool isHiddenFromSemantics(const QWidget* w) {
+    for (const QWidget* at = w; at; at = at->parentWidget()) {
+        const Entry* e = findEntry(at);
+        if (e && e->hidden) return true;
+    }
+    return false;
+}
+
+void announceValueChange(QWidget* w) {
+    if (!w) return;
+    const Semantics* s = declaredSemantics(w);
+    const QVariant value = s && s->range && s->range->current ? QVariant(s->range->current())
+                                                             : QVariant(s && s->value ? s->value() : QString());
+    QAccessibleValueChangeEvent changed(w, value);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void announceNameChange(QWidget* w) {
+    if (!w) return;
+    QAccessibleEvent changed(w, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void announceAlert(QWidget* w) {
+    if (!w) return;
+    QAccessibleEvent alert(w, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void announceStateChange(QWidget* w) {
+    if (!w) return;
+    QAccessible::State changed;
+    changed.checked = changed.selected = changed.expanded = changed.collapsed = true;
+    QAccessibleStateChangeEvent event(w, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void installSemantics() {
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(&factory);
+}
+
+bool semanticsInstalled() { return installed; }
+
+QString innerTexts(const QWidget* w) {
+    QStringList parts;
+    const auto children = w->findChildren<QWidget*>();
+    for (const QWidget* c : children) {
+        if (!c->isVisibleTo(w) || isHiddenFromSemantics(c)) continue;
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(c)) text = plainText(label->text());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(c)) text = button->text();
+        text = text.simplified();
+        if (!text.isEmpty()) parts << text;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+// What a custom-painted control tells a screen reader: its role, name, description, states,
+// value with its range and the actions it offers. A control declares these once, where it is
+// defined; an accessibility factory then hands assistive technology an interface that reads the
+// declaration live, so a kit control carries its semantics to every screen that uses it.
+//
+// A widget nobody declared that still shows the click cursor (a bare tap target) is given a
+// button's semantics: its accessible name, else its tooltip, else the texts of its labels, and a
+// press action that taps its middle as a pointer would. A button class of our own (its label
+// painted, not given to the toolkit) is named the same way and pressed by a click.
+
+#include <QAccessible>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+struct Semantics {
+    enum class Action { press, toggle, increase, decrease };
+    struct ActionSpec {
+        Action action;
+        std::function<void()> run;
+        // What the action says when it runs ("صفحة 13"); none keeps the toolkit's own words.
+        std::function<QString()> description = {};
+        // Whether it is offered now; none: always.
+        std::function<bool()> available = {};
+    };
+    struct Range {
+        double minimum = 0, maximum = 0, step = 1;
+        std::function<double()> current;
+        // A maximum that changes (a list's last index); none: maximum.
+        std::function<double()> maximumNow = {};
+        double top() const { return maximumNow ? maximumNow() : maximum; }
+    };
+
+    QAccessible::Role role = QAccessible::Button;
+    // None: the widget's accessible name, else its tooltip, else the texts of its labels.
+    std::function<QString()> name;
+    // None: the widget's accessible description.
+    std::function<QString()> description;
+    // The spoken value ("صفحة 12"); none speaks the range's current value, if any.
+    std::function<QString()> value;
+    std::optional<Range> range;
+    // States; an empty function leaves the state out (a checked function also makes it checkable).
+    std::function<bool()> checked, selected, expanded, enabled;
+    QList<ActionSpec> actions;
+    // Parts drawn by the one widget that act on their own (the segments of a segmented control,
+    // the tabs of a row): each is read as a child of its own with a press action.
+    struct Part {
+        QAccessible::Role role = QAccessible::PageTab;
+        QString name;
+        bool selected = false;
+        QRect rect;  // in the widget's coordinates
+        std::function<void()> press;
+    };
+    std::function<QList<Part>()> parts;
+    // The node stands for everything inside it: the texts and pictures drawn within are not
+    // read on their own (a button that holds labels). Off for containers whose children act.
+    bool merged = true;
+
+    // The usual shapes.
+    static Semantics button(std::function<void()> press, std::function<QString()> name = {});
+    static Semantics toggle(std::function<bool()> checked, std::function<void()> flip,
+                            std::function<QString()> name = {});
+    // A tab, chip or segment that is picked: selected when selected() holds; press picks it.
+    static Semantics choice(QAccessible::Role role, std::function<bool()> selected, std::function<void()> pick,
+                            std::function<QString()> name = {});
+    // One widget that draws a row of segments (a segmented control, a tab bar): a tab list whose
+    // parts are its segments, in their order; selected() is the picked index (-1: none).
+    static Semantics segments(std::function<QStringList()> labels, std::function<int()> selected,
+                              std::function<QRect(int)> rect, std::function<void(int)> pick,
+                              QAccessible::Role partRole = QAccessible::PageTab);
+};
+
+// Declares (or replaces) the semantics of w; they live as long as w.
+void declareSemantics(QWidget* w, Semantics s);
+// The declaration of w, or none.
+const Semantics* declaredSemantics(const QObject* w);
+// Takes w and everything inside it out of what assistive technology reads, or puts it back.
+void hideFromSemantics(QWidget* w, bool hidden = true);
+bool isHiddenFromSemantics(const QWidget* w);
+
+// Tells assistive technology what changed: the value, the name, or an alert (a snack bar).
+void announceValueChange(QWidget* w);
+void announceNameChange(QWidget* w);
+void announceAlert(QWidget* w);
+// A declared state (checked, selected, expanded) changed.
+void announceStateChange(QWidget* w);
+
+// Installs the accessibility factory once; the app and the tests call it at start.
+void installSemantics();
+bool semanticsInstalled();
+
+// The texts of the labels and buttons inside w, in reading order, joined by spaces.
+QString innerTexts(const QWidget* w);
+
+}  // namespace platform

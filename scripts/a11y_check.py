@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The app as a screen reader sees it, on the desktop's accessibility bus.
+
+Run inside a session bus of its own (scripts/a11y_check.sh does): starts a private X server and
+the accessibility bus, starts the app on them, lists the tree the bus holds, presses the
+onboarding's skip button by its action, opens the reader, and steps the page minimap by its
+increase and decrease actions, reading the page back from its value.
+
+Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+MINIMAP = "التنقل السريع بين الصفحات"
+SKIP_BUTTON = "تخطّي"
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1400x900x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 15
+    while time.time() < deadline and not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        xvfb.kill()
+        return None, None
+    return xvfb, ":" + number.decode().strip()
+
+
+def walk(node, depth=0, limit=14, out=None):
+    """Every node under node (with its depth), children in order."""
+    if out is None:
+        out = []
+    if node is None or depth > limit:
+        return out
+    out.append((depth, node))
+    try:
+        count = node.childCount
+    except Exception:
+        return out
+    for i in range(count):
+        try:
+            walk(node.getChildAtIndex(i), depth + 1, limit, out)
+        except Exception:
+            pass
+    return out
+
+
+def describe(node):
+    try:
+        return "%s \"%s\"" % (node.getRoleName(), node.name)
+    except Exception:
+        return "(gone)"
+
+
+def find(root, test):
+    for _, node in walk(root):
+        try:
+            if test(node):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def actions_of(node):
+    try:
+        action = node.queryAction()
+    except Exception:
+        return {}
+    return {action.getName(i): i for i in range(action.nActions)}
+
+
+def run_action(node, name):
+    action = node.queryAction()
+    names = actions_of(node)
+    for key, index in names.items():
+        if key.lower() == name.lower():
+            return action.doAction(index)
+    raise RuntimeError("%s offers no %s (it offers %s)" % (describe(node), name, ", ".join(names)))
+
+
+def wait_for(what, timeout=20.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = what()
+        if found:
+            return found
+        time.sleep(0.25)
+    return None
+
+
+def main():
+    app_path = sys.argv[1] if len(sys.argv) > 1 else "build/tavrel"
+    if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+        say("skipped: no session bus (run through scripts/a11y_check.sh)")
+        return SKIP
+    xvfb, display = start_display()
+    if not xvfb:
+        say("skipped: no X display could be started")
+        return SKIP
+    os.environ["DISPLAY"] = display
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = None
+    try:
+        time.sleep(1.0)
+        if bus.poll() is not None:
+            say("skipped: the accessibility bus did not start")
+            return SKIP
+        try:
+            import pyatspi  # connects to the bus just started
+        except Exception as error:
+            say("skipped: pyatspi cannot reach the accessibility bus (%s)" % error)
+            return SKIP
+        home = tempfile.mkdtemp(prefix="tavrel-a11y-")
+        env = dict(os.environ)
+        env.update({
+            "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CACHE_HOME": os.path.join(home, "cache"),
+            "XDG_DOCUMENTS_DIR": os.path.join(home, "Documents"),
+            "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
+            "TAVREL_NO_DIALOGS": "1",
+        })
+        app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def ours():
+            for i in range(desktop.childCount):
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.name and "tavrel" in child.name.lower():
+                    return child
+            return None
+
+        tree = wait_for(ours, 40)
+        if not tree:
+            say("FAILED: the app never appeared on the accessibility bus")
+            return 1
+        # What a screen reader reads first.
+        skip = wait_for(lambda: find(tree, lambda n: n.name == SKIP_BUTTON), 30)
+        say("tree of %s:" % describe(tree))
+        for depth, node in walk(tree):
+            say("  " * depth + describe(node))
+        if skip:
+            # The tour takes no input until its entrance has played.
+            wait_for(lambda: any(k.lower() == "press" for k in actions_of(skip)), 20)
+            say("pressing %s" % describe(skip))
+            run_action(skip, "Press")
+            if not wait_for(lambda: find(tree, lambda n: n.name == SKIP_BUTTON) is None, 20):
+                say("FAILED: the skip button took no press")
+                return 1
+        else:
+            say("no onboarding shown: nothing to skip")
+        strip = wait_for(lambda: find(tree, lambda n: n.name == MINIMAP), 40)
+        if not strip:
+            say("FAILED: no slider named %s" % MINIMAP)
+            return 1
+        say("found %s, actions %s" % (describe(strip), ", ".join(actions_of(strip))))
+        value = strip.queryValue()
+        start = int(round(value.currentValue))
+        say("value %d of %d..%d" % (start, value.minimumValue, value.maximumValue))
+        # One step is one item of the strip: a page, or a spread of two on a wide window.
+        run_action(strip, "Increase")
+        if not wait_for(lambda: int(round(strip.queryValue().currentValue)) in (start + 1, start + 2), 20):
+            say("FAILED: increase did not step the page (%s)" % strip.queryValue().currentValue)
+            return 1
+        say("after increase: page %d" % int(round(strip.queryValue().currentValue)))
+        run_action(strip, "Decrease")
+        if not wait_for(lambda: int(round(strip.queryValue().currentValue)) == start, 20):
+            say("FAILED: decrease did not step back (%s)" % strip.queryValue().currentValue)
+            return 1
+        say("after decrease: page %d" % start)
+        say("passed")
+        return 0
+    finally:
+        if app:
+            app.terminate()
+            try:
+                app.wait(10)
+            except subprocess.TimeoutExpired:
+                app.kill()
+        bus.terminate()
+        xvfb.terminate()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

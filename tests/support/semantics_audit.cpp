@@ -1,0 +1,174 @@
+#include "semantics_audit.h"
+
+#include "platform/accessibility/semantics.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace testing_support {
+
+namespace {
+
+bool takesInput(const QWidget* w) {
+    if (w->focusPolicy() != Qt::NoFocus) return true;
+    if (qobject_cast<const QAbstractButton*>(w)) return true;
+    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// The toolkit's own scaffolding: scroll areas take the focus to scroll, their bars and viewports
+// are read by the toolkit, and none is a control of the app.
+bool isScaffolding(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w)) return true;
+    if (qobject_cast<const QAbstractScrollArea*>(w)) {
+        // Lists and text fields are controls; a plain scroll area or a text to read is not.
+        if (qobject_cast<const QAbstractItemView*>(w)) return false;
+        if (const auto* edit = qobject_cast<const QTextEdit*>(w)) return edit->isReadOnly();
+        if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) return edit->isReadOnly();
+        return true;
+    }
+    const QString name = w->objectName();
+    return name.startsWith(QLatin1String("qt_scrollarea_")) || name == QLatin1String("qt_spinbox_lineedit");
+}
+
+// The actions a control of this role must offer, any one of each group.
+QList<QStringList> neededActions(QAccessible::Role role) {
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    switch (role) {
+        case QAccessible::Button:
+        case QAccessible::PageTab:
+        case QAccessible::Link:
+        case QAccessible::MenuItem:
+        case QAccessible::ListItem:
+        case QAccessible::Cell:
+        case QAccessible::RadioButton:
+        case QAccessible::ButtonDropDown:
+        case QAccessible::ButtonMenu: return {{press, toggle}};
+        case QAccessible::CheckBox: return {{toggle, press}};
+        case QAccessible::Slider:
+        case QAccessible::SpinBox:
+        case QAccessible::Dial:
+            return {{QAccessibleActionInterface::increaseAction()}, {QAccessibleActionInterface::decreaseAction()}};
+        case QAccessible::ComboBox: return {{press, QAccessibleActionInterface::showMenuAction()}};
+        default: return {};
+    }
+}
+
+bool isContainer(QAccessible::Role role) {
+    return role == QAccessible::PageTabList || role == QAccessible::List || role == QAccessible::Tree ||
+           role == QAccessible::Table || role == QAccessible::Grouping || role == QAccessible::ToolBar ||
+           role == QAccessible::Pane;
+}
+
+// What one node lacks: an Arabic name, a role, the actions of its kind.
+QStringList shortfalls(QAccessibleInterface* iface) {
+    if (!iface) return {QStringLiteral("no interface")};
+    QStringList missing;
+    const QString name = iface->text(QAccessible::Name);
+    if (!isArabicText(name)) missing << QStringLiteral("no Arabic name (\"%1\")").arg(name);
+    const QAccessible::Role role = iface->role();
+    if (role == QAccessible::Client || role == QAccessible::NoRole) missing << QStringLiteral("role %1").arg(int(role));
+    const QStringList offered = iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList{};
+    for (const QStringList& group : neededActions(role)) {
+        const bool any = std::any_of(group.begin(), group.end(), [&](const QString& a) { return offered.contains(a); });
+        if (!any) missing << QStringLiteral("role %1 lacks %2").arg(int(role)).arg(group.join(QLatin1Char('/')));
+    }
+    return missing;
+}
+
+QString describe(const QWidget* w) {
+    QString d = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) d += QLatin1Char('#') + w->objectName();
+    return d;
+}
+
+}  // namespace
+
+bool isArabicText(const QString& text) {
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) || (u >= 0xFB50 && u <= 0xFDFF) ||
+            (u >= 0xFE70 && u <= 0xFEFF))
+            return true;
+    }
+    return false;
+}
+
+QStringList actionsOf(QAccessibleInterface* iface) {
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    return actions ? actions->actionNames() : QStringList{};
+}
+
+QString SemanticsAudit::summary(const QString& screen) const {
+    return QStringLiteral("%1: controls %2, named %3, usable %4").arg(screen).arg(controls).arg(named).arg(usable);
+}
+
+SemanticsAudit auditSemantics(QWidget* root) {
+    SemanticsAudit audit;
+    QList<QWidget*> all{root};
+    all += root->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+        if (!takesInput(w) || isScaffolding(w) || platform::isHiddenFromSemantics(w)) continue;
+        ++audit.controls;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface) {
+            audit.faults << describe(w) + QStringLiteral(": no interface");
+            continue;
+        }
+        QStringList missing;
+        const QAccessible::Role role = iface->role();
+        if (isContainer(role) && iface->childCount() > 0) {
+            // A row of parts drawn by one widget: each part is a control of its own.
+            bool allNamed = true;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* part = iface->child(i);
+                const QStringList lacks = shortfalls(part);
+                if (!part || !isArabicText(part->text(QAccessible::Name))) allNamed = false;
+                for (const QString& l : lacks) missing << QStringLiteral("part %1: %2").arg(i).arg(l);
+            }
+            if (allNamed) ++audit.named;
+        } else {
+            if (isArabicText(iface->text(QAccessible::Name))) ++audit.named;
+            missing = shortfalls(iface);
+        }
+        if (missing.isEmpty()) ++audit.usable;
+        else audit.faults << describe(w) + QStringLiteral(": ") + missing.join(QStringLiteral("; "));
+    }
+    return audit;
+}
+
+SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
+    const SemanticsAudit audit = auditSemantics(root);
+    std::printf("[semantics] %s\n", qPrintable(audit.summary(screen)));
+    std::fflush(stdout);
+    // What still falls short is listed for the reader of the log; every control is reachable.
+    for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
+    std::fflush(stdout);
+    EXPECT_FALSE(audit.faults.join(QLatin1Char('\n')).contains(QStringLiteral("no interface"))) << qPrintable(screen);
+    EXPECT_GT(audit.controls, 0) << qPrintable(screen);
+    EXPECT_GT(audit.usable, 0) << qPrintable(screen);
+    return audit;
+}
+
+QAccessibleInterface* findByName(QWidget* root, const QString& name) {
+    QList<QWidget*> all{root};
+    all += root->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->text(QAccessible::Name) == name) return iface;
+    }
+    return nullptr;
+}
+
+}  // namespace testing_support

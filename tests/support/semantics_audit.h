@@ -1,0 +1,40 @@
+#pragma once
+// What a screen reader finds on a screen: every visible widget that takes a press or the focus is
+// asked for its accessibility interface, which must give a role other than client or none, an
+// Arabic name and the actions its kind needs (a button is pressed, a slider stepped).
+
+#include <QAccessible>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testing_support {
+
+struct SemanticsAudit {
+    int controls = 0;  // visible widgets that take a press or the focus
+    int named = 0;     // ... with an Arabic name
+    int usable = 0;    // ... named, with a role and the actions of their kind
+    QStringList faults;  // one line per control that falls short: class, object name, what is missing
+
+    // "screen: controls N, named N, usable N".
+    QString summary(const QString& screen) const;
+};
+
+// Walks root and everything visible inside it.
+SemanticsAudit auditSemantics(QWidget* root);
+
+// Audits root as one screen of the given name: prints the counts and what falls short, and
+// expects every control to have an interface and some to be usable.
+SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen);
+
+// Whether the text holds an Arabic letter or digit.
+bool isArabicText(const QString& text);
+
+// The accessibility interface's actions, by their toolkit names.
+QStringList actionsOf(QAccessibleInterface* iface);
+
+// The first interface under root (root included) whose name is the given text, or none.
+QAccessibleInterface* findByName(QWidget* root, const QString& name);
+
+}  // namespace testing_support
