@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace app {
 
@@ -122,41 +123,52 @@ QPointF pieceControl(const TreeBranch& b, double t0, double t1) {
     return b.start * ((1 - t0) * (1 - t1)) + b.control * ((1 - t0) * t1 + t0 * (1 - t1)) + b.end * (t0 * t1);
 }
 
-// The piece of a branch's curve from t0 to t1 as a line through as many points as its length on
-// screen needs (deviceScale: device pixels per design unit).
-void addPiece(QPainterPath& out, const TreeBranch& b, double t0, double t1, double deviceScale) {
-    const QPointF a = curveAt(b, t0), k = pieceControl(b, t0, t1), c = curveAt(b, t1);
-    const double length = (QLineF(a, k).length() + QLineF(k, c).length()) * deviceScale;
-    const int steps = std::clamp(int(std::ceil(length / kBranchStepPx)), 1, kBranchMaxSteps);
-    out.moveTo(a);
-    for (int i = 1; i <= steps; ++i) out.lineTo(curveAt(b, t0 + (t1 - t0) * i / steps));
-}
-
-// The branch's curve up to share `upTo` of its length (growing), only the pieces that meet the
-// visible rectangle (grown by the reach) when one is given: a zoomed view strokes the few
-// hundred pixels it shows of a long branch, not the thousands beyond its edges.
+// The branch's curve up to share `upTo` of its length (growing), cut into pieces, as lines through
+// as many points as each piece's length on screen needs (deviceScale: device pixels per design
+// unit); only the pieces that meet the rectangle (grown by the reach) when one is given: a zoomed
+// view strokes the few hundred pixels it shows of a long branch, not the thousands beyond its
+// edges. A piece has the same corners whatever the rectangle, so a strip painted alone matches
+// the whole frame.
 void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const std::optional<QRectF>& visible, double reach,
                       double deviceScale) {
-    if (!visible || visible->adjusted(-reach, -reach, reach, reach).contains(b.bounds())) {
-        addPiece(out, b, 0, upTo, deviceScale);
-        return;
-    }
-    const QRectF v = visible->adjusted(-reach, -reach, reach, reach);
-    double from = -1;
+    const std::optional<QRectF> v = visible ? std::optional(visible->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
+    bool open = false;
     for (int i = 0; i < kBranchPieces; ++i) {
         const double t0 = upTo * i / kBranchPieces, t1 = upTo * (i + 1) / kBranchPieces;
         // A piece's hull: its ends and its control point.
         const QPointF a = curveAt(b, t0), c = curveAt(b, t1), k = pieceControl(b, t0, t1);
-        const QRectF hull(QPointF(std::min({a.x(), c.x(), k.x()}), std::min({a.y(), c.y(), k.y()})),
-                          QPointF(std::max({a.x(), c.x(), k.x()}), std::max({a.y(), c.y(), k.y()})));
-        const bool seen = hull.intersects(v) || v.contains(a);
-        if (seen && from < 0) from = t0;
-        if (!seen && from >= 0) {
-            addPiece(out, b, from, t0, deviceScale);
-            from = -1;
+        if (v) {
+            const QRectF hull(QPointF(std::min({a.x(), c.x(), k.x()}), std::min({a.y(), c.y(), k.y()})),
+                              QPointF(std::max({a.x(), c.x(), k.x()}), std::max({a.y(), c.y(), k.y()})));
+            if (!hull.intersects(*v) && !v->contains(a)) {
+                open = false;
+                continue;
+            }
         }
+        if (!open) out.moveTo(a);
+        open = true;
+        const double length = (QLineF(a, k).length() + QLineF(k, c).length()) * deviceScale;
+        const int steps = std::clamp(int(std::ceil(length / kBranchStepPx)), 1, kBranchMaxSteps);
+        for (int s = 1; s <= steps; ++s) out.lineTo(curveAt(b, t0 + (t1 - t0) * s / steps));
     }
-    if (from >= 0) addPiece(out, b, from, upTo, deviceScale);
+}
+
+// Moves an image's pixels by whole pixels; the rows and columns that come in from the edges keep
+// what they held.
+void scrollPixels(QImage& image, QPoint by) {
+    const int w = image.width(), h = image.height(), dx = by.x(), dy = by.y();
+    if (std::abs(dx) >= w || std::abs(dy) >= h || (dx == 0 && dy == 0)) return;
+    constexpr int kBytes = 4;
+    const size_t count = size_t(w - std::abs(dx)) * kBytes;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    auto moveRow = [&](int y) {
+        std::memmove(bits + y * stride + std::max(dx, 0) * kBytes, bits + (y - dy) * stride + std::max(-dx, 0) * kBytes, count);
+    };
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y) moveRow(y);
+    else
+        for (int y = 0; y < h + dy; ++y) moveRow(y);
 }
 
 }  // namespace
@@ -197,11 +209,33 @@ struct RootsTreeCanvas::FrameKey {
     QTransform camera;
     QSize size;
     qreal dpr;
-    bool operator==(const FrameKey& o) const {
-        return growth == o.growth && detail == o.detail && zoom == o.zoom && fit == o.fit && visible == o.visible &&
-               model == o.model && labelFade == o.labelFade && highlighted == o.highlighted && hidden == o.hidden &&
-               ink == o.ink && backing == o.backing && text == o.text && dark == o.dark && camera == o.camera &&
-               size == o.size && dpr == o.dpr;
+    bool operator==(const FrameKey& o) const { return samePicture(o) && visible == o.visible && camera == o.camera; }
+    // All but the camera and the visible rectangle.
+    bool samePicture(const FrameKey& o) const {
+        return growth == o.growth && detail == o.detail && zoom == o.zoom && fit == o.fit && model == o.model &&
+               labelFade == o.labelFade && highlighted == o.highlighted && hidden == o.hidden && ink == o.ink &&
+               backing == o.backing && text == o.text && dark == o.dark && size == o.size && dpr == o.dpr;
+    }
+    // When `next` is this frame panned by whole device pixels (the visible rectangle moved with
+    // the camera), by how many.
+    std::optional<QPoint> panTo(const FrameKey& next) const {
+        if (!samePicture(next) || camera.m11() != next.camera.m11() || camera.m22() != next.camera.m22() ||
+            camera.m12() != 0 || camera.m21() != 0 || next.camera.m12() != 0 || next.camera.m21() != 0 ||
+            visible.has_value() != next.visible.has_value())
+            return std::nullopt;
+        const QPointF moved = QPointF(next.camera.dx() - camera.dx(), next.camera.dy() - camera.dy());
+        const QPointF device = moved * dpr;
+        const QPoint whole(int(std::lround(device.x())), int(std::lround(device.y())));
+        constexpr double kEpsilon = 1e-6;
+        if (std::abs(device.x() - whole.x()) > kEpsilon || std::abs(device.y() - whole.y()) > kEpsilon) return std::nullopt;
+        if (visible) {
+            const QPointF expected = visible->topLeft() - QPointF(moved.x() / camera.m11(), moved.y() / camera.m22());
+            if (std::abs(next.visible->width() - visible->width()) > kEpsilon ||
+                std::abs(next.visible->height() - visible->height()) > kEpsilon ||
+                QLineF(expected, next.visible->topLeft()).length() > kEpsilon)
+                return std::nullopt;
+        }
+        return whole;
     }
 };
 
@@ -404,17 +438,65 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
     if (!frameKey_ || !(*frameKey_ == key)) {
         // One buffer for every frame of a size: a new one is a few megabytes to map and touch.
         const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        std::optional<QPoint> pan = frameKey_ && frame_.size() == pixels ? frameKey_->panTo(key) : std::nullopt;
         if (frame_.size() != pixels) frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         frame_.setDevicePixelRatio(dpr);
+        // A pan moves the last frame's pixels and paints only the strips that came into view.
+        QList<QRect> parts;
+        if (pan) {
+            scrollPixels(frame_, *pan);
+            const QRect all(QPoint(0, 0), pixels);
+            for (const QRect& r : QRegion(all) - QRegion(all.translated(*pan))) parts << r;
+        }
+        paintParts(fit, pan ? std::optional(parts) : std::nullopt);
+        frameKey_ = std::make_unique<FrameKey>(key);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, frame_);
+    if (interactive_ && onLeafTap_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(camera_);
+        paintHover(p, fit);
+    }
+}
+
+void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<QRect>>& parts) {
+    const qreal dpr = frame_.devicePixelRatio();
+    // Each part in the canvas's own coordinates (what it shows of the tree), within the visible
+    // rectangle; none: the whole frame.
+    struct Part {
+        std::optional<QRectF> device, cull;
+    };
+    QList<Part> todo;
+    if (!parts) {
+        ++wholeFrames_;
         frame_.fill(Qt::transparent);
+        todo.append({std::nullopt, visible_});
+    } else {
+        const QTransform toCanvas = camera_.inverted();
+        for (const QRect& r : *parts) {
+            const QRectF logical(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr);
+            QRectF cull = toCanvas.mapRect(logical);
+            if (visible_) cull &= *visible_;
+            todo.append({logical, cull});
+        }
+    }
+    for (const Part& part : todo) {
+        if (part.device) {
+            QPainter clear(&frame_);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(*part.device, Qt::transparent);
+        }
+        if (part.cull && part.cull->isEmpty()) continue;
         // The raster engine hands large span batches to the global thread pool and waits for
         // them; a thousand leaves make that a thousand hand-offs per frame. Painted from a pool
         // thread, each batch is blended in place. The UI thread waits, so nothing changes meanwhile.
-        auto paintBody = [this, &fit] {
+        auto paintBody = [this, &fit, &part] {
             QPainter fp(&frame_);
             fp.setRenderHint(QPainter::Antialiasing);
+            if (part.device) fp.setClipRect(*part.device);
             fp.setTransform(camera_);
-            paintTree(fp, fit);
+            paintTree(fp, fit, part.cull);
         };
         QSemaphore done;
         if (QThreadPool::globalInstance()->tryStart([&] {
@@ -428,23 +510,16 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
         if (labelFade() > 0) {
             QPainter fp(&frame_);
             fp.setRenderHint(QPainter::Antialiasing);
+            if (part.device) fp.setClipRect(*part.device);
             fp.setTransform(camera_);
             std::optional<QRectF> V;
-            if (visible_) V = fit.toDesignRect(*visible_);
-            paintLabels(fp, fit, V);
+            if (part.cull) V = fit.toDesignRect(*part.cull);
+            paintLabels(fp, fit, V, part.device);
         }
-        frameKey_ = std::make_unique<FrameKey>(key);
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, frame_);
-    if (interactive_ && onLeafTap_) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setTransform(camera_);
-        paintHover(p, fit);
     }
 }
 
-void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
+void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull) {
     if (!model_) return;
     const bool dark = AppTheme::of(this).isDark();
     const QColor ink = treeInkColor(dark);
@@ -452,7 +527,7 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
     // Device pixels per design unit under the camera.
     const double zs = fit.scale * TreeCamera::scaleOf(camera_);
     std::optional<QRectF> V;
-    if (visible_) V = fit.toDesignRect(*visible_);
+    if (cull) V = fit.toDesignRect(*cull);
 
     p.save();
     p.translate(fit.offset);
@@ -516,16 +591,22 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
         double k = clamp01((g - leaf.growthDelay) / kGrowIn);
         if (k <= 0) continue;
         const double u = leafRadius(leaf.radius, mean, z);
-        if (V && !V->adjusted(-(u + kCullMargin), -(u + kCullMargin), u + kCullMargin, u + kCullMargin).contains(leaf.position))
-            continue;
+        const bool bladeSeen =
+            !V || V->adjusted(-(u + kCullMargin), -(u + kCullMargin), u + kCullMargin, u + kCullMargin).contains(leaf.position);
+        // A twig reaches from its anchor, which may be in view while its leaf is not.
+        const double reach = kTwigWidth / z;
+        const bool twigSeen = twig > 0 && (bladeSeen || QRectF(leaf.anchor, leaf.position).normalized()
+                                                             .adjusted(-reach, -reach, reach, reach)
+                                                             .intersects(*V));
+        if (!bladeSeen && !twigSeen) continue;
         if (k < 1) k = platform::Curves::easeOutCubic.transform(k);
-        if (twig > 0) {
+        if (twigSeen) {
             // Twigs of one opacity go in one stroke (most share it once grown and revealed), all
             // under the blades.
             const int alpha = int(std::round(twig * kTwigOpacity * k * h * 255));
             twigs[alpha].append(QLineF(leaf.anchor, leaf.position));
         }
-        shown.append({&leaf, k, h, u * k});
+        if (bladeSeen) shown.append({&leaf, k, h, u * k});
     }
     flushTwigs();
     for (const Shown& s : shown) {
@@ -570,7 +651,7 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit) {
     p.restore();
 }
 
-void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V) {
+void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V, std::optional<QRectF> area) {
     const double fade = labelFade();
     auto draw = [&](QPainter& lp) {
         for (const TreeLeaf& leaf : model_->leaves) {
@@ -591,9 +672,17 @@ void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional
     if (labelLayer_.size() != pixels) labelLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     QImage& layer = labelLayer_;
     layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
     {
         QPainter lp(&layer);
+        // Only the area painted now is cleared and drawn.
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        if (area) {
+            lp.setClipRect(*area);
+            lp.fillRect(*area, Qt::transparent);
+        } else {
+            lp.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), Qt::transparent);
+        }
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
         lp.setRenderHint(QPainter::Antialiasing);
         lp.setTransform(p.transform());
         draw(lp);

@@ -79,6 +79,8 @@ public:
     // The model for the current size and roots (built now when due).
     std::shared_ptr<const TreeModel> model();
     int modelBuilds() const { return modelBuilds_; }
+    // How many frames were painted whole: a pan moves the last frame and paints what came in.
+    int wholeFrames() const { return wholeFrames_; }
 
     // The leaf at a point of the canvas's own coordinates, or none.
     std::optional<TreeLeaf> leafAt(QPointF point);
@@ -101,8 +103,12 @@ private:
     struct FrameKey;
     void ensureModel();
     void scheduleLayoutReport();
-    void paintTree(QPainter& p, const TreeFit& fit);
-    void paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> visible);
+    // The frame, or only these parts of it (device pixels) after a pan moved its pixels.
+    void paintParts(const TreeFit& fit, const std::optional<QList<QRect>>& parts);
+    // cull: what to draw, in the canvas's own coordinates (none: everything).
+    void paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull);
+    // area: the part of the view painted now, in its pixels (none: the whole view).
+    void paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> visible, std::optional<QRectF> area = std::nullopt);
     void paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted);
     void paintHover(QPainter& p, const TreeFit& fit);
     const QStaticText& labelFor(const QString& root);
@@ -126,6 +132,7 @@ private:
     size_t modelSignature_ = 0, inputSignature_ = 0;
     bool modelDirty_ = true;
     int modelBuilds_ = 0;
+    int wholeFrames_ = 0;
     std::optional<TreeFit> lastReportedFit_;
 
     QHash<QString, QStaticText> labels_;

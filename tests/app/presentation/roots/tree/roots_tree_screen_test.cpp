@@ -9,6 +9,7 @@
 #include "platform/views/curves.h"
 #include "tests/app/data/learning/learning_fixture.h"
 #include "tests/app/presentation/roots/tree/tree_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ using namespace app;
 using testing_support::FakeRequest;
 using testing_support::FakeResponse;
 using testing_support::FakeService;
+using testing_support::userDrag;
 using tree_testing::sampleRoots;
 using tree_testing::settle;
 
@@ -293,4 +295,51 @@ TEST(RootsTreeScreen, BudsComeFromTheSuggestions) {
     }
     EXPECT_EQ(session.service.requests("GET", "/v2/suggestion").size(), 1);
     platform::Registry::instance().remove<LearningService>({}, true);
+}
+
+namespace {
+
+// The pixels of two pictures of one size that differ by more than a step of colour.
+int differingPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                    std::abs(qAlpha(p) - qAlpha(q))});
+            n += d > 2;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(RootsTreeScreen, ADragMovesTheLastFrameAndPaintsOnlyWhatCameIntoViewAsAWholeFrameWould) {
+    // Zoom 4 fades the labels in over their own layer; zoom 10 draws them straight.
+    for (const double zoom : {4.0, 10.0}) {
+        TreeScreen f(1642, QSize(900, 700));
+        f.screen.zoomBy(zoom);
+        f.frames(700);
+        ASSERT_NEAR(f.screen.zoom(), zoom, 1e-9);
+        RootsTreeCanvas* canvas = f.screen.canvas();
+        canvas->repaint();
+        const int whole = canvas->wholeFrames();
+        const QPoint centre = canvas->rect().center();
+        const QTransform before = canvas->camera();
+        userDrag(canvas, centre, centre + QPoint(-48, 30), 6);
+        canvas->repaint();
+        EXPECT_NE(canvas->camera(), before) << zoom;
+        EXPECT_EQ(canvas->wholeFrames(), whole) << zoom;
+        canvas->hoveredRoot.set(std::nullopt);
+        const QImage panned = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // The same view painted as one whole frame: another growth, then the same again.
+        canvas->setGrowth(0.5);
+        canvas->repaint();
+        canvas->setGrowth(1);
+        const QImage fresh = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(canvas->wholeFrames(), whole + 2) << zoom;
+        ASSERT_EQ(panned.size(), fresh.size());
+        // Only the last bits of a stroke's edge where a strip cut it (a few pixels of the view).
+        EXPECT_LT(differingPixels(panned, fresh), panned.width() * panned.height() / 10000) << zoom;
+    }
 }
