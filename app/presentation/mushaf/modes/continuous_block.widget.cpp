@@ -1,6 +1,8 @@
 #include "app/presentation/mushaf/modes/continuous_block.widget.h"
 
+#include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "platform/registry/registry.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -109,6 +111,8 @@ void ContinuousBlock::layoutFor(int width) const {
         painters_.push_back(std::make_unique<MushafLinePainter>(content_.theme.preset.ayahMarkFill(), content_.digitStyle,
                                                                 fits_[i], layouts_[i], &notifier,
                                                                 content_.theme.preset.background(), palette));
+        // Each line keeps its text as a bitmap at the size drawn, made on threads at its first paint.
+        painters_.back()->setCachesText(true);
         // A highlight repaints its own line only.
         lineConnections_.push_back(connect(&notifier, &platform::RxBase::changed, self, [self, i] {
             self->update(QRectF(0, i * self->lineHeight(), self->width(), self->lineHeight()).toAlignedRect());
@@ -131,6 +135,19 @@ void ContinuousBlock::paintEvent(QPaintEvent* event) {
     layoutFor(width());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A new text size has every line in view to fill from its glyphs: they are drawn on a few
+    // threads first, so that a step of the size slider costs a fraction of a frame.
+    std::vector<std::pair<MushafLinePainter*, LineTextJob>> jobs;
+    for (int i = 0; i < int(painters_.size()); ++i) {
+        const QRectF slot(0, i * lineHeight(), width(), lineHeight());
+        if (!event->rect().intersects(slot.toAlignedRect())) continue;
+        p.save();
+        p.translate(slot.topLeft());
+        if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) jobs.emplace_back(painters_[i].get(), std::move(*job));
+        p.restore();
+    }
+    if (auto* fonts = platform::Registry::instance().tryFind<MushafFontService>(); fonts && !jobs.empty())
+        drawMushafLineTexts(jobs, fonts->fontBytesOfFamily(content_.fontFamily), 2);
     for (int i = 0; i < int(painters_.size()); ++i) {
         const QRectF slot(0, i * lineHeight(), width(), lineHeight());
         if (!event->rect().intersects(slot.toAlignedRect())) continue;

@@ -44,6 +44,8 @@ public:
     int page() const { return content_.page; }
     // The wrapped lines (word indexes of runs), for tests.
     const std::vector<QList<int>>& lines() const { return lines_; }
+    // The shaped wrapped lines, for tests.
+    const std::vector<LineLayoutPtr>& lineLayouts() const { return layouts_; }
     MushafPageOverlayState* overlayState() const { return overlay_.get(); }
     MushafFadeClock* fadeClock() const { return clock_; }
     void setAnimate(bool animate);

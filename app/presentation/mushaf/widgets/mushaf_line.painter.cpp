@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
+#include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
@@ -10,6 +11,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <list>
@@ -450,6 +455,35 @@ MushafLineWidget::MushafLineWidget(LineLayoutPtr layout, LineFit fit, const plat
 void MushafLineWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     painter_.paint(p);
+}
+
+void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
+                         int minLines) {
+    // At most this many threads beside the UI thread.
+    static constexpr int kThreads = 3;
+    if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
+    // Its own pool: a database read waiting on the shared one must not hold a paint up.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kThreads));
+        return p;
+    }();
+    const int chunks = std::max(1, std::min(pool->maxThreadCount() + 1, static_cast<int>(jobs.size()) / 2));
+    std::vector<QImage> images(jobs.size());
+    auto drawChunk = [&](int chunk) {
+        try {
+            const QRawFont font(fontBytes, MushafFontService::kReferenceSize);
+            if (!font.isValid()) return;
+            for (std::size_t k = chunk; k < jobs.size(); k += chunks) images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font);
+        } catch (...) {
+            // The lines left undrawn are drawn by the paint itself.
+        }
+    };
+    std::vector<QFuture<void>> running;
+    for (int chunk = 1; chunk < chunks; ++chunk) running.push_back(QtConcurrent::run(pool, drawChunk, chunk));
+    drawChunk(0);
+    for (QFuture<void>& f : running) f.waitForFinished();
+    for (std::size_t k = 0; k < jobs.size(); ++k) jobs[k].first->adoptText(jobs[k].second, images[k]);
 }
 
 }  // namespace app

@@ -140,6 +140,13 @@ private:
     mutable std::tuple<int, int, int> textKey_{-1, -1, -1};
 };
 
+// Draws on a few threads the text bitmaps that these painters still lack (each job as its
+// painter's textJob gave it for the paint under way), each thread with a font of its own made
+// from the page's file, and hands each result to its painter. From `minLines` jobs only; a line a
+// thread could not draw is drawn by its paint as before.
+void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
+                         int minLines = 4);
+
 // One ayah line as a view: repaints only when its overlay changes.
 class MushafLineWidget : public QWidget {
     Q_OBJECT

@@ -35,10 +35,8 @@ constexpr int kIdleRetries = 20;
 constexpr double kHeaderHeight = 30;
 constexpr double kFooterHeight = 52;
 
-// A first paint draws its lines' text on threads from this many lines, on at most this many
-// threads beside the UI thread.
+// A first paint draws its lines' text on threads from this many lines.
 constexpr int kParallelLinesFrom = 4;
-constexpr int kLineTextThreads = 3;
 
 }  // namespace
 
@@ -403,33 +401,7 @@ void MushafPageWidget::drawMissingLineText(QPainter& p, const QRect& dirty, QPoi
         if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) jobs.emplace_back(painters_[i].get(), std::move(*job));
         p.restore();
     }
-    if (static_cast<int>(jobs.size()) < kParallelLinesFrom) return;
-    const QByteArray bytes = fonts_->fontBytesOfFamily(model_->fontFamily);
-    if (bytes.isEmpty()) return;
-    // Its own pool: a database read waiting on the shared one must not hold a paint up.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kLineTextThreads));
-        return p;
-    }();
-    const int chunks = std::min(pool->maxThreadCount() + 1, static_cast<int>(jobs.size()) / 2);
-    std::vector<QImage> images(jobs.size());
-    auto drawChunk = [&](int chunk) {
-        try {
-            const QRawFont font(bytes, MushafFontService::kReferenceSize);
-            if (!font.isValid()) return;
-            for (std::size_t k = chunk; k < jobs.size(); k += chunks)
-                images[k] = MushafLinePainter::drawTextJob(jobs[k].second, font);
-        } catch (...) {
-            // The lines left undrawn are drawn by the paint itself.
-        }
-    };
-    std::vector<QFuture<void>> running;
-    for (int chunk = 1; chunk < chunks; ++chunk) running.push_back(QtConcurrent::run(pool, drawChunk, chunk));
-    drawChunk(0);
-    for (QFuture<void>& f : running) f.waitForFinished();
-    // A line a thread could not draw is drawn by its paint as before.
-    for (std::size_t k = 0; k < jobs.size(); ++k) jobs[k].first->adoptText(jobs[k].second, images[k]);
+    drawMushafLineTexts(jobs, fonts_->fontBytesOfFamily(model_->fontFamily), kParallelLinesFrom);
 }
 
 void MushafPageWidget::scheduleIdleRasters() {

@@ -284,3 +284,27 @@ TEST_F(Continuous, ATextSizeStepResizesAtMostOneRowAFrameAndFarPagesWhenTheyCome
     EXPECT_GT(near->height(), far);
     EXPECT_EQ(near->height(), near->item()->heightForWidth(near->width()));
 }
+
+TEST_F(Continuous, ATextSizeStepDrawsTheLinesInViewOnThreads) {
+    open(50, 1.0, {700, 900});
+    resolveAround();
+    view->setFontScale(1.6);
+    resolveAround();
+    const QImage shot = view->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The lines at the new size were drawn on threads and kept: none was filled from its glyphs
+    // by the paint itself.
+    int drawn = 0, lines = 0;
+    const int first = view->list()->firstVisibleIndex() + 1;
+    for (int page = first; page <= first + 1; ++page) {
+        ContinuousSlot* slot = view->slotAt(page);
+        ASSERT_TRUE(slot->item() && slot->item()->ready()) << page;
+        for (ContinuousBlock* block : slot->item()->blocks())
+            for (const LineLayoutPtr& layout : block->lineLayouts()) {
+                ++lines;
+                drawn += layout->drawnOnUiThread();
+            }
+    }
+    ASSERT_GT(lines, 0);
+    EXPECT_EQ(drawn, 0);
+}
