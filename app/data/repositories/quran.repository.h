@@ -17,6 +17,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -113,6 +114,9 @@ private:
     HttpHelper* http_;
     // Whether the open database carries the word search index; asked once.
     std::optional<bool> hasWordIndex_;
+    // Held weakly by the searches that await more than once: the repository may go while a query
+    // runs, and what follows the query must then touch nothing of it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace app

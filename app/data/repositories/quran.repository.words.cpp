@@ -15,6 +15,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace app {
@@ -342,14 +343,21 @@ QList<QuranWord> searchWordsOn(platform::sql::Database& db, const QString& query
     return words.result;
 }
 
+// The repository went while a query ran: its owner closed, and nobody waits for the words.
+void ensureOpen(const std::weak_ptr<bool>& alive) {
+    if (alive.expired()) throw std::runtime_error("the Quran repository closed during the search");
+}
+
 }  // namespace
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWords(QString query, bool justRoots) {
+    const std::weak_ptr<bool> alive = alive_;
     if (!hasWordIndex_) {
         const QString sql = QString::fromUtf8(
             "SELECT COUNT(*) AS n FROM sqlite_master WHERE name IN ('word_fold', 'word_form', 'word_form_trigram')");
         auto task = database_->rawQuery(sql);
         const auto rows = co_await std::move(task);
+        ensureOpen(alive);
         hasWordIndex_ = !rows.isEmpty() && rows.first().value("n").toInt() == 3;
     }
     if (!*hasWordIndex_) {
@@ -371,6 +379,7 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByIndex(QString query,
 }
 
 QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByScan(QString query, bool justRoots) {
+    const std::weak_ptr<bool> alive = alive_;
     const WordQuery q(query, justRoots);
     WordCollector words;
 
@@ -385,6 +394,7 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByScan(QString query, 
                             QString::fromUtf8(" GROUP BY type, base) ORDER BY id ASC");
         auto task = database_->rawQuery(sql, args);
         const auto rows = co_await std::move(task);
+        ensureOpen(alive);
         words.collect(rows);
     }
     const QString foldedSimple = word_search::foldedHamzasSql(QString::fromUtf8("simple"));
@@ -398,6 +408,7 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByScan(QString query, 
                          .whereArgs = args, .orderBy = QString::fromUtf8("id ASC"), .limit = kSimpleLimit};
         auto task = database_->getTableData(QString::fromUtf8("word"), query);
         const auto rows = co_await std::move(task);
+        ensureOpen(alive);
         words.collect(rows);
     }
     const QString likeCondition =
@@ -413,6 +424,7 @@ QCoro::Task<QList<QuranWord>> QuranRepository::searchWordsByScan(QString query, 
                          .orderBy = QString::fromUtf8("id ASC"), .limit = pass.limit};
         auto task = database_->getTableData(QString::fromUtf8("word"), query);
         const auto rows = co_await std::move(task);
+        ensureOpen(alive);
         words.collect(rows);
     }
     co_return words.result;

@@ -184,8 +184,8 @@ struct HttpHelperImpl::PendingRefresh {
 HttpHelperImpl::HttpHelperImpl(BuildSettingsObject settings, StorageProvider* storage, QNetworkAccessManager* network)
     : settings_(std::move(settings)), storage_(storage), network_(network) {
     if (!network_) {
-        ownedNetwork_ = std::make_unique<QNetworkAccessManager>();
-        network_ = ownedNetwork_.get();
+        ownedNetwork_ = std::make_unique<platform::AppBoundNetwork>();
+        network_ = ownedNetwork_->get();
     }
     // Redirects are not followed: a token must never travel to where a redirect points.
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -298,6 +298,8 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
         QCoro::Task<> painted = platform::afterFirstFrame();
         co_await painted;
     }
+    // Gone with the application: a call made on the way out goes nowhere.
+    if (!network_) throw TransportError(QStringLiteral("Request cancelled"));
     QNetworkRequest request(url);
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -9,12 +9,14 @@
 //     co_await http->get(path({"v2", "root", root, "view"}));
 
 #include "app/infrastructure/helpers/build_settings_object.h"
+#include "platform/net/app_bound_network.h"
 #include "platform/net/reply_pace.h"
 
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMap>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -129,7 +131,7 @@ private:
 class HttpHelperImpl final : public HttpHelper {
 public:
     // storage: where "access_token" is read at every request. network: the process's client
-    // (one is made when none is given).
+    // (one is made when none is given, ending with the application at the latest).
     HttpHelperImpl(BuildSettingsObject settings, StorageProvider* storage, QNetworkAccessManager* network = nullptr);
     ~HttpHelperImpl() override;
 
@@ -171,8 +173,8 @@ private:
     struct PendingRefresh;
     BuildSettingsObject settings_;
     StorageProvider* storage_;
-    QNetworkAccessManager* network_;
-    std::unique_ptr<QNetworkAccessManager> ownedNetwork_;
+    QPointer<QNetworkAccessManager> network_;
+    std::unique_ptr<platform::AppBoundNetwork> ownedNetwork_;
     std::shared_ptr<AuthSessionAuthority> authority_;
     std::function<std::optional<QString>()> tokenReader_;
     std::shared_ptr<PendingRefresh> pending_;

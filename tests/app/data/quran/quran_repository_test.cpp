@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
 using testing_support::runTask;
 
 namespace {
@@ -144,6 +147,18 @@ TEST_F(QuranRepositoryTest, WordSearchPasses) {
     const auto roots = runTask(repo.searchWords(QStringLiteral("الله"), true));
     for (const auto& w : roots) EXPECT_EQ(w.type, app::WordType::root) << w.location.toStdString();
     EXPECT_TRUE(runTask(repo.searchWords(QStringLiteral("%"))).isEmpty());
+}
+
+// A search's owner may close while its first query runs (a screen's fixture or service going):
+// the search then ends with a failure instead of going on in the repository that is gone.
+TEST_F(QuranRepositoryTest, AWordSearchWhoseRepositoryWentDuringAQueryFailsWithoutIt) {
+    for (const bool scan : {false, true}) {
+        SCOPED_TRACE(scan ? "scan" : "index");
+        auto gone = std::make_unique<app::QuranRepository>(db.provider, &storage);
+        auto search = scan ? gone->searchWordsByScan(QStringLiteral("امن")) : gone->searchWords(QStringLiteral("امن"));
+        gone.reset();
+        EXPECT_THROW(runTask(std::move(search)), std::runtime_error);
+    }
 }
 
 TEST_F(QuranRepositoryTest, MushafReads) {
