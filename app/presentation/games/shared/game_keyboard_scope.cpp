@@ -112,7 +112,13 @@ void GameKeyboardScope::reclaim() {
 void GameKeyboardScope::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     QTimer::singleShot(0, this, [this] {
-        if (!hasFocus()) claimIdleFocus(this, window());
+        if (hasFocus()) return;
+        // A page comes up with whatever control the window's focus chain handed it as the page
+        // under it went (the hub's card, say): nobody chose that control, so the game's keys
+        // take the keyboard, as they do on a page that came up with nothing focused.
+        const QWidget* f = QApplication::focusWidget();
+        if (f && isAncestorOf(f) && isVisible() && !isEditingText()) setFocus(Qt::OtherFocusReason);
+        else claimIdleFocus(this, window());
     });
 }
 
