@@ -272,3 +272,33 @@ TEST(GameKeyboard, APageOpenedByTheKeyboardTakesTheKeysFromTheControlTheFocusCha
     testing_support::userKey(&window, Qt::Key_Return);
     EXPECT_EQ(starts, 1);
 }
+
+TEST(GameKeyboard, APageOpenedOverTheHubTakesTheKeysFromTheCardThatOpenedIt) {
+    // The game's page is laid over the hub, which stays shown beneath it with its card focused.
+    QWidget window;
+    auto* card = new QPushButton(QStringLiteral("بطاقة"), &window);
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    card->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->hasFocus());
+    auto* scope = new GameKeyboardScope(&window);
+    auto* content = new QWidget;
+    scope->setContent(content);
+    int starts = 0;
+    new GameKeyListener(content, [&](const QKeyEvent& e) {
+        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
+        ++starts;
+        return GameKeyResult::handled;
+    });
+    scope->setGeometry(window.rect());
+    scope->show();
+    scope->raise();
+    QTest::qWait(20);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(scope->hasFocus()) << "the hub's card kept the keyboard";
+    testing_support::userKey(&window, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+}
