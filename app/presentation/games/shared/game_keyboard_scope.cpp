@@ -112,7 +112,14 @@ void GameKeyboardScope::reclaim() {
 void GameKeyboardScope::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     QTimer::singleShot(0, this, [this] {
-        if (!hasFocus()) claimIdleFocus(this, window());
+        if (hasFocus()) return;
+        // A page comes up with the focus where the page under it left it (the hub's card that
+        // opened it, still shown beneath) or where the window's focus chain handed it: nobody
+        // chose that for this page, so the game's keys take the keyboard, as they do on a page
+        // that came up with nothing focused. Text being typed and other windows keep theirs.
+        const QWidget* f = QApplication::focusWidget();
+        if (f && f->window() == window() && isVisible() && !isEditingText()) setFocus(Qt::OtherFocusReason);
+        else claimIdleFocus(this, window());
     });
 }
 

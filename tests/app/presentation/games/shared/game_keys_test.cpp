@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,4 +229,76 @@ TEST(GameKeyboard, AButtonHeldWhileTheEventLoopRunsStillClicksAndTheScopeTakesTh
     EXPECT_TRUE(scope->hasFocus());
     testing_support::userKey(&window, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
     EXPECT_EQ(digits, 1);
+}
+
+TEST(GameKeyboard, APageOpenedByTheKeyboardTakesTheKeysFromTheControlTheFocusChainHandsIt) {
+    // The hub's card has the focus; Enter opens the game's page over it. As the hub goes, the
+    // window's focus chain hands the focus to the new page's first control (a set-up chip):
+    // Enter there must still start the game.
+    QWidget window;
+    auto* pages = new QStackedWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(pages);
+    auto* hub = new QWidget;
+    auto* card = new QPushButton(QStringLiteral("بطاقة"), hub);
+    pages->addWidget(hub);
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    card->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->hasFocus());
+
+    auto* scope = new GameKeyboardScope;
+    auto* content = new QWidget;
+    auto* chip = new QPushButton(QStringLiteral("سهل"), content);
+    scope->setContent(content);
+    int starts = 0;
+    new GameKeyListener(content, [&](const QKeyEvent& e) {
+        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
+        ++starts;
+        return GameKeyResult::handled;
+    });
+    pages->addWidget(scope);
+    pages->setCurrentWidget(scope);
+    QTest::qWait(20);
+    ASSERT_TRUE(scope->isVisible());
+    EXPECT_FALSE(chip->hasFocus()) << "the chip kept the focus the chain handed it";
+    testing_support::userKey(&window, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+    // A control the player chooses afterwards keeps the focus, and the game's keys wait for it.
+    chip->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    testing_support::userKey(&window, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(GameKeyboard, APageOpenedOverTheHubTakesTheKeysFromTheCardThatOpenedIt) {
+    // The game's page is laid over the hub, which stays shown beneath it with its card focused.
+    QWidget window;
+    auto* card = new QPushButton(QStringLiteral("بطاقة"), &window);
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    card->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->hasFocus());
+    auto* scope = new GameKeyboardScope(&window);
+    auto* content = new QWidget;
+    scope->setContent(content);
+    int starts = 0;
+    new GameKeyListener(content, [&](const QKeyEvent& e) {
+        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
+        ++starts;
+        return GameKeyResult::handled;
+    });
+    scope->setGeometry(window.rect());
+    scope->show();
+    scope->raise();
+    QTest::qWait(20);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(scope->hasFocus()) << "the hub's card kept the keyboard";
+    testing_support::userKey(&window, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
 }
