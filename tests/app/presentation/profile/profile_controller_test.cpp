@@ -107,7 +107,9 @@ TEST_F(ProfileControllerTest, SavingSendsTrimmedNamesAndTheInternationalNumber) 
     c->setCountryCode(QStringLiteral("+966"));
     c->phoneController = QStringLiteral(" 50 123 4567 ");
     save(*c);
-    const QJsonObject body = session.service.requests("PATCH", "/v2/auth/update").last().jsonObject();
+    const auto updates = session.service.requests("PATCH", "/v2/auth/update");
+    ASSERT_FALSE(updates.isEmpty()) << "the save sent nothing";
+    const QJsonObject body = updates.last().jsonObject();
     EXPECT_EQ(body.value("first_name").toString(), "محمد");
     EXPECT_EQ(body.value("last_name").toString(), "Saleh");
     EXPECT_EQ(body.value("mobile").toString(), "+966501234567");
