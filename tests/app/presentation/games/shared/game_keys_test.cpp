@@ -28,6 +28,15 @@ QKeyEvent press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QStr
 
 QKeyEvent release(int key) { return QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier); }
 
+// A game's keys on content that count the presses of one kind of key (a digit, Enter).
+void countKeys(QWidget* content, bool (*isKey)(const QKeyEvent&), int& count) {
+    new GameKeyListener(content, [isKey, &count](const QKeyEvent& e) {
+        if (!isKey(e)) return GameKeyResult::ignored;
+        ++count;
+        return GameKeyResult::handled;
+    });
+}
+
 #if defined(Q_OS_WIN)
 constexpr quint32 kTopRowOne = 0x02;
 #elif defined(Q_OS_MACOS)
@@ -174,11 +183,7 @@ TEST(GameKeyboard, NoKeyWhileTextIsEditedAndOnlyEscapeWhenAnotherControlHasFocus
     button->move(0, 40);
     scope->setContent(content);
     int digits = 0, escapes = 0;
-    new GameKeyListener(content, [&](const QKeyEvent& e) {
-        if (!GameKeys::digitOf(e)) return GameKeyResult::ignored;
-        ++digits;
-        return GameKeyResult::handled;
-    });
+    countKeys(content, [](const QKeyEvent& e) { return GameKeys::digitOf(e).has_value(); }, digits);
     scope->onEscape = [&] { ++escapes; };
     window.resize(300, 200);
     window.show();
@@ -213,11 +218,7 @@ TEST(GameKeyboard, AButtonHeldWhileTheEventLoopRunsStillClicksAndTheScopeTakesTh
     scope->setContent(content);
     int clicks = 0, digits = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    new GameKeyListener(content, [&](const QKeyEvent& e) {
-        if (!GameKeys::digitOf(e)) return GameKeyResult::ignored;
-        ++digits;
-        return GameKeyResult::handled;
-    });
+    countKeys(content, [](const QKeyEvent& e) { return GameKeys::digitOf(e).has_value(); }, digits);
     window.resize(300, 200);
     scope->setGeometry(window.rect());
     window.show();
@@ -254,11 +255,7 @@ TEST(GameKeyboard, APageOpenedByTheKeyboardTakesTheKeysFromTheControlTheFocusCha
     auto* chip = new QPushButton(QStringLiteral("سهل"), content);
     scope->setContent(content);
     int starts = 0;
-    new GameKeyListener(content, [&](const QKeyEvent& e) {
-        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
-        ++starts;
-        return GameKeyResult::handled;
-    });
+    countKeys(content, [](const QKeyEvent& e) { return GameKeys::isEnter(e); }, starts);
     pages->addWidget(scope);
     pages->setCurrentWidget(scope);
     QTest::qWait(20);
@@ -288,11 +285,7 @@ TEST(GameKeyboard, APageOpenedOverTheHubTakesTheKeysFromTheCardThatOpenedIt) {
     auto* content = new QWidget;
     scope->setContent(content);
     int starts = 0;
-    new GameKeyListener(content, [&](const QKeyEvent& e) {
-        if (!GameKeys::isEnter(e)) return GameKeyResult::ignored;
-        ++starts;
-        return GameKeyResult::handled;
-    });
+    countKeys(content, [](const QKeyEvent& e) { return GameKeys::isEnter(e); }, starts);
     scope->setGeometry(window.rect());
     scope->show();
     scope->raise();
