@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_font.service.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -161,14 +162,8 @@ TEST(MushafFontServiceChild, QuitsWithAReadPending) {
 }
 
 TEST(MushafFontService, AnApplicationQuittingWhileAFontIsReadEnds) {
-    QProcess child;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAVREL_FONT_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MushafFontServiceChild.QuitsWithAReadPending"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) child.kill(), child.waitForFinished(5000);
-    EXPECT_TRUE(ended) << "the application hung on its way out";
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const auto run = testing_support::runChildTest("TAVREL_FONT_CHILD", QStringLiteral("MushafFontServiceChild.QuitsWithAReadPending"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the application hung on its way out";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }

@@ -3,6 +3,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/memory_storage.h"
 
@@ -424,15 +425,9 @@ TEST(HttpHelperChild, EndsWithARequestOnItsWay) {
 }
 
 TEST(HttpHelper, AProcessEndingWithARequestOnItsWayLeavesNoNetworkThreadRunning) {
-    QProcess child;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAVREL_HTTP_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HttpHelperChild.EndsWithARequestOnItsWay"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) child.kill(), child.waitForFinished(5000);
-    EXPECT_TRUE(ended) << "the process hung on its way out";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const auto run = testing_support::runChildTest("TAVREL_HTTP_CHILD", QStringLiteral("HttpHelperChild.EndsWithARequestOnItsWay"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
