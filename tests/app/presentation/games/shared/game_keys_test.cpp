@@ -28,6 +28,17 @@ QKeyEvent press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QStr
 
 QKeyEvent release(int key) { return QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier); }
 
+// Shows window, active, with the keyboard on focused (as a hub's card has it before a game opens).
+bool showWithFocusOn(QWidget& window, QWidget* focused) {
+    window.resize(300, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    focused->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    return focused->hasFocus();
+}
+
 // A game's keys on content that count the presses of one kind of key (a digit, Enter).
 void countKeys(QWidget* content, bool (*isKey)(const QKeyEvent&), int& count) {
     new GameKeyListener(content, [isKey, &count](const QKeyEvent& e) {
@@ -242,13 +253,7 @@ TEST(GameKeyboard, APageOpenedByTheKeyboardTakesTheKeysFromTheControlTheFocusCha
     auto* hub = new QWidget;
     auto* card = new QPushButton(QStringLiteral("بطاقة"), hub);
     pages->addWidget(hub);
-    window.resize(300, 200);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    card->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(card->hasFocus());
+    ASSERT_TRUE(showWithFocusOn(window, card));
 
     auto* scope = new GameKeyboardScope;
     auto* content = new QWidget;
@@ -274,13 +279,7 @@ TEST(GameKeyboard, APageOpenedOverTheHubTakesTheKeysFromTheCardThatOpenedIt) {
     // The game's page is laid over the hub, which stays shown beneath it with its card focused.
     QWidget window;
     auto* card = new QPushButton(QStringLiteral("بطاقة"), &window);
-    window.resize(300, 200);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    card->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(card->hasFocus());
+    ASSERT_TRUE(showWithFocusOn(window, card));
     auto* scope = new GameKeyboardScope(&window);
     auto* content = new QWidget;
     scope->setContent(content);
