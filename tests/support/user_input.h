@@ -5,6 +5,7 @@
 // control that drops its press when the focus moves meanwhile.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -27,13 +28,30 @@ inline QWindow* windowOf(QWidget* widget) {
 inline QPoint inWindow(QWidget* widget, QPoint pos) {
     return widget->mapTo(widget->window(), pos.isNull() ? widget->rect().center() : pos);
 }
+// A widget just added to a shown layout is shown and placed a few turns of the loop later; a
+// user aims only at what is on screen. Turns the loop (a second at most) until the widget is
+// visible and is what lies under the point, then gives the point. Past the second the point is
+// given anyway, for a test that presses on purpose where something covers the widget.
+inline QPoint aimAt(QWidget* widget, QPoint pos) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QPoint at = inWindow(widget, pos);
+        QWidget* under = widget->window()->childAt(at);
+        if (!under) under = widget->window();
+        const bool onTop = under == widget || widget->isAncestorOf(under);
+        if ((widget->isVisible() && onTop) || waited.elapsed() > 1000) return at;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
 }  // namespace detail
 
 // Presses at pos (the widget's centre when null), lets the event loop run for pauseMs, releases.
 inline void userClick(QWidget* widget, QPoint pos = {}, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = {}, int pauseMs = kClickPauseMs) {
     QWindow* window = detail::windowOf(widget);
-    const QPoint at = detail::inWindow(widget, pos);
+    const QPoint at = detail::aimAt(widget, pos);
     QTest::mouseMove(window, at);
     QTest::mousePress(window, button, modifiers, at);
     QTest::qWait(pauseMs);
@@ -65,7 +83,7 @@ inline void userDrag(QWidget* widget, QPoint from, QPoint to, int steps = 8, Qt:
 // event loop then runs), a move with the button held (the loop runs a frame), the release.
 inline void userPress(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
     QWindow* window = detail::windowOf(widget);
-    const QPoint at = detail::inWindow(widget, pos);
+    const QPoint at = detail::aimAt(widget, pos);
     QTest::mouseMove(window, at);
     QTest::mousePress(window, button, {}, at);
     QTest::qWait(kDragStepMs);
