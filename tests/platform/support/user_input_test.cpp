@@ -54,6 +54,22 @@ TEST(UserInput, AClickPressesPausesAndReleasesOnWhatIsOnTop) {
     EXPECT_EQ(w.clicks, 1);
 }
 
+TEST(UserInput, AClickWaitsForAButtonJustAddedToAShownLayout) {
+    Window w;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.top));
+    // Added to a shown layout, the button is shown and placed a few turns of the loop later:
+    // a user clicks it once it is there, and it clicks.
+    auto* retry = new QPushButton(QStringLiteral("إعادة المحاولة"));
+    int retried = 0;
+    QObject::connect(retry, &QPushButton::clicked, [&] { ++retried; });
+    // At the end: until the layout places it, it stands at its default place, over the first button.
+    static_cast<QVBoxLayout*>(w.top.layout())->addWidget(retry);
+    ASSERT_FALSE(retry->isVisible());
+    userClick(retry);
+    EXPECT_EQ(retried, 1);
+    EXPECT_EQ(w.clicks, 0);
+}
+
 TEST(UserInput, AClickSeesAFocusTakenAwayWhileTheButtonIsDown) {
     Window w;
     w.button->setFocusPolicy(Qt::StrongFocus);
