@@ -8,6 +8,7 @@
 #include "app/data/offline/background_download_coordinator.h"
 #include "app/data/offline/per_ayah_audio_downloader.h"
 #include "app/data/services/offline_data_sync.service.h"
+#include "platform/async/detach.h"
 #include "platform/downloads/download_queue.h"
 #include "app/data/repositories/challenges.repository.h"
 #include "app/data/repositories/group.repository.h"
@@ -116,8 +117,7 @@ namespace {
 class ShareSheetRootPort final : public RootSharePort {
 public:
     void showRootShareSheet(const RootSearchResult& result, const std::optional<QuranAyah>& witness) override {
-        QCoro::Task<> shown = app::showRootShareSheet(RootShareData::from(result, witness));
-        Q_UNUSED(shown);  // runs on until the sheet closes
+        platform::detach(app::showRootShareSheet(RootShareData::from(result, witness)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/data/repositories/agents.repository.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/utils/safe_call.h"
+#include "platform/async/detach.h"
 #include "platform/time/clock.h"
 
 #include <QUuid>
@@ -148,8 +149,7 @@ QCoro::Task<> runTask(std::shared_ptr<AgentsRepository> repository, std::shared_
                       QList<AgentChatMessagePtr> history, QString conversationId, QString userInput) {
     platform::Clock& clock = platform::Clock::current();
     auto ready = std::make_shared<Gate>();
-    QCoro::Task<> opening = openAndForward(repository, run, ready);
-    Q_UNUSED(opening);
+    platform::detach(openAndForward(repository, run, ready));
     if (!ready->isOpen()) {
         const quint64 timer = clock.singleShot(AgentsService::kReadyWaitMs, ready.get(), [ready] { ready->open(); });
         QCoro::Task<> waiting = ready->wait();
@@ -172,8 +172,7 @@ QCoro::Task<> runTask(std::shared_ptr<AgentsRepository> repository, std::shared_
         co_await std::move(call);
         done->open();
     };
-    QCoro::Task<> posting = executing(repository, run, agentId, context, conversationId, userInput, answered);
-    Q_UNUSED(posting);
+    platform::detach(executing(repository, run, agentId, context, conversationId, userInput, answered));
     if (!answered->isOpen()) {
         std::weak_ptr<Run> weak = run;
         const quint64 limit = clock.singleShot(AgentsService::kExecuteLimitMs, answered.get(), [weak, answered] {
@@ -233,9 +232,8 @@ AgentRunHandle AgentsService::startRun(QString agentId, QList<AgentChatMessagePt
                                        QString userInput) {
     auto run = std::make_shared<Run>();
     run->requestId = QStringLiteral("req-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QCoro::Task<> task = runTask(repository_, run, std::move(agentId), std::move(history), std::move(conversationId),
-                                 std::move(userInput));
-    Q_UNUSED(task);
+    platform::detach(runTask(repository_, run, std::move(agentId), std::move(history), std::move(conversationId),
+                                 std::move(userInput)));
     return AgentRunHandle(run);
 }
 

@@ -3,6 +3,7 @@
 #include "app/data/services/mushaf_audio.service.h"
 
 #include "app/data/models/quran/word_keys.h"
+#include "platform/async/detach.h"
 
 #include <limits>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kLastSurah = 114;
 
 // Starts a step that nobody waits for; it runs to its end on its own.
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // The surah of a verse key, or `otherwise` when it does not parse.
 int surahOf(const QString& verseKey, int otherwise) {

@@ -7,6 +7,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "engine/channels.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -37,8 +38,7 @@ void wireAyahCardRoutes(engine::BinaryMessenger& messenger) {
     };
     // The card's share opens the share sheet: the verse, and the root of the page it is on.
     routes.shareAyah = [](const QuranAyah& ayah, const std::optional<RootShareData>& root) {
-        QCoro::Task<> shown = showAyahShareSheet(ayah, root);
-        Q_UNUSED(shown);  // runs on until the sheet closes
+        platform::detach(showAyahShareSheet(ayah, root));
     };
 }
 

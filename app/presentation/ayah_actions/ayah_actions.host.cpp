@@ -9,6 +9,7 @@
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QClipboard>
@@ -52,8 +53,7 @@ void AyahActionsHost::openRoot(const QString& base, WordType category) {
     const WordCategory c = category == WordType::name   ? WordCategory::name
                            : category == WordType::harf ? WordCategory::harf
                                                         : WordCategory::root;
-    QCoro::Task<> opening = openRootDetails(base, c);
-    Q_UNUSED(opening);  // runs on; the page is pushed once the root is found
+    platform::detach(openRootDetails(base, c));
 }
 
 QCoro::Task<> AyahActionsHost::share(QuranAyah verse, QVariant rootResult, QString rootText, bool asRoot, QList<QuranWord> words) {

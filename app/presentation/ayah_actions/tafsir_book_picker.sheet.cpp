@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/scrolling.h"
@@ -461,8 +462,7 @@ void showTafsirBookPicker(QList<TafsirModel> entries, BookAvailability isAvailab
         return sheet;
     };
     // Returns at once: the sheet runs on its own.
-    QCoro::Task<QVariant> shown = showAppSheet(build, options);
-    Q_UNUSED(shown);
+    platform::detach(showAppSheet(build, options));
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/roots/widgets/roots_tour.h"
+#include "platform/async/detach.h"
 
 #include <QLabel>
 
@@ -184,8 +185,8 @@ QCoro::Task<> RootTutorialCoach::startShow(QWidget* context) { return tutorial()
 
 void installRootTutorials() {
     RootsTour::runner() = [](QWidget* context, RootsTour::Kind kind) {
-        QCoro::Task<> started = kind == RootsTour::Kind::home ? RootTutorial::startShow(context) : RootTutorialCoach::startShow(context);
-        Q_UNUSED(started);
+        platform::detach(kind == RootsTour::Kind::home ? RootTutorial::startShow(context)
+                                                        : RootTutorialCoach::startShow(context));
     };
 }
 

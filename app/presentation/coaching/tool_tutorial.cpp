@@ -4,6 +4,7 @@
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/widgets/coach_content.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
+#include "platform/async/detach.h"
 #include "platform/views/ticker.h"
 
 #include <QLabel>
@@ -105,8 +106,7 @@ void installToolTutorial() {
     ToolTutorial::runner() = [](QWidget* context, const ToolTourKeys& keys) {
         // A tour per start: the keys belong to the screen that asked.
         FlowTutorial tour(ToolFlow::flow(keys, context), /*useSafeArea=*/false);
-        QCoro::Task<> started = tour.start(context);
-        Q_UNUSED(started);
+        platform::detach(tour.start(context));
     };
 }
 

@@ -9,6 +9,7 @@
 #include "app/presentation/competition/certificate_viewer.screen.h"
 #include "app/presentation/competition/widgets/license_profile_sheet.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -120,8 +121,7 @@ QCoro::Task<std::optional<CompetitionCertificate>> runGetCertificateFlow(qint64 
         co_await std::move(loading);
     }
     if (auto* sources = platform::tryFind<AchievementSourcesService>()) {
-        QCoro::Task<> refreshing = sources->refreshCertificates();
-        Q_UNUSED(refreshing);
+        platform::detach(sources->refreshCertificates());
     }
     GetSnackbars::shortSnackbar(QStringLiteral("تم إصدار شهادتك بنجاح"));
     if (!certificate.id.isEmpty()) {

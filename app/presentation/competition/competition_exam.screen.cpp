@@ -12,6 +12,7 @@
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -221,8 +222,7 @@ GameKeyResult CompetitionExamScreen::onKey(const QKeyEvent& event) {
     if (phase == CompetitionExamPhase::revealingResult) return GameKeyResult::handled;
     if (phase != CompetitionExamPhase::questioning) return GameKeyResult::ignored;
     if (*digit <= q->choices.size()) {
-        QCoro::Task<> tapping = controller_->tapChoice(q->choices[*digit - 1].id);
-        Q_UNUSED(tapping);
+        platform::detach(controller_->tapChoice(q->choices[*digit - 1].id));
     }
     return GameKeyResult::handled;
 }

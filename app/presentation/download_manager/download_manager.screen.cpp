@@ -11,6 +11,7 @@
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
 #include "app/presentation/download_manager/widgets/download_section_body.widget.h"
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -233,9 +234,8 @@ void DownloadManagerView::arrange() {
                                          [s] {
                                              return new DownloadSectionTile(s, DownloadSectionTile::Kind::card, false, [s] {
                                                  if (auto* nav = platform::Nav::tryInstance()) {
-                                                     QCoro::Task<QVariant> pushing =
-                                                         nav->push(QStringLiteral("/download-manager/section"), QVariant::fromValue(s));
-                                                     Q_UNUSED(pushing);
+                                                     platform::detach(
+                                                         nav->push(QStringLiteral("/download-manager/section"), QVariant::fromValue(s)));
                                                  }
                                              });
                                          },

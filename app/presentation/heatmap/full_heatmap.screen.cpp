@@ -14,6 +14,7 @@
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/heatmap/widgets/liquid_theme.h"
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"
@@ -577,8 +578,7 @@ QWidget* FullHeatmap::buildError() {
     retry->setObjectName(QStringLiteral("heatmap.retry"));
     retry_ = retry;
     connect(retry, &QAbstractButton::clicked, this, [this] {
-        QCoro::Task<> again = controller_->loadData();
-        Q_UNUSED(again);
+        platform::detach(controller_->loadData());
     });
     column->addWidget(icon);
     column->addWidget(title);
@@ -740,8 +740,7 @@ void FullHeatmap::showWordSheet(const RootModel& root, int level) {
     platform::SheetOptions options;
     options.name = QStringLiteral("/heatmap-word");
     options.maxWidth = kNarrowMaxWidth;
-    QCoro::Task<QVariant> shown = nav->showBottomSheet(build, options);
-    Q_UNUSED(shown);
+    platform::detach(nav->showBottomSheet(build, options));
 }
 
 }  // namespace app

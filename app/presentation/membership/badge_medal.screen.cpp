@@ -8,6 +8,7 @@
 #include "app/presentation/membership/widgets/medal_details.widget.h"
 #include "app/presentation/membership/widgets/tilt_medal.widget.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/views/ticker.h"
@@ -154,8 +155,7 @@ std::function<void()> BadgeMedalScreen::dismissThen(std::function<QCoro::Task<>(
     return [this, action] {
         close();
         // From the screen below, not waited for.
-        QCoro::Task<> running = action();
-        Q_UNUSED(running);
+        platform::detach(action());
     };
 }
 

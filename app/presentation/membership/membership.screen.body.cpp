@@ -12,6 +12,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -156,14 +157,11 @@ void MembershipScreen::showEvent(QShowEvent*) {
     platform::Clock::current().singleShot(0, this, [this] {
         if (!isVisible()) return;
         if (auto* learning = platform::tryFind<LearningService>()) {
-            QCoro::Task<> groups = learning->ensureDifferenceGroupsLoaded();
-            Q_UNUSED(groups);
-            QCoro::Task<> history = learning->ensureHistoryLoaded();
-            Q_UNUSED(history);
+            platform::detach(learning->ensureDifferenceGroupsLoaded());
+            platform::detach(learning->ensureHistoryLoaded());
         }
         if (auto* sources = platform::tryFind<AchievementSourcesService>()) {
-            QCoro::Task<> loading = sources->ensureLoaded();
-            Q_UNUSED(loading);
+            platform::detach(sources->ensureLoaded());
         }
     });
 }

@@ -13,6 +13,7 @@
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -163,8 +164,7 @@ QColor membershipTintAt(bool dark, double x) {
 void showMembershipIntroSheet() {
     const QString html = QStringLiteral("<p>") + kIntroFirst + QStringLiteral("</p><p>") + kIntroSecond + QStringLiteral("</p><p><b>") + kIntroMotto +
                          QStringLiteral("</b></p>");
-    QCoro::Task<> showing = showInfoSheet(html, kIntroTitle, kIntroSheetWidth);
-    Q_UNUSED(showing);
+    platform::detach(showInfoSheet(html, kIntroTitle, kIntroSheetWidth));
 }
 
 // ---- the tile ------------------------------------------------------------------------------
@@ -178,8 +178,7 @@ BadgeMedalTile::BadgeMedalTile(BadgeState badge, QWidget* parent) : QAbstractBut
                       badge_.caption());
     connect(this, &QAbstractButton::clicked, this, [this] {
         const QRect hero(mapTo(window(), medalRect().topLeft()), medalRect().size());
-        QCoro::Task<> opening = openBadgeMedalScreen(badge_, false, hero);
-        Q_UNUSED(opening);
+        platform::detach(openBadgeMedalScreen(badge_, false, hero));
     });
     onThemeChanged(this);
 }

@@ -5,6 +5,7 @@
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
+#include "platform/async/detach.h"
 #include "platform/time/clock.h"
 
 #include <stdexcept>
@@ -76,11 +77,9 @@ void StarCelebrationService::recount() {
     }
     if (!queue_.isEmpty())
         platform::Clock::current().singleShot(0, this, [this] {
-            QCoro::Task<> draining = drain();
-            Q_UNUSED(draining);
+            platform::detach(drain());
         });
-    QCoro::Task<> recording = achievements_->record(summary);
-    Q_UNUSED(recording);
+    platform::detach(achievements_->record(summary));
 }
 
 QCoro::Task<> StarCelebrationService::drain() {

@@ -13,6 +13,7 @@
 #include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/notes/widgets/note_detail.pane.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -44,7 +45,7 @@ constexpr int kEmptyGap = 16;
 // The detail area.
 constexpr int kNoNoteIcon = 56;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 }  // namespace
 

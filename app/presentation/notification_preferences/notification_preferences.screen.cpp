@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/notification_preferences/controllers/notification_preferences.controller.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/controls.h"
 #include "platform/widgets/rebuild_box.h"
@@ -57,7 +58,7 @@ constexpr int kBarGap = 8;
 constexpr int kSwitchGap = 16;
 constexpr double kSwitchBarWidth = 44, kSwitchBarHeight = 24, kSwitchBarRadius = 12;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QWidget* scrolling(QWidget* content) {
     auto* scroll = new QScrollArea;

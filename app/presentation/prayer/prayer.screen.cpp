@@ -15,6 +15,7 @@
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_options.sheet.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -32,7 +33,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // The page
 constexpr double kOneColumnMaxWidth = 600;

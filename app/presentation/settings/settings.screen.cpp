@@ -21,6 +21,7 @@
 #include "app/presentation/notification_preferences/notification_preferences.screen.h"
 #include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/settings/widgets/appearance_pickers.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/controls.h"
@@ -60,7 +61,7 @@ constexpr double kCardRadius = 16;
 constexpr int kDetailPadding = 24;
 constexpr double kPickerMaxWidth = 560;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 AuthService* auth() { return platform::tryFind<AuthService>(); }
 SettingsService* settings() { return platform::tryFind<SettingsService>(); }

@@ -18,6 +18,7 @@
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -67,13 +68,11 @@ QList<std::optional<FloatingAppBarPopupMenuButton>> ToolsScreen::menuFor(bool bo
     if (board && section == ToolsSection::challenges) {
         menu << FloatingAppBarPopupMenuButton{QStringLiteral("refresh-cw"), QStringLiteral("تحديث"), [] {
             if (GamesController* games = GamesController::to()) {
-                QCoro::Task<> refreshing = games->refreshHub();
-                Q_UNUSED(refreshing);
+                platform::detach(games->refreshHub());
             }
         }};
         menu << FloatingAppBarPopupMenuButton{QStringLiteral("sliders-horizontal"), QStringLiteral("إعدادات الألعاب"), [] {
-            QCoro::Task<> opening = openGamesSettings();
-            Q_UNUSED(opening);
+            platform::detach(openGamesSettings());
         }};
     }
     menu << FloatingAppBarPopupMenuButton{QStringLiteral("chat"), QStringLiteral("المحادثة"),

@@ -1,6 +1,7 @@
 #include "app/presentation/about/controllers/about.controller.h"
 
 #include "app/infrastructure/services/share.service.h"
+#include "platform/async/detach.h"
 
 #include <tavrel/build_settings.h>
 
@@ -16,8 +17,7 @@ AboutController::AboutController(VersionSource version, QObject* parent)
     : platform::Controller(parent), version_(version ? std::move(version) : VersionSource(buildVersion)) {}
 
 void AboutController::onInit() {
-    auto task = getAppVersion();
-    Q_UNUSED(task);
+    platform::detach(getAppVersion());
 }
 
 QCoro::Task<> AboutController::getAppVersion() {
@@ -41,8 +41,7 @@ QString tavrelShareText() {
 }
 
 void shareTavrelApp() {
-    auto task = shareTextWithNotice(tavrelShareText());
-    Q_UNUSED(task);
+    platform::detach(shareTextWithNotice(tavrelShareText()));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -76,8 +77,7 @@ void ChatController::registerIn(platform::Registry& registry) {
 
 void ChatController::onInit() {
     conversations.assignAll(service_->loadConversations());
-    QCoro::Task<> loading = loadAgents();
-    Q_UNUSED(loading);
+    platform::detach(loadAgents());
 }
 
 void ChatController::onClose() {
@@ -215,8 +215,7 @@ QCoro::Task<> ChatController::sendMessage(std::optional<QString> text) {
     }
     input_->clear();
     conversation->updatedAt = now();
-    QCoro::Task<> saving = persist();
-    Q_UNUSED(saving);
+    platform::detach(persist());
     QCoro::Task<> running = run(question, conversation);
     co_await std::move(running);
 }
@@ -412,8 +411,7 @@ void ChatController::stopRun() {
     }
     if (conversation) {
         conversation->updatedAt = now();
-        QCoro::Task<> saving = persist();
-        Q_UNUSED(saving);
+        platform::detach(persist());
     }
     isRunning = false;
     streamingText = QString();

@@ -7,6 +7,7 @@
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/run_timeline.widget.h"
 #include "app/presentation/chat/widgets/typing_indicator.widget.h"
+#include "platform/async/detach.h"
 #include "platform/markdown/markdown.view.h"
 #include "platform/widgets/rebuild_box.h"
 
@@ -289,8 +290,7 @@ AssistantMessageView::AssistantMessageView(ChatController* c, AgentChatMessagePt
         std::function<void()> onRetry;
         if (isLatest) onRetry = [controller] {
             if (!controller) return;
-            QCoro::Task<> retrying = controller->retryLast();
-            Q_UNUSED(retrying);
+            platform::detach(controller->retryLast());
         };
         col->addWidget(errorCard(m->text, onRetry));
     } else {

@@ -7,6 +7,7 @@
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractButton>
@@ -165,8 +166,7 @@ ChatEmptyState::ChatEmptyState(ChatController* c, QWidget* parent) : QWidget(par
         const QString prompt = s.prompt;
         connect(card, &QAbstractButton::clicked, this, [controller, prompt] {
             if (!controller) return;
-            QCoro::Task<> sending = controller->sendMessage(prompt);
-            Q_UNUSED(sending);
+            platform::detach(controller->sendMessage(prompt));
         });
         column->cards << card;
         flow->addWidget(card);

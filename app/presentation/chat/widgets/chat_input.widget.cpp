@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -149,8 +150,7 @@ ChatInputBar::ChatInputBar(ChatController* c, QWidget* parent) : QWidget(parent)
     QPointer<ChatController> controller(c);
     auto send = [controller] {
         if (!controller) return;
-        QCoro::Task<> sending = controller->sendMessage();
-        Q_UNUSED(sending);
+        platform::detach(controller->sendMessage());
     };
     new SendOnEnter(field_, send);
     outer->addWidget(field_, 1, Qt::AlignVCenter);

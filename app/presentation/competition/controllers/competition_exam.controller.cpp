@@ -5,6 +5,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/utils/safe_call.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -48,8 +49,7 @@ qint64 CompetitionExamController::questionNumber() const {
 
 void CompetitionExamController::onInit() {
     startTimer();
-    QCoro::Task<> starting = start();
-    Q_UNUSED(starting);
+    platform::detach(start());
 }
 
 void CompetitionExamController::onClose() { stopTimer(); }
@@ -164,8 +164,7 @@ QCoro::Task<> CompetitionExamController::tapChoice(QString choiceId) {
     finished_ = !a.nextQuestion || (a.totalQuestions >= 1 && a.answeredCount >= a.totalQuestions);
     if (finished_)
         if (auto* outbox = platform::tryFind<RevisionOutboxService>()) {
-            QCoro::Task<> flushing = outbox->flush();
-            Q_UNUSED(flushing);
+            platform::detach(outbox->flush());
         }
     // Last: the screen starts its pause when the verdict changes.
     reveal = ExamAnswerReveal{a.isCorrect, a.correctChoice.value_or(QString())};
@@ -180,8 +179,7 @@ void CompetitionExamController::emitRevisionEvent(const RootQuestion& q, bool co
     if (!outbox) return;
     RevisionEvent event = RevisionEvent::now(RevisionEventKind::quiz, RevisionModality::mcq, *q.rootId, auth->user.peek()->id,
                                              {.grade = correct ? kGradeCorrect : kGradeWrong});
-    QCoro::Task<> queued = outbox->enqueue(std::move(event), false);
-    Q_UNUSED(queued);
+    platform::detach(outbox->enqueue(std::move(event), false));
 }
 
 void CompetitionExamController::advanceQuestion() {
@@ -218,8 +216,7 @@ void CompetitionExamController::restart() {
     pendingQuestion_.reset();
     finished_ = false;
     startTimer();
-    QCoro::Task<> starting = start();
-    Q_UNUSED(starting);
+    platform::detach(start());
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "platform/async/detach.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 
@@ -322,8 +323,7 @@ void ExamChoicesGrid::rebuild() {
     for (int i = 0; i < n; ++i) {
         const RootQuestionChoice& c = q->choices[i];
         auto* tile = new QuizChoiceTile(c, ChoiceTileState::idle, quizChoiceLetter(i), [ctrl = controller_, id = c.id] {
-            QCoro::Task<> tapping = ctrl->tapChoice(id);
-            Q_UNUSED(tapping);
+            platform::detach(ctrl->tapChoice(id));
         });
         tile->setObjectName(QStringLiteral("exam.choice.%1").arg(i));
         tiles_ << tile;

@@ -7,6 +7,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"
@@ -275,8 +276,7 @@ QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QStri
 
 void DownloadManagerSectionController::openReciterSurahs(const DownloadAudioReciter& reciter) {
     if (auto* nav = platform::Nav::tryInstance()) {
-        auto pushing = nav->push(QStringLiteral("/download-manager/audio-reciter"), QVariant::fromValue(reciter));
-        Q_UNUSED(pushing);
+        platform::detach(nav->push(QStringLiteral("/download-manager/audio-reciter"), QVariant::fromValue(reciter)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
+#include "platform/async/detach.h"
 
 #include <QTimer>
 
@@ -53,8 +54,7 @@ void DownloadReciterSurahsBody::fill() {
                                           "تُنزَّل السور واحدة تلو الأخرى، ويمكنك إلغاء أي سورة على حدة.");
         spec.onConfirm = [owner] {
             if (!owner) return;
-            QCoro::Task<> batch = owner->downloadAllSurahs();
-            Q_UNUSED(batch);
+            platform::detach(owner->downloadAllSurahs());
         };
         spec.busy = c->batchRunning.peek();
         spec.busyText = downloadBatchBusyText(c->batchDone.peek(), c->batchTotal.peek());
@@ -65,13 +65,11 @@ void DownloadReciterSurahsBody::fill() {
         entries, rows,
         [owner](const DownloadListItem& row) {
             if (!owner) return;
-            QCoro::Task<> tapping = owner->onSurahTap(row);
-            Q_UNUSED(tapping);
+            platform::detach(owner->onSurahTap(row));
         },
         [owner](const DownloadListItem& row) {
             if (!owner) return;
-            QCoro::Task<> removing = owner->removeSurah(row);
-            Q_UNUSED(removing);
+            platform::detach(owner->removeSurah(row));
         },
         entries.isEmpty() ? 0 : kDownloadRowGap);
     // Up to 114 rows: made as the list scrolls towards them.

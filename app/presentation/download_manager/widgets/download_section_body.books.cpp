@@ -9,6 +9,7 @@
 #include "app/presentation/download_manager/widgets/download_section_body.widget.h"
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
 #include "app/presentation/download_manager/widgets/download_tap_target.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
 
@@ -422,8 +423,7 @@ void DownloadSectionBody::fillBooks() {
             c->pendingInBookTab(typeKey), &DownloadManagerSectionController::bookCountLabelAr, QStringLiteral("تنزيل كل الكتب"),
             [owner, typeKey] {
                 if (!owner) return;
-                QCoro::Task<> batch = owner->downloadAllInBookTab(typeKey);
-                Q_UNUSED(batch);
+                platform::detach(owner->downloadAllInBookTab(typeKey));
             },
             c->batchRunning.peek(), c->batchDone.peek(), c->batchTotal.peek());
         if (bar) entries << downloadAllBarEntry(*bar, 0);

@@ -12,6 +12,7 @@
 #include "app/presentation/download_manager/widgets/download_rows.widget.h"
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
+#include "platform/async/detach.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -205,8 +206,7 @@ void DownloadSectionBody::fillFlat() {
         definitions ? QStringLiteral("تنزيل كل المصادر") : QStringLiteral("تنزيل كل الفهارس"),
         [owner, definitions] {
             if (!owner) return;
-            QCoro::Task<> batch = definitions ? owner->downloadAllDefinitions() : owner->downloadAllIndexes();
-            Q_UNUSED(batch);
+            platform::detach(definitions ? owner->downloadAllDefinitions() : owner->downloadAllIndexes());
         },
         c->batchRunning.peek(), c->batchDone.peek(), c->batchTotal.peek());
     if (bar) entries << downloadAllBarEntry(*bar, entries.isEmpty() ? 0 : kDownloadNoticeGap);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 #include "app/presentation/download_manager/widgets/download_rows.widget.h"
+#include "platform/async/detach.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -127,8 +128,7 @@ void appendSectionRows(QList<DownloadListEntry>& entries, const QList<DownloadLi
         },
         [owner](const DownloadListItem& row) {
             if (!owner) return;
-            QCoro::Task<> removing = owner->removeItem(row);
-            Q_UNUSED(removing);
+            platform::detach(owner->removeItem(row));
         },
         firstGap);
 }

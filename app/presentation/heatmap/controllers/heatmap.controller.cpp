@@ -8,6 +8,7 @@
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/open_root_details.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -40,8 +41,7 @@ void HeatmapController::onInit() {
             if (auto l = weak.lock()) applyProgress(l->progress.peek());
         });
     }
-    QCoro::Task<> first = loadData();
-    Q_UNUSED(first);
+    platform::detach(loadData());
 }
 
 void HeatmapController::onClose() { QObject::disconnect(progressWatcher_); }
@@ -126,8 +126,7 @@ std::optional<int> HeatmapController::nextBandToLearn() const { return app::next
 void HeatmapController::learnBand(int band, bool unlearnedOnly) {
     if (band < 0 || band >= data_.bands.size()) return;
     const HeatmapBand& b = data_.bands[band];
-    QCoro::Task<> opening = openLearningJourneyWithRootModelsAsync(b.config.title, rootsToLearn(b, unlearnedOnly));
-    Q_UNUSED(opening);
+    platform::detach(openLearningJourneyWithRootModelsAsync(b.config.title, rootsToLearn(b, unlearnedOnly)));
 }
 
 void HeatmapController::learnNewRoots() {
@@ -146,8 +145,7 @@ void HeatmapController::actOnRoot(const RootModel& root, int level) {
 
 void HeatmapController::openRootPage(const QString& root) {
     if (root.isEmpty()) return;
-    QCoro::Task<> opening = openRootDetails(root, WordCategory::root);
-    Q_UNUSED(opening);
+    platform::detach(openRootDetails(root, WordCategory::root));
 }
 
 }  // namespace app

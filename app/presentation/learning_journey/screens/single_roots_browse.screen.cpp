@@ -17,6 +17,7 @@
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
@@ -388,8 +389,7 @@ QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     details->setMinimumHeight(kDetailsHeight);
     const RootSearchResult r = root;
     connect(details, &QPushButton::clicked, this, [r] {
-        QCoro::Task<> opening = openRootDetails(r.root.value_or(QString()), r.category);
-        Q_UNUSED(opening);
+        platform::detach(openRootDetails(r.root.value_or(QString()), r.category));
     });
     col->addWidget(details);
     col->addStretch(1);

@@ -13,6 +13,7 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/async/detach.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,8 +203,7 @@ QString JourneyStackCard::meaningMarkdown() const {
 }
 
 void JourneyStackCard::openRootDetails() {
-    QCoro::Task<> opening = app::openRootDetails(o_.root.root.value_or(QString()), o_.root.category);
-    Q_UNUSED(opening);
+    platform::detach(app::openRootDetails(o_.root.root.value_or(QString()), o_.root.category));
 }
 
 void JourneyStackCard::paintEvent(QPaintEvent*) {
@@ -264,8 +264,7 @@ QString DifferenceDomainCard::label() const {
 }
 
 void DifferenceDomainCard::showMajaziInfoSheet() {
-    QCoro::Task<> sheet = showInfoSheet(QString::fromUtf8(kMajaziBody), QString::fromUtf8(kMajaziTitle));
-    Q_UNUSED(sheet);
+    platform::detach(showInfoSheet(QString::fromUtf8(kMajaziBody), QString::fromUtf8(kMajaziTitle)));
 }
 
 void DifferenceDomainCard::paintEvent(QPaintEvent*) {

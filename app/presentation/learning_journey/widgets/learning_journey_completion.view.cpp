@@ -22,6 +22,7 @@
 #include "app/presentation/revision/revision_session_args.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
@@ -528,8 +529,7 @@ void LearningJourneyCompletionView::buildEnding() {
                                   kFilledHeight);
         next->setObjectName(QStringLiteral("journeyPlanNext"));
         connect(next, &QPushButton::clicked, this, [] {
-            QCoro::Task<> continuing = replacePlanSessionWithNextBatch();
-            Q_UNUSED(continuing);
+            platform::detach(replacePlanSessionWithNextBatch());
         });
         col->addWidget(next);
         QPushButton* stop = sized(journeyButton(QStringLiteral("يكفي اليوم — أكملت مهمتي"), QString(), "outlined"), kOutlinedHeight);

@@ -15,6 +15,7 @@
 #include "app/presentation/roots/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 
@@ -273,8 +274,7 @@ ReadingArticle::ReadingArticle(LearningJourneyController* controller, RootSearch
         details->setObjectName(QStringLiteral("readingDetails"));
         const RootSearchResult r = root_;
         connect(details, &QPushButton::clicked, this, [r] {
-            QCoro::Task<> opening = openRootDetails(r.root.value_or(QString()), r.category);
-            Q_UNUSED(opening);
+            platform::detach(openRootDetails(r.root.value_or(QString()), r.category));
         });
         col->addWidget(details);
     }

@@ -21,6 +21,7 @@
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
 
@@ -350,8 +351,7 @@ void RootNameCard::buildFace() {
         details->setObjectName(QStringLiteral("rootNameCardDetails"));
         const RootSearchResult root = o_.root;
         connect(details, &QPushButton::clicked, this, [root] {
-            QCoro::Task<> opening = openRootDetails(root.root.value_or(QString()), root.category);
-            Q_UNUSED(opening);
+            platform::detach(openRootDetails(root.root.value_or(QString()), root.category));
         });
         col->addWidget(details);
     }

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
@@ -330,8 +331,7 @@ void TierCarousel::openDetails(int index) {
         },
         options);
     if (fly && details) details->flyFrom(*from, kDetailsOpenMs);
-    QCoro::Task<> returning = keyboardBackAfter(QPointer<TierCarousel>(this), hadFocus, std::move(showing));
-    Q_UNUSED(returning);
+    platform::detach(keyboardBackAfter(QPointer<TierCarousel>(this), hadFocus, std::move(showing)));
 }
 
 void TierDetailsView::flyFrom(QRect fromInWindow, int ms) {

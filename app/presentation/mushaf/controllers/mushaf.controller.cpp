@@ -5,6 +5,7 @@
 #include "app/infrastructure/services/orientation.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -18,7 +19,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 int clampPage(int page) { return std::clamp(page, MushafController::kFirstPage, MushafController::kLastPage); }
 

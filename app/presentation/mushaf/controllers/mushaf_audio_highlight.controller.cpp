@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
+#include "platform/async/detach.h"
 
 #include <exception>
 
@@ -9,7 +10,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr int kFlickLimitPages = 10;
 constexpr int kFlickLimitSpreads = 6;
 constexpr int kScrubClickEvery = 20;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 int nearest(double x) { return int(std::lround(x)); }
 

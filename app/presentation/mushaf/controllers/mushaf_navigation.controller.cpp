@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
@@ -18,7 +19,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // Arabic-Indic digits as Western ones.
 QString westernDigits(QString text) {

@@ -3,6 +3,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -16,7 +17,7 @@ constexpr int kSurahCount = 114;
 const QString kSurahWord = QString::fromUtf8("سورة");
 constexpr SearchMode kModes[] = {SearchMode::exact, SearchMode::contains, SearchMode::startsWith};
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QString normalizedName(const QString& text) {
     QString t = normalizeArabicRoot(text);

@@ -4,6 +4,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
@@ -22,7 +23,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 void fill(QWidget* host, QWidget* content) {
     auto* layout = new QVBoxLayout(host);

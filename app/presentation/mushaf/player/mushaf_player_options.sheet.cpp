@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -9,6 +10,7 @@
 #include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
@@ -87,17 +89,6 @@ QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
-}
-
-// "2:255" → (2, 255); a part that does not parse is 1.
-std::pair<int, int> parseVerseKey(const QString& key) {
-    const QStringList parts = key.split(u':');
-    bool ok = false;
-    int surah = parts.value(0).trimmed().toInt(&ok);
-    if (!ok) surah = 1;
-    int ayah = parts.size() > 1 ? parts.value(1).trimmed().toInt(&ok) : 0;
-    if (parts.size() < 2 || !ok) ayah = 1;
-    return {surah, ayah};
 }
 
 int verseCountIn(const QList<QuranSurah>& chapters, int surah) {
@@ -526,9 +517,10 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     const int surahs = std::max(1, int(chapters_.size()));
     const auto bound = [&](const QString& key, int& surah, int& ayah) {
-        const auto [s, a] = parseVerseKey(key);
-        surah = std::clamp(s, 1, surahs);
-        ayah = std::clamp(a, 1, ayahCount(surah));
+        // A key that does not parse starts at 1:1.
+        const VerseRef ref = parseVerseKey(key);
+        surah = std::clamp(ref.surah, 1, surahs);
+        ayah = std::clamp(ref.ayah, 1, ayahCount(surah));
     };
     bound(initialRange.fromVerseKey, fromSurah_, fromAyah_);
     bound(initialRange.toVerseKey, toSurah_, toAyah_);
@@ -606,8 +598,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     speed_ = new MushafSegmented(spec, speeds, QVariant(nearestMushafPlaybackSpeed(audio_ ? audio_->speed.peek() : 1.0)),
                                  [this](const QVariant& v) {
                                      if (!audio_) return;
-                                     auto setting = audio_->setSpeed(v.toDouble());
-                                     Q_UNUSED(setting);
+                                     platform::detach(audio_->setSpeed(v.toDouble()));
                                  });
     speed_->setObjectName(QStringLiteral("mushaf.options.speed"));
     section(QStringLiteral("gauge"), QStringLiteral("سرعة التلاوة"), speed_);
@@ -617,8 +608,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     column->addSpacing(kSectionGap + 4);
     play_ = new PlayButton(spec, [this] {
-        auto playing = playRange();
-        Q_UNUSED(playing);
+        platform::detach(playRange());
     });
     column->addWidget(play_);
     column->addSpacing(10);
@@ -745,8 +735,7 @@ QCoro::Task<> MushafPlayerOptionsSheet::playRange() {
     MushafAudioService* audio = audio_;
     closeMushafPlayerSheet(this);
     if (audio) {
-        auto playing = audio->playRange(range);
-        Q_UNUSED(playing);
+        platform::detach(audio->playRange(range));
     }
     co_return;
 }

@@ -10,6 +10,7 @@
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 #include "app/presentation/mushaf/player/mushaf_reciter.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
@@ -503,23 +504,19 @@ MushafPlayerPill::MushafPlayerPill(QWidget* parent) : QWidget(parent) {
         switch (audio_->state.peek()) {
             case MushafAudioState::idle: {
                 auto* reader = platform::tryFind<MushafController>();
-                auto playing = audio_->playFromPage(reader ? reader->currentPage().peek() : 1);
-                Q_UNUSED(playing);
+                platform::detach(audio_->playFromPage(reader ? reader->currentPage().peek() : 1));
                 break;
             }
             case MushafAudioState::playing: {
-                auto pausing = audio_->pause();
-                Q_UNUSED(pausing);
+                platform::detach(audio_->pause());
                 break;
             }
             case MushafAudioState::paused: {
-                auto resuming = audio_->resume();
-                Q_UNUSED(resuming);
+                platform::detach(audio_->resume());
                 break;
             }
             case MushafAudioState::error: {
-                auto retrying = audio_->retry();
-                Q_UNUSED(retrying);
+                platform::detach(audio_->retry());
                 break;
             }
             default: break;
@@ -587,12 +584,10 @@ void MushafPlayerPill::refresh() {
         auto* previous = new PillButton(QStringLiteral("mushaf.player.previous"), QStringLiteral("skip-back"),
                                         QStringLiteral("الآية السابقة"), true, onSurface);
         connect(stop, &QAbstractButton::clicked, this, [this] {
-            auto stopping = audio_->stop();
-            Q_UNUSED(stopping);
+            platform::detach(audio_->stop());
         });
         connect(previous, &QAbstractButton::clicked, this, [this] {
-            auto stepping = audio_->previousAyah();
-            Q_UNUSED(stepping);
+            platform::detach(audio_->previousAyah());
         });
         start_->setContent(QStringLiteral("start-expanded"), rowOf({stop, previous}));
     } else if (!active) {
@@ -607,17 +602,14 @@ void MushafPlayerPill::refresh() {
             auto* options = new PillButton(QStringLiteral("mushaf.player.options"), QStringLiteral("ellipsis-vertical"),
                                            QStringLiteral("خيارات الاستماع"), false, onSurface);
             connect(next, &QAbstractButton::clicked, this, [this] {
-                auto stepping = audio_->nextAyah();
-                Q_UNUSED(stepping);
+                platform::detach(audio_->nextAyah());
             });
             connect(speed, &QAbstractButton::clicked, this, [this] {
                 selectionHaptic();
-                auto cycling = audio_->cycleSpeed();
-                Q_UNUSED(cycling);
+                platform::detach(audio_->cycleSpeed());
             });
             connect(options, &QAbstractButton::clicked, this, [] {
-                auto showing = MushafPlayerOptionsSheet::show();
-                Q_UNUSED(showing);
+                platform::detach(MushafPlayerOptionsSheet::show());
             });
             speed->setLabel(mushafSpeedLabel(audio_->speed.peek()));
             end_->setContent(QStringLiteral("end-expanded"), rowOf({next, speed, options}, {kEndGap, kEndGap}));
@@ -625,8 +617,7 @@ void MushafPlayerPill::refresh() {
     } else if (end_->key() != QLatin1String("end-collapsed")) {
         auto* reciter = new ReciterButton;
         connect(reciter, &QAbstractButton::clicked, this, [] {
-            auto showing = MushafReciterSheet::show();
-            Q_UNUSED(showing);
+            platform::detach(MushafReciterSheet::show());
         });
         auto* holder = new QWidget;
         auto* l = new QHBoxLayout(holder);

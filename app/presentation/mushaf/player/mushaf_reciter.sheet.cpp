@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
@@ -213,8 +214,7 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
         platform::ever(audio_->recitations, this, [this] { rebuild(); });
         platform::ever(audio_->selectedReciter, this, [this] { rebuild(); });
         // A list that failed to load earlier gets another chance while the sheet is open.
-        auto loading = audio_->loadRecitations();
-        Q_UNUSED(loading);
+        platform::detach(audio_->loadRecitations());
     }
     rebuild();
 }
@@ -295,8 +295,7 @@ void MushafReciterSheet::rebuild() {
 void MushafReciterSheet::choose(const ReciterRef& ref) {
     selectionHaptic();
     if (audio_) {
-        auto changing = audio_->changeReciter(ref);
-        Q_UNUSED(changing);
+        platform::detach(audio_->changeReciter(ref));
     }
     closeMushafPlayerSheet(this);
 }

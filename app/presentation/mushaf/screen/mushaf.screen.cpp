@@ -27,6 +27,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -45,7 +46,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QPointer<MushafScreen>& mountedScreen() {
     static QPointer<MushafScreen> screen;
@@ -212,8 +213,7 @@ void MushafScreen::buildMode(MushafViewMode mode) {
         PageModeView::Options options;
         options.search = platform::tryFind<MushafSearchController>();
         options.onLabelTap = [] {
-            auto showing = MushafNavigationSheet::present();
-            Q_UNUSED(showing);
+            detach(MushafNavigationSheet::present());
         };
         pageMode_ = new PageModeView(reader_, selection_->overlayInputs(), options, area_);
         mode_ = pageMode_;

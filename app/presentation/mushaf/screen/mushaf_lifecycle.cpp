@@ -6,6 +6,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
+#include "platform/async/detach.h"
 #include "platform/power/wake_lock.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -14,7 +15,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // The brightness the app shows: its mode, or the platform's when it follows the system.
 MushafBrightness appBrightness() {

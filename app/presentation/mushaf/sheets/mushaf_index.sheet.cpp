@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -36,7 +37,7 @@ constexpr int kTitleIconBox = 40;
 constexpr int kTitleIcon = 20;
 constexpr int kCloseIcon = 18;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 int motionMs(int ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
 
 QList<QuranSurah> heldChapters() {

@@ -5,6 +5,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -36,7 +37,7 @@ constexpr int kButtonTop = 14;
 // The wheel items' side room.
 constexpr double kItemPadH = 4;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QStringList numbers(int count) {
     QStringList items;

@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -76,7 +77,7 @@ constexpr int kEmptySubGap = 4;
 
 const char kGroupKey[] = "mushaf_search_group_";
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
 bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 
@@ -446,8 +447,7 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
         search_->close();
         auto* nav = platform::Nav::tryInstance();
         if (!nav || !isNamedRoute(QStringLiteral("/advanced-search"))) return;
-        auto pushed = nav->push(QStringLiteral("/advanced-search"));
-        Q_UNUSED(pushed);
+        detach(nav->push(QStringLiteral("/advanced-search")));
     });
     advanced_ = entry;
     entryBox->addWidget(entry);

@@ -12,6 +12,7 @@
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets.row.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -39,7 +40,7 @@ constexpr int kRowGap = 8;
 constexpr int kHintGap = 6;
 constexpr int kTrailingRowHeight = 44;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // Wrapped small text in the glass subtitle style (the hints under the controls).
 class HintText : public QLabel, public MushafGlassElement {

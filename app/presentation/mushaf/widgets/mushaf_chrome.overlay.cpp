@@ -16,6 +16,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/backdrop_group.h"
@@ -48,7 +49,7 @@ constexpr int kSideHeight = 56;
 // The glass surfaces keep room round their shape for shadows.
 constexpr QMargins kGlassRoom{10, 4, 10, 14};
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 MushafThemePreset pagePreset(const QWidget* w) {
     if (auto* config = platform::tryFind<MushafColorConfigService>()) return config->pageTheme().preset;

@@ -13,6 +13,7 @@
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
@@ -51,7 +52,7 @@ constexpr double kEndSecondSize = 9.5;
 constexpr int kHintIcon = 13;
 constexpr double kHintSize = 10;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QColor toBlack(QColor c, double t) {
     return QColor::fromRgbF(float(c.redF() * (1 - t)), float(c.greenF() * (1 - t)), float(c.blueF() * (1 - t)), c.alphaF());

@@ -6,11 +6,12 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
+#include "platform/async/detach.h"
 
 namespace app {
 
 namespace {
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 }  // namespace
 
 void openMushafNavigationSheet() { detach(MushafNavigationSheet::present()); }

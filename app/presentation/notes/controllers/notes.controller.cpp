@@ -6,12 +6,13 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
+#include "platform/async/detach.h"
 
 namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 void tell(const QString& text) { GetSnackbars::shortSnackbar(text); }
 void tellFailure(const Failure& failure) { tell(Message::fromFailure(failure).toString()); }
 

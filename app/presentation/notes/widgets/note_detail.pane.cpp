@@ -11,6 +11,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/root_glance.h"
 #include "app/presentation/shared/ayah_spans.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QLabel>
@@ -232,8 +233,7 @@ void NoteDetailPane::save() {
         self->saving_ = false;
         self->refreshActions();
     };
-    auto task = run(self, callbacks_.save, editor_->toPlainText());
-    Q_UNUSED(task);
+    platform::detach(run(self, callbacks_.save, editor_->toPlainText()));
 }
 
 void NoteDetailPane::revert() {

@@ -9,6 +9,7 @@
 #include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_spans.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 
 #include <QEvent>
@@ -181,8 +182,7 @@ void NoteSheet::save() {
         if (c) c->noteText = QString();
         self->close();
     };
-    auto task = run(self, controller, spec_, text);
-    Q_UNUSED(task);
+    platform::detach(run(self, controller, spec_, text));
 }
 
 void NoteSheet::askDelete() {
@@ -202,8 +202,7 @@ void NoteSheet::askDelete() {
         auto remove = c->deleteNote(note);
         co_await std::move(remove);
     };
-    auto task = run(self, controller, *spec_.note);
-    Q_UNUSED(task);
+    platform::detach(run(self, controller, *spec_.note));
 }
 
 QCoro::Task<bool> confirmDialog(ConfirmDialogSpec spec) {

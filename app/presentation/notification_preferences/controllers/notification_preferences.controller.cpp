@@ -5,6 +5,7 @@
 #include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QCoro/QCoroSignal>
@@ -13,7 +14,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 std::optional<bool> valueIn(const NotificationPreferenceChanges& changes, qint64 id) {
     for (const auto& [key, value] : changes)

@@ -7,6 +7,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/qibla_bearing.h"
+#include "platform/async/detach.h"
 #include "platform/audio/media_session.h"
 #include "platform/audio/mpv_audio_player.h"
 #include "platform/registry/registry.h"
@@ -21,7 +22,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 constexpr qint64 kDayMs = 86'400'000;
 

@@ -9,6 +9,7 @@
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/screens/location_picker.screen.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/controls.h"
 #include "platform/views/page_view.h"
@@ -29,7 +30,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 // The sheet
 constexpr double kBottomHeightFactor = 0.9;

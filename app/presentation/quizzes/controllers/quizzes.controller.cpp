@@ -7,6 +7,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_questions.service.h"
 #include "app/infrastructure/analytics/track.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -184,8 +185,7 @@ void QuizzesController::enqueueRevisionEvent(const RootQuestion& q, bool correct
     if (!outbox) return;
     RevisionEvent event = RevisionEvent::now(RevisionEventKind::quiz, RevisionModality::mcq, *q.rootId,
                                              auth->user.peek()->id, {.grade = correct ? kGradeRight : kGradeWrong});
-    QCoro::Task<> queued = outbox->enqueue(std::move(event), false);
-    Q_UNUSED(queued);
+    platform::detach(outbox->enqueue(std::move(event), false));
 }
 
 void QuizzesController::advanceQuestion() {
@@ -212,12 +212,10 @@ void QuizzesController::endSession(QuizEndReason reason) {
     Track::quizCompleted(correctCount.peek(), incorrectCount.peek(), int(elapsedMicroseconds() / 1'000'000),
                          quizEndReasonName(reason));
     if (learning_) {
-        QCoro::Task<Result<QList<ProgressLevel>>> refreshing = learning_->fetchProgress();
-        Q_UNUSED(refreshing);
+        platform::detach(learning_->fetchProgress());
     }
     if (auto* outbox = platform::tryFind<RevisionOutboxService>()) {
-        QCoro::Task<> flushing = outbox->flush();
-        Q_UNUSED(flushing);
+        platform::detach(outbox->flush());
     }
     phase = QuizPhase::summary;
 }

@@ -21,6 +21,7 @@
 #include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
 #include "platform/time/clock.h"
@@ -108,8 +109,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (roots_.isEmpty() || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-        QCoro::Task<> opening = RootsTreeScreen::open(roots_, buds_);
-        Q_UNUSED(opening);
+        platform::detach(RootsTreeScreen::open(roots_, buds_));
     }
 
 private:
@@ -389,12 +389,10 @@ QWidget* EmptySearchScreen::buildContent(const HomeLayout& layout) {
     if (signedIn) {
         // The board asks for its data once it shows; both calls cost nothing once held.
         if (auto sources = registered<AchievementSourcesService>()) {
-            QCoro::Task<> loading = sources->ensureLoaded();
-            Q_UNUSED(loading);
+            platform::detach(sources->ensureLoaded());
         }
         if (learning) {
-            QCoro::Task<> history = learning->ensureHistoryLoaded();
-            Q_UNUSED(history);
+            platform::detach(learning->ensureHistoryLoaded());
         }
         const QList<ProgressLevel> list = progress.value_or(QList<ProgressLevel>{});
         const int today = countProgressLearnedToday(progress);

@@ -20,6 +20,7 @@
 #include "app/presentation/roots/widgets/roots_drawer.widget.h"
 #include "app/presentation/roots/widgets/roots_tour.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -220,8 +221,7 @@ void RootsScreen::refresh() {
     promptedRoot_ = !indexOpen && rootShown ? std::optional<QString>(shown) : std::nullopt;
     if (rootPageChanged)
         QTimer::singleShot(0, this, [] {
-            QCoro::Task<> prompting = AppReviewPromptService::instance().maybePromptIfPendingRootView();
-            Q_UNUSED(prompting);
+            platform::detach(AppReviewPromptService::instance().maybePromptIfPendingRootView());
         });
 }
 
@@ -259,8 +259,7 @@ void RootsScreen::rebuildBar() {
         so.showClear = rootShown;
         so.onSelected = [](QString text, WordCategory category) {
             if (auto cc = controller()) {
-                QCoro::Task<> searching = cc->search(text, category);
-                Q_UNUSED(searching);
+                platform::detach(cc->search(text, category));
             }
         };
         so.suggestions = [](QString text) -> QCoro::Task<QList<QuranWord>> {
@@ -276,8 +275,7 @@ void RootsScreen::rebuildBar() {
     }
     o.menuEntries = {FloatingAppBarPopupMenuButton{QStringLiteral("chat"), QStringLiteral("المحادثة"), [] {
                          if (auto* nav = platform::Nav::tryInstance()) {
-                             QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/chat"));
-                             Q_UNUSED(pushed);
+                             platform::detach(nav->push(QStringLiteral("/chat")));
                          }
                      }}};
     if (!indexOpen)

@@ -8,6 +8,7 @@
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/roots/widgets/tree/tree_controls.widget.h"
 #include "app/presentation/roots/open_root_details.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
@@ -230,8 +231,7 @@ void RootsTreeScreen::placeFlyingLeaf() {
 FlyingLeaf* RootsTreeScreen::flyingLeaf() const { return flying_.data(); }
 
 void RootsTreeScreen::openDetails(const QString& root) {
-    QCoro::Task<> showing = closeAndShowRoot(root);
-    Q_UNUSED(showing);
+    platform::detach(closeAndShowRoot(root));
 }
 
 void RootsTreeScreen::openReview(const QString& root) {

@@ -4,6 +4,7 @@
 #include "app/data/offline/offline_data_update.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -14,7 +15,7 @@ namespace app {
 
 namespace {
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 const QStringList& packKeys() {
     static const QStringList keys{QString::fromLatin1(kBundledRootsKey), QString::fromLatin1(kBundledAsmaHorofKey)};

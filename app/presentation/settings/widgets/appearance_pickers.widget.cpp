@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -277,8 +278,7 @@ LauncherIconOptions::LauncherIconOptions(std::function<void()> onPicked, QWidget
                 return s && s->launcherIconVariant.get().asOffered().value() == v.value();
             },
             [this, v] {
-                auto task = pick(v);
-                Q_UNUSED(task);
+                platform::detach(pick(v));
             }));
     }
 }

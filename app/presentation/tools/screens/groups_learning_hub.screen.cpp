@@ -16,6 +16,7 @@
 #include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QFrame>
@@ -153,8 +154,7 @@ ContinuePathCard::ContinuePathCard(QWidget* parent) : QAbstractButton(parent) {
     setText(QStringLiteral("تابع رحلتك في التعلم"));
     setAccessibleName(text());
     connect(this, &QAbstractButton::clicked, this, [] {
-        auto opening = openPlanLearning();
-        Q_UNUSED(opening);
+        platform::detach(openPlanLearning());
     });
     // Follows the progress list and the plan as soon as either changes.
     platform::observe(this, [this] { refresh(); });
@@ -207,8 +207,7 @@ void ContinuePathCard::showEvent(QShowEvent* e) {
     QPointer<ContinuePathCard> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        auto warming = self->warmPlan();
-        Q_UNUSED(warming);
+        platform::detach(self->warmPlan());
     });
 }
 
@@ -477,15 +476,12 @@ void GroupsLearningHubScreen::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         if (auto tools = registered<ToolsController>()) {
-            auto fetching = tools->fetchGroups();
-            Q_UNUSED(fetching);
+            platform::detach(tools->fetchGroups());
         }
         if (auto learning = registered<LearningService>()) {
-            auto progress = learning->fetchProgress();
-            Q_UNUSED(progress);
+            platform::detach(learning->fetchProgress());
         }
-        auto suggestions = self->loadSuggestions();
-        Q_UNUSED(suggestions);
+        platform::detach(self->loadSuggestions());
     });
 }
 
@@ -546,8 +542,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
         tint();
         onThemeChanged(action, tint);
         connect(action, &QAbstractButton::clicked, this, [this] {
-            auto opening = openTopicIndexLearningPicker();
-            Q_UNUSED(opening);
+            platform::detach(openTopicIndexLearningPicker());
         });
         hr->addWidget(action);
         all_ = action;
@@ -556,8 +551,7 @@ QWidget* GroupsLearningHubScreen::hubCards() {
     col->addSpacing(kAfterHeader);
     compose_ = new ComposeGroupCard;
     connect(compose_, &QAbstractButton::clicked, this, [] {
-        auto composing = openComposedTopicGroupLearning();
-        Q_UNUSED(composing);
+        platform::detach(openComposedTopicGroupLearning());
     });
     col->addWidget(compose_);
     col->addSpacing(kAfterCompose);
@@ -621,8 +615,7 @@ void GroupsLearningHubScreen::refreshSuggestions() {
         auto* card = new SuggestionCard(shown.at(i), learningTopicColor(i), i, learned, total);
         const ProgressSuggestedGroup group = shown.at(i);
         connect(card, &QAbstractButton::clicked, this, [group] {
-            auto opening = openLearningJourneyForSuggestion(group);
-            Q_UNUSED(opening);
+            platform::detach(openLearningJourneyForSuggestion(group));
         });
         suggestionsBox_->addWidget(card);
         suggestionsBox_->addSpacing(kAfterSuggestion);
@@ -681,8 +674,7 @@ void GroupsLearningHubScreen::buildLayout() {
         auto* browser = new TopicIndexBrowser(
             [self](TopicLearningPickResult pick) {
                 if (!self) return;
-                auto starting = self->startPickedTopic(std::move(pick));
-                Q_UNUSED(starting);
+                platform::detach(self->startPickedTopic(std::move(pick)));
             },
             TopicIndexBrowserLayout::columns);
         browser_ = browser;
@@ -702,8 +694,7 @@ void GroupsLearningHubScreen::buildLayout() {
                                    [](const ThemeData& t) { return t.appColors.primary; }, kBrowseAllHeight);
         all->setObjectName(QStringLiteral("hubBrowseAll"));
         connect(all, &QAbstractButton::clicked, this, [this] {
-            auto opening = openTopicIndexLearningPicker();
-            Q_UNUSED(opening);
+            platform::detach(openTopicIndexLearningPicker());
         });
         browseAll_ = all;
         col->addWidget(all);

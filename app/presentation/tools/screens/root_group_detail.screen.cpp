@@ -12,6 +12,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -150,8 +151,7 @@ RootGroupDetailView::RootGroupDetailView(Args args, QWidget* parent) : QWidget(p
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
     rebuild();
-    auto loading = load();
-    Q_UNUSED(loading);
+    platform::detach(load());
 }
 
 RootGroupDetailView::~RootGroupDetailView() { alive_.reset(); }
@@ -397,12 +397,10 @@ QWidget* RootGroupDetailView::buildPage() {
     row->addWidget(learned_);
     row->addWidget(review_);
     QObject::connect(learned_, &QPushButton::clicked, this, [this] {
-        auto s = save(3);
-        Q_UNUSED(s);
+        platform::detach(save(3));
     });
     QObject::connect(review_, &QPushButton::clicked, this, [this] {
-        auto s = save(2);
-        Q_UNUSED(s);
+        platform::detach(save(2));
     });
     GlassPill::Style style;
     style.radius = kPillRadius;
@@ -458,12 +456,10 @@ QWidget* RootGroupDetailView::paneActionBar() {
         });
     }
     QObject::connect(learned_, &QPushButton::clicked, this, [this] {
-        auto s = save(3);
-        Q_UNUSED(s);
+        platform::detach(save(3));
     });
     QObject::connect(review_, &QPushButton::clicked, this, [this] {
-        auto s = save(2);
-        Q_UNUSED(s);
+        platform::detach(save(2));
     });
     // One line when both fit, else the buttons under the header.
     const int need = header->sizeHint().width() + 12 + buttons->sizeHint().width() + kBarPadding.left() + kBarPadding.right();

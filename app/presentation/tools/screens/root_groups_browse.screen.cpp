@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/tools/screens/root_group_detail.screen.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/ticker.h"
@@ -735,8 +736,7 @@ bool RootGroupsBrowseScreen::onChordKey(QKeyEvent* e) {
         if (isEditingText()) return false;
         const double level = (m & Qt::ShiftModifier) ? 2 : 3;
         if (pane_) {
-            auto marking = pane_->mark(level);
-            Q_UNUSED(marking);
+            platform::detach(pane_->mark(level));
         }
         return true;
     }

@@ -17,6 +17,7 @@
 #include "app/presentation/tools/widgets/games_view.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -119,8 +120,7 @@ GamesRefreshButton::GamesRefreshButton(QWidget* parent) : QAbstractButton(parent
     setFixedSize(kBox, kBox);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (busy_) return;
-        QCoro::Task<> refreshing = refresh();
-        Q_UNUSED(refreshing);
+        platform::detach(refresh());
     });
     connect(&ticker_, &platform::Ticker::tick, this, [this](qint64 ms) {
         spin_ = std::fmod(ms / kSpinTurnMs, 1.0);
@@ -189,8 +189,7 @@ GamesSettingsButton::GamesSettingsButton(QWidget* parent) : QAbstractButton(pare
     setCursor(Qt::PointingHandCursor);
     setFixedSize(kBox, kBox);
     connect(this, &QAbstractButton::clicked, this, [] {
-        QCoro::Task<> opening = openGamesSettings();
-        Q_UNUSED(opening);
+        platform::detach(openGamesSettings());
     });
 }
 

@@ -10,6 +10,7 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/ticker.h"
 
@@ -358,8 +359,7 @@ void ComposeTopicGroupSheet::build() {
                              kButtonHeight);
     submit_->setObjectName(QStringLiteral("composeSubmit"));
     connect(submit_, &QAbstractButton::clicked, this, [this] {
-        auto submitting = submit();
-        Q_UNUSED(submitting);
+        platform::detach(submit());
     });
     col->addWidget(submit_);
     if (bottom) col->addSpacing(int(GetSizes::bottomPadding()));

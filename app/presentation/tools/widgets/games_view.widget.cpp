@@ -8,6 +8,7 @@
 #include "app/presentation/games/stats/stats_panel.widget.h"
 #include "app/presentation/games/widgets/game_card.h"
 #include "app/presentation/tools/controllers/games.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/rx.h"
 
 #include <QPaintEvent>
@@ -363,8 +364,7 @@ GamesView::GamesView(double topInset, QWidget* parent) : QWidget(parent) {
     sky_ = new GamesNightSky(this);
     grid_ = new GamesGrid([](const GameInfo& game) {
         if (GamesController* games = GamesController::to()) {
-            QCoro::Task<> opening = games->openGame(game);
-            Q_UNUSED(opening);
+            platform::detach(games->openGame(game));
         }
     });
     body_ = new GamesHubBody(

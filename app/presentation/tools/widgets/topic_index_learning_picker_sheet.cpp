@@ -11,6 +11,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/ticker.h"
 
@@ -442,10 +443,8 @@ TopicIndexBrowser::TopicIndexBrowser(std::function<void(TopicLearningPickResult)
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
     rebuild();
-    auto learned = loadLearnedRoots();
-    Q_UNUSED(learned);
-    auto indexes = loadIndexes();
-    Q_UNUSED(indexes);
+    platform::detach(loadLearnedRoots());
+    platform::detach(loadIndexes());
 }
 
 TopicIndexBrowser::~TopicIndexBrowser() { alive_.reset(); }
@@ -492,8 +491,7 @@ void TopicIndexBrowser::retryIndexes() {
     indexesFailure_.reset();
     indexesLoaded_ = false;
     rebuild();
-    auto indexes = loadIndexes();
-    Q_UNUSED(indexes);
+    platform::detach(loadIndexes());
 }
 
 QWidget* TopicIndexBrowser::loadError(const Failure& failure, std::function<void()> retry) {
@@ -532,8 +530,7 @@ void TopicIndexBrowser::requestIndexProgress(qint64 indexId) {
         self->indexProgress_.insert(id, counts);
         self->refreshIndexRows();
     };
-    auto task = run(alive_, this, service, indexId);
-    Q_UNUSED(task);
+    platform::detach(run(alive_, this, service, indexId));
 }
 
 void TopicIndexBrowser::refreshIndexRows() {
@@ -550,8 +547,7 @@ void TopicIndexBrowser::selectIndex(const TopicIndexModel& index, int position) 
     topicsFailure_.reset();
     const quint64 request = ++topicsRequest_;
     rebuild();
-    auto loading = loadTopics(index, request);
-    Q_UNUSED(loading);
+    platform::detach(loadTopics(index, request));
 }
 
 QCoro::Task<> TopicIndexBrowser::loadTopics(TopicIndexModel index, quint64 request) {

@@ -10,6 +10,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -40,7 +41,7 @@ constexpr int kCardGap = 10;
 constexpr QMargins kCardPadding{4, 2, 4, 2};
 constexpr double kMessageSize = 13.5;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
 
 int rootHeight() {

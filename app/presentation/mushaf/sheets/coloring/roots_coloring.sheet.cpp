@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/page_view.h"
@@ -33,7 +34,7 @@ constexpr int kCloseIcon = 16;
 // The colour a bucket without one opens the colour picker with.
 constexpr QRgb kNoColorRed = 0xFFF44336;
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 void say(const char* utf8) { GetSnackbars::shortSnackbar(text(utf8)); }

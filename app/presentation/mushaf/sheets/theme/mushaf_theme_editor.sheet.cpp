@@ -6,6 +6,7 @@
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_preview.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -36,7 +37,7 @@ constexpr quint32 kDeleteTint = 0xFFFF3D00;
 const MushafSurahHeaderStyle kHeaderStyles[] = {MushafSurahHeaderStyle::ornateBand, MushafSurahHeaderStyle::doubleRule,
                                                 MushafSurahHeaderStyle::minimalFlourish};
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_editor.sheet.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"
@@ -50,7 +51,7 @@ constexpr int kTitleGap = 12;
 constexpr int kBottomExtra = 12;
 constexpr QMargins kCardPadding{12, 2, 12, 2};
 
-void detach(QCoro::Task<> task) { Q_UNUSED(task); }
+using platform::detach;
 
 int motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : int(ms); }
 

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QFontMetricsF>
@@ -137,8 +138,7 @@ MushafThemePreviewPage::MushafThemePreviewPage(MushafGlassSpec spec, MushafTheme
                                                               !pages->cachedChapters()->isEmpty())
         ligature_ = pages->cachedChapters()->first().ligature.trimmed();
     relayMark();
-    QCoro::Task<> loading = loadGlyph();
-    Q_UNUSED(loading);
+    platform::detach(loadGlyph());
 }
 
 MushafThemePreviewPage::~MushafThemePreviewPage() { *alive_ = false; }

@@ -13,6 +13,7 @@
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -378,12 +379,11 @@ QWidget* DailyHarvestSheet::makeChip(const ProgressLevel& entry, int index, int 
         auto actions = [root](std::function<void()> close) {
             return QList<RootFlipCardAction>{{QStringLiteral("book-open"), QStringLiteral("صفحة الجذر"), std::nullopt, [root, close] {
                                                   close();
-                                                  QCoro::Task<> opening = openRootDetails(root, WordCategory::root);
-                                                  Q_UNUSED(opening);
+                                                  platform::detach(openRootDetails(root, WordCategory::root));
                                               }}};
         };
-        QCoro::Task<> card = openRootFlipCard(accent, actions, &DailyHarvestSheet::definitionsFor, chip, root, std::nullopt, badge);
-        Q_UNUSED(card);
+        platform::detach(
+            openRootFlipCard(accent, actions, &DailyHarvestSheet::definitionsFor, chip, root, std::nullopt, badge));
     });
     // The chips share one entrance; each starts a little after the one before it.
     const double delay = count > 1 ? double(index) / (count * 1.8) : 0;

@@ -11,6 +11,7 @@
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/roots/widgets/membership/badge_medal.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -157,8 +158,7 @@ HomeGuestCard::HomeGuestCard(QWidget* parent) : QWidget(parent) {
     button->setFixedHeight(kGuestButton);
     connect(button, &QAbstractButton::clicked, this, [] {
         if (auto* nav = platform::Nav::tryInstance()) {
-            QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/auth"));
-            Q_UNUSED(pushed);
+            platform::detach(nav->push(QStringLiteral("/auth")));
         }
     });
     signIn_ = button;
@@ -277,8 +277,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
     ring_ = new DailyRing(today_, goal_, green, mission_);
     ring_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(mission_, &QAbstractButton::clicked, this, [this] {
-        QCoro::Task<> showing = showDailyHarvestSheet(goal_);
-        Q_UNUSED(showing);
+        platform::detach(showDailyHarvestSheet(goal_));
     });
     // The nearest star: the unfinished badge closest to its next star, or the badges complete.
     AchievementsSummary summary = [&] {
@@ -313,8 +312,8 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
             // The medal flies from where this line draws it.
             const QRect lead(star_->width() - 10 - 50, 0, 50, star_->height());
             const QRect medal(lead.center().x() - int(kMedal / 2), lead.center().y() - int(kMedal / 2), int(kMedal), int(kMedal));
-            QCoro::Task<> opening = openBadgeMedalScreen(badge, true, QRect(star_->mapTo(star_->window(), medal.topLeft()), medal.size()));
-            Q_UNUSED(opening);
+            platform::detach(
+                openBadgeMedalScreen(badge, true, QRect(star_->mapTo(star_->window(), medal.topLeft()), medal.size())));
         });
     } else {
         star_ = new Quarter(QStringLiteral("اكتملت كل الأوسمة، يفتح عضويتك"), theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {

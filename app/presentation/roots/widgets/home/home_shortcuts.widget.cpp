@@ -19,6 +19,7 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -92,8 +93,7 @@ MainController* mainController() { return platform::tryFind<MainController>(); }
 
 void pushAuth() {
     if (auto* nav = platform::Nav::tryInstance()) {
-        QCoro::Task<QVariant> pushed = nav->push(QStringLiteral("/auth"));
-        Q_UNUSED(pushed);
+        platform::detach(nav->push(QStringLiteral("/auth")));
     }
 }
 
@@ -146,8 +146,7 @@ HomeHeroData learningHeroData(int learnedCount) {
     d.progress = std::clamp(info.fraction, 0.0, 1.0);
     d.callToAction = QStringLiteral("لنتعلّم معًا");
     d.action = [] {
-        QCoro::Task<> opening = openPlanLearning();
-        Q_UNUSED(opening);
+        platform::detach(openPlanLearning());
     };
     return d;
 }
@@ -437,8 +436,7 @@ HomeShortcutColumns::HomeShortcutColumns(int learnedCount, int perRow, double ga
     auto primary = [this] { return AppTheme::of(this).colorScheme.primary; };
     auto* revision = new HomeShortcutTile({QStringLiteral("refresh-cw"), QStringLiteral("مراجعة"), QStringLiteral("راجع ما تعلّمته"),
                                            [] {
-                                               QCoro::Task<> opening = openRevision();
-                                               Q_UNUSED(opening);
+                                               platform::detach(openRevision());
                                            },
                                            [] {
                                                auto* rev = platform::tryFind<RevisionService>();
