@@ -31,12 +31,16 @@ constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, k
 constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
 // A branch that leaves the view is cut into this many pieces to stroke only those it shows.
 constexpr int kBranchPieces = 24;
-// A branch is stroked as a line with a corner every few pixels on screen.
-constexpr double kBranchStepPx = 6;
+// A branch is stroked as a line with a corner every few pixels on screen (a chord of 12 px
+// strays under half a pixel from a curve of 40 px radius).
+constexpr double kBranchStepPx = 12;
 constexpr double kRoundCapsFromPx = 3;
 constexpr int kBranchMaxSteps = 64;
 // Leaves.
-constexpr double kRevealRamp = 0.06, kGrowIn = 0.16, kCullMargin = 20;
+constexpr double kRevealRamp = 0.06, kGrowIn = 0.16;
+// A leaf is drawn when its blade (or the highlight's ring) reaches within this many pixels of
+// the view: the margin is on screen, so a zoomed view does not draw the leaves far beyond it.
+constexpr double kCullMarginPx = 3;
 constexpr double kTwigOpacity = 0.34, kTwigWidth = 1.3;
 constexpr double kBudOutline = 0.55, kBudFill = 0.14, kBudStroke = 1.5;
 constexpr double kLeafOpacity = 0.95, kLightenBy = 0.38, kDeepenBy = 0.34;
@@ -591,8 +595,11 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
         double k = clamp01((g - leaf.growthDelay) / kGrowIn);
         if (k <= 0) continue;
         const double u = leafRadius(leaf.radius, mean, z);
-        const bool bladeSeen =
-            !V || V->adjusted(-(u + kCullMargin), -(u + kCullMargin), u + kCullMargin, u + kCullMargin).contains(leaf.position);
+        const bool highlighted = highlighted_ && leaf.root == *highlighted_;
+        const double bladeReach = (highlighted ? u * kHighlightScale * (kRingLift + kRingRadius) + (kRingGap + kRingWidth) / z
+                                               : u * kBladeLength) +
+                                  kCullMarginPx / zs;
+        const bool bladeSeen = !V || V->adjusted(-bladeReach, -bladeReach, bladeReach, bladeReach).contains(leaf.position);
         // A twig reaches from its anchor, which may be in view while its leaf is not.
         const double reach = kTwigWidth / z;
         const bool twigSeen = twig > 0 && (bladeSeen || QRectF(leaf.anchor, leaf.position).normalized()
