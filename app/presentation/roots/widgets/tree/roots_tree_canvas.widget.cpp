@@ -404,11 +404,15 @@ const QStaticText& RootsTreeCanvas::labelFor(const QString& root) {
     option.setWrapMode(QTextOption::NoWrap);
     text.setTextOption(option);
     text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), labelFont());
+    return *labels_.insert(root, text);
+}
+
+QFont RootsTreeCanvas::labelFont() const {
     QFont font = AppTheme::of(this).font();
     font.setPixelSize(int(std::round(kLabelSize)));
     font.setWeight(QFont::Weight(kLabelWeight));
-    text.prepare(QTransform(), font);
-    return *labels_.insert(root, text);
+    return font;
 }
 
 void RootsTreeCanvas::paintEvent(QPaintEvent*) {
@@ -722,11 +726,14 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
             image.fill(Qt::transparent);
             QPainter ip(&image);
             ip.setRenderHint(QPainter::Antialiasing);
-            ip.translate(-box.left(), -R);
+            // The picture starts at the top of the backing.
+            ip.translate(-box.left(), 0);
             ip.setPen(Qt::NoPen);
             ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
             ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
             ip.setPen(theme.colorScheme.onSurface);
+            // The font the text was laid out with: another would lay it out again, at its size.
+            ip.setFont(labelFont());
             ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
             ip.end();
             it = labelImages_.insert(leaf.root, image);
@@ -743,6 +750,7 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
     p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
     p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
     p.setPen(theme.colorScheme.onSurface);
+    p.setFont(labelFont());
     p.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(R + kLabelPadY / 2)), text);
     p.restore();
 }
