@@ -11,6 +11,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/share_picker/share_picker.screen.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
+#include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "tools/bench/bench.h"
 #include "tools/share_bench/bench_verses.h"
@@ -38,13 +39,8 @@ QString textArg(const QStringList& args, const char* name) {
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
 }
 
-QByteArray encode(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+// As the app encodes a captured poster.
+QByteArray encode(const QImage& image) { return app::encodeSharePng(image); }
 
 app::RootShareData sampleRoot() {
     app::RootSearchResult r;

@@ -8,12 +8,15 @@
 #include "platform/views/curves.h"
 
 #include <QFuture>
+#include <QApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -192,9 +195,39 @@ LensSplashOverlay::LensSplashOverlay(QWidget* parent) : QWidget(parent) {
     playingRx().set(true);
     setCovering(true);
     onThemeChanged(this);
+    // From the first frame on: the window may hold the focus before the overlay is shown.
+    qApp->installEventFilter(this);
+    takingKeys_ = true;
+}
+
+void LensSplashOverlay::stopTakingKeys() {
+    if (!std::exchange(takingKeys_, false)) return;
+    qApp->removeEventFilter(this);
+}
+
+bool LensSplashOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !takingKeys_ || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window() || !isVisible()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    // A modifier alone may be the start of a chord meant for the desktop.
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return false;
+    default: break;
+    }
+    skip();
+    return true;
 }
 
 LensSplashOverlay::~LensSplashOverlay() {
+    stopTakingKeys();
     seqRunner_.stop();
     fadeRunner_.stop();
     if (owner_ && !done_) playingRx().set(false);
@@ -247,7 +280,8 @@ void LensSplashOverlay::startFade() {
     if (fading_ || fadeFinished_) return;
     fading_ = true;
     setCovering(false);
-    // While it fades, the screen below already takes the pointer.
+    stopTakingKeys();
+    // While it fades, the screen below already takes the pointer and the keys.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     fadeRunner_.run(platform::Tween{0, 1, kFadeMs, platform::Curves::linear},
                     [this](double v) {
@@ -271,6 +305,7 @@ void LensSplashOverlay::finish() {
     if (done_) return;
     done_ = true;
     setCovering(false);
+    stopTakingKeys();
     // Whoever holds the overlay may show it again: done, it stays empty and lets everything through.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     hide();

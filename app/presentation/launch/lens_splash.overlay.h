@@ -66,6 +66,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A key pressed anywhere in its window while it plays skips it, as a tap does; the key goes
+    // no further (the screen below is not shown yet).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void start();
@@ -74,6 +77,7 @@ private:
     void finish();
     void setSeq(double v);
     void setCovering(bool covering);
+    void stopTakingKeys();
 
     bool owner_ = false;  // the overlay that set `playing`
     bool done_ = false;
@@ -81,6 +85,7 @@ private:
     bool fading_ = false;
     bool fadeFinished_ = false;
     bool covering_ = false;
+    bool takingKeys_ = false;
     double seq_ = 0;
     double fade_ = 0;
     platform::TweenRunner seqRunner_;

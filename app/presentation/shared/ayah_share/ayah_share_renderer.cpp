@@ -36,17 +36,36 @@ QCoro::Task<> shareTextMessage(QString text) {
     if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QString::fromUtf8(kCopiedNotice));
 }
 
+// zlib's level 2 of 9 through Qt's quality scale; the default is level 6.
+constexpr int kPngQuality = 70;
+
+bool opaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+QByteArray encodeSharePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Without the alpha the encoder neither un-premultiplies nor writes a fourth channel.
+    const QImage picture = opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image;
+    if (!picture.save(&buffer, "PNG", kPngQuality)) return {};
+    return bytes;
+}
 
 QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) {
     if (!boundary || !boundary->isVisible()) throw ShareExportError(QStringLiteral("The poster is not on screen."), kNotDrawnText);
     QImage image = boundary->render(kPosterCaptureRatio);
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
+    const QByteArray bytes = encodeSharePng(image);
     image = QImage();  // released after encoding, whatever came of it
     if (bytes.isEmpty()) throw ShareExportError(QStringLiteral("The poster produced no PNG bytes."), kNotDrawnText);
     ShareFolder::prune();

@@ -22,6 +22,10 @@ namespace app {
 using SharePosterKey = QPointer<SharePosterFrame>;
 using ShareOrigin = std::optional<QRect>;
 
+// A captured poster as PNG bytes, without loss: an opaque picture goes without its alpha, and
+// with a lighter compression than the default (a third larger, in half the time); empty when
+// the encoder failed.
+QByteArray encodeSharePng(const QImage& image);
 // Throws ShareExportError: the poster is not on screen, it gave no bytes, the file failed.
 QString captureSharePng(const SharePosterKey& boundary, const QString& baseName);
 QString ayahShareBaseName(const QuranAyah& verse, AyahShareStyle style, const QString& suffix = {});

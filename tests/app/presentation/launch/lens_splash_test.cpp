@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +82,57 @@ TEST_F(LensSplashTest, ATapSkipsFromTheCurrentFrame) {
     run(200);
     EXPECT_TRUE(splash->isDone());
     EXPECT_FALSE(LensSplashOverlay::playing().peek());
+}
+
+namespace {
+
+// A focused field below the splash that counts the keys it receives.
+class KeyCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+}  // namespace
+
+TEST_F(LensSplashTest, AKeyInItsWindowSkipsFromTheFirstFrameAndGoesNoFurther) {
+    struct Case {
+        Qt::Key key;
+        bool skips;
+    };
+    for (const Case& c : {Case{Qt::Key_Space, true}, Case{Qt::Key_Escape, true}, Case{Qt::Key_A, true},
+                          Case{Qt::Key_Shift, false}, Case{Qt::Key_Control, false}}) {
+        LensSplashOverlay::resetPlayedForTests();
+        QWidget window;
+        window.resize(400, 700);
+        auto* below = new KeyCounter(&window);
+        below->setGeometry(window.rect());
+        below->setFocusPolicy(Qt::StrongFocus);
+        auto* splash = new LensSplashOverlay(&window);
+        splash->setGeometry(window.rect());
+        window.show();
+        below->setFocus();
+        QCoreApplication::processEvents();
+        // The first frame: nothing of the sequence has run yet.
+        EXPECT_EQ(splash->sequenceValue(), 0) << c.key;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(below, &press);
+        QCoreApplication::processEvents();
+        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(below, &release);
+        EXPECT_EQ(splash->isFading(), c.skips) << c.key;
+        EXPECT_EQ(below->keys, c.skips ? 0 : 1) << c.key;
+        if (!c.skips) continue;
+        run(LensSplashOverlay::kFadeMs + 20);
+        EXPECT_TRUE(splash->isDone()) << c.key;
+        // Gone, it lets the keys through again.
+        QKeyEvent after(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(below, &after);
+        EXPECT_EQ(below->keys, 1) << c.key;
+    }
 }
 
 TEST_F(LensSplashTest, ReduceMotionHoldsTheFinalFrameThenFades) {

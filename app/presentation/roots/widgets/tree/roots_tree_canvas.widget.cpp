@@ -31,12 +31,16 @@ constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, k
 constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
 // A branch that leaves the view is cut into this many pieces to stroke only those it shows.
 constexpr int kBranchPieces = 24;
-// A branch is stroked as a line with a corner every few pixels on screen.
-constexpr double kBranchStepPx = 6;
+// A branch is stroked as a line with a corner every few pixels on screen (a chord of 12 px
+// strays under half a pixel from a curve of 40 px radius).
+constexpr double kBranchStepPx = 12;
 constexpr double kRoundCapsFromPx = 3;
 constexpr int kBranchMaxSteps = 64;
 // Leaves.
-constexpr double kRevealRamp = 0.06, kGrowIn = 0.16, kCullMargin = 20;
+constexpr double kRevealRamp = 0.06, kGrowIn = 0.16;
+// A leaf is drawn when its blade (or the highlight's ring) reaches within this many pixels of
+// the view: the margin is on screen, so a zoomed view does not draw the leaves far beyond it.
+constexpr double kCullMarginPx = 3;
 constexpr double kTwigOpacity = 0.34, kTwigWidth = 1.3;
 constexpr double kBudOutline = 0.55, kBudFill = 0.14, kBudStroke = 1.5;
 constexpr double kLeafOpacity = 0.95, kLightenBy = 0.38, kDeepenBy = 0.34;
@@ -400,11 +404,15 @@ const QStaticText& RootsTreeCanvas::labelFor(const QString& root) {
     option.setWrapMode(QTextOption::NoWrap);
     text.setTextOption(option);
     text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), labelFont());
+    return *labels_.insert(root, text);
+}
+
+QFont RootsTreeCanvas::labelFont() const {
     QFont font = AppTheme::of(this).font();
     font.setPixelSize(int(std::round(kLabelSize)));
     font.setWeight(QFont::Weight(kLabelWeight));
-    text.prepare(QTransform(), font);
-    return *labels_.insert(root, text);
+    return font;
 }
 
 void RootsTreeCanvas::paintEvent(QPaintEvent*) {
@@ -591,8 +599,11 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
         double k = clamp01((g - leaf.growthDelay) / kGrowIn);
         if (k <= 0) continue;
         const double u = leafRadius(leaf.radius, mean, z);
-        const bool bladeSeen =
-            !V || V->adjusted(-(u + kCullMargin), -(u + kCullMargin), u + kCullMargin, u + kCullMargin).contains(leaf.position);
+        const bool highlighted = highlighted_ && leaf.root == *highlighted_;
+        const double bladeReach = (highlighted ? u * kHighlightScale * (kRingLift + kRingRadius) + (kRingGap + kRingWidth) / z
+                                               : u * kBladeLength) +
+                                  kCullMarginPx / zs;
+        const bool bladeSeen = !V || V->adjusted(-bladeReach, -bladeReach, bladeReach, bladeReach).contains(leaf.position);
         // A twig reaches from its anchor, which may be in view while its leaf is not.
         const double reach = kTwigWidth / z;
         const bool twigSeen = twig > 0 && (bladeSeen || QRectF(leaf.anchor, leaf.position).normalized()
@@ -715,11 +726,14 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
             image.fill(Qt::transparent);
             QPainter ip(&image);
             ip.setRenderHint(QPainter::Antialiasing);
-            ip.translate(-box.left(), -R);
+            // The picture starts at the top of the backing.
+            ip.translate(-box.left(), 0);
             ip.setPen(Qt::NoPen);
             ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
             ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
             ip.setPen(theme.colorScheme.onSurface);
+            // The font the text was laid out with: another would lay it out again, at its size.
+            ip.setFont(labelFont());
             ip.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(kLabelPadY / 2)), text);
             ip.end();
             it = labelImages_.insert(leaf.root, image);
@@ -736,6 +750,7 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
     p.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
     p.drawRoundedRect(box, kLabelRadius, kLabelRadius);
     p.setPen(theme.colorScheme.onSurface);
+    p.setFont(labelFont());
     p.drawStaticText(QPointF(std::round(-ts.width() / 2), std::round(R + kLabelPadY / 2)), text);
     p.restore();
 }

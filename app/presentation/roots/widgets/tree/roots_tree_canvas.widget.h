@@ -112,6 +112,7 @@ private:
     void paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted);
     void paintHover(QPainter& p, const TreeFit& fit);
     const QStaticText& labelFor(const QString& root);
+    QFont labelFont() const;
     QPointF toCanvas(QPointF widgetPoint) const;
     void requestCamera(const QTransform& t);
     void zoomAround(QPointF widgetPoint, double factor);

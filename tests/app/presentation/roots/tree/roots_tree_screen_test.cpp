@@ -314,6 +314,28 @@ int differingPixels(const QImage& a, const QImage& b) {
 
 }  // namespace
 
+TEST(RootsTreeScreen, ZoomedInTheLeavesShowTheirRootsOnTheirLabels) {
+    // Zoom 4 fades the labels in over their own layer; zoom 10 draws them straight.
+    for (const double zoom : {4.0, 10.0}) {
+        TreeScreen f(1642, QSize(900, 700));
+        f.screen.zoomBy(zoom);
+        f.frames(700);
+        RootsTreeCanvas* canvas = f.screen.canvas();
+        QImage shown(canvas->size(), QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        canvas->hoveredRoot.set(std::nullopt);
+        canvas->render(&shown);
+        // The text's ink: dark, where branches and leaves are never that dark.
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                ink += std::max({qRed(c), qGreen(c), qBlue(c)}) < 90;
+            }
+        EXPECT_GT(ink, 400) << zoom;
+    }
+}
+
 TEST(RootsTreeScreen, ADragMovesTheLastFrameAndPaintsOnlyWhatCameIntoViewAsAWholeFrameWould) {
     // Zoom 4 fades the labels in over their own layer; zoom 10 draws them straight.
     for (const double zoom : {4.0, 10.0}) {

@@ -187,6 +187,36 @@ TEST_F(SharePoster, ExportsEveryPosterAsA1080x1920PngUnderItsName) {
     EXPECT_THROW(captureSharePng(SharePosterKey(), "x"), ShareExportError);
 }
 
+TEST_F(SharePoster, TheEncodedPosterKeepsEveryPixelAndDropsTheAlphaOnlyWhenNothingShowsThrough) {
+    QImage poster = AyahShareCard(app::test::longVerse(), AyahShareStyle::glass, {QStringLiteral("البقرة"), QString()}).render(1.0);
+    QImage see(64, 48, QImage::Format_ARGB32_Premultiplied);
+    see.fill(Qt::transparent);
+    for (int y = 0; y < see.height(); ++y)
+        for (int x = 0; x < see.width(); ++x) see.setPixelColor(x, y, QColor(x * 4, y * 5, 90, (x * 7 + y) % 256));
+    QImage solid(see.size(), QImage::Format_ARGB32_Premultiplied);
+    solid.fill(QColor(0x1E, 0x18, 0x51));
+    solid.setPixelColor(3, 4, QColor(250, 10, 10));
+    const auto showsThrough = [](const QImage& image) {
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(argb.pixel(x, y)) != 255) return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        QImage image;
+        bool alpha;
+    };
+    for (const Case& c : {Case{"a poster", poster, showsThrough(poster)}, Case{"see-through", see, true}, Case{"solid", solid, false}}) {
+        const QByteArray bytes = encodeSharePng(c.image);
+        ASSERT_FALSE(bytes.isEmpty()) << c.name;
+        const QImage back = QImage::fromData(bytes, "PNG");
+        EXPECT_EQ(back.hasAlphaChannel(), c.alpha) << c.name;
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), c.image.convertToFormat(QImage::Format_ARGB32)) << c.name;
+    }
+}
+
 TEST_F(SharePoster, FileNamesStayInsideTheOwnerOnlyFolder) {
     RootShareData d;
     d.letters = QStringLiteral(". . \\ x / y");
