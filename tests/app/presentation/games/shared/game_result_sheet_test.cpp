@@ -314,3 +314,43 @@ TEST(ResultSheet, ThePresenterGivesTheSheetItsWholeHeight) {
         navtest::settle();
     }
 }
+
+TEST(ResultSheet, EscapeClosesTheOpenSheetAsEveryOtherSheetOfTheApp) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    platform::NavRoot root;
+    root.resize(500, 900);
+    root.setLayoutDirection(Qt::RightToLeft);
+    root.nav().setAnimationsEnabled(false);
+    root.nav().setRoutes({navtest::page("/main")});
+    navtest::resultOf(root.nav().offAll("/main"));
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    navtest::settle();
+    int newRounds = 0, finishes = 0;
+    QPointer<GameResultSheet> sheet;
+    auto closed = std::make_shared<bool>(false);
+    [](std::function<QWidget*()> build, std::shared_ptr<bool> done) -> QCoro::Task<> {
+        co_await showRoundEndSheet(std::move(build));
+        *done = true;
+    }([&]() -> QWidget* {
+        sheet = new GameResultSheet(inputs(newRounds, finishes));
+        return sheet;
+    }, closed);
+    navtest::settle();
+    QTest::qWait(50);
+    ASSERT_TRUE(sheet);
+    // The sheet's keys are live: its scope holds the keyboard.
+    sheet->frame()->keyboardScope()->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet->frame()->keyboardScope()->hasFocus());
+    testing_support::userKey(sheet, Qt::Key_Escape);
+    navtest::settle();
+    QTest::qWait(50);
+    EXPECT_TRUE(*closed) << "Escape left the round-end sheet open";
+    EXPECT_EQ(newRounds, 0);
+    EXPECT_EQ(finishes, 0);
+    if (sheet) closeAppSheet(sheet);
+    navtest::settle();
+}
