@@ -354,3 +354,34 @@ TEST(ResultSheet, EscapeClosesTheOpenSheetAsEveryOtherSheetOfTheApp) {
     if (sheet) closeAppSheet(sheet);
     navtest::settle();
 }
+
+TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
+    platform::Registry::instance().reset();
+    int newRounds = 0, finishes = 0;
+    GameResultSheet sheet(inputs(newRounds, finishes));
+    sheet.resize(500, 900);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::qWait(600);  // the chips' pop-in is over
+    const struct {
+        const char* name;
+        QWidget* control;
+    } controls[] = {
+        {"new round", sheet.newRoundButton()},
+        {"finish", sheet.secondaryButton()},
+        {"first root", sheet.rootChips().isEmpty() ? nullptr : sheet.rootChips().first()},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        sheet.frame()->keyboardScope()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage resting = c.control->grab().toImage();
+        EXPECT_EQ(c.control->grab().toImage(), resting) << "the control's picture moves by itself";
+        c.control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.control->hasFocus());
+        EXPECT_NE(c.control->grab().toImage(), resting) << "the keyboard is on it and nothing shows it";
+    }
+}
