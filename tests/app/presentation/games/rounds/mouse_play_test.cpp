@@ -13,6 +13,7 @@
 #include "tests/support/async.h"
 #include "tests/support/semantics_audit.h"
 
+#include <QPointer>
 #include <QScrollBar>
 
 using namespace app;
@@ -141,17 +142,17 @@ TEST_F(HubMouseTest, LeavingAGameBringsTheHubBackWhereTheUserLeftItsList) {
     auto* hub = root->findChild<GamesView*>();
     ASSERT_TRUE(hub);
     QScrollArea* list = hub->body()->gridList();
-    GameCard* card = nullptr;
+    QPointer<GameCard> card;
     for (GameCard* c : hub->grid()->cards())
         if (c->objectName() == QStringLiteral("games.card.anagram")) card = c;
     ASSERT_TRUE(card);
     // The user scrolls the list until the card shows, short of the list's end.
-    list->ensureWidgetVisible(card);
+    list->ensureWidgetVisible(card.data());
     pump();
     const int before = list->verticalScrollBar()->value();
     ASSERT_GT(before, 0);
     ASSERT_LT(before, list->verticalScrollBar()->maximum());
-    click(card);
+    click(card.data());
     navtest::settle();
     ASSERT_TRUE(pumpUntil([&] { return setupPage() != nullptr; })) << "the card took no click";
     // A round finished meanwhile: its score is on record when the hub comes back.
@@ -161,5 +162,5 @@ TEST_F(HubMouseTest, LeavingAGameBringsTheHubBackWhereTheUserLeftItsList) {
     ASSERT_TRUE(pumpUntil([&] { return root->nav().current().name == QStringLiteral("/main"); }));
     pump();
     EXPECT_EQ(list->verticalScrollBar()->value(), before);
-    EXPECT_TRUE(card->hasFocus()) << "the card that opened the game no longer has the keyboard";
+    EXPECT_TRUE(card && card->hasFocus()) << "the card that opened the game no longer has the keyboard";
 }
