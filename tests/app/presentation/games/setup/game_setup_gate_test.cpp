@@ -6,6 +6,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "platform/registry/registry.h"
 #include "tests/support/memory_storage.h"
+#include "tests/app/presentation/games/shared/on_dark.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -159,11 +160,12 @@ TEST_F(SetupGateTest, ByTabTheKeyboardReachesEachControlShowsWhereItIsAndEnterRu
         ASSERT_TRUE(c.control);
         screen->scaffold()->keyboardScope()->setFocus(Qt::OtherFocusReason);
         QTest::qWait(20);
-        const QImage resting = c.control->grab().toImage();
+        ASSERT_FALSE(c.control->hasFocus());
+        const QImage resting = games_testing::onDark(c.control);
         c.control->setFocus(Qt::TabFocusReason);
         QTest::qWait(20);
         ASSERT_TRUE(c.control->hasFocus());
-        EXPECT_NE(c.control->grab().toImage(), resting) << "the keyboard is on it and nothing shows it";
+        EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
         testing_support::userKey(c.control, Qt::Key_Return);
         EXPECT_TRUE(c.ran()) << "Enter on it did nothing";
     }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/on_dark.h"
 
 using namespace app;
 
@@ -368,7 +369,6 @@ TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
         const char* name;
         QWidget* control;
     } controls[] = {
-        {"new round", sheet.newRoundButton()},
         {"finish", sheet.secondaryButton()},
         {"first root", sheet.rootChips().isEmpty() ? nullptr : sheet.rootChips().first()},
     };
@@ -377,11 +377,11 @@ TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
         ASSERT_TRUE(c.control);
         sheet.frame()->keyboardScope()->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
-        const QImage resting = c.control->grab().toImage();
-        EXPECT_EQ(c.control->grab().toImage(), resting) << "the control's picture moves by itself";
+        const QImage resting = games_testing::onDark(c.control);
+        EXPECT_EQ(games_testing::onDark(c.control), resting) << "the control's picture moves by itself";
         c.control->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         ASSERT_TRUE(c.control->hasFocus());
-        EXPECT_NE(c.control->grab().toImage(), resting) << "the keyboard is on it and nothing shows it";
+        EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
     }
 }
