@@ -121,11 +121,16 @@ protected:
         p.drawRoundedRect(r, kChipRadius, kChipRadius);
         if (hasFocus()) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(palette_.accent, 2));
+            // On the selected chip's accent fill an accent ring would not show.
+            p.setPen(QPen(isChecked() ? QColor(Qt::white) : palette_.accent, 2));
             p.drawRoundedRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), kChipRadius, kChipRadius);
         }
         p.setPen(isChecked() ? QColor(0x0C, 0x0B, 0x1A) : QColor(Qt::white));
         drawCentred(p, rect(), laidOut_, text());
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
     }
 
 private:
@@ -157,6 +162,10 @@ protected:
         const double x = atEnd ? r.right() - 3 - d : r.left() + 3;
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(x, r.top() + 3, d, d));
+        if (hasFocus()) drawGameFocusRing(p, QRectF(rect()), height() / 2.0);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
     }
 
 private:
@@ -185,6 +194,10 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kStartRadius, kStartRadius);
         p.setPen(QColor(0x0C, 0x0B, 0x1A));
         drawCentred(p, rect(), laidOut_, text());
+        if (hasFocus()) drawGameFocusRing(p, QRectF(rect()).adjusted(1, 1, -1, -1), kStartRadius);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
     }
 
 private:

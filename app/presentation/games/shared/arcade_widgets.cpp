@@ -3,12 +3,14 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/games/shared/game_helpers.h"
+#include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,6 +69,7 @@ constexpr int kChipTextSize = 16;
 constexpr int kChipGap = 8;
 
 QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
+
 
 }  // namespace
 
@@ -145,6 +148,11 @@ void GameButton::paintEvent(QPaintEvent*) {
     }
     p.setFont(font());
     p.drawText(face, Qt::AlignCenter, text());
+    if (hasFocus()) drawGameFocusRing(p, face, kButtonRadius);
+}
+
+void GameButton::keyPressEvent(QKeyEvent* e) {
+    if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
 }
 
 // ---- ShakeOnTrigger
@@ -532,6 +540,11 @@ void ArcadeRootChip::paintEvent(QPaintEvent*) {
     p.setPen(ink_.at());
     p.setFont(font());
     p.drawText(box, Qt::AlignCenter, shownText());
+    if (hasFocus()) drawGameFocusRing(p, box, kChipRadius);
+}
+
+void ArcadeRootChip::keyPressEvent(QKeyEvent* e) {
+    if (!GameKeys::clickOnEnter(*this, *e)) QAbstractButton::keyPressEvent(e);
 }
 
 // ---- ChipFlow

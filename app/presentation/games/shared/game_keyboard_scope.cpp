@@ -81,8 +81,10 @@ bool GameKeyboardScope::event(QEvent* e) {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (e->type() == QEvent::ShortcutOverride) {
-            // Keys a game takes are not app shortcuts while the scope has the keyboard.
-            if (hasFocus() && !isEditingText() && !key->modifiers()) e->accept();
+            // Keys a game takes are not app shortcuts while the scope has the keyboard; a scope
+            // with no escape action leaves Escape to the app (a sheet closes on it).
+            const bool escape = key->key() == Qt::Key_Escape;
+            if (hasFocus() && !isEditingText() && !key->modifiers() && (!escape || onEscape)) e->accept();
             return QWidget::event(e);
         }
         if (dispatch(*key) != GameKeyResult::ignored) {

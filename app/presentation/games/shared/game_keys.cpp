@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/physical_keys.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QKeyEvent>
 
@@ -121,6 +122,13 @@ std::optional<int> GameKeys::pickLetter(const QStringList& letters, const QStrin
         if (CrosswordKeys::fold(letters.at(i)) == wanted) return i;
     }
     return std::nullopt;
+}
+
+bool GameKeys::clickOnEnter(QAbstractButton& button, QKeyEvent& event) {
+    if (!button.isEnabled() || !isEnter(event)) return false;
+    event.accept();
+    button.click();
+    return true;
 }
 
 }  // namespace app

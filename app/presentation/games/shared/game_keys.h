@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+class QAbstractButton;
 class QKeyEvent;
 
 namespace app {
@@ -41,6 +42,8 @@ struct GameKeys {
     static bool isKeyDown(const QKeyEvent& event);
     static bool isKeyRepeat(const QKeyEvent& event);
     static bool hasChord(const QKeyEvent& event);
+    // A game control that has the keyboard runs on Enter as on Space; true when it took the key.
+    static bool clickOnEnter(QAbstractButton& button, QKeyEvent& event);
 };
 
 }  // namespace app

@@ -1,13 +1,19 @@
 #pragma once
 // What the games' painted views share: the Cairo face at a pixel size (rounded, at least 1) and
-// weight, and the theme's colour helpers (withAlpha, lerpColor, composite).
+// weight, the ring that shows the keyboard's place on a control, and the theme's colour helpers
+// (withAlpha, lerpColor, composite).
 
 #include "app/infrastructure/theme/color_math.h"
 
 #include <QFont>
 
+class QPainter;
+class QRectF;
+
 namespace app {
 
 QFont cairoFont(double pixelSize, QFont::Weight weight = QFont::Normal);
+// A white ring just inside the rounded box, so that it shows on every palette.
+void drawGameFocusRing(QPainter& p, const QRectF& box, double radius);
 
 }  // namespace app

@@ -53,6 +53,12 @@ void GameCard::setPressed(bool pressed) {
     press_->start();
 }
 
+void GameCard::setBestScore(std::optional<qint64> best) {
+    if (best == best_) return;
+    best_ = best;
+    update();
+}
+
 QString GameCard::scoreStripText(std::optional<qint64> best) {
     if (best && *best > 0) return QStringLiteral("أفضل نتيجة: ") + gameNumber(*best);
     return QStringLiteral("العب الآن!");

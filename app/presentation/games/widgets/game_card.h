@@ -23,6 +23,8 @@ public:
 
     // "أفضل نتيجة: N" for a best above 0, else "العب الآن!".
     static QString scoreStripText(std::optional<qint64> best);
+    void setBestScore(std::optional<qint64> best);
+    std::optional<qint64> bestScore() const { return best_; }
     // The corner radius for the card's size.
     static double radiusFor(QSizeF size);
     bool isPressed() const { return pressed_; }

@@ -169,7 +169,15 @@ std::optional<qint64> GamesGrid::bestOf(const QString& gameId) const {
 
 void GamesGrid::setBests(const QHash<QString, qint64>& bests) {
     bests_ = bests;
-    rebuild();
+    // The same games take their new bests in place: new cards would drop the focus the hub gave
+    // back to the card that opened a game, and each hidden card would hand it to the next one,
+    // scrolling the list to its bottom.
+    const QList<GameInfo>& games = kTavrelGames();
+    bool same = cards_.size() == games.size();
+    for (qsizetype i = 0; same && i < cards_.size(); ++i)
+        same = cards_.at(i)->objectName() == QStringLiteral("games.card.") + games.at(i).id;
+    if (!same) return rebuild();
+    for (qsizetype i = 0; i < cards_.size(); ++i) cards_.at(i)->setBestScore(bestOf(games.at(i).id));
 }
 
 void GamesGrid::rebuild() {

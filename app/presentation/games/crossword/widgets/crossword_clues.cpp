@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -348,6 +349,8 @@ CrosswordClueStrip::CrosswordClueStrip(ArcadePalette palette, std::function<void
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(kHeight);
+    // A row narrower than the strip stands centred in it; a wider one scrolls.
+    setAlignment(Qt::AlignCenter);
     row_ = new QWidget;
     row_->setObjectName(QStringLiteral("crosswordClueRow"));
     row_->setStyleSheet(QStringLiteral("QWidget#crosswordClueRow { background: transparent; }"));
@@ -378,8 +381,6 @@ void CrosswordClueStrip::syncChips() {
     });
     h->activate();
     row_->adjustSize();
-    // A row narrower than the strip stands centred in it.
-    row_->move(std::max(0, (viewport()->width() - row_->width()) / 2), 0);
 }
 
 void CrosswordClueStrip::resizeEvent(QResizeEvent* e) {
@@ -401,8 +402,12 @@ void CrosswordClueStrip::scheduleCentre() {
         const std::optional<int> active = inputs_.activeEntry;
         if (!isVisible() || !active || *active < 0 || *active >= chips_.size()) return;
         QWidget* chip = chips_.at(*active);
-        const int centre = chip->x() + chip->width() / 2 - viewport()->width() / 2;
-        scrollTo(scroll_, horizontalScrollBar(), centre, kScrollMs);
+        // From where the chip stands in the viewport: right to left, the bar's value grows
+        // towards the row's start, which stands on the right.
+        const int off = chip->mapTo(viewport(), chip->rect().center()).x() - viewport()->width() / 2;
+        QScrollBar* bar = horizontalScrollBar();
+        const int target = std::clamp(bar->value() + (layoutDirection() == Qt::RightToLeft ? -off : off), bar->minimum(), bar->maximum());
+        scrollTo(scroll_, bar, target, kScrollMs);
     }, Qt::QueuedConnection);
 }
 

@@ -291,3 +291,34 @@ TEST(CrosswordClueText, PauseSignsOverTheWordsEndAreLeftOutAndItsSpellingKept) {
         EXPECT_EQ(item.entry().clue, c.clue);
     }
 }
+
+TEST(CrosswordClueStripLayout, TheActiveClueShowsWholeInANarrowStripFromEitherEnd) {
+    const ArcadePalette palette{QColor::fromRgba(0xFFFFD166), QColor::fromRgba(0xFFC28A1E), QColor::fromRgba(0xFFE8B23F)};
+    CrosswordCluesInputs inputs;
+    const QStringList clues = {"أَطْغَيْتُهُ", "فَلَكٍ", "أَفْتَرَىٰ", "عُتُلٍّ", "كِلَاهُمَا", "أَوْثَانًا", "يَتَسَاءَلُونَ"};
+    for (int i = 0; i < clues.size(); ++i) {
+        CrosswordEntry e;
+        e.word = QStringLiteral("كتب");
+        e.number = i + 1;
+        e.clue = clues.at(i);
+        e.direction = i % 2 ? EntryDirection::down : EntryDirection::across;
+        inputs.entries << e;
+    }
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* strip = new CrosswordClueStrip(palette, {}, &window);
+    strip->setGeometry(0, 0, 360, CrosswordClueStrip::kHeight);
+    window.resize(360, CrosswordClueStrip::kHeight);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int active : {0, int(clues.size()) - 1, 0, 3}) {
+        SCOPED_TRACE(active);
+        inputs.activeEntry = active;
+        strip->setInputs(inputs);
+        QTest::qWait(CrosswordClueStrip::kScrollMs + 200);
+        ASSERT_GT(strip->widget()->width(), strip->viewport()->width()) << "the row should be wider than the strip";
+        QWidget* chip = strip->chips().at(active);
+        const QRect shown(chip->mapTo(strip->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown)) << "the active clue is cut at the strip's edge";
+    }
+}

@@ -10,7 +10,11 @@
 #include "app/presentation/tools/controllers/games.controller.h"
 #include "app/presentation/tools/widgets/games_view.widget.h"
 #include "tests/app/presentation/games/rounds/mouse_answers.h"
+#include "tests/support/async.h"
 #include "tests/support/semantics_audit.h"
+
+#include <QPointer>
+#include <QScrollBar>
 
 using namespace app;
 using games_testing::MouseCase;
@@ -115,4 +119,48 @@ TEST_F(HubMouseTest, AGameCardOfTheHubTakesAUsersClickAndItsRoundStartsByClicksT
     ASSERT_TRUE(view);
     ASSERT_TRUE(pumpUntil([&] { return view->roundController()->phase.peek() == RoundPhase::playing; }));
     EXPECT_TRUE(games_testing::mouseAnswerFor(QStringLiteral("letter_swap")).answer(*this, view));
+}
+
+TEST_F(HubMouseTest, LeavingAGameBringsTheHubBackWhereTheUserLeftItsList) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    platform::Registry::instance().put(std::make_shared<GamesController>(pool, scores));
+    // The hub is the window's page, as in the app: the navigator gives its focus back on return.
+    root.reset();
+    navtest::settle();
+    root = std::make_unique<platform::NavRoot>();
+    root->resize(560, 700);
+    root->setLayoutDirection(Qt::RightToLeft);
+    root->nav().setAnimationsEnabled(false);
+    platform::Page hubPage = navtest::page("/main");
+    hubPage.screen = [] { return new GamesView(56); };
+    root->nav().setRoutes({hubPage});
+    navtest::resultOf(root->nav().offAll("/main"));
+    root->show();
+    QApplication::setActiveWindow(root.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    navtest::settle();
+    auto* hub = root->findChild<GamesView*>();
+    ASSERT_TRUE(hub);
+    QScrollArea* list = hub->body()->gridList();
+    QPointer<GameCard> card;
+    for (GameCard* c : hub->grid()->cards())
+        if (c->objectName() == QStringLiteral("games.card.anagram")) card = c;
+    ASSERT_TRUE(card);
+    // The user scrolls the list until the card shows, short of the list's end.
+    list->ensureWidgetVisible(card.data());
+    pump();
+    const int before = list->verticalScrollBar()->value();
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before, list->verticalScrollBar()->maximum());
+    click(card.data());
+    navtest::settle();
+    ASSERT_TRUE(pumpUntil([&] { return setupPage() != nullptr; })) << "the card took no click";
+    // A round finished meanwhile: its score is on record when the hub comes back.
+    (void)testing_support::runTask(scores->recordRound(QStringLiteral("anagram"), 60000, 3, 3, 120));
+    testing_support::userKey(setupPage(), Qt::Key_Escape);
+    navtest::settle();
+    ASSERT_TRUE(pumpUntil([&] { return root->nav().current().name == QStringLiteral("/main"); }));
+    pump();
+    EXPECT_EQ(list->verticalScrollBar()->value(), before);
+    EXPECT_TRUE(card && card->hasFocus()) << "the card that opened the game no longer has the keyboard";
 }

@@ -6,6 +6,7 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "platform/registry/registry.h"
 #include "tests/support/memory_storage.h"
+#include "tests/app/presentation/games/shared/on_dark.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,4 +130,46 @@ TEST_F(SetupGateTest, SetUpPagesAsShown) {
         shot.save(dir.filePath(QStringLiteral("setup_%1.png").arg(id)));
     }
     if (!dir.autoRemove()) std::printf("shots in %s\n", qPrintable(dir.path()));
+}
+
+TEST_F(SetupGateTest, ByTabTheKeyboardReachesEachControlShowsWhereItIsAndEnterRunsIt) {
+    const GameSetupSpec& spec = *GameSetupSpec::of("word_wheel");
+    QList<GameSetupResult> started;
+    GameSetupGate gate(spec, [&](const GameSetupResult& r) { return roundFor(r, started, spec.palette); });
+    gate.resize(800, 1000);
+    gate.show();
+    QApplication::setActiveWindow(&gate);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gate));
+    QTest::qWait(20);
+    GameSetupScreen* screen = gate.setupScreen();
+    ASSERT_TRUE(screen);
+    // Each control in turn, as Tab brings the keyboard to it: the focus shows on it, and Enter
+    // runs it as Space does.
+    const struct {
+        const char* name;
+        QAbstractButton* control;
+        std::function<bool()> ran;
+    } controls[] = {
+        {"a chip not chosen", screen->chip("players", "2"), [&] { return screen->chip("players", "2")->isChecked(); }},
+        {"the chosen chip", screen->chip("difficulty", "easy"), [&] { return screen->chip("difficulty", "easy")->isChecked(); }},
+        {"the meaning switch", screen->meaningSwitch(), [&] { return screen->meaningSwitch()->isChecked(); }},
+        {"the start button", screen->startButton(), [&] { return started.size() == 1; }},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        screen->scaffold()->keyboardScope()->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(20);
+        ASSERT_FALSE(c.control->hasFocus());
+        const QImage resting = games_testing::onDark(c.control);
+        c.control->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+        ASSERT_TRUE(c.control->hasFocus());
+        EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
+        testing_support::userKey(c.control, Qt::Key_Return);
+        EXPECT_TRUE(c.ran()) << "Enter on it did nothing";
+    }
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].playerCount, 2);
+    EXPECT_TRUE(started[0].askMeaning);
 }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include "tests/app/presentation/games/shared/arcade_test_palette.h"
+#include "tests/app/presentation/games/shared/on_dark.h"
 
 using namespace app;
 
@@ -312,5 +313,75 @@ TEST(ResultSheet, ThePresenterGivesTheSheetItsWholeHeight) {
         EXPECT_EQ(sheet->frame()->grabberShown(), width == 500);
         closeAppSheet(sheet);
         navtest::settle();
+    }
+}
+
+TEST(ResultSheet, EscapeClosesTheOpenSheetAsEveryOtherSheetOfTheApp) {
+    auto& registry = platform::Registry::instance();
+    registry.reset();
+    platform::NavRoot root;
+    root.resize(500, 900);
+    root.setLayoutDirection(Qt::RightToLeft);
+    root.nav().setAnimationsEnabled(false);
+    root.nav().setRoutes({navtest::page("/main")});
+    navtest::resultOf(root.nav().offAll("/main"));
+    root.show();
+    QApplication::setActiveWindow(&root);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    navtest::settle();
+    int newRounds = 0, finishes = 0;
+    QPointer<GameResultSheet> sheet;
+    auto closed = std::make_shared<bool>(false);
+    [](std::function<QWidget*()> build, std::shared_ptr<bool> done) -> QCoro::Task<> {
+        co_await showRoundEndSheet(std::move(build));
+        *done = true;
+    }([&]() -> QWidget* {
+        sheet = new GameResultSheet(inputs(newRounds, finishes));
+        return sheet;
+    }, closed);
+    navtest::settle();
+    QTest::qWait(50);
+    ASSERT_TRUE(sheet);
+    // The sheet's keys are live: its scope holds the keyboard.
+    sheet->frame()->keyboardScope()->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet->frame()->keyboardScope()->hasFocus());
+    testing_support::userKey(sheet, Qt::Key_Escape);
+    navtest::settle();
+    QTest::qWait(50);
+    EXPECT_TRUE(*closed) << "Escape left the round-end sheet open";
+    EXPECT_EQ(newRounds, 0);
+    EXPECT_EQ(finishes, 0);
+    if (sheet) closeAppSheet(sheet);
+    navtest::settle();
+}
+
+TEST(ResultSheet, TheControlTheKeyboardReachesShowsThatItHasIt) {
+    platform::Registry::instance().reset();
+    int newRounds = 0, finishes = 0;
+    GameResultSheet sheet(inputs(newRounds, finishes));
+    sheet.resize(500, 900);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::qWait(600);  // the chips' pop-in is over
+    const struct {
+        const char* name;
+        QWidget* control;
+    } controls[] = {
+        {"finish", sheet.secondaryButton()},
+        {"first root", sheet.rootChips().isEmpty() ? nullptr : sheet.rootChips().first()},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.control);
+        sheet.frame()->keyboardScope()->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage resting = games_testing::onDark(c.control);
+        EXPECT_EQ(games_testing::onDark(c.control), resting) << "the control's picture moves by itself";
+        c.control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(c.control->hasFocus());
+        EXPECT_NE(games_testing::onDark(c.control), resting) << "the keyboard is on it and nothing shows it";
     }
 }
