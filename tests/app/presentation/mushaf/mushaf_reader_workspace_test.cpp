@@ -541,7 +541,8 @@ TEST_F(ReaderWorkspaceTest, TheArrowKeysStepThroughThePageWordsFromAClickedWord)
 
 // Every way to a surah or a juz opens the real sheet, by its own control on a narrow window: the
 // drawer's entry and the page number the navigation sheet with its four wheels and quick input,
-// the chrome's index button and the khatma sheet's row the index with its juz tab and search.
+// the chrome's index button and the khatma sheet's row the index with its juz tab and search;
+// none of them hides the chrome on the way.
 TEST_F(ReaderWorkspaceTest, EveryEntryToASurahOrJuzOpensTheRealSheet) {
     const auto click = [&](QWidget* w, QPoint at) {
         QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
@@ -598,8 +599,12 @@ TEST_F(ReaderWorkspaceTest, EveryEntryToASurahOrJuzOpensTheRealSheet) {
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.name);
         open({.target = PageTarget{5}, .keepsPlace = true}, {560, 900});
+        view().chromeVisible = true;
+        run(300);
         e.press();
+        EXPECT_TRUE(view().chromeVisible.peek()) << "the entry also hid the chrome";
         if (e.index) {
+            ASSERT_TRUE(waitFor([&] { return root->findChild<MushafIndexSheet*>() != nullptr; }));
             auto* sheet = root->findChild<MushafIndexSheet*>();
             ASSERT_TRUE(sheet);
             EXPECT_TRUE(sheet->isVisible());
@@ -609,6 +614,7 @@ TEST_F(ReaderWorkspaceTest, EveryEntryToASurahOrJuzOpensTheRealSheet) {
             sheet->body()->showTab(1);
             EXPECT_EQ(sheet->body()->currentTab(), 1);
         } else {
+            ASSERT_TRUE(waitFor([&] { return root->findChild<MushafNavigationSheet*>() != nullptr; }));
             auto* sheet = root->findChild<MushafNavigationSheet*>();
             ASSERT_TRUE(sheet);
             EXPECT_TRUE(sheet->isVisible());

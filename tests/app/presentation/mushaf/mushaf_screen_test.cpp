@@ -291,10 +291,11 @@ TEST_F(MushafScreenTest, AClickOnAWordOpensItAndAClickBesideTheWordsTogglesTheCh
     EXPECT_TRUE(view().chromeVisible.peek()) << "a word's click leaves the chrome";
     selection.closeStudyPane(selection.studyPane.peek());
     run(64);
-    // Beside the lines, on the paper: the chrome hides.
+    // Beside the lines, on the paper (not the header, whose press opens the navigation): the
+    // chrome hides.
     const auto onPaper = [](MushafPageWidget* p) {
         const QRectF grid = p->gridRect();
-        return QPoint(int(grid.center().x()), int(grid.top()) - 2);
+        return QPoint(int(grid.left()) - 6, int(grid.center().y()));
     };
     ASSERT_TRUE(waitFor([&] { return (page = pageShownAt(onPaper)) != nullptr; }));
     testing_support::userClick(page, onPaper(page));
