@@ -2,16 +2,38 @@
 
 #include "platform/time/clock.h"
 
+#include <QSet>
+
+#include <utility>
+
 namespace platform {
 
 namespace {
 
 constexpr const char* kMutedProperty = "platform.tickersMuted";
+// A ticker paused under a muted subtree sleeps: unmuting wakes it, and it looks again only this
+// often on its own (in case it left the subtree), instead of every frame.
+constexpr qint64 kMutedCheckMs = 1000;
+
+// The tickers asleep under a muted subtree.
+QSet<Ticker*>& sleepers() {
+    static QSet<Ticker*> set;
+    return set;
+}
 
 }  // namespace
 
 void Ticker::setMuted(QObject* subtree, bool muted) {
-    if (subtree) subtree->setProperty(kMutedProperty, muted);
+    if (!subtree) return;
+    subtree->setProperty(kMutedProperty, muted);
+    if (muted) return;
+    // Each sleeper looks at once; one still under another muted subtree goes back to sleep.
+    for (Ticker* t : std::exchange(sleepers(), {})) {
+        if (!t->active_) continue;
+        if (t->pending_) Clock::current().cancel(t->pending_);
+        t->pending_ = 0;
+        t->schedule();
+    }
 }
 
 bool Ticker::isMuted(const QObject* owner) {
@@ -32,6 +54,7 @@ void Ticker::stop() {
     if (pending_) Clock::current().cancel(pending_);
     pending_ = 0;
     active_ = false;
+    sleepers().remove(this);
 }
 
 qint64 Ticker::elapsed() const {
@@ -40,15 +63,22 @@ qint64 Ticker::elapsed() const {
 }
 
 void Ticker::schedule() {
-    pending_ = Clock::current().singleShot(kFrameMs, this, [this] {
+    // Asleep under a muted subtree it looks again only now and then; woken by an unmuting (its
+    // time still stopped) it looks at once; running, every frame.
+    qint64 wait = kFrameMs;
+    if (sleepers().contains(this)) wait = kMutedCheckMs;
+    else if (mutedAt_ >= 0) wait = 0;
+    pending_ = Clock::current().singleShot(wait, this, [this] {
         pending_ = 0;
         if (!active_) return;
         const qint64 now = Clock::current().elapsedMs();
         if (isMuted(parent())) {
             if (mutedAt_ < 0) mutedAt_ = now;
+            sleepers().insert(this);
             schedule();
             return;
         }
+        sleepers().remove(this);
         if (mutedAt_ >= 0) {
             startedAt_ += now - mutedAt_;  // the muted time does not count
             mutedAt_ = -1;

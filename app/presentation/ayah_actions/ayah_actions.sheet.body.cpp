@@ -92,6 +92,7 @@ bool AyahActionsBottomSheet::eventFilter(QObject* watched, QEvent* e) {
 
 void AyahActionsBottomSheet::rebuildBody() {
     if (!scroll_) return;
+    keepFocusOutOf(scroll_->widget());
     verseWords_.clear();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("ayahActionsBody"));

@@ -3,6 +3,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/shared/ayah_spans.h"
@@ -10,9 +11,11 @@
 #include "platform/registry/registry.h"
 #include "platform/views/scrolling.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -89,6 +92,14 @@ bool AyahActionsBottomSheet::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+void AyahActionsBottomSheet::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The sheet takes the keyboard, so that the arrows step through the words; text being typed
+    // elsewhere keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    if (!(focus && isAncestorOf(focus)) && !mushafEditingText()) setFocus(Qt::OtherFocusReason);
+}
+
 void AyahActionsBottomSheet::startFirstLoads() {
     auto* preview = platform::tryFind<AyahRootPreviewController>(actions_->tag);
     if (!preview) return;
@@ -102,6 +113,14 @@ void AyahActionsBottomSheet::build() {
     if (built_) return;
     built_ = true;
     ensureAyahFontsLoaded();
+    setFocusPolicy(Qt::ClickFocus);
+    // Shortcuts rather than key handlers: a focused button of the sheet would take the arrows to
+    // move the focus; a text field still keeps them for its cursor.
+    for (const auto& [key, forward] : {std::pair{Qt::Key_Left, true}, std::pair{Qt::Key_Right, false}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, forward] { stepWord(forward); });
+    }
     bottom_ = AppSheetScope::of(this) == AppSheetPresentation::bottom;
     spec_ = MushafGlassSpec::of(this);
 
@@ -264,8 +283,15 @@ QWidget* AyahActionsBottomSheet::headerActionsRow() {
     return row;
 }
 
+void AyahActionsBottomSheet::keepFocusOutOf(QWidget* going) {
+    // A control about to be made again hands the keyboard to the sheet, not to the reader behind.
+    QWidget* focus = QApplication::focusWidget();
+    if (going && focus && (focus == going || going->isAncestorOf(focus))) setFocus(Qt::OtherFocusReason);
+}
+
 void AyahActionsBottomSheet::rebuildHeader() {
     if (!headerLayout_) return;
+    keepFocusOutOf(headerHost_);
     while (QLayoutItem* item = headerLayout_->takeAt(0)) {
         if (QWidget* w = item->widget()) w->deleteLater();
         delete item;
@@ -300,6 +326,8 @@ void AyahActionsBottomSheet::selectWord(const QuranWord& word) {
     if (it == words.cend()) return;
     goToWord(int(it - words.cbegin()));
 }
+
+void AyahActionsBottomSheet::stepWord(bool forward) { goToWord(wordIndex_ + (forward ? 1 : -1)); }
 
 void AyahActionsBottomSheet::goToWord(int index) {
     if (index < 0 || index >= actions_->studyWords.size()) return;

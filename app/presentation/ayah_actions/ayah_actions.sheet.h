@@ -1,8 +1,8 @@
 #pragma once
 // The quick view of a tapped word ("نظرة سريعة"): the word's root, the verse's tafsir and its
 // i3rab and sciences books in three tabs, the header actions (share, note, close), the verse as
-// tappable words, stepping from word to word across the page's verses, and the card that plays
-// the verse. It holds no data: the preview controller under its tag has it, and every action
+// tappable words, stepping from word to word across the page's verses (by its chevrons or the
+// arrow keys, Left being the next word), and the card that plays the verse. It holds no data: the preview controller under its tag has it, and every action
 // that leaves the sheet is one of the reader's callbacks. As a bottom sheet it is draggable; in
 // any other presentation (the reader's study pane) it fills its place with square corners.
 
@@ -56,6 +56,8 @@ public:
     void tapTab(QuickViewTab tab);
     void goToWord(int index);
     void selectWord(const QuranWord& word);
+    // The arrow keys' step: forward is the next word in reading order (Left, right to left).
+    void stepWord(bool forward);
 
     // The elements, for tests and screenshots.
     QuickViewTabs* tabs() const { return tabs_; }
@@ -69,11 +71,13 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build();
+    void keepFocusOutOf(QWidget* going);
     void rebuildHeader();
     void rebuildBody();
     void placePlayCard();

@@ -6,6 +6,7 @@
 #include "platform/views/scrolling.h"
 #include "platform/views/spring.h"
 #include "platform/views/svg_icon.h"
+#include "platform/views/ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,54 @@ protected:
         for (qint64 t = 0; t < ms; t += 16) clock.advance(16);
     }
 };
+
+namespace {
+
+// A virtual clock that counts the callbacks it is asked to run: the wake-ups a timer costs.
+class CountingClock final : public Clock {
+public:
+    qint64 elapsedMs() const override { return inner.elapsedMs(); }
+    QDateTime now() const override { return inner.now(); }
+    quint64 singleShot(qint64 ms, QObject* context, std::function<void()> fn) override {
+        ++scheduled;
+        return inner.singleShot(ms, context, std::move(fn));
+    }
+    void cancel(quint64 id) override { inner.cancel(id); }
+    VirtualClock inner;
+    int scheduled = 0;
+};
+
+}  // namespace
+
+// A ticker under a muted page sleeps instead of looking every frame, and the page's unmuting
+// wakes it at once with the muted time left out.
+TEST(TickerTest, AMutedTickerSleepsAndUnmutingWakesIt) {
+    CountingClock clock;
+    ScopedClock scoped{clock};
+    QObject page;
+    Ticker ticker(&page);
+    QSignalSpy ticks(&ticker, &Ticker::tick);
+    Ticker::setMuted(&page, true);
+    ticker.start();
+    for (int t = 0; t < 3000; t += 16) clock.inner.advance(16);
+    EXPECT_EQ(ticks.count(), 0);
+    // Three seconds of frames would be about 190 wake-ups.
+    EXPECT_LE(clock.scheduled, 5);
+    Ticker::setMuted(&page, false);
+    clock.inner.advance(1);
+    ASSERT_EQ(ticks.count(), 1);
+    EXPECT_LT(ticks.first().first().toLongLong(), 100);
+    clock.inner.advance(160);
+    EXPECT_GE(ticks.count(), 9);
+    // Muted again, then stopped while asleep: unmuting starts nothing.
+    Ticker::setMuted(&page, true);
+    clock.inner.advance(64);
+    const int before = int(ticks.count());
+    ticker.stop();
+    Ticker::setMuted(&page, false);
+    clock.inner.advance(500);
+    EXPECT_EQ(ticks.count(), before);
+}
 
 TEST_F(ViewsClockTest, PagerPlacesPagesRightToLeftWithAViewportFraction) {
     PageView pager;

@@ -49,6 +49,13 @@ bool MushafGestureHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MushafGestureHost::down(QPointF at) {
+    if (actions_.ownsPoint && actions_.ownsPoint(at)) {
+        cancelLongPress();
+        tapAlive_ = false;
+        downPosition_.reset();
+        clearPress();
+        return;
+    }
     downPosition_ = at;
     lastPosition_ = at;
     tapAlive_ = true;

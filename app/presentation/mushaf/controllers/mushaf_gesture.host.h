@@ -27,6 +27,8 @@ public:
         std::function<void(const std::optional<MushafWordHit>&)> onPress;
         std::function<void()> onTap;
         std::function<void(const MushafWordHit&)> onWord;
+        // Points the area answers itself (a page's number and header): no press, tap or word there.
+        std::function<bool(QPointF)> ownsPoint;
     };
 
     MushafGestureHost(QWidget* area, Actions actions);

@@ -281,6 +281,8 @@ void MushafScreen::attachGestures(QWidget* w) {
     if (auto* page = qobject_cast<MushafPageWidget*>(w)) {
         QPointer<MushafPageWidget> p(page);
         actions.hitTest = [p](QPointF at) { return p ? p->hitTestWord(at) : std::nullopt; };
+        // The page number opens the navigation without also showing or hiding the chrome.
+        actions.ownsPoint = [p](QPointF at) { return p && p->labelAt(at); };
         actions.onWord = [p, selection](const MushafWordHit& hit) {
             if (p && selection) detach(selection->openActions(hit.run, p->page()));
         };

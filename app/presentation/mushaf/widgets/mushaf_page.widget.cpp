@@ -447,10 +447,14 @@ std::optional<MushafWordHit> MushafPageWidget::hitTestWord(QPointF point) const 
     return std::nullopt;
 }
 
-void MushafPageWidget::mousePressEvent(QMouseEvent* event) {
+bool MushafPageWidget::labelAt(QPointF point) const {
+    if (!options_.onLabelTap) return false;
     const MushafPageFrameLayout f = frameRects();
-    if (options_.onLabelTap && (mushafPageNumberBox(f.footer, page_).contains(event->position()) ||
-                                f.header.contains(event->position()))) {
+    return mushafPageNumberBox(f.footer, page_).contains(point) || f.header.contains(point);
+}
+
+void MushafPageWidget::mousePressEvent(QMouseEvent* event) {
+    if (labelAt(event->position())) {
         options_.onLabelTap();
         return;
     }

@@ -51,6 +51,8 @@ public:
 
     // The word under a point in this view's coordinates.
     std::optional<MushafWordHit> hitTestWord(QPointF point) const;
+    // Whether a press there is the page label's (the number or the header opens the navigation).
+    bool labelAt(QPointF point) const;
 
     const PageRenderModelPtr& boundModel() const { return model_; }
     MushafPageOverlayState* overlayState() const { return overlay_.get(); }

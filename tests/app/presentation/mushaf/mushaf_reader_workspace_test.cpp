@@ -22,6 +22,9 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
+#include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
+#include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
@@ -39,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -125,13 +129,14 @@ struct ReaderWorkspaceTest : ::testing::Test, mushaf_testing::ManualFrames {
                       Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-    // A point on a word of the page now shown.
-    std::optional<std::pair<MushafPageWidget*, QPointF>> wordOnPage(int page) {
+    // A point on a word of the page now shown (a verse's own word, not its end mark, when asked).
+    std::optional<std::pair<MushafPageWidget*, QPointF>> wordOnPage(int page, bool wordsOnly = false) {
         for (auto* w : screen->findChildren<MushafPageWidget*>()) {
             if (w->page() != page || !w->isVisible()) continue;
             for (int y = w->height() / 4; y < w->height() * 3 / 4; y += 7)
                 for (int x = w->width() / 4; x < w->width() * 3 / 4; x += 7)
-                    if (w->hitTestWord(QPointF(x, y))) return std::make_pair(w, QPointF(x, y));
+                    if (auto hit = w->hitTestWord(QPointF(x, y)); hit && !(wordsOnly && hit->run.type == WordType::end))
+                        return std::make_pair(w, QPointF(x, y));
         }
         return std::nullopt;
     }
@@ -464,6 +469,166 @@ TEST_F(ReaderWorkspaceTest, AWordIsChosenByRightClickAndByKeyboard) {
     QTest::keyClick(screen->shortcuts(), Qt::Key_Escape);
     run(64);
     EXPECT_FALSE(column("mushaf-study-pane"));
+}
+
+// After a click opens a word, the arrow keys step through the page's words: Left is the next word
+// (the mushaf reads right to left), Right the previous one; the page stays where it is. The keys
+// still step after the mouse chose a tab or a word of the verse inside the sheet.
+TEST_F(ReaderWorkspaceTest, TheArrowKeysStepThroughThePageWordsFromAClickedWord) {
+    struct Case {
+        QSize size;
+        bool docked;
+    };
+    for (const Case& c : {Case{{800, 1000}, false}, Case{{1400, 900}, true}}) {
+        SCOPED_TRACE(c.docked ? "docked pane" : "bottom sheet");
+        open({.target = PageTarget{3}, .keepsPlace = true}, c.size);
+        run(300);
+        QWindow* window = root->windowHandle();
+        ASSERT_TRUE(window);
+        root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto word = wordOnPage(3, true);
+        ASSERT_TRUE(word);
+        auto [page, at] = *word;
+        press(page, at, QEvent::MouseButtonPress, Qt::LeftButton);
+        run(16);
+        press(page, at, QEvent::MouseButtonRelease, Qt::NoButton);
+        ASSERT_TRUE(waitFor([&] { return root->findChild<AyahActionsBottomSheet*>() != nullptr; }));
+        run(400);
+        auto* sheet = root->findChild<AyahActionsBottomSheet*>();
+        EXPECT_EQ(sheet->isBottomSheet(), !c.docked);
+        EXPECT_EQ(column("mushaf-study-pane") != nullptr, c.docked);
+        const int first = sheet->wordIndex();
+        ASSERT_LT(first + 1, sheet->actions().studyWords.size());
+        const auto key = [&](Qt::Key k) {
+            QTest::keyPress(window, k);
+            run(16);
+            QTest::keyRelease(window, k);
+            run(16);
+        };
+        key(Qt::Key_Left);
+        EXPECT_EQ(sheet->wordIndex(), first + 1);
+        if (c.docked) EXPECT_EQ(selection().studiedWord(), sheet->currentWord()->location);
+        key(Qt::Key_Right);
+        EXPECT_EQ(sheet->wordIndex(), first);
+        // The mouse in the sheet, then the keys again: the tafsir tab, then a word of the verse
+        // (the row it stood in is made again).
+        const auto click = [&](QWidget* w, QPoint at) {
+            QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+            run(16);
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+            run(64);
+        };
+        click(sheet->tabs(), sheet->tabs()->pillRect(QuickViewTab::ayah).center().toPoint());
+        ASSERT_EQ(sheet->selectedTab(), QuickViewTab::ayah);
+        key(Qt::Key_Left);
+        EXPECT_EQ(sheet->wordIndex(), first + 1);
+        QList<QAbstractButton*> verse = sheet->verseWordButtons();
+        const auto enabled = std::find_if(verse.begin(), verse.end(), [](QAbstractButton* b) { return b->isEnabled(); });
+        ASSERT_NE(enabled, verse.end());
+        click(*enabled, (*enabled)->rect().center());
+        const int chosen = sheet->wordIndex();
+        key(Qt::Key_Left);
+        EXPECT_EQ(sheet->wordIndex(), chosen + 1);
+        EXPECT_EQ(reader().currentPage().peek(), 3);
+        EXPECT_EQ(shownPage(), 3);
+        root->nav().popUntil(QStringLiteral("/home"));
+        run(300);
+        pushing.reset();
+        root.reset();
+    }
+}
+
+// Every way to a surah or a juz opens the real sheet, by its own control on a narrow window: the
+// drawer's entry and the page number the navigation sheet with its four wheels and quick input,
+// the chrome's index button and the khatma sheet's row the index with its juz tab and search;
+// none of them hides the chrome on the way.
+TEST_F(ReaderWorkspaceTest, EveryEntryToASurahOrJuzOpensTheRealSheet) {
+    const auto click = [&](QWidget* w, QPoint at) {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+        run(16);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+        run(600);
+    };
+    struct Entry {
+        const char* name;
+        bool index;  // else the navigation sheet
+        std::function<void()> press;
+    };
+    const std::vector<Entry> entries{
+        {"drawer", false,
+         [&] {
+             QTest::mouseClick(screen->chrome()->menuButton(), Qt::LeftButton);
+             run(400);
+             auto* drawer = qobject_cast<MushafDrawer*>(screen->scaffold()->drawer());
+             ASSERT_TRUE(drawer);
+             const int at = int(drawer->entryTitles().indexOf(QStringLiteral("الانتقال إلى سورة أو جزء")));
+             ASSERT_GE(at, 0);
+             click(drawer->entries()[at], drawer->entries()[at]->rect().center());
+         }},
+        {"chrome index", true,
+         [&] {
+             view().setMenuButtonTarget(MushafMenuButtonTarget::indexSheet);
+             run(32);
+             auto* menu = screen->chrome()->menuButton();
+             click(menu, menu->rect().center());
+         }},
+        {"khatma", true,
+         [&] {
+             KhatmaaSheet::show();
+             run(900);
+             auto* sheet = root->findChild<KhatmaaSheet*>();
+             ASSERT_TRUE(sheet);
+             QAbstractButton* row = nullptr;
+             for (auto* r : sheet->rows())
+                 if (auto* nav = qobject_cast<MushafNavRow*>(r); nav && nav->title() == QStringLiteral("افتح سورة أو جزءًا"))
+                     row = r;
+             ASSERT_TRUE(row);
+             click(row, row->rect().center());
+         }},
+        {"page number", false,
+         [&] {
+             MushafPageWidget* page = nullptr;
+             for (auto* w : screen->findChildren<MushafPageWidget*>())
+                 if (w->page() == 5 && w->isVisible()) page = w;
+             ASSERT_TRUE(page);
+             const QRectF box = mushafPageNumberBox(page->frameRects().footer, 5);
+             click(page, box.center().toPoint());
+         }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        open({.target = PageTarget{5}, .keepsPlace = true}, {560, 900});
+        view().chromeVisible = true;
+        run(300);
+        e.press();
+        EXPECT_TRUE(view().chromeVisible.peek()) << "the entry also hid the chrome";
+        if (e.index) {
+            ASSERT_TRUE(waitFor([&] { return root->findChild<MushafIndexSheet*>() != nullptr; }));
+            auto* sheet = root->findChild<MushafIndexSheet*>();
+            ASSERT_TRUE(sheet);
+            EXPECT_TRUE(sheet->isVisible());
+            ASSERT_TRUE(sheet->body());
+            EXPECT_TRUE(sheet->body()->juz());
+            EXPECT_TRUE(sheet->body()->surahs() && sheet->body()->surahs()->searchField());
+            sheet->body()->showTab(1);
+            EXPECT_EQ(sheet->body()->currentTab(), 1);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return root->findChild<MushafNavigationSheet*>() != nullptr; }));
+            auto* sheet = root->findChild<MushafNavigationSheet*>();
+            ASSERT_TRUE(sheet);
+            EXPECT_TRUE(sheet->isVisible());
+            for (auto* wheel : {sheet->juzWheel(), sheet->surahWheel(), sheet->pageWheel(), sheet->ayahWheel()})
+                EXPECT_TRUE(wheel && wheel->isVisible());
+            EXPECT_TRUE(sheet->quickInput());
+        }
+        EXPECT_FALSE(root->findChild<KhatmaaSheet*>() && root->findChild<KhatmaaSheet*>()->isVisible());
+        view().setMenuButtonTarget(MushafMenuButtonTarget::drawer);
+        root->nav().popUntil(QStringLiteral("/home"));
+        run(300);
+        pushing.reset();
+        root.reset();
+    }
 }
 
 TEST_F(ReaderWorkspaceTest, ScreenshotsOfTheReaderInBothThemesAndWidths) {

@@ -291,10 +291,11 @@ TEST_F(MushafScreenTest, AClickOnAWordOpensItAndAClickBesideTheWordsTogglesTheCh
     EXPECT_TRUE(view().chromeVisible.peek()) << "a word's click leaves the chrome";
     selection.closeStudyPane(selection.studyPane.peek());
     run(64);
-    // Beside the lines, on the paper: the chrome hides.
+    // Beside the lines, on the paper (not the header, whose press opens the navigation): the
+    // chrome hides.
     const auto onPaper = [](MushafPageWidget* p) {
         const QRectF grid = p->gridRect();
-        return QPoint(int(grid.center().x()), int(grid.top()) - 2);
+        return QPoint(int(grid.left()) - 6, int(grid.center().y()));
     };
     ASSERT_TRUE(waitFor([&] { return (page = pageShownAt(onPaper)) != nullptr; }));
     testing_support::userClick(page, onPaper(page));
@@ -400,6 +401,66 @@ TEST_F(MushafScreenTest, NothingOfTheChromeCoversTheTextTheHeaderOrTheFooter) {
         QWidget* list = screen->continuousMode()->list();
         const QRect text(list->mapTo(area, QPoint()), list->size());
         for (const auto& [control, c] : chromeRects()) EXPECT_FALSE(c.intersects(text)) << control.toStdString();
+        view().setViewMode(MushafViewMode::page);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Continuous mode, the player floating over the bottom row: the last line shown (cut by the
+// list where it runs on below) never reaches the player's glass, at rest or playing with its
+// resume chip, scrolled so that a line straddles the list's end, narrow and wide.
+TEST_F(MushafScreenTest, InContinuousModeTheLastLineShownStaysAboveThePlayer) {
+    for (const QSize size : {QSize{560, 900}, QSize{1400, 900}}) {
+        SCOPED_TRACE(size.width());
+        open({.target = PageTarget{3}, .keepsPlace = true}, size);
+        view().setViewMode(MushafViewMode::continuous);
+        run(64);
+        ASSERT_TRUE(screen->continuousMode());
+        ASSERT_TRUE(waitFor([&] { return !screen->continuousMode()->findChildren<ContinuousBlock*>().isEmpty(); }));
+        run(400);
+        QWidget* area = screen->pageArea();
+        auto* pill = screen->findChild<MushafPlayerPill*>();
+        ASSERT_TRUE(pill);
+        platform::IndexedList* list = screen->continuousMode()->list();
+        QWidget* viewport = list->viewport();
+        const QRect shown(viewport->mapTo(area, QPoint()), viewport->size());
+        // The lowest wrapped line with any part in view, as far as the view shows it.
+        const auto lastLine = [&] {
+            QRect last;
+            for (auto* block : screen->continuousMode()->findChildren<ContinuousBlock*>()) {
+                if (!block->isVisibleTo(area)) continue;
+                const int lines = int(block->lines().size());
+                const double lh = lines ? double(block->height()) / lines : 0;
+                for (int i = 0; i < lines; ++i) {
+                    const QRect r = QRect(block->mapTo(area, QPoint(0, int(i * lh))), QSize(block->width(), int(lh))) & shown;
+                    if (!r.isEmpty() && r.bottom() > last.bottom()) last = r;
+                }
+            }
+            return last;
+        };
+        const auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_TRUE(pill->isVisible());
+            const QRect glass = drawnRect(pill->surface(), area);
+            const QRect line = lastLine();
+            ASSERT_FALSE(line.isEmpty());
+            EXPECT_FALSE(line.intersects(glass)) << "line " << line.top() << "-" << line.bottom() << ", player from "
+                                                 << glass.top();
+            if (QWidget* chip = pill->control(QStringLiteral("mushaf.player.resume")); chip && chip->isVisibleTo(area))
+                EXPECT_FALSE(line.intersects(drawnRect(chip, area)));
+        };
+        check("at rest");
+        // Half a line further: one line now runs on below the list's end.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + 23);
+        run(200);
+        check("a line cut by the end");
+        auto& audio = *platform::find<MushafAudioService>();
+        audio.state = MushafAudioState::playing;
+        platform::find<MushafAudioHighlightController>()->followPlayback = false;
+        run(600);
+        check("playing");
+        audio.state = MushafAudioState::idle;
         view().setViewMode(MushafViewMode::page);
         TearDown();
         SetUp();
