@@ -715,7 +715,8 @@ void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFi
             image.fill(Qt::transparent);
             QPainter ip(&image);
             ip.setRenderHint(QPainter::Antialiasing);
-            ip.translate(-box.left(), -R);
+            // The picture's top is the backing's: the gap below the leaf is where it is copied to.
+            ip.translate(-box.left(), 0);
             ip.setPen(Qt::NoPen);
             ip.setBrush(withOpacity(theme.colorScheme.surface, dark ? kLabelBackingDark : kLabelBackingLight));
             ip.drawRoundedRect(box.translated(0, -R), kLabelRadius, kLabelRadius);
