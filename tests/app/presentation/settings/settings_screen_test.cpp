@@ -306,10 +306,13 @@ TEST_F(SettingsTest, TheOfflineDictionariesEndInTheirFailureWithARetryOverWhatIs
         }));
         EXPECT_EQ(shown()->cause(), mode.cause);
         EXPECT_TRUE(shown()->retryButton());
-        // It stays so: no load of its own making follows.
+        // It stays so: no load of its own making follows (the transport may try a dropped
+        // connection once more within the one load).
+        const int asked = world.session.service.count("GET", "/v2/source");
+        EXPECT_LE(asked - before, 2);
         testing_support::FakeService::waitUntil([] { return false; }, 2000);
         navtest::settle();
-        EXPECT_EQ(world.session.service.count("GET", "/v2/source"), before + 1);
+        EXPECT_EQ(world.session.service.count("GET", "/v2/source"), asked);
         ASSERT_TRUE(shown());
         auto* body = s->findChild<DownloadSectionBody*>();
         ASSERT_TRUE(body);

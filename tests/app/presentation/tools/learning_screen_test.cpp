@@ -83,6 +83,11 @@ TEST_F(LearningScreenTest, ACountWhoseFetchFailedSaysWhyWithARetryInsteadOfZeroA
             });
         }
         LearningScreen& s = open({1400, 1000});  // every card in view, for the user's clicks
+        // The count of asks holds the earlier mode's: wait for this screen's answers.
+        ASSERT_TRUE(FakeService::waitUntil([&] {
+            navtest::settle();
+            return idle() && std::all_of(counted.begin(), counted.end(), [&](int i) { return s.cards()[i]->data().failure.has_value(); });
+        }));
         for (int i : counted) {
             RootCard* card = s.cards()[i];
             SCOPED_TRACE(card->data().title.toStdString());
