@@ -446,6 +446,12 @@ TEST_F(RootIndexScreenTest, EscapeInTheSearchFieldClosesTheDeckThenClearsTheFiel
     frames();
     controller->deckOpen = true;
     frames();
+    // The field keeps (or, once the deck has opened, is given back) the keyboard.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->setFocus(Qt::MouseFocusReason);
+    frames();
+    ASSERT_TRUE(controller->deckOpen.peek());
     ASSERT_TRUE(hosted->searchField()->field()->hasFocus());
     testing_support::userKey(hosted->searchField()->field(), Qt::Key_Escape);
     frames();
