@@ -16,6 +16,10 @@ RebuildBox::RebuildBox(Builder builder, QWidget* parent) : QWidget(parent), buil
 void RebuildBox::rebuild() {
     QWidget* next = builder_ ? builder_() : nullptr;
     ++builds_;
+    // Only the builder's reads make the box anew. What the new content reads while it is shown
+    // (its show and resize events run here) is its own: tracked here, a value it sets once its
+    // load ends would make it anew, and its load with it, without end.
+    ReadTracker contentsOwn;
     if (content_) {
         layout()->removeWidget(content_);
         content_->hide();

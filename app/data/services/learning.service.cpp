@@ -23,6 +23,7 @@ LearningService::LearningService(std::shared_ptr<LearningRepository> repository,
     for (size_t i = 0; i < differenceGroups_.size(); ++i) {
         differenceGroups_[i] = std::make_unique<platform::RxList<DifferenceLearningGroup>>();
         differenceLoading_[i] = std::make_unique<platform::Rx<bool>>(false);
+        differenceFailure_[i] = std::make_unique<platform::Rx<std::optional<Failure>>>();
     }
 }
 
@@ -49,8 +50,10 @@ void LearningService::clearUserState() {
     progress = std::nullopt;
     suggestions.clear();
     rootPhotos.clear();
+    rootPhotosFailure = std::nullopt;
     duos.clear();
     duosMeta = std::nullopt;
+    duosFailure = std::nullopt;
 }
 
 QCoro::Task<Result<QList<ProgressLevel>>> LearningService::fetchProgress() {
@@ -220,6 +223,7 @@ QCoro::Task<Result<QList<RootPhoto>>> LearningService::fetchRootPhotos() {
     if (generation != self->userGeneration_) co_return result;
     if (result) self->rootPhotos.assignAll(*result);
     else self->rootPhotos.clear();
+    self->rootPhotosFailure = result ? std::nullopt : std::optional<Failure>(result.error());
     co_return result;
 }
 

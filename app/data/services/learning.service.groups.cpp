@@ -20,12 +20,16 @@ QCoro::Task<Result<QList<DifferenceLearningGroup>>> LearningService::fetchDiffer
     auto task = AppUtils::safeCall(call);
     Result<ListWithMeta<DifferenceLearningGroup>> result = co_await std::move(task);
     if (!result) {
-        if (self) *self->differenceLoading_[i] = false;
+        if (self) {
+            *self->differenceLoading_[i] = false;
+            if (generation == self->userGeneration_) *self->differenceFailure_[i] = result.error();
+        }
         co_return fail(result.error());
     }
     if (!self) co_return result->items;
     *self->differenceLoading_[i] = false;
     if (generation == self->userGeneration_) {
+        *self->differenceFailure_[i] = std::nullopt;
         self->differenceLoaded_[i] = true;
         self->differenceGroups_[i]->assignAll(result->items);
         self->differenceMeta_[i] = result->meta;
@@ -48,6 +52,7 @@ void LearningService::clearDifferenceGroups() {
     for (size_t i = 0; i < differenceGroups_.size(); ++i) {
         differenceLoaded_[i] = false;
         differenceGroups_[i]->clear();
+        *differenceFailure_[i] = std::nullopt;
         differenceMeta_[i].reset();
     }
     groupsRevision = groupsRevision.peek() + 1;
@@ -59,6 +64,10 @@ const platform::RxList<DifferenceLearningGroup>& LearningService::differenceGrou
 
 const platform::Rx<bool>& LearningService::isLoadingDifferenceOf(DifferenceType type) const {
     return *differenceLoading_[size_t(type)];
+}
+
+const platform::Rx<std::optional<Failure>>& LearningService::differenceFailureOf(DifferenceType type) const {
+    return *differenceFailure_[size_t(type)];
 }
 
 std::optional<ListResponseMeta> LearningService::differenceMetaOf(DifferenceType type) const {
@@ -79,9 +88,11 @@ QCoro::Task<Result<QList<DuoLearningPair>>> LearningService::fetchDuos() {
             if (result) {
                 self->duos.assignAll(result->items);
                 self->duosMeta = result->meta;
+                self->duosFailure = std::nullopt;
             } else {
                 self->duos.clear();
                 self->duosMeta = std::nullopt;
+                self->duosFailure = result.error();
             }
         }
     }

@@ -53,9 +53,12 @@ public:
     platform::Rx<bool> isLoadingSuggestions{false};
     platform::RxList<RootPhoto> rootPhotos;
     platform::Rx<bool> isLoadingRootPhotos{false};
+    // Why the last fetch failed, until one succeeds: a failed list is not an empty one.
+    platform::Rx<std::optional<Failure>> rootPhotosFailure;
     platform::RxList<DuoLearningPair> duos;
     platform::Rx<std::optional<ListResponseMeta>> duosMeta;
     platform::Rx<bool> isLoadingDuos{false};
+    platform::Rx<std::optional<Failure>> duosFailure;
     // Raised on every bulk change of the difference groups.
     platform::Rx<int> groupsRevision{0};
 
@@ -83,6 +86,7 @@ public:
     void clearDifferenceGroups();
     const platform::RxList<DifferenceLearningGroup>& differenceGroupsOf(DifferenceType type) const;
     const platform::Rx<bool>& isLoadingDifferenceOf(DifferenceType type) const;
+    const platform::Rx<std::optional<Failure>>& differenceFailureOf(DifferenceType type) const;
     std::optional<ListResponseMeta> differenceMetaOf(DifferenceType type) const;
     QCoro::Task<Result<QList<DuoLearningPair>>> fetchDuos();
     QCoro::Task<Result<void>> saveGroupLearningLevel(LearningGroupRef ref, double level);
@@ -110,6 +114,7 @@ private:
     std::shared_ptr<Sweep> sweep_;
     std::array<std::unique_ptr<platform::RxList<DifferenceLearningGroup>>, 5> differenceGroups_;
     std::array<std::unique_ptr<platform::Rx<bool>>, 5> differenceLoading_;
+    std::array<std::unique_ptr<platform::Rx<std::optional<Failure>>>, 5> differenceFailure_;
     std::array<bool, 5> differenceLoaded_{};
     std::array<std::optional<ListResponseMeta>, 5> differenceMeta_{};
     QMetaObject::Connection signInWatcher_;

@@ -103,6 +103,16 @@ bool IndexShortcuts::concerns(QWidget* focused) const {
 }
 
 bool IndexShortcuts::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape with something of the index to close is taken before any shortcut of the window
+        // (the navigator's own Escape would swallow the key press).
+        if (watched != QApplication::focusWidget() || !concerns(QApplication::focusWidget())) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (!escapeWouldAct()) return false;
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         if (watched != QApplication::focusWidget() || !concerns(QApplication::focusWidget())) return false;
         return handleKey(static_cast<QKeyEvent*>(event));
@@ -154,6 +164,12 @@ void IndexShortcuts::focusSearch() {
     if (!search_) return;
     search_->setFocus(Qt::ShortcutFocusReason);
     if (!search_->text().isEmpty()) search_->setSelection(0, int(search_->text().size()));
+}
+
+bool IndexShortcuts::escapeWouldAct() const {
+    if (controller_->deckOpen.peek()) return true;
+    if (search_ && search_->hasFocus() && !search_->text().isEmpty()) return true;
+    return desk_ && controller_->deskRoot.peek();
 }
 
 bool IndexShortcuts::escape() {

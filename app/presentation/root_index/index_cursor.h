@@ -86,6 +86,8 @@ protected:
 private:
     void focusSearch();
     bool escape();
+    // Whether Escape would close something of the index now.
+    bool escapeWouldAct() const;
     bool concerns(QWidget* focused) const;
 
     std::shared_ptr<RootIndexController> controller_;

@@ -200,8 +200,10 @@ void DownloadManagerSectionController::toggleShowOnlyDownloaded() {
 }
 
 QString DownloadManagerSectionController::installedSummaryAr() const {
-    const int count = installedCount.get();
-    const qint64 bytes = installedBytes.get();
+    // Read untracked: the header follows these values by their signals, and is made inside other
+    // views' tracked builds, which must not follow them.
+    const int count = installedCount.peek();
+    const qint64 bytes = installedBytes.peek();
     if (count > 0) {
         QString text = QString::number(count) + QStringLiteral(" على هذا الجهاز");
         if (bytes >= 1) text += QStringLiteral(" · ") + formatDownloadBytesAr(bytes);

@@ -166,16 +166,21 @@ QCoro::Task<> GamesStatsController::loadStanding() {
     auto alive = keepAlive();
     if (!resolve()) co_return;
     std::shared_ptr<ChallengesService> service = service_;
+    standingLoading = true;
     auto task = service->loadOverallLeaderboard(kPodiumSize, 1);
     // This load's own page: a page the leaderboard screens fetched meanwhile is theirs.
     const ChallengesLoad<OverallBoardPage> fetched = co_await std::move(task);
     if (isClosed()) co_return;
+    standingLoading = false;
     standingLoaded_ = fetched.value.has_value();
     if (!fetched.value) {
         podium = QList<OverallLeaderboardEntry>{};
         myRank = std::nullopt;
+        // Not asked (signed out) is no failure.
+        standingError = fetched.error == ChallengesError::signedOut ? std::nullopt : fetched.error;
         co_return;
     }
+    standingError = std::nullopt;
     podium = fetched.value->items.mid(0, kPodiumSize);
     if (fetched.value->me && fetched.value->me->rank >= 1) myRank = fetched.value->me->rank;
     else myRank = std::nullopt;

@@ -39,6 +39,9 @@ public:
     platform::Rx<bool> signedIn{false};
     platform::Rx<QList<OverallLeaderboardEntry>> podium;
     platform::Rx<std::optional<qint64>> myRank;
+    // Why the last load of the standing failed (none once one succeeds), and whether one runs.
+    platform::Rx<std::optional<ChallengesError>> standingError;
+    platform::Rx<bool> standingLoading{false};
 
     void onInit() override;
     void onClose() override;

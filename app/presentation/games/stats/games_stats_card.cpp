@@ -223,6 +223,14 @@ QString statsRetryMessage(int error) {
     }
 }
 
+QString standingRetryMessage(int error) {
+    switch (ChallengesError(error)) {
+    case ChallengesError::unauthorized: return QStringLiteral("انتهت جلستك — سجّل الدخول من جديد لعرض الترتيب");
+    case ChallengesError::offline: return QStringLiteral("لا يوجد اتصال — تعذّر تحميل الترتيب، اضغط للمحاولة");
+    default: return QStringLiteral("تعذّر تحميل الترتيب الآن — اضغط للمحاولة");
+    }
+}
+
 GamesStatsCard::GamesStatsCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("gamesStatsCard"));
     auto* v = new QVBoxLayout(this);
@@ -291,11 +299,24 @@ HubStandingSection::HubStandingSection(QWidget* parent) : QWidget(parent) {
 void HubStandingSection::rebuild() {
     GamesStatsController* c = GamesStatsController::to();
     const QList<OverallLeaderboardEntry> podium = c ? c->podium.get().mid(0, 3) : QList<OverallLeaderboardEntry>{};
+    const std::optional<ChallengesError> error = c && c->signedIn.get() ? c->standingError.get() : std::nullopt;
+    const bool retrying = c && c->standingLoading.get();
     auto* content = new QWidget;
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(12, 4, 12, 4);
     v->setSpacing(2);
     for (const OverallLeaderboardEntry& e : podium) v->addWidget(new PodiumRow(e));
+    failed_ = podium.isEmpty() && error.has_value();
+    if (failed_) {
+        // A standing that could not be loaded is not an empty one: say why, with a retry.
+        QPointer<GamesStatsController> owner(c);
+        QWidget* retry = statsRetryPanel(retrying ? QStringLiteral("جارٍ تحميل الترتيب…") : standingRetryMessage(int(error.value_or(ChallengesError::server))), [owner] {
+            if (owner && !owner->standingLoading.peek()) owner->loadStanding();
+        });
+        retry->setObjectName(QStringLiteral("standingRetryPanel"));
+        v->addWidget(retry);
+        v->addSpacing(4);
+    }
     v->addWidget(new ViewAllTile);
     rows_ = int(podium.size());
     if (content_) {

@@ -1,7 +1,8 @@
 #pragma once
 // The games hub's record of the player: the statistics card (sign-in invite, skeleton, retry,
 // totals, first round or nothing, by the controller's state) and the standing section with the
-// top three players of the overall board and the way to the whole board.
+// top three players of the overall board (or why it could not be loaded, with a retry) and the
+// way to the whole board.
 
 #include <QPointer>
 #include <QWidget>
@@ -31,14 +32,18 @@ class HubStandingSection : public QWidget {
 public:
     explicit HubStandingSection(QWidget* parent = nullptr);
     int podiumRows() const { return rows_; }
+    // The standing could not be loaded: the section shows why, with a retry.
+    bool isFailed() const { return failed_; }
 
 private:
     void rebuild();
     QPointer<QWidget> content_;
     int rows_ = 0;
+    bool failed_ = false;
 };
 
-// The retry message of a statistics failure.
+// The retry message of a statistics failure, and of the standing's.
 QString statsRetryMessage(int error);
+QString standingRetryMessage(int error);
 
 }  // namespace app

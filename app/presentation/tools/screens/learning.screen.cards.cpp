@@ -50,6 +50,15 @@ qint64 totalOf(qsizetype held, const std::optional<ListResponseMeta>& meta) {
     return n;
 }
 
+// A list that failed to come counts nothing: the card shows the failure in place of a zero. A
+// fetch under way shows the skeleton first.
+void withFailure(RootCardData& d, const std::optional<Failure>& failure) {
+    if (!failure || d.loading) return;
+    d.failure = failure;
+    d.countText.clear();
+    d.progress = 0;
+}
+
 double share(qint64 part, qint64 total) { return total <= 0 ? 0.0 : std::clamp(double(part) / double(total), 0.0, 1.0); }
 
 }  // namespace
@@ -88,6 +97,7 @@ RootCardData LearningScreen::binaryCardData(const LearningService& service) {
     d.icon = QStringLiteral("move-horizontal");
     d.letter = QStringLiteral("2");
     d.loading = service.isLoadingDuos.get() && pairs.isEmpty();
+    withFailure(d, pairs.isEmpty() ? service.duosFailure.get() : std::nullopt);
     return d;
 }
 
@@ -116,6 +126,7 @@ RootCardData LearningScreen::wordImageCardData(const LearningService& service) {
     d.deep = kWordImageDeep;
     d.icon = QStringLiteral("image");
     d.loading = service.isLoadingRootPhotos.get() && photos.isEmpty();
+    withFailure(d, photos.isEmpty() ? service.rootPhotosFailure.get() : std::nullopt);
     return d;
 }
 
@@ -139,6 +150,7 @@ RootCardData LearningScreen::differenceCardData(const LearningService& service, 
     d.icon = std::move(icon);
     d.letter = std::move(letter);
     d.loading = service.isLoadingDifferenceOf(type).get() && groups.isEmpty();
+    withFailure(d, groups.isEmpty() ? service.differenceFailureOf(type).get() : std::nullopt);
     return d;
 }
 

@@ -121,6 +121,9 @@ LearningScreen::LearningScreen(double topInset, QWidget* parent) : QWidget(paren
         };
         auto* card = new RootCard(initial[i], i >= kMainCards, tap, content_);
         card->setObjectName(QStringLiteral("rootCard.%1").arg(i));
+        card->setOnRetry([this, i] {
+            if (i < cards_.size()) retryCard(cards_[i]->data());
+        });
         cards_ << card;
     }
     canvas->cards = cards_;

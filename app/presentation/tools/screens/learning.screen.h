@@ -8,6 +8,7 @@
 #include "app/data/models/difference_learning_group.model.h"
 #include "app/data/models/duo_learning_pair.model.h"
 #include "app/data/models/learning_group_ref.model.h"
+#include "app/infrastructure/errors/failures.h"
 #include "app/presentation/groups/root_groups_browse.h"
 #include "app/presentation/learning_journey/learning_journey_type.h"
 
@@ -48,6 +49,8 @@ struct RootCardData {
     std::optional<QString> letter;
     bool showProgress = true;
     bool loading = false;
+    // Why the count could not be fetched: the card says so and offers a retry instead of a count.
+    std::optional<Failure> failure;
     bool operator==(const RootCardData&) const = default;
 };
 
@@ -110,6 +113,8 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
 
     QCoro::Task<> onCardTap(RootCardData card);
+    // Fetches again what a card counts.
+    static void retryCard(const RootCardData& card);
     QCoro::Task<QVariant> openPracticeHub();
 
 protected:

@@ -129,6 +129,18 @@ QCoro::Task<QVariant> LearningScreen::openPracticeHub() {
     co_return result;
 }
 
+void LearningScreen::retryCard(const RootCardData& card) {
+    auto service = learningService();
+    if (!service) return;
+    switch (card.category) {
+    case RootCategory::binary: service->fetchDuos(); return;
+    case RootCategory::wordImage: service->fetchRootPhotos(); return;
+    case RootCategory::difference: service->fetchDifference(card.differenceType.value_or(DifferenceType::diff)); return;
+    case RootCategory::single:
+    case RootCategory::familiar: return;
+    }
+}
+
 QCoro::Task<> LearningScreen::onCardTap(RootCardData card) {
     switch (card.category) {
     case RootCategory::single: {

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "platform/views/svg_icon.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -151,7 +153,15 @@ RootCard::RootCard(RootCardData data, bool compact, std::function<void()> onTap,
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(data_.title);
-    setAccessibleDescription(data_.subtitle);
+    retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"), this);
+    retry_->setObjectName(QStringLiteral("rootCard.retry"));
+    retry_->setProperty("variant", "compactText");
+    retry_->setCursor(Qt::PointingHandCursor);
+    // Queued: the retry changes the card's data, and the button with it, outside its own click.
+    connect(retry_, &QPushButton::clicked, this, [this] {
+        if (onRetry_) onRetry_();
+    }, Qt::QueuedConnection);
+    syncRetry();
     connect(&shimmer_, &platform::Ticker::tick, this, [this] { update(); });
     onThemeChanged(this, [this] { update(); });
 }
@@ -161,11 +171,33 @@ void RootCard::setData(RootCardData data) {
     const bool progressChanged = data.progress != data_.progress || data.loading != data_.loading;
     data_ = std::move(data);
     setAccessibleName(data_.title);
-    setAccessibleDescription(data_.subtitle);
+    syncRetry();
     if (progressChanged) animateProgress();
     syncShimmer();
     update();
 }
+
+QString RootCard::failureTitle() const {
+    return data_.failure ? LoadErrorState::titleFor(failureCauseOf(*data_.failure)) : QString();
+}
+
+QString RootCard::failureText() const { return data_.failure ? data_.failure->userMessage() : QString(); }
+
+void RootCard::syncRetry() {
+    const bool failed = data_.failure && !data_.loading;
+    setAccessibleDescription(failed ? failureTitle() + QStringLiteral(". ") + failureText() : data_.subtitle);
+    retry_->setVisible(failed);
+    if (!failed) return;
+    // In place of the progress row: at the bottom, from the start.
+    const int inset = int(compact_ ? kInsetCompact : kInset);
+    retry_->ensurePolished();
+    const QSize hint = retry_->sizeHint();
+    const int w = std::min(hint.width(), std::max(0, width() - 2 * inset));
+    const int x = isRightToLeft() ? width() - inset - w : inset;
+    retry_->setGeometry(x, height() - inset - hint.height(), w, hint.height());
+}
+
+void RootCard::resizeEvent(QResizeEvent*) { syncRetry(); }
 
 QString RootCard::percentText() const { return QString::number(std::lround(shownProgress_ * 100)) + QLatin1Char('%'); }
 
@@ -308,7 +340,12 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
             paintIcon(p, data_.icon, Qt::white, icon, devicePixelRatioF());
         }
     }
-    if (!data_.countText.isEmpty()) {
+    const bool failed = data_.failure.has_value();
+    if (failed) {
+        // The cause's mark where the count would stand.
+        const QRectF mark(rtl ? box.left() : box.right() - kFailureIcon, box.top() + (chip - kFailureIcon) / 2, kFailureIcon, kFailureIcon);
+        paintIcon(p, LoadErrorState::iconFor(failureCauseOf(*data_.failure)), muted, mark, devicePixelRatioF());
+    } else if (!data_.countText.isEmpty()) {
         const double countSize = compact_ ? kCountSizeCompact : kCountSize;
         const double countH = countSize * kCountLineHeight;
         const double width = box.width() - chip - 8;
@@ -327,6 +364,16 @@ void RootCard::paintContent(QPainter& p, const QRectF& card) {
               rtl ? Qt::AlignRight : Qt::AlignLeft);
     y += titleH + kSubtitleGap;
     const double lineH = kSubtitleSize * kSubtitleLineHeight;
+    if (failed) {
+        // The cause and, where there is room, the failure's text, in place of the subtitle.
+        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        paintLine(p, QRectF(box.left(), y, box.width(), lineH), failureTitle(), fontOf(kSubtitleSize, 700), theme.appColors.textStrong,
+                  start);
+        if (!compact_)
+            paintRuns(p, QRectF(box.left(), y + lineH, box.width(), lineH), {HighlightRun{failureText(), false}},
+                      fontOf(kSubtitleSize, 400), fontOf(kSubtitleSize, 400), muted, muted, lineH, 1);
+        return;
+    }
     if (compact_) {
         paintRuns(p, QRectF(box.left(), y, box.width(), lineH), formulaRuns(data_.letter), fontOf(kSubtitleSize, 600, kFormulaLetterSpacing),
                   fontOf(kSubtitleSize, 800, kFormulaLetterSpacing), muted, data_.accent, lineH, 1);

@@ -2,6 +2,8 @@
 // One card of the learning launcher, painted: the icon chip with the count at the other end, the
 // title, the subtitle (or the "ف ع ل" formula in compact cards), the progress bar that fills when
 // it is shown, a faint watermark of the letter or icon, and a shimmering skeleton while loading.
+// A count that could not be fetched shows its cause in place of the count and a retry in place
+// of the progress bar.
 
 #include "app/presentation/tools/screens/learning.screen.h"
 #include "platform/views/ticker.h"
@@ -9,6 +11,8 @@
 #include <QWidget>
 
 #include <functional>
+
+class QPushButton;
 
 namespace app {
 
@@ -53,6 +57,7 @@ public:
     static constexpr double kCountSizeCompact = 15, kCountSize = 17, kCountLineHeight = 1.1;
     static constexpr double kUnitSize = 9.5;
     static constexpr double kCountBoneWidth = 30, kCountBoneHeight = 11, kCountBoneRadius = 5.5;
+    static constexpr double kFailureIcon = 18;
     // The progress row
     static constexpr double kTrackHeight = 4, kTrackAlpha = 0.12, kPercentGap = 7;
     static constexpr double kPercentBoneWidth = 22, kPercentBoneHeight = 8;
@@ -65,6 +70,12 @@ public:
 
     const RootCardData& data() const { return data_; }
     void setData(RootCardData data);
+    void setOnRetry(std::function<void()> retry) { onRetry_ = std::move(retry); }
+    // Shown while the card holds a failure.
+    QPushButton* retryButton() const { return retry_; }
+    // The failure's title and text as the card draws them (empty without a failure).
+    QString failureTitle() const;
+    QString failureText() const;
     bool isCompact() const { return compact_; }
     bool isPressed() const { return pressed_; }
     // The progress drawn now (animated towards the data's).
@@ -84,8 +95,10 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
+    void syncRetry();
     void setPressed(bool pressed);
     void animateProgress();
     void syncShimmer();
@@ -95,6 +108,8 @@ private:
     RootCardData data_;
     bool compact_;
     std::function<void()> onTap_;
+    std::function<void()> onRetry_;
+    QPushButton* retry_ = nullptr;
     bool pressed_ = false;
     double pressT_ = 0;  // 0 at rest, 1 fully pressed
     double shownProgress_ = 0;

@@ -18,6 +18,7 @@
 #include "app/presentation/root_index/widgets/pulse_spine.h"
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "platform/async/frame.h"
+#include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
@@ -423,6 +424,45 @@ TEST_F(RootIndexScreenTest, AKeyboardWalkFindsARootReadsItAndOpensItsPage) {
     EXPECT_TRUE(screen->columns().nodeAt(IndexCursorColumn::start)->hasFocus());
     shot("walk_5_groups");
     platform::Registry::instance().remove<RootsController>({}, true);
+}
+
+TEST_F(RootIndexScreenTest, EscapeInTheSearchFieldClosesTheDeckThenClearsTheFieldUnderTheNavigatorsOwnEscape) {
+    // As in the app: the index is a page of the navigator, whose window-wide Escape shortcut
+    // would take the key before the field's screen sees it.
+    platform::NavRoot window;
+    window.nav().setAnimationsEnabled(false);
+    window.resize(1280, 820);
+    window.start({platform::Page{QStringLiteral("/index"), [] { return static_cast<QWidget*>(new RootIndexScreen(true)); }, nullptr,
+                                 std::nullopt}},
+                 QStringLiteral("/index"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    frames();
+    auto* hosted = window.findChild<RootIndexScreen*>();
+    ASSERT_TRUE(hosted);
+    QLineEdit* field = hosted->searchField()->field();
+    field->setFocus(Qt::MouseFocusReason);
+    field->insert(QStringLiteral("كتب"));  // typed (the test keyboard sends only ASCII)
+    frames();
+    controller->deckOpen = true;
+    frames();
+    // The field keeps (or, once the deck has opened, is given back) the keyboard.
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    field->setFocus(Qt::MouseFocusReason);
+    frames();
+    ASSERT_TRUE(controller->deckOpen.peek());
+    ASSERT_TRUE(hosted->searchField()->field()->hasFocus());
+    testing_support::userKey(hosted->searchField()->field(), Qt::Key_Escape);
+    frames();
+    EXPECT_FALSE(controller->deckOpen.peek());
+    EXPECT_EQ(hosted->searchField()->field()->text(), QStringLiteral("كتب"));
+    testing_support::userKey(hosted->searchField()->field(), Qt::Key_Escape);
+    frames();
+    EXPECT_TRUE(hosted->searchField()->field()->text().isEmpty());
+    EXPECT_TRUE(controller->searchField.peek().isEmpty());
+    EXPECT_TRUE(controller->searchQuery.peek().isEmpty());
+    EXPECT_EQ(window.nav().current().name, QStringLiteral("/index"));
 }
 
 TEST_F(RootIndexScreenTest, SwitchingGroupsCrossFadesTheTableAndWithReducedMotionReplacesItAtOnce) {

@@ -8,6 +8,8 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/about/about.screen.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
+#include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
+#include "app/presentation/download_manager/widgets/download_section_body.widget.h"
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/about/controllers/about.controller.h"
@@ -33,6 +35,8 @@
 using namespace app;
 using account_testing::AccountWorld;
 using testing_support::runTask;
+using testing_support::FakeRequest;
+using testing_support::FakeResponse;
 using testing_support::saveShot;
 
 namespace {
@@ -251,6 +255,72 @@ TEST_F(SettingsTest, TheOfflineDataPaneAsksForTheCatalogueOnceAndShowsItsFailure
     navtest::settle();
     EXPECT_EQ(world.session.service.count("GET", "/v2/source"), asked);
     EXPECT_FALSE(s->findChildren<LoadErrorState*>().isEmpty());
+    r.remove<DefinitionSourcesCatalogService>({}, true);
+}
+
+// The dictionaries beside the list, with a source on the device and the catalogue failing, out
+// of reach or never answering: each ends in the error state with its retry over the installed
+// source, within the request's time limit, having asked once. (The installed count the first
+// load sets used to make the whole pane anew, and its load with it, without end.)
+TEST_F(SettingsTest, TheOfflineDictionariesEndInTheirFailureWithARetryOverWhatIsInstalledHavingAskedOnce) {
+    world.signedOut();
+    OfflineDatabase* db = offlineDatabase();
+    runTask(db->database().run([](platform::sql::Database& d) {
+        d.execute(QStringLiteral("INSERT INTO offline_definition_sources (id, name, slug) VALUES (7, 'لسان العرب', 's7')"));
+        d.execute(QStringLiteral("INSERT OR REPLACE INTO installed_assets (asset_key, kind, storage, local_path, size_bytes, version, "
+                                 "updated_at) VALUES ('definition_source_7', 'definitions', 'db', NULL, 2048, '2', 0)"));
+    }));
+    auto& r = platform::Registry::instance();
+    r.put<DefinitionSourcesCatalogService>(std::make_shared<DefinitionSourcesCatalogService>(world.session.http.get(),
+                                                                                             world.session.storage.get()));
+    const HttpTimeLimits limits = world.session.http->timeLimits();
+    world.session.http->setTimeLimits({.headMs = 1500, .idleMs = 1500});
+    const struct {
+        const char* name;
+        std::function<void()> down;
+        FailureCause cause;
+    } modes[] = {
+        {"503", [&] { world.session.service.on("GET", "/v2/source", [](const FakeRequest&) {
+             return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
+         }); }, FailureCause::service},
+        {"unreachable", [&] { world.session.service.onDeferred("GET", "/v2/source", [](testing_support::FakeExchange* x) { x->abort(); }); },
+         FailureCause::unreachable},
+        {"silent", [&] { world.session.service.onDeferred("GET", "/v2/source", [](testing_support::FakeExchange*) {}); },
+         FailureCause::unreachable},
+    };
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mode.down();
+        const int before = world.session.service.count("GET", "/v2/source");
+        SettingsScreen* s = open({1400, 900});
+        ASSERT_TRUE(s);
+        testing_support::userClick(s->findChild<QWidget*>("rowDownloads"), QPoint(30, 20));
+        const auto shown = [&] {
+            for (LoadErrorState* e : s->findChildren<LoadErrorState*>())
+                if (e->isVisibleTo(s)) return e;
+            return static_cast<LoadErrorState*>(nullptr);
+        };
+        ASSERT_TRUE(AccountWorld::until([&] {
+            navtest::settle();
+            return shown() != nullptr;
+        }));
+        EXPECT_EQ(shown()->cause(), mode.cause);
+        EXPECT_TRUE(shown()->retryButton());
+        // It stays so: no load of its own making follows (the transport may try a dropped
+        // connection once more within the one load).
+        const int asked = world.session.service.count("GET", "/v2/source");
+        EXPECT_LE(asked - before, 2);
+        testing_support::FakeService::waitUntil([] { return false; }, 2000);
+        navtest::settle();
+        EXPECT_EQ(world.session.service.count("GET", "/v2/source"), asked);
+        ASSERT_TRUE(shown());
+        auto* body = s->findChild<DownloadSectionBody*>();
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->list()->keys().contains(QStringLiteral("row:definition_source_7"))) << body->list()->keys().join('|').toStdString();
+        world.root->nav().pop();
+        navtest::settle();
+    }
+    world.session.http->setTimeLimits(limits);
     r.remove<DefinitionSourcesCatalogService>({}, true);
 }
 

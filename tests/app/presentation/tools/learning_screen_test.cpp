@@ -3,6 +3,10 @@
 
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/presentation/tools/widgets/root_card.widget.h"
+#include "app/infrastructure/widgets/load_error_state.widget.h"
+#include "tests/support/user_input.h"
+
+#include <QPushButton>
 #include "tests/app/presentation/tools/learning_fixture.h"
 #include "tests/support/shots.h"
 
@@ -56,6 +60,75 @@ TEST_F(LearningScreenTest, ACardIsLoadingOnlyWhileItsFetchRunsWithNothingHeld) {
     navtest::settle();
     EXPECT_FALSE(screen->cards()[1]->data().loading);
     EXPECT_EQ(screen->cards()[1]->data().countText, "0");
+}
+
+TEST_F(LearningScreenTest, ACountWhoseFetchFailedSaysWhyWithARetryInsteadOfZeroAndATrueZeroStaysZero) {
+    const struct {
+        const char* name;
+        bool unreachable;
+        FailureCause cause;
+    } modes[] = {{"503", false, FailureCause::service}, {"unreachable", true, FailureCause::unreachable}};
+    // The cards that count a list of the service: pairs, photos and the five difference families.
+    const QList<int> counted{1, 3, 4, 5, 6, 7, 8};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        auto& r = platform::Registry::instance();
+        r.remove<LearningService>({}, true);
+        learning = std::make_shared<LearningService>(std::make_shared<LearningRepository>(sharedHttp));
+        r.put<LearningService>(learning);
+        for (const char* path : {"/v2/duo", "/v2/root-photo", "/v2/difference"}) {
+            if (mode.unreachable) service.onDeferred("GET", path, [](FakeExchange* x) { x->abort(); });
+            else service.on("GET", path, [](const FakeRequest&) {
+                return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
+            });
+        }
+        LearningScreen& s = open({1400, 1000});  // every card in view, for the user's clicks
+        // The count of asks holds the earlier mode's: wait for this screen's answers.
+        ASSERT_TRUE(FakeService::waitUntil([&] {
+            navtest::settle();
+            return idle() && std::all_of(counted.begin(), counted.end(), [&](int i) { return s.cards()[i]->data().failure.has_value(); });
+        }));
+        for (int i : counted) {
+            RootCard* card = s.cards()[i];
+            SCOPED_TRACE(card->data().title.toStdString());
+            ASSERT_TRUE(card->data().failure);
+            EXPECT_TRUE(card->data().countText.isEmpty());  // no "0" that the service never said
+            EXPECT_EQ(card->failureTitle(), LoadErrorState::titleFor(mode.cause));
+            EXPECT_FALSE(card->failureText().isEmpty());
+            EXPECT_TRUE(card->accessibleDescription().contains(card->failureText()));
+            ASSERT_TRUE(card->retryButton());
+            EXPECT_TRUE(card->retryButton()->isVisibleTo(&s));
+        }
+        for (int i : {0, 2}) {
+            EXPECT_FALSE(s.cards()[i]->data().failure);
+            EXPECT_FALSE(s.cards()[i]->retryButton()->isVisibleTo(&s));
+        }
+        testing_support::saveShot(s.grab(), QStringLiteral("launcher_failed_%1.png").arg(QString::fromLatin1(mode.name)));
+
+        // Back up: each card's retry fetches its own list again; an empty answer is a true zero.
+        pairRows = {pair(1, "علم", "جهل"), pair(2, "نور", "ظلم")};
+        photoRows = {photo("شمس", "ش م س")};
+        differenceRows = QJsonObject{{"TAKLEB", QJsonArray{differenceGroup("a", {"ع ل م"})}}};
+        SetUpHandlers();
+        const struct {
+            int card;
+            QString count;
+        } retried[] = {{1, "2"}, {3, "1"}, {5, "1"}, {4, "0"}};
+        for (const auto& c : retried) {
+            RootCard* card = s.cards()[c.card];
+            SCOPED_TRACE(card->data().title.toStdString());
+            testing_support::userClick(card->retryButton());
+            EXPECT_TRUE(FakeService::waitUntil([&] {
+                navtest::settle();
+                return idle() && !card->data().failure && !card->data().loading;
+            })) << card->failureTitle().toStdString();
+            EXPECT_EQ(card->data().countText, c.count);
+            EXPECT_FALSE(card->retryButton()->isVisibleTo(&s));
+        }
+        // The others still say why they have no count.
+        EXPECT_TRUE(s.cards()[6]->data().failure);
+        closeScreen();
+    }
 }
 
 TEST_F(LearningScreenTest, TheTierTurnsWideAt1072) {

@@ -214,7 +214,11 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
     for (RootCard* c : launcher->cards())
         if (c->data().category == RootCategory::wordImage) wordImage = c;
     ASSERT_TRUE(wordImage);
-    EXPECT_EQ(wordImage->data().countText, "0");
+    // The photos could not be fetched: the card says so with a retry, not a count of 0.
+    EXPECT_TRUE(wordImage->data().countText.isEmpty());
+    EXPECT_FALSE(wordImage->failureTitle().isEmpty());
+    ASSERT_TRUE(wordImage->retryButton());
+    EXPECT_TRUE(wordImage->retryButton()->isVisible());
     if (pageBar->maximum() > 0) {
         wheel(launcher->scrollArea()->viewport(), QPoint(100, 100), -2);
         EXPECT_GT(pageBar->value(), 0);

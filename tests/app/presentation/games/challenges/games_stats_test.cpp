@@ -223,6 +223,53 @@ TEST(GamesStatsCardTest, StandingRowsAndThePanelOpaqueWithoutTransparency) {
     AppTheme::instance().removeTransparency = false;
 }
 
+TEST(GamesStatsCardTest, AStandingThatCouldNotLoadSaysWhyWithARetryAndAnEmptyBoardShowsOnlyTheTile) {
+    const struct {
+        const char* name;
+        bool offline;
+        ChallengesError error;
+    } modes[] = {{"500", false, ChallengesError::server}, {"offline", true, ChallengesError::offline}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        GamesWorld w;
+        w.server.overallRows = GamesWorld::rows(3);
+        w.start(7);
+        if (mode.offline) w.server.goOffline(w.session.service);
+        else w.session.service.on("GET", "/v2/challenges/leaderboard/overall",
+                                  [](const FakeRequest&) { return FakeResponse::json(QJsonObject{}, 500); });
+        GamesStatsController* c = w.stats();
+        HubStandingSection section;
+        section.resize(420, 240);
+        section.show();
+        runTask(c->loadStanding());
+        w.settle();
+        EXPECT_TRUE(section.isFailed());
+        EXPECT_EQ(section.podiumRows(), 0);
+        auto* retry = section.findChild<StatsPanel*>(QStringLiteral("standingRetryPanel"));
+        ASSERT_TRUE(retry);
+        EXPECT_TRUE(retry->isVisibleTo(&section));
+        EXPECT_TRUE(labelTexts(&section).contains(standingRetryMessage(int(mode.error))));
+        EXPECT_TRUE(section.findChild<QWidget*>(QStringLiteral("viewAllTile")));  // the whole board stays a tap away
+        testing_support::saveShot(section.grab(), QStringLiteral("standing_failed_%1.png").arg(QString::fromLatin1(mode.name)));
+
+        // Back up, a user's click on it loads the standing.
+        w.server.install(w.session.service);
+        testing_support::userClick(retry);
+        EXPECT_TRUE(GamesWorld::until([&] { return section.podiumRows() == 3 && !section.isFailed(); })) << "the retry took no click";
+    }
+    // A board that answered with nobody on it is no failure: only the tile.
+    GamesWorld w;
+    w.start(7);
+    HubStandingSection section;
+    section.resize(420, 240);
+    section.show();
+    runTask(w.stats()->loadStanding());
+    w.settle();
+    EXPECT_FALSE(section.isFailed());
+    EXPECT_EQ(section.podiumRows(), 0);
+    EXPECT_FALSE(section.findChild<StatsPanel*>(QStringLiteral("standingRetryPanel")));
+}
+
 TEST(GamesStatsDetailsTest, TotalsAndRowsAtBothWidths) {
     GamesWorld w;
     w.server.stats = QJsonObject{

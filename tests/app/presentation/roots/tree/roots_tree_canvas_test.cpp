@@ -142,6 +142,33 @@ TEST(RootsTreeCanvas, LeafSizeConvergesWithZoom) {
     EXPECT_DOUBLE_EQ(RootsTreeCanvas::leafRadius(7, 5, 10), 5 / std::pow(10, 0.6));
 }
 
+TEST(RootsTreeCanvas, ALabelShowsItsTextBelowTheLeafWhileFadingInAndOnceShown) {
+    // Zoom 4 is mid-fade (the label layer), 6 past it (drawn straight); the highlighted label is
+    // drawn apart from the label pictures.
+    for (const double zoom : {4.0, 6.0}) {
+        for (const bool highlighted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << (highlighted ? ", highlighted" : ""));
+            OneLeaf one(zoom);
+            if (highlighted) one.canvas.setHighlightedRoot(one.leaf.root);
+            ASSERT_GT(one.canvas.labelFade(), 0);
+            QImage shot(one.canvas.size(), QImage::Format_ARGB32_Premultiplied);
+            shot.fill(Qt::white);
+            one.canvas.render(&shot);
+            const TreeFit fit = one.canvas.fit();
+            const QPointF at = one.leaf.position * fit.scale + fit.offset;
+            // The text's ink is the theme's neutral on-surface colour; branches and leaves are tinted.
+            int ink = 0;
+            for (int y = int(at.y()); y < std::min(shot.height(), int(at.y()) + 80); ++y)
+                for (int x = std::max(0, int(at.x()) - 40); x < std::min(shot.width(), int(at.x()) + 40); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    const int spread = std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+                    if (spread < 12 && c.value() < 160) ++ink;
+                }
+            EXPECT_GT(ink, 15);
+        }
+    }
+}
+
 TEST(RootsTree, GrowsOnceOnTheClockAndAtOnceUnderReducedMotion) {
     platform::VirtualClock clock;
     platform::ScopedClock installed(clock);
