@@ -34,6 +34,8 @@ public:
     // The answer to one key event (tests and the event path).
     GameKeyResult dispatch(const QKeyEvent& event);
     int listenerCount() const { return int(listeners_.size()); }
+    // Takes the keyboard back unless text is being typed or the scope is hidden.
+    void reclaim();
     // Nearest scope at or above the widget.
     static GameKeyboardScope* of(QWidget* widget);
 
@@ -46,7 +48,6 @@ private:
     friend class GameKeyListener;
     void registerListener(GameKeyListener* listener);
     void unregisterListener(GameKeyListener* listener);
-    void reclaim();
 
     QList<QPointer<GameKeyListener>> listeners_;
     qint64 nextNumber_ = 0;

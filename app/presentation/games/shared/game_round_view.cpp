@@ -289,6 +289,14 @@ void GameRoundView::showEndSheet() {
         if (!self) return new QWidget;
         QWidget* sheet = self->buildEndSheet();
         self->openSheet_ = sheet;
+        // The sheet gone, the keys are the game's again, not those of whatever control the
+        // window's focus chain handed them to (a found root's chip, whose Enter opens the root).
+        QObject::connect(sheet, &QObject::destroyed, self.data(), [self] {
+            if (!self) return;
+            QTimer::singleShot(0, self.data(), [self] {
+                if (self) self->scaffold_->keyboardScope()->reclaim();
+            });
+        });
         return sheet;
     });
 }

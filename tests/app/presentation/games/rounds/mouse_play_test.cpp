@@ -42,6 +42,22 @@ TEST_P(MousePlayTest, StartsFromItsSetUpPageAndTakesAnAnswerByAUsersClick) {
     EXPECT_TRUE(view->scaffold()->keyboardScope()->hasFocus());
 }
 
+TEST_P(MousePlayTest, TheRoundEndSheetClosedByEscapeGivesThePageItsKeysBack) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    const MouseCase& game = GetParam();
+    auto* view = open<GameRoundView>(QString::fromLatin1(game.id));
+    ASSERT_TRUE(view) << "the start button took no click";
+    view->showEndSheet();
+    ASSERT_TRUE(pumpUntil([&] { return view->openEndSheet() != nullptr; }));
+    pump();
+    QPointer<QWidget> sheet = view->openEndSheet();
+    testing_support::userKey(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.data(), Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return !sheet; })) << "Escape left the round-end sheet open";
+    pump();
+    EXPECT_TRUE(view->scaffold()->keyboardScope()->hasFocus())
+        << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 TEST_P(MousePlayTest, ItsSetUpPageAndItsBoardReadToAScreenReader) {
     if (!seeded()) FAIL() << "the seed database has not been built";
     const MouseCase& game = GetParam();
