@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextDocumentFragment>
@@ -456,6 +459,17 @@ QAccessibleInterface* factory(const QString& key, QObject* o) {
     if (key != QLatin1StringView(o->metaObject()->className())) return nullptr;
     auto* w = static_cast<QWidget*>(o);
     if (findEntry(o) || isBareTapTarget(w) || isOwnButton(w)) return new ControlAccessible(w);
+    if (w->accessibleName().isEmpty()) {
+        // An icon-only button is named by its tooltip.
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->text().isEmpty() && !b->toolTip().isEmpty())
+            return new ControlAccessible(w);
+        // A field is named by its hint, which a screen reader does not read.
+        QString hint;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) hint = edit->placeholderText();
+        else if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) hint = edit->placeholderText();
+        else if (const auto* edit = qobject_cast<const QTextEdit*>(w)) hint = edit->placeholderText();
+        if (!hint.isEmpty()) w->setAccessibleName(hint.simplified());
+    }
     return nullptr;
 }
 

@@ -91,23 +91,24 @@ MosaicGrid::MosaicGrid(int band, HeatmapController* interaction, std::function<v
         auto refresh = [this] { refreshHighlight(); };
         platform::ever(interaction_->hovered, this, refresh);
         platform::ever(interaction_->pinned, this, refresh);
-        // A table of the band's roots, one cell a dot in the dots' rows; the pinned one is selected,
-        // and pressing a cell opens it as a tap does.
-        platform::declareSemantics(
-            this, platform::Semantics::grid([this] { return count(); }, [this] { return geometry_.columns; },
-                                            [this](int i) {
-                                                platform::Semantics::Part cell;
-                                                cell.name = names_.value(i);
-                                                const auto pinned = interaction_->pinned.peek();
-                                                cell.selected = pinned && pinned->band == band_ && pinned->index == i;
-                                                cell.rect = geometry_.rectOf(i).toAlignedRect();
-                                                cell.press = [this, i] {
-                                                    if (onCell_) onCell_(i);
-                                                };
-                                                return cell;
-                                            },
-                                            [this] { return title_; }));
     }
+    // A table of the band's roots, one cell a dot in the dots' rows; the pinned one is selected,
+    // and pressing a cell opens it as a tap does.
+    platform::declareSemantics(
+        this, platform::Semantics::grid([this] { return count(); }, [this] { return geometry_.columns; },
+                                        [this](int i) {
+                                            platform::Semantics::Part cell;
+                                            cell.name = names_.value(i);
+                                            std::optional<HeatmapCell> pinned;
+                                            if (interaction_) pinned = interaction_->pinned.peek();
+                                            cell.selected = pinned && pinned->band == band_ && pinned->index == i;
+                                            cell.rect = geometry_.rectOf(i).toAlignedRect();
+                                            cell.press = [this, i] {
+                                                if (onCell_) onCell_(i);
+                                            };
+                                            return cell;
+                                        },
+                                        [this] { return title_; }));
     onThemeChanged(this, [this] {
         refreshDots();
         refreshHighlight();
