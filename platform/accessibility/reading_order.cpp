@@ -32,7 +32,11 @@ QList<QWidget*> inReadingOrder(QList<QWidget*> siblings, bool rightToLeft) {
         QList<QWidget*> row = siblings.mid(start, end - start);
         std::stable_sort(row.begin(), row.end(), [rightToLeft](const QWidget* a, const QWidget* b) {
             const QRect ra = a->geometry(), rb = b->geometry();
-            return rightToLeft ? ra.right() > rb.right() : ra.left() < rb.left();
+            const int ea = rightToLeft ? -ra.right() : ra.left(), eb = rightToLeft ? -rb.right() : rb.left();
+            // Level at the start edge (a bar laid over the top of the content): the one that
+            // ends higher is read first.
+            if (ea != eb) return ea < eb;
+            return ra.bottom() < rb.bottom();
         });
         ordered += row;
         start = end;

@@ -67,6 +67,8 @@ bool isKeyScope(const QWidget* w, QAccessibleInterface* iface) {
     const QAccessible::Role role = iface->role();
     if (role != QAccessible::Client && role != QAccessible::NoRole) return false;
     if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor) return false;
+    // Out of the tab order, it is reached by a click on what it holds the keys of.
+    if (!(w->focusPolicy() & Qt::TabFocus)) return true;
     const auto kids = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     return std::any_of(kids.begin(), kids.end(), [](const QWidget* c) { return c->isVisible(); });
 }

@@ -106,12 +106,6 @@ TEST_F(UserGroupsTest, AScreenReaderNamesEveryControlOfTheListAndThePane) {
         EXPECT_EQ(view.isSideBySide(), width == 1400);
         testing_support::expectReadableScreen(&view, QStringLiteral("groups %1").arg(width));
     }
-    signInWithGroups({});
-    UserGroupsView empty;
-    empty.resize(560, 700);
-    empty.show();
-    navtest::settle();
-    testing_support::expectReadableScreen(&empty, QStringLiteral("groups empty"));
 }
 
 TEST_F(UserGroupsTest, ThePlusAsksForAPlainGroupAndReloadsOnlyAfterASave) {

@@ -201,6 +201,7 @@ TEST_F(HeatmapScreenTest, AScreenReaderNamesEveryControlAndReadsAMosaicAsATableO
         const QString at = QString::number(width);
         testing_support::expectReadableScreen(nav.get(), QStringLiteral("heatmap ") + at);
         testing_support::expectReadingTabOrder(nav.get(), QStringLiteral("heatmap ") + at);
+        if (width != 560) continue;  // the wide desk opens a band in its inspector
         BandPanel* panel = s->bandPanel(6);
         ASSERT_TRUE(panel);
         panel->toggle();
