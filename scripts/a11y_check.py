@@ -131,6 +131,8 @@ def main():
             say("skipped: pyatspi cannot reach the accessibility bus (%s)" % error)
             return SKIP
         home = tempfile.mkdtemp(prefix="tavrel-a11y-")
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
         env = dict(os.environ)
         env.update({
             "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, "config"),
@@ -138,6 +140,9 @@ def main():
             "XDG_DOCUMENTS_DIR": os.path.join(home, "Documents"),
             "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
             "TAVREL_NO_DIALOGS": "1",
+            # A runtime folder of its own: an instance already running for this user would
+            # otherwise take the start over and this one would end at once.
+            "XDG_RUNTIME_DIR": runtime, "TMPDIR": runtime,
         })
         app = subprocess.Popen([app_path, "tavrel://quran/5"], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

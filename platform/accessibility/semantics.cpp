@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextDocumentFragment>
@@ -96,12 +99,34 @@ QString actionName(Semantics::Action a) {
 
 class ControlAccessible;
 
-// One part of a control drawn by a single widget, read as a child of the control.
-class PartAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+// The parts of a declaration: a table's cells, else its row of parts.
+bool hasParts(const Semantics* s) { return s && (s->parts || s->table); }
+int partCount(const Semantics* s) {
+    if (!s) return 0;
+    if (s->table) return s->table->count ? std::max(0, s->table->count()) : 0;
+    return s->parts ? int(s->parts().size()) : 0;
+}
+std::optional<Semantics::Part> partAt(const Semantics* s, int i) {
+    if (!s || i < 0 || i >= partCount(s)) return std::nullopt;
+    if (s->table) {
+        if (!s->table->cell) return std::nullopt;
+        return s->table->cell(i);
+    }
+    return s->parts().at(i);
+}
+int tableColumns(const Semantics* s) {
+    return s && s->table && s->table->columns ? std::max(1, s->table->columns()) : 1;
+}
+
+// One part of a control drawn by a single widget, read as a child of the control; a table's
+// part is a cell that knows its row and column.
+class PartAccessible final : public QAccessibleInterface,
+                             public QAccessibleActionInterface,
+                             public QAccessibleTableCellInterface {
 public:
     PartAccessible(QWidget* owner, int index) : owner_(owner), index_(index) {}
 
-    bool isValid() const override { return owner_ && index_ < int(parts().size()); }
+    bool isValid() const override { return owner_ && index_ < partCount(semantics()); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         QAccessibleInterface* p = parent();
@@ -138,16 +163,18 @@ public:
         }
         st.selectable = true;
         st.selected = p->selected;
-        st.disabled = !owner_->isEnabled();
+        st.disabled = !p->enabled || !owner_->isEnabled();
         st.invisible = !owner_->isVisible();
         return st;
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
-        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::TableCellInterface && inTable()) return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
     }
     QStringList actionNames() const override {
         const auto p = part();
-        return p && p->press && owner_ && owner_->isEnabled() ? QStringList{pressAction()} : QStringList{};
+        return p && p->press && p->enabled && owner_ && owner_->isEnabled() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& name) override {
         if (!actionNames().contains(name)) return;
@@ -156,21 +183,33 @@ public:
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
+    // Table cell
+    bool isSelected() const override {
+        const auto p = part();
+        return p && p->selected;
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return index_ % tableColumns(semantics()); }
+    int rowIndex() const override { return index_ / tableColumns(semantics()); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
 private:
-    QList<Semantics::Part> parts() const {
-        const Semantics* s = owner_ ? declaredSemantics(owner_.data()) : nullptr;
-        return s && s->parts ? s->parts() : QList<Semantics::Part>{};
+    const Semantics* semantics() const { return owner_ ? declaredSemantics(owner_.data()) : nullptr; }
+    bool inTable() const {
+        const Semantics* s = semantics();
+        return s && s->table;
     }
-    std::optional<Semantics::Part> part() const {
-        const auto all = parts();
-        if (index_ < 0 || index_ >= int(all.size())) return std::nullopt;
-        return all.at(index_);
-    }
+    std::optional<Semantics::Part> part() const { return partAt(semantics(), index_); }
     QPointer<QWidget> owner_;
     int index_;
 };
 
-class ControlAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+class ControlAccessible final : public QAccessibleWidget,
+                                public QAccessibleValueInterface,
+                                public QAccessibleTableInterface {
 public:
     explicit ControlAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
     ~ControlAccessible() override {
@@ -233,12 +272,12 @@ public:
     }
 
     int childCount() const override {
-        if (const auto parts = partList()) return int(parts->size());
+        if (withParts()) return partCount(semantics());
         return leaf() ? 0 : QAccessibleWidget::childCount();
     }
     QAccessibleInterface* child(int index) const override {
-        if (const auto parts = partList()) {
-            if (index < 0 || index >= int(parts->size())) return nullptr;
+        if (withParts()) {
+            if (index < 0 || index >= partCount(semantics())) return nullptr;
             // Made once per index and kept: their ids stay stable while the control lives.
             while (partIds_.size() <= index)
                 partIds_ << QAccessible::registerAccessibleInterface(new PartAccessible(widget(), int(partIds_.size())));
@@ -247,18 +286,19 @@ public:
         return leaf() ? nullptr : QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* c) const override {
-        if (partList()) {
+        if (withParts()) {
             for (int i = 0; i < partIds_.size(); ++i)
-                if (QAccessible::accessibleInterface(partIds_.at(i)) == c) return i;
+                if (QAccessible::accessibleInterface(partIds_.at(i)) == c) return i < partCount(semantics()) ? i : -1;
             return -1;
         }
         return leaf() ? -1 : QAccessibleWidget::indexOfChild(c);
     }
     QAccessibleInterface* childAt(int x, int y) const override {
-        if (const auto parts = partList()) {
+        if (withParts()) {
+            const Semantics* s = semantics();
             const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
-            for (int i = 0; i < int(parts->size()); ++i)
-                if (parts->at(i).rect.contains(local)) return child(i);
+            for (int i = 0, n = partCount(s); i < n; ++i)
+                if (const auto p = partAt(s, i); p && p->rect.contains(local)) return child(i);
             return nullptr;
         }
         return leaf() ? nullptr : QAccessibleWidget::childAt(x, y);
@@ -270,6 +310,7 @@ public:
             if (s && s->range && !isHidden()) return static_cast<QAccessibleValueInterface*>(this);
             return nullptr;
         }
+        if (t == QAccessible::TableInterface) return asTable() ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -343,12 +384,48 @@ public:
         return s && s->range ? QVariant(s->range->step) : QVariant();
     }
 
+    // Table: the cells are the parts, row by row; a row or column is never picked whole.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        const int columns = tableColumns(semantics());
+        if (row < 0 || column < 0 || column >= columns) return nullptr;
+        return child(row * columns + column);
+    }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        const Semantics* s = semantics();
+        for (int i = 0, n = asTable() ? partCount(s) : 0; i < n; ++i)
+            if (const auto p = partAt(s, i); p && p->selected) cells << child(i);
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return asTable() ? tableColumns(semantics()) : 0; }
+    int rowCount() const override {
+        if (!asTable()) return 0;
+        const int columns = tableColumns(semantics());
+        return (partCount(semantics()) + columns - 1) / columns;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
 private:
     const QAbstractButton* button() const { return qobject_cast<const QAbstractButton*>(widget()); }
-    std::optional<QList<Semantics::Part>> partList() const {
+    bool withParts() const { return !isHidden() && hasParts(semantics()); }
+    bool asTable() const {
         const Semantics* s = semantics();
-        if (isHidden() || !s || !s->parts) return std::nullopt;
-        return s->parts();
+        return !isHidden() && s && s->table;
     }
     mutable QList<QAccessible::Id> partIds_;
     const Semantics* semantics() const {
@@ -382,6 +459,17 @@ QAccessibleInterface* factory(const QString& key, QObject* o) {
     if (key != QLatin1StringView(o->metaObject()->className())) return nullptr;
     auto* w = static_cast<QWidget*>(o);
     if (findEntry(o) || isBareTapTarget(w) || isOwnButton(w)) return new ControlAccessible(w);
+    if (w->accessibleName().isEmpty()) {
+        // An icon-only button is named by its tooltip.
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->text().isEmpty() && !b->toolTip().isEmpty())
+            return new ControlAccessible(w);
+        // A field is named by its hint, which a screen reader does not read.
+        QString hint;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w)) hint = edit->placeholderText();
+        else if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) hint = edit->placeholderText();
+        else if (const auto* edit = qobject_cast<const QTextEdit*>(w)) hint = edit->placeholderText();
+        if (!hint.isEmpty()) w->setAccessibleName(hint.simplified());
+    }
     return nullptr;
 }
 
@@ -439,6 +527,20 @@ Semantics Semantics::segments(std::function<QStringList()> labels, std::function
                           }});
         return parts;
     };
+    return s;
+}
+
+Semantics Semantics::grid(std::function<int()> count, std::function<int()> columns, std::function<Part(int)> cell,
+                          std::function<QString()> name) {
+    Semantics s;
+    s.role = QAccessible::Table;
+    s.name = std::move(name);
+    s.merged = false;
+    s.table = Table{std::move(count), std::move(columns), [cell = std::move(cell)](int index) {
+                        Part p = cell(index);
+                        p.role = QAccessible::Cell;
+                        return p;
+                    }};
     return s;
 }
 

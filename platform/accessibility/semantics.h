@@ -57,8 +57,17 @@ struct Semantics {
         bool selected = false;
         QRect rect;  // in the widget's coordinates
         std::function<void()> press;
+        bool enabled = true;  // off: read as unavailable, not pressed
     };
     std::function<QList<Part>()> parts;
+    // A grid of cells drawn by the one widget (a game board, a mosaic): read as a table whose
+    // cells, row by row from the start edge, are its parts with their row and column. count
+    // cells fill rows of columns each; a short last row leaves its end empty.
+    struct Table {
+        std::function<int()> count, columns;
+        std::function<Part(int index)> cell;
+    };
+    std::optional<Table> table;
     // The node stands for everything inside it: the texts and pictures drawn within are not
     // read on their own (a button that holds labels). Off for containers whose children act.
     bool merged = true;
@@ -75,6 +84,9 @@ struct Semantics {
     static Semantics segments(std::function<QStringList()> labels, std::function<int()> selected,
                               std::function<QRect(int)> rect, std::function<void(int)> pick,
                               QAccessible::Role partRole = QAccessible::PageTab);
+    // A grid of cells: a table named by name() whose cells are read and pressed one by one.
+    static Semantics grid(std::function<int()> count, std::function<int()> columns,
+                          std::function<Part(int index)> cell, std::function<QString()> name = {});
 };
 
 // Declares (or replaces) the semantics of w; they live as long as w.

@@ -1,10 +1,12 @@
 // The navigator's view side: geometry, stacking, visibility, transitions and snack bars.
 #include "platform/navigation/nav.h"
+#include "platform/accessibility/reading_order.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav_parts.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -516,6 +518,15 @@ bool NavRoot::event(QEvent* event) {
     // A child's size hint changed (a sheet that grew, a snack bar's content).
     if (event->type() == QEvent::LayoutRequest && nav_) nav_->relayout();
     return QWidget::event(event);
+}
+
+bool NavRoot::focusNextPrevChild(bool next) {
+    QWidget* scope = nav_ ? nav_->surfaceOf(nav_->current().id) : nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    // Focus in a snack bar or an overlay keeps the toolkit's chain.
+    const bool inScope = scope && (!focus || focus == this || focus == scope || scope->isAncestorOf(focus));
+    if (inScope && stepFocusInReadingOrder(scope, next)) return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void NavRoot::resizeEvent(QResizeEvent* event) {

@@ -1,8 +1,10 @@
 #include "platform/views/month_calendar.h"
 
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +28,21 @@ MonthCalendarView::MonthCalendarView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     weekdayNames_ = {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
                      QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun")};
+    // A table of the shown days, a week a row; a day is read by its date and picked as a tap does.
+    Semantics semantics = Semantics::grid(
+        [this] { return int(visibleDays().size()); }, [] { return 7; },
+        [this](int i) {
+            const QDate day = visibleDays().value(i);
+            Semantics::Part cell;
+            cell.name = QLocale(QLocale::Arabic).toString(day, QStringLiteral("dddd d MMMM yyyy"));
+            cell.selected = day == selected_;
+            cell.rect = cellRect(day).toAlignedRect();
+            cell.enabled = isEnabledDay(day);
+            cell.press = [this, day] { pickDay(day); };
+            return cell;
+        },
+        [this] { return accessibleName().isEmpty() ? QString::fromUtf8("التقويم") : accessibleName(); });
+    declareSemantics(this, std::move(semantics));
     current_ = QDate::currentDate();
     first_ = current_.addYears(-1);
     last_ = current_;
@@ -327,7 +344,10 @@ void MonthCalendarView::mouseReleaseEvent(QMouseEvent* e) {
         if (page(direction)) emit pageChanged(focused_);
         return;
     }
-    const QDate day = dayAt(e->position());
+    pickDay(dayAt(e->position()));
+}
+
+void MonthCalendarView::pickDay(QDate day) {
     if (!day.isValid() || !isEnabledDay(day)) return;
     const QDate from = focused_;
     selected_ = day;

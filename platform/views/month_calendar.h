@@ -80,6 +80,8 @@ public:
     // The cell of a visible day in the view's coordinates (the current page at rest).
     QRectF cellRect(QDate day) const;
     QDate dayAt(QPointF pos) const;
+    // Selects and focuses an enabled day as a tap on it does, turning the page to its month.
+    void pickDay(QDate day);
     bool isAnimating() const { return formatTicker_.isActive() || pageTicker_.isActive(); }
 
     QSize sizeHint() const override;

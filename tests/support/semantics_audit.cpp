@@ -1,10 +1,13 @@
 #include "semantics_audit.h"
 
 #include "platform/accessibility/semantics.h"
+#include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -38,6 +41,36 @@ bool isScaffolding(const QWidget* w) {
     }
     const QString name = w->objectName();
     return name.startsWith(QLatin1String("qt_scrollarea_")) || name == QLatin1String("qt_spinbox_lineedit");
+}
+
+// Controls known to fall short, by class and object name: listed, not failed, until named. Any
+// other control that falls short fails its screen.
+constexpr const char* kStillToName[] = {
+    "app::RootActionsFan#rootActionsFan:",
+    "app::MedallionCard#tools.gateway.",
+    "QWidget#surah:",
+    "app::WordsJourneyCard#tools.tour.heatmap:",
+    "QWidget#journeyTitle:",
+    "app::QuizSegmentedTrack#quiz.count:",
+    "QWidget#runTimelineHeader:",
+    "app::MeaningPreview#meaningPreview:",
+    "app::CountryCodeButton#countryCodeButton:",
+    "QWidget#social",
+    "QWidget#notesTabBar:",
+    "QLineEdit: no Arabic name (\"9",
+    "QWidget: no Arabic name",
+};
+
+// A plain container that takes the focus only to hold its screen's keys (a shortcut scope, a
+// screen's own focus): no control of its own, read as the controls inside it.
+bool isKeyScope(const QWidget* w, QAccessibleInterface* iface) {
+    const QAccessible::Role role = iface->role();
+    if (role != QAccessible::Client && role != QAccessible::NoRole) return false;
+    if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor) return false;
+    // Out of the tab order, it is reached by a click on what it holds the keys of.
+    if (!(w->focusPolicy() & Qt::TabFocus)) return true;
+    const auto kids = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(kids.begin(), kids.end(), [](const QWidget* c) { return c->isVisible(); });
 }
 
 // The actions a control of this role must offer, any one of each group.
@@ -78,6 +111,8 @@ QStringList shortfalls(QAccessibleInterface* iface) {
     if (!isArabicText(name)) missing << QStringLiteral("no Arabic name (\"%1\")").arg(name);
     const QAccessible::Role role = iface->role();
     if (role == QAccessible::Client || role == QAccessible::NoRole) missing << QStringLiteral("role %1").arg(int(role));
+    // What is unavailable now is read as such and offers nothing.
+    if (iface->state().disabled) return missing;
     const QStringList offered = iface->actionInterface() ? iface->actionInterface()->actionNames() : QStringList{};
     for (const QStringList& group : neededActions(role)) {
         const bool any = std::any_of(group.begin(), group.end(), [&](const QString& a) { return offered.contains(a); });
@@ -120,8 +155,9 @@ SemanticsAudit auditSemantics(QWidget* root) {
     for (QWidget* w : all) {
         if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
         if (!takesInput(w) || isScaffolding(w) || platform::isHiddenFromSemantics(w)) continue;
-        ++audit.controls;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && isKeyScope(w, iface)) continue;
+        ++audit.controls;
         if (!iface) {
             audit.faults << describe(w) + QStringLiteral(": no interface");
             continue;
@@ -152,13 +188,60 @@ SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     const SemanticsAudit audit = auditSemantics(root);
     std::printf("[semantics] %s\n", qPrintable(audit.summary(screen)));
     std::fflush(stdout);
-    // What still falls short is listed for the reader of the log; every control is reachable.
-    for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
+    // Every control a screen reader reaches is named and usable; what falls short is listed, and
+    // fails unless it is one of the few still to be named.
+    QStringList failing, pending;
+    for (const QString& fault : audit.faults) {
+        const bool known = std::any_of(std::begin(kStillToName), std::end(kStillToName),
+                                       [&](const char* prefix) { return fault.startsWith(QLatin1String(prefix)); });
+        (known ? pending : failing) << fault;
+        std::printf("[semantics]   %s%s\n", known ? "still to name: " : "", qPrintable(fault));
+    }
     std::fflush(stdout);
-    EXPECT_FALSE(audit.faults.join(QLatin1Char('\n')).contains(QStringLiteral("no interface"))) << qPrintable(screen);
+    EXPECT_TRUE(failing.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(failing.join(QLatin1Char('\n')));
     EXPECT_GT(audit.controls, 0) << qPrintable(screen);
-    EXPECT_GT(audit.usable, 0) << qPrintable(screen);
+    EXPECT_EQ(audit.usable + int(pending.size()), audit.controls) << qPrintable(screen);
     return audit;
+}
+
+QList<QWidget*> expectReadingTabOrder(QWidget* window, const QString& screen, int maxSteps) {
+    QList<QWidget*> reached;
+    QStringList wrong;
+    QPointer<QWidget> before;
+    auto rectOf = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    auto name = [](const QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        const QString text = iface ? iface->text(QAccessible::Name) : QString();
+        return describe(w) + (text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text.left(24)));
+    };
+    // From no focus, the first press lands on the first control and the round ends back there.
+    if (QWidget* focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus)) focus->clearFocus();
+    for (int i = 0; i < maxSteps; ++i) {
+        userKey(window, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !window->isAncestorOf(now)) break;
+        if (reached.contains(now)) break;  // round
+        reached << now;
+        if (before) {
+            // Both measured now: a step may have scrolled them.
+            const QRect a = rectOf(before), b = rectOf(now);
+            const int rowShare = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+            const int columnShare = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+            const bool sameRow = rowShare > std::min(a.height(), b.height()) / 2;
+            const bool sameColumn = columnShare > std::min(a.width(), b.width()) / 2;
+            if (sameRow && !sameColumn && b.center().x() > a.center().x())
+                wrong << QStringLiteral("%1 then %2: back to the right in one row").arg(name(before), name(now));
+            else if (sameColumn && !sameRow && b.center().y() < a.center().y())
+                wrong << QStringLiteral("%1 then %2: back up in one column").arg(name(before), name(now));
+        }
+        before = now;
+    }
+    std::printf("[tab order] %s: %d controls\n", qPrintable(screen), int(reached.size()));
+    for (const QWidget* w : reached) std::printf("[tab order]   %s\n", qPrintable(name(w)));
+    std::fflush(stdout);
+    EXPECT_GT(reached.size(), 0) << qPrintable(screen);
+    EXPECT_TRUE(wrong.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(wrong.join(QLatin1Char('\n')));
+    return reached;
 }
 
 QAccessibleInterface* findByName(QWidget* root, const QString& name) {

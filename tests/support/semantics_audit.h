@@ -4,6 +4,7 @@
 // Arabic name and the actions its kind needs (a button is pressed, a slider stepped).
 
 #include <QAccessible>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,14 @@ struct SemanticsAudit {
 SemanticsAudit auditSemantics(QWidget* root);
 
 // Audits root as one screen of the given name: prints the counts and what falls short, and
-// expects every control to have an interface and some to be usable.
+// expects every control to be named and usable.
 SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen);
+
+// Tabs through window by the keyboard until the focus comes round (at most maxSteps presses) and
+// expects the reading order, right to left: of two controls reached one after the other, the
+// second lies toward the left when they share a row, lower when they share a column. Prints and
+// returns the controls in the order reached.
+QList<QWidget*> expectReadingTabOrder(QWidget* window, const QString& screen, int maxSteps = 120);
 
 // Whether the text holds an Arabic letter or digit.
 bool isArabicText(const QString& text);

@@ -1,7 +1,9 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace app {
@@ -12,12 +14,50 @@ constexpr double kHoverOpacity = 0.08;
 constexpr double kPressOpacity = 0.14;
 }  // namespace
 
+namespace {
+
+// What an icon means on a button that carries no name or tooltip of its own. Icons whose meaning
+// depends on where they stand (chevrons) are left to their callers.
+QString iconMeaning(const QString& icon) {
+    static const QHash<QString, const char*> meanings = {
+        {QStringLiteral("x"), "إغلاق"},
+        {QStringLiteral("plus"), "إضافة"},
+        {QStringLiteral("info"), "معلومات"},
+        {QStringLiteral("search"), "بحث"},
+        {QStringLiteral("pencil"), "تعديل"},
+        {QStringLiteral("menu"), "القائمة"},
+        {QStringLiteral("copy"), "نسخ"},
+        {QStringLiteral("house"), "الرئيسية"},
+        {QStringLiteral("history"), "السجل"},
+        {QStringLiteral("funnel"), "تصفية"},
+        {QStringLiteral("arrow-right"), "رجوع"},
+        {QStringLiteral("arrow-left"), "رجوع"},
+        {QStringLiteral("trash-2"), "حذف"},
+        {QStringLiteral("ellipsis-vertical"), "المزيد"},
+        {QStringLiteral("eye-off"), "إظهار كلمة المرور"},
+        {QStringLiteral("eye"), "إخفاء كلمة المرور"},
+        {QStringLiteral("grip-vertical"), "اسحب لتغيير الترتيب"},
+        {QStringLiteral("share"), "مشاركة"},
+        {QStringLiteral("settings"), "الإعدادات"},
+    };
+    const auto it = meanings.constFind(icon);
+    return it == meanings.constEnd() ? QString() : QString::fromUtf8(it.value());
+}
+
+}  // namespace
+
 IconButton::IconButton(QString iconName, int iconSize, int boxSize, ColorOf color, QWidget* parent)
     : QAbstractButton(parent), iconName_(std::move(iconName)), iconSize_(iconSize), box_(boxSize), color_(std::move(color)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(box_, box_);
     onThemeChanged(this);
+    // Named by its caller (a name, else a tooltip), else by what its icon means.
+    platform::declareSemantics(this, platform::Semantics::button([this] { click(); }, [this] {
+        if (!accessibleName().isEmpty()) return accessibleName();
+        if (!toolTip().isEmpty()) return toolTip();
+        return iconMeaning(iconName_);
+    }));
 }
 
 void IconButton::setIconName(QString name) {

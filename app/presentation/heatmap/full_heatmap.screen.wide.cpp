@@ -44,7 +44,7 @@ QWidget* FullHeatmap::buildWide(bool withInspector) {
     if (withInspector) row->addWidget(buildInspectorColumn());
     auto* focus = new QWidget(desk);
     focus->setObjectName(QStringLiteral("map shortcuts"));
-    focus->setAccessibleName(QStringLiteral("map shortcuts"));
+    focus->setAccessibleName(QString::fromUtf8("خريطة الجذور"));
     focus->setFocusPolicy(Qt::ClickFocus);  // in no tab order
     focus->setFixedSize(1, 1);
     focus->installEventFilter(this);
@@ -69,7 +69,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     legend_ = new LegendChips(true, [this](int level) { toggleLevelFilter(level); });
     list->addWidget(legend_);
     search_ = new MapSearchField;
-    search_->setAccessibleName(QStringLiteral("map search"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->installEventFilter(this);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { controller_->searchRoots(text); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { controller_->searchRoots(search_->text()); });

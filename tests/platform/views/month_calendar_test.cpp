@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -98,6 +99,51 @@ TEST(MonthCalendarTest, TapsSelectEnabledDaysOnly) {
     EXPECT_EQ(selected[0][0].toDate(), QDate(2026, 12, 10));
     EXPECT_EQ(c.view.selectedDay(), QDate(2026, 12, 10));
     EXPECT_EQ(c.view.focusedDay(), QDate(2026, 12, 10));
+}
+
+TEST(MonthCalendarTest, AScreenReaderReadsTheDaysAsATableAWeekARow) {
+    Calendar c(QDate(2026, 12, 3), QDate(2026, 12, 16), QDate(2026, 12, 16));
+    c.view.setLayoutDirection(Qt::RightToLeft);
+    c.view.show();
+    QSignalSpy selected(&c.view, &MonthCalendarView::daySelected);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&c.view);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QString::fromUtf8("التقويم"));
+    EXPECT_EQ(table->tableInterface()->columnCount(), 7);
+    EXPECT_EQ(table->tableInterface()->rowCount(), c.view.rowCount());
+    const QList<QDate> days = c.view.visibleDays();
+    const struct {
+        QDate day;
+        bool enabled, selected;
+    } cases[] = {
+        {QDate(2026, 11, 28), false, false},  // the Saturday before: first cell, outside the range
+        {QDate(2026, 12, 10), true, false},
+        {QDate(2026, 12, 16), true, true},
+        {QDate(2026, 12, 17), false, false},
+    };
+    for (const auto& k : cases) {
+        const int i = int(days.indexOf(k.day));
+        ASSERT_GE(i, 0);
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(i / 7, i % 7);
+        ASSERT_TRUE(cell && cell->tableCellInterface());
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), i / 7);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), i % 7);
+        EXPECT_EQ(cell->text(QAccessible::Name),
+                  QLocale(QLocale::Arabic).toString(k.day, QStringLiteral("dddd d MMMM yyyy")));
+        EXPECT_EQ(cell->state().disabled, !k.enabled);
+        EXPECT_EQ(cell->state().selected, k.selected);
+        EXPECT_TRUE(cell->rect().contains(c.view.mapToGlobal(c.view.cellRect(k.day).center().toPoint())));
+        EXPECT_EQ(cell->actionInterface()->actionNames().isEmpty(), !k.enabled);
+    }
+    // Pressed, a day is picked as a tap picks it.
+    const int tenth = int(days.indexOf(QDate(2026, 12, 10)));
+    table->tableInterface()->cellAt(tenth / 7, tenth % 7)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(c.view.selectedDay(), QDate(2026, 12, 10));
+    EXPECT_TRUE(table->tableInterface()->cellAt(tenth / 7, tenth % 7)->state().selected);
 }
 
 TEST(MonthCalendarTest, PainterGetsTheDayStates) {

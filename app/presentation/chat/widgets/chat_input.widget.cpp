@@ -142,6 +142,7 @@ ChatInputBar::ChatInputBar(ChatController* c, QWidget* parent) : QWidget(parent)
     field_->setProperty("role", QStringLiteral("bare"));
     field_->setDocument(c->inputController());
     field_->setPlaceholderText(kHint);
+    field_->setAccessibleName(kHint);
     field_->setFont(withVerseFallback(t.textTheme.bodyMedium.font()));
     field_->setFrameShape(QFrame::NoFrame);
     field_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

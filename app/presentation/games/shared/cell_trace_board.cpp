@@ -1,6 +1,7 @@
 #include "app/presentation/games/shared/cell_trace_board.h"
 
 #include "app/presentation/games/shared/game_paint.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -38,6 +39,24 @@ CellTraceBoard::CellTraceBoard(std::function<void(int)> onCell, std::function<vo
     setCursor(Qt::PointingHandCursor);
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
+    // A table of the letters (none before the deal), row by row from the right; pressing a cell
+    // is a still tap on it, which adds it to the path as a finger would.
+    platform::declareSemantics(
+        this, platform::Semantics::grid([this] { return cellLetter(0).isEmpty() ? 0 : n_ * n_; }, [this] { return n_; },
+                                        [this](int i) {
+                                            const double s = cellSide();
+                                            const QPointF c = centre(i) + square().topLeft();
+                                            platform::Semantics::Part cell;
+                                            cell.name = cellLetter(i);
+                                            cell.selected = cellOnPath(i);
+                                            cell.rect = QRectF(c.x() - s / 2, c.y() - s / 2, s, s).toRect();
+                                            cell.press = [this, i] {
+                                                handleDown(centre(i));
+                                                handleEnd();
+                                            };
+                                            return cell;
+                                        },
+                                        [] { return QString::fromUtf8("لوحة الحروف"); }));
 }
 
 double CellTraceBoard::cellSideFor(double side, int n, double gap) {

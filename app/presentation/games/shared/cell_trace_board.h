@@ -64,6 +64,9 @@ public:
 protected:
     CellTraceBoard(std::function<void(int)> onCell, std::function<void()> onClear, QWidget* parent = nullptr);
     void setGrid(int n, double gap);
+    // What a screen reader reads of cell i: its letter, and whether the path holds it.
+    virtual QString cellLetter(int) const { return {}; }
+    virtual bool cellOnPath(int) const { return false; }
     // Called on every frame while the board's ticker runs; true keeps it running.
     virtual bool onFrame(qint64) { return false; }
     void keepTicking();

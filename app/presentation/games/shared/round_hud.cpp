@@ -1,5 +1,6 @@
 #include "app/presentation/games/shared/round_hud.h"
 
+#include "platform/accessibility/semantics.h"
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
@@ -251,6 +252,20 @@ RoundTimer::RoundTimer(ArcadePalette palette, QWidget* parent) : QAbstractButton
     setFixedSize(kSize, kSize);
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
+    declareTimeSemantics();
+}
+
+void RoundTimer::declareTimeSemantics() {
+    // A clock that says the seconds left; a button that ends the round while it can.
+    platform::Semantics s;
+    s.role = endEarly_ ? QAccessible::Button : QAccessible::Clock;
+    s.name = [] { return QString::fromUtf8("الوقت المتبقي"); };
+    s.value = [this] { return QString::fromUtf8("%1 ثانية").arg(left_); };
+    if (endEarly_) {
+        s.description = [] { return QString::fromUtf8("اضغط لإنهاء الجولة الآن"); };
+        s.actions = {{platform::Semantics::Action::press, [this] { click(); }}};
+    }
+    platform::declareSemantics(this, std::move(s));
 }
 
 double RoundTimer::shownRingScale() const {
@@ -313,6 +328,7 @@ void RoundTimer::setTime(int secondsLeft, int totalSeconds, int score) {
 
 void RoundTimer::setEndEarly(std::function<void()> action) {
     endEarly_ = std::move(action);
+    declareTimeSemantics();
     disconnect(this, &QAbstractButton::clicked, nullptr, nullptr);
     if (endEarly_) {
         setCursor(Qt::PointingHandCursor);

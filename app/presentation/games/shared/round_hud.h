@@ -78,6 +78,11 @@ public:
     // Plays the tick once for each second down into 10..1; a total below 1 is no limit.
     void setTime(int secondsLeft, int totalSeconds, int score);
     void setEndEarly(std::function<void()> action);
+
+private:
+    void declareTimeSemantics();
+
+public:
     bool isRed() const { return total_ >= 1 && left_ <= 10; }
     double ringScale() const { return total_ >= 1 && left_ <= 10 && left_ % 2 != 0 ? 1.12 : 1.0; }
     double shownRingScale() const;

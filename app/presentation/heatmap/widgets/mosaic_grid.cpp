@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QMouseEvent>
@@ -91,6 +92,23 @@ MosaicGrid::MosaicGrid(int band, HeatmapController* interaction, std::function<v
         platform::ever(interaction_->hovered, this, refresh);
         platform::ever(interaction_->pinned, this, refresh);
     }
+    // A table of the band's roots, one cell a dot in the dots' rows; the pinned one is selected,
+    // and pressing a cell opens it as a tap does.
+    platform::declareSemantics(
+        this, platform::Semantics::grid([this] { return count(); }, [this] { return geometry_.columns; },
+                                        [this](int i) {
+                                            platform::Semantics::Part cell;
+                                            cell.name = names_.value(i);
+                                            std::optional<HeatmapCell> pinned;
+                                            if (interaction_) pinned = interaction_->pinned.peek();
+                                            cell.selected = pinned && pinned->band == band_ && pinned->index == i;
+                                            cell.rect = geometry_.rectOf(i).toAlignedRect();
+                                            cell.press = [this, i] {
+                                                if (onCell_) onCell_(i);
+                                            };
+                                            return cell;
+                                        },
+                                        [this] { return title_; }));
     onThemeChanged(this, [this] {
         refreshDots();
         refreshHighlight();
@@ -104,6 +122,9 @@ int MosaicGrid::columnsFor(double width, bool compact) {
 
 void MosaicGrid::setBand(const HeatmapBand& band, std::optional<int> filter, bool compact) {
     levels_ = band.levels;
+    names_.clear();
+    for (const RootModel& r : band.roots) names_ << r.root.value_or(QString());
+    title_ = band.config.title;
     bandColor_ = band.config.color;
     filter_ = filter;
     const bool relayoutNeeded = compact != compact_;

@@ -89,6 +89,8 @@ private:
     HeatmapController* interaction_;
     std::function<void(int)> onCell_;
     QList<int> levels_;
+    QStringList names_;  // the roots, one per dot
+    QString title_;
     QRgb bandColor_ = 0;
     std::optional<int> filter_;
     bool compact_ = false;

@@ -1,5 +1,6 @@
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
 
+#include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_journey/widgets/tap_ripple.h"
@@ -28,6 +29,14 @@ JourneyPill::JourneyPill(QString text, QString icon, bool filled, std::function<
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     onThemeChanged(this);
+    // Read by its text (it paints it); pressed as a tap when it takes one.
+    platform::Semantics s = platform::Semantics::button(
+        [this] {
+            if (onTap_) onTap_();
+        },
+        [this] { return text_; });
+    s.actions.first().available = [this] { return bool(onTap_); };
+    platform::declareSemantics(this, std::move(s));
 }
 
 QSize JourneyPill::sizeHint() const {

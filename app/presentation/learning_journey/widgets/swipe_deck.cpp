@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -77,6 +78,24 @@ SwipeDeck::SwipeDeck(int itemCount, std::function<QWidget*(int)> itemBuilder, Ca
     setAttribute(Qt::WA_Hover);
     if (controller_) connect(controller_, &SwipeDeckController::triggered, this, &SwipeDeck::trigger);
     pointerClock_.start();
+    // Read as a list whose value is the place of the top card; increase is the swipe to the right
+    // ("تعلمت"), decrease the back. The cards inside are read as they are.
+    platform::Semantics semantics;
+    semantics.role = QAccessible::List;
+    semantics.merged = false;
+    semantics.name = [] { return QString::fromUtf8("بطاقات الجذور"); };
+    semantics.value = [this] {
+        return QString::fromUtf8("بطاقة %1 من %2").arg(std::min(index_ + 1, itemCount_)).arg(itemCount_);
+    };
+    semantics.range = platform::Semantics::Range{0, 0, 1, [this] { return double(index_); },
+                                                 [this] { return double(std::max(0, itemCount_ - 1)); }};
+    semantics.actions = {
+        {platform::Semantics::Action::increase, [this] { trigger(SwipeDeckAction::next); },
+         [] { return QString::fromUtf8("تعلمت"); }, [this] { return index_ < itemCount_; }},
+        {platform::Semantics::Action::decrease, [this] { trigger(SwipeDeckAction::back); },
+         [] { return QString::fromUtf8("تراجع"); }, [this] { return index_ > 0; }},
+    };
+    platform::declareSemantics(this, std::move(semantics));
     // A picture keeps the colours it was taken in.
     onThemeChanged(this, [this] {
         dropPictures();
@@ -357,6 +376,7 @@ void SwipeDeck::finishForward(int oldIndex, SwipeDeckAction action) {
     rebuildCards();
     if (callbacks_.onDragOffset) callbacks_.onDragOffset(offset_);
     updateArmed(false);
+    platform::announceValueChange(this);
     if (callbacks_.onIndexChanged) callbacks_.onIndexChanged(index_);
     if (index_ >= itemCount_ && callbacks_.onCompleted) callbacks_.onCompleted();
 }
@@ -379,6 +399,7 @@ void SwipeDeck::commitBack() {
     std::swap(topPicture_, behindPicture_);
     watchBehind();
     rebuildCards();
+    platform::announceValueChange(this);
     if (callbacks_.onIndexChanged) callbacks_.onIndexChanged(index_);
     if (callbacks_.onAction) callbacks_.onAction(index_, SwipeDeckAction::back);
     animateTo({}, [this] {

@@ -371,7 +371,8 @@ public:
     void setLabel(const QString& label) {
         if (label == text()) return;
         setText(label);
-        setAccessibleName(label);
+        // Said with what it is: a name alone does not tell that it opens the reciters.
+        setAccessibleName(QStringLiteral("القارئ: ") + label);
         updateGeometry();
         update();
     }

@@ -80,6 +80,8 @@ MushafLegendChip::MushafLegendChip(Kind kind, QColor color, QString label, QWidg
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     if (kind_ != Kind::label) setToolTip(label_);
+    // An occurrence chip shows a bare count: a screen reader says what it counts.
+    else setAccessibleName(QString::fromUtf8("لون التكرار %1").arg(label_));
 }
 
 double MushafLegendChip::labelSize() const {

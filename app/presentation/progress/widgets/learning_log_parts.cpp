@@ -1,5 +1,6 @@
 #include "app/presentation/progress/widgets/learning_log_parts.h"
 
+#include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -183,6 +184,16 @@ void LogFormatButton::keyPressEvent(QKeyEvent* e) {
 LogViewToggle::LogViewToggle(std::function<void(int)> onPick, QWidget* parent) : QWidget(parent), onPick_(std::move(onPick)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Three icons: a screen reader hears what each view shows.
+    platform::declareSemantics(this, platform::Semantics::segments(
+                                         [] {
+                                             return QStringList{QString::fromUtf8("قائمة"), QString::fromUtf8("شبكة"),
+                                                                QString::fromUtf8("تفاصيل")};
+                                         },
+                                         [this] { return current_; }, [this](int i) { return segmentRect(i); },
+                                         [this](int i) {
+                                             if (onPick_) onPick_(i);
+                                         }));
 }
 
 void LogViewToggle::setCurrent(int index) {

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,6 +150,13 @@ QuizSegmentedTrack::QuizSegmentedTrack(QStringList labels, int selected, std::fu
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kTrackHeight);
     onThemeChanged(this);
+    // Its segments are read as tabs of their own and picked as a tap on them does.
+    platform::declareSemantics(this, platform::Semantics::segments(
+                                         [this] { return labels_; }, [this] { return selected_; },
+                                         [this](int i) { return segmentRect(i).toAlignedRect(); },
+                                         [this](int i) {
+                                             if (onChange_) onChange_(i);
+                                         }));
 }
 
 void QuizSegmentedTrack::setLabels(QStringList labels) {

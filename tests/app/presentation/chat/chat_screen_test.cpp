@@ -2,6 +2,7 @@
 // suggestions, the composer's keys, the thread with its live run, answers, failures and retry,
 // the timeline, the agent picker and card, the conversations pane and sheet, the sign-in wall,
 // keyboard-only and mouse walks, and screenshots in both themes at 420 and 1280.
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/chat/chat_fixture.h"
 
 #include "app/infrastructure/navigation/routes.h"
@@ -163,6 +164,20 @@ TEST_F(ChatScreenTest, LayoutFollowsTheWindowClass) {
     resize(420);
     EXPECT_EQ(composer()->toPlainText(), "يبقى");  // the text lives in the controller
     EXPECT_TRUE(s->historyButton()->isVisible());
+}
+
+TEST_F(ChatScreenTest, AScreenReaderNamesEveryControlEmptyRunningAndAnswered) {
+    for (const int width : {420, 700, 1280}) {
+        open(width);
+        const QString at = QString::number(width);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("chat empty ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("chat empty ") + at);
+        if (width != 1280) continue;
+        liveRun();
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("chat running ") + at);
+        finish(answer(QStringLiteral("**الكوثر** نهرٌ في الجنة.")));
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("chat answered ") + at);
+    }
 }
 
 TEST_F(ChatScreenTest, TheFirstSuggestionSendsItsPromptAndShowsTheLiveRun) {

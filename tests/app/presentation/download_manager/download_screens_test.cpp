@@ -19,6 +19,7 @@
 #include "platform/navigation/nav_parts.h"
 #include "tests/app/presentation/download_manager/download_test_env.h"
 #include "tests/app/presentation/shared/load_error_rows.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 #include "app/infrastructure/layout/physical_keys.h"
 #include "tests/support/user_input.h"
@@ -131,6 +132,19 @@ TEST_F(DownloadScreensTest, TheManagerShowsCardsBelow840AndTheRailWithTheDefinit
     EXPECT_EQ(tiles[0]->objectName(), "downloadSectionRailTile");
     EXPECT_TRUE(tiles[0]->isSelected());
     settleUntil([&] { return screen->view()->pane()->body()->list()->keys().size() == 4; });  // the bar and three sources
+}
+
+TEST_F(DownloadScreensTest, AScreenReaderNamesEveryControlOfTheCardsAndTheRailWithItsPane) {
+    resize(560);
+    auto* screen = open<DownloadManagerScreen>("/download-manager");
+    ASSERT_TRUE(screen);
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("downloads 560"));
+    testing_support::expectReadingTabOrder(root.get(), QStringLiteral("downloads 560"));
+    resize(1400);
+    ASSERT_TRUE(screen->view()->pane());
+    settleUntil([&] { return screen->view()->pane()->body()->list()->keys().size() == 4; });
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("downloads 1400"));
+    testing_support::expectReadingTabOrder(root.get(), QStringLiteral("downloads 1400"));
 }
 
 TEST_F(DownloadScreensTest, RailSelectionsAndWidthChangesMakeFreshPaneControllers) {

@@ -10,6 +10,7 @@
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/progress/progress_links.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/user_input.h"
 
 #include <QTest>
@@ -92,6 +93,19 @@ TEST_F(UserGroupsTest, WideShowsThePaneOfTheSelectedOrFirstGroup) {
     QTest::mouseClick(view.cards()[0], Qt::LeftButton);
     navtest::settle();
     EXPECT_EQ(pageNames().last(), QStringLiteral("/group-info"));
+}
+
+TEST_F(UserGroupsTest, AScreenReaderNamesEveryControlOfTheListAndThePane) {
+    signInWithGroups({groupJson(1, 77, someRoots(2)), groupJson(2, 77, someRoots(3))});
+    for (const int width : {560, 1400}) {
+        UserGroupsView view;
+        view.resize(width, 700);
+        view.show();
+        navtest::settle();
+        ASSERT_EQ(view.cards().size(), 2);
+        EXPECT_EQ(view.isSideBySide(), width == 1400);
+        testing_support::expectReadableScreen(&view, QStringLiteral("groups %1").arg(width));
+    }
 }
 
 TEST_F(UserGroupsTest, ThePlusAsksForAPlainGroupAndReloadsOnlyAfterASave) {

@@ -1,6 +1,7 @@
 // The heatmap screen offscreen over the shipped roots: loading with the caller's counts, the
 // failure view and its retry, the layouts by width, band panels, the level filter, the word
 // sheet, hover that repaints only the ring layers, the palette switch and the deep link.
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/heatmap/heatmap_fixture.h"
 
 #include "app/data/models/learning_level_progression.model.h"
@@ -191,6 +192,48 @@ TEST_F(HeatmapScreenTest, NoRootsShowsTheFailureViewWhoseRetryLoads) {
     navtest::settle();
     EXPECT_EQ(s->body(), FullHeatmap::Body::narrow);
     EXPECT_EQ(s->controller()->roots().size(), kQuranicRootCount);
+}
+
+TEST_F(HeatmapScreenTest, AScreenReaderNamesEveryControlAndReadsAMosaicAsATableOfRoots) {
+    for (const int width : {560, 1400}) {
+        FullHeatmap* s = pushLoaded(width);
+        ASSERT_TRUE(s);
+        const QString at = QString::number(width);
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("heatmap ") + at);
+        testing_support::expectReadingTabOrder(nav.get(), QStringLiteral("heatmap ") + at);
+        if (width != 560) continue;  // the wide desk opens a band in its inspector
+        BandPanel* panel = s->bandPanel(6);
+        ASSERT_TRUE(panel);
+        panel->toggle();
+        run(300);
+        MosaicGrid* grid = panel->mosaic();
+        ASSERT_TRUE(grid);
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("heatmap band open ") + at);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_TRUE(table && table->tableInterface());
+        EXPECT_EQ(table->role(), QAccessible::Table);
+        const int columns = grid->geometry().columns, count = grid->count();
+        ASSERT_GT(count, columns);
+        EXPECT_EQ(table->tableInterface()->columnCount(), columns);
+        EXPECT_EQ(table->tableInterface()->rowCount(), (count + columns - 1) / columns);
+        EXPECT_EQ(table->childCount(), count);
+        // The last cell, by its row and column, is the last dot: its root, where it is drawn.
+        const int last = count - 1;
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(last / columns, last % columns);
+        ASSERT_TRUE(cell && cell->tableCellInterface());
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), last / columns);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), last % columns);
+        EXPECT_TRUE(testing_support::isArabicText(cell->text(QAccessible::Name)));
+        EXPECT_TRUE(cell->rect().contains(grid->mapToGlobal(grid->geometry().centerOf(last).toPoint())));
+        EXPECT_FALSE(table->tableInterface()->cellAt(last / columns + 1, 0));
+        // Pressed, it opens the root's sheet as a tap on the dot does.
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        navtest::settle();
+        EXPECT_EQ(nav->nav().current().name, "/heatmap-word");
+        while (nav->nav().canPop()) nav->nav().pop();
+        navtest::settle();
+    }
 }
 
 TEST_F(HeatmapScreenTest, ADotOpensItsWordSheetWhoseButtonLearnsTheRoot) {

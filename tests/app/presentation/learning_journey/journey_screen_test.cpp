@@ -15,6 +15,7 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "platform/time/clock.h"
 #include "platform/views/effects.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 #include <QLabel>
@@ -54,6 +55,20 @@ protected:
         navtest::settle();
     }
 };
+
+TEST_F(JourneyScreenTest, AScreenReaderNamesEveryControlOfTheTutorialTheDeckAndItsChrome) {
+    for (const QSize size : {QSize(480, 820), QSize(1280, 820)}) {
+        auto screen = open(QVariantMap{{"title", "جذور"}, {"type", "single"}, {"chunks", chunksOf({"كتب", "علم", "قول"})}}, size);
+        ASSERT_TRUE(screen->deck());
+        const QString at = QString::number(size.width());
+        if (screen->tutorial()) {
+            testing_support::expectReadableScreen(screen.get(), QStringLiteral("journey tutorial ") + at);
+            key(*screen, Qt::Key_Right);
+        }
+        ASSERT_FALSE(screen->tutorial());
+        testing_support::expectReadableScreen(screen.get(), QStringLiteral("journey deck ") + at);
+    }
+}
 
 TEST_F(JourneyScreenTest, AWholeSessionByKeyboardAsAGuest) {
     platform::VirtualClock clock;

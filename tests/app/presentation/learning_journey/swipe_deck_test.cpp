@@ -5,6 +5,7 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/learning_session.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/platform/navigation/nav_test_support.h"
 
 #include <QKeyEvent>
@@ -113,6 +114,29 @@ TEST_F(SwipeDeckTest, ADragPastAQuarterCommitsAndReportsInOrder) {
     EXPECT_EQ(log, (QStringList{"armed next", "action 0 next", "armed none", "index 1"}));
     EXPECT_EQ(lastOffset, QPointF());
     EXPECT_EQ(deck->index(), 1);
+}
+
+TEST_F(SwipeDeckTest, AScreenReaderReadsThePlaceAndStepsByItsActions) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(deck.get());
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::List);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8("بطاقات الجذور"));
+    EXPECT_EQ(iface->text(QAccessible::Value), QString::fromUtf8("بطاقة 1 من 3"));
+    const QString increase = QAccessibleActionInterface::increaseAction();
+    const QString decrease = QAccessibleActionInterface::decreaseAction();
+    EXPECT_EQ(testing_support::actionsOf(iface), QStringList{increase});  // nothing before the first card
+    iface->actionInterface()->doAction(increase);
+    finish();
+    EXPECT_TRUE(log.contains("action 0 next"));
+    EXPECT_EQ(deck->index(), 1);
+    EXPECT_EQ(iface->text(QAccessible::Value), QString::fromUtf8("بطاقة 2 من 3"));
+    EXPECT_EQ(testing_support::actionsOf(iface), (QStringList{increase, decrease}));
+    iface->actionInterface()->doAction(decrease);
+    finish();
+    EXPECT_TRUE(log.contains("action 0 back"));
+    EXPECT_EQ(deck->index(), 0);
+    ASSERT_TRUE(iface->valueInterface());
+    EXPECT_EQ(iface->valueInterface()->maximumValue().toInt(), 2);
 }
 
 TEST_F(SwipeDeckTest, ALeftSwipeReportsAnAttemptAndSnapsBack) {

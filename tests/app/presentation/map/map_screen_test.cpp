@@ -19,6 +19,7 @@
 #include "app/presentation/map/widgets/map_node_details.h"
 #include "app/presentation/map/widgets/map_zoom_controls.h"
 #include "app/presentation/shared/root_glance.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/map/map_fixture.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 
@@ -135,6 +136,18 @@ protected:
     platform::Rx<bool> signedIn = false;
     bool lastAccepted = false;
 };
+
+TEST_F(MapScreenTest, AScreenReaderNamesEveryControlNarrowAndWide) {
+    for (const QSize window : {QSize(560, 800), QSize(1400, 800)}) {
+        MapScreen* s = openMap(window);
+        ASSERT_TRUE(s);
+        const QString at = QString::number(window.width());
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("map ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("map ") + at);
+        nav().offAll(QStringLiteral("/main"));
+        settle();
+    }
+}
 
 TEST_F(MapScreenTest, ThePanelTakesThreeTenthsWithinItsBounds) {
     MapScreen* s = openMap({1000, 800});

@@ -7,6 +7,8 @@
 #include "platform/time/clock.h"
 #include "tests/app/infrastructure/support.h"
 
+#include "tests/support/semantics_audit.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -165,6 +167,21 @@ TEST_F(JewelsOnboardingTest, DotsButtonAndSkip) {
     skip->setFocus();
     QTest::keyClick(skip, Qt::Key_Space);
     EXPECT_EQ(calls, QStringList{"finish"});
+}
+
+TEST_F(JewelsOnboardingTest, AScreenReaderNamesEveryControlOfEachPage) {
+    for (const QSize size : {QSize(400, 760), QSize(1400, 900)}) {
+        auto w = make();
+        w->resize(size);
+        landed();
+        for (int page = 0; page < 3; ++page) {
+            body->setIndex(page);
+            run(JewelsOnboarding::kSlotMs + 32);
+            frames();
+            const QString at = QStringLiteral("onboarding %1 page %2").arg(size.width()).arg(page + 1);
+            testing_support::expectReadableScreen(w.get(), at);
+        }
+    }
 }
 
 TEST_F(JewelsOnboardingTest, PageChangeFliesTheJewelsWithADelay) {

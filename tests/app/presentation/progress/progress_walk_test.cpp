@@ -13,6 +13,7 @@
 #include "app/presentation/progress/widgets/progress_hero_card.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "tests/app/presentation/progress/progress_learner_fixture.h"
+#include "tests/support/semantics_audit.h"
 
 #include <QScrollArea>
 
@@ -89,6 +90,22 @@ protected:
     int steps_ = 0;
     int definitionRequests = 0;
 };
+
+TEST_F(ProgressWalkTest, AScreenReaderNamesEveryControlOfTheDashboardAndTheStatistics) {
+    experienced();
+    root->activateWindow();
+    for (const int width : {560, 1400}) {
+        openDashboard(width);
+        const QString at = QString::number(width);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("progress ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("progress ") + at);
+        navtest::resultOf(root->nav().push(QStringLiteral("/statistics")));
+        settle();
+        ASSERT_TRUE(root->findChild<StatisticsScreen*>());
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("statistics ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("statistics ") + at);
+    }
+}
 
 TEST_F(ProgressWalkTest, SignedInWithALongHistoryThenSignedOut) {
     experienced();

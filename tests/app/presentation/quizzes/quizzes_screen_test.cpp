@@ -16,6 +16,7 @@
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "tests/app/presentation/quizzes/quiz_fixture.h"
 #include "tests/support/async.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 #include <QImage>
@@ -414,6 +415,30 @@ TEST_F(QuizScreenTest, EmptyAndErrorStatesWithTheirBackLinksAndRetry) {
     navtest::settle();
     EXPECT_FALSE(dialog("quiz.endDialog"));
     EXPECT_FALSE(nav->findChild<QuizzesScreen*>());
+}
+
+TEST_F(QuizScreenTest, AScreenReaderNamesEveryControlOfTheSetUpTheQuestionAndTheSummary) {
+    for (const int width : {560, 1400}) {
+        nav->resize(width, 900);
+        openQuizConfig();
+        navtest::settle();
+        ASSERT_TRUE(nav->findChild<QuizConfigScreen*>());
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("quiz set-up %1").arg(width));
+        testing_support::expectReadingTabOrder(nav.get(), QStringLiteral("quiz set-up %1").arg(width));
+        navtest::resultOf(nav->nav().offAll("/main"));
+        navtest::settle();
+        served = 0;
+        QuizzesScreen* s = open(width, QuizSettings{1, std::nullopt, std::nullopt, std::nullopt});
+        ASSERT_TRUE(s);
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("quiz question %1").arg(width));
+        testing_support::expectReadingTabOrder(nav.get(), QStringLiteral("quiz question %1").arg(width));
+        s->controller()->tapChoice(QStringLiteral("a"));
+        waitVerdict(s);
+        frames(3000);
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("quiz %1 %2").arg(int(s->controller()->phase.peek())).arg(width));
+        navtest::resultOf(nav->nav().offAll("/main"));
+        navtest::settle();
+    }
 }
 
 TEST(QuizRules, LettersStatesAndVerdicts) {

@@ -4,6 +4,7 @@
 #include "app/presentation/share_picker/share_picker.screen.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "platform/navigation/nav_root.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/app/infrastructure/support.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "app/infrastructure/utils/counted_phrases.h"
@@ -184,6 +185,19 @@ TEST_F(SharePicker, OpensIdleWithSuggestionsAndSummaries) {
     EXPECT_EQ(rahma->findChild<QLabel*>("tile.count")->text(), arabicPlaceCount(0));
     EXPECT_FALSE(screen->list()->findChild<QWidget*>(QStringLiteral("picker.tile.صبر"))->findChild<QLabel*>("tile.count"));
     EXPECT_TRUE(held.rootQueries.isEmpty());  // an empty field searches nothing
+}
+
+TEST_F(SharePicker, AScreenReaderNamesEveryControlOfBothTabs) {
+    for (const int width : {420, 1400}) {
+        root->resize(width, 900);
+        open();
+        EXPECT_TRUE(until([&] { return !screen->idleLoading(); }));
+        navtest::settle();
+        testing_support::expectReadableScreen(screen, QStringLiteral("share picker verses %1").arg(width));
+        screen->setTab(SharePickerTab::root);
+        navtest::settle();
+        testing_support::expectReadableScreen(screen, QStringLiteral("share picker roots %1").arg(width));
+    }
 }
 
 TEST_F(SharePicker, OneLetterIsIdleTwoWaitForTheDebounceEnterRunsAtOnce) {

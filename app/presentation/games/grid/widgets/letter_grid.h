@@ -34,6 +34,8 @@ public:
     QColor glowColor() const;
 
 protected:
+    QString cellLetter(int i) const override { return in_.letters.value(i); }
+    bool cellOnPath(int i) const override { return in_.lit.contains(i); }
     void paintEvent(QPaintEvent* e) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/presentation/games/matrix/widgets/matrix_board.h"
 
+#include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/views/curves.h"
@@ -60,6 +61,22 @@ MatrixBoard::MatrixBoard(ArcadePalette palette, std::function<void(int)> onTap, 
     : QWidget(parent), palette_(palette), onTap_(std::move(onTap)), onDrop_(std::move(onDrop)), onPickUp_(std::move(onPickUp)) {
     setMinimumSize(150, 150);
     setCursor(Qt::PointingHandCursor);
+    // A table of three rows of three letters, column 0 at the right as drawn; a press is a tap.
+    platform::declareSemantics(
+        this, platform::Semantics::grid([this] { return in_.letters.size() >= 9 ? 9 : 0; }, [] { return 3; },
+                                        [this](int cell) {
+                                            platform::Semantics::Part part;
+                                            part.name = in_.letters.value(cell);
+                                            part.selected = in_.selectedCell == cell;
+                                            const double k = scale();
+                                            part.rect = QRectF(boxOrigin() + cellOrigin(cell) * k, QSizeF(kTile, kTile) * k)
+                                                            .toAlignedRect();
+                                            part.press = [this, cell] {
+                                                if (onTap_) onTap_(cell);
+                                            };
+                                            return part;
+                                        },
+                                        [] { return QString::fromUtf8("مصفوفة الحروف"); }));
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
     slides_.resize(9);

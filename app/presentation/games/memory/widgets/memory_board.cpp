@@ -1,5 +1,6 @@
 #include "app/presentation/games/memory/widgets/memory_board.h"
 
+#include "platform/accessibility/semantics.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -76,6 +77,18 @@ MemoryCardTile::MemoryCardTile(MemoryCard card, ArcadePalette palette, QWidget* 
     : QWidget(parent), card_(std::move(card)), palette_(palette) {
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { animate(ms); });
+    // Face down it is a hidden card; face up, what it shows. A press turns it as a tap does.
+    platform::Semantics s = platform::Semantics::button(
+        [this] {
+            if (tap_) tap_();
+        },
+        [this] {
+            if (!flags_.faceUp) return QString::fromUtf8("بطاقة مقلوبة");
+            return card_.meaning.isEmpty() ? card_.root : card_.root + QStringLiteral(" — ") + card_.meaning;
+        });
+    s.selected = [this] { return flags_.selected; };
+    s.actions.first().available = [this] { return bool(tap_); };
+    platform::declareSemantics(this, std::move(s));
 }
 
 void MemoryCardTile::setFlags(const Flags& flags) {

@@ -47,6 +47,8 @@ public:
     void paintBoard(QPainter& p);
 
 protected:
+    QString cellLetter(int i) const override { return in_.cells.value(i); }
+    bool cellOnPath(int i) const override { return in_.path.contains(i); }
     void paintEvent(QPaintEvent* e) override;
     bool onFrame(qint64 ms) override;
 

@@ -56,6 +56,8 @@ MushafSearchField::MushafSearchField(MushafGlassSpec spec, QString hint, std::fu
     edit_ = new QLineEdit(this);
     edit_->setProperty("role", "glassField");
     edit_->setPlaceholderText(hint);
+    // The hint names the field for a screen reader, which reads no placeholder.
+    edit_->setAccessibleName(hint);
     edit_->setLayoutDirection(Qt::RightToLeft);
     edit_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);  // the start edge in either direction
     edit_->setFrame(false);

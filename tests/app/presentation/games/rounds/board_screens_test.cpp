@@ -27,6 +27,7 @@
 #include "app/presentation/games/shared/round_stage.h"
 #include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
@@ -113,6 +114,46 @@ TEST_F(BoardScreensTest, TheRootGridTracesByPointerToItsEndSheetAndReview) {
     pump();
     EXPECT_EQ(view->grid()->inputs().lit, c->solutionPath.peek());
     shot("grid_solutions");
+}
+
+TEST_F(BoardScreensTest, TheRootGridReadsAsATableOfLettersAndItsCellsPressedFindARoot) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    auto* view = open<GridRoundView>(QStringLiteral("root_grid"), 1, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    GridGameController* c = view->controller();
+    ASSERT_EQ(c->phase.peek(), GridPhase::playing);
+    advance(800);
+    LetterGrid* grid = view->grid();
+    const int n = c->round.peek()->size;
+    const QStringList letters = c->round.peek()->letters;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QString::fromUtf8("لوحة الحروف"));
+    EXPECT_EQ(table->tableInterface()->rowCount(), n);
+    EXPECT_EQ(table->tableInterface()->columnCount(), n);
+    for (int row = 0; row < n; ++row)
+        for (int column = 0; column < n; ++column) {
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+            ASSERT_TRUE(cell && cell->tableCellInterface());
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+            EXPECT_EQ(cell->text(QAccessible::Name), letters.at(row * n + column));
+            // Column 0 is at the right, as the letters are drawn.
+            const QPoint drawn = grid->mapToGlobal((centresOf(grid, {row * n + column}).first()).toPoint());
+            EXPECT_TRUE(cell->rect().contains(drawn)) << row << "," << column;
+        }
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("root grid board"));
+    // A root's cells pressed one by one are a path, as taps on them are.
+    const QString root0 = c->round.peek()->solutions.ordered().first();
+    const QList<int> path = GridEngine::pathFor(letters, n, root0);
+    for (int i = 0; i < path.size(); ++i) {
+        table->child(path.at(i))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        pump();
+        if (i + 1 < path.size()) EXPECT_TRUE(table->child(path.at(i))->state().selected) << i;
+    }
+    EXPECT_EQ(c->foundRoots.peek(), QStringList{root0});
 }
 
 TEST_F(BoardScreensTest, TheRootGridInTeamsAndItsErrorPanel) {

@@ -4,6 +4,7 @@
 // on the virtual clock (at once under reduced motion).
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "tests/app/presentation/mushaf/player/player_fixture.h"
+#include "tests/support/semantics_audit.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -77,6 +78,24 @@ TEST_F(PillTest, EachStateShowsItsSlotsCircleAndChip) {
     pump();
     EXPECT_EQ(pill->playCircle()->accessibleName(), QStringLiteral("تشغيل"));
     EXPECT_EQ(pill->control("mushaf.player.stop"), nullptr);
+}
+
+TEST_F(PillTest, AScreenReaderNamesEveryControlInEachState) {
+    AppTheme::instance().reduceMotion = true;
+    registerReader();
+    makePill();
+    for (const MushafAudioState state : {MushafAudioState::idle, MushafAudioState::playing, MushafAudioState::paused,
+                                         MushafAudioState::error}) {
+        for (const bool following : {true, false}) {
+            highlight->followPlayback = following;
+            service().state = state;
+            pump();
+            testing_support::expectReadableScreen(
+                pill.get(), QStringLiteral("player pill state %1%2").arg(int(state)).arg(following ? "" : " away"));
+        }
+    }
+    service().state = MushafAudioState::idle;
+    pump();
 }
 
 TEST_F(PillTest, PlaysFromTheReadersPageMarksTheWordPausesAndSteps) {

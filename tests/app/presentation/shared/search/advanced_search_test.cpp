@@ -5,6 +5,7 @@
 #include "app/presentation/advanced_search/advanced_search.layout.h"
 #include "app/presentation/advanced_search/advanced_search.screen.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 
 #include <QJsonArray>
@@ -91,6 +92,24 @@ TEST_F(AdvancedSearchTest, TheBodyCarriesEmptyArraysAndTheEventIsSentForEverySea
     ASSERT_TRUE(c->groupedResults.peek());
     EXPECT_EQ(c->groupedResults.peek()->size(), 2u);
     EXPECT_TRUE(c->hasResults.peek());
+}
+
+TEST_F(AdvancedSearchTest, AScreenReaderNamesEveryControlEmptyAndWithResults) {
+    service.on("POST", kPath, [](const FakeRequest&) { return FakeResponse::json(verses({{2, 255}, {2, 256}, {3, 2}})); });
+    for (const QSize window : {QSize(560, 900), QSize(1400, 900)}) {
+        open(window);
+        const QString at = QString::number(window.width());
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("advanced search ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("advanced search ") + at);
+        controller()->mainSearchController.setText(QStringLiteral("قول"));
+        controller()->addRoot();
+        settle(2);
+        search();
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("advanced search results ") + at);
+        testing_support::expectReadingTabOrder(root.get(), QStringLiteral("advanced search results ") + at);
+        nav().pop();
+        settle(4);
+    }
 }
 
 TEST_F(AdvancedSearchTest, InputsDecideTheButtonAndOnlyFilledOnesAreSent) {
