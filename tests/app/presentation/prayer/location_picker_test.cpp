@@ -26,8 +26,12 @@ protected:
         page.screen = [this] { return new LocationPickerScreen(settings); };
         root->nav().pushPage(page);
         navtest::settle();
-        auto* picker = root->findChild<LocationPickerScreen*>();
-        EXPECT_TRUE(FakeService::waitUntil([picker] { return !picker->resolving(); }));
+        // The page may come up a few turns later on a busy machine; without it the test fails, not
+        // the process.
+        LocationPickerScreen* picker = nullptr;
+        EXPECT_TRUE(FakeService::waitUntil([&] { return (picker = root->findChild<LocationPickerScreen*>()) != nullptr; }))
+            << "the location picker never opened";
+        if (picker) EXPECT_TRUE(FakeService::waitUntil([picker] { return !picker->resolving(); }));
         return picker;
     }
     void drag(LocationPickerScreen* picker, QPoint from, QPoint to) {
@@ -57,6 +61,7 @@ TEST(LocationPickerLayoutTest, PanelWidthByWindow) {
 TEST_F(LocationPickerTest, OpensOnTheStoredPlaceAndNamesItFromTheService) {
     LocationPickerScreen* picker = open();
     ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker);
     EXPECT_DOUBLE_EQ(picker->center().latitude, kPrayerCities[14].latitude);
     EXPECT_EQ(picker->placeLabel(), QString("حي الشفا، السعودية"));
     const FakeRequest r = service.requests("GET", "/reverse").last();
@@ -67,6 +72,7 @@ TEST_F(LocationPickerTest, OpensOnTheStoredPlaceAndNamesItFromTheService) {
 
 TEST_F(LocationPickerTest, DraggingLiftsThePinAndTheLabelResolves550msAfterTheLastMove) {
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     const int asked = service.count("GET", "/reverse");
     drag(picker, {200, 400}, {260, 430});
     EXPECT_TRUE(picker->moving());
@@ -90,6 +96,7 @@ TEST_F(LocationPickerTest, DraggingLiftsThePinAndTheLabelResolves550msAfterTheLa
 
 TEST_F(LocationPickerTest, ACitySearchedAndChosenFillsTheLabelAtOnce) {
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     const int asked = service.count("GET", "/reverse");
     picker->search()->setFocus();
     typeText(picker->search(), QStringLiteral("دمشق"));
@@ -111,6 +118,7 @@ TEST_F(LocationPickerTest, ACitySearchedAndChosenFillsTheLabelAtOnce) {
 
 TEST_F(LocationPickerTest, ConfirmingRightAfterADragStoresTheNewPointsOwnName) {
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     serveReverse(QJsonObject{{"address", QJsonObject{{"town", "الجموم"}, {"country", "السعودية"}}}});
     drag(picker, {200, 400}, {330, 300});
     const platform::GeoPoint point = picker->center();
@@ -126,6 +134,7 @@ TEST_F(LocationPickerTest, ConfirmingRightAfterADragStoresTheNewPointsOwnName) {
 TEST_F(LocationPickerTest, ConfirmingTwiceWhileTheNameResolvesStoresItOnceAndPopsOnePage) {
     const int under = root->nav().depth();
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     // The names wait for the test: both presses come while the new point's name is asked.
     QList<FakeExchange*> held;
     service.onDeferred("GET", "/reverse", [&](FakeExchange* e) { held << e; });
@@ -147,6 +156,7 @@ TEST_F(LocationPickerTest, ConfirmingTwiceWhileTheNameResolvesStoresItOnceAndPop
 
 TEST_F(LocationPickerTest, APointInTheSeaTakesTheNearestCitysNameWithoutACountry) {
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     serveReverse(QJsonObject{{"error", "Unable to geocode"}}, 404);
     picker->map()->moveTo({20.0, 38.5}, 8);
     drag(picker, {200, 400}, {210, 400});
@@ -163,6 +173,7 @@ TEST_F(LocationPickerTest, APointInTheSeaTakesTheNearestCitysNameWithoutACountry
 
 TEST_F(LocationPickerTest, TheGpsButtonGoesToTheDeviceOrSaysWhy) {
     LocationPickerScreen* picker = open();
+    ASSERT_TRUE(picker);
     geolocation->enabled = false;
     auto* gps = picker->findChild<QWidget*>("locationPicker.gps");
     QTest::mouseClick(gps, Qt::LeftButton);
@@ -184,6 +195,7 @@ TEST_F(LocationPickerTest, PicturesAt420And1280) {
         for (const QSize size : {QSize(420, 860), QSize(1280, 820)}) {
             resize(size.width(), size.height());
             LocationPickerScreen* picker = open();
+            ASSERT_TRUE(picker);
             ASSERT_TRUE(picker);
             FakeService::waitUntil([&] {
                 picker->map()->repaint();
