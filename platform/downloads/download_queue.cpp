@@ -139,8 +139,8 @@ struct DownloadQueue::Running {
 DownloadQueue::DownloadQueue(QString baseDirectory, QString recordsDirectory, QNetworkAccessManager* network, QObject* parent)
     : QObject(parent), base_(std::move(baseDirectory)), recordsDir_(std::move(recordsDirectory)), network_(network) {
     if (!network_) {
-        ownedNetwork_ = std::make_unique<QNetworkAccessManager>();
-        network_ = ownedNetwork_.get();
+        ownedNetwork_ = std::make_unique<platform::AppBoundNetwork>();
+        network_ = ownedNetwork_->get();
     }
 }
 
@@ -297,7 +297,8 @@ QCoro::Task<> DownloadQueue::startAttempt(QString taskId, bool afterUnauthorized
         auto asking = headerProvider_(records_.value(taskId).task, afterUnauthorized);
         headers = co_await std::move(asking);
     }
-    if (!self || run->stopped || running_.value(taskId) != run) co_return;
+    // Gone with the application: the task stays recorded and goes on at the next start.
+    if (!self || run->stopped || running_.value(taskId) != run || !network_) co_return;
     if (!headers) {
         endTask(taskId, TaskStatus::failed, QStringLiteral("HTTP 401"), 401);
         co_return;

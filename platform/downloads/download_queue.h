@@ -10,6 +10,8 @@
 // Records hold no request headers: the headers are asked for as each request starts, so a
 // credential never reaches the disk.
 
+#include "platform/net/app_bound_network.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -91,7 +93,8 @@ public:
         std::function<QCoro::Task<std::optional<QMap<QString, QString>>>(DownloadTask task, bool afterUnauthorized)>;
 
     // baseDirectory: what task folders are relative to. recordsDirectory: the queue's own folder
-    // (records and partial files).
+    // (records and partial files). network: the shared client; one is made when none is given,
+    // ending with the application at the latest (a registered queue lives to the process's end).
     DownloadQueue(QString baseDirectory, QString recordsDirectory, QNetworkAccessManager* network = nullptr,
                   QObject* parent = nullptr);
     ~DownloadQueue() override;
@@ -151,8 +154,8 @@ private:
 
     QString base_;
     QString recordsDir_;
-    QNetworkAccessManager* network_;
-    std::unique_ptr<QNetworkAccessManager> ownedNetwork_;
+    QPointer<QNetworkAccessManager> network_;
+    std::unique_ptr<platform::AppBoundNetwork> ownedNetwork_;
     HeaderProvider headerProvider_;
     QHash<QString, std::pair<StatusCallback, ProgressCallback>> callbacks_;
     QSet<QString> tracked_;

@@ -4,9 +4,16 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace testing_support {
 
@@ -33,6 +40,32 @@ inline ChildRun runChildTest(const char* envVar, const QString& testName, int ti
     run.exitCode = child.exitCode();
     run.output = child.readAllStandardOutput();
     return run;
+}
+
+// Whether a thread of a network manager still runs in this process (Linux names a thread after
+// its object, cut to 15 characters). A thread that was stopped may take a moment to leave the list.
+inline bool networkThreadOutlives() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        bool found = false;
+        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess")) found = true;
+        }
+        if (!found) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// For a child test: once the application has ended (and before the statics made before this call
+// go), the process exits 3 if a network manager's thread still runs.
+inline void exitThreeIfANetworkThreadOutlivesTheApplication() {
+    std::atexit([] {
+        if (!networkThreadOutlives()) return;
+        std::fputs("a network thread runs on after the application\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(3);
+    });
 }
 
 }  // namespace testing_support

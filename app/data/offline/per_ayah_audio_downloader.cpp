@@ -129,7 +129,7 @@ struct PerAyahAudioDownloader::Shared {
 };
 
 PerAyahAudioDownloader::PerAyahAudioDownloader(OfflineDatabase& database, QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), db_(database), network_(network) {}
+    : QObject(parent), db_(database), network_(network), networkGiven_(network != nullptr) {}
 
 PerAyahAudioDownloader::~PerAyahAudioDownloader() {
     for (auto& job : jobs_) {
@@ -149,9 +149,12 @@ QSet<QString> PerAyahAudioDownloader::runningAssetKeys() const {
 }
 
 QNetworkAccessManager* PerAyahAudioDownloader::client() {
-    if (network_) return network_;
-    if (!ownedNetwork_) ownedNetwork_ = std::make_unique<QNetworkAccessManager>();
-    return ownedNetwork_.get();
+    // A given client that went with the application is not replaced.
+    if (!networkGiven_ && !ownedNetwork_) {
+        ownedNetwork_ = std::make_unique<platform::AppBoundNetwork>();
+        network_ = ownedNetwork_->get();
+    }
+    return network_;
 }
 
 void PerAyahAudioDownloader::onClose() {
@@ -350,7 +353,10 @@ QCoro::Task<> PerAyahAudioDownloader::worker(std::shared_ptr<Job> job, std::shar
 QCoro::Task<qint64> PerAyahAudioDownloader::fetch(std::shared_ptr<Job> job, QUrl url, QString target) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = client()->get(request);
+    QNetworkAccessManager* network = client();
+    // Gone with the application: nothing more is fetched on the way out.
+    if (!network) throw JobCancelled();
+    QNetworkReply* reply = network->get(request);
     // Read in pieces: what is not read yet waits in the transport, not in memory.
     reply->setReadBufferSize(kReplyReadBufferBytes);
     job->inFlight.append(reply);

@@ -4,11 +4,13 @@
 // One job runs at a time, with up to six files in flight; a file is received as ".part" and
 // renamed only once it passed the checks, so a partial surah never counts as installed.
 
+#include "platform/net/app_bound_network.h"
 #include "platform/registry/lifecycle.h"
 
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -79,8 +81,11 @@ private:
     QNetworkAccessManager* client();
 
     OfflineDatabase& db_;
-    QNetworkAccessManager* network_;
-    std::unique_ptr<QNetworkAccessManager> ownedNetwork_;
+    QPointer<QNetworkAccessManager> network_;
+    bool networkGiven_;
+    // Made at the first request, ending with the application at the latest: a registered
+    // downloader lives to the process's end.
+    std::unique_ptr<platform::AppBoundNetwork> ownedNetwork_;
     QHash<QString, std::shared_ptr<Job>> jobs_;
     std::deque<std::shared_ptr<Job>> waiting_;
     int running_ = 0;

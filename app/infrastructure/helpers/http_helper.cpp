@@ -331,7 +331,8 @@ QCoro::Task<HttpHelperImpl::Response> HttpHelperImpl::send(Verb verb, QString p,
     head->start(limits_.headMs);
     platform::ReplyPace::watch(reply.data(), limits_.idleMs, [intake] { intake->timedOut = true; }, limits_.minBytesPerIdle);
     auto take = [intake, okLimit, reply] {
-        if (!reply || intake->overflow) return;
+        // An aborted reply (a time limit, a bound) is closed: there is nothing more to read.
+        if (!reply || intake->overflow || !reply->isOpen()) return;
         intake->received += reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const qint64 limit = status >= 200 && status <= 299 ? okLimit : kMaxErrorAnswerBytes;

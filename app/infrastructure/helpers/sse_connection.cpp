@@ -61,12 +61,14 @@ bool hasStatus(QNetworkReply* reply) {
 
 QCoro::Task<std::unique_ptr<SseConnection>> SseConnection::connect(QUrl url, QMap<QString, QString> headers,
                                                                    Options options) {
-    std::unique_ptr<QNetworkAccessManager> own;
+    std::unique_ptr<platform::AppBoundNetwork> own;
     QNetworkAccessManager* network = options.network;
     if (!network) {
-        own = std::make_unique<QNetworkAccessManager>();
-        network = own.get();
+        own = std::make_unique<platform::AppBoundNetwork>();
+        network = own->get();
     }
+    // Gone with the application: nothing is opened on the way out.
+    if (!network) throw SseTimeoutError(QStringLiteral("TimeoutException: the connection went away"));
     network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
     QList<QPair<QByteArray, QByteArray>> built;
@@ -161,7 +163,7 @@ QCoro::Task<std::unique_ptr<SseConnection>> SseConnection::connect(QUrl url, QMa
     co_return connection;
 }
 
-SseConnection::SseConnection(QNetworkReply* reply, std::unique_ptr<QNetworkAccessManager> network)
+SseConnection::SseConnection(QNetworkReply* reply, std::unique_ptr<platform::AppBoundNetwork> network)
     : ownNetwork_(std::move(network)), reply_(reply) {
     QObject::connect(reply, &QNetworkReply::readyRead, this, &SseConnection::consume);
     QObject::connect(reply, &QNetworkReply::finished, this, &SseConnection::onFinished);

@@ -7,6 +7,7 @@
 // machine's loopback address), as with the REST client.
 
 #include "app/infrastructure/helpers/build_settings_object.h"
+#include "platform/net/app_bound_network.h"
 
 #include <QList>
 #include <QMap>
@@ -60,7 +61,8 @@ struct SseOptions {
     // Sent as "Authorization: Bearer ..." when the host may receive it.
     std::optional<QString> bearerToken;
     BuildSettingsObject settings = BuildSettingsObject::fromBuild();
-    // The client to use; the connection makes its own when none is given.
+    // The client to use; the connection makes its own when none is given, ending with the
+    // application at the latest (a stream still connecting at the end holds it).
     QNetworkAccessManager* network = nullptr;
 };
 
@@ -101,7 +103,7 @@ public:
     bool isClosed() const { return closed_; }
 
 private:
-    SseConnection(QNetworkReply* reply, std::unique_ptr<QNetworkAccessManager> network);
+    SseConnection(QNetworkReply* reply, std::unique_ptr<platform::AppBoundNetwork> network);
     void consume();
     void handleText(const QString& text);
     void onFinished();
@@ -111,7 +113,7 @@ private:
     void failMalformed(qint64 offset);
     void end();
 
-    std::unique_ptr<QNetworkAccessManager> ownNetwork_;
+    std::unique_ptr<platform::AppBoundNetwork> ownNetwork_;
     QPointer<QNetworkReply> reply_;
     QByteArray pendingBytes_;  // the start of a UTF-8 sequence cut by the end of a chunk
     qint64 bytesSeen_ = 0;     // body bytes decoded so far, for the error's offset

@@ -120,8 +120,8 @@ LocationService::LocationService(std::shared_ptr<GeolocationSource> source, Buil
                                  QNetworkAccessManager* network)
     : source_(std::move(source)), settings_(std::move(settings)), network_(network) {
     if (!network_) {
-        ownedNetwork_ = std::make_unique<QNetworkAccessManager>();
-        network_ = ownedNetwork_.get();
+        ownedNetwork_ = std::make_unique<platform::AppBoundNetwork>();
+        network_ = ownedNetwork_->get();
     }
 }
 
@@ -211,6 +211,8 @@ QCoro::Task<std::optional<PlaceName>> LocationService::reverseGeocode(double lat
     query.addQueryItem(QStringLiteral("zoom"), QStringLiteral("10"));
     url.setQuery(query);
     if (!url.isValid() || settings_.geocodingHost.isEmpty()) co_return std::nullopt;
+    // Gone with the application: nothing is asked on the way out.
+    if (!network_) co_return std::nullopt;
 
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", kUserAgent);

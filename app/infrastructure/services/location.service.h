@@ -6,17 +6,17 @@
 // no state: the prayer controller and the location picker each hold one.
 
 #include "app/infrastructure/helpers/build_settings_object.h"
+#include "platform/net/app_bound_network.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QPointer>
 #include <QString>
 
 #include <expected>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-class QNetworkAccessManager;
 
 namespace engine {
 class BinaryMessenger;
@@ -83,7 +83,8 @@ public:
     static constexpr const char kUserAgent[] = "TavrelApp/1.0 (prayer-times)";
 
     // source: null means the device has no location facility (service disabled). settings: the
-    // scheme and the geocoding host. network: shared client; one is made when none is given.
+    // scheme and the geocoding host. network: shared client; one is made when none is given, ending
+    // with the application at the latest (the prayer controller keeps its service to the end).
     LocationService(std::shared_ptr<GeolocationSource> source, BuildSettingsObject settings,
                     QNetworkAccessManager* network = nullptr);
     ~LocationService();
@@ -100,8 +101,8 @@ public:
 private:
     std::shared_ptr<GeolocationSource> source_;
     BuildSettingsObject settings_;
-    QNetworkAccessManager* network_;
-    std::unique_ptr<QNetworkAccessManager> ownedNetwork_;
+    QPointer<QNetworkAccessManager> network_;
+    std::unique_ptr<platform::AppBoundNetwork> ownedNetwork_;
 };
 
 }  // namespace app

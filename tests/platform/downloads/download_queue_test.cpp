@@ -1,5 +1,7 @@
 #include "platform/downloads/download_queue.h"
+#include "platform/registry/registry.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 #include "tests/support/fake_service.h"
 
 #include <QDateTime>
@@ -146,4 +148,25 @@ TEST_F(QueueTest, AStartWithNothingToResumeLeavesTheRecordsFileAsItIs) {
     QFile after(path);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_NE(after.readAll(), before);
+}
+
+// The child: started by the test below. A queue made without a network manager stays registered
+// to the end after a download, as the start-up's queue does.
+TEST_F(QueueTest, ChildEndsRegisteredAfterADownload) {
+    if (!qEnvironmentVariableIsSet("TAVREL_QUEUE_CHILD")) GTEST_SKIP() << "child process only";
+    platform::Registry::instance();
+    testing_support::exitThreeIfANetworkThreadOutlivesTheApplication();
+    service.on("GET", "/f", [](const FakeRequest& r) { return FakeResponse::file(r, QByteArray(3000, 'z')); });
+    ASSERT_TRUE(testing_support::runTask(queue->enqueue(task("t1", "/f"))));
+    ASSERT_TRUE(waitFor("complete"));
+    queue->registerCallbacks("g", {}, {});
+    platform::Registry::instance().put<DownloadQueue>(std::move(queue));
+}
+
+TEST(DownloadQueue, AQueueKeptToTheEndLeavesNoNetworkThreadRunning) {
+    const auto run = testing_support::runChildTest("TAVREL_QUEUE_CHILD", QStringLiteral("QueueTest.ChildEndsRegisteredAfterADownload"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }

@@ -3,8 +3,10 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/per_ayah_audio_downloader.h"
 #include "offline_test_env.h"
+#include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 #include "tests/support/fake_service.h"
 
 #include <QDir>
@@ -231,4 +233,25 @@ TEST_F(PerAyahTest, FoldersOutsideTheKnownFormsAreRefusedAndTouchNothing) {
 TEST_F(PerAyahTest, AyahFileNamesHaveThreeDigits) {
     EXPECT_EQ(PerAyahAudioDownloader::ayahFileName(7), "007.mp3");
     EXPECT_EQ(PerAyahAudioDownloader::ayahFileName(286), "286.mp3");
+}
+
+// The child: started by the test below. A downloader made without a network manager stays
+// registered to the end after a surah, as the services the start-up registers do.
+TEST_F(PerAyahTest, ChildEndsRegisteredAfterASurah) {
+    if (!qEnvironmentVariableIsSet("TAVREL_PER_AYAH_CHILD")) GTEST_SKIP() << "child process only";
+    platform::Registry::instance();
+    testing_support::exitThreeIfANetworkThreadOutlivesTheApplication();
+    serveAll(5000);
+    ASSERT_TRUE(start(1));
+    waitEnd();
+    ASSERT_EQ(task().value("state").toString(), "completed");
+    platform::Registry::instance().put<PerAyahAudioDownloader>(std::move(downloader));
+}
+
+TEST(PerAyahAudioDownloader, ADownloaderKeptToTheEndLeavesNoNetworkThreadRunning) {
+    const auto run = testing_support::runChildTest("TAVREL_PER_AYAH_CHILD", QStringLiteral("PerAyahTest.ChildEndsRegisteredAfterASurah"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }

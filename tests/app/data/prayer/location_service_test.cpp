@@ -5,8 +5,10 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/services/location.service.h"
 #include "engine/channels.h"
+#include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 #include "tests/support/fake_service.h"
 
 #include <QJsonObject>
@@ -166,4 +168,24 @@ TEST(LocationServiceTest, AddressMembersInOrder) {
         {R"({})", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(LocationService::placeFromAnswer(c.body), c.place) << c.body;
+}
+
+// The child: started by the test below. The service stays registered to the end, as the prayer
+// controller that holds it does, after a place name was asked for.
+TEST(LocationServiceChild, EndsRegisteredAfterAPlaceName) {
+    if (!qEnvironmentVariableIsSet("TAVREL_LOCATION_CHILD")) GTEST_SKIP() << "child process only";
+    platform::Registry::instance();
+    testing_support::exitThreeIfANetworkThreadOutlivesTheApplication();
+    FakeService fake;
+    fake.on("GET", "/reverse", [](const FakeRequest&) { return FakeResponse::json(QJsonObject{{"address", QJsonObject{{"city", "مدينة"}}}}); });
+    auto* service = platform::Registry::instance().put<LocationService>(std::make_shared<LocationService>(nullptr, BuildSettingsObject::local(fake.port())));
+    ASSERT_TRUE(runTask(service->reverseGeocode(1, 2)));
+}
+
+TEST(LocationServiceTest, AServiceKeptToTheEndLeavesNoNetworkThreadRunning) {
+    const auto run = testing_support::runChildTest("TAVREL_LOCATION_CHILD", QStringLiteral("LocationServiceChild.EndsRegisteredAfterAPlaceName"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }

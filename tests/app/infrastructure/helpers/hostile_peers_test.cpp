@@ -64,6 +64,29 @@ Measured measure(const char* name, F&& body) {
     return m;
 }
 
+// Qt's warnings while it lives.
+class WarningCapture {
+public:
+    WarningCapture() {
+        instance() = this;
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (instance() && type >= QtWarningMsg) instance()->lines << text;
+        });
+    }
+    ~WarningCapture() {
+        qInstallMessageHandler(previous_);
+        instance() = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static WarningCapture*& instance() {
+        static WarningCapture* current = nullptr;
+        return current;
+    }
+    QtMessageHandler previous_;
+};
+
 class HostileRestTest : public ::testing::Test {
 protected:
     std::unique_ptr<HttpHelperImpl> clientFor(const HostileServer& server) {
@@ -98,6 +121,7 @@ TEST_F(HostileRestTest, ACallEndsWhenTheHeadOrTheBodyStalls) {
         HostileServer server(tc.plan);
         auto http = clientFor(server);
         int status = 0;
+        WarningCapture warnings;
         const Measured m = measure(tc.name, [&] {
             try {
                 runTask(http->get("/v2/anything"));
@@ -106,6 +130,8 @@ TEST_F(HostileRestTest, ACallEndsWhenTheHeadOrTheBodyStalls) {
             }
         });
         EXPECT_EQ(status, ServerException::kServerUnreachable);
+        // A reply given up on is not read any more.
+        EXPECT_TRUE(warnings.lines.filter("device not open").isEmpty()) << warnings.lines.join('\n').toStdString();
         // The client gave up, not the peer: it would have held on for its whole life.
         EXPECT_FALSE(server.stopped());
         EXPECT_LT(m.peakGrowthKiB, kMemoryGrowthBoundKiB);

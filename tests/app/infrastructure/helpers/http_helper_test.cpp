@@ -9,16 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 #include <QTcpServer>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
 
 using app::HttpHelperImpl;
 using app::HttpOptions;
@@ -381,36 +373,11 @@ TEST_F(HttpHelperTest, TryRefreshTokenJoinsOrStartsOneRefresh) {
     EXPECT_EQ(http.token(), QString("new"));
 }
 
-
-namespace {
-
-// Whether a thread of the network manager still runs in this process (Linux names a thread after
-// its object, cut to 15 characters). A thread that was stopped may take a moment to leave the list.
-bool networkThreadOutlives() {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        bool found = false;
-        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccess")) found = true;
-        }
-        if (!found) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-}  // namespace
-
 // The child: started by the test below. A request is on its way when the process ends, and the
 // coroutine waiting for it holds the client, as a service's refresh still running at a quit does.
 TEST(HttpHelperChild, EndsWithARequestOnItsWay) {
     if (!qEnvironmentVariableIsSet("TAVREL_HTTP_CHILD")) GTEST_SKIP() << "child process only";
-    std::atexit([] {
-        if (!networkThreadOutlives()) return;
-        std::fputs("a network thread runs on after the application\n", stdout);
-        std::fflush(stdout);
-        std::_Exit(3);
-    });
+    testing_support::exitThreeIfANetworkThreadOutlivesTheApplication();
     FakeService service;
     testing_support::MemoryStorageProvider storage;
     service.onDeferred("GET", "/held", [](FakeExchange*) {});

@@ -3,6 +3,7 @@
 #include "app/infrastructure/errors/exceptions.h"
 #include "platform/time/clock.h"
 #include "tests/support/async.h"
+#include "tests/support/child_test.h"
 #include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
@@ -252,4 +253,22 @@ TEST_F(SseTest, UnreachableServerFailsConnect) {
     } catch (const app::ServerException& e) {
         EXPECT_EQ(e.statusCode(), -1001);
     }
+}
+
+// The child: started by the test below. A stream made without a network manager is still waiting
+// for its head when the process ends; the coroutine that waits holds the manager.
+TEST_F(SseTest, ChildEndsWithAStreamConnecting) {
+    if (!qEnvironmentVariableIsSet("TAVREL_SSE_CHILD")) GTEST_SKIP() << "child process only";
+    testing_support::exitThreeIfANetworkThreadOutlivesTheApplication();
+    service.onDeferred("GET", "/events", [](FakeExchange*) {});
+    SseConnection::connect(service.url("/events"), {}, options());
+    ASSERT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/events") == 1; }));
+}
+
+TEST(SseConnection, AProcessEndingWithAStreamConnectingLeavesNoNetworkThreadRunning) {
+    const auto run = testing_support::runChildTest("TAVREL_SSE_CHILD", QStringLiteral("SseTest.ChildEndsWithAStreamConnecting"));
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }

@@ -40,6 +40,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -576,6 +577,9 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
             sit(500);
             if (quiet.paints == 0 && quiet.timers == 0 && *quiet.wakeUps == 0) break;
         }
+        // The process's pixmap cache, filled by whatever ran before in this process, trims itself
+        // on Qt's own timer, a page at rest or not; emptied, it has nothing to trim in the second.
+        QPixmapCache::clear();
         IdleCounter counter(screen.get(), clock);
         sit(1000);
         EXPECT_LE(counter.paints, 1) << counter.painted.join(u' ').toStdString();
