@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,15 @@ inline ChildRun runChildTest(const char* envVar, const QString& testName, int ti
     run.exitCode = child.exitCode();
     run.output = child.readAllStandardOutput();
     return run;
+}
+
+// Runs the child test and expects it to start, end by itself and exit 0; its output says why not.
+inline void expectChildEndsCleanly(const char* envVar, const QString& testName) {
+    const ChildRun run = runChildTest(envVar, testName);
+    ASSERT_TRUE(run.started);
+    EXPECT_TRUE(run.ended) << "the process hung on its way out";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
 }
 
 // Whether a thread of a network manager still runs in this process (Linux names a thread after

@@ -164,9 +164,5 @@ TEST_F(QueueTest, ChildEndsRegisteredAfterADownload) {
 }
 
 TEST(DownloadQueue, AQueueKeptToTheEndLeavesNoNetworkThreadRunning) {
-    const auto run = testing_support::runChildTest("TAVREL_QUEUE_CHILD", QStringLiteral("QueueTest.ChildEndsRegisteredAfterADownload"));
-    ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.ended) << "the process hung on its way out";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    testing_support::expectChildEndsCleanly("TAVREL_QUEUE_CHILD", QStringLiteral("QueueTest.ChildEndsRegisteredAfterADownload"));
 }

@@ -249,9 +249,5 @@ TEST_F(PerAyahTest, ChildEndsRegisteredAfterASurah) {
 }
 
 TEST(PerAyahAudioDownloader, ADownloaderKeptToTheEndLeavesNoNetworkThreadRunning) {
-    const auto run = testing_support::runChildTest("TAVREL_PER_AYAH_CHILD", QStringLiteral("PerAyahTest.ChildEndsRegisteredAfterASurah"));
-    ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.ended) << "the process hung on its way out";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    testing_support::expectChildEndsCleanly("TAVREL_PER_AYAH_CHILD", QStringLiteral("PerAyahTest.ChildEndsRegisteredAfterASurah"));
 }

@@ -183,9 +183,5 @@ TEST(LocationServiceChild, EndsRegisteredAfterAPlaceName) {
 }
 
 TEST(LocationServiceTest, AServiceKeptToTheEndLeavesNoNetworkThreadRunning) {
-    const auto run = testing_support::runChildTest("TAVREL_LOCATION_CHILD", QStringLiteral("LocationServiceChild.EndsRegisteredAfterAPlaceName"));
-    ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.ended) << "the process hung on its way out";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    testing_support::expectChildEndsCleanly("TAVREL_LOCATION_CHILD", QStringLiteral("LocationServiceChild.EndsRegisteredAfterAPlaceName"));
 }

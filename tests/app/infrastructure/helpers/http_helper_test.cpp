@@ -392,9 +392,5 @@ TEST(HttpHelperChild, EndsWithARequestOnItsWay) {
 }
 
 TEST(HttpHelper, AProcessEndingWithARequestOnItsWayLeavesNoNetworkThreadRunning) {
-    const auto run = testing_support::runChildTest("TAVREL_HTTP_CHILD", QStringLiteral("HttpHelperChild.EndsWithARequestOnItsWay"));
-    ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.ended) << "the process hung on its way out";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    testing_support::expectChildEndsCleanly("TAVREL_HTTP_CHILD", QStringLiteral("HttpHelperChild.EndsWithARequestOnItsWay"));
 }

@@ -266,9 +266,5 @@ TEST_F(SseTest, ChildEndsWithAStreamConnecting) {
 }
 
 TEST(SseConnection, AProcessEndingWithAStreamConnectingLeavesNoNetworkThreadRunning) {
-    const auto run = testing_support::runChildTest("TAVREL_SSE_CHILD", QStringLiteral("SseTest.ChildEndsWithAStreamConnecting"));
-    ASSERT_TRUE(run.started);
-    EXPECT_TRUE(run.ended) << "the process hung on its way out";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    testing_support::expectChildEndsCleanly("TAVREL_SSE_CHILD", QStringLiteral("SseTest.ChildEndsWithAStreamConnecting"));
 }
