@@ -523,8 +523,11 @@ bool NavRoot::event(QEvent* event) {
 bool NavRoot::focusNextPrevChild(bool next) {
     QWidget* scope = nav_ ? nav_->surfaceOf(nav_->current().id) : nullptr;
     QWidget* focus = QApplication::focusWidget();
-    // Focus in a snack bar or an overlay keeps the toolkit's chain.
-    const bool inScope = scope && (!focus || focus == this || focus == scope || scope->isAncestorOf(focus));
+    // Focus in a snack bar or an overlay keeps the toolkit's chain, and so does a focus widget
+    // being hidden: the toolkit hands its focus on to the next in its chain, not to the screen's
+    // first control in reading order.
+    const bool handingOn = focus && !focus->isVisible();
+    const bool inScope = !handingOn && scope && (!focus || focus == this || focus == scope || scope->isAncestorOf(focus));
     if (inScope && stepFocusInReadingOrder(scope, next)) return true;
     return QWidget::focusNextPrevChild(next);
 }

@@ -368,7 +368,9 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
     card = deck->deck()->topCard();
     click(qobject_cast<QScrollArea*>(card->findChild<QWidget*>("wordImage.body"))->viewport());
     settleDeck(deck);
-    EXPECT_EQ(QApplication::focusWidget(), deck);
+    EXPECT_EQ(QApplication::focusWidget(), deck)
+        << "the keys went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+        << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : deck, Qt::Key_Right);
     settleDeck(deck);
     EXPECT_EQ(tally(deck), "البطاقة 6 من 10 · قرأت 3");
