@@ -260,7 +260,7 @@ void RoundTimer::declareTimeSemantics() {
     platform::Semantics s;
     s.role = endEarly_ ? QAccessible::Button : QAccessible::Clock;
     s.name = [] { return QString::fromUtf8("الوقت المتبقي"); };
-    s.value = [this] { return QString::fromUtf8("%1 ثانية").arg(left_); };
+    s.value = [this] { return arabicCount(left_, nouns::second()); };
     if (endEarly_) {
         s.description = [] { return QString::fromUtf8("اضغط لإنهاء الجولة الآن"); };
         s.actions = {{platform::Semantics::Action::press, [this] { click(); }}};
