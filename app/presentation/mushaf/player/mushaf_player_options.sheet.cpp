@@ -1,6 +1,5 @@
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 
-#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -89,6 +88,17 @@ QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
+}
+
+// "2:255" → (2, 255); a part that does not parse is 1.
+std::pair<int, int> parseVerseKey(const QString& key) {
+    const QStringList parts = key.split(u':');
+    bool ok = false;
+    int surah = parts.value(0).trimmed().toInt(&ok);
+    if (!ok) surah = 1;
+    int ayah = parts.size() > 1 ? parts.value(1).trimmed().toInt(&ok) : 0;
+    if (parts.size() < 2 || !ok) ayah = 1;
+    return {surah, ayah};
 }
 
 int verseCountIn(const QList<QuranSurah>& chapters, int surah) {
@@ -517,10 +527,9 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     const int surahs = std::max(1, int(chapters_.size()));
     const auto bound = [&](const QString& key, int& surah, int& ayah) {
-        // A key that does not parse starts at 1:1.
-        const VerseRef ref = parseVerseKey(key);
-        surah = std::clamp(ref.surah, 1, surahs);
-        ayah = std::clamp(ref.ayah, 1, ayahCount(surah));
+        const auto [s, a] = parseVerseKey(key);
+        surah = std::clamp(s, 1, surahs);
+        ayah = std::clamp(a, 1, ayahCount(surah));
     };
     bound(initialRange.fromVerseKey, fromSurah_, fromAyah_);
     bound(initialRange.toVerseKey, toSurah_, toAyah_);
