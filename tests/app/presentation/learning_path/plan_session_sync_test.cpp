@@ -33,6 +33,9 @@ protected:
     }
     std::shared_ptr<LearningJourneyController> planSession(const QStringList& roots) {
         auto c = start(planJourneyArguments(roots));
+        // The first chunk ends the start; the plan's other roots may come a few turns later.
+        EXPECT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == roots.size() && !c->isLoading.peek(); }))
+            << "the plan's roots never all loaded";
         platform::Registry::instance().put<LearningJourneyController>(c, {}, false);
         return c;
     }
