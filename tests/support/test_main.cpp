@@ -19,6 +19,17 @@ int main(int argc, char** argv) {
     runtimeDir.setAutoRemove(true);
     ::chmod(QFile::encodeName(runtimeDir.path()).constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    // A home of its own: ctest runs many test processes at once, and the stores they keep in the
+    // shared home's test folders would be read and written by each other. A child test process
+    // started by a test shares its parent's.
+    QTemporaryDir homeDir;
+    homeDir.setAutoRemove(true);
+    if (!qEnvironmentVariableIsSet("TAVREL_TEST_HOME")) {
+        qputenv("TAVREL_TEST_HOME", QFile::encodeName(homeDir.path()));
+        qputenv("HOME", QFile::encodeName(homeDir.path()));
+    } else {
+        qputenv("HOME", qgetenv("TAVREL_TEST_HOME"));
+    }
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setOrganizationName("TavrelTests");
