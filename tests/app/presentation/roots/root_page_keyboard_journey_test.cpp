@@ -124,6 +124,15 @@ TEST_F(KeyboardJourney, OneRootStudiedWithTheKeyboardAlone) {
     // Page Down scrolls the pane the learner works in by 0.9 of its height.
     s->shortcuts()->setFocus();
     QScrollBar* main = s->mainScroll()->verticalScrollBar();
+    // The larger text lays the pane out again; on a busy machine its height may still grow after
+    // the key's turn of the loop: the page to scroll is the one laid out.
+    int lastMaximum = -1;
+    waitFor([&] {
+        settle();
+        const bool stable = main->maximum() == lastMaximum && main->maximum() > 0;
+        lastMaximum = main->maximum();
+        return stable;
+    });
     const int top = main->value();
     press(Qt::Key_PageDown);
     EXPECT_EQ(main->value(), std::min(main->maximum(), top + int(std::lround(0.9 * s->mainScroll()->viewport()->height()))));
