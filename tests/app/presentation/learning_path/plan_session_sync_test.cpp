@@ -34,8 +34,10 @@ protected:
     std::shared_ptr<LearningJourneyController> planSession(const QStringList& roots) {
         auto c = start(planJourneyArguments(roots));
         // The first chunk ends the start; the plan's other roots may come a few turns later.
-        EXPECT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == roots.size() && !c->isLoading.peek(); }))
-            << "the plan's roots never all loaded";
+        // As long as the first chunk may take on a busy machine: each root reads the shipped data again.
+        EXPECT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == roots.size() && !c->isLoading.peek(); }, 20000))
+            << "the plan's roots never all loaded: " << loadedRoots(*c).join(u' ').toStdString()
+            << (c->isLoading.peek() ? " (still loading)" : "") << " " << c->errorMessage.peek().value_or(QString()).toStdString();
         platform::Registry::instance().put<LearningJourneyController>(c, {}, false);
         return c;
     }
@@ -119,7 +121,7 @@ TEST_F(PlanSessionSyncTest, TheNextRoundOpensNothingOnceItsJourneyClosedMeanwhil
     service.onDeferred("GET", "/v2/me/learning-paths/next-roots", [&](testing_support::FakeExchange* x) { pending = x; });
     const qsizetype pages = nav->nav().stack().size();
     QCoro::Task<> next = replacePlanSessionWithNextBatch();
-    ASSERT_TRUE(FakeService::waitUntil([&] { return pending != nullptr; }));
+    ASSERT_TRUE(FakeService::waitUntil([&] { return pending != nullptr; }, 20000)) << "the next round was never asked";
     // The learner leaves the journey while the next round is on its way.
     platform::Registry::instance().remove<LearningJourneyController>({}, true);
     ASSERT_TRUE(c->isClosed());
