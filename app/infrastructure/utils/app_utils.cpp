@@ -7,17 +7,9 @@
 
 #include <tavrel/build_settings.h>
 
-#include <array>
-
 namespace app {
 
 namespace {
-
-// The first page of each juz in the 604-page mushaf.
-constexpr std::array<int, 30> kJuzFirstPage = {1,   22,  42,  62,  82,  102, 121, 142, 162, 182,
-                                               201, 222, 242, 262, 282, 302, 322, 342, 362, 382,
-                                               402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
-constexpr int kLastPage = 604;
 
 const QString kArabicDigits = QStringLiteral("٠١٢٣٤٥٦٧٨٩");
 
@@ -77,21 +69,6 @@ QColor AppUtils::tryParseHexColor(const std::optional<QString>& text, const QCol
 }
 
 QString AppUtils::leftToRightRun(const QString& text) { return QChar(0x200E) + text + QChar(0x200E); }
-
-int AppUtils::getJuzByPage(int page) {
-    if (page < 1 || page > kLastPage) return -1;
-    int juz = 1;
-    for (int i = 0; i < int(kJuzFirstPage.size()); ++i) {
-        if (kJuzFirstPage[i] <= page) juz = i + 1;
-        else break;
-    }
-    return juz;
-}
-
-int AppUtils::firstPageOfJuz(int juz) {
-    if (juz < 1 || juz > 30) return -1;
-    return kJuzFirstPage[juz - 1];
-}
 
 QString AppUtils::splitRootLetters(const std::optional<QString>& text) {
     const QString t = text.value_or(QString()).trimmed();
