@@ -1,6 +1,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/digits.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -10,8 +11,6 @@
 namespace app {
 
 namespace {
-
-const QString kArabicDigits = QStringLiteral("٠١٢٣٤٥٦٧٨٩");
 
 AppUtils::Launcher& externalLauncher() {
     static AppUtils::Launcher l;
@@ -81,13 +80,7 @@ QString AppUtils::splitRootLetters(const std::optional<QString>& text) {
     return letters.join(' ');
 }
 
-QString AppUtils::toArabicNumbers(qint64 value) {
-    QString s = QString::number(value);
-    for (QChar& c : s) {
-        if (c >= '0' && c <= '9') c = kArabicDigits.at(c.unicode() - '0');
-    }
-    return s;
-}
+QString AppUtils::toArabicNumbers(qint64 value) { return toArabicDigits(QString::number(value)); }
 
 AppUtils::OpenResult AppUtils::openUrl(const std::optional<QString>& link) {
     if (!link) return OpenResult::ignored;

@@ -5,6 +5,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "platform/async/detach.h"
@@ -20,13 +21,6 @@ namespace app {
 namespace {
 
 using platform::detach;
-
-// Arabic-Indic digits as Western ones.
-QString westernDigits(QString text) {
-    for (QChar& c : text)
-        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) c = QChar(u'0' + (c.unicode() - 0x0660));
-    return text;
-}
 
 bool allDecimalDigits(const QString& text) {
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -184,7 +178,7 @@ void MushafNavigationController::jumpWheel(MushafWheelController* wheel, int ind
 
 void MushafNavigationController::applyNavigationQuickInput(const QString& text) {
     if (text.isEmpty()) return;
-    const QString digits = westernDigits(text);
+    const QString digits = toWesternDigits(text);
     if (allDecimalDigits(digits)) {
         bool ok = false;
         const int page = digits.toInt(&ok);

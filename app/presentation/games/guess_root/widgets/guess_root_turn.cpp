@@ -1,6 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
 
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
@@ -373,10 +374,7 @@ void PlayStage::setInputs(Inputs inputs) {
     update();
 }
 
-QString PlayStage::clockText(int seconds) {
-    const int s = std::max(0, seconds);
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+QString PlayStage::clockText(int seconds) { return clockMmSs(seconds); }
 
 QString PlayStage::statusText() const {
     const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : arabicCount(in_.rootsLeft, nouns::root());
