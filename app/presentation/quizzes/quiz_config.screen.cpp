@@ -119,20 +119,9 @@ QWidget* ruleRow(const QString& glyph, const QString& title, const QString& line
 }
 
 // A thin line in the outline-variant colour.
-class Divider : public QWidget {
-public:
-    Divider() {
-        setFixedHeight(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), withAlpha(AppTheme::of(this).colorScheme.outlineVariant, 0.5));
-    }
-};
-
-QWidget* divider() { return new Divider; }
+QWidget* divider() {
+    return new Hairline(Qt::Horizontal, [](const ThemeData& t) { return withAlpha(t.colorScheme.outlineVariant, 0.5); });
+}
 
 }  // namespace
 

@@ -280,17 +280,6 @@ QWidget* scrolled(QWidget* content) {
     return scroll;
 }
 
-class VerticalDivider : public QWidget {
-public:
-    VerticalDivider() {
-        setFixedWidth(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appColors.hairline); }
-};
-
 }  // namespace
 
 QCoro::Task<> confirmAndSignOut() {
@@ -469,7 +458,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
         auto* list = new platform::RebuildBox([controller, shown] { return scrolled(new SettingsList(controller, shown())); });
         list->setFixedWidth(kListColumnWidth);
         rl->addWidget(list);
-        rl->addWidget(new VerticalDivider);
+        rl->addWidget(new Hairline(Qt::Vertical, Hairline::hairline));
         rl->addWidget(new platform::RebuildBox([shown] { return new SettingsDetail(shown()); }), 1);
         return row;
     });
