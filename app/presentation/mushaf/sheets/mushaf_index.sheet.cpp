@@ -4,6 +4,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -69,11 +70,7 @@ QWidget* menuButton(const MushafGlassSpec& spec, std::function<void()> onTap) {
 
 MushafIndexList::MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), topPad_(topPad), bottomPad_(bottomPad) {
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(this);
     scroll_->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);

@@ -3,6 +3,7 @@
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
@@ -226,12 +227,8 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     go_->setObjectName(QStringLiteral("navigation.go"));
     column->addWidget(go_);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea();
     scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
     inner->setAutoFillBackground(false);  // setWidget turns it on; the glass shows through

@@ -6,6 +6,7 @@
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
@@ -345,11 +346,7 @@ void KhatmaaSheet::rebuild() {
     rl->addWidget(hint);
     l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 2, 12, 2)));
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     column->setAutoFillBackground(false);
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
