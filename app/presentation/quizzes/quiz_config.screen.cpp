@@ -197,13 +197,9 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
     mid->addWidget(rules);
     mid->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("quiz.config.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(new WidthLimiter(middle, kMaxWidth));
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 

@@ -167,9 +167,7 @@ FlashcardsConfigScreen::FlashcardsConfigScreen(QWidget* parent) : QWidget(parent
     headCol->addLayout(lineRow);
     col->addWidget(FcHero(head));
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setWidget(buildBody());
     col->addWidget(scroll, 1);
 

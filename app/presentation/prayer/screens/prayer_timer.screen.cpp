@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
@@ -103,10 +104,7 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);
 
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -227,9 +228,7 @@ void TurnIntroView::arrange() {
         v->addWidget(instructions_);
         v->addStretch(1);
         column->setMaximumWidth(kStackedWidth);
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
+        auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                              "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
         auto* holder = new QWidget;
