@@ -67,12 +67,8 @@ ChatMessageArea::ChatMessageArea(ChatController* c, double maxWidth, QWidget* pa
     l->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
     l->addWidget(stack_);
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("chatThreadScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(column_);

@@ -258,10 +258,8 @@ QWidget* NotesScreen::buildList(EntryType kind) {
         const int k = int(kind);
         selected = resolveSelectedNote(notes, selectedIds_.value(k), selectedIndexes_.value(k, 0));
     }
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setObjectName(kind == EntryType::QURAN ? QStringLiteral("quranNotesList") : QStringLiteral("rootNotesList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
     auto* cl = new QVBoxLayout(column);
     cl->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);

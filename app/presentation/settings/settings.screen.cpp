@@ -273,9 +273,7 @@ QWidget* accountHeader(const std::optional<User>& user) {
 }
 
 QWidget* scrolled(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setWidget(content);
     return scroll;
 }
