@@ -1,5 +1,6 @@
 #include "app/data/models/achievements.model.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/learning_days.model.h"
 #include "app/data/models/offline/topic.model.h"
@@ -46,7 +47,7 @@ const QList<BadgeSpec>& BadgeSpec::catalogue() {
         {QStringLiteral("rare"), QStringLiteral("النوادر"), {10, 25, 50, 100}, &BadgeUnits::roots, QStringLiteral("اجمع الجذور قليلة التكرار")},
         {QStringLiteral("golden_letter"), QStringLiteral("الحرف الذهبي"), {1, 3, 5, 10}, &BadgeUnits::letters,
          QStringLiteral("إكمال جذور تبدأ بحرف أو تخص حرفاً")},
-        {QStringLiteral("surahs"), QStringLiteral("الجذور المميّزة"), {1, 5, 20, 114}, &BadgeUnits::surahs, QStringLiteral("أتقن الجذور المميزة في السور "),
+        {QStringLiteral("surahs"), QStringLiteral("الجذور المميّزة"), {1, 5, 20, quran::kSurahCount}, &BadgeUnits::surahs, QStringLiteral("أتقن الجذور المميزة في السور "),
          false, QStringLiteral("جميع السور")},
         {QStringLiteral("streak"), QStringLiteral("المواظب"), {3, 7, 30, 50}, &BadgeUnits::days, QStringLiteral("تعلّم في ثلاثة أيام")},
         {QStringLiteral("best_day"), QStringLiteral("يوم الإنجاز"), {10, 25, 50, 100}, &BadgeUnits::roots, QStringLiteral("أنجز عشرة جذور في يوم واحد")},

@@ -3,6 +3,8 @@
 // "incoming" and "audio") in the application-support folder. Paths taken from task metadata or
 // stored rows are only used after they are checked to stay inside the "offline" folder.
 
+#include "app/data/models/quran/quran_facts.h"
+
 #include <QString>
 
 #include <optional>
@@ -35,7 +37,7 @@ public:
 
     // A reciter folder name of the known form: a source wire name, "_" and a plain id.
     static bool isValidReciterDir(const QString& name);
-    static bool isValidSurah(int surah) { return surah >= 1 && surah <= 114; }
+    static bool isValidSurah(int surah) { return quran::isSurah(surah); }
     // Resolves a path relative to the application-support folder (or an absolute path) and
     // returns its absolute, canonical form only when it lies strictly inside "offline".
     static std::optional<QString> resolveInsideOffline(const QString& path, bool allowAbsolute = false);

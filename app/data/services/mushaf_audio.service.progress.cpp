@@ -2,6 +2,7 @@
 // move to the next surah, next and previous verse, the playing word, and the player's events.
 #include "app/data/services/mushaf_audio.service.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/word_keys.h"
 #include "platform/async/detach.h"
 
@@ -12,8 +13,6 @@ namespace app {
 using platform::audio::ProcessingState;
 
 namespace {
-
-constexpr int kLastSurah = 114;
 
 // Starts a step that nobody waits for; it runs to its end on its own.
 using platform::detach;
@@ -92,7 +91,7 @@ bool MushafAudioService::isRangeEnd(const QString& verseKey) const { return rang
 
 MushafAudioAdvance MushafAudioService::decide(const VerseWindow& w, qint64 positionMs, qint64 endMs, bool lastVerse) const {
     MushafAudioBoundary::Input in;
-    in.nextSurahExists = currentSurah_.value_or(kLastSurah) < kLastSurah;
+    in.nextSurahExists = currentSurah_.value_or(quran::kSurahCount) < quran::kSurahCount;
     in.lastVerse = lastVerse;
     in.rangeEnd = isRangeEnd(w.verseKey);
     in.freePlay = !range_;
@@ -282,7 +281,7 @@ QCoro::Task<> MushafAudioService::replayFrom(QString verseKey, quint64 g, bool r
 }
 
 QCoro::Task<> MushafAudioService::switchChapter(int surah, bool resume) {
-    if (surah > kLastSurah) {
+    if (surah > quran::kSurahCount) {
         auto stopping = stop();
         co_await std::move(stopping);
         co_return;
@@ -308,8 +307,8 @@ QCoro::Task<> MushafAudioService::nextAyah() {
     bool failed = false;
     try {
         if (w->isLast) {
-            const int s = currentSurah_.value_or(kLastSurah) + 1;
-            if (s <= kLastSurah && !(range_ && surahOf(range_->toVerseKey, 0) < s)) {
+            const int s = currentSurah_.value_or(quran::kSurahCount) + 1;
+            if (s <= quran::kSurahCount && !(range_ && surahOf(range_->toVerseKey, 0) < s)) {
                 auto switching = switchChapter(s, resume);
                 co_await std::move(switching);
             }

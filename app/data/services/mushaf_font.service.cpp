@@ -1,5 +1,6 @@
 #include "app/data/services/mushaf_font.service.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/asset_path.h"
 
 #include <QCoreApplication>
@@ -134,7 +135,7 @@ QCoro::Task<> MushafFontService::ensureLoaded(int page) {
 void MushafFontService::onPageSettled(int page) {
     settled_ = page;
     for (int p = page - 2; p <= page + 2; ++p)
-        if (p >= 1 && p <= 604) ensureLoaded(p);
+        if (quran::isPage(p)) ensureLoaded(p);
 }
 
 QRawFont MushafFontService::rawFont(int page) const { return fonts_.value(familyFor(page)); }

@@ -1,12 +1,12 @@
 #include "app/data/services/mushaf_page.service.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/word_keys.h"
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/errors/exceptions.h"
-#include "app/infrastructure/utils/app_utils.h"
 
 #include <QDebug>
 #include <QMetaType>
@@ -100,7 +100,7 @@ MushafPageData MushafPageService::buildPageData(int page, const QList<DbRow>& li
         if (!firstNumber && line.surahNumber) firstNumber = line.surahNumber;
     }
     data.surah = surah.value_or(firstNumber.value_or(1));
-    data.juz = AppUtils::getJuzByPage(page);
+    data.juz = quran::juzOfPage(page);
     return data;
 }
 
@@ -322,7 +322,7 @@ void MushafPageService::onOccurrenceCountsChanged() {
 void MushafPageService::onPageSettled(int page) {
     if (fonts_) fonts_->onPageSettled(page);
     for (int p : {page - 2, page - 1, page + 1, page + 2})
-        if (p >= 1 && p <= kPageCount) safeLoad(p);
+        if (quran::isPage(p)) safeLoad(p);
     safeLoad(page);
 }
 

@@ -32,8 +32,6 @@ inline constexpr Qt::LayoutDirection mushafLineTextDirection = Qt::RightToLeft;
 
 class MushafPageService {
 public:
-    static constexpr int kPageCount = 604;
-
     MushafPageService(MushafRepository* repository, MushafColorConfigService* colors, MushafFontService* fonts);
     ~MushafPageService();
 

@@ -1,5 +1,6 @@
 #include "app/data/services/quran.service.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -13,7 +14,8 @@ namespace app {
 
 namespace {
 
-int clampPage(qint64 page) { return int(std::clamp<qint64>(page, QuranService::kFirstPage, QuranService::kLastPage)); }
+// Wide: a stored page is any number.
+int clampPage(qint64 page) { return int(std::clamp<qint64>(page, quran::kFirstPage, quran::kPageCount)); }
 
 bool tokenMatches(const QString& token, const QString& word, SearchMode mode) {
     switch (mode) {
@@ -134,7 +136,7 @@ platform::Rx<std::optional<int>>& QuranService::khatmaaBookmarkPage() {
     if (!khatmaaBookmarkPage_) {
         std::optional<int> bookmark;
         if (const auto stored = repository_->getKhatmaaBookmarkPage()) {
-            if (*stored >= kFirstPage && *stored <= kLastPage) bookmark = int(*stored);
+            if (*stored >= quran::kFirstPage && *stored <= quran::kPageCount) bookmark = int(*stored);
             else repository_->clearKhatmaaBookmarkPage();
         } else if (repository_->storage()->contains(QStringLiteral("khatmaa_bookmark_page"))) {
             // Unreadable text: not a valid page either.

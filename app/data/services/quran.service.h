@@ -38,9 +38,6 @@ std::optional<QList<int>> matchVerseWords(const QStringList& tokens, const QStri
 
 class QuranService : public platform::Lifecycle {
 public:
-    static constexpr int kFirstPage = 1;
-    static constexpr int kLastPage = 604;
-
     explicit QuranService(QuranRepository* repository);
     ~QuranService() override;
 

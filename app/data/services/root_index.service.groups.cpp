@@ -9,6 +9,7 @@
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/registry/registry.h"
 
@@ -111,9 +112,7 @@ QString RootIndexService::foldSurahName(const QString& text) {
 }
 
 std::optional<int> RootIndexService::extractIntToken(const QString& text) {
-    QString ascii = text;
-    for (QChar& c : ascii)
-        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) c = QChar(u'0' + (c.unicode() - 0x0660));
+    const QString ascii = toWesternDigits(text);
     static const QRegularExpression digits(QStringLiteral("[0-9]+"));
     const QRegularExpressionMatch match = digits.match(ascii);
     if (!match.hasMatch()) return std::nullopt;

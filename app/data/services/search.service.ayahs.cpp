@@ -1,5 +1,6 @@
 // The verse lists of a root or a names-and-letters entry: from the stored lemma occurrences
 // whenever the filters allow it, otherwise from the service, joined with the Quran text.
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
@@ -11,16 +12,10 @@
 #include <QSet>
 
 #include <algorithm>
-#include <array>
 
 namespace app {
 
 namespace {
-
-// The first page of each juz of the 604-page mushaf.
-constexpr std::array<int, 30> kJuzFirstPage = {1,   22,  42,  62,  82,  102, 121, 142, 162, 182, 201, 222, 242, 262, 282,
-                                               302, 322, 342, 362, 382, 402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
-constexpr int kLastPage = 604;
 
 QString verseKey(const Ayah& a) {
     return QString::number(a.surahId.value_or(0)) + QLatin1Char(':') + QString::number(a.ayahNumber.value_or(0));
@@ -66,9 +61,9 @@ QList<Ayah> SearchService::filterOfflineOccurrences(const QList<LemmaOccurrence>
 
 QCoro::Task<QList<Ayah>> SearchService::filterByJuz(QList<Ayah> occurrences, int juz) {
     QList<Ayah> out;
-    if (juz < 1 || juz > 30) co_return out;
-    const int first = kJuzFirstPage[juz - 1];
-    const int last = juz == 30 ? kLastPage : kJuzFirstPage[juz] - 1;
+    if (!quran::isJuz(juz)) co_return out;
+    const int first = quran::firstPageOfJuz(juz);
+    const int last = quran::lastPageOfJuz(juz);
     QStringList keys;
     for (const Ayah& a : occurrences)
         if (a.surahId && a.ayahNumber && !keys.contains(verseKey(a))) keys << verseKey(a);

@@ -1,5 +1,6 @@
 #include "app/infrastructure/navigation/ayah_card_routes.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/data/services/mushaf_page.service.h"
@@ -33,7 +34,7 @@ void wireAyahCardRoutes(engine::BinaryMessenger& messenger) {
         if (!main) return;
         MushafLaunch launch;
         launch.verseKey = verseKey;
-        if (page >= 1 && page <= 604) launch.page = page;
+        if (quran::isPage(page)) launch.page = page;
         main->pushMushaf(source, launch);
     };
     // The card's share opens the share sheet: the verse, and the root of the page it is on.

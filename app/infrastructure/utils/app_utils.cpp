@@ -1,25 +1,16 @@
 #include "app/infrastructure/utils/app_utils.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/utils/digits.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
 
 #include <tavrel/build_settings.h>
 
-#include <array>
-
 namespace app {
 
 namespace {
-
-// The first page of each juz in the 604-page mushaf.
-constexpr std::array<int, 30> kJuzFirstPage = {1,   22,  42,  62,  82,  102, 121, 142, 162, 182,
-                                               201, 222, 242, 262, 282, 302, 322, 342, 362, 382,
-                                               402, 422, 442, 462, 482, 502, 522, 542, 562, 582};
-constexpr int kLastPage = 604;
-
-const QString kArabicDigits = QStringLiteral("٠١٢٣٤٥٦٧٨٩");
 
 AppUtils::Launcher& externalLauncher() {
     static AppUtils::Launcher l;
@@ -78,21 +69,6 @@ QColor AppUtils::tryParseHexColor(const std::optional<QString>& text, const QCol
 
 QString AppUtils::leftToRightRun(const QString& text) { return QChar(0x200E) + text + QChar(0x200E); }
 
-int AppUtils::getJuzByPage(int page) {
-    if (page < 1 || page > kLastPage) return -1;
-    int juz = 1;
-    for (int i = 0; i < int(kJuzFirstPage.size()); ++i) {
-        if (kJuzFirstPage[i] <= page) juz = i + 1;
-        else break;
-    }
-    return juz;
-}
-
-int AppUtils::firstPageOfJuz(int juz) {
-    if (juz < 1 || juz > 30) return -1;
-    return kJuzFirstPage[juz - 1];
-}
-
 QString AppUtils::splitRootLetters(const std::optional<QString>& text) {
     const QString t = text.value_or(QString()).trimmed();
     if (t.isEmpty()) return {};
@@ -104,13 +80,7 @@ QString AppUtils::splitRootLetters(const std::optional<QString>& text) {
     return letters.join(' ');
 }
 
-QString AppUtils::toArabicNumbers(qint64 value) {
-    QString s = QString::number(value);
-    for (QChar& c : s) {
-        if (c >= '0' && c <= '9') c = kArabicDigits.at(c.unicode() - '0');
-    }
-    return s;
-}
+QString AppUtils::toArabicNumbers(qint64 value) { return toArabicDigits(QString::number(value)); }
 
 AppUtils::OpenResult AppUtils::openUrl(const std::optional<QString>& link) {
     if (!link) return OpenResult::ignored;

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers many screens share: colours from hex text, the juz of a mushaf page, root
-// letters, Arabic-Indic digits, opening links, footnotes and formatted definition text.
+// Small helpers many screens share: colours from hex text, root letters, Arabic-Indic digits,
+// opening links, footnotes and formatted definition text.
 
 #include "app/infrastructure/theme/text_style.h"
 
@@ -24,10 +24,6 @@ struct TextSpan {
 class AppUtils {
 public:
     static QColor tryParseHexColor(const std::optional<QString>& text, const QColor& fallback);
-    // Juz 1..30 from the juz first-page table; -1 outside 1..604.
-    static int getJuzByPage(int page);
-    // The first page of a juz (1..30), or -1.
-    static int firstPageOfJuz(int juz);
     static QString splitRootLetters(const std::optional<QString>& text);
     static QString toArabicNumbers(qint64 value);
     // A left-to-right run (a folder, an address) kept whole inside right-to-left text: without the

@@ -414,11 +414,8 @@ void InfoBottomSheet::build() {
     if (bottom) {
         // A draggable sheet: half the available height at first, between a quarter and three
         // quarters of it; the content scrolls inside.
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
+        auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded});
         scroll->setWidget(content);
-        scroll->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
         QWidget* root = rootWidget();
         auto* sheet = new platform::DraggableSheet(scroll, 0.5, 0.25, 0.75);

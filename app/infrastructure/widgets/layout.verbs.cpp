@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace app {
@@ -49,5 +51,26 @@ QHBoxLayout* cappedColumn(QWidget* content, int maxWidth) {
     row->addStretch(1);
     return row;
 }
+
+QScrollArea* plainScrollArea(QWidget* parent, PlainScroll options) {
+    auto* area = new QScrollArea(parent);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(options.horizontal);
+    if (options.clearViewport) area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+Hairline::Hairline(Qt::Orientation orientation, Color color, int thickness, QWidget* parent)
+    : QWidget(parent), color_(color) {
+    if (orientation == Qt::Horizontal) setFixedHeight(thickness);
+    else setFixedWidth(thickness);
+    onThemeChanged(this);
+}
+
+QColor Hairline::outlineVariant(const ThemeData& theme) { return theme.colorScheme.outlineVariant; }
+QColor Hairline::hairline(const ThemeData& theme) { return theme.appColors.hairline; }
+
+void Hairline::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), color_(AppTheme::of(this))); }
 
 }  // namespace app

@@ -1,17 +1,19 @@
 #pragma once
 // The few layout verbs that screens and shared controls repeat: a themed text label, a titled
-// heading row, a card's column and a centred column capped in width.
+// heading row, a card's column, a centred column capped in width, the plain scroll area and the
+// hairline between sections.
 
 #include "app/infrastructure/theme/app_theme.h"
 
 #include <QMargins>
 #include <QString>
+#include <QWidget>
 
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
-class QWidget;
 
 namespace app {
 
@@ -27,5 +29,34 @@ QVBoxLayout* cardColumn(QWidget* card, QMargins padding, int spacing = -1);  // 
 
 // Puts content in the middle of the row, as wide as the row allows up to maxWidth.
 QHBoxLayout* cappedColumn(QWidget* content, int maxWidth);
+
+// How a plain scroll area differs from the usual one: a horizontal bar other than none, or a
+// viewport left to paint its own background.
+struct PlainScroll {
+    Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff;
+    bool clearViewport = true;
+};
+
+// The scroll area screens put their content in: the content as wide as the area, no frame, no
+// horizontal bar, and a viewport that paints nothing, so that what lies behind shows through.
+QScrollArea* plainScrollArea(QWidget* parent = nullptr, PlainScroll options = {});
+
+// A line across its box, between rows, panes or sections: `thickness` across and as long as the
+// layout makes it, filled with a theme colour read at paint time.
+class Hairline : public QWidget {
+public:
+    using Color = QColor (*)(const ThemeData&);
+    Hairline(Qt::Orientation orientation, Color color, int thickness = 1, QWidget* parent = nullptr);
+
+    // The two colours most lines take.
+    static QColor outlineVariant(const ThemeData& theme);
+    static QColor hairline(const ThemeData& theme);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Color color_;
+};
 
 }  // namespace app

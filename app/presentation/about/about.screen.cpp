@@ -277,9 +277,7 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(new SimpleAppBar(QStringLiteral("عن التطبيق")));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     outer->addWidget(scroll, 1);
     auto* column = new QWidget;
     auto* col = new QVBoxLayout(column);

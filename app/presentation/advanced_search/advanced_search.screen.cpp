@@ -161,11 +161,7 @@ QLabel* colouredText(const QString& text, const TextStyle& style, QColor color) 
 }
 
 QScrollArea* plainScroll() {
-    auto* s = new QScrollArea;
-    s->setWidgetResizable(true);
-    s->setFrameShape(QFrame::NoFrame);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    s->viewport()->setAutoFillBackground(false);
+    auto* s = plainScrollArea();
     return s;
 }
 

@@ -49,10 +49,8 @@ constexpr int kHeaderLogoHeight = 112;
 constexpr int kWordMarkHeight = 32;
 constexpr int kLogoFadeMs = 200;
 
+// The content of a plain scroll area that leaves its viewport to the style sheet.
 QWidget* _transparentScrollContent(QScrollArea* scroll) {
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     auto* content = new QWidget;
     scroll->setWidget(content);
@@ -172,7 +170,7 @@ class PhoneLayout : public QWidget {
 public:
     PhoneLayout(QWidget* form, QWidget* parent) : QWidget(parent) {
         setObjectName("authPhoneLayout");
-        scroll_ = new QScrollArea(this);
+        scroll_ = plainScrollArea(this, {.clearViewport = false});
         QWidget* content = _transparentScrollContent(scroll_);
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, kHeaderExpanded, 0, 0);
@@ -206,7 +204,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto* scroll = new QScrollArea;
+        auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
         QWidget* content = _transparentScrollContent(scroll);
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, kAppBarHeight, 0, 0);

@@ -133,10 +133,7 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     const ThemeData& t = AppTheme::of(nullptr);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = plainScrollArea(this, {.clearViewport = false});
     scroll_->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -105,9 +105,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     barRow->addStretch(1);
     outer->addWidget(bar);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     outer->addWidget(scroll, 1);
     auto* column = new QWidget;

@@ -1,6 +1,7 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
@@ -143,11 +144,7 @@ void AyahActionsBottomSheet::build() {
     // The list fills the rest; the play card floats over its bottom edge.
     listHost_ = new QWidget;
     listHost_->setObjectName(QStringLiteral("ayahActionsList"));
-    scroll_ = new QScrollArea(listHost_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(listHost_);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     play_ = new GlassPlayCard(spec_, bottom_, [this] {
         if (actions_->play) actions_->play(currentVerseKey());

@@ -4,6 +4,7 @@
 #include "app/data/services/source_favorites.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -409,11 +410,7 @@ TafsirBookCategorySheet::TafsirBookCategorySheet(TafsirBookPickerArgs args, QWid
         tab_ = new TafsirBookTypeTab(spec, groups.first(), std::move(args));
         list = tab_;
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     list->setAutoFillBackground(false);
     scroll->setWidget(list);
     col->addWidget(scroll, 1);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
@@ -40,20 +41,11 @@ constexpr int kItemGap = 16;
 constexpr int kOlderThresholdPx = 200;
 
 // The thin line between the pane and the thread, in the theme's outline variant.
-class PaneDivider : public QWidget {
-public:
-    PaneDivider() {
-        setObjectName(QStringLiteral("chatPaneDivider"));
-        setFixedWidth(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), AppTheme::of(this).colorScheme.outlineVariant);
-    }
-};
+QWidget* paneDivider() {
+    auto* line = new Hairline(Qt::Vertical, Hairline::outlineVariant);
+    line->setObjectName(QStringLiteral("chatPaneDivider"));
+    return line;
+}
 
 // A column centred in its row and no wider than maxWidth.
 QWidget* capped(QWidget* child, double maxWidth) {
@@ -75,12 +67,8 @@ ChatMessageArea::ChatMessageArea(ChatController* c, double maxWidth, QWidget* pa
     l->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget;
     l->addWidget(stack_);
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("chatThreadScroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
     auto* outer = new QVBoxLayout(column_);
@@ -240,7 +228,7 @@ QWidget* ChatScreen::buildLayout(QWidget* parent, WindowClass cls) {
         auto* pane = new ConversationsPane(c_);
         pane->setFixedWidth(kPaneWidth);
         row->addWidget(pane);
-        row->addWidget(new PaneDivider);
+        row->addWidget(paneDivider());
         row->addWidget(new ChatThread(c_, kWideThreadWidth, true, true), 1);
     } else {
         row->addWidget(new ChatThread(c_, kNarrowThreadWidth, false, cls == WindowClass::medium), 1);

@@ -241,12 +241,8 @@ CompetitionScreen::CompetitionScreen(CompetitionModel competition, QWidget* pare
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(new SimpleAppBar(QStringLiteral("المسابقة")));
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("competition.scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     col->addWidget(scroll_, 1);
     scroll_->viewport()->installEventFilter(this);

@@ -151,12 +151,8 @@ UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    listScroll_ = new QScrollArea;
+    listScroll_ = plainScrollArea();
     listScroll_->setObjectName(QStringLiteral("userGroupsList"));
-    listScroll_->setWidgetResizable(true);
-    listScroll_->setFrameShape(QFrame::NoFrame);
-    listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listScroll_->viewport()->setAutoFillBackground(false);
     row->addWidget(listScroll_, 1);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/heatmap/widgets/glass_controls.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"
@@ -247,12 +248,8 @@ void openFullHeatmap(std::optional<std::array<int, 3>> initialCounts) {
 // ---- see-through scrolling
 
 QScrollArea* FullHeatmap::clearScrollArea(QWidget* content) {
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = plainScrollArea();
     area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
     area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     area->setWidget(content);
     // setWidget fills the content with the window colour; the lit background shows through.

@@ -58,12 +58,8 @@ protected:
 };
 
 QScrollArea* scrollOf(QWidget* inner) {
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("journeyCardsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
     return scroll;

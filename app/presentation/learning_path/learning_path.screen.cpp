@@ -9,6 +9,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
@@ -387,11 +388,8 @@ void LearningPathScreen::refreshBody() {
 
 PlanBody::PlanBody(LearningPathController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("planBody"));
-    rail_ = new QScrollArea(this);
+    rail_ = plainScrollArea(this, {.clearViewport = false});
     rail_->setObjectName(QStringLiteral("pathRail"));
-    rail_->setWidgetResizable(true);
-    rail_->setFrameShape(QFrame::NoFrame);
-    rail_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rail_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     railContent_ = new QWidget;
     railContent_->setObjectName(QStringLiteral("pathRailContent"));

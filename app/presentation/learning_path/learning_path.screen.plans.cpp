@@ -316,12 +316,8 @@ void PlanPicker::rebuild() {
         next = box;
     } else {
         empty_ = false;
-        auto* scroll = new QScrollArea;
+        auto* scroll = plainScrollArea();
         scroll->setObjectName(QStringLiteral("pickerList"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
         auto* outer = new QWidget;
         outer->setAutoFillBackground(false);
         auto* inner = new QWidget;

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
@@ -77,12 +78,8 @@ LearningPathBuilderScreen::LearningPathBuilderScreen(QWidget* parent)
 
     // The rail: the name hero stays while the stages below it are rebuilt.
     railArea_ = new QWidget(body_);
-    scroll_ = new QScrollArea(railArea_);
+    scroll_ = plainScrollArea(railArea_);
     scroll_->setObjectName(QStringLiteral("builderRail"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
     auto* items = new QVBoxLayout(column);

@@ -44,11 +44,7 @@ QLabel* descriptionLabel(const QString& text) {
 }
 
 QScrollArea* scrolling(QWidget* body) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setWidget(body);
     return scroll;
 }

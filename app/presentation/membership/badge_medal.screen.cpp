@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/membership/badge_medal.actions.h"
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/membership/widgets/medal_details.widget.h"
@@ -34,11 +35,9 @@ constexpr int kDetailsLeave = 120, kSplitEndGap = 16, kBottomPad = 16, kSidePad 
 // The routes.
 constexpr int kOpenFromTileMs = 650, kOpenFromHomeMs = 480, kCloseMs = 380;
 
-// Keeps the details' scroll area see-through over the stage.
+// Keeps the details' plain scroll area see-through over the stage.
 void seeThrough(QScrollArea* area) {
-    area->setFrameShape(QFrame::NoFrame);
     area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
     area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     area->viewport()->setStyleSheet(QStringLiteral("background:transparent;"));
 }
@@ -109,10 +108,8 @@ BadgeMedalScreen::BadgeMedalScreen(BadgeState badge, std::function<void()> onOpe
     const bool locked = badge_.value() == 0;
     medal_ = new TiltMedal({accent(), darkAccent(), badge_.stars(), locked, look.icon, badge_.spec().title, badge_.spec().inDevelopment}, this);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = plainScrollArea(this);
     seeThrough(scroll_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column_ = new QWidget;
     column_->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(column_);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -218,10 +219,7 @@ LevelsRoadmapScreen::LevelsRoadmapScreen(QWidget* parent) : QWidget(parent) {
         if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
     });
     column->addWidget(bar_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = plainScrollArea(this, {.clearViewport = false});
     column->addWidget(scroll_, 1);
     onThemeChanged(this);
 }

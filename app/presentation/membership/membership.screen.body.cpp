@@ -11,6 +11,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
@@ -83,12 +84,8 @@ MembershipScreen::MembershipScreen(QWidget* parent) : QWidget(parent) {
     info_->setAccessibleName(QStringLiteral("عضويتك في Tavrel"));
     connect(info_, &QAbstractButton::clicked, this, [] { showMembershipIntroSheet(); });
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = plainScrollArea(this);
     scroll_->setAutoFillBackground(false);
-    scroll_->viewport()->setAutoFillBackground(false);
     // See-through over the sky the screen paints.
     scroll_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll_->viewport()->setStyleSheet(QStringLiteral("background:transparent;"));

@@ -103,17 +103,6 @@ private:
 
 namespace {
 
-class VerticalDivider : public QWidget {
-public:
-    VerticalDivider() {
-        setFixedWidth(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appColors.hairline); }
-};
-
 QWidget* centred(QWidget* w) {
     auto* box = new QWidget;
     auto* l = new QVBoxLayout(box);
@@ -219,7 +208,7 @@ void NotesScreen::rebuildBody() {
         row->setSpacing(0);
         listColumn->setFixedWidth(int(*layout_.listWidth));
         row->addWidget(listColumn);
-        row->addWidget(new VerticalDivider);
+        row->addWidget(new Hairline(Qt::Vertical, Hairline::hairline));
         detailHost_ = new QWidget;
         detailHost_->setObjectName(QStringLiteral("notesDetailArea"));
         auto* dl = new QVBoxLayout(detailHost_);
@@ -269,10 +258,8 @@ QWidget* NotesScreen::buildList(EntryType kind) {
         const int k = int(kind);
         selected = resolveSelectedNote(notes, selectedIds_.value(k), selectedIndexes_.value(k, 0));
     }
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setObjectName(kind == EntryType::QURAN ? QStringLiteral("quranNotesList") : QStringLiteral("rootNotesList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
     auto* cl = new QVBoxLayout(column);
     cl->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);

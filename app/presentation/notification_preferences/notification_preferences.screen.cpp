@@ -61,9 +61,7 @@ constexpr double kSwitchBarWidth = 44, kSwitchBarHeight = 24, kSwitchBarRadius =
 using platform::detach;
 
 QWidget* scrolling(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setWidget(content);
     return scroll;
 }

@@ -128,9 +128,7 @@ PracticeHubScreen::PracticeHubScreen(std::shared_ptr<PracticeHubController> cont
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(new SimpleAppBar(QStringLiteral("التدرّب")));
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_ = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     // The page shows the screen's own background, painted in the theme's colour.
     scroll_->viewport()->setAutoFillBackground(false);
     col->addWidget(scroll_, 1);

@@ -141,12 +141,8 @@ PrayerView::PrayerView(double topInset, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    area_ = new QScrollArea(this);
+    area_ = plainScrollArea(this);
     area_->setObjectName(QStringLiteral("prayer.scroll"));
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->viewport()->setAutoFillBackground(false);
     outer->addWidget(area_);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);

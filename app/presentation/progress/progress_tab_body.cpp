@@ -2,6 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/progress/widgets/goals_overview_card.widget.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"
@@ -324,11 +325,7 @@ void ProgressTabBody::revealDonut() {
 }
 
 QWidget* progressSectionBody(QWidget* parent, double topInset) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
+    auto* area = plainScrollArea(parent);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* box = new QVBoxLayout(content);

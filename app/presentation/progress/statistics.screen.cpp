@@ -1,6 +1,7 @@
 #include "app/presentation/progress/statistics.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"
 #include "app/presentation/progress/widgets/numbers_card.widget.h"
@@ -38,11 +39,7 @@ StatisticsScreen::StatisticsScreen(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     bar_ = new SimpleAppBar(QStringLiteral("إحصائياتي"), {}, this);
     column->addWidget(bar_);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(this);
     content_ = new QWidget;
     scroll_->setWidget(content_);
     // The page's gradient shows through the list (setWidget turns the fill on).

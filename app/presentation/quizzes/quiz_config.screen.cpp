@@ -119,20 +119,9 @@ QWidget* ruleRow(const QString& glyph, const QString& title, const QString& line
 }
 
 // A thin line in the outline-variant colour.
-class Divider : public QWidget {
-public:
-    Divider() {
-        setFixedHeight(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), withAlpha(AppTheme::of(this).colorScheme.outlineVariant, 0.5));
-    }
-};
-
-QWidget* divider() { return new Divider; }
+QWidget* divider() {
+    return new Hairline(Qt::Horizontal, [](const ThemeData& t) { return withAlpha(t.colorScheme.outlineVariant, 0.5); });
+}
 
 }  // namespace
 
@@ -208,13 +197,9 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
     mid->addWidget(rules);
     mid->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("quiz.config.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(new WidthLimiter(middle, kMaxWidth));
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     col->addWidget(scroll, 1);
 

@@ -409,10 +409,7 @@ QWidget* QuizzesScreen::buildQuestion() {
             cr->setContentsMargins(kPhoneSide, 0, kPhoneSide, 0);
             cr->addWidget(question);
             c->addWidget(new WidthLimiter(cardRow, kMaxWidth + 2 * kPhoneSide));
-            auto* scroll = new QScrollArea;
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
             auto* inner = new QWidget;
             auto* ic = new QVBoxLayout(inner);
             ic->setContentsMargins(kPhoneSide, 12, kPhoneSide, kPhoneBottom);
@@ -423,10 +420,7 @@ QWidget* QuizzesScreen::buildQuestion() {
             Q_UNUSED(band);
             return w;
         }
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
         auto* inner = new QWidget;
         inner->setMinimumHeight(std::max(0, size.height() - kGroupSlack));
         auto* ic = new QVBoxLayout(inner);

@@ -273,23 +273,10 @@ QWidget* accountHeader(const std::optional<User>& user) {
 }
 
 QWidget* scrolled(QWidget* content) {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setWidget(content);
     return scroll;
 }
-
-class VerticalDivider : public QWidget {
-public:
-    VerticalDivider() {
-        setFixedWidth(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appColors.hairline); }
-};
 
 }  // namespace
 
@@ -469,7 +456,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
         auto* list = new platform::RebuildBox([controller, shown] { return scrolled(new SettingsList(controller, shown())); });
         list->setFixedWidth(kListColumnWidth);
         rl->addWidget(list);
-        rl->addWidget(new VerticalDivider);
+        rl->addWidget(new Hairline(Qt::Vertical, Hairline::hairline));
         rl->addWidget(new platform::RebuildBox([shown] { return new SettingsDetail(shown()); }), 1);
         return row;
     });

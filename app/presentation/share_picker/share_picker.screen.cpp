@@ -8,6 +8,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
@@ -209,10 +210,7 @@ SharePickerScreen::SharePickerScreen(SharePickerSources sources, QWidget* parent
     sl->addWidget(bar);
     body->addWidget(slot);
 
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = plainScrollArea(nullptr, {.clearViewport = false});
     connect(scroll_->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { edit_->clearFocus(); });
     body->addWidget(scroll_, 1);
     v->addLayout(body, 1);

@@ -205,11 +205,7 @@ QWidget* loadingBox(QColor accent) {
 }
 
 QScrollArea* scrollOf(QWidget* content) {
-    auto* s = new QScrollArea;
-    s->setWidgetResizable(true);
-    s->setFrameShape(QFrame::NoFrame);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    s->viewport()->setAutoFillBackground(false);
+    auto* s = plainScrollArea();
     s->setWidget(content);
     return s;
 }

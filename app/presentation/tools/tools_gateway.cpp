@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "platform/views/blur.h"
@@ -352,11 +353,7 @@ double ToolsGatewayView::bottomRoom(const QWidget* context) {
 ToolsGatewayView::ToolsGatewayView(double topInset, QWidget* parent) : QWidget(parent), topInset_(topInset) {
     setObjectName(QStringLiteral("tools.gateway"));
     setLayoutDirection(Qt::RightToLeft);
-    area_ = new QScrollArea(this);
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->viewport()->setAutoFillBackground(false);
+    area_ = plainScrollArea(this);
     content_ = new QWidget;
     auto* outer = new QHBoxLayout(content_);
     outer->setSpacing(0);

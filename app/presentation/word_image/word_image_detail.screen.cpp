@@ -232,12 +232,8 @@ WordImageDeckCard::WordImageDeckCard(RootPhoto photo, std::optional<QuranAyah> a
     plate_->setObjectName(QStringLiteral("wordImage.plate"));
 
     // The body: meaning, verse, and the way to the root's page.
-    auto* scroll = new QScrollArea(frame_);
+    auto* scroll = plainScrollArea(frame_);
     scroll->setObjectName(QStringLiteral("wordImage.body"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     // In the card from the start, so that what colours itself while being built (the verse's

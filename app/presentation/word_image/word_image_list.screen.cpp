@@ -241,11 +241,7 @@ WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
     message_->setParent(this);
     message_->setObjectName(QStringLiteral("wordImage.message"));
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(this);
     grid_ = new WordImageGrid([this](int i) { openDeck(shown_, i); });
     scroll_->setWidget(grid_);
     pull_ = new PullToRefresh(scroll_, [this]() -> QCoro::Task<> {

@@ -21,22 +21,6 @@ TEST(AppUtilsTest, ParsesHexColoursOrFallsBack) {
         EXPECT_EQ(AppUtils::tryParseHexColor(c.text, fallback).rgba(), c.expected) << c.text.value_or("<none>").toStdString();
 }
 
-TEST(AppUtilsTest, JuzComesFromTheFirstPageTable) {
-    const std::pair<int, int> cases[] = {{1, 1},    {21, 1},   {22, 2},   {41, 2},   {42, 3},  {120, 6},
-                                         {121, 7},  {141, 7},  {142, 8},  {200, 10}, {201, 11}, {221, 11},
-                                         {222, 12}, {581, 29}, {582, 30}, {604, 30}, {0, -1},  {605, -1},
-                                         {-5, -1}};
-    for (auto [page, juz] : cases) EXPECT_EQ(AppUtils::getJuzByPage(page), juz) << "page " << page;
-    // Every juz begins where the table says and the page before belongs to the previous one.
-    for (int juz = 2; juz <= 30; ++juz) {
-        const int first = AppUtils::firstPageOfJuz(juz);
-        EXPECT_EQ(AppUtils::getJuzByPage(first), juz);
-        EXPECT_EQ(AppUtils::getJuzByPage(first - 1), juz - 1);
-    }
-    EXPECT_EQ(AppUtils::firstPageOfJuz(7), 121);
-    EXPECT_EQ(AppUtils::firstPageOfJuz(11), 201);
-}
-
 TEST(AppUtilsTest, SplitsRootLetters) {
     EXPECT_EQ(AppUtils::splitRootLetters(QString("  كتب ")), QString("ك ت ب"));
     EXPECT_EQ(AppUtils::splitRootLetters(QString("ك ت  ب")), QString("ك ت ب"));

@@ -22,7 +22,9 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -459,4 +461,59 @@ TEST_F(SharedControlsTest, AWrappedArabicLabelKeepsTheInkOfItsLastLetters) {
                 }
     }
     EXPECT_EQ(clipped, 0);
+}
+
+// The plain scroll area: content as wide as the area, no frame; the options change only the bar
+// and the viewport's painting.
+TEST_F(SharedControlsTest, APlainScrollAreaIsResizableAndFrameless) {
+    struct Case { PlainScroll options; Qt::ScrollBarPolicy horizontal; bool viewportFills; };
+    const Case cases[] = {{{}, Qt::ScrollBarAlwaysOff, false},
+                          {{.horizontal = Qt::ScrollBarAsNeeded}, Qt::ScrollBarAsNeeded, false},
+                          {{.clearViewport = false}, Qt::ScrollBarAlwaysOff, QScrollArea().viewport()->autoFillBackground()}};
+    for (const Case& c : cases) {
+        QWidget parent;
+        QScrollArea* area = plainScrollArea(&parent, c.options);
+        EXPECT_EQ(area->parentWidget(), &parent);
+        EXPECT_TRUE(area->widgetResizable());
+        EXPECT_EQ(area->frameShape(), QFrame::NoFrame);
+        EXPECT_EQ(area->horizontalScrollBarPolicy(), c.horizontal);
+        EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(area->viewport()->autoFillBackground(), c.viewportFills);
+    }
+}
+
+// A hairline is one thickness across, takes its colour when painted, and follows a theme switch.
+TEST_F(SharedControlsTest, AHairlinePaintsItsThemeColourAcrossItsBox) {
+    auto& theme = AppTheme::instance();
+    Hairline vertical(Qt::Vertical, Hairline::outlineVariant);
+    Hairline horizontal(Qt::Horizontal, Hairline::hairline, 3);
+    EXPECT_EQ(vertical.minimumWidth(), 1);
+    EXPECT_EQ(vertical.maximumWidth(), 1);
+    EXPECT_EQ(horizontal.minimumHeight(), 3);
+    EXPECT_EQ(horizontal.maximumHeight(), 3);
+    vertical.resize(1, 20);
+    horizontal.resize(20, 3);
+    // What the widget paints over white, against the colour filled over white by hand.
+    const auto paintedOverWhite = [](QWidget& w, QPoint at) {
+        QImage image(w.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        w.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        return image.pixel(at);
+    };
+    const auto filledOverWhite = [](const QColor& c) {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter(&image).fillRect(0, 0, 1, 1, c);
+        return image.pixel(0, 0);
+    };
+    QList<QRgb> seen;
+    for (ThemeMode m : {ThemeMode::light, ThemeMode::dark}) {
+        theme.mode = m;
+        settle();
+        const ThemeData& t = AppTheme::of(&vertical);
+        EXPECT_EQ(paintedOverWhite(vertical, {0, 10}), filledOverWhite(t.colorScheme.outlineVariant)) << int(m);
+        EXPECT_EQ(paintedOverWhite(horizontal, {10, 2}), filledOverWhite(t.appColors.hairline)) << int(m);
+        seen << paintedOverWhite(vertical, {0, 10});
+    }
+    EXPECT_NE(seen[0], seen[1]);
 }

@@ -202,13 +202,9 @@ QWidget* AgentPicker::build() {
         return strip;
     }
     strip->setObjectName(QStringLiteral("agentPickerStrip"));
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("agentPills"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* pills = new QWidget;
     pills->setAutoFillBackground(false);
     auto* h = new QHBoxLayout(pills);

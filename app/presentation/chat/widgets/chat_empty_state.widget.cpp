@@ -137,11 +137,7 @@ ChatEmptyState::ChatEmptyState(ChatController* c, QWidget* parent) : QWidget(par
     const ThemeData& t = AppTheme::of(nullptr);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     outer->addWidget(scroll);
     auto* column = new EmptyColumn;
     column->setAutoFillBackground(false);

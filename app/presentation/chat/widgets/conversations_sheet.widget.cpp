@@ -242,12 +242,8 @@ QWidget* ConversationsList::buildList() {
     for (const auto& conv : shown) col->addWidget(new ConversationTile(c_, conv, conversationTimeLabel(conv->updatedAt, now), inSheet_));
     if (inSheet_) return tiles;  // as tall as its tiles
     col->addStretch(1);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("conversationsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     tiles->setAutoFillBackground(false);
     scroll->setWidget(tiles);
     return scroll;

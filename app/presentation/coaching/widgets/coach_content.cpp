@@ -1,6 +1,7 @@
 #include "app/presentation/coaching/widgets/coach_content.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "platform/views/coach_marks.h"
 #include "platform/views/css_color.h"
 #include "platform/views/svg_icon.h"
@@ -100,13 +101,9 @@ QWidget* coachActions(platform::CoachMarkController& coach, std::function<void()
 }
 
 QScrollArea* coachScroll(QWidget* content) {
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("coach.scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     content->setAttribute(Qt::WA_TranslucentBackground);
     scroll->setWidget(content);

@@ -4,6 +4,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_index.service.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
@@ -16,10 +17,7 @@ const QString kNoQuestions = QStringLiteral("لا توجد أسئلة متاحة
 const QString kNoService = QStringLiteral("حدث خطأ ما");
 }  // namespace
 
-QString formatExamTime(qint64 seconds) {
-    seconds = std::max<qint64>(0, seconds);
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
+QString formatExamTime(qint64 seconds) { return clockMmSs(seconds); }
 
 CompetitionExamController::CompetitionExamController(qint64 topicId, platform::Clock* clock, QObject* parent)
     : platform::Controller(parent),

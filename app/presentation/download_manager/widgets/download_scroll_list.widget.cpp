@@ -1,6 +1,7 @@
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
 
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include <QScrollArea>
@@ -14,11 +15,7 @@ namespace app {
 DownloadScrollList::DownloadScrollList(int topPadding, Refresh refresh, QWidget* parent)
     : QWidget(parent), topPadding_(topPadding) {
     setObjectName(QStringLiteral("downloadScrollList"));
-    area_ = new QScrollArea(this);
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->viewport()->setAutoFillBackground(false);
+    area_ = plainScrollArea(this);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("downloadScrollList.content"));
     content_->setAutoFillBackground(false);

@@ -28,23 +28,13 @@ void followDownloadValues(QObject* context, const QList<const platform::RxBase*>
     for (const platform::RxBase* rx : values) QObject::connect(rx, &platform::RxBase::changed, context, schedule);
 }
 
-namespace {
 // Painted: the style sheet's dividers are horizontal lines of one pixel's height.
-class VerticalDivider : public QWidget {
-public:
-    VerticalDivider() {
-        setObjectName(QStringLiteral("downloadVerticalDivider"));
-        setFixedWidth(1);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).colorScheme.outlineVariant); }
-};
-}  // namespace
-
-QWidget* downloadVerticalDivider() { return new VerticalDivider; }
+QWidget* downloadVerticalDivider() {
+    auto* line = new Hairline(Qt::Vertical, Hairline::outlineVariant);
+    line->setObjectName(QStringLiteral("downloadVerticalDivider"));
+    line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return line;
+}
 
 QWidget* downloadEmptyLine(const QString& text) {
     auto* area = new QWidget;

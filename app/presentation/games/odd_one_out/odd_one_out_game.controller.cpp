@@ -1,5 +1,6 @@
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -10,7 +11,7 @@ namespace app {
 
 namespace {
 
-const std::array<const char*, 114> kSuraNames = {
+const std::array<const char*, quran::kSurahCount> kSuraNames = {
     "الفاتحة", "البقرة", "آل عمران", "النساء", "المائدة", "الأنعام", "الأعراف", "الأنفال", "التوبة", "يونس", "هود", "يوسف",
     "الرعد", "ابراهيم", "الحجر", "النحل", "الإسراء", "الكهف", "مريم", "طه", "الأنبياء", "الحج", "المؤمنون", "النور",
     "الفرقان", "الشعراء", "النمل", "القصص", "العنكبوت", "الروم", "لقمان", "السجدة", "الأحزاب", "سبإ", "فاطر", "يس",

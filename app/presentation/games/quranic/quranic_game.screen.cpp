@@ -1,6 +1,7 @@
 #include "app/presentation/games/quranic/quranic_game.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/quranic/widgets/quranic_card_face.h"
 #include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
@@ -59,10 +60,7 @@ QuranicRoundView::QuranicRoundView(const GameSetupResult& setup, QWidget* parent
 
     recap_ = new QuranicRecapPanel(look_.palette, {[c] { c->closeRecap(); }, [c] { c->newRound(); },
                                                    [](QString root) { openRootDetailFromGame(root); }});
-    recapScroll_ = new QScrollArea;
-    recapScroll_->setFrameShape(QFrame::NoFrame);
-    recapScroll_->setWidgetResizable(true);
-    recapScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recapScroll_ = plainScrollArea(nullptr, {.clearViewport = false});
     recapScroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                                "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
     recap_->setStyleSheet(QStringLiteral("QWidget#quranicRecap { background: transparent; }"));

@@ -4,6 +4,7 @@
 #include "app/infrastructure/services/game_sound.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -366,11 +367,7 @@ GamesSettingsSheet::GamesSettingsSheet(QWidget* parent) : QWidget(parent) {
     setMaximumWidth(kMaxWidth);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     // The games' dark theme: its scroll bar and fields, whatever the app's theme.
     GamesDark::apply(this);

@@ -1,6 +1,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_scaffold.h"
@@ -276,9 +277,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea();
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("setupColumn"));
     auto* centre = new QHBoxLayout(holder);

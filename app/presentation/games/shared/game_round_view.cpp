@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
@@ -161,9 +162,7 @@ void GameRoundView::buildPage(QWidget* board, QWidget* leadingControls, QWidget*
     review_ = new SolutionsReviewPanel(look_.palette, {[c](QString root) { c->selectSolution(root); }, [c] { c->closeSolutions(); },
                                                        [c] { c->newRound(); }});
     // The review scrolls: a round's solutions can run to many lines of chips.
-    auto* reviewScroll = new QScrollArea;
-    reviewScroll->setWidgetResizable(true);
-    reviewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* reviewScroll = plainScrollArea();
     review_->setObjectName(QStringLiteral("solutionsReview"));
     reviewScroll->setWidget(review_);
     clearScrollArea(reviewScroll);

@@ -32,9 +32,7 @@ void GamesDark::apply(QWidget* widget) {
 }
 
 void clearScrollArea(QScrollArea* area) {
-    area->setFrameShape(QFrame::NoFrame);
     area->setAutoFillBackground(false);
-    area->viewport()->setAutoFillBackground(false);
     // QScrollArea::setWidget fills its content with the window colour: undone here.
     if (QWidget* content = area->widget()) content->setAutoFillBackground(false);
 }

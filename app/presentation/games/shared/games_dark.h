@@ -13,9 +13,9 @@ class QScrollArea;
 
 namespace app {
 
-// A scroll area that lets the page or sheet behind it show through: no frame, no filled viewport
-// and no filled content (call it once its content is set). Plain flags rather than a style sheet,
-// which would restyle every view inside the area.
+// A plain scroll area (plainScrollArea: no frame, no filled viewport) that lets the page or sheet
+// behind it show through: the area and its content unfilled as well (call it once its content is
+// set). Plain flags rather than a style sheet, which would restyle every view inside the area.
 void clearScrollArea(QScrollArea* area);
 
 class GamesDark : public QWidget {

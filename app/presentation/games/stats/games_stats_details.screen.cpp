@@ -2,6 +2,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
@@ -173,11 +174,7 @@ QWidget* unplayedRow(const UserChallengeGameStat& g, std::optional<qint64> local
 
 GamesStatsDetailsScreen::GamesStatsDetailsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("gamesStatsDetails"));
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll_->viewport()->installEventFilter(this);
     scaffold_ = new GameScaffold(QStringLiteral("سجلّي في الألعاب"), kGoldPalette, scroll_);

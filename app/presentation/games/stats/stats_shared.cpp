@@ -1,5 +1,6 @@
 #include "app/presentation/games/stats/stats_shared.h"
 
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "platform/time/clock.h"
 
@@ -71,7 +72,7 @@ QString arabicPlayTime(qint64 ms) {
 
 QString arabicClock(qint64 ms) {
     const qint64 s = qint64(std::round(double(std::max<qint64>(0, ms)) / 1000.0));
-    return QString::number(s / 60) + QLatin1Char(':') + QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+    return clockMSs(s);
 }
 
 }  // namespace app

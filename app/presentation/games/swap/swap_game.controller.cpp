@@ -158,8 +158,7 @@ std::optional<QString> SwapGameController::hintSentence() {
     const SwapHint hint = SwapEngine::hint(ruledOutLetters.peek(), RootSet(foundRoots.peek()), random, *round.peek());
     if (hint.remaining < 1) return std::nullopt;
     pendingHint_ = hint;
-    QString sentence = hint.remaining == 1 ? QStringLiteral("يتبقّى جذر واحد")
-                                           : QStringLiteral("يتبقّى ") + arabicCount(hint.remaining, nouns::root());
+    QString sentence = QStringLiteral("يتبقّى ") + arabicCount(hint.remaining, nouns::root());
     if (hint.narrowed())
         sentence += QStringLiteral(" — استبعدنا ") + gameNumber(hint.eliminated.size()) + QStringLiteral(" من الحروف التي لا تصلح");
     return sentence;

@@ -1,5 +1,6 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/services/group.service.h"
@@ -216,10 +217,10 @@ void GroupSheetController::selectMyGroupForGoal(const GroupModel& group) {
         return;
     }
     groupType = GroupType::surah;
-    wheelIndex = int(std::clamp<qint64>(group.typeId.value_or(1), 1, kSurahCount) - 1);
+    wheelIndex = int(std::clamp<qint64>(group.typeId.value_or(1), 1, quran::kSurahCount) - 1);
     if (group.type == QLatin1String("juz")) {
         groupType = GroupType::juz;
-        wheelIndex = int(std::clamp<qint64>(group.typeId.value_or(1) - 1, 0, kJuzCount - 1));
+        wheelIndex = int(std::clamp<qint64>(group.typeId.value_or(1) - 1, 0, quran::kJuzCount - 1));
     } else if (group.type == QLatin1String("topic")) {
         groupType = GroupType::topic;
         int at = 0;

@@ -25,8 +25,6 @@ class GroupSheetController : public platform::Controller, public GroupIconChoice
     Q_OBJECT
 public:
     static constexpr qint64 kCompetitionIndexId = 13;
-    static constexpr int kSurahCount = 114;
-    static constexpr int kJuzCount = 30;
 
     // Section indexes of each layout.
     enum Section : int {

@@ -202,12 +202,9 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
                                     .arg(cssColor(kCoral), cssColor(withAlpha(kCoral, 0.05))));
             flow->add(chip);
         }
-        auto* scroll = new QScrollArea;
+        auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded});
         scroll->setWidget(flow);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
         scroll->setMaximumHeight(kChipsMaxHeight);
-        scroll->viewport()->setAutoFillBackground(false);
         flow->setAutoFillBackground(false);
         col->addWidget(scroll);
         col->addSpacing(24);

@@ -1,5 +1,6 @@
 #include "app/presentation/groups/widgets/group_sheet.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/services/group.service.h"
@@ -371,7 +372,7 @@ QWidget* GroupSheet::buildWheelPicker() {
             for (const QuranSurah& s : surahs()) rows << s.name;
             break;
         case GroupType::juz:
-            for (int j = 1; j <= GroupSheetController::kJuzCount; ++j) rows << QStringLiteral("الجزء ") + QString::number(j);
+            for (int j = 1; j <= quran::kJuzCount; ++j) rows << QStringLiteral("الجزء ") + QString::number(j);
             break;
         case GroupType::topic:
             for (const TopicModel& t : c_->topics.get()) rows << t.topic;

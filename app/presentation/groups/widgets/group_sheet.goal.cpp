@@ -107,12 +107,8 @@ QWidget* tintedList(const QList<QWidget*>& rows, int maxHeight, const QString& n
         il->addWidget(r);
         height += r->sizeHint().height();
     }
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     l->addWidget(scroll);
     frame->setFixedHeight(std::min(height, maxHeight));

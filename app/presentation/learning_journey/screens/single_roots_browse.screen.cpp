@@ -314,11 +314,7 @@ QWidget* SingleRootsBrowseScreen::buildList() {
     grid->setRowStretch(int((roots_.size() + columns - 1) / columns), 1);
     listGrid_ = grid;
     placeList();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setWidget(inner);
     return scroll;
 }
@@ -393,11 +389,7 @@ QWidget* SingleRootsBrowseScreen::carouselCard(const RootSearchResult& root) {
     });
     col->addWidget(details);
     col->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setWidget(inner);
     inner->setAutoFillBackground(false);  // the scroll area turns it on; the card's surface shows
     outer->addWidget(scroll);

@@ -224,11 +224,7 @@ LearningJourneyCompletionView::LearningJourneyCompletionView(std::shared_ptr<Lea
     ending_ = c_->revisionSession.peek() ? Ending::revision : c_->planSession.peek() ? Ending::plan : Ending::ordinary;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     col->addWidget(scroll_);
     if (ending_ == Ending::ordinary) buildOrdinary();
     else buildEnding();

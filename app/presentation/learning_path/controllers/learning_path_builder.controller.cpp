@@ -3,6 +3,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
@@ -206,11 +207,13 @@ bool LearningPathBuilderController::typeSpansEverything(const QString& typeName)
 
 // --- Order ---------------------------------------------------------------------------------
 
-std::optional<qint64> LearningPathBuilderController::numToken(const QString& name) {
+std::optional<qint64> LearningPathBuilderController::numToken(const QString& text) {
+    // One character for one: the positions stay those of the name.
+    const QString name = toWesternDigits(text);
     int start = -1, end = -1;
     for (int i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
-        const bool digit = (c >= u'0' && c <= u'9') || (c >= 0x0660 && c <= 0x0669);
+        const bool digit = c >= u'0' && c <= u'9';
         if (digit && start < 0) start = i;
         if (!digit && start >= 0) {
             end = i;
@@ -221,8 +224,7 @@ std::optional<qint64> LearningPathBuilderController::numToken(const QString& nam
     if (end < 0) end = int(name.size());
     qint64 value = 0;
     for (int i = start; i < end && i < start + 15; ++i) {
-        const char16_t c = name.at(i).unicode();
-        value = value * 10 + ((c >= 0x0660) ? c - 0x0660 : c - u'0');
+        value = value * 10 + (name.at(i).unicode() - u'0');
     }
     return value;
 }

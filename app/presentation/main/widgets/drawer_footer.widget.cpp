@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/widgets/slider.widget.h"
 
@@ -57,17 +58,6 @@ private:
     DrawerFooter::ColorOf color_;
 };
 
-class FooterDivider : public QWidget {
-public:
-    FooterDivider() {
-        setFixedHeight(kDividerHeight);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).colorScheme.outlineVariant); }
-};
-
 // The assistant banner: the image in an ink well with small rounded corners.
 class ChatBanner : public QAbstractButton {
 public:
@@ -116,7 +106,7 @@ DrawerFooter::DrawerFooter(ColorOf color, QString sliderSlug, QWidget* parent) :
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new SliderWidget(std::move(sliderSlug), color_));
-    column->addWidget(new FooterDivider);
+    column->addWidget(new Hairline(Qt::Horizontal, Hairline::outlineVariant, kDividerHeight));
     auto* rowsBox = new QWidget;
     rows_ = new QVBoxLayout(rowsBox);
     rows_->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "platform/registry/registry.h"
@@ -207,13 +208,9 @@ void MainNavigationRail::rebuild() {
                                layoutDirection() == Qt::RightToLeft ? int(start) : 0, int(pad.bottom()));
     column->setSpacing(0);
     column->addWidget(header());
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("shell.rail.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setProperty("role", "transparent");
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(destinations());
     scroll->widget()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);

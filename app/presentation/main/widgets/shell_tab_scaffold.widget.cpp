@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
@@ -36,12 +37,8 @@ ShellTabScaffold::ShellTabScaffold(ShellTab tab, QWidget* page, QWidget* parent)
     for (const ShellDestination& d : places) list->addWidget(DrawerFooter::tile(d, accent));
     list->addStretch();
     list->addWidget(new DrawerFooter(accent, QString::fromLatin1(tab == ShellTab::roots ? "roots-drawer" : "tools-drawer")));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea();
     scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
     auto* frame = new GlassDrawerShell([tab](const ColorScheme& s) { return tab == ShellTab::roots ? s.primary : s.tertiary; },
                                        scroll);

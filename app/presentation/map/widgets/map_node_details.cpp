@@ -172,12 +172,8 @@ QPushButton* MapNodeDetails::openRootButton(const QString& root, bool compact) {
 
 QWidget* MapNodeDetails::panel() {
     const ThemeData& t = AppTheme::of(this);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("mapDetails.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     body->setLayoutDirection(Qt::RightToLeft);
     auto* col = new QVBoxLayout(body);

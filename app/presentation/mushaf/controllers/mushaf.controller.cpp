@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/services/orientation.service.h"
@@ -21,8 +22,6 @@ namespace {
 
 using platform::detach;
 
-int clampPage(int page) { return std::clamp(page, MushafController::kFirstPage, MushafController::kLastPage); }
-
 }  // namespace
 
 MushafController::MushafController(MushafPageService* pages, QuranService* quran, QVariant arguments, QObject* parent)
@@ -36,14 +35,14 @@ void MushafController::onInit() {
         connect(app, &QGuiApplication::applicationStateChanged, lifecycleObserver_,
                 [this](Qt::ApplicationState state) { onApplicationStateChanged(state); });
     detach(OrientationService::allowRotation());
-    page_ = clampPage(quran_->getLastPage());
+    page_ = quran::clampPage(quran_->getLastPage());
     if (arguments_.metaType() == QMetaType::fromType<MushafScreenArgs>()) {
         const auto args = arguments_.value<MushafScreenArgs>();
         keepsPlace = args.keepsPlace;
         forVerse_ = args.targetVerse().has_value();
         openColoringOnReady_ = args.openColoringSheet;
         coloringTabOnReady_ = args.coloringTab;
-        if (const auto page = args.targetPage()) page_ = clampPage(*page);
+        if (const auto page = args.targetPage()) page_ = quran::clampPage(*page);
         else if (args.targetVerse()) detach(jumpTo(*args.target, {.flash = args.flash}));
     }
     scheduleSettle(page_.peek());
@@ -122,7 +121,7 @@ QCoro::Task<> MushafController::jumpTo(MushafTarget target, MushafJumpOptions op
     } else {
         page = std::get<PageTarget>(target).page;
     }
-    page = clampPage(page);
+    page = quran::clampPage(page);
     lastSource = options.source;
     jumpTargetPage_ = page;
     jumpSource_ = options.source;
@@ -145,7 +144,7 @@ QCoro::Task<> MushafController::jumpToPageForAudio(int page) {
 }
 
 void MushafController::onPageChanged(int page, MushafNavSource source) {
-    if (page < kFirstPage || page > kLastPage) return;
+    if (!quran::isPage(page)) return;
     if (jumpTargetPage_ && *jumpTargetPage_ == page) {
         source = jumpSource_;  // the page a jump lands on keeps the jump's source
         jumpTargetPage_.reset();
@@ -193,7 +192,7 @@ void MushafController::turnPage(bool forward) { detach(turnPageBy(forward)); }
 QCoro::Task<> MushafController::turnPageBy(bool forward) {
     auto alive = keepAlive();
     const int step = std::max(1, view_ ? view_->pageStep() : 1);
-    const int next = clampPage(page_.peek() + (forward ? step : -step));
+    const int next = quran::clampPage(page_.peek() + (forward ? step : -step));
     if (next == page_.peek()) co_return;
     auto jump = jumpTo(PageTarget{next}, {.animate = true, .source = MushafNavSource::user});
     co_await std::move(jump);

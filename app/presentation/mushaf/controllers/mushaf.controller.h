@@ -34,8 +34,6 @@ class MushafController : public platform::Controller,
                          public MushafArgsHandler {
     Q_OBJECT
 public:
-    static constexpr int kFirstPage = 1;
-    static constexpr int kLastPage = 604;
     static constexpr qint64 kSettleMs = 150;
     static constexpr qint64 kPersistMs = 500;
     static constexpr qint64 kColoringSheetDelayMs = 300;

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "platform/async/detach.h"
@@ -12,8 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr int kPageCount = 604;
-constexpr int kLastSpread = 301;
 constexpr double kFlickSeconds = 0.16;
 constexpr int kFlickLimitPages = 10;
 constexpr int kFlickLimitSpreads = 6;
@@ -46,8 +45,8 @@ double MinimapPitch::itemAt(double p) const {
     return 2 * q + 1 + (r - in()) / out();
 }
 
-int spreadOfPage(int page) { return (std::clamp(page, 1, kPageCount) - 1) / 2; }
-int rightPageOfSpread(int spread) { return std::clamp(spread, 0, kLastSpread) * 2 + 1; }
+int spreadOfPage(int page) { return (quran::clampPage(page) - 1) / 2; }
+int rightPageOfSpread(int spread) { return std::clamp(spread, 0, quran::kSpreadCount - 1) * 2 + 1; }
 int leftPageOfSpread(int spread) { return rightPageOfSpread(spread) + 1; }
 
 int minimapItemAtStripX(const MinimapPitch& pitch, double offset, double stripWidth, double x) {
@@ -86,14 +85,14 @@ void MushafMinimapController::onExternalPage() {
 }
 
 int MushafMinimapController::itemOfPage(int page) const {
-    page = std::clamp(page, 1, kPageCount);
+    page = quran::clampPage(page);
     return paired_ ? spreadOfPage(page) : page - 1;
 }
 
 int MushafMinimapController::pageOfItem(int item) const {
     item = std::clamp(item, 0, maxOffset());
     const int page = paired_ ? rightPageOfSpread(item) + side_ : item + 1;
-    return std::clamp(page, 1, kPageCount);
+    return quran::clampPage(page);
 }
 
 void MushafMinimapController::setPaired(bool paired) {
@@ -182,10 +181,10 @@ void MushafMinimapController::updateScrubFraction(double fraction) {
     if (!isScrubbing()) return;
     const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     offset = maxOffset() * f;
-    const int page = std::clamp(nearest(f * (kPageCount - 1) + 1), 1, kPageCount);
+    const int page = quran::clampPage(nearest(f * (quran::kPageCount - 1) + 1));
     if (page == previewPage.peek()) return;
     previewPage = page;
-    if (page == 1 || page == kPageCount || page % kScrubClickEvery == 0) feel(MinimapHaptic::selectionClick);
+    if (page == 1 || page == quran::kPageCount || page % kScrubClickEvery == 0) feel(MinimapHaptic::selectionClick);
 }
 
 void MushafMinimapController::endDrag() {

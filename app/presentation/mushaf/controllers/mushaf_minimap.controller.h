@@ -4,6 +4,7 @@
 // in items, the page it points at, and the arithmetic from strip pixels to items to pages; it
 // follows the reader's page while idle and jumps the reader when a drag or scrub ends.
 
+#include "app/data/models/quran/quran_facts.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 
@@ -78,7 +79,7 @@ public:
     void cancel();
 
 private:
-    int maxOffset() const { return paired_ ? 301 : 603; }
+    int maxOffset() const { return paired_ ? quran::kSpreadCount - 1 : quran::kPageCount - 1; }
     void sideFrom(int page) { side_ = page % 2 == 0 ? 1 : 0; }
     void followPage(int page);
     void onExternalPage();

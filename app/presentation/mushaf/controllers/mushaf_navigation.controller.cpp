@@ -1,10 +1,11 @@
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
-#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "platform/async/detach.h"
@@ -21,18 +22,11 @@ namespace {
 
 using platform::detach;
 
-// Arabic-Indic digits as Western ones.
-QString westernDigits(QString text) {
-    for (QChar& c : text)
-        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) c = QChar(u'0' + (c.unicode() - 0x0660));
-    return text;
-}
-
 bool allDecimalDigits(const QString& text) {
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-int juzIndexOfPage(int page) { return std::max(AppUtils::getJuzByPage(page), 1) - 1; }
+int juzIndexOfPage(int page) { return std::max(quran::juzOfPage(page), 1) - 1; }
 
 }  // namespace
 
@@ -117,7 +111,7 @@ void MushafNavigationController::onSurahChanged(int index) {
 
 void MushafNavigationController::onJuzChanged(int index) {
     if (syncing_) return;
-    const int first = AppUtils::firstPageOfJuz(index + 1);
+    const int first = quran::firstPageOfJuz(index + 1);
     if (first < 1) return;
     executeSync(first, Origin::juz);
 }
@@ -184,11 +178,11 @@ void MushafNavigationController::jumpWheel(MushafWheelController* wheel, int ind
 
 void MushafNavigationController::applyNavigationQuickInput(const QString& text) {
     if (text.isEmpty()) return;
-    const QString digits = westernDigits(text);
+    const QString digits = toWesternDigits(text);
     if (allDecimalDigits(digits)) {
         bool ok = false;
         const int page = digits.toInt(&ok);
-        if (ok && page >= 1 && page <= 604) executeSync(page, Origin::page, std::nullopt, std::nullopt, true);
+        if (ok && quran::isPage(page)) executeSync(page, Origin::page, std::nullopt, std::nullopt, true);
         return;
     }
     const QString query = normalizeArabicRoot(text);

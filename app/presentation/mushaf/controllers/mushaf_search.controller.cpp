@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
@@ -13,7 +14,6 @@ namespace app {
 
 namespace {
 
-constexpr int kSurahCount = 114;
 const QString kSurahWord = QString::fromUtf8("سورة");
 constexpr SearchMode kModes[] = {SearchMode::exact, SearchMode::contains, SearchMode::startsWith};
 
@@ -104,7 +104,7 @@ QCoro::Task<> MushafSearchController::searchAyahs(QString query, bool consecutiv
     const auto& chapters = pages_->cachedChapters();
     MushafSearchGroups groups;
     for (const QuranAyah& verse : *result) {
-        const bool named = chapters && verse.surah >= 1 && verse.surah <= kSurahCount && verse.surah <= chapters->size();
+        const bool named = chapters && quran::isSurah(verse.surah) && verse.surah <= chapters->size();
         const QString name = named ? chapters->at(verse.surah - 1).name : QString::number(verse.surah);
         auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == name; });
         if (group == groups.end()) {

@@ -4,6 +4,8 @@
 // for, the side inset of the page column and the type size of the mushaf text. The resolver
 // turns a window size and the reader's axis and two-page options into one.
 
+#include "app/data/models/quran/quran_facts.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -18,7 +20,7 @@ struct MushafReadingLayout {
     double inset = 0;
     double typeSize = 0;
 
-    int pagerItemCount() const { return arrangement == MushafPageArrangement::spread ? 302 : 604; }
+    int pagerItemCount() const { return arrangement == MushafPageArrangement::spread ? quran::kSpreadCount : quran::kPageCount; }
     bool operator==(const MushafReadingLayout&) const = default;
     // "MushafReadingLayout(spread, Size(1280.0, 800.0), inset 0.0, type 23.5)"
     QString toString() const;

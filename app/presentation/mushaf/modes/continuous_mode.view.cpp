@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
@@ -17,7 +18,6 @@ namespace app {
 
 namespace {
 
-constexpr int kPages = 604;
 // Rows this far outside the view are built ahead, as a list's cache extent.
 constexpr int kCacheExtent = 250;
 
@@ -29,7 +29,7 @@ ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs
     pages_ = platform::Registry::instance().tryFind<MushafPageService>();
     gate_ = new MushafScrollGate(
         [this] {
-            if (pages_) pages_->onPageSettled(std::clamp(host_->currentPage().peek(), 1, kPages));
+            if (pages_) pages_->onPageSettled(quran::clampPage(host_->currentPage().peek()));
         },
         {}, this);
     budget_ = new ContinuousResolveBudget(this);
@@ -39,7 +39,7 @@ ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs
     // The chrome's room is kept outside the list (see resizeEvent): its ends take the page's own margin.
     const QMarginsF margin = mushafPageContentMargin(false, 0, MushafWindowPadding{});
     list_->setEndSpacing(int(margin.top()), int(margin.bottom()));
-    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    const int current = quran::clampPage(host_->currentPage().peek());
     initialIndex_ = current - 1;
     lastReported_ = 0;
     ContinuousSlot::Setup setup;
@@ -47,7 +47,7 @@ ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs
     setup.budget = budget_;
     setup.inputs = inputs_;
     setup.setHeight = [this](ContinuousSlot* slot, int h) { list_->setRowHeight(slot->page() - 1, h); };
-    for (int page = 1; page <= kPages; ++page) {
+    for (int page = 1; page <= quran::kPageCount; ++page) {
         auto* slot = new ContinuousSlot(page, fontScale_, setup);
         slot->setFixedHeight(slot->wantedHeight());
         list_->addItem(slot);
@@ -77,11 +77,11 @@ void ContinuousModeView::setFontScale(double scale) {
     fontScale_ = scale;
     // Nothing is rebuilt or resized here: the shown pages resolve again one per frame, those in
     // view first, and the rest take their new height when they are built again.
-    for (int page = 1; page <= kPages; ++page) slotAt(page)->setFontScale(scale);
+    for (int page = 1; page <= quran::kPageCount; ++page) slotAt(page)->setFontScale(scale);
     syncBuilt();
     if (!placed_) return;
     const int first = std::max(list_->firstVisibleIndex(), 0);
-    for (int i = first; i < kPages; ++i) {
+    for (int i = first; i < quran::kPageCount; ++i) {
         auto* slot = slotAt(i + 1);
         if (!slot->built()) break;
         slot->retryResolve();
@@ -125,7 +125,7 @@ void ContinuousModeView::syncBuilt() {
     const int value = list_->verticalScrollBar()->value();
     const int first = list_->indexAtOffset(std::max(0, value - kCacheExtent));
     const int last = list_->indexAtOffset(value + list_->viewport()->height() + kCacheExtent);
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < quran::kPageCount; ++i) {
         auto* slot = static_cast<ContinuousSlot*>(list_->item(i));
         slot->setBuilt(i >= first && i <= last);
     }
@@ -142,7 +142,7 @@ void ContinuousModeView::onPositions() {
 }
 
 QCoro::Task<> ContinuousModeView::jumpToPage(int page, bool animate) {
-    page = std::clamp(page, 1, kPages);
+    page = quran::clampPage(page);
     if (!placed_) {
         host_->currentPage() = page;
         initialIndex_ = page - 1;

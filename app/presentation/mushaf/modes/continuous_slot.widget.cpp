@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/modes/continuous_slot.widget.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
@@ -190,7 +191,7 @@ void ContinuousPageItem::buildSegments(const PageRenderModelPtr& model) {
         }
     }
     flush();
-    if (page_ < 604) divider_ = new MushafPageDivider(config_, this);
+    if (page_ < quran::kPageCount) divider_ = new MushafPageDivider(config_, this);
     for (QWidget* s : segments_) s->show();
     if (divider_) divider_->show();
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/modes/page_mode.view.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
@@ -33,7 +34,6 @@ constexpr double kHeaderFooter = 30 + 52;
 constexpr int kDividerHeight = 30;
 // Rows this far outside the list's view are built ahead, as a list's cache extent.
 constexpr int kCacheExtent = 250;
-constexpr int kPages = 604;
 
 // A row of the vertical list: a page slot above a divider, built only near the view.
 class VerticalRow : public QWidget {
@@ -47,7 +47,7 @@ public:
         slot_->setParent(this);
         slot_->setGeometry(0, 0, width(), pageHeight);
         slot_->show();
-        if (page_ < kPages) {
+        if (page_ < quran::kPageCount) {
             divider_ = new MushafPageDivider(config, this);
             divider_->setGeometry(0, pageHeight, width(), kDividerHeight);
             divider_->show();
@@ -161,14 +161,14 @@ platform::PageView* PageModeView::ensurePager(bool spread, bool widthFit) {
     }
     pagerSpread_ = spread;
     pagerWidthFit_ = widthFit;
-    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    const int current = quran::clampPage(host_->currentPage().peek());
     auto* pager = new platform::PageView(this);
     pager_ = pager;
     pager->setObjectName(QStringLiteral("pager-%1-%2").arg(spread ? "true" : "false", widthFit ? "true" : "false"));
     pager->setGeometry(rect());
     // Made before the pages, which hand it their own scroll views.
     wheel_ = new MushafWheelPageTurner(pager, [this](bool forward) { host_->turnPage(forward); });
-    pager->setItemBuilder(spread ? kPages / 2 : kPages, [this](int i) { return buildPagerItem(i); },
+    pager->setItemBuilder(spread ? quran::kSpreadCount : quran::kPageCount, [this](int i) { return buildPagerItem(i); },
                           spread ? (current - 1) / 2 : current - 1);
     connect(pager, &platform::PageView::pageChanged, this,
             [this](int i) { host_->onPageChanged(pagerSpread_ ? 2 * i + 1 : i + 1, MushafNavSource::user); });
@@ -218,10 +218,10 @@ void PageModeView::ensureList() {
     list_ = list;
     list->setDragToScroll(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    const int current = quran::clampPage(host_->currentPage().peek());
     listInitialIndex_ = current - 1;
     lastReported_ = current;
-    for (int page = 1; page <= kPages; ++page) list->addItem(new VerticalRow(page));
+    for (int page = 1; page <= quran::kPageCount; ++page) list->addItem(new VerticalRow(page));
     gate_->watch(list, [list] { return double(list->viewport()->height()); });
     connect(list, &platform::IndexedList::positionsChanged, this, [this] {
         syncListRows();
@@ -237,12 +237,12 @@ void PageModeView::syncListRows() {
         // New page heights: every row is laid out again and the current page comes back.
         listPageHeight_ = pageHeight;
         listInset_ = layout_.inset;
-        for (int i = 0; i < kPages; ++i) {
+        for (int i = 0; i < quran::kPageCount; ++i) {
             auto* row = static_cast<VerticalRow*>(list_->item(i));
             row->release();
-            row->setFixedHeight(int(pageHeight) + (i + 1 < kPages ? kDividerHeight : 0));
+            row->setFixedHeight(int(pageHeight) + (i + 1 < quran::kPageCount ? kDividerHeight : 0));
         }
-        if (listPlaced_) listInitialIndex_ = std::clamp(host_->currentPage().peek(), 1, kPages) - 1, listPlaced_ = false;
+        if (listPlaced_) listInitialIndex_ = quran::clampPage(host_->currentPage().peek()) - 1, listPlaced_ = false;
     }
     if (visible && !listPlaced_ && list_->viewport()->height() > 0) {
         listPlaced_ = true;
@@ -251,9 +251,9 @@ void PageModeView::syncListRows() {
     }
     const int top = list_->verticalScrollBar()->value() - kCacheExtent;
     const int bottom = list_->verticalScrollBar()->value() + list_->viewport()->height() + kCacheExtent;
-    const int first = visible && listPlaced_ ? list_->indexAtOffset(std::max(0, top)) : kPages;
+    const int first = visible && listPlaced_ ? list_->indexAtOffset(std::max(0, top)) : quran::kPageCount;
     const int last = visible && listPlaced_ ? list_->indexAtOffset(bottom) : -1;
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < quran::kPageCount; ++i) {
         auto* row = static_cast<VerticalRow*>(list_->item(i));
         const bool wanted = i >= first && i <= last;
         if (wanted && !row->built())
@@ -294,7 +294,7 @@ MushafPageSlot* PageModeView::slotFor(int page) const {
 }
 
 QCoro::Task<> PageModeView::jumpToPage(int page, bool animate) {
-    page = std::clamp(page, 1, kPages);
+    page = quran::clampPage(page);
     QPointer<PageModeView> self(this);
     if (layout_.arrangement == MushafPageArrangement::vertical) {
         if (!list_ || !listPlaced_) {

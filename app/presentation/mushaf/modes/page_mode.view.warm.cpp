@@ -4,6 +4,7 @@
 
 #include "app/presentation/mushaf/modes/page_mode.view.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
@@ -17,23 +18,20 @@ namespace app {
 
 namespace {
 
-constexpr int kPages = 604;
 // A pass starts this long after it is begun (so that begins in quick succession start it once);
 // a deferred step tries again after kRetryMs, kMaxRetries times.
 constexpr int kPassDelayMs = 120;
 constexpr int kRetryMs = 300;
 constexpr int kMaxRetries = 4;
 
-int clampPage(int page) { return std::clamp(page, 1, kPages); }
-
 }  // namespace
 
-QList<int> PageModeView::rasterTargets(int page) const { return mushafRasterTargets(forward_, clampPage(page), spread()); }
+QList<int> PageModeView::rasterTargets(int page) const { return mushafRasterTargets(forward_, quran::clampPage(page), spread()); }
 
 void PageModeView::warmAtIdle() {
     if (disposed_ || !options_.warmUp) return;
     beginRasterRound();
-    const int p = clampPage(host_->currentPage().peek());
+    const int p = quran::clampPage(host_->currentPage().peek());
     lastWarmed_.clear();
     lastSettled_.clear();
     auto settle = [this](int page) {
@@ -41,16 +39,16 @@ void PageModeView::warmAtIdle() {
         if (pages_) pages_->onPageSettled(page);
     };
     auto warm = [this](int page) {
-        if (page < 1 || page > kPages) return;
+        if (!quran::isPage(page)) return;
         lastWarmed_.append(page);
         warmLayouts(page);
     };
     settle(p);
     // The pager's spread flag, even while the vertical list shows: the next pager opens there.
     if (pagerSpread_) {
-        if (p < kPages) settle(p + 1);
+        if (p < quran::kPageCount) settle(p + 1);
         warm(p);
-        if (p < kPages) warm(p + 1);
+        if (p < quran::kPageCount) warm(p + 1);
         return;
     }
     warm(p);
@@ -142,7 +140,7 @@ void PageModeView::stepWarmFrame() {
         stepWarming_ = false;
         return;
     }
-    const int p = clampPage(host_->currentPage().peek());
+    const int p = quran::clampPage(host_->currentPage().peek());
     if (!recordDestination(p) && pages_) {
         for (int target : rasterTargets(p)) {
             const PageRenderModelPtr model = pages_->notifier(target).peek();
@@ -157,7 +155,7 @@ bool PageModeView::recordDestination(int page) {
     // Still held by the user, or not moved off the page the scroll began on.
     if (gate_->dragging() || page == stepOrigin_) return false;
     QList<int> targets{page};
-    if (spread() && page < kPages) targets.append(page + 1);
+    if (spread() && page < quran::kPageCount) targets.append(page + 1);
     switch (rasters_->step(targets)) {
     case MushafRasterStep::settled:
         destinationDone_ = true;

@@ -5,6 +5,7 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
@@ -624,12 +625,8 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* note = new MushafMiniLabel(spec, QStringLiteral("تغيير القارئ أثناء التشغيل يوقف التلاوة الحالية"));
     column->addWidget(note);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.options.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(inner_);
     inner_->installEventFilter(this);

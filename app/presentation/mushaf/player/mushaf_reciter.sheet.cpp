@@ -5,6 +5,7 @@
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -195,12 +196,8 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     listColumn_ = new QVBoxLayout(list_);
     listColumn_->setContentsMargins(0, 0, 0, int(mushafSheetBottomInset(this)) + kListBottomExtra);
     listColumn_->setSpacing(0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("mushaf.reciter.list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(list_);
     column->addWidget(scroll, 1);

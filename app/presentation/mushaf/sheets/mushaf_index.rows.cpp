@@ -1,8 +1,8 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.rows.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/mushaf_font.service.h"
-#include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 
 #include <QGlyphRun>
@@ -40,7 +40,7 @@ MushafIndexRowData MushafIndexRowData::ofJuz(int juz) {
     d.leading = Leading::chip;
     d.number = juz;
     d.title = QString::fromUtf8("الجزء ") + mushafJuzOrdinal(juz);
-    d.page = AppUtils::firstPageOfJuz(juz);
+    d.page = quran::firstPageOfJuz(juz);
     d.trailingTop = QString::fromUtf8("ص ") + QString::number(d.page);
     return d;
 }

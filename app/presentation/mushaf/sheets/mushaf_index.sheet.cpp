@@ -1,9 +1,10 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
-#include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
@@ -69,11 +70,7 @@ QWidget* menuButton(const MushafGlassSpec& spec, std::function<void()> onTap) {
 
 MushafIndexList::MushafIndexList(MushafGlassSpec spec, int topPad, int bottomPad, QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), topPad_(topPad), bottomPad_(bottomPad) {
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(this);
     scroll_->setAutoFillBackground(false);
     content_ = new QWidget;
     content_->setAutoFillBackground(false);
@@ -233,7 +230,8 @@ MushafIndexJuzTab::MushafIndexJuzTab(MushafGlassSpec spec, std::function<void(in
     list_ = new MushafIndexList(spec, kTopPad, footPad(this));
     column->addWidget(list_);
     QList<MushafIndexRow*> rows;
-    for (int juz = 1; juz <= 30; ++juz) rows.append(new MushafIndexRow(spec, MushafIndexRowData::ofJuz(juz), juz < 30, onJump));
+    for (int juz = 1; juz <= quran::kJuzCount; ++juz)
+        rows.append(new MushafIndexRow(spec, MushafIndexRowData::ofJuz(juz), juz < quran::kJuzCount, onJump));
     list_->setRows(std::move(rows));
     if (!docked) return;
     if (auto* reader = platform::tryFind<MushafController>()) {
@@ -243,7 +241,7 @@ MushafIndexJuzTab::MushafIndexJuzTab(MushafGlassSpec spec, std::function<void(in
 }
 
 void MushafIndexJuzTab::followPage(int page) {
-    const int juz = AppUtils::getJuzByPage(page);
+    const int juz = quran::juzOfPage(page);
     current_ = juz >= 1 ? std::optional<int>(juz) : std::nullopt;
     for (int i = 0; i < list_->rows().size(); ++i) list_->rows()[i]->setHighlighted(current_ == i + 1);
 }

@@ -1,7 +1,9 @@
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
@@ -194,13 +196,13 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
         if (selected >= 0 && selected < surahs.size()) verses = surahs[selected].versesCount;
     }
     MushafNavigationController* c = controller_;
-    wheels_[0] = new MushafNavigationWheel(spec, c ? c->juzWheel : nullptr, 30, {}, [c](int i) {
+    wheels_[0] = new MushafNavigationWheel(spec, c ? c->juzWheel : nullptr, quran::kJuzCount, {}, [c](int i) {
         if (c) c->onJuzChanged(i);
     }, wheelsArea_);
     wheels_[1] = new MushafNavigationWheel(spec, c ? c->surahWheel : nullptr, int(names.size()), names, [c](int i) {
         if (c) c->onSurahChanged(i);
     }, wheelsArea_);
-    wheels_[2] = new MushafNavigationWheel(spec, c ? c->pageWheel : nullptr, 604, {}, [c](int i) {
+    wheels_[2] = new MushafNavigationWheel(spec, c ? c->pageWheel : nullptr, quran::kPageCount, {}, [c](int i) {
         if (c) c->onPageChanged(i);
     }, wheelsArea_);
     wheels_[3] = new MushafNavigationWheel(spec, c ? c->ayahWheel : nullptr, verses, {}, [c](int i) {
@@ -225,12 +227,8 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
     go_->setObjectName(QStringLiteral("navigation.go"));
     column->addWidget(go_);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea();
     scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     inner->setAutoFillBackground(false);
     scroll->setWidget(inner);
     inner->setAutoFillBackground(false);  // setWidget turns it on; the glass shows through

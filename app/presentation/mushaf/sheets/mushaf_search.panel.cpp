@@ -3,6 +3,7 @@
 #include "app/infrastructure/navigation/routes.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
@@ -457,12 +458,8 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
     hairline->setFixedHeight(1);
     column->addWidget(hairline);
 
-    results_ = new QScrollArea;
+    results_ = plainScrollArea();
     results_->setObjectName(QStringLiteral("search.results"));
-    results_->setFrameShape(QFrame::NoFrame);
-    results_->setWidgetResizable(true);
-    results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    results_->viewport()->setAutoFillBackground(false);
     column->addWidget(results_, 1);
 
     // Each element follows its own observable; the results are rebuilt once per turn of changes.

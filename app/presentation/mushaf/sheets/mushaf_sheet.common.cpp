@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "platform/navigation/nav.h"
 
 #include <QPainter>
@@ -10,7 +11,7 @@ using namespace glass_paint;
 
 namespace {
 
-const char* const kJuzOrdinals[] = {
+const char* const kJuzOrdinals[quran::kJuzCount] = {
     "الأول",          "الثاني",          "الثالث",          "الرابع",          "الخامس",
     "السادس",         "السابع",          "الثامن",          "التاسع",          "العاشر",
     "الحادي عشر",     "الثاني عشر",      "الثالث عشر",      "الرابع عشر",      "الخامس عشر",
@@ -83,7 +84,7 @@ void MushafAccentButton::paintEvent(QPaintEvent*) {
 // --- Shared helpers ---------------------------------------------------------------------------
 
 QString mushafJuzOrdinal(int juz) {
-    if (juz < 1 || juz > 30) return {};
+    if (!quran::isJuz(juz)) return {};
     return QString::fromUtf8(kJuzOrdinals[juz - 1]);
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
@@ -349,11 +350,7 @@ void MushafViewOptionsSheet::build() {
     section({}, {}, {tour_, reset_});
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(inner_);
     const double r = MushafSheetShell::kSheetRadius;

@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"
 
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
@@ -117,11 +118,7 @@ MushafDrawer::MushafDrawer(QWidget* parent) : QWidget(parent) {
     const QColor accent = s.accent;
     column->addWidget(new DrawerFooter([accent](const ThemeData&) { return accent; }, QStringLiteral("quran-drawer")));
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
     // The scroll area fills what it holds; the frosted shell must show through.

@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/app_utils.h"
 
 #include <QDebug>
@@ -91,7 +92,7 @@ QList<int> mushafRasterTargets(bool forward, int p, bool spread) {
     else raw = forward ? QList<int>{p, p + 1, p + 2, p + 3, p - 2, p - 1} : QList<int>{p, p + 1, p - 2, p - 1, p + 2, p + 3};
     QList<int> out;
     for (int x : raw)
-        if (x >= 1 && x <= 604) out.append(x);
+        if (quran::isPage(x)) out.append(x);
     return out;
 }
 

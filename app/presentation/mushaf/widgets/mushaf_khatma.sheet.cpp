@@ -1,16 +1,18 @@
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/navigation/routes.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/async/detach.h"
@@ -72,25 +74,15 @@ QFont fontFor(const QWidget* w, const TextStyle& base, double size, int weight) 
     return f;
 }
 
-const QStringList& juzNames() {
-    static const QStringList names{
-        "الأول", "الثاني", "الثالث", "الرابع", "الخامس", "السادس", "السابع", "الثامن", "التاسع", "العاشر",
-        "الحادي عشر", "الثاني عشر", "الثالث عشر", "الرابع عشر", "الخامس عشر", "السادس عشر", "السابع عشر",
-        "الثامن عشر", "التاسع عشر", "العشرون", "الحادي والعشرون", "الثاني والعشرون", "الثالث والعشرون",
-        "الرابع والعشرون", "الخامس والعشرون", "السادس والعشرون", "السابع والعشرون", "الثامن والعشرون",
-        "التاسع والعشرون", "الثلاثون"};
-    return names;
-}
-
 }  // namespace
 
 // --- Progress -----------------------------------------------------------------------------------
 
 double KhatmaProgress::progress() const {
-    return bookmark ? std::clamp(double(*bookmark) / kPages, 0.0, 1.0) : 0.0;
+    return bookmark ? std::clamp(double(*bookmark) / quran::kPageCount, 0.0, 1.0) : 0.0;
 }
 int KhatmaProgress::percent() const { return int(std::lround(progress() * 100)); }
-int KhatmaProgress::pagesDone() const { return int(std::lround(kPages * progress())); }
+int KhatmaProgress::pagesDone() const { return int(std::lround(quran::kPageCount * progress())); }
 
 QString KhatmaProgress::pageWord(int left) {
     return arabicWordAfterNumber(left, nouns::page());
@@ -98,8 +90,7 @@ QString KhatmaProgress::pageWord(int left) {
 
 QString KhatmaProgress::juzNameFor(int page) {
     // The juz first-page table decides, as everywhere in the app.
-    const int juz = AppUtils::getJuzByPage(page);
-    return juz >= 1 && juz <= 30 ? juzNames()[juz - 1] : QString();
+    return mushafJuzOrdinal(quran::juzOfPage(page));
 }
 
 // --- Journey bar --------------------------------------------------------------------------------
@@ -355,11 +346,7 @@ void KhatmaaSheet::rebuild() {
     rl->addWidget(hint);
     l->addWidget(new MushafGlassCard(s, rows, QMargins(12, 2, 12, 2)));
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     column->setAutoFillBackground(false);
     scroll->setWidget(column);
     column->setAutoFillBackground(false);

@@ -4,6 +4,8 @@
 // continue from the bookmark (or start a new khatma), the last page read, or a surah or juz from
 // the index. None of them moves the bookmark. It works inside the reader and from outside it.
 
+#include "app/data/models/quran/quran_facts.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -17,13 +19,12 @@ namespace app {
 
 // The values the sheet shows for a bookmark.
 struct KhatmaProgress {
-    static constexpr int kPages = 604;
     std::optional<int> bookmark;
     bool hasBookmark() const { return bookmark.has_value(); }
     double progress() const;
     int percent() const;
     int pagesDone() const;
-    int pagesLeft() const { return kPages - pagesDone(); }
+    int pagesLeft() const { return quran::kPageCount - pagesDone(); }
     // "صفحات" for 3 to 10 pages left, "صفحة" otherwise.
     static QString pageWord(int pagesLeft);
     // The Arabic ordinal of the juz holding a page; empty outside 1..604.

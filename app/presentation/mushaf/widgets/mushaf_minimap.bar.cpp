@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
@@ -34,7 +35,6 @@ constexpr double kRadiusSingle = 4;
 constexpr double kShadowDrop = 1.5;
 constexpr double kMarkFrom = 0.35;
 constexpr double kNumbersFrom = 0.18;
-constexpr int kLastPage = 604;
 // Spread bands
 constexpr double kBandReach = 3.5;
 constexpr double kBandRadius = 8;
@@ -50,6 +50,9 @@ constexpr double kBubbleShadowAlpha = 0.35;
 constexpr int kNumberCacheSize = 192;
 
 double clampd(double v, double lo, double hi) { return std::max(lo, std::min(hi, v)); }
+
+// The index of the strip's last item: a spread when paired, else a page.
+int lastItemOf(bool paired) { return paired ? quran::kSpreadCount - 1 : quran::kPageCount - 1; }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -164,10 +167,10 @@ void MushafMinimapBar::declareSemantics() {
     s.role = QAccessible::Slider;
     s.name = [] { return QStringLiteral("التنقل السريع بين الصفحات"); };
     s.value = [page, pageText] { return pageText(page()); };
-    s.range = platform::Semantics::Range{1, double(kLastPage), 1, [page] { return double(page()); }};
+    s.range = platform::Semantics::Range{1, double(quran::kPageCount), 1, [page] { return double(page()); }};
     s.actions = {
         {platform::Semantics::Action::increase, [this] { stepBy(1); }, [page, pageText] { return pageText(page() + 1); },
-         [page] { return page() < kLastPage; }},
+         [page] { return page() < quran::kPageCount; }},
         {platform::Semantics::Action::decrease, [this] { stepBy(-1); }, [page, pageText] { return pageText(page() - 1); },
          [page] { return page() > 1; }},
     };
@@ -272,7 +275,7 @@ double MushafMinimapBar::scrubFractionAt(double x, double w) {
 }
 
 double MushafMinimapBar::bubbleLeft(int page, double width) {
-    const double fraction = (std::clamp(page, 1, kLastPage) - 1) / 603.0;
+    const double fraction = (quran::clampPage(page) - 1) / double(quran::kPageCount - 1);
     return (1 - fraction) * std::max(0.0, width - kBubbleWidth);
 }
 
@@ -375,7 +378,7 @@ void MushafMinimapBar::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void MushafMinimapBar::keyPressEvent(QKeyEvent* e) {
-    const int last = metrics_.paired ? 301 : 603;
+    const int last = lastItemOf(metrics_.paired);
     switch (e->key()) {
         case Qt::Key_Left: stepBy(1); break;
         case Qt::Key_Right: stepBy(-1); break;
@@ -423,7 +426,7 @@ void MushafMinimapBar::paintStrip(QPainter& p, double opacity) {
     const QColor fill = theme.isDark() ? mix(cs.surface, cs.onSurface, 0.16) : mix(cs.surface, QColor(Qt::white), 0.55);
     const MushafStripMetrics& m = metrics_;
     const double W = width(), H = height(), cx = W / 2, pos = drawn_;
-    const int last = m.paired ? 301 : 603;
+    const int last = lastItemOf(m.paired);
     const int marked = minimap_ ? minimap_->previewPage.peek() : 1;
     p.save();
     p.setOpacity(opacity);
@@ -437,8 +440,8 @@ void MushafMinimapBar::paintStrip(QPainter& p, double opacity) {
     const auto focusOf = [&](int i) { return clampd(1 - std::abs(i - pos), 0, 1); };
 
     if (!m.paired) {
-        for (int k = std::max(first / 2 - 1, 0); k <= std::min(lastItem / 2 + 1, 301); ++k) {
-            const double x1 = centreOf(2 * k), x2 = centreOf(std::min(2 * k + 1, 603));
+        for (int k = std::max(first / 2 - 1, 0); k <= std::min(lastItem / 2 + 1, lastItemOf(true)); ++k) {
+            const double x1 = centreOf(2 * k), x2 = centreOf(std::min(2 * k + 1, lastItemOf(false)));
             const double mid = (x1 + x2) / 2, fade = fadeAt(mid);
             if (fade <= 0.01) continue;
             const double focus = std::max(focusOf(2 * k), focusOf(2 * k + 1));
@@ -507,7 +510,7 @@ void MushafMinimapBar::paintStrip(QPainter& p, double opacity) {
         if (fade < kNumbersFrom) continue;
         const double ny = y0 + m.tileHeight + 2 + m.numberBand / 2;
         const auto number = [&](int page, double at) {
-            if (page > kLastPage) return;
+            if (page > quran::kPageCount) return;
             QColor color;
             int weight;
             if (page == marked && focus > kMarkFrom) {

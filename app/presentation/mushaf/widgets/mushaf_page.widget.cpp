@@ -4,6 +4,7 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
@@ -76,12 +77,8 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
         if (overlay_) overlay_->setAnimate(animates());
     });
     if (options_.scrollable) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_ = plainScrollArea(this);
         scroll_->setAutoFillBackground(false);
-        scroll_->viewport()->setAutoFillBackground(false);
         column_ = new MushafPageColumn(this);
         scroll_->setWidget(column_);
         scroll_->hide();  // until a model is bound; the placeholder shows meanwhile

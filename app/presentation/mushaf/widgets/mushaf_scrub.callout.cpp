@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
@@ -63,7 +64,7 @@ void MushafScrubCallout::follow() {
 }
 
 double MushafScrubCallout::anchorFor(int page, double width) {
-    const double fraction = (std::clamp(page, 1, 604) - 1) / 603.0;
+    const double fraction = (quran::clampPage(page) - 1) / double(quran::kPageCount - 1);
     return kStripInset + kBubbleHalf + (1 - fraction) * std::max(0.0, width - 2 * kStripInset - 2 * kBubbleHalf);
 }
 

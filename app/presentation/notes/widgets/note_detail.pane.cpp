@@ -73,10 +73,7 @@ NoteDetailPane::NoteDetailPane(NoteModel note, QString initialText, NoteDetailCa
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded});
     outer->addWidget(scroll);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);

@@ -544,9 +544,7 @@ FlashcardsSummaryView::FlashcardsSummaryView(std::shared_ptr<FlashcardsControlle
     const ThemeData& t = AppTheme::of(nullptr);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     outer->addWidget(scroll);
     auto* page = new QWidget;
     auto* pageCol = new QVBoxLayout(page);

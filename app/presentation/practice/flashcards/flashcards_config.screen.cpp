@@ -111,17 +111,6 @@ QWidget* ruleRow(const QString& icon, const QString& title, const QString& text)
     return row;
 }
 
-class Divider : public QWidget {
-public:
-    Divider() {
-        setFixedHeight(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), AppTheme::of(this).appColors.hairline); }
-};
-
 }  // namespace
 
 QCoro::Task<std::optional<FlashcardPoolPick>> showFlashcardsPoolPicker() {
@@ -178,9 +167,7 @@ FlashcardsConfigScreen::FlashcardsConfigScreen(QWidget* parent) : QWidget(parent
     headCol->addLayout(lineRow);
     col->addWidget(FcHero(head));
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     scroll->setWidget(buildBody());
     col->addWidget(scroll, 1);
 
@@ -261,7 +248,7 @@ QWidget* FlashcardsConfigScreen::buildBody() {
     rl->setSpacing(12);
     rl->addWidget(ruleRow(QStringLiteral("eye"), QStringLiteral("اكشف تدريجياً"),
                           QStringLiteral("اضغط كل قسم لكشف إجابته بعد أن تتذكّرها")));
-    rl->addWidget(new Divider);
+    rl->addWidget(new Hairline(Qt::Horizontal, Hairline::hairline));
     rl->addWidget(ruleRow(QStringLiteral("circle-check"), QStringLiteral("تقييم ذاتي"),
                           QStringLiteral("مراجعة حرّة لا تُحتسب ضمن تقدّمك أو اختباراتك")));
     auto* rulesCard = new FcSectionCard(QString(), QString(), rules);

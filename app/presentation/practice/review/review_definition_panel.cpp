@@ -120,7 +120,8 @@ public:
         divider->setFixedHeight(kDividerHeight);
         auto* dl = new QVBoxLayout(divider);
         dl->setContentsMargins(0, kDividerHeight / 2, 0, kDividerHeight / 2 - 1);
-        auto* line = new Hairline;
+        // A 1-pixel line in the outline colour at 40 %.
+        auto* line = new Hairline(Qt::Horizontal, [](const ThemeData& t) { return withAlpha(t.colorScheme.outline, kDividerAlpha); });
         dl->addWidget(line);
         col->addWidget(divider);
         body_ = new QVBoxLayout;
@@ -145,20 +146,6 @@ public:
     }
 
 private:
-    // A 1-pixel line in the outline colour at 40 %.
-    class Hairline : public QWidget {
-    public:
-        Hairline() {
-            setFixedHeight(1);
-            onThemeChanged(this);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter(this).fillRect(rect(), withAlpha(AppTheme::of(this).colorScheme.outline, kDividerAlpha));
-        }
-    };
-
     QCoro::Task<> fetch() {
         QPointer<RootDefinition> self(this);
         QCoro::Task<Result<QList<RootDefinitionModel>>> loading = controller_->definitionsFor(root_);

@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
@@ -43,10 +44,7 @@ constexpr int kSideMargin = 16;
 constexpr int kListGap = 8;
 
 QScrollArea* plainScroll(Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff) {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(horizontal);
+    auto* area = plainScrollArea(nullptr, {.horizontal = horizontal, .clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return area;
 }

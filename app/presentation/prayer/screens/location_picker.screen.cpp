@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -283,11 +284,7 @@ void LocationPickerScreen::buildChrome() {
     results_->setObjectName(QStringLiteral("locationPicker.results"));
     auto* resultsColumn = new QVBoxLayout(results_);
     resultsColumn->setContentsMargins(4, 4, 4, 4);
-    auto* scroll = new QScrollArea(results_);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea(results_);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     resultList_ = new QVBoxLayout(list);

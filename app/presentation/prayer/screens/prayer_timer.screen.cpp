@@ -1,7 +1,9 @@
 #include "app/presentation/prayer/screens/prayer_timer.screen.h"
 
 #include "app/infrastructure/layout/window_class.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
@@ -102,10 +104,7 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);
 
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -193,10 +192,7 @@ QString PrayerTimerScreen::statusText() const {
     return remaining_ <= 0 ? QStringLiteral("اختر مدة") : QStringLiteral("متوقف");
 }
 
-QString PrayerTimerScreen::_fmt(qint64 seconds) {
-    const qint64 h = seconds / 3600, m = (seconds % 3600) / 60, s = seconds % 60;
-    return QStringLiteral("%1:%2:%3").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
-}
+QString PrayerTimerScreen::_fmt(qint64 seconds) { return clockHhMmSs(seconds); }
 
 void PrayerTimerScreen::cancelTicker() {
     if (ticker_) platform::Clock::current().cancel(ticker_);

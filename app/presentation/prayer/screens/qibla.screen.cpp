@@ -1,5 +1,6 @@
 #include "app/presentation/prayer/screens/qibla.screen.h"
 
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
@@ -245,9 +246,7 @@ void QiblaScreen::rebuild() {
     const int headerHeight = page_->header()->sizeHint().height();
     layout_ = layoutFor(width(), std::max(0, height() - headerHeight));
 
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
+    auto* area = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     compass_ = new CompassDial(*bearing, layout_.compass, content);

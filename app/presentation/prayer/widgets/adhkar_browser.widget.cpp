@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
@@ -50,10 +51,7 @@ constexpr double kDetailTitleSize = 18;
 constexpr double kDetailCountSize = 13;
 
 QScrollArea* plainScroll() {
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return area;
 }

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
@@ -96,17 +97,8 @@ QString formatTime12(const std::optional<QString>& time) {
     return QString::number(shown) + u':' + minutes + u' ' + (hour >= 12 ? QStringLiteral("م") : QStringLiteral("ص"));
 }
 
-QString toArabicDigits(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'0' && c <= u'9') c = QChar(char16_t(0x0660 + (c.unicode() - u'0')));
-    return out;
-}
-
 QString formatCountdown(std::chrono::milliseconds remaining) {
-    const qint64 total = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(remaining).count());
-    auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return two(total / 3600) + u':' + two((total / 60) % 60) + u':' + two(total % 60);
+    return clockHhMmSs(std::chrono::duration_cast<std::chrono::seconds>(remaining).count());
 }
 
 QString prayerIconPath(const QString& key) {

@@ -23,8 +23,6 @@ namespace app {
 // "13:05" → "1:05 م", "00:15" → "12:15 ص"; seconds are ignored. Null gives ""; a text that is
 // not two whole numbers joined by ":" comes back unchanged ("--:--" stays).
 QString formatTime12(const std::optional<QString>& time);
-// Every ASCII digit as its Arabic-Indic digit; all else unchanged.
-QString toArabicDigits(const QString& text);
 // Two-digit hours (whole hours of the duration), minutes and seconds: "03:07:09".
 QString formatCountdown(std::chrono::milliseconds remaining);
 

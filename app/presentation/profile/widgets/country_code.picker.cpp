@@ -195,10 +195,7 @@ CountryCodeList::CountryCodeList(ProfileController* controller, std::function<vo
     search->setObjectName("countrySearchField");
     connect(search->edit(), &QLineEdit::textChanged, this, [this](const QString& t) { setSearch(t); });
     col->addWidget(search);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
     scroll->setMinimumHeight(kListMinHeight);
     rowsBox_ = new QWidget;

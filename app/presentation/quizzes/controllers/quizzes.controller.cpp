@@ -7,6 +7,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_questions.service.h"
 #include "app/infrastructure/analytics/track.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -29,10 +30,7 @@ QString quizEndReasonName(QuizEndReason reason) {
     return {};
 }
 
-QString formatQuizTime(qint64 seconds) {
-    seconds = std::max<qint64>(0, seconds);
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
+QString formatQuizTime(qint64 seconds) { return clockMmSs(seconds); }
 
 QuizzesController::QuizzesController(std::shared_ptr<RootQuestionsService> questions,
                                      std::shared_ptr<LearningService> learning, QVariant arguments,

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
 #include "app/presentation/quizzes/widgets/quiz_style.h"
@@ -88,11 +89,7 @@ QuizQuestionHeader::QuizQuestionHeader(QuizzesController* controller, QWidget* p
     card_->setSizePolicy(keep);
     auto* inner = new QVBoxLayout(card_);
     inner->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     scroll_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     text_ = new QLabel;
     text_->setObjectName(QStringLiteral("quiz.question.text"));

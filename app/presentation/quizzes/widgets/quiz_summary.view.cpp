@@ -134,10 +134,7 @@ QuizSummaryView::QuizSummaryView(int correctCount, int incorrectCount, qint64 el
     setObjectName(QStringLiteral("quiz.summary"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(kSide, kTop, kSide, kBottom);

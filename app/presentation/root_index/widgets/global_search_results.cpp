@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
@@ -198,11 +199,8 @@ GlobalSearchResultsView::GlobalSearchResultsView(std::shared_ptr<RootIndexContro
     setAccessibleDescription(QStringLiteral("تنقّل بالأسهم، و«Enter» يفتح"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    area_ = new QScrollArea(this);
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
+    area_ = plainScrollArea(this, {.horizontal = Qt::ScrollBarAsNeeded});
     area_->setFocusPolicy(Qt::NoFocus);
-    area_->viewport()->setAutoFillBackground(false);
     l->addWidget(area_);
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
              &controller_->globalHits, &controller_->globalSearching, &controller_->globalScanned, &controller_->deskRoot})

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_cursor.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
@@ -444,10 +445,7 @@ void IndexDeckOverlay::rebuild() {
     connect(close, &QAbstractButton::clicked, this, [this] { closeDeck(); });
     hr->addWidget(close);
     col->addWidget(header);
-    auto* area = new QScrollArea(panel_);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
+    auto* area = plainScrollArea(panel_, {.horizontal = Qt::ScrollBarAsNeeded});
     area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     auto* grid = new QWidget;
     grid->setAttribute(Qt::WA_TranslucentBackground);

@@ -7,6 +7,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/open_learning_journey.h"
 #include "app/presentation/notes/widgets/note_cards.widget.h"
@@ -89,11 +90,8 @@ IndexDeskPane::~IndexDeskPane() {
 }
 
 QWidget* IndexDeskPane::scrolled(QWidget* content) {
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
+    area_ = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded});
     area_->setFocusPolicy(Qt::NoFocus);
-    area_->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     const int bottom = int(IndexInsets::of(this, standalone_).listBottom);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -495,11 +496,8 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
 QWidget* indexNoGroupsView(std::shared_ptr<RootIndexController> controller, bool searching, QWidget* parent) {
     const QString line = searching ? controller->noSearchResultsMessage() : QStringLiteral("لا توجد مجموعات في هذا الفهرس");
     // The line fills the view, which a pull from the top reloads like F5.
-    auto* area = new QScrollArea(parent);
+    auto* area = plainScrollArea(parent, {.horizontal = Qt::ScrollBarAsNeeded});
     area->setObjectName(QStringLiteral("index_no_groups"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
     auto* view = indexMessage(QString(), line, QString(), {}, {});
     view->setObjectName(QStringLiteral("index_no_groups_line"));
     view->setAutoFillBackground(false);

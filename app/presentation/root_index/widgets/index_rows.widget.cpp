@@ -1,6 +1,7 @@
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include <QMouseEvent>
@@ -51,11 +52,7 @@ private:
 };
 
 IndexRows::IndexRows(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->viewport()->setAutoFillBackground(false);
+    area_ = plainScrollArea();
     canvas_ = new Canvas(this);
     area_->setWidget(canvas_);
     canvas_->setAutoFillBackground(false);  // the screen paints the background

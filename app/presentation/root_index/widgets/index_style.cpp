@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -37,23 +38,9 @@ QLabel* tintedLabel(const QString& text, double px, int weight, ThemeColor color
     return label;
 }
 
-namespace {
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) {
-        setFixedWidth(1);
-        onThemeChanged(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), withAlpha(AppTheme::of(this).colorScheme.outline, kDividerOpacity));
-    }
-};
-}  // namespace
-
-QWidget* indexDivider(QWidget* parent) { return new Divider(parent); }
+QWidget* indexDivider(QWidget* parent) {
+    return new Hairline(Qt::Vertical, [](const ThemeData& t) { return withAlpha(t.colorScheme.outline, kDividerOpacity); }, 1, parent);
+}
 
 IndexBox::IndexBox(ThemeColor fill, double radius, QWidget* parent, ThemeColor border)
     : QWidget(parent), fill_(std::move(fill)), border_(std::move(border)), radius_(radius) {

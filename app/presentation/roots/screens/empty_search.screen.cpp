@@ -199,11 +199,7 @@ void HomeBoardCarousel::resizeEvent(QResizeEvent*) { view_->setGeometry(rect());
 EmptySearchScreen::EmptySearchScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("roots-home"));
     setLayoutDirection(Qt::RightToLeft);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea(this);
     scroll_->setAutoFillBackground(false);
     host_ = new HomeHost(this, scroll_);
     host_->setAutoFillBackground(false);

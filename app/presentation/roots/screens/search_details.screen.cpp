@@ -4,6 +4,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
@@ -62,12 +63,8 @@ constexpr int kPinnedBarHeight = 60;
 constexpr int kListGutter = 24;
 
 QScrollArea* makeScroller(const char* name) {
-    auto* s = new QScrollArea;
+    auto* s = plainScrollArea();
     s->setObjectName(QString::fromLatin1(name));
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    s->viewport()->setAutoFillBackground(false);
     return s;
 }
 

@@ -250,12 +250,8 @@ void DefinitionsPickerSheet::build() {
         column->addWidget(notice_);
     }
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("definitionsPicker.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* listBox = new QWidget;
     listBox->setAutoFillBackground(false);
     list_ = new QVBoxLayout(listBox);

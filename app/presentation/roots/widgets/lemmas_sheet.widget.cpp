@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
@@ -207,12 +208,8 @@ LemmasBody::LemmasBody(Options options, QWidget* parent) : QWidget(parent), o_(s
     emptyColumn->addStretch(1);
     column->addWidget(empty_, 1);
 
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("lemmas.sections"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll_, 1);
 
     if (o_.onApply) {

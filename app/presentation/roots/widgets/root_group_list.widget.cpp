@@ -206,12 +206,8 @@ RootGroupList::RootGroupList(Options options, QWidget* parent) : QWidget(parent)
     nc->addStretch(1);
     stack_->addWidget(noticePage_);
 
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("rootGroupList.scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     rowsColumn_ = new QVBoxLayout(content);

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
@@ -28,11 +29,7 @@ void selectionClick() {}
 RootsDrawer::RootsDrawer(std::function<void()> close, QWidget* parent) : QWidget(parent), close_(std::move(close)) {
     setObjectName(QStringLiteral("roots.drawer"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     body_ = new QWidget;
     body_->setAutoFillBackground(false);
     new QVBoxLayout(body_);

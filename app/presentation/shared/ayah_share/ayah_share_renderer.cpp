@@ -1,6 +1,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_renderer.h"
 
 #include "app/infrastructure/services/share.service.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "platform/registry/registry.h"
@@ -156,10 +157,7 @@ QCoro::Task<AyahVideoResult> shareAyahAsVideo(AyahShareAudio& audio, QuranAyah v
     co_return result;
 }
 
-QString formatVideoDuration(qint64 ms) {
-    const qint64 secs = ms / 1000;
-    return QStringLiteral("%1:%2").arg(secs / 60).arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
+QString formatVideoDuration(qint64 ms) { return clockMSs(ms / 1000); }
 
 QString ayahShareMessage(const QuranAyah& verse, const QString& surahName) {
     const QString n = QString::number(verse.ayah);

@@ -1,5 +1,6 @@
 #include "app/presentation/shared/filters/filters.controller.h"
 
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/quran.service.h"
 #include "platform/views/controls.h"
 
@@ -8,9 +9,6 @@
 namespace app {
 
 namespace {
-constexpr int kSurahCount = 114;
-constexpr int kJuzCount = 30;
-
 QStringList numbersUpTo(int last, int first = 1) {
     QStringList out;
     for (int i = std::max(1, first); i <= last; ++i) out << QString::number(i);
@@ -79,7 +77,7 @@ QString FiltersController::surahName(int surah) const {
 }
 
 FilterRange FiltersController::soundRange(FilterRange r) const {
-    r.juz = std::clamp(r.juz, 1, kJuzCount);
+    r.juz = std::clamp(r.juz, 1, quran::kJuzCount);
     if (surahs.isEmpty()) return r;
     const int count = int(surahs.size());
     r.surah = std::clamp(r.surah, 1, count);
@@ -115,13 +113,13 @@ void FiltersController::onSelectionChanged() {
 }
 
 void FiltersController::selectSurah(int item) {
-    const int count = surahs.isEmpty() ? kSurahCount : int(surahs.size());
+    const int count = surahs.isEmpty() ? quran::kSurahCount : int(surahs.size());
     if (item < 0 || item >= count) return;
     edit([this, item](FilterParams& f) { f.range.surah = surahs.isEmpty() ? item + 1 : surahs.at(item).id; });
 }
 
 void FiltersController::selectJuz(int item) {
-    if (item < 0 || item >= kJuzCount) return;
+    if (item < 0 || item >= quran::kJuzCount) return;
     edit([item](FilterParams& f) { f.range.juz = item + 1; });
 }
 

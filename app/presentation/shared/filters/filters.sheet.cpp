@@ -164,11 +164,7 @@ FiltersBody::FiltersBody(Options options, QWidget* parent) : QWidget(parent), o_
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     outer->addWidget(scroll_, 1);
     if (o_.onApply) {
         auto* bar = new QWidget;

@@ -253,11 +253,7 @@ SearchSuggestionsView::SearchSuggestionsView(SearchField* field, QWidget* layer)
     auto* divider = new QFrame;
     divider->setProperty("role", QStringLiteral("divider"));
     column->addWidget(divider);
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     scroll_->setStyleSheet(QString());
     column->addWidget(scroll_, 1);
 

@@ -640,12 +640,8 @@ void GroupsLearningHubScreen::buildLayout() {
     browseAll_ = nullptr;
     auto* main = new QWidget;
     main->setObjectName(QStringLiteral("hubMain"));
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("hubScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* cc = new QVBoxLayout(content);
     if (wide_) {

@@ -375,12 +375,8 @@ QWidget* RootGroupDetailView::rootCard(const RootSearchResult& record) {
 
 QWidget* RootGroupDetailView::buildPage() {
     twoUp_ = false;
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPageScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(kPageSide, kPageTop, kPageSide, kPageBottom);
@@ -484,12 +480,8 @@ QWidget* RootGroupDetailView::buildPane() {
     auto* divider = new QFrame;
     divider->setProperty("role", "divider");
     col->addWidget(divider);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("groupPaneScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(kPaneSide, kPaneTop, kPaneSide, kPaneBottom);

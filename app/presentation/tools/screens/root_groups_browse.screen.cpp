@@ -465,13 +465,9 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     listNode_ = list;
     auto* listCol = new QVBoxLayout(list);
     listCol->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("browseListScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->viewport()->installEventFilter(this);
     scroll_ = scroll;
     auto* content = new QWidget;
@@ -523,12 +519,8 @@ QWidget* RootGroupsBrowseScreen::buildColumn() {
     sh->setContentsMargins(kColumnSide, 0, kColumnSide, 0);
     sh->addLayout(cappedColumn(searchRow(), kColumnMaxWidth));
     col->addWidget(searchHolder);
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("browseListScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll_ = scroll;
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);

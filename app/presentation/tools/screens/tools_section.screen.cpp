@@ -63,11 +63,7 @@ QWidget* toolsSectionPageBody(ToolsSection section, const ToolTourKeys& keys, do
 ProgressSectionBody::ProgressSectionBody(double topInset, ToolTourKeys keys, QWidget* parent)
     : QWidget(parent), topInset_(topInset) {
     setObjectName(QStringLiteral("tools.progressBody"));
-    area_ = new QScrollArea(this);
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->viewport()->setAutoFillBackground(false);
+    area_ = plainScrollArea(this);
     content_ = new QWidget;
     auto* box = new QVBoxLayout(content_);
     box->setSpacing(0);

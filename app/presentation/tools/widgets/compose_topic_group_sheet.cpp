@@ -307,11 +307,7 @@ void ComposeTopicGroupSheet::build() {
     const bool bottom = AppSheetScope::of(this) == AppSheetPresentation::bottom;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(kSheetSide, bottom ? 10 : kTopGapPanel, kSheetSide, kSheetBottom);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/shell_insets.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/stats/games_stats_card.h"
@@ -262,12 +263,8 @@ GamesHubBody::GamesHubBody(double topInset, Refresh onRefresh, QWidget* header, 
 }
 
 QScrollArea* GamesHubBody::makeList(QWidget* content) {
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* area = plainScrollArea(this);
     area->setAttribute(Qt::WA_TranslucentBackground);
-    area->viewport()->setAutoFillBackground(false);
     area->setWidget(content);
     content->setAutoFillBackground(false);
     area->show();

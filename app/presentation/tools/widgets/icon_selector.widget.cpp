@@ -101,12 +101,8 @@ void IconGridBottomSheet::build() {
     o.gridLayout = IconGridLayout::fixedColumns(kColumns, kTileSpacing);
     o.onSelected = [this](const QString& name) { choose(name); };
     grid_ = new IconPickerGrid(o);
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("iconGridSheet.scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
     auto* holderColumn = new QVBoxLayout(holder);

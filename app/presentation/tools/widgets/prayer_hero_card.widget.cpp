@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"

@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/controllers/main.controller.h"
@@ -32,11 +33,7 @@ QColor drawerAccent(const ColorScheme& s) { return s.tertiary.isValid() ? s.tert
 ToolsDrawer::ToolsDrawer(std::function<void()> close, QWidget* parent) : QWidget(parent), close_(std::move(close)) {
     setObjectName(QStringLiteral("tools.drawer"));
     setLayoutDirection(Qt::RightToLeft);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     body_ = new QWidget;
     body_->setAutoFillBackground(false);
     new QVBoxLayout(body_);

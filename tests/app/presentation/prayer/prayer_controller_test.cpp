@@ -8,6 +8,7 @@
 #include "app/data/services/prayer_notification.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/infrastructure/utils/asset_path.h"

@@ -1,6 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/look_fade.h"
@@ -563,10 +564,7 @@ GuessRootStep::GuessRootStep(QString title, QString subtitle, int step, int step
         sub->setAlignment(Qt::AlignCenter);
         column->addWidget(sub);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                          "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
     body->setObjectName(QStringLiteral("guessRootStepBody"));

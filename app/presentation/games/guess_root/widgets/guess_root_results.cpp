@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -86,10 +87,7 @@ QWidget* reviewCard(const GuessRootPlay& play) {
 }
 
 QScrollArea* clearScroll(QWidget* content, bool horizontal) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff, .clearViewport = false});
     scroll->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                          "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));

@@ -1,8 +1,10 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
 
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -226,9 +228,7 @@ void TurnIntroView::arrange() {
         v->addWidget(instructions_);
         v->addStretch(1);
         column->setMaximumWidth(kStackedWidth);
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
+        auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                              "QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }"));
         auto* holder = new QWidget;
@@ -373,10 +373,7 @@ void PlayStage::setInputs(Inputs inputs) {
     update();
 }
 
-QString PlayStage::clockText(int seconds) {
-    const int s = std::max(0, seconds);
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+QString PlayStage::clockText(int seconds) { return clockMmSs(seconds); }
 
 QString PlayStage::statusText() const {
     const QString limit = in_.clockSeconds > 0 ? clockText(in_.secondsLeft) : arabicCount(in_.rootsLeft, nouns::root());

@@ -1,6 +1,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -131,10 +132,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     setObjectName(QStringLiteral("leaderboardMessage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* page = new QWidget;
     auto* centre = new QVBoxLayout(page);

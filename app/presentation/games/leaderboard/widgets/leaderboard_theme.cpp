@@ -1,5 +1,6 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
 
+#include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/text_style.h"
@@ -33,10 +34,8 @@ QString rootsLabel(qint64 n) {
 QString formatDuration(qint64 ms) {
     if (ms < 1) return QStringLiteral("—");
     const qint64 seconds = qint64(std::round(double(ms) / 1000.0));
-    const qint64 minutes = seconds / 60;
-    const qint64 rest = seconds % 60;
-    if (minutes == 0) return QString::number(rest) + QStringLiteral(" ث");
-    return QString::number(minutes) + QLatin1Char(':') + QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
+    if (seconds < 60) return QString::number(seconds) + QStringLiteral(" ث");
+    return clockMSs(seconds);
 }
 
 QString formatAccuracy(double percent) {

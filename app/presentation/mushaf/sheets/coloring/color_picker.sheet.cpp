@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.oklch.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
@@ -377,11 +378,7 @@ GlobalColorPickerSheet::GlobalColorPickerSheet(QString title, QColor initial, QL
     manualBody_->hide();
     column->addWidget(new MushafGlassCard(spec, manualCard, kSwitchCardPadding));
 
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     scroll_->setWidget(inner_);
     inner_->setAutoFillBackground(false);
 

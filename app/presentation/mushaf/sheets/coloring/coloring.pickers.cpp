@@ -5,6 +5,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
@@ -93,11 +94,7 @@ QWidget* messageBox(const MushafGlassSpec& spec, const QString& text) {
 }
 
 QScrollArea* glassScroll(QWidget* inner) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea();
     scroll->setWidget(inner);
     inner->setAutoFillBackground(false);
     return scroll;

@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/sheets/coloring/coloring.widgets.h"
 
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
 #include "platform/views/curves.h"
 
@@ -227,11 +228,7 @@ EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString 
                    QWidget* parent)
     : QWidget(parent), MushafGlassElement(std::move(spec)), message_(std::move(message)) {
     const MushafGlassSpec& s = this->spec();
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto* scroll = plainScrollArea(this);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(kSideInset, 0, kSideInset, 0);

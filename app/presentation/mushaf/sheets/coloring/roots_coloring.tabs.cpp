@@ -2,6 +2,7 @@
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
 
@@ -104,11 +105,7 @@ void ColoringTabPage::setContent(QWidget* content) {
         content_->deleteLater();
     }
     content_ = nullptr;
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     scroll_->setWidget(content);
     content->setAutoFillBackground(false);
     layout_->addWidget(scroll_);

@@ -2,6 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/digits.h"
 #include "platform/registry/registry.h"
 
 #include <QHash>
@@ -169,11 +170,8 @@ int mushafSheetThemeCacheSize() { return int(sheetThemeCache().size()); }
 
 ArabicDigitsFormatter::Value ArabicDigitsFormatter::formatEditUpdate(const QString&, const QString& newValue) {
     QString digits;
-    for (QChar c : newValue) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669) digits.append(QChar(u'0' + (u - 0x0660)));
-        else if (u >= u'0' && u <= u'9') digits.append(c);
-    }
+    for (QChar c : toWesternDigits(newValue))
+        if (c >= u'0' && c <= u'9') digits.append(c);
     return {digits, int(digits.size())};
 }
 

@@ -368,9 +368,7 @@ void FlashcardView::rebuild() {
         l->addWidget(next, 0, Qt::AlignCenter);
         l->addStretch(1);
     }
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
     // The sheet before the content: set after, it would polish the whole answer again.
     scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     scroll->setWidget(body);
@@ -382,13 +380,9 @@ void FlashcardView::rebuild() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         header_->setFixedWidth(std::clamp(int(kPanelFraction * (width() - 2)), kPanelMin, kPanelMax));
-        auto* headScroll = new QScrollArea;
-        headScroll->setWidgetResizable(true);
-        headScroll->setFrameShape(QFrame::NoFrame);
-        headScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* headScroll = plainScrollArea();
         headScroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         headScroll->setWidget(header_);
-        headScroll->viewport()->setAutoFillBackground(false);
         headScroll->setFixedWidth(header_->maximumWidth());
         header_->setMinimumHeight(std::max(0, height() - kPanelInset));
         // The header panel sits at the start side: the layout's direction places it.

@@ -4,6 +4,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/errors/app_log.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/main/controllers/main.controller.h"
@@ -88,12 +89,8 @@ RootAyahSurface::RootAyahSurface(QuranAyah ayah, std::function<void()> onClose, 
     setLayoutDirection(Qt::RightToLeft);
     preview_.get();  // registered before the book section looks for it
 
-    scroll_ = new QScrollArea;
+    scroll_ = plainScrollArea();
     scroll_->setObjectName(QStringLiteral("ayahSurface.scroll"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, kEndGap);

@@ -41,12 +41,8 @@ constexpr int kItemPadding = 16;
 QString itemText(const DefinitionSource& s) { return DefinitionSourceDisplay::displayName(s); }
 
 QScrollArea* scrolled(QWidget* content) {
-    auto* scroll = new QScrollArea;
+    auto* scroll = plainScrollArea();
     scroll->setObjectName(QStringLiteral("compareSurface.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, kEndGap);

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "platform/views/curves.h"
@@ -158,11 +159,7 @@ SurahIndexColumn::SurahIndexColumn(Options options, QWidget* parent)
     title->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     setTextTone(title, TextTone::onSurfaceVariant);
     column->addWidget(title);
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = plainScrollArea();
     column->addWidget(scroll_, 1);
     rebuild();
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 
+#include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/roots/widgets/draggable_sheet_body.h"
 
 #include "app/data/services/learning.service.h"
@@ -272,10 +273,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
     strip_->setFixedHeight(18);
     col->addWidget(strip_);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = plainScrollArea(this, {.clearViewport = false});
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto* bodyCol = new QVBoxLayout(body);

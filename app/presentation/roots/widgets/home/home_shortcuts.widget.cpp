@@ -3,6 +3,7 @@
 #include "app/presentation/revision/revision_flow.h"
 
 #include "app/data/models/learning_level_progression.model.h"
+#include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/revision.service.h"
@@ -41,7 +42,6 @@ namespace {
 // The sections.
 constexpr int kSide = 16;
 constexpr QRgb kQuranFrom = 0xFF0E5A66, kQuranTo = 0xFF279A54, kLearningTo = 0xFF189BE8;
-constexpr int kPages = 604;
 // The section card.
 constexpr double kCardRadius = 20, kBorderDark = 0.07, kBorderLight = 0.70;
 constexpr double kShadowDark = 0.30, kShadowLight = 0.07, kShadowDy = 6, kShadowBlur = 20;
@@ -125,9 +125,9 @@ HomeHeroData quranHeroData(std::optional<int> page) {
     HomeHeroData d;
     d.title = QStringLiteral("القرآن الكريم");
     if (page) {
-        const long q = std::lround(*page * 100.0 / kPages);
+        const long q = std::lround(*page * 100.0 / quran::kPageCount);
         d.line = QStringLiteral("صفحة ") + QString::number(*page) + QStringLiteral(" · أنجزت ") + QString::number(q) + "%";
-        d.progress = std::clamp(double(*page) / kPages, 0.0, 1.0);
+        d.progress = std::clamp(double(*page) / quran::kPageCount, 0.0, 1.0);
         d.callToAction = QStringLiteral("لنقرأ معاً");
     } else {
         d.line = QStringLiteral("الصفحة الأولى تنتظرك");
