@@ -69,6 +69,8 @@ int runScaleDrag(QSize viewSize, int samples) {
     app::MushafOverlayInputs inputs;
     app::ContinuousModeView view(&reader, &inputs, 1.0);
     view.resize(viewSize);
+    // Painted only into the frames' image, never by the window as well.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QElapsedTimer t;
     t.start();
