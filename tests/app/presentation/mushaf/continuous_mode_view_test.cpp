@@ -354,3 +354,27 @@ TEST_F(Continuous, ADragOfTheTextSizeDrawsNoPageTextInAFrame) {
         EXPECT_EQ(slot->height(), slot->item()->heightForWidth(slot->width())) << page;
     }
 }
+
+// Pages that shrink to a smaller text size bring the pages after them into view without a scroll:
+// those show their text too.
+TEST_F(Continuous, PagesThatShrinkBringTheNextOnesInWithTheirText) {
+    open(1, 2.5, {560, 900});
+    resolveAround();
+    view->setFontScale(1.0);
+    // Each page that comes in resolves in a frame of its own after the one before it.
+    for (int i = 0; i < 6; ++i) {
+        resolveAround();
+        run(32);
+    }
+    const QRect shown = view->list()->viewport()->rect();
+    int inView = 0;
+    for (int p = 1; p <= 604; ++p) {
+        ContinuousSlot* slot = view->slotAt(p);
+        const QRect at(slot->mapTo(view->list()->viewport(), QPoint(0, 0)), slot->size());
+        if (!at.intersects(shown)) continue;
+        ++inView;
+        EXPECT_TRUE(slot->built()) << p;
+        EXPECT_TRUE(slot->item() && slot->item()->ready()) << p;
+    }
+    EXPECT_GE(inView, 3);
+}
