@@ -42,7 +42,6 @@ Shimmer::Shimmer(QWidget* child, QWidget* parent) : QWidget(parent), child_(chil
         phase_ = double(ms % period_) / period_;
         band_->update();
     });
-    ticker_.start();
 }
 
 void Shimmer::setColors(QColor base, QColor highlight) {
@@ -52,8 +51,25 @@ void Shimmer::setColors(QColor base, QColor highlight) {
 }
 
 void Shimmer::setRunning(bool on) {
-    if (on && !ticker_.isActive()) ticker_.start();
-    if (!on) ticker_.stop();
+    running_ = on;
+    syncTicker();
+}
+
+void Shimmer::syncTicker() {
+    // Hidden, or under a hidden ancestor, there is nothing to draw: no frames until shown again.
+    const bool sweep = running_ && isVisible();
+    if (sweep && !ticker_.isActive()) ticker_.start();
+    if (!sweep) ticker_.stop();
+}
+
+void Shimmer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    syncTicker();
+}
+
+void Shimmer::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    syncTicker();
 }
 
 void Shimmer::paintEvent(QPaintEvent*) {

@@ -15,7 +15,8 @@
 
 namespace platform {
 
-// Paints its child and sweeps a soft highlight band across it, over and over.
+// Paints its child and sweeps a soft highlight band across it, over and over, while it is shown:
+// a shimmer out of sight (its screen covered or hidden) wakes nothing.
 class Shimmer : public QWidget {
     Q_OBJECT
 public:
@@ -25,13 +26,18 @@ public:
     // 0..1: where the band is in the current sweep.
     double phase() const { return phase_; }
     void setRunning(bool on);
+    bool isSweeping() const { return ticker_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     class Band;
+    void syncTicker();
+    bool running_ = true;
     QPointer<QWidget> child_;
     Band* band_;
     Ticker ticker_{this};

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,11 +28,23 @@ struct Reader : app::MushafModeHost {
     void turnPage(bool) override {}
 };
 
+// The view painted whole into an image: an offscreen window's repaint() may paint nothing at
+// all, which would leave a frame's painting out of its time.
+void paint(app::ContinuousModeView& view) {
+    static QImage image;
+    const double dpr = view.devicePixelRatioF();
+    if (image.size() != view.size() * dpr) {
+        image = QImage(view.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+    }
+    view.render(&image);
+}
+
 // One frame: what is due now runs, then the view paints.
 double frame(app::ContinuousModeView& view) {
     return bench::msOf([&] {
         QApplication::processEvents(QEventLoop::AllEvents, 1);
-        view.repaint();
+        paint(view);
     });
 }
 
@@ -55,19 +69,21 @@ int runScaleDrag(QSize viewSize, int samples) {
     app::MushafOverlayInputs inputs;
     app::ContinuousModeView view(&reader, &inputs, 1.0);
     view.resize(viewSize);
+    // Painted only into the frames' image, never by the window as well.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QElapsedTimer t;
     t.start();
     while (!settled(view) && t.elapsed() < 10000) pump(20);
     std::vector<double> repaint, steps, frames, toSettle;
-    for (int i = 0; i < std::max(samples, 5); ++i) repaint.push_back(bench::msOf([&] { view.repaint(); }));
+    for (int i = 0; i < std::max(samples, 5); ++i) repaint.push_back(bench::msOf([&] { paint(view); }));
     // A drag from 1 to 2 and back, a step every frame, as a slider sends it.
     const int stepCount = 40;
     for (int i = 1; i <= 2 * stepCount; ++i) {
         const double scale = i <= stepCount ? 1.0 + double(i) / stepCount : 3.0 - double(i) / stepCount;
         steps.push_back(bench::msOf([&] {
             view.setFontScale(scale);
-            view.repaint();
+            paint(view);
         }));
         QElapsedTimer wait;
         wait.start();
@@ -86,6 +102,11 @@ int runScaleDrag(QSize viewSize, int samples) {
     const auto worst = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
     std::printf("slowest: step %.2f ms, frame during the drag %.2f ms, frame after it %.2f ms\n", worst(steps),
                 worst(frames), worst(toSettle));
+    const auto over = [](const std::vector<double>& v) {
+        return int(std::count_if(v.begin(), v.end(), [](double ms) { return ms > platform::Ticker::kFrameMs; }));
+    };
+    std::printf("over %d ms: %d of %zu steps, %d of %zu frames in the drag, %d of %zu after it\n", platform::Ticker::kFrameMs,
+                over(steps), steps.size(), over(frames), frames.size(), over(toSettle), toSettle.size());
     bench::reportRatio("scale step", steps, "view repaint", repaint);
     bench::reportRatio("frame in the drag", frames, "view repaint", repaint);
     bench::reportRatio("frame after the drag", toSettle, "view repaint", repaint);

@@ -381,10 +381,42 @@ TEST_F(ViewsClockTest, ConfettiFallsAndEnds) {
 }
 
 TEST_F(ViewsClockTest, ShimmerSweeps) {
-    Shimmer s(new QLabel("..."));
-    s.setPeriodMs(1000);
+    QWidget screen;
+    auto* s = new Shimmer(new QLabel("..."), &screen);
+    s->setPeriodMs(1000);
+    screen.show();
     run(250);
-    EXPECT_NEAR(s.phase(), 0.25, 0.05);
+    EXPECT_NEAR(s->phase(), 0.25, 0.05);
+}
+
+// A loading skeleton left on a screen that is out of sight (another screen over it, a tab not
+// shown) has nothing to draw: it wakes nothing until it is shown again, and then sweeps.
+TEST(ShimmerTest, AShimmerOutOfSightWakesNothingAndSweepsOnceShown) {
+    enum class Hide { neverShown, screenHidden, shimmerHidden };
+    for (Hide hide : {Hide::neverShown, Hide::screenHidden, Hide::shimmerHidden}) {
+        SCOPED_TRACE(int(hide));
+        CountingClock clock;
+        ScopedClock scoped{clock};
+        QWidget screen;
+        auto* s = new Shimmer(new QLabel("..."), &screen);
+        s->setPeriodMs(1000);
+        if (hide != Hide::neverShown) {
+            screen.show();
+            for (int t = 0; t < 100; t += 16) clock.inner.advance(16);
+            ASSERT_TRUE(s->isSweeping());
+            (hide == Hide::screenHidden ? static_cast<QWidget*>(&screen) : s)->hide();
+        }
+        const int before = clock.scheduled;
+        for (int t = 0; t < 1000; t += 16) clock.inner.advance(16);
+        EXPECT_EQ(clock.scheduled - before, 0);
+        EXPECT_FALSE(s->isSweeping());
+        screen.show();
+        s->show();
+        for (int t = 0; t < 250; t += 16) clock.inner.advance(16);
+        EXPECT_TRUE(s->isSweeping());
+        EXPECT_GT(clock.scheduled - before, 10);
+        EXPECT_NEAR(s->phase(), 0.25, 0.05);
+    }
 }
 
 TEST(IndexedListTest, ScrollsToAnIndexWithVariableHeights) {

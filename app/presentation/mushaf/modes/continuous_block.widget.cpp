@@ -131,6 +131,26 @@ std::optional<MushafWordHit> ContinuousBlock::hitTest(QPointF point) const {
     return MushafWordHit{model_->lines[i].runs[*run]};
 }
 
+std::vector<std::pair<LineLayoutPtr, LineTextJob>> ContinuousBlock::textJobs(double top, double bottom,
+                                                                            double pixelRatio) const {
+    layoutFor(width());
+    std::vector<std::pair<LineLayoutPtr, LineTextJob>> out;
+    // A painter placed as the paint's would be: whole pixels of the window between them, so the
+    // same scale and the same fraction of a pixel make the same bitmap.
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(pixelRatio);
+    QPainter p(&device);
+    for (int i = 0; i < int(painters_.size()); ++i) {
+        const double y = i * lineHeight();
+        if (y + lineHeight() <= top || y >= bottom) continue;
+        p.save();
+        p.translate(0, y);
+        if (std::optional<LineTextJob> job = painters_[i]->textJob(p)) out.emplace_back(layouts_[i], std::move(*job));
+        p.restore();
+    }
+    return out;
+}
+
 void ContinuousBlock::paintEvent(QPaintEvent* event) {
     layoutFor(width());
     QPainter p(this);

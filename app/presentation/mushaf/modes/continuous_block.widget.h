@@ -48,6 +48,9 @@ public:
     const std::vector<LineLayoutPtr>& lineLayouts() const { return layouts_; }
     MushafPageOverlayState* overlayState() const { return overlay_.get(); }
     MushafFadeClock* fadeClock() const { return clock_; }
+    // The text bitmaps that the lines between `top` and `bottom` (in the block, laid out at its
+    // width) lack for a paint at this pixel ratio, with their shaped lines.
+    std::vector<std::pair<LineLayoutPtr, LineTextJob>> textJobs(double top, double bottom, double pixelRatio) const;
     void setAnimate(bool animate);
 
 protected:

@@ -46,7 +46,20 @@ ContinuousModeView::ContinuousModeView(MushafModeHost* host, MushafOverlayInputs
     setup.gate = gate_;
     setup.budget = budget_;
     setup.inputs = inputs_;
-    setup.setHeight = [this](ContinuousSlot* slot, int h) { list_->setRowHeight(slot->page() - 1, h); };
+    setup.setHeight = [this](ContinuousSlot* slot, int h) {
+        list_->setRowHeight(slot->page() - 1, h);
+        // Rows that shrink bring the next into view without a scroll: those come near are built,
+        // once the slot that shrank is done.
+        if (syncQueued_) return;
+        syncQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                syncQueued_ = false;
+                syncBuilt();
+            },
+            Qt::QueuedConnection);
+    };
     for (int page = 1; page <= quran::kPageCount; ++page) {
         auto* slot = new ContinuousSlot(page, fontScale_, setup);
         slot->setFixedHeight(slot->wantedHeight());

@@ -60,6 +60,7 @@ private:
     platform::IndexedList* list_ = nullptr;
     int initialIndex_ = 0;
     bool placed_ = false;
+    bool syncQueued_ = false;
     int lastReported_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace app {
@@ -232,6 +233,22 @@ void ContinuousPageItem::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), background_);
 }
 
+void ContinuousPageItem::prepareText(int top, int bottom, double pixelRatio, std::function<void()> done) {
+    std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs;
+    if (ready_ && bottom > top) {
+        // Out of sight the item has had no resize event yet: its segments are placed here.
+        place();
+        for (ContinuousBlock* block : blocks()) {
+            const QRect g = block->geometry();
+            if (g.bottom() < top || g.top() >= bottom) continue;
+            auto more = block->textJobs(top - g.top(), bottom - g.top(), pixelRatio);
+            std::move(more.begin(), more.end(), std::back_inserter(jobs));
+        }
+    }
+    const QByteArray bytes = fonts_ && builtModel_ ? fonts_->fontBytesOfFamily(builtModel_->fontFamily) : QByteArray();
+    drawMushafLineTextsLater(std::move(jobs), bytes, this, std::move(done));
+}
+
 QList<ContinuousBlock*> ContinuousPageItem::blocks() const {
     QList<ContinuousBlock*> out;
     for (QWidget* s : segments_)
@@ -262,6 +279,10 @@ void ContinuousSlot::setBuilt(bool built) {
     if (setup_.budget) setup_.budget->forget(this);
     delete item_;
     item_ = nullptr;
+    delete next_;
+    next_ = nullptr;
+    nextPreparing_ = false;
+    nextReady_ = false;
     stale_ = false;
     update();
 }
@@ -280,15 +301,64 @@ void ContinuousSlot::retryResolve() {
 
 void ContinuousSlot::tryResolve() {
     if ((item_ && !stale_) || !built_) return;
+    // The page at a newer size is on its way: it comes first, in a frame of the budget's once
+    // its text is drawn.
+    if (next_ && !nextReady_) return;
     if (setup_.gate && setup_.gate->fast.peek()) return;
     if (setup_.budget && !setup_.budget->tryAcquire(this)) return;
+    if (next_) {
+        takeNext();
+        return;
+    }
+    if (item_ && item_->ready()) {
+        // The page shown stays, its text as drawn, until the one at the new size has its text.
+        next_ = new ContinuousPageItem(page_, fontScale_, setup_.inputs, this);
+        connect(next_, &ContinuousPageItem::contentChanged, this, &ContinuousSlot::prepareNext);
+        prepareNext();
+        return;
+    }
     delete item_;
     stale_ = false;
-    item_ = new ContinuousPageItem(page_, fontScale_, setup_.inputs, this);
+    setItem(new ContinuousPageItem(page_, fontScale_, setup_.inputs, this));
+}
+
+void ContinuousSlot::setItem(ContinuousPageItem* item) {
+    item_ = item;
     connect(item_, &ContinuousPageItem::contentChanged, this, &ContinuousSlot::syncHeight);
     item_->setGeometry(rect());
     item_->show();
     syncHeight();
+}
+
+void ContinuousSlot::prepareNext() {
+    if (!next_ || !next_->ready() || nextPreparing_) return;
+    nextPreparing_ = true;
+    next_->setGeometry(0, 0, width(), next_->heightForWidth(width()));
+    // What will show of it: from the top of what shows of the slot now, a window's height down.
+    const QRect shown = isVisible() ? visibleRegion().boundingRect() : QRect();
+    const int top = shown.isEmpty() ? 0 : shown.top();
+    const int bottom = shown.isEmpty() ? 0 : top + window()->height();
+    next_->prepareText(top, bottom, devicePixelRatioF(), [this] {
+        nextReady_ = true;
+        tryResolve();
+    });
+}
+
+void ContinuousSlot::takeNext() {
+    if (!next_) return;
+    disconnect(next_, nullptr, this, nullptr);
+    delete item_;
+    item_ = nullptr;
+    ContinuousPageItem* item = std::exchange(next_, nullptr);
+    nextPreparing_ = false;
+    nextReady_ = false;
+    stale_ = false;
+    setItem(item);
+    // The slider moved on meanwhile: once more, when the budget gives a frame.
+    if (item->fontScale() != fontScale_) {
+        stale_ = true;
+        retryResolve();
+    }
 }
 
 int ContinuousSlot::wantedHeight() const {
@@ -300,7 +370,8 @@ int ContinuousSlot::wantedHeight() const {
 }
 
 void ContinuousSlot::syncHeight() {
-    if (item_ && item_->ready() && !stale_) measured_ = std::make_tuple(width(), fontScale_, item_->heightForWidth(width()));
+    if (item_ && item_->ready() && !stale_)
+        measured_ = std::make_tuple(width(), item_->fontScale(), item_->heightForWidth(width()));
     const int h = wantedHeight();
     if (setup_.setHeight) setup_.setHeight(this, h);
     else setFixedHeight(h);

@@ -53,6 +53,11 @@ public:
     const QList<QWidget*>& segments() const { return segments_; }
     QList<ContinuousBlock*> blocks() const;
     bool hasDivider() const { return divider_ != nullptr; }
+    double fontScale() const { return fontScale_; }
+    // Draws on the line threads the text the lines between `top` and `bottom` (laid out at the
+    // item's width) lack for a paint at this pixel ratio; `done` runs once they are kept, at once
+    // when none is missing, never once the item is gone.
+    void prepareText(int top, int bottom, double pixelRatio, std::function<void()> done);
 
 signals:
     void contentChanged();
@@ -103,8 +108,11 @@ public:
     void setBuilt(bool built);
     // A new text size: the page shown keeps its height until it resolves again (retryResolve).
     void setFontScale(double scale);
-    // Shows its page at an older text size, waiting to resolve at the current one.
+    // Shows its page at an older text size, waiting to resolve at the current one. The page at
+    // the new size is made out of sight and takes the old one's place once the text it will
+    // show is drawn (on threads), so that no frame waits for it.
     bool stale() const { return stale_; }
+    ContinuousPageItem* pending() const { return next_; }
     // The budget grants the next frame: try again.
     void retryResolve();
     // The height the slot wants at its width.
@@ -118,6 +126,9 @@ protected:
 private:
     void tryResolve();
     void syncHeight();
+    void prepareNext();
+    void takeNext();
+    void setItem(ContinuousPageItem* item);
 
     int page_;
     double fontScale_;
@@ -126,6 +137,9 @@ private:
     bool built_ = false;
     bool stale_ = false;
     ContinuousPageItem* item_ = nullptr;
+    ContinuousPageItem* next_ = nullptr;
+    bool nextPreparing_ = false;
+    bool nextReady_ = false;
     // The last measured height, for its width and scale: a page left and built again comes back
     // at that height.
     std::optional<std::tuple<int, double, int>> measured_;

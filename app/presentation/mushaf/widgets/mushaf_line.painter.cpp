@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -82,6 +84,9 @@ LruMap<DigitKey, DigitPainterCache::Digits, DigitKeyHash>& digitCache() {
     static LruMap<DigitKey, DigitPainterCache::Digits, DigitKeyHash> cache;
     return cache;
 }
+
+// Counted for mushafLineTextsDrawnInPaints (UI thread only).
+qint64 linesDrawnInPaints = 0;
 
 // Line text bitmaps outlive their painters, so that a turn back to a recent page blits its
 // lines instead of filling the glyph outlines again. Keyed by the shaped line and the device
@@ -252,10 +257,13 @@ TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
     TextPlacement pl;
     pl.scale = t.m11();
     const QPointF origin = t.map(QPointF(0, 0));
-    pl.ix = std::floor(origin.x());
-    pl.iy = std::floor(origin.y());
-    pl.key = {static_cast<int>(std::lround(pl.scale * 4096)), static_cast<int>(std::lround((origin.x() - pl.ix) * 8)),
-              static_cast<int>(std::lround((origin.y() - pl.iy) * 8))};
+    // The origin to the nearest eighth of a pixel first: a line a hair below a whole pixel on one
+    // path and on it on another (the same place reached through other offsets) keys alike.
+    const double ex = std::round(origin.x() * 8), ey = std::round(origin.y() * 8);
+    pl.ix = std::floor(ex / 8);
+    pl.iy = std::floor(ey / 8);
+    pl.key = {static_cast<int>(std::lround(pl.scale * 4096)), static_cast<int>(ex - pl.ix * 8),
+              static_cast<int>(ey - pl.iy * 8)};
     pl.shift = QPointF(origin.x() - pl.ix + 2, origin.y() - pl.iy + 2);
     pl.size = QSize(static_cast<int>(std::ceil(layout.width() * pl.scale)) + 4,
                     static_cast<int>(std::ceil(layout.intrinsicHeight() * pl.scale)) + 4);
@@ -323,7 +331,12 @@ void MushafLinePainter::adoptText(const LineTextJob& job, const QImage& image) {
     if (image.isNull() || image.size() != job.size) return;
     textImage_ = image;
     textKey_ = job.key;
-    keepLineBitmap({layout_.get(), std::get<0>(job.key), std::get<1>(job.key), std::get<2>(job.key)}, layout_, image);
+    keepText(layout_, job, image);
+}
+
+void MushafLinePainter::keepText(const LineLayoutPtr& layout, const LineTextJob& job, const QImage& image) {
+    if (!layout || image.isNull() || image.size() != job.size) return;
+    keepLineBitmap({layout.get(), std::get<0>(job.key), std::get<1>(job.key), std::get<2>(job.key)}, layout, image);
 }
 
 void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
@@ -342,6 +355,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
             }
         }
         if (pl.key != textKey_ || textImage_.isNull()) {
+            ++linesDrawnInPaints;
             layout_->markDrawnOnUiThread();
             textImage_ = drawTextBitmap(pl.size, pl.shift, pl.scale, static_cast<int>(runs.size()), [&](QPainter& ip, int i) {
                 MushafGlyphCache::drawGlyphRun(ip, QPointF(0, 0), runs[i], colors[i]);
@@ -457,17 +471,69 @@ void MushafLineWidget::paintEvent(QPaintEvent*) {
     painter_.paint(p);
 }
 
-void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
-                         int minLines) {
-    // At most this many threads beside the UI thread.
-    static constexpr int kThreads = 3;
-    if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
-    // Its own pool: a database read waiting on the shared one must not hold a paint up.
+namespace {
+
+// At most this many threads beside the UI thread.
+constexpr int kLineTextThreads = 3;
+
+// Its own pool: a database read waiting on the shared one must not hold a paint up.
+QThreadPool* lineTextPool() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kThreads));
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kLineTextThreads));
         return p;
     }();
+    return pool;
+}
+
+}  // namespace
+
+qint64 mushafLineTextsDrawnInPaints() { return linesDrawnInPaints; }
+
+void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
+                              QObject* context, std::function<void()> done) {
+    if (jobs.empty() || fontBytes.isEmpty() || !context) {
+        if (done) done();
+        return;
+    }
+    struct Work {
+        std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs;
+        std::vector<QImage> images;
+        std::vector<int> chunks;
+        QByteArray fontBytes;
+    };
+    auto work = std::make_shared<Work>();
+    work->jobs = std::move(jobs);
+    work->images.resize(work->jobs.size());
+    work->fontBytes = fontBytes;
+    const int chunks = std::max(1, std::min(lineTextPool()->maxThreadCount(), static_cast<int>(work->jobs.size()) / 2));
+    for (int c = 0; c < chunks; ++c) work->chunks.push_back(c);
+    // The work is shared with the threads: it outlives the context when that goes first.
+    QFuture<void> future = QtConcurrent::map(lineTextPool(), work->chunks, [work, chunks](int chunk) {
+        try {
+            const QRawFont font(work->fontBytes, MushafFontService::kReferenceSize);
+            if (!font.isValid()) return;
+            for (std::size_t k = chunk; k < work->jobs.size(); k += chunks)
+                work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font);
+        } catch (...) {
+            // The lines left undrawn are drawn by their paint.
+        }
+    });
+    auto* watcher = new QFutureWatcher<void>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, work, done = std::move(done)] {
+        for (std::size_t k = 0; k < work->jobs.size(); ++k)
+            MushafLinePainter::keepText(work->jobs[k].first, work->jobs[k].second, work->images[k]);
+        watcher->deleteLater();
+        if (done) done();
+    });
+    watcher->setFuture(future);
+}
+
+void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
+                         int minLines) {
+    if (static_cast<int>(jobs.size()) < minLines || fontBytes.isEmpty()) return;
+    QThreadPool* pool = lineTextPool();
+    linesDrawnInPaints += static_cast<qint64>(jobs.size());
     const int chunks = std::max(1, std::min(pool->maxThreadCount() + 1, static_cast<int>(jobs.size()) / 2));
     std::vector<QImage> images(jobs.size());
     auto drawChunk = [&](int chunk) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -99,6 +100,8 @@ public:
     std::optional<LineTextJob> textJob(QPainter& painter) const;
     static QImage drawTextJob(const LineTextJob& job, const QRawFont& font);
     void adoptText(const LineTextJob& job, const QImage& image);
+    // Keeps a bitmap drawn for a job of this shaped line, for whichever painter of it paints next.
+    static void keepText(const LineLayoutPtr& layout, const LineTextJob& job, const QImage& image);
 
     const LineLayoutPtr& layout() const { return layout_; }
     const LineFit& fit() const { return fit_; }
@@ -146,6 +149,15 @@ private:
 // thread could not draw is drawn by its paint as before.
 void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTextJob>>& jobs, const QByteArray& fontBytes,
                          int minLines = 4);
+
+// Draws these lines' text bitmaps on the line threads without waiting for them, keeps each (as
+// adoptText would) on the UI thread once all are drawn, then calls `done` there; nothing of it
+// once `context` is gone. Each job as textJob gave it for a paint to come.
+void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
+                              QObject* context, std::function<void()> done);
+// Line text bitmaps drawn inside paints so far (on the UI thread or on threads the paint waited
+// for), for tests that count a frame's work.
+qint64 mushafLineTextsDrawnInPaints();
 
 // One ayah line as a view: repaints only when its overlay changes.
 class MushafLineWidget : public QWidget {

@@ -308,3 +308,73 @@ TEST_F(Continuous, ATextSizeStepDrawsTheLinesInViewOnThreads) {
     ASSERT_GT(lines, 0);
     EXPECT_EQ(drawn, 0);
 }
+
+// A drag of the text size, a step a frame: no frame draws the text of a page (each page at the
+// new size is drawn on threads while the old one stays shown), at most one page is made again a
+// frame, and once the drag rests the pages in view show the last size, their text as drawn.
+TEST_F(Continuous, ADragOfTheTextSizeDrawsNoPageTextInAFrame) {
+    open(50, 1.0, {700, 900});
+    resolveAround();
+    ASSERT_FALSE(view->grab().isNull());
+    const auto items = [&] {
+        QList<ContinuousPageItem*> out;
+        for (int p = 1; p <= 604; ++p) out << view->slotAt(p)->item();
+        return out;
+    };
+    const auto replaced = [](const QList<ContinuousPageItem*>& a, const QList<ContinuousPageItem*>& b) {
+        int n = 0;
+        for (int i = 0; i < a.size(); ++i) n += a[i] && b[i] && a[i] != b[i];
+        return n;
+    };
+    QList<ContinuousPageItem*> before = items();
+    for (double scale : {1.1, 1.2, 1.3, 1.4, 1.5, 1.6}) {
+        SCOPED_TRACE(scale);
+        view->setFontScale(scale);
+        for (int frame = 0; frame < 3; ++frame) {
+            const qint64 drawn = mushafLineTextsDrawnInPaints();
+            run(16);
+            ASSERT_FALSE(view->grab().isNull());
+            EXPECT_EQ(mushafLineTextsDrawnInPaints() - drawn, 0) << frame;
+            const QList<ContinuousPageItem*> now = items();
+            EXPECT_LE(replaced(before, now), 1) << frame;
+            before = now;
+        }
+    }
+    resolveAround();
+    const qint64 drawn = mushafLineTextsDrawnInPaints();
+    ASSERT_FALSE(view->grab().isNull());
+    EXPECT_EQ(mushafLineTextsDrawnInPaints() - drawn, 0);
+    const int first = view->list()->firstVisibleIndex() + 1;
+    for (int page = first; page <= first + 1; ++page) {
+        ContinuousSlot* slot = view->slotAt(page);
+        ASSERT_TRUE(slot->item() && slot->item()->ready()) << page;
+        EXPECT_FALSE(slot->stale()) << page;
+        EXPECT_EQ(slot->pending(), nullptr) << page;
+        EXPECT_DOUBLE_EQ(slot->item()->fontScale(), 1.6) << page;
+        EXPECT_EQ(slot->height(), slot->item()->heightForWidth(slot->width())) << page;
+    }
+}
+
+// Pages that shrink to a smaller text size bring the pages after them into view without a scroll:
+// those show their text too.
+TEST_F(Continuous, PagesThatShrinkBringTheNextOnesInWithTheirText) {
+    open(1, 2.5, {560, 900});
+    resolveAround();
+    view->setFontScale(1.0);
+    // Each page that comes in resolves in a frame of its own after the one before it.
+    for (int i = 0; i < 6; ++i) {
+        resolveAround();
+        run(32);
+    }
+    const QRect shown = view->list()->viewport()->rect();
+    int inView = 0;
+    for (int p = 1; p <= 604; ++p) {
+        ContinuousSlot* slot = view->slotAt(p);
+        const QRect at(slot->mapTo(view->list()->viewport(), QPoint(0, 0)), slot->size());
+        if (!at.intersects(shown)) continue;
+        ++inView;
+        EXPECT_TRUE(slot->built()) << p;
+        EXPECT_TRUE(slot->item() && slot->item()->ready()) << p;
+    }
+    EXPECT_GE(inView, 3);
+}

@@ -30,6 +30,7 @@
 #include "tests/support/memory_storage.h"
 #include "tests/support/fake_audio_player.h"
 #include "tests/support/user_input.h"
+#include "platform/views/effects.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
@@ -39,6 +40,7 @@
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmapCache>
 #include <QScrollArea>
@@ -548,6 +550,10 @@ TEST_F(MushafScreenTest, AnOpenPageWithNothingHappeningPaintsNothing) {
         SCOPED_TRACE(c.size.width());
         AppTheme::instance().mode = c.theme;
         shipped->colors->load(true, c.theme == ThemeMode::dark);
+        // The screen the reader was opened from stays behind it, out of sight, with a loading
+        // skeleton of its own: it has nothing to draw.
+        QWidget behind;
+        new platform::Shimmer(new QLabel(QStringLiteral("...")), &behind);
         open({.target = PageTarget{c.page}, .keepsPlace = true}, c.size);
         ASSERT_TRUE(waitFor([&] {
             auto* slot = screen->pageMode()->slotFor(c.page);
