@@ -1,12 +1,15 @@
 #include "semantics_audit.h"
 
 #include "platform/accessibility/semantics.h"
+#include "platform/navigation/nav.h"
+#include "platform/navigation/nav_root.h"
 #include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -121,6 +124,31 @@ QStringList shortfalls(QAccessibleInterface* iface) {
     return missing;
 }
 
+// The page the navigator shows when root is its window or lies in it, else "-".
+QString routeOf(const QWidget* root) {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    const QWidget* navRoot = nav ? nav->root() : nullptr;
+    if (!navRoot || !(navRoot == root || navRoot->isAncestorOf(root) || root->isAncestorOf(navRoot)))
+        return QStringLiteral("-");
+    const QString name = nav->currentPage().name;
+    return name.isEmpty() ? QStringLiteral("-") : name;
+}
+
+// With TAVREL_SEMANTICS_TABLE naming a file, each audited screen adds its row to it: the page,
+// the screen, its controls, how many a screen reader can name and how many it can use.
+void appendTableRow(const QWidget* root, const QString& screen, const SemanticsAudit& audit) {
+    const QString path = qEnvironmentVariable("TAVREL_SEMANTICS_TABLE");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text)) return;
+    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                            .arg(routeOf(root), screen)
+                            .arg(audit.controls)
+                            .arg(audit.named)
+                            .arg(audit.usable);
+    file.write(row.toUtf8());
+}
+
 QString describe(const QWidget* w) {
     QString d = QString::fromLatin1(w->metaObject()->className());
     if (!w->objectName().isEmpty()) d += QLatin1Char('#') + w->objectName();
@@ -186,6 +214,7 @@ SemanticsAudit auditSemantics(QWidget* root) {
 
 SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     const SemanticsAudit audit = auditSemantics(root);
+    appendTableRow(root, screen, audit);
     std::printf("[semantics] %s\n", qPrintable(audit.summary(screen)));
     std::fflush(stdout);
     // Every control a screen reader reaches is named and usable; what falls short is listed, and
