@@ -46,24 +46,6 @@ bool isScaffolding(const QWidget* w) {
     return name.startsWith(QLatin1String("qt_scrollarea_")) || name == QLatin1String("qt_spinbox_lineedit");
 }
 
-// Controls known to fall short, by class and object name: listed, not failed, until named. Any
-// other control that falls short fails its screen.
-constexpr const char* kStillToName[] = {
-    "app::RootActionsFan#rootActionsFan:",
-    "app::MedallionCard#tools.gateway.",
-    "QWidget#surah:",
-    "app::WordsJourneyCard#tools.tour.heatmap:",
-    "QWidget#journeyTitle:",
-    "app::QuizSegmentedTrack#quiz.count:",
-    "QWidget#runTimelineHeader:",
-    "app::MeaningPreview#meaningPreview:",
-    "app::CountryCodeButton#countryCodeButton:",
-    "QWidget#social",
-    "QWidget#notesTabBar:",
-    "QLineEdit: no Arabic name (\"9",
-    "QWidget: no Arabic name",
-};
-
 // A plain container that takes the focus only to hold its screen's keys (a shortcut scope, a
 // screen's own focus): no control of its own, read as the controls inside it.
 bool isKeyScope(const QWidget* w, QAccessibleInterface* iface) {
@@ -103,7 +85,7 @@ QList<QStringList> neededActions(QAccessible::Role role) {
 bool isContainer(QAccessible::Role role) {
     return role == QAccessible::PageTabList || role == QAccessible::List || role == QAccessible::Tree ||
            role == QAccessible::Table || role == QAccessible::Grouping || role == QAccessible::ToolBar ||
-           role == QAccessible::Pane;
+           role == QAccessible::Pane || role == QAccessible::PopupMenu;
 }
 
 // What one node lacks: an Arabic name, a role, the actions of its kind.
@@ -151,7 +133,13 @@ void appendTableRow(const QWidget* root, const QString& screen, const SemanticsA
 
 QString describe(const QWidget* w) {
     QString d = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty()) d += QLatin1Char('#') + w->objectName();
+    if (!w->objectName().isEmpty()) return d + QLatin1Char('#') + w->objectName();
+    // Unnamed: placed by the nearest holder that has a name or a class of its own.
+    for (const QWidget* at = w->parentWidget(); at; at = at->parentWidget()) {
+        const QString cls = QString::fromLatin1(at->metaObject()->className());
+        if (at->objectName().isEmpty() && cls.startsWith(QLatin1Char('Q'))) continue;
+        return d + QStringLiteral(" in ") + cls + (at->objectName().isEmpty() ? QString() : QLatin1Char('#') + at->objectName());
+    }
     return d;
 }
 
@@ -217,19 +205,12 @@ SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     appendTableRow(root, screen, audit);
     std::printf("[semantics] %s\n", qPrintable(audit.summary(screen)));
     std::fflush(stdout);
-    // Every control a screen reader reaches is named and usable; what falls short is listed, and
-    // fails unless it is one of the few still to be named.
-    QStringList failing, pending;
-    for (const QString& fault : audit.faults) {
-        const bool known = std::any_of(std::begin(kStillToName), std::end(kStillToName),
-                                       [&](const char* prefix) { return fault.startsWith(QLatin1String(prefix)); });
-        (known ? pending : failing) << fault;
-        std::printf("[semantics]   %s%s\n", known ? "still to name: " : "", qPrintable(fault));
-    }
+    // Every control a screen reader reaches is named and usable; what falls short is listed.
+    for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
     std::fflush(stdout);
-    EXPECT_TRUE(failing.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(failing.join(QLatin1Char('\n')));
+    EXPECT_TRUE(audit.faults.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(audit.faults.join(QLatin1Char('\n')));
     EXPECT_GT(audit.controls, 0) << qPrintable(screen);
-    EXPECT_EQ(audit.usable + int(pending.size()), audit.controls) << qPrintable(screen);
+    EXPECT_EQ(audit.usable, audit.controls) << qPrintable(screen);
     return audit;
 }
 

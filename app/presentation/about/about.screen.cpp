@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
@@ -171,6 +172,10 @@ public:
     explicit Clickable(std::function<void()> tap) : tap_(std::move(tap)) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        // One button, named by its accessible name or the texts it holds.
+        platform::declareSemantics(this, platform::Semantics::button([this] {
+            if (tap_) tap_();
+        }));
     }
 
 protected:
@@ -403,15 +408,17 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
         const char* icon;
         QRgb color;
         QString link;
+        QString spoken;  // the brand's name in Arabic letters, for a screen reader
     };
     const QList<Social> socials{
-        {"X", "at-sign", 0xFF000000, QString::fromLatin1(tavrel::build::kXProfile)},
-        {"Instagram", "camera", 0xFFE4405F, QString::fromLatin1(tavrel::build::kInstagramProfile)},
-        {"Facebook", "thumbs-up", 0xFF1877F2, QString::fromLatin1(tavrel::build::kFacebookPage)},
-        {"YouTube", "circle-play", 0xFFFF0000, QString::fromLatin1(tavrel::build::kYoutubeChannel)},
-        {"LinkedIn", "briefcase-business", 0xFF0A66C2, QString::fromLatin1(tavrel::build::kLinkedinPage)},
-        {"Telegram", "send", 0xFF229ED9, QString::fromLatin1(tavrel::build::kTelegramChannel)},
-        {"WhatsApp", "message-circle", 0xFF25D366, QString()},
+        {"X", "at-sign", 0xFF000000, QString::fromLatin1(tavrel::build::kXProfile), QStringLiteral("إكس")},
+        {"Instagram", "camera", 0xFFE4405F, QString::fromLatin1(tavrel::build::kInstagramProfile), QStringLiteral("إنستغرام")},
+        {"Facebook", "thumbs-up", 0xFF1877F2, QString::fromLatin1(tavrel::build::kFacebookPage), QStringLiteral("فيسبوك")},
+        {"YouTube", "circle-play", 0xFFFF0000, QString::fromLatin1(tavrel::build::kYoutubeChannel), QStringLiteral("يوتيوب")},
+        {"LinkedIn", "briefcase-business", 0xFF0A66C2, QString::fromLatin1(tavrel::build::kLinkedinPage),
+         QStringLiteral("لينكد إن")},
+        {"Telegram", "send", 0xFF229ED9, QString::fromLatin1(tavrel::build::kTelegramChannel), QStringLiteral("تيليغرام")},
+        {"WhatsApp", "message-circle", 0xFF25D366, QString(), QStringLiteral("واتساب")},
     };
     auto* socialRow = new QWidget;
     socialRow->setObjectName(QStringLiteral("aboutSocial"));
@@ -437,13 +444,14 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
             [c, black](const ThemeData& t) { return black && t.isDark() ? t.colorScheme.onSurface : c; });
         tile->setObjectName(QStringLiteral("social") + QString::fromLatin1(s.name));
         tile->setToolTip(QString::fromLatin1(s.name));
-        tile->setCursor(Qt::PointingHandCursor);
+        // The tile is the button's face: the button shows the click cursor and is the one control.
         auto* button = new Clickable([link = s.link] {
             // WhatsApp has no address of the maker's: it passes the invitation on instead.
             if (link.isEmpty()) shareTavrelApp();
             else open(link);
         });
         button->setObjectName(tile->objectName() + QStringLiteral("Button"));
+        button->setAccessibleName(s.spoken);
         auto* bl = new QVBoxLayout(button);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->addWidget(tile);

@@ -21,6 +21,7 @@
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -216,6 +218,20 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         col->addWidget(bar);
     }
     setCursor(!o_.pending && !o_.failure && o_.onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!o_.pending && !o_.failure && o_.onOpen) {
+        // A button that opens the reading view, described by the meaning's text; the source
+        // pill inside it stays a control of its own.
+        platform::Semantics s = platform::Semantics::button([this] { o_.onOpen(); }, [this] {
+            return o_.sourceLabel.isEmpty() ? QStringLiteral("المعنى") : QStringLiteral("المعنى، ") + o_.sourceLabel;
+        });
+        s.description = [this] {
+            QTextDocument doc;
+            doc.setMarkdown(o_.text);
+            return doc.toPlainText().simplified();
+        };
+        s.merged = false;
+        platform::declareSemantics(this, std::move(s));
+    }
 }
 
 bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {

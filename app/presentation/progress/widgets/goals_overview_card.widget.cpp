@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/progress/progress_links.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -80,6 +81,18 @@ public:
                 p.drawRoundedRect(fill, kBarRadius, kBarRadius);
             },
             this);
+        // Its texts are painted: one button that opens the plans, named by the heading, the
+        // stage and how many of its roots are learned.
+        platform::declareSemantics(this, platform::Semantics::button([] { openNamedRoute(kLearningPathRoute); }, [this] {
+            QString name = QStringLiteral("رحلتك في التعلّم");
+            if (const auto& stage = card_->stage())
+                name += QStringLiteral("، المرحلة %1: %2، %3 من %4")
+                            .arg(stage->position)
+                            .arg(stage->title)
+                            .arg(card_->done())
+                            .arg(stage->effectiveRootsCount);
+            return name;
+        }));
     }
     QSize sizeHint() const override { return {320, kHeaderHeight + kStageGap + std::max(kChipSize + 8, kTitleHeight + kBarGap + int(kBarHeight) + 8)}; }
     AnimatedFill* fill() const { return fill_; }

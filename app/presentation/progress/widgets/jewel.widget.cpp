@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
 #include <QMouseEvent>
@@ -98,6 +99,11 @@ void JewelCard::setWatermark(const QString& iconName) {
 void JewelCard::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A card that opens something is one button, named by its accessible name or its texts.
+    if (onTap_)
+        platform::declareSemantics(this, platform::Semantics::button([this] {
+            if (onTap_) onTap_();
+        }));
 }
 
 void JewelCard::paintEvent(QPaintEvent*) {

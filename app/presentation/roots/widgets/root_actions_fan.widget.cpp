@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/views/backdrop_group.h"
@@ -56,8 +57,23 @@ public:
     explicit RootFanOverlay(RootActionsFan* fan) : fan_(fan) {
         setObjectName(QStringLiteral("rootActionsFanOverlay"));
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(QStringLiteral("root actions fan"));
         setAttribute(Qt::WA_TranslucentBackground);
+        // A menu of the fanned stones, each pressed as its tap; the pivot and the scrim close it.
+        platform::Semantics s;
+        s.role = QAccessible::PopupMenu;
+        s.merged = false;
+        s.name = [] { return QStringLiteral("إجراءات الجذر"); };
+        s.parts = [this] {
+            QList<platform::Semantics::Part> parts;
+            if (!fan_) return parts;
+            for (int i = 0; i < fan_->actions().size(); ++i)
+                parts.append({QAccessible::MenuItem, fan_->actions()[i].label, false, stoneRect(i).toAlignedRect(),
+                              [fan = fan_, i] {
+                                  if (fan) fan->runAction(i);
+                              }});
+            return parts;
+        };
+        platform::declareSemantics(this, std::move(s));
     }
     QRectF stoneRect(int i) const {
         const QPointF c = fan_->stoneCenter(i);
@@ -169,9 +185,13 @@ RootActionsFan::RootActionsFan(QList<RootFanAction> actions, QWidget* anchor, QW
     : QWidget(parent), actions_(std::move(actions)), anchorWidget_(anchor), ticker_(new platform::Ticker(this)) {
     setObjectName(QStringLiteral("rootActionsFan"));
     setToolTip(QStringLiteral("إجراءات الجذر"));
-    setAccessibleName(QStringLiteral("إجراءات الجذر"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A button that opens the stones: expanded while they are out.
+    platform::Semantics s = platform::Semantics::button([this] { toggle(); }, [] { return QStringLiteral("إجراءات الجذر"); });
+    s.role = QAccessible::ButtonMenu;
+    s.expanded = [this] { return isOpen() && !isClosing(); };
+    platform::declareSemantics(this, std::move(s));
     setFixedSize(40, 40);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { onTick(ms); });
     onThemeChanged(this);
@@ -265,11 +285,13 @@ void RootActionsFan::open() {
     if (window_) window_->installEventFilter(this);
     overlay_->setFocus(Qt::OtherFocusReason);
     animateTo(1);
+    platform::announceStateChange(this);
 }
 
 void RootActionsFan::close() {
     if (!overlay_) return;
     animateTo(-1);
+    platform::announceStateChange(this);
     if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
     previousFocus_.clear();
 }
