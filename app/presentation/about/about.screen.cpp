@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -172,6 +173,7 @@ public:
     explicit Clickable(std::function<void()> tap) : tap_(std::move(tap)) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
         // One button, named by its accessible name or the texts it holds.
         platform::declareSemantics(this, platform::Semantics::button([this] {
             if (tap_) tap_();
@@ -182,8 +184,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && tap_) tap_();
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (activate && tap_ && !e->isAutoRepeat()) {
+            tap_();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    // Reached by the keyboard, it shows as under the pointer (a click shows nothing more).
+    void focusInEvent(QFocusEvent* e) override {
+        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                    e->reason() == Qt::ShortcutFocusReason;
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        keyFocus_ = false;
+        QWidget::focusOutEvent(e);
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
+        if (!underMouse() && !(keyFocus_ && hasFocus())) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor hover = AppTheme::of(this).colorScheme.onSurface;
@@ -197,6 +219,7 @@ protected:
 
 private:
     std::function<void()> tap_;
+    bool keyFocus_ = false;
 };
 
 QWidget* featureTile(const QString& icon, const QString& title, const QString& text) {

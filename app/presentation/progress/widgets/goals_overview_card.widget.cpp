@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -68,6 +69,7 @@ class GoalsStageView : public QWidget {
 public:
     explicit GoalsStageView(GoalsOverviewCard* card) : QWidget(card), card_(card) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         fill_ = new AnimatedFill(
             [](QPainter& p, const QRectF& r, double t) {
@@ -125,6 +127,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double w = width();
+        if (keyFocus_ && hasFocus()) {
+            // Reached by the keyboard: tinted as a pressed card is.
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(primary, 0.06));
+            p.drawRoundedRect(QRectF(rect()), kBarRadius * 2, kBarRadius * 2);
+        }
         // "رحلتك في التعلّم" and the link "كل المراحل" with a forward chevron.
         p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
         p.setPen(theme.colorScheme.onSurface);
@@ -163,9 +171,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (activate && !e->isAutoRepeat()) {
+            openNamedRoute(kLearningPathRoute);
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                    e->reason() == Qt::ShortcutFocusReason;
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        keyFocus_ = false;
+        QWidget::focusOutEvent(e);
+        update();
+    }
 
 private:
     GoalsOverviewCard* card_;
+    bool keyFocus_ = false;
     AnimatedFill* fill_;
 };
 

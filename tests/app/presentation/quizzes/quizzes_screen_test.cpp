@@ -497,6 +497,8 @@ TEST_F(QuizScreenTest, TheSegmentedChoicesTakeTabInReadingOrderTheArrowsAsTheTex
         EXPECT_TRUE(focused->state().focused);
         EXPECT_EQ(focused->state().selected, count->selected() == step.reached) << qPrintable(step.spoken);
     }
+    frames(300);
+    shots(QStringLiteral("quiz_config_keys"));  // the segment reached is outlined
     // Tab leaves the control for the next one in the reading order.
     testing_support::userKey(nav.get(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order.value(atCount + 1));
