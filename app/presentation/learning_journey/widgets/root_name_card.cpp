@@ -28,6 +28,7 @@
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -231,7 +232,42 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         };
         s.merged = false;
         platform::declareSemantics(this, std::move(s));
+        // Reached by Tab and opened by Enter or Space as by a tap.
+        setFocusPolicy(Qt::StrongFocus);
     }
+}
+
+void MeaningPreview::keyPressEvent(QKeyEvent* e) {
+    const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (activate && !o_.pending && !o_.failure && o_.onOpen && !e->isAutoRepeat()) {
+        o_.onOpen();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void MeaningPreview::focusInEvent(QFocusEvent* e) {
+    keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                e->reason() == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void MeaningPreview::focusOutEvent(QFocusEvent* e) {
+    keyFocus_ = false;
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+void MeaningPreview::paintEvent(QPaintEvent*) {
+    if (!keyFocus_ || !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor tint = AppTheme::of(this).colorScheme.primary;
+    tint.setAlphaF(0.06);
+    p.setBrush(tint);
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {
