@@ -163,6 +163,10 @@ public:
         }
         st.selectable = true;
         st.selected = p->selected;
+        if (const Semantics* s = semantics(); s && s->focusedPart) {
+            st.focusable = true;
+            st.focused = owner_->hasFocus() && s->focusedPart() == index_;
+        }
         st.disabled = !p->enabled || !owner_->isEnabled();
         st.invisible = !owner_->isVisible();
         return st;
@@ -292,6 +296,14 @@ public:
             return -1;
         }
         return leaf() ? -1 : QAccessibleWidget::indexOfChild(c);
+    }
+    QAccessibleInterface* focusChild() const override {
+        if (withParts()) {
+            const Semantics* s = semantics();
+            const int at = s->focusedPart && widget()->hasFocus() ? s->focusedPart() : -1;
+            return at >= 0 && at < partCount(s) ? child(at) : nullptr;
+        }
+        return QAccessibleWidget::focusChild();
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         if (withParts()) {
@@ -601,6 +613,18 @@ void announceStateChange(QWidget* w) {
     changed.checked = changed.selected = changed.expanded = changed.collapsed = true;
     QAccessibleStateChangeEvent event(w, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void announcePartFocus(QWidget* w) {
+    if (!w || !w->hasFocus()) return;
+    const Semantics* s = declaredSemantics(w);
+    if (!s || !s->focusedPart) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    const int at = s->focusedPart();
+    QAccessibleInterface* part = iface && at >= 0 && at < iface->childCount() ? iface->child(at) : nullptr;
+    if (!part) return;
+    QAccessibleEvent focused(part, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focused);
 }
 
 void installSemantics() {

@@ -60,6 +60,9 @@ struct Semantics {
         bool enabled = true;  // off: read as unavailable, not pressed
     };
     std::function<QList<Part>()> parts;
+    // The part the keyboard is on while the widget has the focus (-1: none): read as focused,
+    // and what focusChild() gives.
+    std::function<int()> focusedPart;
     // A grid of cells drawn by the one widget (a game board, a mosaic): read as a table whose
     // cells, row by row from the start edge, are its parts with their row and column. count
     // cells fill rows of columns each; a short last row leaves its end empty.
@@ -103,6 +106,8 @@ void announceNameChange(QWidget* w);
 void announceAlert(QWidget* w);
 // A declared state (checked, selected, expanded) changed.
 void announceStateChange(QWidget* w);
+// The keyboard moved to another part of w (its focusedPart()).
+void announcePartFocus(QWidget* w);
 
 // Installs the accessibility factory once; the app and the tests call it at start.
 void installSemantics();

@@ -1,5 +1,7 @@
 #include "platform/views/force_graph.h"
 
+#include "platform/accessibility/semantics.h"
+
 #include <QGestureEvent>
 #include <QHash>
 #include <QLineF>
@@ -165,6 +167,22 @@ ForceGraphView::ForceGraphView(ForceGraphController* controller, Builders builde
     setMouseTracking(true);
     grabGesture(Qt::PinchGesture);
     connect(&ticker_, &Ticker::tick, this, [this] { onTick(); });
+    // The nodes are read as the items of a list, in the graph's order, named by their data's
+    // text; a press on one is its tap.
+    Semantics s;
+    s.role = QAccessible::List;
+    s.merged = false;
+    s.parts = [this] {
+        QList<Semantics::Part> parts;
+        if (!controller_) return parts;
+        for (const ForceNodePtr& n : controller_->graph().nodes)
+            parts.append({QAccessible::ListItem, n->data().text(), builders_.isSelected && builders_.isSelected(*n),
+                          boxOnScreen(*n).toAlignedRect(), [this, weak = std::weak_ptr<ForceNode>(n)] {
+                              if (const ForceNodePtr node = weak.lock(); node && builders_.onNodeTap) builders_.onNodeTap(node);
+                          }});
+        return parts;
+    };
+    declareSemantics(this, std::move(s));
     if (controller_) {
         connect(controller_, &ForceGraphController::changed, this, [this] {
             resume();

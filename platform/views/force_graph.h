@@ -166,6 +166,8 @@ public:
         // From and to are the two anchors on screen.
         std::function<void(QPainter&, const ForceEdge&, QPointF from, QPointF to)> paintEdge;
         std::function<void(const ForceNodePtr&)> onNodeTap;
+        // Whether the node is the one picked (read as selected); none: no node is.
+        std::function<bool(const ForceNode&)> isSelected;
     };
     // Steps per frame: a step costs a small part of a frame's paint, and three of them settle
     // a fresh 200-node layout in about a second.

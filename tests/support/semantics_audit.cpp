@@ -1,12 +1,15 @@
 #include "semantics_audit.h"
 
 #include "platform/accessibility/semantics.h"
+#include "platform/navigation/nav.h"
+#include "platform/navigation/nav_root.h"
 #include "tests/support/user_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -42,24 +45,6 @@ bool isScaffolding(const QWidget* w) {
     const QString name = w->objectName();
     return name.startsWith(QLatin1String("qt_scrollarea_")) || name == QLatin1String("qt_spinbox_lineedit");
 }
-
-// Controls known to fall short, by class and object name: listed, not failed, until named. Any
-// other control that falls short fails its screen.
-constexpr const char* kStillToName[] = {
-    "app::RootActionsFan#rootActionsFan:",
-    "app::MedallionCard#tools.gateway.",
-    "QWidget#surah:",
-    "app::WordsJourneyCard#tools.tour.heatmap:",
-    "QWidget#journeyTitle:",
-    "app::QuizSegmentedTrack#quiz.count:",
-    "QWidget#runTimelineHeader:",
-    "app::MeaningPreview#meaningPreview:",
-    "app::CountryCodeButton#countryCodeButton:",
-    "QWidget#social",
-    "QWidget#notesTabBar:",
-    "QLineEdit: no Arabic name (\"9",
-    "QWidget: no Arabic name",
-};
 
 // A plain container that takes the focus only to hold its screen's keys (a shortcut scope, a
 // screen's own focus): no control of its own, read as the controls inside it.
@@ -100,7 +85,7 @@ QList<QStringList> neededActions(QAccessible::Role role) {
 bool isContainer(QAccessible::Role role) {
     return role == QAccessible::PageTabList || role == QAccessible::List || role == QAccessible::Tree ||
            role == QAccessible::Table || role == QAccessible::Grouping || role == QAccessible::ToolBar ||
-           role == QAccessible::Pane;
+           role == QAccessible::Pane || role == QAccessible::PopupMenu;
 }
 
 // What one node lacks: an Arabic name, a role, the actions of its kind.
@@ -121,9 +106,40 @@ QStringList shortfalls(QAccessibleInterface* iface) {
     return missing;
 }
 
+// The page the navigator shows when root is its window or lies in it, else "-".
+QString routeOf(const QWidget* root) {
+    platform::Nav* nav = platform::Nav::tryInstance();
+    const QWidget* navRoot = nav ? nav->root() : nullptr;
+    if (!navRoot || !(navRoot == root || navRoot->isAncestorOf(root) || root->isAncestorOf(navRoot)))
+        return QStringLiteral("-");
+    const QString name = nav->currentPage().name;
+    return name.isEmpty() ? QStringLiteral("-") : name;
+}
+
+// With TAVREL_SEMANTICS_TABLE naming a file, each audited screen adds its row to it: the page,
+// the screen, its controls, how many a screen reader can name and how many it can use.
+void appendTableRow(const QWidget* root, const QString& screen, const SemanticsAudit& audit) {
+    const QString path = qEnvironmentVariable("TAVREL_SEMANTICS_TABLE");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::Append | QIODevice::Text)) return;
+    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                            .arg(routeOf(root), screen)
+                            .arg(audit.controls)
+                            .arg(audit.named)
+                            .arg(audit.usable);
+    file.write(row.toUtf8());
+}
+
 QString describe(const QWidget* w) {
     QString d = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty()) d += QLatin1Char('#') + w->objectName();
+    if (!w->objectName().isEmpty()) return d + QLatin1Char('#') + w->objectName();
+    // Unnamed: placed by the nearest holder that has a name or a class of its own.
+    for (const QWidget* at = w->parentWidget(); at; at = at->parentWidget()) {
+        const QString cls = QString::fromLatin1(at->metaObject()->className());
+        if (at->objectName().isEmpty() && cls.startsWith(QLatin1Char('Q'))) continue;
+        return d + QStringLiteral(" in ") + cls + (at->objectName().isEmpty() ? QString() : QLatin1Char('#') + at->objectName());
+    }
     return d;
 }
 
@@ -186,21 +202,15 @@ SemanticsAudit auditSemantics(QWidget* root) {
 
 SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     const SemanticsAudit audit = auditSemantics(root);
+    appendTableRow(root, screen, audit);
     std::printf("[semantics] %s\n", qPrintable(audit.summary(screen)));
     std::fflush(stdout);
-    // Every control a screen reader reaches is named and usable; what falls short is listed, and
-    // fails unless it is one of the few still to be named.
-    QStringList failing, pending;
-    for (const QString& fault : audit.faults) {
-        const bool known = std::any_of(std::begin(kStillToName), std::end(kStillToName),
-                                       [&](const char* prefix) { return fault.startsWith(QLatin1String(prefix)); });
-        (known ? pending : failing) << fault;
-        std::printf("[semantics]   %s%s\n", known ? "still to name: " : "", qPrintable(fault));
-    }
+    // Every control a screen reader reaches is named and usable; what falls short is listed.
+    for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
     std::fflush(stdout);
-    EXPECT_TRUE(failing.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(failing.join(QLatin1Char('\n')));
+    EXPECT_TRUE(audit.faults.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(audit.faults.join(QLatin1Char('\n')));
     EXPECT_GT(audit.controls, 0) << qPrintable(screen);
-    EXPECT_EQ(audit.usable + int(pending.size()), audit.controls) << qPrintable(screen);
+    EXPECT_EQ(audit.usable, audit.controls) << qPrintable(screen);
     return audit;
 }
 

@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -171,14 +173,39 @@ public:
     explicit Clickable(std::function<void()> tap) : tap_(std::move(tap)) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::StrongFocus);
+        // One button, named by its accessible name or the texts it holds.
+        platform::declareSemantics(this, platform::Semantics::button([this] {
+            if (tap_) tap_();
+        }));
     }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && tap_) tap_();
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (activate && tap_ && !e->isAutoRepeat()) {
+            tap_();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    // Reached by the keyboard, it shows as under the pointer (a click shows nothing more).
+    void focusInEvent(QFocusEvent* e) override {
+        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                    e->reason() == Qt::ShortcutFocusReason;
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        keyFocus_ = false;
+        QWidget::focusOutEvent(e);
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
-        if (!underMouse()) return;
+        if (!underMouse() && !(keyFocus_ && hasFocus())) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor hover = AppTheme::of(this).colorScheme.onSurface;
@@ -192,6 +219,7 @@ protected:
 
 private:
     std::function<void()> tap_;
+    bool keyFocus_ = false;
 };
 
 QWidget* featureTile(const QString& icon, const QString& title, const QString& text) {
@@ -401,15 +429,17 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
         const char* icon;
         QRgb color;
         QString link;
+        QString spoken;  // the brand's name in Arabic letters, for a screen reader
     };
     const QList<Social> socials{
-        {"X", "at-sign", 0xFF000000, QString::fromLatin1(tavrel::build::kXProfile)},
-        {"Instagram", "camera", 0xFFE4405F, QString::fromLatin1(tavrel::build::kInstagramProfile)},
-        {"Facebook", "thumbs-up", 0xFF1877F2, QString::fromLatin1(tavrel::build::kFacebookPage)},
-        {"YouTube", "circle-play", 0xFFFF0000, QString::fromLatin1(tavrel::build::kYoutubeChannel)},
-        {"LinkedIn", "briefcase-business", 0xFF0A66C2, QString::fromLatin1(tavrel::build::kLinkedinPage)},
-        {"Telegram", "send", 0xFF229ED9, QString::fromLatin1(tavrel::build::kTelegramChannel)},
-        {"WhatsApp", "message-circle", 0xFF25D366, QString()},
+        {"X", "at-sign", 0xFF000000, QString::fromLatin1(tavrel::build::kXProfile), QStringLiteral("إكس")},
+        {"Instagram", "camera", 0xFFE4405F, QString::fromLatin1(tavrel::build::kInstagramProfile), QStringLiteral("إنستغرام")},
+        {"Facebook", "thumbs-up", 0xFF1877F2, QString::fromLatin1(tavrel::build::kFacebookPage), QStringLiteral("فيسبوك")},
+        {"YouTube", "circle-play", 0xFFFF0000, QString::fromLatin1(tavrel::build::kYoutubeChannel), QStringLiteral("يوتيوب")},
+        {"LinkedIn", "briefcase-business", 0xFF0A66C2, QString::fromLatin1(tavrel::build::kLinkedinPage),
+         QStringLiteral("لينكد إن")},
+        {"Telegram", "send", 0xFF229ED9, QString::fromLatin1(tavrel::build::kTelegramChannel), QStringLiteral("تيليغرام")},
+        {"WhatsApp", "message-circle", 0xFF25D366, QString(), QStringLiteral("واتساب")},
     };
     auto* socialRow = new QWidget;
     socialRow->setObjectName(QStringLiteral("aboutSocial"));
@@ -435,13 +465,14 @@ AboutScreen::AboutScreen(QWidget* parent) : QWidget(parent) {
             [c, black](const ThemeData& t) { return black && t.isDark() ? t.colorScheme.onSurface : c; });
         tile->setObjectName(QStringLiteral("social") + QString::fromLatin1(s.name));
         tile->setToolTip(QString::fromLatin1(s.name));
-        tile->setCursor(Qt::PointingHandCursor);
+        // The tile is the button's face: the button shows the click cursor and is the one control.
         auto* button = new Clickable([link = s.link] {
             // WhatsApp has no address of the maker's: it passes the invitation on instead.
             if (link.isEmpty()) shareTavrelApp();
             else open(link);
         });
         button->setObjectName(tile->objectName() + QStringLiteral("Button"));
+        button->setAccessibleName(s.spoken);
         auto* bl = new QVBoxLayout(button);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->addWidget(tile);

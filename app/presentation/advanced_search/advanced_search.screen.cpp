@@ -16,12 +16,14 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/busy_ring.widget.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,6 +140,14 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (onTap && e->button() == Qt::LeftButton && rect().contains(e->pos())) onTap();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (onTap && activate && !e->isAutoRepeat()) {
+            onTap();
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
 
 private:
@@ -451,8 +461,8 @@ void AdvancedSearchResults::rebuild() {
                 auto* item = new TintBox([sel](const ThemeData& t) { return sel ? withAlpha(successOf(t), 0.14) : QColor(); });
                 item->setObjectName(QStringLiteral("surah:") + name);
                 item->setProperty("selected", sel);
-                item->setAccessibleName(name);
                 item->setCursor(Qt::PointingHandCursor);
+                item->setFocusPolicy(Qt::StrongFocus);
                 item->setFixedHeight(kRowHeight);
                 auto* line = new QHBoxLayout(item);
                 line->setContentsMargins(12, 0, 12, 0);
@@ -471,6 +481,11 @@ void AdvancedSearchResults::rebuild() {
                 line->addWidget(pill, 0, Qt::AlignVCenter);
                 const QString chosen = name;
                 item->onTap = [this, chosen] { selectSurah(chosen); };
+                // A row of the surah list, picked as its tap does; its count says how many verses.
+                platform::Semantics itemSemantics = platform::Semantics::choice(
+                    QAccessible::ListItem, [sel] { return sel; }, item->onTap, [chosen] { return chosen; });
+                itemSemantics.description = [count = ayahs.size()] { return arabicCount(count, nouns::verse()); };
+                platform::declareSemantics(item, std::move(itemSemantics));
                 lcol->addWidget(item);
             }
             lcol->addStretch(1);

@@ -13,6 +13,7 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
 #include "app/presentation/revision/revision_session_args.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -501,6 +502,18 @@ PlanHero::PlanHero(LearningPathController* controller, std::function<void()> ope
     under_ = under;
     start->addLayout(under);
     top->addWidget(area, 1);
+    // Its texts are painted: one button that opens the plans, named by the plan it switches from
+    // and described by its count line.
+    platform::Semantics areaSemantics = platform::Semantics::button(
+        [this] {
+            if (openPlans_) openPlans_();
+        },
+        [this] {
+            const QString plan = name_->text();
+            return plan.isEmpty() ? QStringLiteral("تبديل الخطة") : plan + QStringLiteral("، تبديل الخطة");
+        });
+    areaSemantics.description = [this] { return line_->text(); };
+    platform::declareSemantics(area, std::move(areaSemantics));
     top->addWidget(new HeroPercent(this));
     col->addLayout(top);
     col->addWidget(new PathProgressBar([this] { return shown_; }, kHeroBarHeight));
@@ -592,6 +605,13 @@ RemainingRailCard::RemainingRailCard(int learned, qint64 total, std::function<vo
     col->addWidget(new PathText(countLine(), kCountSize, 500, [](const QWidget* w) { return AppTheme::of(w).colorScheme.onSurfaceVariant; }));
     col->addWidget(new ThinBar(total_ == 0 ? 0 : std::clamp(double(learned_) / double(total_), 0.0, 1.0),
                                {rgb(kPathGold), rgb(kPathGoldEnd)}));
+    // Its texts are painted: a card picked as its tap does, named by its title and count; the
+    // switch inside it stays a control of its own.
+    platform::Semantics semantics = platform::Semantics::choice(
+        QAccessible::Button, [this] { return selected_; }, [this] { tap(); },
+        [this] { return QStringLiteral("الجذور المتبقية، ") + countLine(); });
+    semantics.merged = false;
+    platform::declareSemantics(this, std::move(semantics));
     onThemeChanged(this);
 }
 
@@ -604,6 +624,7 @@ void RemainingRailCard::setSelected(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
     update();
+    platform::announceStateChange(this);
 }
 
 void RemainingRailCard::tap() {

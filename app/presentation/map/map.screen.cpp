@@ -349,8 +349,13 @@ void MapCanvas::rebuildView() {
         const GraphNodePtr* node = nodeOf(*n);
         if (node && graph) graph->tapNode(*node);
     };
+    b.isSelected = [graph](const platform::ForceNode& n) {
+        const GraphNodePtr* node = nodeOf(n);
+        return node && graph && sameNode(*node, graph->selectedNode.peek());
+    };
     auto* view = new platform::ForceGraphView(controller, std::move(b), this);
     view->setObjectName(QStringLiteral("map.graphView"));
+    view->setAccessibleName(QStringLiteral("عقد الارتباطات"));
     view->setGeometry(rect());
     view->installEventFilter(this);
     view->lower();

@@ -13,12 +13,14 @@
 #include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/notes/widgets/note_detail.pane.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,8 +58,18 @@ public:
         setObjectName(QStringLiteral("notesTabBar"));
         setFixedHeight(kTabBarHeight);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        // Two tabs read and picked on their own; the arrows move between them as the text runs.
+        platform::Semantics s = platform::Semantics::segments(
+            [] { return labels(); }, [this] { return current_; }, [this](int i) { return tabRect(i); },
+            [this](int i) {
+                if (onTab_) onTab_(i);
+            });
+        s.focusedPart = [this] { return current_; };
+        platform::declareSemantics(this, std::move(s));
         onThemeChanged(this);
     }
+    static QStringList labels() { return {QStringLiteral("قرآن"), QStringLiteral("جذور")}; }
     void setCurrent(int tab) {
         current_ = tab;
         update();
@@ -75,7 +87,7 @@ protected:
         const ThemeData& t = AppTheme::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QStringList labels{QStringLiteral("قرآن"), QStringLiteral("جذور")};
+        const QStringList labels = NotesTabBar::labels();
         for (int i = 0; i < 2; ++i) {
             const QRect r = tabRect(i);
             const bool on = i == current_;
@@ -94,6 +106,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         for (int i = 0; i < 2; ++i)
             if (tabRect(i).contains(e->pos()) && onTab_) onTab_(i);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        int to = -1;
+        switch (e->key()) {
+        case Qt::Key_Left: to = current_ + (rtl ? 1 : -1); break;
+        case Qt::Key_Right: to = current_ + (rtl ? -1 : 1); break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: to = current_; break;
+        default: QWidget::keyPressEvent(e); return;
+        }
+        if (to < 0 || to > 1 || e->isAutoRepeat()) return;
+        if (onTab_) onTab_(to);
+        platform::announcePartFocus(this);
     }
 
 private:

@@ -222,8 +222,11 @@ PracticeWelcomeDialog::PracticeWelcomeDialog(QWidget* parent) : QWidget(parent) 
     check_->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked{background:%1;border:1px solid %1;border-radius:3px;}")
                               .arg(cssColor(kWelcomeAccent)));
     connect(check_, &QCheckBox::toggled, this, [this](bool on) { dontShowAgain_ = on; });
+    const QString dontShow = QStringLiteral("لا تُظهر هذه الرسالة مرة أخرى");
+    // The box has no text of its own: it is named by the line beside it.
+    check_->setAccessibleName(dontShow);
     tr->addWidget(check_);
-    tr->addWidget(textLabel(QStringLiteral("لا تُظهر هذه الرسالة مرة أخرى"), t.textTheme.bodySmall, TextTone::onSurface), 1);
+    tr->addWidget(textLabel(dontShow, t.textTheme.bodySmall, TextTone::onSurface), 1);
     col->addWidget(toggleRow_);
     auto* ok = new QPushButton(QStringLiteral("حسناً، لنبدأ"));
     ok->setObjectName(QStringLiteral("practiceWelcomeOk"));

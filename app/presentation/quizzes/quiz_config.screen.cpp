@@ -1,3 +1,4 @@
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
 
 #include "app/infrastructure/layout/window_class.h"
@@ -94,6 +95,8 @@ QWidget* sectionCard(const QString& title, const QString& glyph, QWidget* contro
                                      TextTone::onSurface),
                            8);
     col->addLayout(head);
+    // The card's title names the control it holds.
+    control->setAccessibleName(title);
     col->addWidget(control);
     return card;
 }
@@ -174,6 +177,8 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
         count_->setSelected(QuizSegmentedControl<Limit>::indexOf(counts, v));
     });
     count_->setObjectName(QStringLiteral("quiz.count"));
+    count_->setSpokenLabels({arabicCount(10, nouns::question()), arabicCount(20, nouns::question()),
+                             arabicCount(30, nouns::question()), QStringLiteral("مفتوح")});
     mid->addWidget(sectionCard(QStringLiteral("عدد الأسئلة"), QStringLiteral("tag"), count_));
     using Time = std::optional<qint64>;
     const QuizSegmentedControl<Time>::Options durations{{Time(), QStringLiteral("بدون")},
@@ -185,6 +190,8 @@ QuizConfigScreen::QuizConfigScreen(QWidget* parent) : QWidget(parent) {
         duration_->setSelected(QuizSegmentedControl<Time>::indexOf(durations, v));
     });
     duration_->setObjectName(QStringLiteral("quiz.duration"));
+    duration_->setSpokenLabels({QStringLiteral("بدون"), arabicCount(3, nouns::minute()), arabicCount(5, nouns::minute()),
+                                arabicCount(10, nouns::minute())});
     mid->addWidget(sectionCard(QStringLiteral("مدة الجلسة"), QStringLiteral("timer"), duration_));
 
     auto* rules = new Card;

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/blur.h"
 #include "platform/views/curves.h"
 
@@ -187,6 +188,10 @@ MedallionCard::MedallionCard(ToolsSection section, double phase, std::function<v
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     medallion_ = new MedallionOrbit(section, phase, this);
+    // One button: its title names it, its subtitle describes it.
+    platform::declareSemantics(this, platform::Semantics::button([this] {
+        if (onTap_) onTap_();
+    }));
     onThemeChanged(this);
     connect(&AppTheme::instance().reduceMotion, &platform::RxBase::changed, this, [this] { syncOrbit(); });
     syncOrbit();

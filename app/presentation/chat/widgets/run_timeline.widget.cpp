@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,14 @@ public:
         if (live_) {
             spinner_ = new ProgressRing(kMarkSize, 2, [](const ThemeData& t) { return t.colorScheme.primary; }, this);
         }
+        // Its label is painted: a button named by it that shows or hides the steps.
+        platform::Semantics s = platform::Semantics::button(
+            [this] {
+                if (onTap) onTap();
+            },
+            [this] { return label_; });
+        s.expanded = [this] { return expanded_; };
+        platform::declareSemantics(this, std::move(s));
         onThemeChanged(this);
     }
     std::function<void()> onTap;
@@ -56,6 +65,7 @@ public:
         if (label == label_) return;
         old_ = label_;
         label_ = label;
+        platform::announceNameChange(this);
         fade_.run(platform::Tween{0, 1, old_.isEmpty() ? 0 : kLabelFadeMs, platform::Curves::easeInOut},
                   [this](double v) {
                       fadeAt_ = v;
@@ -63,6 +73,8 @@ public:
                   });
     }
     void setExpanded(bool on) {
+        expanded_ = on;
+        platform::announceStateChange(this);
         const double from = turn_;
         chevron_.run(platform::Tween{from, on ? 1.0 : 0.0, kChevronTurnMs, platform::Curves::easeInOut},
                      [this](double v) {
@@ -124,6 +136,7 @@ private:
     QString label_, old_;
     double fadeAt_ = 1;
     double turn_ = 0;
+    bool expanded_ = false;
     platform::TweenRunner fade_{this};
     platform::TweenRunner chevron_{this};
 };

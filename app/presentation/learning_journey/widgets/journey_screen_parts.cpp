@@ -6,12 +6,14 @@
 #include "app/presentation/learning_journey/widgets/tap_ripple.h"
 #include "app/presentation/learning_path/widgets/pocket_map_button.h"
 #include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,6 +68,11 @@ public:
         if (onTap_)
             row->addWidget(new AppIcon(QStringLiteral("chevron-down"), kTitleArrow,
                                        [](const ThemeData& t) { return t.colorScheme.primary; }));
+        // Its title is painted: read as a button of that name while it opens the browse screen.
+        if (onTap_) {
+            setFocusPolicy(Qt::StrongFocus);
+            platform::declareSemantics(this, platform::Semantics::button([this] { onTap_(); }, [this] { return title_; }));
+        }
         onThemeChanged(this);
     }
     QString text() const { return title_; }
@@ -83,6 +90,14 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && onTap_) onTap_();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (activate && onTap_ && !e->isAutoRepeat()) {
+            onTap_();
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
 
 private:

@@ -21,16 +21,19 @@
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/rx.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -216,6 +219,55 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
         col->addWidget(bar);
     }
     setCursor(!o_.pending && !o_.failure && o_.onOpen ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!o_.pending && !o_.failure && o_.onOpen) {
+        // A button that opens the reading view, described by the meaning's text; the source
+        // pill inside it stays a control of its own.
+        platform::Semantics s = platform::Semantics::button([this] { o_.onOpen(); }, [this] {
+            return o_.sourceLabel.isEmpty() ? QStringLiteral("المعنى") : QStringLiteral("المعنى، ") + o_.sourceLabel;
+        });
+        s.description = [this] {
+            QTextDocument doc;
+            doc.setMarkdown(o_.text);
+            return doc.toPlainText().simplified();
+        };
+        s.merged = false;
+        platform::declareSemantics(this, std::move(s));
+        // Reached by Tab and opened by Enter or Space as by a tap.
+        setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+void MeaningPreview::keyPressEvent(QKeyEvent* e) {
+    const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (activate && !o_.pending && !o_.failure && o_.onOpen && !e->isAutoRepeat()) {
+        o_.onOpen();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void MeaningPreview::focusInEvent(QFocusEvent* e) {
+    keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                e->reason() == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void MeaningPreview::focusOutEvent(QFocusEvent* e) {
+    keyFocus_ = false;
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+void MeaningPreview::paintEvent(QPaintEvent*) {
+    if (!keyFocus_ || !hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor tint = AppTheme::of(this).colorScheme.primary;
+    tint.setAlphaF(0.06);
+    p.setBrush(tint);
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
 bool MeaningPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -70,6 +70,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void checkOverflow();
@@ -81,6 +85,8 @@ private:
     MeaningMarkdownView* view_ = nullptr;
     qsizetype budget_ = 0;
     bool overflowing_ = false;
+    // The focus came by the keyboard: the preview is tinted (a click shows nothing more).
+    bool keyFocus_ = false;
 };
 
 class RootNameCard : public QWidget {

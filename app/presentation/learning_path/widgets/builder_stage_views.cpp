@@ -7,6 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/css_color.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
@@ -287,8 +288,13 @@ CreateJourneyButton::CreateJourneyButton(bool enabled, bool busy, QString label,
     : QWidget(parent), label_(std::move(label)), busy_(busy), onTap_(enabled ? std::move(onTap) : std::function<void()>()) {
     setObjectName(QStringLiteral("createJourneyButton"));
     setEnabled(enabled);
-    setAccessibleName(label_);
     setFixedHeight(kCreateHeight);
+    // Its label is painted: a button of that name, unavailable while it cannot create.
+    platform::declareSemantics(this, platform::Semantics::button(
+                                         [this] {
+                                             if (onTap_) onTap_();
+                                         },
+                                         [this] { return label_; }));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (enabled) {
         setCursor(Qt::PointingHandCursor);

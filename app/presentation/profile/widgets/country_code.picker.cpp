@@ -7,6 +7,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -139,9 +140,20 @@ CountryCodeButton::CountryCodeButton(ProfileController* controller, QWidget* par
     setObjectName("countryCodeButton");
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(kButtonHeight);
+    // Its code and flag are painted: read as the country code button whose value is the code
+    // and the country it stands for.
+    platform::Semantics semantics = platform::Semantics::button([this] { click(); },
+                                                                [] { return QStringLiteral("رمز الدولة"); });
+    semantics.value = [this] {
+        const QString code = shownCode();
+        const auto country = ProfileController::countryOf(code);
+        return country ? code + QStringLiteral(" ") + country->name : code;
+    };
+    platform::declareSemantics(this, std::move(semantics));
     platform::ever(controller_->countryCode, this, [this] {
         updateGeometry();
         update();
+        platform::announceValueChange(this);
     });
     onThemeChanged(this);
 }

@@ -235,6 +235,8 @@ ProfileForm::ProfileForm(ProfileController* c, QWidget* parent) : QWidget(parent
     phoneRow->setContentsMargins(0, 0, 0, 0);
     phoneRow->setSpacing(kFieldGap);
     phone_ = _textField(QStringLiteral("934567890"), QStringLiteral("phone"), "profilePhone", false, false, true);
+    // Its hint is a sample number: the field is named by the label above it.
+    phone_->edit()->setAccessibleName(QStringLiteral("رقم الهاتف"));
     phone_->bind(c->phoneController);
     country_ = new CountryCodeButton(c);
     connect(country_, &QAbstractButton::clicked, this, [this] { showCountryCodePicker(controller_, this); });

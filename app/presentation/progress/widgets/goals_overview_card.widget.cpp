@@ -8,11 +8,13 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/progress/progress_links.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -67,6 +69,7 @@ class GoalsStageView : public QWidget {
 public:
     explicit GoalsStageView(GoalsOverviewCard* card) : QWidget(card), card_(card) {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         fill_ = new AnimatedFill(
             [](QPainter& p, const QRectF& r, double t) {
@@ -80,6 +83,18 @@ public:
                 p.drawRoundedRect(fill, kBarRadius, kBarRadius);
             },
             this);
+        // Its texts are painted: one button that opens the plans, named by the heading, the
+        // stage and how many of its roots are learned.
+        platform::declareSemantics(this, platform::Semantics::button([] { openNamedRoute(kLearningPathRoute); }, [this] {
+            QString name = QStringLiteral("رحلتك في التعلّم");
+            if (const auto& stage = card_->stage())
+                name += QStringLiteral("، المرحلة %1: %2، %3 من %4")
+                            .arg(stage->position)
+                            .arg(stage->title)
+                            .arg(card_->done())
+                            .arg(stage->effectiveRootsCount);
+            return name;
+        }));
     }
     QSize sizeHint() const override { return {320, kHeaderHeight + kStageGap + std::max(kChipSize + 8, kTitleHeight + kBarGap + int(kBarHeight) + 8)}; }
     AnimatedFill* fill() const { return fill_; }
@@ -112,6 +127,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double w = width();
+        if (keyFocus_ && hasFocus()) {
+            // Reached by the keyboard: tinted as a pressed card is.
+            p.setPen(Qt::NoPen);
+            p.setBrush(withAlpha(primary, 0.06));
+            p.drawRoundedRect(QRectF(rect()), kBarRadius * 2, kBarRadius * 2);
+        }
         // "رحلتك في التعلّم" and the link "كل المراحل" with a forward chevron.
         p.setFont(theme.textTheme.labelLarge.withWeight(800).font());
         p.setPen(theme.colorScheme.onSurface);
@@ -150,9 +171,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
     }
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        if (activate && !e->isAutoRepeat()) {
+            openNamedRoute(kLearningPathRoute);
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                    e->reason() == Qt::ShortcutFocusReason;
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        keyFocus_ = false;
+        QWidget::focusOutEvent(e);
+        update();
+    }
 
 private:
     GoalsOverviewCard* card_;
+    bool keyFocus_ = false;
     AnimatedFill* fill_;
 };
 

@@ -2,8 +2,10 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -98,6 +100,13 @@ void JewelCard::setWatermark(const QString& iconName) {
 void JewelCard::setOnTap(std::function<void()> onTap) {
     onTap_ = std::move(onTap);
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Reached by Tab and opened by Enter or Space as by a tap.
+    setFocusPolicy(onTap_ ? Qt::StrongFocus : Qt::NoFocus);
+    // A card that opens something is one button, named by its accessible name or its texts.
+    if (onTap_)
+        platform::declareSemantics(this, platform::Semantics::button([this] {
+            if (onTap_) onTap_();
+        }));
 }
 
 void JewelCard::paintEvent(QPaintEvent*) {
@@ -109,7 +118,7 @@ void JewelCard::paintEvent(QPaintEvent*) {
     QPainterPath clip;
     clip.addRoundedRect(panel, kCardRadius, kCardRadius);
     p.fillPath(clip, theme.colorScheme.surface);
-    if (pressed_ && onTap_) p.fillPath(clip, withAlpha(jewel_.base, 0.06));
+    if ((pressed_ || (keyFocus_ && hasFocus())) && onTap_) p.fillPath(clip, withAlpha(jewel_.base, 0.06));
     if (!icon_.isEmpty()) {
         p.save();
         p.setClipPath(clip);
@@ -139,6 +148,28 @@ void JewelCard::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
     update();
     if (rect().contains(e->position().toPoint()) && onTap_) onTap_();
+}
+
+void JewelCard::keyPressEvent(QKeyEvent* e) {
+    const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (activate && onTap_ && !e->isAutoRepeat() && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        onTap_();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void JewelCard::focusInEvent(QFocusEvent* e) {
+    keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                e->reason() == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void JewelCard::focusOutEvent(QFocusEvent* e) {
+    keyFocus_ = false;
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 JewelIconChip::JewelIconChip(Jewel jewel, int size, QWidget* child, QWidget* parent)

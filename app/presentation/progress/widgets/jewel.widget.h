@@ -50,12 +50,17 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     Jewel jewel_;
     QString icon_;
     std::function<void()> onTap_;
     bool pressed_ = false;
+    // The focus came by the keyboard: the card is tinted as when pressed (a click shows none).
+    bool keyFocus_ = false;
 };
 
 class JewelIconChip : public QWidget {

@@ -26,6 +26,9 @@ namespace {
 
 // The card.
 constexpr int kInset = 13;
+const QString kTitle = QStringLiteral("رحلتك في كلمات القرآن");
+const QString kSubtitle = QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن");
+const QString kFailed = QStringLiteral("تعذّر تحميل الجذور");
 const QColor kAccentDark = QColor::fromRgba(0xFF3EC7F0);
 const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
 // The header.
@@ -173,11 +176,11 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     const QRectF text(rtl ? percentW + 8 : kChipSize + kChipGap, 0, textW, kHeaderHeight);
     p.setPen(theme.colorScheme.onSurface);
     drawCardText(p, QRectF(text.left(), 0, text.width(), kTitleLine), Qt::AlignVCenter | start,
-               p.fontMetrics().elidedText(QStringLiteral("رحلتك في كلمات القرآن"), Qt::ElideRight, int(textW)), layoutDirection());
+               p.fontMetrics().elidedText(kTitle, Qt::ElideRight, int(textW)), layoutDirection());
     p.setFont(theme.textTheme.labelSmall.font());
     p.setPen(theme.appColors.textMuted);
     drawCardText(p, QRectF(text.left(), kTitleLine, text.width(), kHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
-               p.fontMetrics().elidedText(QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن"), Qt::ElideRight,
+               p.fontMetrics().elidedText(kSubtitle, Qt::ElideRight,
                                           int(textW)), layoutDirection());
     const QColor placeholder = theme.isDark() ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x2E53564B);
     if (card_->loading_) {
@@ -195,7 +198,7 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     if (card_->needsRetry()) {
         p.setFont(theme.textTheme.bodySmall.font());
         p.setPen(theme.appColors.textMuted);
-        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, QStringLiteral("تعذّر تحميل الجذور"), layoutDirection());
+        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, kFailed, layoutDirection());
         y += kRetryHeight;
     } else {
         // The bar: one segment per group, its share of the width by the group's total.
@@ -283,6 +286,9 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
     });
     setWatermark(QStringLiteral("map"));
     setOnTap([] { openHeatmapLink(); });
+    // Its texts are painted: the name says the title and, once counted, the share.
+    setAccessibleName(kTitle);
+    setAccessibleDescription(kSubtitle);
     for (int i = 0; i < WordsGroup::all().size(); ++i) {
         stats_.append(WordsGroupStat{});
         from_.append(0);
@@ -388,8 +394,10 @@ void WordsJourneyCard::recount() {
     if (needsRetry()) {
         body_->placeRetry();
         retry_->show();
+        setAccessibleName(kTitle + QStringLiteral("، ") + kFailed);
     } else {
         retry_->hide();
+        setAccessibleName(kTitle + QStringLiteral("، ") + percentLabel());
     }
     body_->updateGeometry();
     body_->update();

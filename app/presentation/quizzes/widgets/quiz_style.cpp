@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,6 +32,7 @@ constexpr int kTrackInset = 3;
 constexpr QRgb kTrackLight = 0xFFEDF0F5;
 constexpr double kTrackDarkAlpha = 0.06;
 constexpr int kThumbRadius = 10;
+constexpr double kFocusRingWidth = 2;
 constexpr double kThumbDarkAlpha = 0.14;
 constexpr int kSlideMs = 240;
 constexpr int kSegmentLabelSize = 13;
@@ -146,21 +149,73 @@ QuizSegmentedTrack::QuizSegmentedTrack(QStringList labels, int selected, std::fu
     : QWidget(parent), labels_(std::move(labels)), onChange_(std::move(onChange)) {
     selected_ = std::clamp(selected, 0, std::max(0, int(labels_.size()) - 1));
     thumb_ = selected_;
+    keyIndex_ = selected_;
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kTrackHeight);
     onThemeChanged(this);
     // Its segments are read as tabs of their own and picked as a tap on them does.
-    platform::declareSemantics(this, platform::Semantics::segments(
-                                         [this] { return labels_; }, [this] { return selected_; },
-                                         [this](int i) { return segmentRect(i).toAlignedRect(); },
-                                         [this](int i) {
-                                             if (onChange_) onChange_(i);
-                                         }));
+    platform::Semantics s = platform::Semantics::segments(
+        [this] { return spoken_.size() == labels_.size() ? spoken_ : labels_; }, [this] { return selected_; },
+        [this](int i) { return segmentRect(i).toAlignedRect(); }, [this](int i) { pick(i); });
+    s.focusedPart = [this] { return keyIndex_; };
+    platform::declareSemantics(this, std::move(s));
 }
 
 void QuizSegmentedTrack::setLabels(QStringList labels) {
     labels_ = std::move(labels);
+    keyIndex_ = std::clamp(keyIndex_, 0, std::max(0, int(labels_.size()) - 1));
+    update();
+}
+
+void QuizSegmentedTrack::setSpokenLabels(QStringList spoken) { spoken_ = std::move(spoken); }
+
+void QuizSegmentedTrack::pick(int index) {
+    if (onChange_) onChange_(index);
+}
+
+void QuizSegmentedTrack::keyPressEvent(QKeyEvent* e) {
+    const int last = int(labels_.size()) - 1;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    int to = keyIndex_;
+    switch (e->key()) {
+    case Qt::Key_Left: to = keyIndex_ + (rtl ? 1 : -1); break;
+    case Qt::Key_Right: to = keyIndex_ + (rtl ? -1 : 1); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (e->isAutoRepeat()) return;
+        keyFocus_ = true;
+        update();
+        if (last >= 0) pick(keyIndex_);
+        return;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    keyFocus_ = true;
+    to = std::clamp(to, 0, std::max(0, last));
+    if (to != keyIndex_) {
+        keyIndex_ = to;
+        platform::announcePartFocus(this);
+    }
+    update();
+}
+
+void QuizSegmentedTrack::focusInEvent(QFocusEvent* e) {
+    // Reached by the keyboard, it starts on the selected segment.
+    keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+                e->reason() == Qt::ShortcutFocusReason;
+    if (keyFocus_) keyIndex_ = selected_;
+    QWidget::focusInEvent(e);
+    update();
+    platform::announcePartFocus(this);
+}
+
+void QuizSegmentedTrack::focusOutEvent(QFocusEvent* e) {
+    keyFocus_ = false;
+    QWidget::focusOutEvent(e);
     update();
 }
 
@@ -218,13 +273,24 @@ void QuizSegmentedTrack::paintEvent(QPaintEvent*) {
         const QRectF r = segmentRect(i).adjusted(4, 0, -4, 0);
         p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(labels_[i], Qt::ElideRight, int(r.width())));
     }
+    if (hasFocus() && keyFocus_ && keyIndex_ < labels_.size()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(argb(kQuizAccent), kFocusRingWidth));
+        p.drawRoundedRect(segmentRect(keyIndex_).adjusted(1, 1, -1, -1), kThumbRadius, kThumbRadius);
+    }
+}
+
+void QuizSegmentedTrack::mousePressEvent(QMouseEvent* e) {
+    keyFocus_ = false;
+    QWidget::mousePressEvent(e);
 }
 
 void QuizSegmentedTrack::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     for (int i = 0; i < labels_.size(); ++i)
         if (segmentRect(i).contains(e->position())) {
-            if (onChange_) onChange_(i);
+            keyIndex_ = i;
+            pick(i);
             return;
         }
 }

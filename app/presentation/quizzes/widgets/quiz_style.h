@@ -59,15 +59,21 @@ private:
 };
 
 // Equal segments on a track with a raised thumb that slides to the selected one. A tap on a
-// segment reports its index, selected or not; the owner maps indexes to values.
+// segment reports its index, selected or not; the owner maps indexes to values. One Tab stop:
+// the arrows move between the segments as the text runs, Enter or Space reports the one reached.
 class QuizSegmentedTrack : public QWidget {
     Q_OBJECT
 public:
     QuizSegmentedTrack(QStringList labels, int selected, std::function<void(int)> onChange, QWidget* parent = nullptr);
     void setLabels(QStringList labels);
+    // What a screen reader says for each segment where the drawn label is short ("10" questions);
+    // none: the labels.
+    void setSpokenLabels(QStringList spoken);
     void setSelected(int index);
     int selected() const { return selected_; }
     QStringList labels() const { return labels_; }
+    // The segment the keyboard is on.
+    int keyboardIndex() const { return keyIndex_; }
     // The thumb's position in segments (animated towards selected()).
     double thumbPosition() const { return thumb_; }
     QRectF segmentRect(int index) const;
@@ -75,11 +81,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void pick(int index);
     QStringList labels_;
+    QStringList spoken_;
     int selected_ = 0;
+    int keyIndex_ = 0;
+    // The focus came by the keyboard: the segment reached is outlined (a click shows none).
+    bool keyFocus_ = false;
     double thumb_ = 0;
     platform::TweenRunner slide_{this};
     std::function<void(int)> onChange_;

@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/views/backdrop_group.h"
@@ -56,8 +57,32 @@ public:
     explicit RootFanOverlay(RootActionsFan* fan) : fan_(fan) {
         setObjectName(QStringLiteral("rootActionsFanOverlay"));
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(QStringLiteral("root actions fan"));
         setAttribute(Qt::WA_TranslucentBackground);
+        // A menu of the fanned stones, each pressed as its tap; the pivot and the scrim close it.
+        platform::Semantics s;
+        s.role = QAccessible::PopupMenu;
+        s.merged = false;
+        s.name = [] { return QStringLiteral("إجراءات الجذر"); };
+        s.parts = [this] {
+            QList<platform::Semantics::Part> parts;
+            if (!fan_) return parts;
+            for (int i = 0; i < fan_->actions().size(); ++i)
+                parts.append({QAccessible::MenuItem, fan_->actions()[i].label, false, stoneRect(i).toAlignedRect(),
+                              [fan = fan_, i] {
+                                  if (fan) fan->runAction(i);
+                              }});
+            return parts;
+        };
+        s.focusedPart = [this] { return keyIndex_; };
+        platform::declareSemantics(this, std::move(s));
+    }
+    // The stone the keyboard is on (-1: none yet); opened from the keyboard, the fan starts on
+    // the first.
+    int keyIndex() const { return keyIndex_; }
+    void setKeyIndex(int i) {
+        keyIndex_ = i;
+        update();
+        platform::announcePartFocus(this);
     }
     QRectF stoneRect(int i) const {
         const QPointF c = fan_->stoneCenter(i);
@@ -118,6 +143,11 @@ protected:
         p.setPen(QPen(withAlpha(a.color, dark ? 0.5 : 0.35), 0.7));
         p.setBrush(over(withAlpha(a.color, dark ? 0.20 : 0.13), t.colorScheme.surface));
         p.drawEllipse(circle);
+        if (i == keyIndex_) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(t.colorScheme.primary, 2));
+            p.drawEllipse(circle.adjusted(-3, -3, 3, 3));
+        }
         const QPixmap& icon = fan_->iconOf(i);
         if (!icon.isNull()) {
             const QSizeF is = icon.deviceIndependentSize();
@@ -150,6 +180,29 @@ protected:
         fan_->close();  // the pivot and the scrim both close
     }
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    // The arrows walk the stones as they stand, rows of three from the start edge; Enter or
+    // Space runs the one reached.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!fan_) return QWidget::keyPressEvent(e);
+        const int n = int(fan_->actions().size());
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        int step = 0;
+        switch (e->key()) {
+        case Qt::Key_Left: step = rtl ? 1 : -1; break;
+        case Qt::Key_Right: step = rtl ? -1 : 1; break;
+        case Qt::Key_Down: step = 3; break;
+        case Qt::Key_Up: step = -3; break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (keyIndex_ >= 0 && keyIndex_ < n && !e->isAutoRepeat()) fan_->runAction(keyIndex_);
+            return;
+        default: return QWidget::keyPressEvent(e);
+        }
+        if (n == 0) return;
+        const int to = keyIndex_ < 0 ? 0 : keyIndex_ + step;
+        if (to >= 0 && to < n) setKeyIndex(to);
+    }
     // Escape belongs to the fan while it holds the focus, before any shortcut of the page.
     bool event(QEvent* e) override {
         if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) &&
@@ -163,15 +216,20 @@ protected:
 
 private:
     QPointer<RootActionsFan> fan_;
+    int keyIndex_ = -1;
 };
 
 RootActionsFan::RootActionsFan(QList<RootFanAction> actions, QWidget* anchor, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), anchorWidget_(anchor), ticker_(new platform::Ticker(this)) {
     setObjectName(QStringLiteral("rootActionsFan"));
     setToolTip(QStringLiteral("إجراءات الجذر"));
-    setAccessibleName(QStringLiteral("إجراءات الجذر"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // A button that opens the stones: expanded while they are out.
+    platform::Semantics s = platform::Semantics::button([this] { toggle(); }, [] { return QStringLiteral("إجراءات الجذر"); });
+    s.role = QAccessible::ButtonMenu;
+    s.expanded = [this] { return isOpen() && !isClosing(); };
+    platform::declareSemantics(this, std::move(s));
     setFixedSize(40, 40);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { onTick(ms); });
     onThemeChanged(this);
@@ -265,11 +323,13 @@ void RootActionsFan::open() {
     if (window_) window_->installEventFilter(this);
     overlay_->setFocus(Qt::OtherFocusReason);
     animateTo(1);
+    platform::announceStateChange(this);
 }
 
 void RootActionsFan::close() {
     if (!overlay_) return;
     animateTo(-1);
+    platform::announceStateChange(this);
     if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
     previousFocus_.clear();
 }
@@ -336,6 +396,7 @@ void RootActionsFan::mouseReleaseEvent(QMouseEvent* e) {
 void RootActionsFan::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
         toggle();
+        if (isOpen() && !isClosing()) static_cast<RootFanOverlay*>(overlay_.data())->setKeyIndex(0);
         return;
     }
     QWidget::keyPressEvent(e);

@@ -11,6 +11,9 @@
 #include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
+#include <tavrel/build_settings.h>
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QLabel>
@@ -132,6 +135,43 @@ TEST_F(AboutCreditsTest, LatinNamesKeepTheirShapeInTheLines) {
                 EXPECT_LT(letter - sign, 30) << text.toStdString();
             }
         }
+}
+
+// The social buttons are read by their names in Arabic letters, and like the credit rows they
+// are reached by Tab and opened by Enter, the keypad's Enter or Space.
+TEST_F(AboutCreditsTest, TheSocialButtonsAreNamedInArabicAndOpenedFromTheKeyboard) {
+    const struct {
+        const char* id;
+        const char* spoken;
+        const char* link;
+        Qt::Key key;
+    } socials[] = {
+        {"X", "إكس", tavrel::build::kXProfile, Qt::Key_Return},
+        {"YouTube", "يوتيوب", tavrel::build::kYoutubeChannel, Qt::Key_Space},
+        {"Telegram", "تيليغرام", tavrel::build::kTelegramChannel, Qt::Key_Enter},
+    };
+    AboutScreen about;
+    about.resize(420, 900);
+    about.show();
+    QApplication::setActiveWindow(&about);
+    QCoreApplication::processEvents();
+    for (const auto& s : socials) {
+        auto* button = about.findChild<QWidget*>(QStringLiteral("social%1Button").arg(QString::fromLatin1(s.id)));
+        ASSERT_TRUE(button) << s.id;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(iface) << s.id;
+        EXPECT_EQ(iface->role(), QAccessible::Button) << s.id;
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(s.spoken)) << s.id;
+        // Its tile is its face, not a control of its own.
+        EXPECT_FALSE(about.findChild<QWidget*>(QStringLiteral("social%1").arg(QString::fromLatin1(s.id)))->testAttribute(Qt::WA_SetCursor));
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        for (int i = 0; i < 80 && QApplication::focusWidget() != button; ++i) testing_support::userKey(&about, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button) << s.id;
+        opened.clear();
+        testing_support::userKey(&about, s.key);
+        ASSERT_EQ(opened.size(), 1) << s.id;
+        EXPECT_EQ(opened.first(), QUrl(QString::fromLatin1(s.link))) << s.id;
+    }
 }
 
 TEST_F(AboutCreditsTest, ScreenshotsInBothThemes) {

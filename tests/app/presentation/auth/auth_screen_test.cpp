@@ -10,6 +10,7 @@
 #include "app/presentation/auth/verify_email.screen.h"
 #include "app/presentation/auth/widgets/auth_forms.widget.h"
 #include "app/presentation/auth/widgets/confirm_name.dialog.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 #include "tests/support/user_input.h"
 
@@ -73,6 +74,14 @@ protected:
         session.service.on("POST", "/v2/auth/login", [response](const FakeRequest&) { return response; });
     }
 };
+
+TEST_F(AuthScreenTest, AScreenReaderNamesEveryControlOfSignInAndSignUp) {
+    openAuth();
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("/auth sign-in"));
+    press("goToSignUpButton");
+    settle();
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("/auth sign-up"));
+}
 
 TEST_F(AuthScreenTest, SignInReturnsToTheScreenBelowWelcomesAndAsksForTheNameOnce) {
     answerLogin(FakeResponse::json(signedInAnswer(7)));

@@ -217,6 +217,7 @@ TEST_F(DownloadScreensTest, RecitationsTakeTwoPanesFrom720AndTheChosenReciterOwn
     EXPECT_TRUE(qobject_cast<DownloadReciterRow*>(body->list()->widgetFor(first))->isHighlighted());
     const QString tag = pane->controllerTag();
     EXPECT_TRUE(platform::Registry::instance().isMade<DownloadManagerAudioReciterController>(tag));
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("download recitations 720"));
     // The same reciter again changes nothing.
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
     navtest::settle();
@@ -235,6 +236,7 @@ TEST_F(DownloadScreensTest, RecitationsTakeTwoPanesFrom720AndTheChosenReciterOwn
     auto* reciterPage = visible<DownloadManagerAudioReciterScreen>();
     ASSERT_TRUE(reciterPage);
     EXPECT_EQ(reciterPage->scaffold()->title(), everyayahReciters().first().name);
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("download reciter page 719"));
     root->nav().pop();
     navtest::settle();
     // Wide again: the chosen reciter shows again, in a new pane.

@@ -4,6 +4,7 @@
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/widgets/group_info_parts.h"
 #include "app/presentation/groups/widgets/group_roots.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
 
 #include <QTest>
@@ -228,6 +229,15 @@ TEST_F(GroupInfoTest, LevelSquaresFollowTheLevels) {
     };
     const Case cases[] = {{std::nullopt, 0}, {0, 0}, {0.5, 0.1}, {1, 0.2}, {2, 0.4}, {3, 0.6}, {4, 0.8}};
     for (const Case& k : cases) EXPECT_NEAR(GroupRootsList::squareOpacity(k.level), k.opacity, 1e-9);
+}
+
+TEST_F(GroupInfoTest, AScreenReaderNamesEveryControlOfTheOwnersGroup) {
+    signInWithGroups({groupJson(41, 77, someRoots(3))});
+    navtest::resultOf(nav->nav().push(QStringLiteral("/group-info"), QVariant::fromValue(*toolsGroup(41))));
+    navtest::settle();
+    ASSERT_EQ(pageNames().last(), QStringLiteral("/group-info"));
+    ASSERT_TRUE(nav->findChild<GroupInfoScreen*>());
+    testing_support::expectReadableScreen(nav.get(), QStringLiteral("group info"));
 }
 
 TEST_F(GroupInfoTest, DeletingOnTheScreenClosesItOnlyWhenTheServiceAgrees) {

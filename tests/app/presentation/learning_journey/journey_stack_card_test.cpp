@@ -5,10 +5,14 @@
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
+#include "tests/support/user_input.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,46 @@ TEST(MeaningPrefixTest, APreviewLaysOutTheStartOfALongMeaningAndStillKnowsItOver
     EXPECT_FALSE(tall.isOverflowing());
     EXPECT_FALSE(tall.readOnBar()->isVisible());
     EXPECT_EQ(tall.textView()->meaning(), shortText);
+}
+
+// The preview that opens the reading view is one button for a screen reader, named by the
+// meaning and its source and described by the meaning's plain text; Tab reaches it and Enter,
+// the keypad's Enter or Space opens it; a pending preview takes no focus.
+TEST(MeaningPrefixTest, APreviewThatOpensIsReadAsAButtonAndOpenedFromTheKeyboard) {
+    AppTheme::instance().install();
+    int opened = 0;
+    MeaningPreview::Options o;
+    o.text = QStringLiteral("فقرة **قصيرة** من المعنى.");
+    o.sourceLabel = QStringLiteral("مقاييس اللغة");
+    o.onOpen = [&] { ++opened; };
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    auto* before = new QPushButton(QStringLiteral("قبل"));
+    col->addWidget(before);
+    auto* preview = new MeaningPreview(o);
+    col->addWidget(preview, 1);
+    o.pending = true;
+    auto* pending = new MeaningPreview(o);
+    col->addWidget(pending, 1);
+    host.setLayoutDirection(Qt::RightToLeft);
+    host.resize(480, 600);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QApplication::processEvents();
+    EXPECT_EQ(pending->focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(preview);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("المعنى، مقاييس اللغة"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("فقرة قصيرة من المعنى."));
+    int expected = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        before->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != preview; ++i) testing_support::userKey(&host, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), preview) << key;
+        testing_support::userKey(&host, key);
+        EXPECT_EQ(opened, ++expected) << key;
+    }
 }
 
 TEST(JourneyStackCardTest, TheDomainCardNamesLiteralAndFigurativeMeanings) {

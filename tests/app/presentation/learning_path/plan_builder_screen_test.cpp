@@ -1,6 +1,7 @@
 // The plan builder screen on its route against the fake server: the rail's rows and texts for
 // learn and review, the stage cards and their controls, the remaining card, the save bar, the
 // picker as a sheet below 900 and in the side pane from 900, and its looks.
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/learning_path/plan_server.h"
 
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
@@ -91,6 +92,20 @@ TEST_F(PlanBuilderScreenTest, AReviewPlanWithoutStages) {
     EXPECT_EQ(saveBar()->button()->label(), "أنشئ خطة المراجعة وابدأ");
     EXPECT_TRUE(saveBar()->button()->isEnabled());
     EXPECT_EQ(s->nameField()->placeholderText(), "خطة مراجعتي");
+}
+
+TEST_F(PlanBuilderScreenTest, AScreenReaderNamesEveryControlEmptyAndWithStages) {
+    for (const int width : {480, 1280}) {
+        auto* s = open("LEARN", width);
+        ASSERT_TRUE(s);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("plan builder empty %1").arg(width));
+        s->controller().addTopic(topic(301, 21, "الصبر"));
+        s->controller().addTopicType(QStringLiteral("العبادات"), 15, 22);
+        settle();
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("plan builder stages %1").arg(width));
+        nav().pop();
+        settle();
+    }
 }
 
 TEST_F(PlanBuilderScreenTest, StageCardsTheirControlsAndMoving) {

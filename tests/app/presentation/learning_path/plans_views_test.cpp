@@ -2,6 +2,7 @@
 // buttons by purpose, the root tiles' grid, the panel's sections and hint, swipe-to-delete that
 // springs back when the delete fails, the goal pill, and joining from the picker.
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
+#include "tests/support/semantics_audit.h"
 
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 #include "platform/time/clock.h"
@@ -31,6 +32,25 @@ void swipe(platform::SwipeDismissRow* row, int dx) {
 }
 
 }  // namespace
+
+TEST_F(PathScreenTest, AScreenReaderNamesEveryControlOfThePickerAndThePlan) {
+    for (const int width : {899, 1400}) {
+        ASSERT_TRUE(open(width));
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("learning path picker %1").arg(width));
+        nav().pop();
+        settle();
+    }
+    follow(custom(7, "خاصة", {1, 2}));
+    learnedRoots({topicRoot(1, 0), topicRoot(1, 1)});
+    for (const int width : {899, 1400}) {
+        LearningPathScreen* s = open(width);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->bodyKind(), LearningPathScreen::BodyKind::plan);
+        testing_support::expectReadableScreen(root.get(), QStringLiteral("learning path plan %1").arg(width));
+        nav().pop();
+        settle();
+    }
+}
 
 TEST_F(PathScreenTest, TheStageDetailByStageRemainingAndPurpose) {
     follow(custom(7, "خاصة", {1, 2}));

@@ -25,6 +25,7 @@
 
 #include "app/presentation/map/map_node_facts.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QRawFont>
@@ -147,6 +148,46 @@ TEST_F(MapScreenTest, AScreenReaderNamesEveryControlNarrowAndWide) {
         nav().offAll(QStringLiteral("/main"));
         settle();
     }
+}
+
+TEST_F(MapScreenTest, AScreenReaderReadsTheNodesAsAListAndPressesThem) {
+    MapScreen* s = openMap({1000, 800});
+    ASSERT_TRUE(s);
+    platform::ForceGraphView* view = s->canvas()->graphView();
+    ASSERT_TRUE(view);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("عقد الارتباطات"));
+    // One item per node, in the graph's order, named by its label where it is drawn.
+    const QList<platform::ForceNodePtr>& nodes = graph()->graphViewController()->graph().nodes;
+    ASSERT_GT(nodes.size(), 1);
+    ASSERT_EQ(list->childCount(), nodes.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), nodes.at(i)->data().text());
+        EXPECT_TRUE(testing_support::isArabicText(item->text(QAccessible::Name))) << i;
+        EXPECT_EQ(testing_support::actionsOf(item), QStringList{QAccessibleActionInterface::pressAction()});
+        EXPECT_FALSE(item->state().selected);
+        const QRect box = view->boxOnScreen(*nodes.at(i)).toAlignedRect();
+        EXPECT_EQ(item->rect(), QRect(view->mapToGlobal(box.topLeft()), box.size()));
+        EXPECT_EQ(list->indexOfChild(item), i);
+    }
+    // A press on an item picks its node as a tap does, and reads it as selected.
+    const GraphNodePtr lemma = child(0);
+    const int index = int(nodes.indexOf(graph()->nodeMap.value(lemma->id)));
+    ASSERT_GE(index, 0);
+    QAccessibleInterface* item = list->child(index);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle(4);
+    frames(600);
+    ASSERT_TRUE(graph()->selectedNode.peek());
+    EXPECT_EQ(graph()->selectedNode.peek()->id, lemma->id);
+    EXPECT_TRUE(item->state().selected);
+    ASSERT_TRUE(s->panelDetails());
+    EXPECT_EQ(s->panelDetails()->node()->id, lemma->id);
 }
 
 TEST_F(MapScreenTest, ThePanelTakesThreeTenthsWithinItsBounds) {

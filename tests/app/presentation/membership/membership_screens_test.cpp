@@ -17,6 +17,7 @@
 #include "platform/navigation/nav_root.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/fake_service.h"
 #include "tests/support/learning_session.h"
@@ -447,6 +448,7 @@ TEST_F(MembershipScreensTest, TheRoadmapIsOneColumnBelow900AndThreeStagesFrom900
         screen.resize(w, 800);
         screen.show();
         navtest::settle();
+        testing_support::expectReadableScreen(&screen, QStringLiteral("levels roadmap %1").arg(w));
         EXPECT_EQ(screen.learnedCount(), 20);
         EXPECT_EQ(screen.isStaged(), w >= 900);
         ASSERT_EQ(screen.tiles().size(), 12);

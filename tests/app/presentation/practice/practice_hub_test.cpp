@@ -12,6 +12,7 @@
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 #include "tests/support/memory_storage.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 
@@ -64,6 +65,18 @@ protected:
     std::shared_ptr<testing_support::MemoryStorageProvider> storage;
     std::unique_ptr<platform::NavRoot> nav;
 };
+
+TEST_F(PracticeHubTest, AScreenReaderNamesEveryControlOfTheHubAndItsWelcome) {
+    for (const int width : {560, 1400}) {
+        nav->resize(width, 900);
+        openHub();
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("practice hub %1").arg(width));
+        wait(PracticeHubController::kWelcomeDelayMs);
+        ASSERT_TRUE(dialog());
+        testing_support::expectReadableScreen(nav.get(), QStringLiteral("practice hub welcome %1").arg(width));
+        leave();
+    }
+}
 
 TEST_F(PracticeHubTest, ATickedDialogIsNotShownAgain) {
     openHub();

@@ -7,6 +7,7 @@
 #include "app/presentation/profile/profile.screen.h"
 #include "app/presentation/profile/widgets/country_code.picker.h"
 #include "app/presentation/profile/widgets/profile_form.widget.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 using namespace app;
@@ -39,6 +40,17 @@ protected:
         return out;
     }
 };
+
+TEST_F(ProfileScreenTest, AScreenReaderNamesEveryControlOfTheWallAndTheForm) {
+    openProfile();
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("/profile signed out"));
+    navtest::resultOf(nav().offAll("/main"));
+    settle();
+    signIn();
+    openProfile();
+    ASSERT_TRUE(screen()->form());
+    testing_support::expectReadableScreen(root.get(), QStringLiteral("/profile"));
+}
 
 TEST_F(ProfileScreenTest, SignedOutShowsTheWallAndNoForm) {
     openProfile();

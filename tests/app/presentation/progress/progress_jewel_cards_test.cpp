@@ -5,8 +5,13 @@
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
+#include "tests/support/user_input.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace progress_testing {
 
@@ -37,6 +42,42 @@ TEST(JewelKitTest, ChipCornersAndFillSteps) {
     fill->setValue(0.75);
     EXPECT_DOUBLE_EQ(fill->current(), 0.75);
     AppTheme::instance().reduceMotion = false;
+}
+
+// A card that opens something is one button for a screen reader, named by its texts, and is
+// reached by Tab and opened by Enter, the keypad's Enter or Space; a card that opens nothing
+// takes no focus.
+TEST(JewelKitTest, ATappableCardIsOneButtonReachedByTabAndOpenedByEnterOrSpace) {
+    QWidget host;
+    auto* col = new QVBoxLayout(&host);
+    auto* before = new QPushButton(QStringLiteral("قبل"));
+    col->addWidget(before);
+    auto* label = new QLabel(QStringLiteral("بطاقة الجواهر"));
+    auto* card = new JewelCard(Jewel::blue(), label, QMargins(8, 8, 8, 8));
+    int taps = 0;
+    card->setOnTap([&] { ++taps; });
+    col->addWidget(card);
+    auto* still = new JewelCard(Jewel::cyan(), new QLabel(QStringLiteral("بلا فتح")), QMargins(8, 8, 8, 8));
+    col->addWidget(still);
+    host.resize(300, 300);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(still->focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card);
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("بطاقة الجواهر"));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(taps, 1);
+    int expected = 1;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        before->setFocus(Qt::OtherFocusReason);
+        testing_support::userKey(&host, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), card) << key;
+        testing_support::userKey(&host, key);
+        EXPECT_EQ(taps, ++expected) << key;
+    }
 }
 
 using GoalsCardTest = ProgressTest;
@@ -113,6 +154,36 @@ TEST_F(GoalsCardTest, FirstOpenStageWithItsCount) {
     EXPECT_EQ(card->countText(), QStringLiteral("\u200E0/20"));
     click(card->stageView());
     EXPECT_EQ(routeNames(), QStringList({"/main", "/learning-path"}));
+}
+
+// The stage row is one button named by the heading, the stage and its count, and Space or
+// Enter opens the plans as a tap does.
+TEST_F(GoalsCardTest, TheStageIsOneButtonOpenedFromTheKeyboard) {
+    AppTheme::instance().reduceMotion = true;
+    LearningPathState& learn = paths->state(LearningPathPurpose::learn);
+    LearningPlan plan;
+    plan.id = 4;
+    learn.activePlan = plan;
+    PlanResolvedStructure structure;
+    structure.blocks = {block(1, "الأولى", 1, 2)};
+    learn.activeStructure = structure;
+    learn.blockRoots.insert(1, {"كتب", "علم"});
+    setProgress({{"كتب", 2}});
+    auto* card = mount(new GoalsOverviewCard);
+    ASSERT_TRUE(card->showsStage());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(card->stageView());
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->role(), QAccessible::Button);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("رحلتك في التعلّم، المرحلة 1: الأولى، 1 من 2"));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        card->stageView()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(card->stageView()->hasFocus());
+        testing_support::userKey(card->stageView(), key);
+        settle();
+        EXPECT_EQ(routeNames(), QStringList({"/main", "/learning-path"})) << key;
+        root->nav().offAll(QStringLiteral("/main"));
+        settle();
+    }
 }
 
 TEST_F(GoalsCardTest, SignedOutWarmUpAsksNothing) {

@@ -14,6 +14,7 @@
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 #include "tests/support/async.h"
 #include "tests/support/fake_service.h"
@@ -332,6 +333,16 @@ TEST_F(QuickLearningTest, TurnButtonsFromSixHundredAndThePageSelection) {
     // The learned root is left out of the page's selection.
     EXPECT_FALSE(controller->isSelected(rootName(19)));
     EXPECT_EQ(controller->selected.peek().size(), pager->perPage() - 1);
+}
+
+TEST_F(QuickLearningTest, AScreenReaderNamesEveryControlOfThePagesNarrowAndWide) {
+    addRoots(20);
+    learn({{19, 3}});
+    load();
+    for (const QSize pages : {QSize(599, 700), QSize(900, 700)}) {
+        ASSERT_TRUE(openScreen(pages));
+        testing_support::expectReadableScreen(screen.get(), QStringLiteral("quick learning %1").arg(pages.width()));
+    }
 }
 
 TEST_F(QuickLearningTest, EverythingLearnedLandsOnTheLastPageMarkedComplete) {

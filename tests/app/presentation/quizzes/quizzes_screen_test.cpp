@@ -3,6 +3,7 @@
 // reveals and their delays, seven choices, a reply without a right choice, the back
 // confirmation, the summary, the empty and error states, with screenshots at both layouts.
 #include "app/infrastructure/theme/color_math.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/shell_tabs.h"
@@ -18,7 +19,9 @@
 #include "tests/support/async.h"
 #include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QMap>
 #include <QPushButton>
@@ -439,6 +442,79 @@ TEST_F(QuizScreenTest, AScreenReaderNamesEveryControlOfTheSetUpTheQuestionAndThe
         navtest::resultOf(nav->nav().offAll("/main"));
         navtest::settle();
     }
+}
+
+TEST_F(QuizScreenTest, TheSegmentedChoicesTakeTabInReadingOrderTheArrowsAsTheTextRunsAndEnterOrSpace) {
+    nav->resize(560, 900);
+    openQuizConfig();
+    navtest::settle();
+    auto* config = nav->findChild<QuizConfigScreen*>();
+    ASSERT_TRUE(config);
+    QuizSegmentedTrack* topic = config->topicControl();
+    QuizSegmentedTrack* count = config->countControl();
+    QuizSegmentedTrack* duration = config->durationControl();
+    ASSERT_EQ(count->layoutDirection(), Qt::RightToLeft);
+    // Each is one stop of the reading order, top to bottom.
+    const QList<QWidget*> order = testing_support::expectReadingTabOrder(nav.get(), QStringLiteral("quiz set-up keys"));
+    const qsizetype atTopic = order.indexOf(topic), atCount = order.indexOf(count), atDuration = order.indexOf(duration);
+    ASSERT_GE(atTopic, 0);
+    EXPECT_GT(atCount, atTopic);
+    EXPECT_GT(atDuration, atCount);
+    // Tabbed to from the start of the screen, a control starts on its selected segment; the
+    // arrows walk the segments as the text runs (Right goes back toward the start, index 0) and
+    // Enter, the keypad's Enter or Space picks the one reached.
+    const auto tabTo = [&](QWidget* target) {
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+        for (int i = 0; i <= order.size() && QApplication::focusWidget() != target; ++i) testing_support::userKey(nav.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(count));
+    EXPECT_EQ(count->keyboardIndex(), 3);  // "مفتوح"
+    const struct {
+        QList<Qt::Key> keys;
+        int reached;
+        std::optional<int> limit;
+        QString spoken;
+    } steps[] = {
+        {{Qt::Key_Right, Qt::Key_Return}, 2, 30, arabicCount(30, nouns::question())},
+        {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Space}, 0, 10, QStringLiteral("10 أسئلة")},
+        {{Qt::Key_Right, Qt::Key_Space}, 0, 10, QStringLiteral("10 أسئلة")},  // no segment past the start
+        {{Qt::Key_Left, Qt::Key_Enter}, 1, 20, arabicCount(20, nouns::question())},
+        {{Qt::Key_Left, Qt::Key_Left}, 3, 20, QStringLiteral("مفتوح")},  // moved, nothing picked
+    };
+    for (const auto& step : steps) {
+        for (const Qt::Key k : step.keys) testing_support::userKey(nav.get(), k);
+        navtest::settle();
+        EXPECT_EQ(count->keyboardIndex(), step.reached) << qPrintable(step.spoken);
+        EXPECT_EQ(config->settings().questionLimit, step.limit) << qPrintable(step.spoken);
+        // A screen reader is on the segment the keyboard is on.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(count);
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("عدد الأسئلة"));
+        QAccessibleInterface* focused = iface->focusChild();
+        ASSERT_TRUE(focused) << qPrintable(step.spoken);
+        EXPECT_EQ(focused->text(QAccessible::Name), step.spoken);
+        EXPECT_TRUE(focused->state().focused);
+        EXPECT_EQ(focused->state().selected, count->selected() == step.reached) << qPrintable(step.spoken);
+    }
+    frames(300);
+    shots(QStringLiteral("quiz_config_keys"));  // the segment reached is outlined
+    // Tab leaves the control for the next one in the reading order.
+    testing_support::userKey(nav.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order.value(atCount + 1));
+    ASSERT_TRUE(tabTo(duration));
+    EXPECT_EQ(duration->keyboardIndex(), 0);  // "بدون"
+    for (const Qt::Key k : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Space}) testing_support::userKey(nav.get(), k);
+    EXPECT_EQ(config->settings().timeLimitSeconds, 300);
+    EXPECT_EQ(duration->selected(), 2);
+    // Shift+Tab from the duration comes back to the count, on its selected segment.
+    testing_support::userKey(nav.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    if (atDuration == atCount + 1) {
+        EXPECT_EQ(QApplication::focusWidget(), count);
+        EXPECT_EQ(count->keyboardIndex(), 1);
+    }
+    navtest::resultOf(nav->nav().offAll("/main"));
+    navtest::settle();
 }
 
 TEST(QuizRules, LettersStatesAndVerdicts) {

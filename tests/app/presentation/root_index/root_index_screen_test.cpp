@@ -1,6 +1,7 @@
 // The root index screen offscreen over a fake catalogue: the arrangements and their regions, the
 // table, the desk, the compare stack, the results of a search, the deck, the group card's counts,
 // and screenshots of each state in both themes at four widths.
+#include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/root_index/root_index_fixture.h"
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -112,6 +113,15 @@ protected:
 
     std::unique_ptr<RootIndexScreen> screen;
 };
+
+TEST_F(RootIndexScreenTest, AScreenReaderNamesEveryControlOfTheIndexAndAnOpenGroup) {
+    for (const int width : {560, 1280}) {
+        show(width);
+        testing_support::expectReadableScreen(screen.get(), QStringLiteral("root index %1").arg(width));
+        openGroup("topic_2");
+        testing_support::expectReadableScreen(screen.get(), QStringLiteral("root index group %1").arg(width));
+    }
+}
 
 TEST_F(RootIndexScreenTest, TheArrangementFollowsTheWidthAndTheTableKeepsItsWidthInTheDesk) {
     show(1280);

@@ -6,7 +6,9 @@
 #include "app/presentation/roots/widgets/root_header.widget.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
+#include "tests/support/user_input.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -86,6 +88,51 @@ TEST_F(RootFanTest, EscapeClosesAndTheFocusComesBack) {
     EXPECT_LT(fan->stoneProgress(5), fan->stoneProgress(0));
     advance(150);
     EXPECT_FALSE(fan->isOpen());
+}
+
+// From the keyboard: Enter on the button opens the fan on its first stone, the arrows walk the
+// stones as they stand (rows of three from the right) and Enter or Space runs the one reached;
+// a screen reader reads the button as expanded and the stones as a menu, on the stone reached.
+TEST_F(RootFanTest, TheKeyboardOpensTheFanWalksItsStonesAndRunsOne) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(fan);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("إجراءات الجذر"));
+    EXPECT_FALSE(button->state().expanded);
+    const struct {
+        QList<Qt::Key> keys;
+        int reached;
+        Qt::Key run;
+    } cases[] = {
+        {{}, 0, Qt::Key_Return},
+        {{Qt::Key_Left, Qt::Key_Left}, 2, Qt::Key_Space},
+        {{Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}, 3, Qt::Key_Enter},
+        {{Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down}, 4, Qt::Key_Return},  // no stone past the ends
+    };
+    QList<int> expected;
+    for (const auto& c : cases) {
+        fan->setFocus(Qt::TabFocusReason);
+        testing_support::userKey(fan, Qt::Key_Return);
+        advance(450);
+        ASSERT_TRUE(fan->overlay());
+        ASSERT_TRUE(fan->overlay()->hasFocus());
+        EXPECT_TRUE(button->state().expanded);
+        for (const Qt::Key k : c.keys) testing_support::userKey(fan->overlay(), k);
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(fan->overlay());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+        ASSERT_EQ(menu->childCount(), 6);
+        QAccessibleInterface* on = menu->focusChild();
+        ASSERT_TRUE(on) << c.reached;
+        EXPECT_EQ(on->text(QAccessible::Name), QStringLiteral("إجراء %1").arg(c.reached + 1));
+        EXPECT_EQ(on->role(), QAccessible::MenuItem);
+        testing_support::userKey(fan->overlay(), c.run);
+        expected << c.reached;
+        EXPECT_EQ(ran, expected);
+        EXPECT_TRUE(fan->isClosing());
+        advance(250);
+        EXPECT_FALSE(fan->isOpen());
+        EXPECT_FALSE(button->state().expanded);
+    }
 }
 
 TEST_F(RootFanTest, AResizeClosesAndAStoneRunsWhileOpening) {

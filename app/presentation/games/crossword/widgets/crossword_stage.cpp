@@ -2,6 +2,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
 
@@ -80,6 +81,45 @@ CrosswordStage::CrosswordStage(ArcadePalette palette, std::function<void(int)> o
     surface_->grabGesture(Qt::PinchGesture);
     board_ = new CrosswordBoard(palette_, surface_);
     board_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The grid is read as a table of the rows and columns that hold letters, column 0 at the
+    // right as drawn: a letter cell says its entry number, its typed letter and whether it is
+    // solved, and a press selects it as a tap does; a blocked cell is read as unavailable.
+    platform::declareSemantics(
+        board_, platform::Semantics::grid(
+                    [this] {
+                        if (!board_->inputs().round) return 0;
+                        const CrosswordGridBounds b = bounds();
+                        return b.rows() * b.columns();
+                    },
+                    [this] { return bounds().columns(); },
+                    [this](int index) {
+                        platform::Semantics::Part part;
+                        const auto& in = board_->inputs();
+                        if (!in.round) return part;
+                        const CrosswordRound& r = *in.round;
+                        const CrosswordGridBounds b = bounds();
+                        const int cell = (b.minRow + index / b.columns()) * r.size + b.minColumn + index % b.columns();
+                        if (cell < 0 || cell >= r.cells.size() || !r.cells.at(cell)) {
+                            part.name = QStringLiteral("خانة محجوبة");
+                            part.enabled = false;
+                            return part;
+                        }
+                        QStringList said;
+                        for (const CrosswordEntry& e : r.entries)
+                            if (const QString n = QStringLiteral("رقم %1").arg(e.number); e.start == cell && !said.contains(n))
+                                said << n;
+                        const std::optional<QString> typed = in.typedLetters.value(cell);
+                        said << (typed && !typed->isEmpty() ? *typed : QStringLiteral("خانة فارغة"));
+                        if (board_->solvedCells().contains(cell)) said << QStringLiteral("محلولة");
+                        part.name = said.join(QStringLiteral("، "));
+                        part.selected = in.selectedCell == cell;
+                        part.rect = board_->cellRect(cell).toAlignedRect();
+                        part.press = [this, cell] {
+                            if (onTapCell_) onTapCell_(cell);
+                        };
+                        return part;
+                    },
+                    [] { return QStringLiteral("شبكة الكلمات المتقاطعة"); }));
     shake_ = new ShakeOnTrigger(surface_, viewport_);
     surface_->installEventFilter(this);
     flight_ = new platform::TweenRunner(this);

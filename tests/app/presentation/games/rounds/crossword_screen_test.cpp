@@ -14,9 +14,11 @@
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
+#include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
@@ -268,6 +270,71 @@ TEST_F(CrosswordScreenTest, ATeamRoundShowsTheTurnBarAndTheTeamsOnItsEndSheet) {
     navtest::settle();
     ASSERT_TRUE(view->openEndSheet());
     shot("crossword_teams_sheet", {1280, 800});
+}
+
+TEST_F(CrosswordScreenTest, AScreenReaderReadsTheGridAsATableAndPressesItsCells) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    auto* view = open(1, QStringLiteral("medium"));
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    CrosswordBoard* board = view->stage()->board();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(board);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), QStringLiteral("شبكة الكلمات المتقاطعة"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_TRUE(table);
+    const CrosswordRound r = *c->round.peek();
+    const CrosswordGridBounds b = CrosswordGridBounds::of(r);
+    // Only the rows and columns that hold letters, column 0 at the right as drawn.
+    ASSERT_EQ(table->rowCount(), b.rows());
+    ASSERT_EQ(table->columnCount(), b.columns());
+    EXPECT_EQ(grid->childCount(), b.rows() * b.columns());
+    QMap<int, int> numbers;
+    for (const CrosswordEntry& e : r.entries) numbers.insert(e.start, e.number);
+    std::optional<int> free;
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            ASSERT_TRUE(cell);
+            ASSERT_TRUE(cell->tableCellInterface());
+            EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+            EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            const int at = (b.minRow + row) * r.size + b.minColumn + column;
+            const QString name = cell->text(QAccessible::Name);
+            if (!r.cells.at(at)) {
+                // A blocked cell is read as such and offers nothing.
+                EXPECT_EQ(name, QStringLiteral("خانة محجوبة"));
+                EXPECT_TRUE(cell->state().disabled);
+                EXPECT_TRUE(testing_support::actionsOf(cell).isEmpty());
+                continue;
+            }
+            const QString start = numbers.contains(at) ? QStringLiteral("رقم %1، ").arg(numbers.value(at)) : QString();
+            EXPECT_EQ(name, start + QStringLiteral("خانة فارغة")) << row << "," << column;
+            EXPECT_EQ(cell->state().selected, c->selectedCell.peek() == at);
+            EXPECT_EQ(testing_support::actionsOf(cell), QStringList{QAccessibleActionInterface::pressAction()});
+            // Where it is drawn on screen.
+            EXPECT_EQ(cell->rect(), QRect(board->mapToGlobal(board->cellRect(at).toAlignedRect().topLeft()),
+                                          board->cellRect(at).toAlignedRect().size()));
+            if (!free && c->selectedCell.peek() != at) free = at;
+        }
+    ASSERT_TRUE(free);
+    // A press on a cell selects it as a tap does; a letter typed there is read in it.
+    const int index = (*free / r.size - b.minRow) * b.columns() + *free % r.size - b.minColumn;
+    QAccessibleInterface* cell = grid->child(index);
+    ASSERT_TRUE(cell);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pump();
+    EXPECT_EQ(c->selectedCell.peek(), free);
+    EXPECT_TRUE(cell->state().selected);
+    ASSERT_EQ(table->selectedCellCount(), 1);
+    EXPECT_EQ(table->selectedCells().value(0), cell);
+    const QString letter = *r.cells.at(*free);
+    key(view, Qt::Key_unknown, letter);
+    pump();
+    EXPECT_TRUE(cell->text(QAccessible::Name).contains(letter)) << qPrintable(cell->text(QAccessible::Name));
+    EXPECT_FALSE(cell->text(QAccessible::Name).contains(QStringLiteral("خانة فارغة")));
 }
 
 TEST(CrosswordClueText, PauseSignsOverTheWordsEndAreLeftOutAndItsSpellingKept) {
