@@ -5,6 +5,8 @@
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/accessibility/semantics.h"
+#include "platform/time/clock.h"
+#include "platform/views/ticker.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -210,17 +212,21 @@ void LazyAyahColumn::realize() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!isVisible() || width_ <= 0) return;
     watchScroller();
-    QRect view, keep;
+    QRect shown, view, keep;
     if (scroller_) {
         QWidget* vp = scroller_->viewport();
-        view = QRect(mapFrom(vp, QPoint(0, 0)), vp->size());
+        shown = view = QRect(mapFrom(vp, QPoint(0, 0)), vp->size());
         // A screenful ahead on either side, so that a fling never shows an empty slot; cards
         // further than three screens away are let go (their measured heights stay).
         view.adjust(0, -vp->height(), 0, vp->height());
         keep = view.adjusted(0, -kKeepScreens * vp->height(), 0, kKeepScreens * vp->height());
     } else {
-        view = keep = rect();
+        shown = view = keep = rect();
     }
+    // What shows is made now; what lies ahead, a few cards a frame: the frame that opens every
+    // surah at once makes only the cards it paints.
+    int ahead = kAheadPerFrame;
+    bool more = false;
     bool grew = false;
     int y = 0;
     for (Slot& s : slots_) {
@@ -236,6 +242,13 @@ void LazyAyahColumn::realize() {
             continue;
         }
         if (!inView) continue;
+        if (top + s.height < shown.top() || top > shown.bottom()) {
+            if (ahead <= 0) {
+                more = true;
+                continue;
+            }
+            --ahead;
+        }
         s.card = factory_(s.ayah, this);
         const int h = s.card->heightForWidth(width_);
         if (!s.measured) learn(s.ayah, width_, h);
@@ -252,6 +265,11 @@ void LazyAyahColumn::realize() {
         place();
         updateGeometry();
     }
+    if (more && !aheadTimer_)
+        aheadTimer_ = platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this] {
+            aheadTimer_ = 0;
+            realize();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
