@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -206,6 +207,7 @@ void LazyAyahColumn::watchScroller() {
 }
 
 void LazyAyahColumn::realize() {
+    const bool aheadPass = std::exchange(aheadPass_, false);
     if (!isVisible() || width_ <= 0 || !factory_) return;
     // Cards another column just built may have moved this one: take the layout's word for where
     // it is now, not the place it had before they grew.
@@ -223,9 +225,9 @@ void LazyAyahColumn::realize() {
     } else {
         shown = view = keep = rect();
     }
-    // What shows is made now; what lies ahead, a few cards a frame: the frame that opens every
-    // surah at once makes only the cards it paints.
-    int ahead = kAheadPerFrame;
+    // What shows is made now; what lies ahead, a few cards a frame, on a timer of its own: the
+    // frame that opens every surah at once makes only the cards it paints.
+    int ahead = aheadPass ? kAheadPerFrame : 0;
     bool more = false;
     bool grew = false;
     int y = 0;
@@ -268,6 +270,7 @@ void LazyAyahColumn::realize() {
     if (more && !aheadTimer_)
         aheadTimer_ = platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this] {
             aheadTimer_ = 0;
+            aheadPass_ = true;
             realize();
         });
 }

@@ -61,6 +61,7 @@ private:
     int width_ = 0;
     bool realizeQueued_ = false;
     quint64 aheadTimer_ = 0;  // the next frame's cards made ahead
+    bool aheadPass_ = false;
 };
 
 class SurahTile : public QWidget {
