@@ -168,6 +168,20 @@ int main(int argc, char** argv) {
         }));
         if (!noScroll) scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
 
+        // The page finishes what it left for the frames after (the cards made ahead) before the
+        // reference is timed, so that none of it is counted there.
+        auto built = [&] {
+            int n = 0;
+            for (app::SurahTile* t : screen.stream()->tiles())
+                if (t->column()) n += t->column()->builtCount();
+            return n;
+        };
+        for (int last = -1, i = 0; i < 200 && built() != last; ++i) {
+            last = built();
+            QElapsedTimer frame;
+            frame.start();
+            while (frame.elapsed() < 3 * 16) QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        }
         if (!plain && controller->ayahsBySurah.peek())
             plain = std::make_unique<PlainStream>(*controller->ayahsBySurah.peek(), scroller->size());
         if (plain) {
