@@ -2,11 +2,11 @@
 // "قول" (84 surahs, 1,383 verses) in the two-pane layout: from the search's verses reaching the
 // controller to the first painted surah tile of the stream, the frame that expands all tiles, and
 // the frames of scrolling the expanded stream to its end a wheel step at a time.
-//   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass]
+//   root_page_bench [--rounds N] [--width W] [--step PX] [--no-glass] [--no-scroll]
 // Prints median and 95th percentile of each, and the expanding and scrolling frames against a
 // plain Qt reference of the same run, round by round: a list widget at the stream's size filled
 // with the same surah names and verses, one line a row, when expanded, scrolled by the same step
-// and painted the same way.
+// and painted the same way. --no-scroll leaves the scrolling out (to profile the rest).
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     int rounds = 10, width = 1440, step = 120;
     // Without the level capsule: its glass renders the window behind it once more each frame.
     const bool noGlass = args.contains(QStringLiteral("--no-glass"));
+    const bool noScroll = args.contains(QStringLiteral("--no-scroll"));
     for (int i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--rounds") rounds = args[++i].toInt();
         else if (args[i] == "--width") width = args[++i].toInt();
@@ -165,8 +166,22 @@ int main(int argc, char** argv) {
             settle();
             screen.repaint();
         }));
-        scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
+        if (!noScroll) scrollToEnd(scroller->verticalScrollBar(), screen.window(), step, scrollFrames, fullFrames);
 
+        // The page finishes what it left for the frames after (the cards made ahead) before the
+        // reference is timed, so that none of it is counted there.
+        auto built = [&] {
+            int n = 0;
+            for (app::SurahTile* t : screen.stream()->tiles())
+                if (t->column()) n += t->column()->builtCount();
+            return n;
+        };
+        for (int last = -1, i = 0; i < 200 && built() != last; ++i) {
+            last = built();
+            QElapsedTimer frame;
+            frame.start();
+            while (frame.elapsed() < 3 * 16) QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        }
         if (!plain && controller->ayahsBySurah.peek())
             plain = std::make_unique<PlainStream>(*controller->ayahsBySurah.peek(), scroller->size());
         if (plain) {
@@ -178,7 +193,7 @@ int main(int argc, char** argv) {
                 settle();
                 plain->list().repaint();
             }));
-            scrollToEnd(plain->list().verticalScrollBar(), &plain->list(), step, plainFrames, plainFull);
+            if (!noScroll) scrollToEnd(plain->list().verticalScrollBar(), &plain->list(), step, plainFrames, plainFull);
         }
         cards = 0;
         verses = 0;

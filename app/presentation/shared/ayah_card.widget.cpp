@@ -9,10 +9,13 @@
 #include "platform/views/ticker.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <cmath>
 
 namespace app {
 
@@ -99,6 +104,22 @@ void fitDocument(QTextDocument& document, int width) {
     width = std::max(1, width);
     if (document.textWidth() != width) document.setTextWidth(width);
 }
+
+// The document's height at a narrower width, when its lines as laid out all fit that width: the
+// words that went to a next line did not fit the wider one, so they break at the same places.
+std::optional<int> heightWhenNarrowed(const QTextDocument& document, int width) {
+    const qreal less = document.textWidth() - width;
+    if (less < 0) return std::nullopt;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        if (!layout) return std::nullopt;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.naturalTextWidth() > line.width() - less) return std::nullopt;
+        }
+    }
+    return int(std::ceil(document.size().height()));
+}
 }  // namespace
 
 void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
@@ -106,6 +127,7 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
     alignment_ = alignment;
     heights_.clear();
     fillAyahDocument(document_, spans_, alignment_);
+    measure_.reset();
     hasShadows_ = std::any_of(spans_.begin(), spans_.end(), [](const AyahSpan& s) { return !s.shadows.isEmpty(); });
     if (hasShadows_) fillAyahDocument(shadowDocument_, spans_, alignment_, true);
     updateGeometry();
@@ -114,17 +136,49 @@ void AyahTextView::setSpans(QList<AyahSpan> spans, Qt::Alignment alignment) {
 
 int AyahTextView::heightForWidth(int width) const {
     // Layouts ask for the same few widths again and again; each answer is a full layout of the verse.
-    // The document keeps the last width asked: the paint gives it the view's own width back.
     width = std::max(1, width);
     if (const auto known = heights_.constFind(width); known != heights_.cend()) return *known;
-    fitDocument(document_, width);
-    const int h = int(std::ceil(document_.size().height()));
     if (heights_.size() > 32) heights_.clear();
+    // The document keeps the view's own width, which its paint needs: a hint's width a little
+    // narrower is read from the lines there are, and another width is laid out aside.
+    const bool laidOut = document_.textWidth() > 0 && document_.begin().layout() && document_.begin().layout()->lineCount() > 0;
+    if (laidOut) {
+        if (const std::optional<int> h = heightWhenNarrowed(document_, width)) {
+            heights_.insert(width, *h);
+            return *h;
+        }
+    }
+    const bool sized = testAttribute(Qt::WA_Resized);
+    QTextDocument* target = &document_;
+    if (laidOut && (sized ? width != this->width() : width < document_.textWidth())) {
+        if (!measure_) {
+            measure_ = std::make_unique<QTextDocument>();
+            fillAyahDocument(*measure_, spans_, alignment_);
+        }
+        target = measure_.get();
+    }
+    fitDocument(*target, width);
+    const int h = int(std::ceil(target->size().height()));
     heights_.insert(width, h);
     return h;
 }
 
-QSize AyahTextView::sizeHint() const { return {320, heightForWidth(320)}; }
+// The hint lays nothing out: a layout gives the view its width and asks its height for it (the
+// hint's own height counts nowhere there), and a layout at the hint's width before the view's
+// own would be one more of the whole verse. Once laid out, the height at that width.
+QSize AyahTextView::sizeHint() const {
+    constexpr int kHintWidth = 320;
+    if (const auto known = heights_.constFind(int(document_.textWidth())); known != heights_.cend()) return {kHintWidth, *known};
+    if (spans_.isEmpty()) return {kHintWidth, 0};
+    const TextStyle& style = spans_.first().style;
+    const QFontMetricsF metrics(style.font());
+    qsizetype letters = 0;
+    for (const AyahSpan& span : spans_) letters += span.text.size();
+    const double margin = document_.documentMargin();
+    const double perLine = std::max(1.0, kHintWidth - 2 * margin);
+    const int lines = std::max(1, int(std::ceil(double(letters) * metrics.averageCharWidth() / perLine)));
+    return {kHintWidth, int(std::ceil(lines * std::max(style.lineHeightPx(), metrics.height()) + 2 * margin))};
+}
 QSize AyahTextView::minimumSizeHint() const { return {60, 0}; }
 
 void AyahTextView::paintEvent(QPaintEvent*) {

@@ -60,6 +60,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width the verse as painted is laid out at (none yet: -1).
+    qreal laidOutWidth() const { return document_.textWidth(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -69,6 +71,7 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeading;
     mutable QTextDocument document_;
     mutable QHash<int, int> heights_;  // height for a width, for the spans set
+    mutable std::unique_ptr<QTextDocument> measure_;  // other widths than the view's, laid out aside
     QTextDocument shadowDocument_;
     bool hasShadows_ = false;
 };

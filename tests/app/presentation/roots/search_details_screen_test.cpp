@@ -11,6 +11,8 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "tests/support/semantics_audit.h"
+#include "platform/time/clock.h"
+#include "platform/views/ticker.h"
 #include "tests/support/user_input.h"
 
 #include <QJsonArray>
@@ -411,6 +413,38 @@ TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew)
     for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
     ASSERT_TRUE(unfold());
     EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+}
+
+// The frame that opens every surah makes only the cards it shows; the screenful ahead of them
+// comes in the frames after.
+TEST_F(RootPageTest, ExpandingAllMakesTheCardsInViewAtOnceAndThoseAheadInTheFramesAfter) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    controller->expandAllAyahsTiles();
+    settle();
+    s->stream()->flush();
+    settle();
+    QWidget* view = s->mainScroll()->viewport();
+    // The cards made, in view and beyond it.
+    auto made = [&] {
+        std::pair<int, int> n{0, 0};
+        for (SurahTile* t : s->stream()->tiles())
+            for (int i = 0; t->column() && i < t->column()->count(); ++i)
+                if (AyahCard* c = t->column()->card(i))
+                    ++(QRect(c->mapTo(view, QPoint(0, 0)), c->size()).intersects(view->rect()) ? n.first : n.second);
+        return n;
+    };
+    EXPECT_GT(made().first, 0);
+    EXPECT_EQ(made().second, 0);
+    for (int i = 0; i < 200 && made().second == 0; ++i) {
+        clock.advance(platform::Ticker::kFrameMs);
+        settle();
+    }
+    EXPECT_GT(made().second, 0);
 }
 
 TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {

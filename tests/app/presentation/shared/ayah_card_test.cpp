@@ -210,3 +210,26 @@ TEST_F(AyahCardTest, AVerseAskedItsHeightAtOtherWidthsPaintsAtItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout asks a verse its height at widths near its own (hints, margins): each answer is the
+// height a verse laid out at that width has, and the verse stays laid out at its own width.
+TEST_F(AyahCardTest, HeightsAtOtherWidthsMatchAFreshLayoutAndKeepTheViewsOwn) {
+    const app::QuranAyah a = ayatAlKursi();
+    ASSERT_FALSE(a.uthmani.isEmpty());
+    for (const double size : {14.0, 18.0, 26.0}) {
+        const QList<app::AyahSpan> spans = app::buildAyahSpans(a, size);
+        app::AyahTextView view;
+        view.setSpans(spans, Qt::AlignRight | Qt::AlignAbsolute);
+        view.resize(400, view.heightForWidth(400));
+        for (const int w : {399, 398, 396, 390, 371, 340, 250, 120, 460, 401}) {
+            app::AyahTextView fresh;
+            fresh.setSpans(spans, Qt::AlignRight | Qt::AlignAbsolute);
+            EXPECT_EQ(view.heightForWidth(w), fresh.heightForWidth(w)) << "size " << size << " width " << w;
+            EXPECT_EQ(view.laidOutWidth(), 400) << "size " << size << " width " << w;
+        }
+    }
+}
+
+}  // namespace

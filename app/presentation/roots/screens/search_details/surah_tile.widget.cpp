@@ -5,6 +5,8 @@
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/accessibility/semantics.h"
+#include "platform/time/clock.h"
+#include "platform/views/ticker.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -204,23 +207,28 @@ void LazyAyahColumn::watchScroller() {
 }
 
 void LazyAyahColumn::realize() {
+    const bool aheadPass = std::exchange(aheadPass_, false);
     if (!isVisible() || width_ <= 0 || !factory_) return;
     // Cards another column just built may have moved this one: take the layout's word for where
     // it is now, not the place it had before they grew.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!isVisible() || width_ <= 0) return;
     watchScroller();
-    QRect view, keep;
+    QRect shown, view, keep;
     if (scroller_) {
         QWidget* vp = scroller_->viewport();
-        view = QRect(mapFrom(vp, QPoint(0, 0)), vp->size());
+        shown = view = QRect(mapFrom(vp, QPoint(0, 0)), vp->size());
         // A screenful ahead on either side, so that a fling never shows an empty slot; cards
         // further than three screens away are let go (their measured heights stay).
         view.adjust(0, -vp->height(), 0, vp->height());
         keep = view.adjusted(0, -kKeepScreens * vp->height(), 0, kKeepScreens * vp->height());
     } else {
-        view = keep = rect();
+        shown = view = keep = rect();
     }
+    // What shows is made now; what lies ahead, a few cards a frame, on a timer of its own: the
+    // frame that opens every surah at once makes only the cards it paints.
+    int ahead = aheadPass ? kAheadPerFrame : 0;
+    bool more = false;
     bool grew = false;
     int y = 0;
     for (Slot& s : slots_) {
@@ -236,6 +244,13 @@ void LazyAyahColumn::realize() {
             continue;
         }
         if (!inView) continue;
+        if (top + s.height < shown.top() || top > shown.bottom()) {
+            if (ahead <= 0) {
+                more = true;
+                continue;
+            }
+            --ahead;
+        }
         s.card = factory_(s.ayah, this);
         const int h = s.card->heightForWidth(width_);
         if (!s.measured) learn(s.ayah, width_, h);
@@ -252,6 +267,12 @@ void LazyAyahColumn::realize() {
         place();
         updateGeometry();
     }
+    if (more && !aheadTimer_)
+        aheadTimer_ = platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this] {
+            aheadTimer_ = 0;
+            aheadPass_ = true;
+            realize();
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

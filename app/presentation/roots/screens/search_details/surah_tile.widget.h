@@ -29,8 +29,10 @@ public:
     int count() const { return int(slots_.size()); }
     int builtCount() const;
     AyahCard* card(int i) const;
-    // Builds the cards that lie within a screenful of the view (called on scrolls and layouts).
+    // Builds the cards in view at once, and those within a screenful of it a few a frame after
+    // (called on scrolls and layouts).
     void realize();
+    static constexpr int kAheadPerFrame = 3;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override;
@@ -58,6 +60,8 @@ private:
     QPointer<QAbstractScrollArea> scroller_;
     int width_ = 0;
     bool realizeQueued_ = false;
+    quint64 aheadTimer_ = 0;  // the next frame's cards made ahead
+    bool aheadPass_ = false;
 };
 
 class SurahTile : public QWidget {
