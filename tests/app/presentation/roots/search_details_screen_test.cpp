@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
@@ -445,6 +446,38 @@ TEST_F(RootPageTest, ExpandingAllMakesTheCardsInViewAtOnceAndThoseAheadInTheFram
         settle();
     }
     EXPECT_GT(made().second, 0);
+}
+
+// Cards made in later frames never move what shows: after a jump into the middle of the opened
+// surahs, the card at the top of the view stays where it is while the ones around it are made.
+TEST_F(RootPageTest, CardsMadeAfterAJumpLeaveWhatShowsInPlace) {
+    SearchDetailsScreen* s = showScreen(390, 800);
+    runTask(controller->search("قول", WordCategory::root));
+    s->changeTab(1);
+    settle();
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped{clock};
+    controller->expandAllAyahsTiles();
+    settle();
+    s->stream()->flush();
+    settle();
+    QScrollArea* area = s->mainScroll();
+    QWidget* view = area->viewport();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+    settle();
+    AyahCard* top = nullptr;
+    for (SurahTile* t : s->stream()->tiles())
+        for (int i = 0; !top && t->column() && i < t->column()->count(); ++i)
+            if (AyahCard* c = t->column()->card(i); c && c->mapTo(view, QPoint(0, 0)).y() >= 0) top = c;
+    ASSERT_NE(top, nullptr) << "no card was made in view";
+    const QPointer<AyahCard> watched = top;
+    const int y = top->mapTo(view, QPoint(0, 0)).y();
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(platform::Ticker::kFrameMs);
+        settle();
+    }
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(watched->mapTo(view, QPoint(0, 0)).y(), y);
 }
 
 TEST_F(RootPageTest, ExpandingAllBuildsOnlyTheCardsOnScreenUntilScrolledToThem) {

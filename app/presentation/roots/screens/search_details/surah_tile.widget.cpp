@@ -225,8 +225,8 @@ void LazyAyahColumn::realize() {
     } else {
         shown = view = keep = rect();
     }
-    // What shows is made now; what lies ahead, a few cards a frame, on a timer of its own: the
-    // frame that opens every surah at once makes only the cards it paints.
+    // What shows (and what lies above it) is made now; what lies below, a few cards a frame, on a
+    // timer of its own: the frame that opens every surah at once makes only the cards it paints.
     int ahead = aheadPass ? kAheadPerFrame : 0;
     bool more = false;
     bool grew = false;
@@ -244,7 +244,8 @@ void LazyAyahColumn::realize() {
             continue;
         }
         if (!inView) continue;
-        if (top + s.height < shown.top() || top > shown.bottom()) {
+        // Only cards below the view wait: one made above it later would move what the user sees.
+        if (top > shown.bottom()) {
             if (ahead <= 0) {
                 more = true;
                 continue;
