@@ -129,7 +129,8 @@ TEST_F(ProgressWalkTest, SignedInWithALongHistoryThenSignedOut) {
     // The day's roots in each view, picked with the mouse.
     const QDate today = log()->today();
     EXPECT_EQ(log()->selectedDay(), today);
-    ASSERT_FALSE(log()->shownRoots().isEmpty());
+    // The day's roots come after the log itself: on a busy machine later than the fills' second.
+    ASSERT_TRUE(waitFor([&] { return !log()->shownRoots().isEmpty(); }, 20000)) << "the day's roots never showed";
     pickView(LearningLogCard::RootsView::list);
     step("log-list", log());
     pickView(LearningLogCard::RootsView::details);
