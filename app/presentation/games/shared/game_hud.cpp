@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/registry/registry.h"
@@ -22,7 +23,6 @@ namespace app {
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 // The streak badge
 const QColor kStreakFrom = QColor::fromRgba(0xFFFF9F45);
 constexpr int kStreakIcon = 17;
@@ -157,13 +157,13 @@ void StreakBadge::paintEvent(QPaintEvent*) {
     for (int i = 3; i >= 1; --i) {
         const double grow = i * kGlowRoom / 3.5;
         const QRectF band = pill.adjusted(-grow, -grow, grow, grow);
-        p.setBrush(withAlpha(kGold, kStreakGlow * 0.22 * (4 - i) / 3));
+        p.setBrush(withAlpha(kArcadeGold, kStreakGlow * 0.22 * (4 - i) / 3));
         p.drawRoundedRect(band, band.height() / 2, band.height() / 2);
     }
     QLinearGradient g(pill.topLeft(), pill.topRight());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     g.setColorAt(rtl ? 1 : 0, kStreakFrom);
-    g.setColorAt(rtl ? 0 : 1, kGold);
+    g.setColorAt(rtl ? 0 : 1, kArcadeGold);
     p.setBrush(g);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -279,9 +279,9 @@ void PointsBalanceLine::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // The wallet stands first in reading order.
     const QRectF icon(rtl ? group - kWalletIcon : 0, (height() - kWalletIcon) / 2.0, kWalletIcon, kWalletIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("wallet")), kGold, icon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("wallet")), kArcadeGold, icon);
     p.setFont(font());
-    p.setPen(kGold);
+    p.setPen(kArcadeGold);
     p.drawText(QRectF(rtl ? 0 : kWalletIcon + kWalletGap, 0, textWidth + 1, height()), Qt::AlignCenter, words);
 }
 
