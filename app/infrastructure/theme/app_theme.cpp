@@ -516,6 +516,10 @@ void setTextTone(QWidget* widget, TextTone tone) {
     widget->setProperty("tone", QString::fromLatin1(names[int(tone)]));
 }
 
+bool reducedMotion() { return AppTheme::instance().reduceMotion.peek(); }
+
+int motionMs(qint64 ms) { return reducedMotion() ? 0 : int(ms); }
+
 QFont themeFont(const QWidget* w, double px, int weight) {
     QFont f = AppTheme::of(w).font();
     f.setPixelSize(std::max(1, int(std::round(px))));
