@@ -43,8 +43,6 @@ constexpr double kPanelFill = 0.08;
 constexpr double kPanelBorder = 0.12;
 constexpr int kPanelGap = 10;
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 double progress(qint64 now, qint64 start, qint64 duration) {
     if (start < 0) return 1;
     return std::clamp(double(now - start) / double(duration), 0.0, 1.0);
@@ -61,7 +59,7 @@ StreakBadge::StreakBadge(int streak, QWidget* parent) : QWidget(parent), streak_
     setAttribute(Qt::WA_TransparentForMouseEvents);
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
-    if (in_ && !reduceMotion()) {
+    if (in_ && !reducedMotion()) {
         slideFrom_ = 0;
         slideAt_ = popAt_ = 0;
         ticker_->start();
@@ -87,7 +85,7 @@ void StreakBadge::setStreak(int streak) {
     // The words stay those of the last streak while the badge leaves.
     if (nowIn) streak_ = streak;
     setAccessibleName(nowIn ? text() : QString());
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         in_ = nowIn;
         ticker_->stop();
         slideAt_ = popAt_ = -1;
@@ -199,7 +197,7 @@ void ArcadeCount::setValue(qint64 value) {
     if (set_ && value == target_) return;
     target_ = value;
     setAccessibleName(gameNumber(value));
-    if (!set_ || reduceMotion()) {
+    if (!set_ || reducedMotion()) {
         set_ = true;
         ticker_->stop();
         shown_ = double(value);
@@ -308,7 +306,7 @@ void HudPanel::paintEvent(QPaintEvent*) {
 namespace app {
 
 FadeOutCover* FadeOutCover::over(QWidget* target, qint64 durationMs) {
-    if (!target || !target->isVisible() || target->size().isEmpty() || reduceMotion()) return nullptr;
+    if (!target || !target->isVisible() || target->size().isEmpty() || reducedMotion()) return nullptr;
     // A cover still fading belongs to the old picture: the new one starts from what shows now.
     for (FadeOutCover* old : target->findChildren<FadeOutCover*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
     return new FadeOutCover(target, target->grab(), durationMs);

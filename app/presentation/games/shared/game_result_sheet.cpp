@@ -114,8 +114,6 @@ QPainterPath starPath(QRectF box) {
     return path;
 }
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 // The roots of a round as chips, found (green) or missed; a tap opens the root's page.
 QWidget* chipWrap(const QStringList& roots, bool found) {
     auto* flow = new ChipFlow;
@@ -189,7 +187,7 @@ double StarRating::scaleAt(int i, qint64 ms) const {
 
 void StarRating::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         elapsed_ = kStarPopMs + kStarPopStepMs * 3;
         return;
     }
@@ -254,7 +252,7 @@ QSize ArcadeCountUp::sizeHint() const {
 
 void ArcadeCountUp::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         elapsed_ = duration_;
         return;
     }
@@ -384,7 +382,7 @@ QSize NewBestBadge::sizeHint() const {
 
 void NewBestBadge::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!reduceMotion()) ticker_->start();
+    if (!reducedMotion()) ticker_->start();
 }
 
 void NewBestBadge::hideEvent(QHideEvent* e) {

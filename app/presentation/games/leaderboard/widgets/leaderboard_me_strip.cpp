@@ -19,10 +19,10 @@ namespace {
 using namespace leaderboard_colors;
 
 // The strip
-constexpr int kRadius = 18;
+constexpr int kLeaderboardMeStripRadius = 18;
 constexpr int kPadding = 14;
 constexpr int kIcon = 24;
-constexpr double kTitleSize = 15;
+constexpr double kLeaderboardMeStripTitleSize = 15;
 constexpr double kLineSize = 12;
 constexpr double kPointsSize = 20;
 constexpr double kUnitSize = 11;
@@ -73,19 +73,19 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(gold, 0.04));
-            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kRadius + i, kRadius + i);
+            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kLeaderboardMeStripRadius + i, kLeaderboardMeStripRadius + i);
         }
         p.setPen(QPen(withAlpha(gold, 0.7), 1.3));
         p.setBrush(QColor(0x1F, 0x1B, 0x2E));
-        p.drawRoundedRect(card, kRadius, kRadius);
+        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
         p.setBrush(withAlpha(gold, 0.12));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 30), 1));
         p.setBrush(QColor(0x1A, 0x18, 0x2E));
-        p.drawRoundedRect(card, kRadius, kRadius);
+        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
         p.setBrush(QColor(255, 255, 255, 10));
     }
-    p.drawRoundedRect(card, kRadius, kRadius);
+    p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
     drawIcon(p, ranked ? QStringLiteral("user-check") : QStringLiteral("user-round"),
              fromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? gold : QColor(255, 255, 255, 120));
 
@@ -105,7 +105,7 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     const double start = kPadding + kIcon + 12;
     const double room = std::max(0.0, width() - start - kPadding - pointsWidth - 12);
     const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    const QFont tf = leaderboardFont(kTitleSize, QFont::Bold);
+    const QFont tf = leaderboardFont(kLeaderboardMeStripTitleSize, QFont::Bold);
     const QString second = secondLine();
     const double top = second.isEmpty() ? (height() - 24) / 2.0 : 12;
     p.setFont(tf);

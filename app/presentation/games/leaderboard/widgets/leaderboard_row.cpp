@@ -24,8 +24,8 @@ constexpr int kRowPadding = 12;
 constexpr int kRowGap = 12;
 constexpr double kNameSize = 15;
 constexpr double kDetailSize = 12;
-constexpr double kPointsSize = 19;
-constexpr double kUnitSize = 11;
+constexpr double kLeaderboardRowPointsSize = 19;
+constexpr double kLeaderboardRowUnitSize = 11;
 constexpr double kMeFill = 0.12;
 constexpr double kMeBorder = 0.70;
 constexpr double kMeBorderWidth = 1.4;
@@ -45,7 +45,7 @@ constexpr double kPodiumNameSize = 13;
 constexpr double kPodiumCountrySize = 11;
 
 // A rect laid out from the start side (the right in right-to-left).
-QRectF fromStart(const QWidget* w, QRectF r) {
+QRectF leaderboardRowFromStart(const QWidget* w, QRectF r) {
     if (!w->isRightToLeft()) return r;
     return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
 }
@@ -153,16 +153,16 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
 
     const std::optional<QColor> medal = medalFor(row_.rank);
     const double side = RankBadge::kSide;
-    const QRectF badge = fromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
+    const QRectF badge = leaderboardRowFromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
     RankBadge::paint(p, badge, row_.rank, medal);
 
     // The points at the end.
-    const QFont pointsFont = leaderboardFont(kPointsSize, QFont::Black);
-    const QFont unitFont = leaderboardFont(kUnitSize);
+    const QFont pointsFont = leaderboardFont(kLeaderboardRowPointsSize, QFont::Black);
+    const QFont unitFont = leaderboardFont(kLeaderboardRowUnitSize);
     const QString points = QString::number(row_.points);
     const double pointsWidth = std::max(QFontMetricsF(pointsFont).horizontalAdvance(points),
                                         QFontMetricsF(unitFont).horizontalAdvance(unit_)) + 4;
-    const QRectF pointsBox = fromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
+    const QRectF pointsBox = leaderboardRowFromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
     p.setFont(pointsFont);
     p.setPen(medal ? *medal : QColor(Qt::white));
     p.drawText(pointsBox.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, points);
@@ -181,19 +181,19 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     if (row_.isMe) nameRoom -= you.width() + 6;
     const QString name = nameMetrics.elidedText(row_.name, Qt::ElideRight, std::max(0.0, nameRoom));
     const double nameWidth = nameMetrics.horizontalAdvance(name);
-    const QRectF nameRect = fromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
+    const QRectF nameRect = leaderboardRowFromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(nameRect, align, name);
     if (row_.isMe) {
-        const QRectF youRect = fromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
+        const QRectF youRect = leaderboardRowFromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
         YouBadge::paint(p, youRect);
     }
     const QFont detailFont = leaderboardFont(kDetailSize);
     const QString second = QFontMetricsF(detailFont).elidedText(secondLine(), Qt::ElideRight, textWidth);
     p.setFont(detailFont);
     p.setPen(QColor(255, 255, 255, 140));
-    p.drawText(fromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
+    p.drawText(leaderboardRowFromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
 }
 
 LeaderboardPodium::LeaderboardPodium(QList<LeaderboardRowModel> rows, QString unit, QWidget* parent)
@@ -221,7 +221,7 @@ void LeaderboardPodium::paintEvent(QPaintEvent*) {
     for (int slot = 0; slot < 3; ++slot) {
         const Place& place = places[slot];
         if (place.index >= rows_.size()) continue;
-        const QRectF r = fromStart(this, QRectF(slot * column, 0, column, height()));
+        const QRectF r = leaderboardRowFromStart(this, QRectF(slot * column, 0, column, height()));
         paintStep(p, r.adjusted(6, 0, -6, 0), rows_[place.index], place.color, place.step, place.champion);
     }
 }
@@ -230,7 +230,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
                                   double stepHeight, bool champion) {
     const double base = column.bottom() - 2;
     const QFont pointsFont = leaderboardFont(champion ? kChampionPoints : kStepPoints, QFont::Black);
-    const QFont unitFont = leaderboardFont(kUnitSize);
+    const QFont unitFont = leaderboardFont(kLeaderboardRowUnitSize);
     const double stepH = std::max(stepHeight, QFontMetricsF(pointsFont).height() + QFontMetricsF(unitFont).height() + 8);
     const QRectF step(column.left(), base - stepH, column.width(), stepH);
     // The step: rounded top corners, a coloured top edge and a fading fill.

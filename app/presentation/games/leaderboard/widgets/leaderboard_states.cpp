@@ -24,10 +24,10 @@ namespace {
 // The message
 constexpr int kMessageMaxWidth = 544;
 constexpr int kCircle = 84;
-constexpr int kIcon = 38;
+constexpr int kLeaderboardStatesIcon = 38;
 constexpr double kCircleFill = 0.10;
 constexpr double kCircleBorder = 0.35;
-constexpr int kTitleSize = 20;
+constexpr int kLeaderboardStatesTitleSize = 20;
 constexpr int kTextSize = 14;
 // The inline error
 constexpr int kInlineRadius = 14;
@@ -59,8 +59,8 @@ class IconCircle : public QWidget {
 public:
     IconCircle(const QString& iconName, QColor color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {
         setFixedSize(kCircle, kCircle);
-        auto* icon = new platform::SvgIconView(appIconPath(iconName), color, kIcon, this);
-        icon->setGeometry((kCircle - kIcon) / 2, (kCircle - kIcon) / 2, kIcon, kIcon);
+        auto* icon = new platform::SvgIconView(appIconPath(iconName), color, kLeaderboardStatesIcon, this);
+        icon->setGeometry((kCircle - kLeaderboardStatesIcon) / 2, (kCircle - kLeaderboardStatesIcon) / 2, kLeaderboardStatesIcon, kLeaderboardStatesIcon);
     }
 
 protected:
@@ -147,7 +147,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     v->setSpacing(12);
     v->addWidget(new IconCircle(iconName, color), 0, Qt::AlignHCenter);
     v->addSpacing(6);
-    QLabel* t = plain(title, kTitleSize, Qt::white, QFont::Black);
+    QLabel* t = plain(title, kLeaderboardStatesTitleSize, Qt::white, QFont::Black);
     t->setObjectName(QStringLiteral("messageTitle"));
     t->setAlignment(Qt::AlignCenter);
     v->addWidget(t);
