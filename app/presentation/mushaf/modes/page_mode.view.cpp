@@ -30,10 +30,10 @@ namespace {
 // header (30) and footer (52), and never shorter than the view; dividers are 30 high.
 constexpr double kPageAspect = 1.32;
 constexpr double kHeaderFooter = 30 + 52;
-constexpr int kDividerHeight = 30;
+constexpr int kPageModeViewDividerHeight = 30;
 // Rows this far outside the list's view are built ahead, as a list's cache extent.
-constexpr int kCacheExtent = 250;
-constexpr int kPages = 604;
+constexpr int kPageModeViewCacheExtent = 250;
+constexpr int kPageModeViewPages = 604;
 
 // A row of the vertical list: a page slot above a divider, built only near the view.
 class VerticalRow : public QWidget {
@@ -47,9 +47,9 @@ public:
         slot_->setParent(this);
         slot_->setGeometry(0, 0, width(), pageHeight);
         slot_->show();
-        if (page_ < kPages) {
+        if (page_ < kPageModeViewPages) {
             divider_ = new MushafPageDivider(config, this);
-            divider_->setGeometry(0, pageHeight, width(), kDividerHeight);
+            divider_->setGeometry(0, pageHeight, width(), kPageModeViewDividerHeight);
             divider_->show();
         }
         pageHeight_ = pageHeight;
@@ -64,7 +64,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (slot_) slot_->setGeometry(0, 0, width(), pageHeight_);
-        if (divider_) divider_->setGeometry(0, pageHeight_, width(), kDividerHeight);
+        if (divider_) divider_->setGeometry(0, pageHeight_, width(), kPageModeViewDividerHeight);
     }
 
 private:
@@ -161,14 +161,14 @@ platform::PageView* PageModeView::ensurePager(bool spread, bool widthFit) {
     }
     pagerSpread_ = spread;
     pagerWidthFit_ = widthFit;
-    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    const int current = std::clamp(host_->currentPage().peek(), 1, kPageModeViewPages);
     auto* pager = new platform::PageView(this);
     pager_ = pager;
     pager->setObjectName(QStringLiteral("pager-%1-%2").arg(spread ? "true" : "false", widthFit ? "true" : "false"));
     pager->setGeometry(rect());
     // Made before the pages, which hand it their own scroll views.
     wheel_ = new MushafWheelPageTurner(pager, [this](bool forward) { host_->turnPage(forward); });
-    pager->setItemBuilder(spread ? kPages / 2 : kPages, [this](int i) { return buildPagerItem(i); },
+    pager->setItemBuilder(spread ? kPageModeViewPages / 2 : kPageModeViewPages, [this](int i) { return buildPagerItem(i); },
                           spread ? (current - 1) / 2 : current - 1);
     connect(pager, &platform::PageView::pageChanged, this,
             [this](int i) { host_->onPageChanged(pagerSpread_ ? 2 * i + 1 : i + 1, MushafNavSource::user); });
@@ -218,10 +218,10 @@ void PageModeView::ensureList() {
     list_ = list;
     list->setDragToScroll(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int current = std::clamp(host_->currentPage().peek(), 1, kPages);
+    const int current = std::clamp(host_->currentPage().peek(), 1, kPageModeViewPages);
     listInitialIndex_ = current - 1;
     lastReported_ = current;
-    for (int page = 1; page <= kPages; ++page) list->addItem(new VerticalRow(page));
+    for (int page = 1; page <= kPageModeViewPages; ++page) list->addItem(new VerticalRow(page));
     gate_->watch(list, [list] { return double(list->viewport()->height()); });
     connect(list, &platform::IndexedList::positionsChanged, this, [this] {
         syncListRows();
@@ -237,23 +237,23 @@ void PageModeView::syncListRows() {
         // New page heights: every row is laid out again and the current page comes back.
         listPageHeight_ = pageHeight;
         listInset_ = layout_.inset;
-        for (int i = 0; i < kPages; ++i) {
+        for (int i = 0; i < kPageModeViewPages; ++i) {
             auto* row = static_cast<VerticalRow*>(list_->item(i));
             row->release();
-            row->setFixedHeight(int(pageHeight) + (i + 1 < kPages ? kDividerHeight : 0));
+            row->setFixedHeight(int(pageHeight) + (i + 1 < kPageModeViewPages ? kPageModeViewDividerHeight : 0));
         }
-        if (listPlaced_) listInitialIndex_ = std::clamp(host_->currentPage().peek(), 1, kPages) - 1, listPlaced_ = false;
+        if (listPlaced_) listInitialIndex_ = std::clamp(host_->currentPage().peek(), 1, kPageModeViewPages) - 1, listPlaced_ = false;
     }
     if (visible && !listPlaced_ && list_->viewport()->height() > 0) {
         listPlaced_ = true;
         list_->widget()->layout()->activate();
         list_->scrollToIndex(listInitialIndex_);
     }
-    const int top = list_->verticalScrollBar()->value() - kCacheExtent;
-    const int bottom = list_->verticalScrollBar()->value() + list_->viewport()->height() + kCacheExtent;
-    const int first = visible && listPlaced_ ? list_->indexAtOffset(std::max(0, top)) : kPages;
+    const int top = list_->verticalScrollBar()->value() - kPageModeViewCacheExtent;
+    const int bottom = list_->verticalScrollBar()->value() + list_->viewport()->height() + kPageModeViewCacheExtent;
+    const int first = visible && listPlaced_ ? list_->indexAtOffset(std::max(0, top)) : kPageModeViewPages;
     const int last = visible && listPlaced_ ? list_->indexAtOffset(bottom) : -1;
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < kPageModeViewPages; ++i) {
         auto* row = static_cast<VerticalRow*>(list_->item(i));
         const bool wanted = i >= first && i <= last;
         if (wanted && !row->built())
@@ -294,7 +294,7 @@ MushafPageSlot* PageModeView::slotFor(int page) const {
 }
 
 QCoro::Task<> PageModeView::jumpToPage(int page, bool animate) {
-    page = std::clamp(page, 1, kPages);
+    page = std::clamp(page, 1, kPageModeViewPages);
     QPointer<PageModeView> self(this);
     if (layout_.arrangement == MushafPageArrangement::vertical) {
         if (!list_ || !listPlaced_) {

@@ -17,14 +17,14 @@ namespace app {
 
 namespace {
 
-constexpr int kPages = 604;
+constexpr int kPageModeViewWarmPages = 604;
 // A pass starts this long after it is begun (so that begins in quick succession start it once);
 // a deferred step tries again after kRetryMs, kMaxRetries times.
 constexpr int kPassDelayMs = 120;
 constexpr int kRetryMs = 300;
 constexpr int kMaxRetries = 4;
 
-int clampPage(int page) { return std::clamp(page, 1, kPages); }
+int clampPage(int page) { return std::clamp(page, 1, kPageModeViewWarmPages); }
 
 }  // namespace
 
@@ -41,16 +41,16 @@ void PageModeView::warmAtIdle() {
         if (pages_) pages_->onPageSettled(page);
     };
     auto warm = [this](int page) {
-        if (page < 1 || page > kPages) return;
+        if (page < 1 || page > kPageModeViewWarmPages) return;
         lastWarmed_.append(page);
         warmLayouts(page);
     };
     settle(p);
     // The pager's spread flag, even while the vertical list shows: the next pager opens there.
     if (pagerSpread_) {
-        if (p < kPages) settle(p + 1);
+        if (p < kPageModeViewWarmPages) settle(p + 1);
         warm(p);
-        if (p < kPages) warm(p + 1);
+        if (p < kPageModeViewWarmPages) warm(p + 1);
         return;
     }
     warm(p);
@@ -157,7 +157,7 @@ bool PageModeView::recordDestination(int page) {
     // Still held by the user, or not moved off the page the scroll began on.
     if (gate_->dragging() || page == stepOrigin_) return false;
     QList<int> targets{page};
-    if (spread() && page < kPages) targets.append(page + 1);
+    if (spread() && page < kPageModeViewWarmPages) targets.append(page + 1);
     switch (rasters_->step(targets)) {
     case MushafRasterStep::settled:
         destinationDone_ = true;

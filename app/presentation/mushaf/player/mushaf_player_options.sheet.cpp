@@ -82,8 +82,6 @@ constexpr const char kSwapped[] = "تم تبديل بداية النطاق ون�
 // Haptics have no native side on the desktop: the selection click is kept as a call.
 void selectionHaptic() {}
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
@@ -127,7 +125,7 @@ public:
         if (open == open_) return;
         open_ = open;
         const double to = open ? 1 : 0;
-        if (reduceMotion()) {
+        if (reducedMotion()) {
             turn_->stop();
             angle_ = to;
             update();
@@ -264,7 +262,7 @@ private:
         if (ayah_) ayah_->setGeometry(rtl ? 0 : surahW, 0, w - surahW, kWheelAreaHeight);
     }
     void animateTo(int h) {
-        if (reduceMotion() || !isVisible()) {
+        if (reducedMotion() || !isVisible()) {
             grow_->stop();
             setFixedHeight(h);
             return;
@@ -279,7 +277,7 @@ private:
             QPointer<platform::WheelPicker> old = *w;
             w->clear();
             QObject::disconnect(old, nullptr, this, nullptr);
-            if (reduceMotion() || !isVisible()) delete old.data();
+            if (reducedMotion() || !isVisible()) delete old.data();
             else QTimer::singleShot(kWheelAreaMs, this, [old] { delete old.data(); });
         }
         ayahCount_ = 0;

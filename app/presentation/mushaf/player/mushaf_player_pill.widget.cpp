@@ -55,10 +55,10 @@ constexpr double kRingStroke = 2;
 constexpr double kRingInset = 2;
 constexpr qint64 kRingTurnMs = 1000;
 // The speed chip
-constexpr int kChipHeight = 32;
+constexpr int kMushafPlayerPillChipHeight = 32;
 constexpr double kChipRadius = 8;
 constexpr double kChipOutlineAlpha = 0.35;
-constexpr int kChipPadding = 10;
+constexpr int kMushafPlayerPillChipPadding = 10;
 constexpr double kChipText = 13;
 // The reciter button
 constexpr int kReciterMaxText = 190;
@@ -75,7 +75,7 @@ constexpr double kResumeText = 13.5;
 constexpr int kResumeGap = 8;
 
 // Haptics have no native side on the desktop: the selection click is kept as a call.
-void selectionHaptic() {}
+void mushafPlayerPillSelectionHaptic() {}
 
 QFont textFont(const QWidget* w, double size, int weight) {
     QFont f = AppTheme::of(w).font();
@@ -336,7 +336,7 @@ public:
     }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(this, kChipText, 700));
-        return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * kChipPadding, kChipHeight};
+        return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * kMushafPlayerPillChipPadding, kMushafPlayerPillChipHeight};
     }
 
 protected:
@@ -346,8 +346,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& s = AppTheme::of(this).colorScheme;
-        const QRectF r = QRectF(rect()).adjusted(0.5, (height() - kChipHeight) / 2.0 + 0.5, -0.5,
-                                                  -(height() - kChipHeight) / 2.0 - 0.5);
+        const QRectF r = QRectF(rect()).adjusted(0.5, (height() - kMushafPlayerPillChipHeight) / 2.0 + 0.5, -0.5,
+                                                  -(height() - kMushafPlayerPillChipHeight) / 2.0 - 0.5);
         QPainterPath shape;
         shape.addRoundedRect(r, kChipRadius, kChipRadius);
         paintWash(p, this, shape, s.onSurface);
@@ -606,7 +606,7 @@ void MushafPlayerPill::refresh() {
                 platform::detach(audio_->nextAyah());
             });
             connect(speed, &QAbstractButton::clicked, this, [this] {
-                selectionHaptic();
+                mushafPlayerPillSelectionHaptic();
                 platform::detach(audio_->cycleSpeed());
             });
             connect(options, &QAbstractButton::clicked, this, [] {

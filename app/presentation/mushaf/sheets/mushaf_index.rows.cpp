@@ -19,7 +19,6 @@ using namespace glass_paint;
 namespace {
 
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 
 }  // namespace
 
@@ -110,7 +109,7 @@ bool MushafIndexRow::paintNameGlyphs(QPainter& p, const QRectF& box) const {
     run.setPositions(positions);
     const double lineBox = kNameSize * kNameHeight;
     const double baseline = box.center().y() - lineBox / 2 + (lineBox + font.ascent() - font.descent()) / 2;
-    const double left = rtl(this) ? box.right() - total : box.left();
+    const double left = isRightToLeft() ? box.right() - total : box.left();
     p.save();
     p.setClipRect(box);
     p.setPen(spec().text);
@@ -128,7 +127,7 @@ void MushafIndexRow::paintEvent(QPaintEvent*) {
     QPainterPath whole;
     whole.addRect(r);
     paintWash(p, whole, s.text);
-    const bool toLeft = rtl(this);
+    const bool toLeft = isRightToLeft();
     // Measured from the start edge (the right in right to left).
     auto fromStart = [&](double start, double w, double top, double h) {
         return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);

@@ -28,7 +28,7 @@ namespace {
 // The column of the sheet, top to bottom.
 constexpr int kGrabberTop = 10;
 constexpr int kTitleTop = 14;
-constexpr int kCloseIcon = 15;
+constexpr int kMushafNavigationCloseIcon = 15;
 constexpr int kSectionTop = 16;
 constexpr int kSectionGap = 8;
 constexpr QMargins kCardPadding{6, 12, 6, 10};
@@ -137,7 +137,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
         column->addWidget(grabber_);
     }
     column->addSpacing(kTitleTop);
-    auto* close = new GlassIconButton(spec, QStringLiteral("x"), [this] { closeAppSheet(this); }, QString(), kCloseIcon);
+    auto* close = new GlassIconButton(spec, QStringLiteral("x"), [this] { closeAppSheet(this); }, QString(), kMushafNavigationCloseIcon);
     close->setObjectName(QStringLiteral("navigation.close"));
     close_ = close;
     column->addWidget(new MushafSheetTitle(spec, QString::fromUtf8("انتقال"), nullptr, close));

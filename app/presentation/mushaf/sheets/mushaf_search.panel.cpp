@@ -29,7 +29,7 @@ namespace {
 // The title row.
 constexpr QMargins kTitleInsets{18, 6, 6, 0};  // start, top, end
 constexpr int kTitleButton = 36;
-constexpr int kTitleIcon = 18;
+constexpr int kMushafSearchPanelTitleIcon = 18;
 // The query card.
 constexpr QMargins kQueryCardInsets{14, 2, 14, 0};
 constexpr int kQueryCardPadding = 10;
@@ -78,8 +78,7 @@ constexpr int kEmptySubGap = 4;
 const char kGroupKey[] = "mushaf_search_group_";
 
 using platform::detach;
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
+const AppTextTheme& mushafSearchPanelTextTheme() { return AppTheme::instance().target().textTheme; }
 
 void paintResultCard(QPainter& p, const QRectF& r, const MushafGlassSpec& s) {
     const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), MushafSearchSurahRow::kRadius);
@@ -131,7 +130,7 @@ protected:
         fillVertical(p, path, r, s.cardTop, s.cardBottom);
         p.strokePath(path, QPen(s.chipBorder(kEntryBorderAlpha), kEntryBorderWidth));
         paintWash(p, path, s.accent);
-        const bool toLeft = rtl(this);
+        const bool toLeft = isRightToLeft();
         const double side = kEntryShadowRoom.left();
         auto fromStart = [&](double start, double w, double top, double h) {
             return toLeft ? QRectF(width() - side - start - w, top, w, h) : QRectF(side + start, top, w, h);
@@ -200,11 +199,11 @@ protected:
         QPainterPath whole;
         whole.addRect(rect());
         paintWash(p, whole, s.text);
-        const bool toLeft = rtl(this);
+        const bool toLeft = isRightToLeft();
         auto fromStart = [&](double start, double w, double top, double h) {
             return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);
         };
-        const TextStyle badge = textTheme().labelMedium.withWeight(MushafValueBadge::kWeight).withColor(s.accent);
+        const TextStyle badge = mushafSearchPanelTextTheme().labelMedium.withWeight(MushafValueBadge::kWeight).withColor(s.accent);
         const double badgeW = lineWidth(count_, badge) + MushafValueBadge::kPadding.left() + MushafValueBadge::kPadding.right();
         const double badgeH = lineHeight(badge) + MushafValueBadge::kPadding.top() + MushafValueBadge::kPadding.bottom();
         const double titleRoom = width() - kGroupHeaderInsets.left() - kGroupHeaderInsets.right() - kGroupArrow - 8 -
@@ -241,7 +240,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const MushafGlassSpec& s = spec();
-        const TextStyle main = textTheme().bodyMedium.withColor(s.mutedText);
+        const TextStyle main = mushafSearchPanelTextTheme().bodyMedium.withColor(s.mutedText);
         const TextStyle sub = s.subtitleStyle();
         const double h1 = lineHeight(main), h2 = lines_.size() > 1 ? lineHeight(sub) + kEmptySubGap : 0;
         const double total = kEmptyIcon + kEmptyGap + h1 + h2;
@@ -287,14 +286,14 @@ void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
     const QRectF card(0, 0, width(), height() - kRowGap);
     paintResultCard(p, card, s);
     paintWash(p, roundedPath(card, kRadius), s.text);
-    const bool toLeft = rtl(this);
+    const bool toLeft = isRightToLeft();
     auto fromStart = [&](double start, double w, double top, double h) {
         return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);
     };
     const double cy = card.center().y();
     const QRectF tile = fromStart(kRowPadding.left(), kTile, cy - kTile / 2.0, kTile);
     p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
-    drawLine(p, tile, QString::number(surah_.id), textTheme().labelMedium.withWeight(800).withColor(s.accent),
+    drawLine(p, tile, QString::number(surah_.id), mushafSearchPanelTextTheme().labelMedium.withWeight(800).withColor(s.accent),
              Qt::AlignCenter, Qt::LeftToRight);
     const double textStart = kRowPadding.left() + kTile + kRowInner;
     const double textW = std::max(0.0, width() - textStart - kRowPadding.right() - kChevron - kRowGap);
@@ -390,7 +389,7 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
     titleRow->setContentsMargins(kTitleInsets.left(), kTitleInsets.top(), kTitleInsets.right(), 0);
     auto* title = new TitleText(spec, QString::fromUtf8("البحث عن آية"));
     titleRow->addWidget(title, 1);
-    auto* close = new MushafPlainIconButton(spec, QStringLiteral("x"), kTitleButton, kTitleIcon, {},
+    auto* close = new MushafPlainIconButton(spec, QStringLiteral("x"), kTitleButton, kMushafSearchPanelTitleIcon, {},
                                             QString::fromUtf8("إغلاق"), [this] { search_->close(); });
     close->setObjectName(QStringLiteral("search.close"));
     close_ = close;

@@ -37,7 +37,6 @@ constexpr int kScrollFoot = 12;
 constexpr QMargins kFooterInsets{16, 12, 16, 16};
 constexpr int kFooterGap = 10;
 
-qint64 motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
 QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
     return w->layoutDirection() == Qt::RightToLeft ? QRectF(w->width() - start - width, top, width, height)

@@ -23,13 +23,11 @@ using namespace glass_paint;
 
 namespace {
 
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
-qint64 motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
 // A rect measured from the start edge (the right in right to left).
-QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
-    return rtl(w) ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
+QRectF coloringWidgetsFromStart(const QWidget* w, double start, double top, double width, double height) {
+    return w->isRightToLeft() ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
 }
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
+const AppTextTheme& coloringWidgetsTextTheme() { return AppTheme::instance().target().textTheme; }
 
 // The check mark's tick, in a 24-unit box.
 QPainterPath tickPath(const QRectF& r) {
@@ -131,16 +129,16 @@ ColoringRow::ColoringRow(MushafGlassSpec spec, QString title, bool enabled, QCol
 QSize ColoringRow::sizeHint() const { return {280, kHeight}; }
 
 void ColoringRow::resizeEvent(QResizeEvent*) {
-    check_->setGeometry(fromStart(this, kPadH, (height() - CheckMark::kSize) / 2.0, CheckMark::kSize, CheckMark::kSize)
+    check_->setGeometry(coloringWidgetsFromStart(this, kPadH, (height() - CheckMark::kSize) / 2.0, CheckMark::kSize, CheckMark::kSize)
                             .toRect());
     const QSize sw = swatch_->size();
     // The swatch sits at the end; its shadow room overhangs the padding.
     const double swStart = width() - kPadH - sw.width() + ColorSwatch::kShadowRoom;
-    swatch_->setGeometry(fromStart(this, swStart, (height() - sw.height()) / 2.0, sw.width(), sw.height()).toRect());
+    swatch_->setGeometry(coloringWidgetsFromStart(this, swStart, (height() - sw.height()) / 2.0, sw.width(), sw.height()).toRect());
     if (remove_) {
         const double rmStart = swStart + ColorSwatch::kShadowRoom - kGap - GlassIconButton::kSize;
         remove_->setGeometry(
-            fromStart(this, rmStart, (height() - GlassIconButton::kSize) / 2.0, GlassIconButton::kSize, GlassIconButton::kSize)
+            coloringWidgetsFromStart(this, rmStart, (height() - GlassIconButton::kSize) / 2.0, GlassIconButton::kSize, GlassIconButton::kSize)
                 .toRect());
     }
 }
@@ -149,7 +147,7 @@ QRectF ColoringRow::titleRect() const {
     const double start = kPadH + CheckMark::kSize + kGap;
     double end = kPadH + ColorSwatch::kSize + kGap;
     if (remove_) end += GlassIconButton::kSize + kGap;
-    return fromStart(this, start, 0, std::max(0.0, width() - start - end), height());
+    return coloringWidgetsFromStart(this, start, 0, std::max(0.0, width() - start - end), height());
 }
 
 void ColoringRow::paintEvent(QPaintEvent*) {
@@ -172,7 +170,7 @@ GlassActionButton::GlassActionButton(MushafGlassSpec spec, QString label, QStrin
 }
 
 TextStyle GlassActionButton::labelStyle() const {
-    return textTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(spec().accent);
+    return coloringWidgetsTextTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(spec().accent);
 }
 
 QSize GlassActionButton::sizeHint() const {
@@ -192,8 +190,8 @@ void GlassActionButton::paintEvent(QPaintEvent*) {
     const double textW = std::min(lineWidth(label_, style), double(width()) - kIcon - kGap - 16);
     const double total = kIcon + kGap + textW;
     const double start = (width() - total) / 2.0;
-    drawIcon(p, icon_, s.accent, fromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
-    drawLine(p, fromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
+    drawIcon(p, icon_, s.accent, coloringWidgetsFromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
+    drawLine(p, coloringWidgetsFromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
              Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
@@ -243,7 +241,7 @@ EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString 
     text->setObjectName(QStringLiteral("emptyTab.message"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    const TextStyle style = textTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
+    const TextStyle style = coloringWidgetsTextTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
     text->setFont(fontOf(style));
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, s.mutedText);
@@ -406,7 +404,7 @@ void PickerRow::resizeEvent(QResizeEvent*) {
     if (!badge_) return;
     const QSize b = badge_->sizeHint();
     const double start = width() - kPadH - kChevron - kGap - b.width();
-    badge_->setGeometry(fromStart(this, start, (height() - b.height()) / 2.0, b.width(), b.height()).toRect());
+    badge_->setGeometry(coloringWidgetsFromStart(this, start, (height() - b.height()) / 2.0, b.width(), b.height()).toRect());
 }
 
 void PickerRow::paintEvent(QPaintEvent*) {
@@ -416,7 +414,7 @@ void PickerRow::paintEvent(QPaintEvent*) {
     paintWash(p, roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
     double start = kPadH;
     if (icon_) {
-        const QRectF tile = fromStart(this, start, (height() - kTile) / 2.0, kTile, kTile);
+        const QRectF tile = coloringWidgetsFromStart(this, start, (height() - kTile) / 2.0, kTile, kTile);
         p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
         drawIcon(p, *icon_, s.accent, tile.adjusted((kTile - kIcon) / 2.0, (kTile - kIcon) / 2.0, -(kTile - kIcon) / 2.0,
                                                     -(kTile - kIcon) / 2.0));
@@ -429,15 +427,15 @@ void PickerRow::paintEvent(QPaintEvent*) {
     const double sh = subtitle_ ? lineHeight(s.subtitleStyle()) : 0;
     double y = (height() - lines.size() * lh - sh) / 2.0;
     for (const QString& line : lines) {
-        drawLine(p, fromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+        drawLine(p, coloringWidgetsFromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
         y += lh;
     }
     if (subtitle_)
-        drawLine(p, fromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
+        drawLine(p, coloringWidgetsFromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
                  layoutDirection());
-    const QString chevron = rtl(this) ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
+    const QString chevron = isRightToLeft() ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
     drawIcon(p, chevron, s.mutedText,
-             fromStart(this, width() - kPadH - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
+             coloringWidgetsFromStart(this, width() - kPadH - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
 // --- Separated rows ---------------------------------------------------------------------------
@@ -494,7 +492,7 @@ void GlassDialogButton::paintEvent(QPaintEvent*) {
     p.strokePath(path, QPen(primary_ ? s.accent : s.controlBorder, 1));
     paintWash(p, path, primary_ ? s.onAccent : s.text);
     const TextStyle style =
-        textTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(primary_ ? s.onAccent : s.mutedText);
+        coloringWidgetsTextTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(primary_ ? s.onAccent : s.mutedText);
     drawLine(p, r, label_, style, Qt::AlignCenter, layoutDirection());
 }
 

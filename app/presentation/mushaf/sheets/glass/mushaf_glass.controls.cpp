@@ -21,11 +21,9 @@ using namespace glass_paint;
 
 namespace {
 
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
-int motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : int(ms); }
 // A rect measured from the start edge (the right in right to left).
 QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
-    return rtl(w) ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
+    return w->isRightToLeft() ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
 }
 
 // The field's inner spacing and the icon's room.
@@ -178,7 +176,7 @@ QRectF MushafSegmented::segmentRect(int index) const {
     const QRectF inner = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
     const double w = segments_.isEmpty() ? 0 : inner.width() / segments_.size();
     // The first segment at the start edge.
-    const double x = rtl(this) ? inner.right() - (index + 1) * w : inner.left() + index * w;
+    const double x = isRightToLeft() ? inner.right() - (index + 1) * w : inner.left() + index * w;
     return QRectF(x + kPillGap, inner.top(), w - 2 * kPillGap, inner.height());
 }
 

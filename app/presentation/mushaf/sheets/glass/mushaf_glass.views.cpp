@@ -15,7 +15,6 @@ using namespace glass_paint;
 namespace {
 // The wash of a round button.
 constexpr double kHoverWash = 0.08, kPressWash = 0.14;
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 }  // namespace
 
 // --- Grabber ----------------------------------------------------------------------------------
@@ -79,7 +78,7 @@ void MushafSheetTitle::resizeEvent(QResizeEvent*) {
     auto place = [this](QWidget* w, bool atStart) {
         if (!w) return;
         const QSize s = w->sizeHint();
-        const bool right = atStart == rtl(this);
+        const bool right = atStart == isRightToLeft();
         const int x = right ? width() - kEdgeInset - s.width() : kEdgeInset;
         w->setGeometry(x, (height() - s.height()) / 2, s.width(), s.height());
     };
@@ -124,7 +123,7 @@ void MushafSectionTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    const bool r = rtl(this);
+    const bool r = isRightToLeft();
     const double tileX = r ? width() - kStartInset - kTile : kStartInset;
     const QRectF tile(tileX, (height() - kTile) / 2.0, kTile, kTile);
     p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
@@ -162,7 +161,7 @@ void MushafMiniLabel::paintEvent(QPaintEvent*) {
     const double group = kIcon + kGap + textW;
     double start = 0;  // from the start edge
     if (align_ & Qt::AlignHCenter) start = (width() - group) / 2;
-    const bool r = rtl(this);
+    const bool r = isRightToLeft();
     const double iconX = r ? width() - start - kIcon : start;
     drawIcon(p, icon_, style.color.value_or(s.mutedText), QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon));
     const double textX = r ? width() - start - kIcon - kGap - textW : start + kIcon + kGap;
