@@ -24,8 +24,6 @@ namespace app {
 
 namespace {
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 QFont titleFont(const ThemeData& t) {
     QFont f = t.font();
     f.setPixelSize(int(appTextTheme().bodyMedium.size));
@@ -191,7 +189,7 @@ QWidget* MedallionCard::medallion() const { return medallion_; }
 double MedallionCard::orbitValue() const { return medallion_->value(); }
 bool MedallionCard::isOrbiting() const { return medallion_->running(); }
 
-void MedallionCard::syncOrbit() { medallion_->setRunning(!reduceMotion()); }
+void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion()); }
 
 int MedallionCard::heightForWidth(int) const {
     const ThemeData& t = AppTheme::of(this);
@@ -289,7 +287,7 @@ void MedallionCard::setPressed(bool pressed) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
     const double target = pressed ? kPressedScale : 1.0;
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         scale_ = target;
         medallion_->setScale(scale_);
         return;

@@ -28,7 +28,7 @@ const char* const kNotInstalled = "هذا الكتاب غير محمّل على 
 const char* const kImageBook =
     "صفحات هذا الكتاب مصوّرة ولا يمكن عرضها على هذا الجهاز. اختر كتابًا آخر من القائمة أعلاه.";
 const char* const kDownloadBooks = "تنزيل الكتب للاستخدام دون اتصال";
-const char* const kManageDownloads = "إدارة التنزيلات";
+const char* const kAyahBookSectionManageDownloads = "إدارة التنزيلات";
 const char* const kOpenInReader = "افتح في المصحف";
 // The service's notices name the tafsir books; the i3rab side lists books of the Quranic sciences.
 const std::pair<const char*, const char*> kI3rabNoticeWords[] = {{"كتب تفسير", "كتب علوم القرآن"},
@@ -302,7 +302,7 @@ QWidget* AyahBookSection::build() {
     col->addLayout(row);
     if (!notice.isEmpty()) {
         col->addSpacing(kRowGap);
-        auto* manage = new BookTextButton(spec_, QStringLiteral("download"), QString::fromUtf8(kManageDownloads), [self] {
+        auto* manage = new BookTextButton(spec_, QStringLiteral("download"), QString::fromUtf8(kAyahBookSectionManageDownloads), [self] {
             if (self) self->openBooksDownloadManager();
         });
         manage->setObjectName(QStringLiteral("manageDownloads"));

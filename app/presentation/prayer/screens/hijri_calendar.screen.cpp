@@ -65,7 +65,7 @@ QColor kindColor(int kind, const QWidget* w) {
     return t.appColors.primary;
 }
 
-QScrollArea* plainScroll() {
+QScrollArea* hijriCalendarPlainScroll() {
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
@@ -607,7 +607,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         calendar_ = buildCalendar((metrics.cellHeight * kCellAspect * 7 - 6 * kCellGap) / 7);
         cc->addWidget(calendar_, 0, Qt::AlignHCenter);
         cc->addStretch(1);
-        auto* leftScroll = plainScroll();
+        auto* leftScroll = hijriCalendarPlainScroll();
         leftScroll->setWidget(calendarColumn);
         leftScroll->setFixedWidth(int(w));
         auto* details = new QWidget;
@@ -617,7 +617,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         dc->addWidget(buildSelectedCard());
         dc->addWidget(buildOccasions(true));
         dc->addStretch(1);
-        auto* rightScroll = plainScroll();
+        auto* rightScroll = hijriCalendarPlainScroll();
         rightScroll->setWidget(details);
         row->addWidget(leftScroll);
         row->addWidget(rightScroll, 1);
@@ -642,7 +642,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         h->addStretch(1);
         h->addWidget(column);
         h->addStretch(1);
-        auto* scroll = plainScroll();
+        auto* scroll = hijriCalendarPlainScroll();
         scroll->setWidget(holder);
         auto* l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
