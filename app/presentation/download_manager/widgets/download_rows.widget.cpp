@@ -20,7 +20,6 @@
 namespace app {
 
 namespace {
-using namespace download_look;
 
 // The card
 constexpr int kDownloadRowsPadH = 16, kDownloadRowsPadV = 14;
@@ -119,7 +118,7 @@ void paintCard(QPainter& p, const QRectF& box, const QColor& fill, const QColor&
                const ThemeData& t) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(t.colorScheme.shadow.isValid() ? t.colorScheme.shadow : QColor(Qt::black), kShadowOpacity));
+    p.setBrush(download_look::withOpacity(t.colorScheme.shadow.isValid() ? t.colorScheme.shadow : QColor(Qt::black), kShadowOpacity));
     p.drawRoundedRect(box.translated(0, kShadowDrop), kDownloadRowsRadius, kDownloadRowsRadius);
     p.setBrush(fill);
     p.setPen(QPen(outline, outlineWidth));
@@ -265,7 +264,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
     const bool rtl = isRightToLeft();
     QPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDrop);
-    paintCard(p, box, t.colorScheme.surface, withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
+    paintCard(p, box, t.colorScheme.surface, download_look::withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
     if (hasFocus()) paintFocus(p, box, t);
 
     const Layout l = layoutFor(width());
@@ -274,7 +273,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
     drawWrapped(p, row_.title, downloadRowsTitleFont(), QRect(text.left(), text.top(), text.width(), l.titleHeight), 0, rtl);
     const QString second = row_.failed ? row_.errorLabel.value_or(QString()) : row_.subtitle.value_or(QString());
     if (l.subtitleHeight) {
-        p.setPen(row_.failed ? t.colorScheme.error : secondaryText(t));
+        p.setPen(row_.failed ? t.colorScheme.error : download_look::secondaryText(t));
         drawWrapped(p, second, downloadRowsSubtitleFont(), QRect(text.left(), text.top() + l.titleHeight + kSubtitleGap, text.width(), l.subtitleHeight),
                     kSubtitleLines, rtl);
     }
@@ -285,7 +284,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
         const int lineH = std::max(kBarHeight, QFontMetrics(pf).height());
         const QRect bar = mirrored(this, QRect(l.text.left(), l.progressTop + (lineH - kBarHeight) / 2, l.text.width() - pctWidth, kBarHeight));
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(t.colorScheme.primary, 0.18));
+        p.setBrush(download_look::withOpacity(t.colorScheme.primary, 0.18));
         p.drawRoundedRect(bar, kBarHeight / 2.0, kBarHeight / 2.0);
         p.setBrush(t.colorScheme.primary);
         if (row_.progress) {
@@ -294,7 +293,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
             f.setWidth(filled);
             if (rtl) f.moveRight(bar.right());
             if (filled > 0) p.drawRoundedRect(f, kBarHeight / 2.0, kBarHeight / 2.0);
-            p.setPen(secondaryText(t));
+            p.setPen(download_look::secondaryText(t));
             p.setFont(pf);
             const QRect pr = mirrored(this, QRect(l.text.left() + l.text.width() - pctWidth + kPercentGap, l.progressTop, pctWidth - kPercentGap, lineH));
             p.drawText(pr, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), pct);
@@ -323,7 +322,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
         if (row_.installed) {
             // A filled check in a circle.
             p.setPen(Qt::NoPen);
-            p.setBrush(installedGreen());
+            p.setBrush(download_look::installedGreen());
             p.drawEllipse(QRectF(g).adjusted(1, 1, -1, -1));
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), Qt::white, QRectF(g).adjusted(5, 5, -5, -5));
         } else {
@@ -333,7 +332,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
     }
     const QRect disc = mirrored(this, QRect(width() - kDownloadRowsPadH - kDisc, (height() - kDisc) / 2, kDisc, kDisc));
     p.setPen(Qt::NoPen);
-    p.setBrush(mutedFill(t));
+    p.setBrush(download_look::mutedFill(t));
     p.drawEllipse(disc);
     const QRectF icon(disc.center().x() - kDiscIcon / 2.0 + 0.5, disc.center().y() - kDiscIcon / 2.0 + 0.5, kDiscIcon, kDiscIcon);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("download")), t.colorScheme.primary, icon);
@@ -405,7 +404,7 @@ void DownloadCategoryHeader::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(t.colorScheme.outlineVariant);
     p.drawRoundedRect(mirrored(this, QRect(0, top + (lineH - kHeadingBarHeight) / 2, kHeadingBarWidth, kHeadingBarHeight)), 1.5, 1.5);
-    p.setPen(secondaryText(t));
+    p.setPen(download_look::secondaryText(t));
     p.setFont(font);
     const QRect text = mirrored(this, QRect(kHeadingBarWidth + kHeadingBarGap, top, width() - kHeadingBarWidth - kHeadingBarGap, lineH));
     p.drawText(text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
@@ -451,14 +450,14 @@ void DownloadReciterRow::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDrop);
     const QColor accent = downloadSectionAccent(DownloadSection::quranAudio, t.isDark());
     if (highlighted_) {
-        const QColor tint = withOpacity(accent, kHighlightTint);
+        const QColor tint = download_look::withOpacity(accent, kHighlightTint);
         QColor fill = t.colorScheme.surface;
         fill = QColor::fromRgbF(fill.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF(),
                                 fill.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF(),
                                 fill.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF());
-        paintCard(p, box, fill, withOpacity(accent, kHighlightOutline), kHighlightWidth, t);
+        paintCard(p, box, fill, download_look::withOpacity(accent, kHighlightOutline), kHighlightWidth, t);
     } else {
-        paintCard(p, box, t.colorScheme.surface, withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
+        paintCard(p, box, t.colorScheme.surface, download_look::withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
     }
     if (hasFocus()) paintFocus(p, box, t);
     const int textWidth = std::max(40, width() - 2 * kDownloadRowsPadH - kDisc - kTrailingGap);
@@ -470,17 +469,17 @@ void DownloadReciterRow::paintEvent(QPaintEvent*) {
     p.setPen(t.colorScheme.onSurface);
     drawWrapped(p, reciter_.name, downloadRowsTitleFont(), mirrored(this, QRect(kDownloadRowsPadH, top, textWidth, nameH)), 0, rtl);
     if (hasSub) {
-        p.setPen(secondaryText(t));
+        p.setPen(download_look::secondaryText(t));
         drawWrapped(p, *reciter_.subtitle, smallFont(), mirrored(this, QRect(kDownloadRowsPadH, top + nameH + kSubtitleGap, textWidth, subH)), 1, rtl);
     }
     const QRect disc = mirrored(this, QRect(width() - kDownloadRowsPadH - kDisc, (height() - kShadowDrop - kDisc) / 2, kDisc, kDisc));
     p.setPen(Qt::NoPen);
-    p.setBrush(mutedFill(t));
+    p.setBrush(download_look::mutedFill(t));
     p.drawEllipse(disc);
     // Forward: the chevron points left in a right-to-left layout.
     const QRectF icon(disc.center().x() - kDiscIcon / 2.0 + 0.5, disc.center().y() - kDiscIcon / 2.0 + 0.5, kDiscIcon, kDiscIcon);
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")),
-                             secondaryText(t), icon);
+                             download_look::secondaryText(t), icon);
 }
 
 void DownloadReciterRow::activate() {

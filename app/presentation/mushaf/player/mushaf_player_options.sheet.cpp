@@ -451,7 +451,6 @@ protected:
 
 }  // namespace player_options
 
-using namespace player_options;
 
 // ----- opening --------------------------------------------------------------------------------
 
@@ -556,12 +555,12 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* rangeColumn = new QVBoxLayout(range);
     rangeColumn->setContentsMargins(0, 0, 0, 0);
     rangeColumn->setSpacing(0);
-    fromRow_ = new BoundRow(spec, QStringLiteral("من"));
+    fromRow_ = new player_options::BoundRow(spec, QStringLiteral("من"));
     fromRow_->setObjectName(QStringLiteral("mushaf.options.from"));
-    toRow_ = new BoundRow(spec, QStringLiteral("إلى"));
+    toRow_ = new player_options::BoundRow(spec, QStringLiteral("إلى"));
     toRow_->setObjectName(QStringLiteral("mushaf.options.to"));
-    fromArea_ = new WheelArea(spec);
-    toArea_ = new WheelArea(spec);
+    fromArea_ = new player_options::WheelArea(spec);
+    toArea_ = new player_options::WheelArea(spec);
     connect(fromRow_, &QAbstractButton::clicked, this, [this] { toggleBound(Bound::from); });
     connect(toRow_, &QAbstractButton::clicked, this, [this] { toggleBound(Bound::to); });
     rangeColumn->addWidget(fromRow_);
@@ -572,11 +571,11 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     section(QStringLiteral("route"), QStringLiteral("نطاق التلاوة"), range);
 
     // Repeats
-    rangeStepper_ = new Stepper(spec, QStringLiteral("mushaf.options.range"), kMaxRangeRepeat, [this](int v) {
+    rangeStepper_ = new player_options::Stepper(spec, QStringLiteral("mushaf.options.range"), kMaxRangeRepeat, [this](int v) {
         rangeRepeat_ = std::clamp(v, 1, kMaxRangeRepeat);
         sync();
     });
-    infiniteChip_ = new InfiniteChip(spec, [this] {
+    infiniteChip_ = new player_options::InfiniteChip(spec, [this] {
         infinite_ = !infinite_;
         sync();
     });
@@ -588,7 +587,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     repeatRow->addWidget(infiniteChip_, 1);
     section(QStringLiteral("repeat"), QStringLiteral("تكرار المقطع"), repeats);
 
-    ayahStepper_ = new Stepper(spec, QStringLiteral("mushaf.options.ayah"), kMaxAyahRepeat, [this](int v) {
+    ayahStepper_ = new player_options::Stepper(spec, QStringLiteral("mushaf.options.ayah"), kMaxAyahRepeat, [this](int v) {
         perAyahRepeat_ = std::clamp(v, 1, kMaxAyahRepeat);
         sync();
     });
@@ -614,7 +613,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
                        [this] { speed_->setSelected(QVariant(nearestMushafPlaybackSpeed(audio_->speed.peek()))); });
 
     column->addSpacing(kSectionGap + 4);
-    play_ = new PlayButton(spec, [this] {
+    play_ = new player_options::PlayButton(spec, [this] {
         platform::detach(playRange());
     });
     column->addWidget(play_);
@@ -677,7 +676,7 @@ void MushafPlayerOptionsSheet::sync() {
     ayahStepper_->set(perAyahRepeat_, true);
 }
 
-WheelArea* MushafPlayerOptionsSheet::areaOf(Bound bound) const { return bound == Bound::from ? fromArea_ : toArea_; }
+player_options::WheelArea* MushafPlayerOptionsSheet::areaOf(Bound bound) const { return bound == Bound::from ? fromArea_ : toArea_; }
 
 void MushafPlayerOptionsSheet::toggleBound(Bound bound) {
     if (openBound_ == bound) {
@@ -708,7 +707,7 @@ void MushafPlayerOptionsSheet::onWheelSurahChanged(int index) {
     surah = std::clamp(index + 1, 1, std::max(1, int(chapters_.size())));
     const int count = ayahCount(surah);
     ayah = std::min(ayah, count);
-    WheelArea* area = areaOf(*openBound_);
+    player_options::WheelArea* area = areaOf(*openBound_);
     const int item = area->ayah() ? area->ayah()->selectedIndex() : 0;
     area->setAyahs(count, item > count - 1 ? ayah - 1 : item);
     sync();

@@ -14,7 +14,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -77,13 +76,13 @@ void MushafIndexRow::paintLeading(QPainter& p, const QRectF& box) const {
     const MushafGlassSpec& s = spec();
     const QString number = QString::number(data_.number);
     if (data_.leading == MushafIndexRowData::Leading::medallion) {
-        drawIcon(p, QStringLiteral("aya"), withAlpha(s.accent, kMedallionAlpha), box);
-        drawLine(p, box, number, textTheme().labelSmall.withWeight(800).withColor(s.text), Qt::AlignCenter,
+        glass_paint::drawIcon(p, QStringLiteral("aya"), withAlpha(s.accent, kMedallionAlpha), box);
+        glass_paint::drawLine(p, box, number, textTheme().labelSmall.withWeight(800).withColor(s.text), Qt::AlignCenter,
                  Qt::LeftToRight);
         return;
     }
-    p.fillPath(roundedPath(box, kChipRadius), s.chipFill(kChipAlpha));
-    drawLine(p, box, number, textTheme().labelMedium.withWeight(800).withColor(s.accent), Qt::AlignCenter,
+    p.fillPath(glass_paint::roundedPath(box, kChipRadius), s.chipFill(kChipAlpha));
+    glass_paint::drawLine(p, box, number, textTheme().labelMedium.withWeight(800).withColor(s.accent), Qt::AlignCenter,
              Qt::LeftToRight);
 }
 
@@ -137,25 +136,25 @@ void MushafIndexRow::paintEvent(QPaintEvent*) {
 
     const TextStyle top = s.miniLabelStyle();
     const TextStyle bottom = s.subtitleStyle();
-    double trailingW = lineWidth(data_.trailingTop, top);
-    if (!data_.trailingBottom.isEmpty()) trailingW = std::max(trailingW, lineWidth(data_.trailingBottom, bottom));
+    double trailingW = glass_paint::lineWidth(data_.trailingTop, top);
+    if (!data_.trailingBottom.isEmpty()) trailingW = std::max(trailingW, glass_paint::lineWidth(data_.trailingBottom, bottom));
     trailingW = std::ceil(trailingW) + 1;
     const double trailingStart = width() - kInsetH - trailingW;
     const Qt::Alignment endAlign = Qt::AlignTrailing | Qt::AlignVCenter;
     if (data_.trailingBottom.isEmpty()) {
-        drawLine(p, fromStart(trailingStart, trailingW, 0, body), data_.trailingTop, top, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, 0, body), data_.trailingTop, top, endAlign);
     } else {
-        const double h1 = lineHeight(top), h2 = lineHeight(bottom);
+        const double h1 = glass_paint::lineHeight(top), h2 = glass_paint::lineHeight(bottom);
         const double y = (body - h1 - h2) / 2;
-        drawLine(p, fromStart(trailingStart, trailingW, y, h1), data_.trailingTop, top, endAlign);
-        drawLine(p, fromStart(trailingStart, trailingW, y + h1, h2), data_.trailingBottom, bottom, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, y, h1), data_.trailingTop, top, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, y + h1, h2), data_.trailingBottom, bottom, endAlign);
     }
 
     const double titleStart = kInsetH + kLeading + kLeadingGap;
     const double titleW = std::max(0.0, trailingStart - kTrailingGap - titleStart);
     const QRectF titleBox = fromStart(titleStart, titleW, 0, body);
     if (!paintNameGlyphs(p, titleBox))
-        drawLine(p, titleBox, data_.title, s.rowTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
+        glass_paint::drawLine(p, titleBox, data_.title, s.rowTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
 
     if (divider_) {
         const double w = std::max(0.0, double(width() - kDividerStart - kDividerEnd));

@@ -21,7 +21,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -60,7 +59,7 @@ MushafNavigationWheel::MushafNavigationWheel(MushafGlassSpec spec, MushafWheelCo
     picker_->setColors(Qt::transparent, Qt::transparent, Qt::transparent);  // the band lies behind
     picker_->setItemPainter([this, names](QPainter& p, const QRectF& box, int index, bool selected) {
         const QString text = names_ ? names.value(index) : QString::number(index + 1);
-        drawLine(p, box.adjusted(kItemPadH, 0, -kItemPadH, 0), text, itemStyle(selected), Qt::AlignCenter,
+        glass_paint::drawLine(p, box.adjusted(kItemPadH, 0, -kItemPadH, 0), text, itemStyle(selected), Qt::AlignCenter,
                  names_ ? Qt::RightToLeft : Qt::LeftToRight);
     });
     if (wheel_) {
@@ -115,7 +114,7 @@ void MushafSelectionBand::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = bandRect();
-    const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
+    const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
     p.fillPath(path, spec().chipFill(kFillAlpha));
     p.strokePath(path, QPen(spec().chipBorder(kBorderAlpha), 1));
 }

@@ -13,7 +13,6 @@ namespace app {
 
 namespace {
 
-using namespace leaderboard_colors;
 
 // The rank badge
 constexpr double kBadgeRadiusShare = 0.34;
@@ -80,7 +79,7 @@ void RankBadge::paint(QPainter& p, const QRectF& r, qint64 rank, const std::opti
     }
     p.drawRoundedRect(r, radius, radius);
     p.setFont(leaderboardFont(r.width() * kBadgeDigitsShare, QFont::Black));
-    p.setPen(medal ? ink : QColor(255, 255, 255, 178));
+    p.setPen(medal ? leaderboard_colors::ink : QColor(255, 255, 255, 178));
     p.drawText(r, Qt::AlignCenter, QString::number(rank));
 }
 
@@ -101,9 +100,9 @@ QSize YouBadge::sizeHint() const { return sizeFor(font()).toSize() + QSize(1, 1)
 
 void YouBadge::paint(QPainter& p, const QRectF& r) {
     p.setPen(Qt::NoPen);
-    p.setBrush(gold);
+    p.setBrush(leaderboard_colors::gold);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(ink);
+    p.setPen(leaderboard_colors::ink);
     p.setFont(leaderboardFont(kYouSize, QFont::Bold));
     p.drawText(r, Qt::AlignCenter, QStringLiteral("أنت"));
 }
@@ -140,18 +139,18 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (row_.isMe) {
-        drawGlow(p, card, kRowRadius, gold, 3);
-        p.setPen(QPen(withAlpha(gold, kMeBorder), kMeBorderWidth));
+        drawGlow(p, card, kRowRadius, leaderboard_colors::gold, 3);
+        p.setPen(QPen(withAlpha(leaderboard_colors::gold, kMeBorder), kMeBorderWidth));
         p.setBrush(QColor(0x14, 0x12, 0x26));
         p.drawRoundedRect(card, kRowRadius, kRowRadius);
-        p.setBrush(withAlpha(gold, kMeFill));
+        p.setBrush(withAlpha(leaderboard_colors::gold, kMeFill));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 26), 1));
         p.setBrush(QColor(255, 255, 255, 12));
     }
     p.drawRoundedRect(card, kRowRadius, kRowRadius);
 
-    const std::optional<QColor> medal = medalFor(row_.rank);
+    const std::optional<QColor> medal = leaderboard_colors::medalFor(row_.rank);
     const double side = RankBadge::kSide;
     const QRectF badge = leaderboardRowFromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
     RankBadge::paint(p, badge, row_.rank, medal);
@@ -217,7 +216,7 @@ void LeaderboardPodium::paintEvent(QPaintEvent*) {
         QColor color;
         double step;
         bool champion;
-    } places[] = {{1, silver, kSecondStep, false}, {0, gold, kChampionStep, true}, {2, bronze, kThirdStep, false}};
+    } places[] = {{1, leaderboard_colors::silver, kSecondStep, false}, {0, leaderboard_colors::gold, kChampionStep, true}, {2, leaderboard_colors::bronze, kThirdStep, false}};
     for (int slot = 0; slot < 3; ++slot) {
         const Place& place = places[slot];
         if (place.index >= rows_.size()) continue;
@@ -279,7 +278,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     const QFont nameFont = leaderboardFont(kPodiumNameSize, QFont::Bold);
     const QFontMetricsF nm(nameFont);
     p.setFont(nameFont);
-    p.setPen(row.isMe ? gold : QColor(Qt::white));
+    p.setPen(row.isMe ? leaderboard_colors::gold : QColor(Qt::white));
     p.drawText(QRectF(column.left(), y - nm.height(), column.width(), nm.height()), Qt::AlignCenter,
                nm.elidedText(row.name, Qt::ElideRight, column.width()));
     y -= nm.height() + 6;
@@ -298,13 +297,13 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     p.setPen(row.isMe ? QPen(Qt::white, 2) : QPen(withAlpha(color, 0.95), 1.2));
     p.drawEllipse(circle);
     p.setFont(leaderboardFont(avatar * 0.4, QFont::Black));
-    p.setPen(ink);
+    p.setPen(leaderboard_colors::ink);
     p.drawText(circle, Qt::AlignCenter, leaderboardInitial(row.name));
     if (champion) {
         const QRectF crown(column.center().x() - kCrown / 2, circle.top() - kCrown - 2, kCrown, kCrown);
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(gold, 0.06));
+            p.setBrush(withAlpha(leaderboard_colors::gold, 0.06));
             p.drawEllipse(crown.adjusted(-i, -i, i, i));
         }
         QSvgRenderer svg(appIconPath(QStringLiteral("crown")));
@@ -314,7 +313,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
             QPainter ip(&img);
             svg.render(&ip);
             ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            ip.fillRect(img.rect(), gold);
+            ip.fillRect(img.rect(), leaderboard_colors::gold);
         }
         p.drawImage(crown, img);
     }

@@ -40,7 +40,6 @@ constexpr int kListMaxWidth = 720;
 constexpr double kBoneBase = 0.04;
 constexpr double kBoneSpan = 0.05;
 
-using namespace leaderboard_colors;
 
 QLabel* plain(const QString& text, double size, QColor color, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel;
@@ -94,10 +93,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(gold, isDown() ? 0.18 : 0.10));
+            p.setBrush(withAlpha(leaderboard_colors::gold, isDown() ? 0.18 : 0.10));
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         }
-        p.setPen(gold);
+        p.setPen(leaderboard_colors::gold);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -174,7 +173,7 @@ QWidget* leaderboardSignInInvite(const QString& text) {
         if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
     });
     button->setObjectName(QStringLiteral("signInButton"));
-    auto* m = new LeaderboardMessage(QStringLiteral("trophy"), gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
+    auto* m = new LeaderboardMessage(QStringLiteral("trophy"), leaderboard_colors::gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
     m->setObjectName(QStringLiteral("leaderboardSignIn"));
     return m;
 }
@@ -185,7 +184,7 @@ QWidget* leaderboardEmptyState(const QString& title, const QString& text, std::f
         button = leaderboardButton(QStringLiteral("تحديث"), true, refresh);
         button->setObjectName(QStringLiteral("refreshButton"));
     }
-    auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), dimWhite, title, text, button);
+    auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), leaderboard_colors::dimWhite, title, text, button);
     m->setObjectName(QStringLiteral("leaderboardEmpty"));
     return m;
 }
@@ -199,7 +198,7 @@ QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retr
     auto* button = leaderboardButton(QStringLiteral("إعادة المحاولة"), false, std::move(retry));
     button->setObjectName(QStringLiteral("retryButton"));
     const QString iconName = error == ChallengesError::offline ? QStringLiteral("wifi-off") : QStringLiteral("cloud-off");
-    auto* m = new LeaderboardMessage(iconName, errorRed, texts.title, texts.explanation, button);
+    auto* m = new LeaderboardMessage(iconName, leaderboard_colors::errorRed, texts.title, texts.explanation, button);
     m->setObjectName(QStringLiteral("leaderboardError"));
     m->setProperty("icon", iconName);
     return m;
@@ -211,7 +210,7 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 8, 10, 8);
     h->setSpacing(10);
-    h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), errorRed, 20));
+    h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), leaderboard_colors::errorRed, 20));
     QLabel* title = plain(leaderboardFailureTexts(error).title, 14, Qt::white, QFont::Bold);
     title->setObjectName(QStringLiteral("inlineTitle"));
     title->setWordWrap(false);
@@ -224,8 +223,8 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
 void LeaderboardInlineError::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(errorRed, kInlineBorder), 1));
-    p.setBrush(withAlpha(errorRed, kInlineFill));
+    p.setPen(QPen(withAlpha(leaderboard_colors::errorRed, kInlineBorder), 1));
+    p.setBrush(withAlpha(leaderboard_colors::errorRed, kInlineFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kInlineRadius, kInlineRadius);
 }
 
@@ -237,7 +236,7 @@ LeaderboardListFooter::LeaderboardListFooter(bool hasMore, bool loadingMore, std
     v->setContentsMargins(0, 12, 0, 20);
     v->setSpacing(8);
     if (loadingMore) {
-        auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), gold, 22);
+        auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), leaderboard_colors::gold, 22);
         spinner->setObjectName(QStringLiteral("footerSpinner"));
         v->addWidget(spinner, 0, Qt::AlignHCenter);
         setProperty("state", QStringLiteral("loading"));

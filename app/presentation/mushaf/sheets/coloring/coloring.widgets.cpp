@@ -19,7 +19,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -68,7 +67,7 @@ void CheckMark::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = roundedPath(box, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, lerpColor(s.controlFill, s.accent, shown_));
     p.strokePath(path, QPen(lerpColor(s.controlBorder, s.accent, shown_), 1));
     if (shown_ <= 0) return;
@@ -99,13 +98,13 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const QRectF r = swatchRect();
     if (isEmptyMark()) {
-        p.strokePath(roundedPath(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius), QPen(s.controlBorder, 1.5));
+        p.strokePath(glass_paint::roundedPath(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius), QPen(s.controlBorder, 1.5));
     } else {
-        paintShadows(p, r, kRadius, shadows());
-        p.fillPath(roundedPath(r, kRadius), color_);
-        p.strokePath(roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(withAlpha(s.text, 0.08), 1));
+        glass_paint::paintShadows(p, r, kRadius, shadows());
+        p.fillPath(glass_paint::roundedPath(r, kRadius), color_);
+        p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(withAlpha(s.text, 0.08), 1));
     }
-    paintWash(p, roundedPath(r, kRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(r, kRadius), s.text);
 }
 
 // --- Colouring row ----------------------------------------------------------------------------
@@ -154,9 +153,9 @@ void ColoringRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    paintWash(p, roundedPath(QRectF(rect()).adjusted(2, 2, -2, -2), kInkRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 2, -2, -2), kInkRadius), s.text);
     const TextStyle style = s.rowTitleStyle().withColor(enabled_ ? s.text : s.mutedText);
-    drawLine(p, titleRect(), title_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+    glass_paint::drawLine(p, titleRect(), title_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
 // --- Action button ----------------------------------------------------------------------------
@@ -174,7 +173,7 @@ TextStyle GlassActionButton::labelStyle() const {
 }
 
 QSize GlassActionButton::sizeHint() const {
-    return {int(std::ceil(lineWidth(label_, labelStyle()))) + kIcon + kGap + 32, kHeight};
+    return {int(std::ceil(glass_paint::lineWidth(label_, labelStyle()))) + kIcon + kGap + 32, kHeight};
 }
 
 void GlassActionButton::paintEvent(QPaintEvent*) {
@@ -182,16 +181,16 @@ void GlassActionButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = roundedPath(box, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, s.chipFill());
     p.strokePath(path, QPen(s.chipBorder(), 1));
     paintWash(p, path, s.accent);
     const TextStyle style = labelStyle();
-    const double textW = std::min(lineWidth(label_, style), double(width()) - kIcon - kGap - 16);
+    const double textW = std::min(glass_paint::lineWidth(label_, style), double(width()) - kIcon - kGap - 16);
     const double total = kIcon + kGap + textW;
     const double start = (width() - total) / 2.0;
-    drawIcon(p, icon_, s.accent, coloringWidgetsFromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
-    drawLine(p, coloringWidgetsFromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
+    glass_paint::drawIcon(p, icon_, s.accent, coloringWidgetsFromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
+    glass_paint::drawLine(p, coloringWidgetsFromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
              Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
@@ -210,9 +209,9 @@ protected:
         const MushafGlassSpec& s = MushafGlassElement::nearestSpec(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedPath(QRectF(rect()), EmptyTab::kTileRadius), s.chipFill());
+        p.fillPath(glass_paint::roundedPath(QRectF(rect()), EmptyTab::kTileRadius), s.chipFill());
         const double i = EmptyTab::kIcon;
-        drawIcon(p, icon_, s.accent, QRectF((width() - i) / 2, (height() - i) / 2, i, i));
+        glass_paint::drawIcon(p, icon_, s.accent, QRectF((width() - i) / 2, (height() - i) / 2, i, i));
     }
 
 private:
@@ -242,7 +241,7 @@ EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString 
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     const TextStyle style = coloringWidgetsTextTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
-    text->setFont(fontOf(style));
+    text->setFont(glass_paint::fontOf(style));
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, s.mutedText);
     text->setPalette(pal);
@@ -310,7 +309,7 @@ void GlassNumberField::specChanged() {
     pal.setColor(QPalette::HighlightedText, s.text);
     pal.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(pal);
-    edit_->setFont(fontOf(s.rowTitleStyle()));
+    edit_->setFont(glass_paint::fontOf(s.rowTitleStyle()));
 }
 
 bool GlassNumberField::eventFilter(QObject* watched, QEvent* event) {
@@ -327,7 +326,7 @@ void GlassNumberField::paintEvent(QPaintEvent*) {
     const bool focused = edit_->hasFocus();
     const double bw = focused ? kFocusedBorder : 1.0;
     const QRectF r = QRectF(box->geometry()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    const QPainterPath path = roundedPath(r, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(r, kRadius);
     p.fillPath(path, s.controlFill);
     p.strokePath(path, QPen(focused ? s.chipBorder(0.9) : s.controlBorder, bw));
 }
@@ -367,7 +366,7 @@ double PickerRow::textWidth(int w) const {
 
 QStringList PickerRow::titleLines(double width) const {
     // Two lines at most; the second is cut with an ellipsis.
-    const QFont f = fontOf(titleStyle());
+    const QFont f = glass_paint::fontOf(titleStyle());
     QTextLayout layout(title_, f);
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
@@ -392,8 +391,8 @@ QStringList PickerRow::titleLines(double width) const {
 
 int PickerRow::heightForWidth(int w) const {
     const int pad = dense_ ? kDensePadV : kPadV;
-    double h = titleLines(textWidth(w)).size() * lineHeight(titleStyle());
-    if (subtitle_) h += lineHeight(spec().subtitleStyle());
+    double h = titleLines(textWidth(w)).size() * glass_paint::lineHeight(titleStyle());
+    if (subtitle_) h += glass_paint::lineHeight(spec().subtitleStyle());
     if (icon_) h = std::max<double>(h, kTile);
     return int(std::ceil(h)) + 2 * pad;
 }
@@ -411,30 +410,30 @@ void PickerRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    paintWash(p, roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
     double start = kPadH;
     if (icon_) {
         const QRectF tile = coloringWidgetsFromStart(this, start, (height() - kTile) / 2.0, kTile, kTile);
-        p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
-        drawIcon(p, *icon_, s.accent, tile.adjusted((kTile - kIcon) / 2.0, (kTile - kIcon) / 2.0, -(kTile - kIcon) / 2.0,
+        p.fillPath(glass_paint::roundedPath(tile, kTileRadius), s.chipFill());
+        glass_paint::drawIcon(p, *icon_, s.accent, tile.adjusted((kTile - kIcon) / 2.0, (kTile - kIcon) / 2.0, -(kTile - kIcon) / 2.0,
                                                     -(kTile - kIcon) / 2.0));
         start += kTile + kGap;
     }
     const double w = textWidth(width());
     const TextStyle ts = titleStyle();
     const QStringList lines = titleLines(w);
-    const double lh = lineHeight(ts);
-    const double sh = subtitle_ ? lineHeight(s.subtitleStyle()) : 0;
+    const double lh = glass_paint::lineHeight(ts);
+    const double sh = subtitle_ ? glass_paint::lineHeight(s.subtitleStyle()) : 0;
     double y = (height() - lines.size() * lh - sh) / 2.0;
     for (const QString& line : lines) {
-        drawLine(p, coloringWidgetsFromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+        glass_paint::drawLine(p, coloringWidgetsFromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
         y += lh;
     }
     if (subtitle_)
-        drawLine(p, coloringWidgetsFromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
+        glass_paint::drawLine(p, coloringWidgetsFromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
                  layoutDirection());
     const QString chevron = isRightToLeft() ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
-    drawIcon(p, chevron, s.mutedText,
+    glass_paint::drawIcon(p, chevron, s.mutedText,
              coloringWidgetsFromStart(this, width() - kPadH - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
@@ -486,14 +485,14 @@ void GlassDialogButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF r = buttonRect();
-    paintShadows(p, r, kRadius, shadows());
-    const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
+    glass_paint::paintShadows(p, r, kRadius, shadows());
+    const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
     p.fillPath(path, primary_ ? s.accent : s.controlFill);
     p.strokePath(path, QPen(primary_ ? s.accent : s.controlBorder, 1));
     paintWash(p, path, primary_ ? s.onAccent : s.text);
     const TextStyle style =
         coloringWidgetsTextTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(primary_ ? s.onAccent : s.mutedText);
-    drawLine(p, r, label_, style, Qt::AlignCenter, layoutDirection());
+    glass_paint::drawLine(p, r, label_, style, Qt::AlignCenter, layoutDirection());
 }
 
 // --- Number entry dialog ----------------------------------------------------------------------
