@@ -4,7 +4,6 @@
 
 namespace app {
 
-using namespace json;
 
 namespace {
 std::optional<int> toInt(std::optional<qint64> v) {
@@ -14,16 +13,16 @@ std::optional<int> toInt(std::optional<qint64> v) {
 
 Ayah Ayah::fromJson(const QJsonObject& json) {
     Ayah a;
-    a.surahId = toInt(optionalInt(json, QStringLiteral("surah_id")));
-    a.ayahNumber = toInt(optionalInt(json, QStringLiteral("ayah_number")));
-    a.wordIndex = toInt(optionalInt(json, QStringLiteral("word_index")));
-    a.token = optionalString(json, QStringLiteral("token"));
-    optionalString(json, QStringLiteral("surah_name"));
-    optionalInt(json, QStringLiteral("token_index"));
-    optionalString(json, QStringLiteral("lemma"));
-    optionalInt(json, QStringLiteral("page"));
+    a.surahId = toInt(json::optionalInt(json, QStringLiteral("surah_id")));
+    a.ayahNumber = toInt(json::optionalInt(json, QStringLiteral("ayah_number")));
+    a.wordIndex = toInt(json::optionalInt(json, QStringLiteral("word_index")));
+    a.token = json::optionalString(json, QStringLiteral("token"));
+    json::optionalString(json, QStringLiteral("surah_name"));
+    json::optionalInt(json, QStringLiteral("token_index"));
+    json::optionalString(json, QStringLiteral("lemma"));
+    json::optionalInt(json, QStringLiteral("page"));
     // Any number passes where a real is required.
-    optionalDouble(json, QStringLiteral("relevance_score"));
+    json::optionalDouble(json, QStringLiteral("relevance_score"));
     return a;
 }
 

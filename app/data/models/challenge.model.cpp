@@ -160,7 +160,6 @@ QString utcIsoText(const QDateTime& at) { return isoBody(at.toUTC()) + QLatin1Ch
 
 }  // namespace challenge_json
 
-using namespace challenge_json;
 
 namespace {
 
@@ -187,33 +186,33 @@ QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("f
 // The figures of a round, in a queued round and in the server's reply alike.
 template <typename Round>
 void readRoundFigures(Round& r, const QJsonObject& json) {
-    r.points = asInt(json.value("points"));
-    r.durationMs = asInt(json.value("duration_ms"));
-    r.rootsFound = asInt(json.value("roots_found"));
-    r.rootsTotal = asInt(json.value("roots_total"));
-    r.moves = asInt(json.value("moves"));
+    r.points = challenge_json::asInt(json.value("points"));
+    r.durationMs = challenge_json::asInt(json.value("duration_ms"));
+    r.rootsFound = challenge_json::asInt(json.value("roots_found"));
+    r.rootsTotal = challenge_json::asInt(json.value("roots_total"));
+    r.moves = challenge_json::asInt(json.value("moves"));
 }
 
 // Who a leaderboard row is about, on either board.
 template <typename Row>
 void readRowPlayer(Row& e, const QJsonObject& json) {
-    e.rank = asInt(json.value("rank"));
-    e.userId = asInt(json.value("user_id"));
-    e.displayName = asString(json.value("display_name"));
-    e.country = asStringOrNull(json.value("country"));
+    e.rank = challenge_json::asInt(json.value("rank"));
+    e.userId = challenge_json::asInt(json.value("user_id"));
+    e.displayName = challenge_json::asString(json.value("display_name"));
+    e.country = challenge_json::asStringOrNull(json.value("country"));
 }
 
 }  // namespace
 
 ChallengeDto ChallengeDto::fromJson(const QJsonObject& json) {
     ChallengeDto c;
-    c.id = asInt(json.value("id"));
-    c.key = asString(json.value("key"));
-    c.name = asString(json.value("name"));
-    c.description = asString(json.value("description"));
-    c.icon = asString(json.value("icon"));
-    c.sortOrder = asInt(json.value("sort_order"));
-    c.active = asBool(json.value("active"), true);
+    c.id = challenge_json::asInt(json.value("id"));
+    c.key = challenge_json::asString(json.value("key"));
+    c.name = challenge_json::asString(json.value("name"));
+    c.description = challenge_json::asString(json.value("description"));
+    c.icon = challenge_json::asString(json.value("icon"));
+    c.sortOrder = challenge_json::asInt(json.value("sort_order"));
+    c.active = challenge_json::asBool(json.value("active"), true);
     return c;
 }
 
@@ -238,11 +237,11 @@ QString CreateChallengeRound::toJsonText() const {
 
 PendingChallengeRound PendingChallengeRound::fromJson(const QJsonObject& json) {
     PendingChallengeRound r;
-    r.gameId = asString(json.value("game_id"));
+    r.gameId = challenge_json::asString(json.value("game_id"));
     readRoundFigures(r, json);
-    const std::optional<QDateTime> at = asDate(json.value("queued_at"));
+    const std::optional<QDateTime> at = challenge_json::asDate(json.value("queued_at"));
     r.queuedAt = at ? at->toLocalTime() : platform::Clock::current().now().toLocalTime();
-    r.userId = asIntOrNull(json.value("user_id"));
+    r.userId = challenge_json::asIntOrNull(json.value("user_id"));
     return r;
 }
 
@@ -253,7 +252,7 @@ QString PendingChallengeRound::toJsonText() const {
                                                    {"roots_found", intText(rootsFound)},
                                                    {"roots_total", intText(rootsTotal)},
                                                    {"moves", intText(moves)},
-                                                   {"queued_at", stringText(localIsoText(queuedAt))}};
+                                                   {"queued_at", stringText(challenge_json::localIsoText(queuedAt))}};
     if (userId) members.append({"user_id", intText(*userId)});
     return objectText(members);
 }
@@ -264,27 +263,27 @@ CreateChallengeRound PendingChallengeRound::toRequest(qint64 challengeId) const 
 
 SaveChallengeRoundResult SaveChallengeRoundResult::fromJson(const QJsonObject& json) {
     SaveChallengeRoundResult r;
-    r.id = asInt(json.value("id"));
-    r.userId = asInt(json.value("user_id"));
-    r.challengeId = asInt(json.value("challenge_id"));
-    r.challengeKey = asString(json.value("challenge_key"));
+    r.id = challenge_json::asInt(json.value("id"));
+    r.userId = challenge_json::asInt(json.value("user_id"));
+    r.challengeId = challenge_json::asInt(json.value("challenge_id"));
+    r.challengeKey = challenge_json::asString(json.value("challenge_key"));
     readRoundFigures(r, json);
-    r.accuracy = asDouble(json.value("accuracy"));
-    r.playedAt = asDate(json.value("played_at"));
-    r.isPersonalBest = asBool(json.value("is_personal_best"));
-    r.previousBestPoints = asIntOrNull(json.value("previous_best_points"));
+    r.accuracy = challenge_json::asDouble(json.value("accuracy"));
+    r.playedAt = challenge_json::asDate(json.value("played_at"));
+    r.isPersonalBest = challenge_json::asBool(json.value("is_personal_best"));
+    r.previousBestPoints = challenge_json::asIntOrNull(json.value("previous_best_points"));
     return r;
 }
 
 LeaderboardEntry LeaderboardEntry::fromJson(const QJsonObject& json) {
     LeaderboardEntry e;
     readRowPlayer(e, json);
-    e.points = asInt(json.value("points"));
-    e.rounds = asInt(json.value("rounds"));
-    e.durationMs = asInt(json.value("duration_ms"));
-    e.rootsFound = asInt(json.value("roots_found"));
-    e.rootsTotal = asInt(json.value("roots_total"));
-    e.accuracy = asDouble(json.value("accuracy"));
+    e.points = challenge_json::asInt(json.value("points"));
+    e.rounds = challenge_json::asInt(json.value("rounds"));
+    e.durationMs = challenge_json::asInt(json.value("duration_ms"));
+    e.rootsFound = challenge_json::asInt(json.value("roots_found"));
+    e.rootsTotal = challenge_json::asInt(json.value("roots_total"));
+    e.accuracy = challenge_json::asDouble(json.value("accuracy"));
     return e;
 }
 
@@ -302,9 +301,9 @@ QJsonValue eitherKey(const QJsonObject& json, const char* first, const char* sec
 OverallLeaderboardEntry OverallLeaderboardEntry::fromJson(const QJsonObject& json) {
     OverallLeaderboardEntry e;
     readRowPlayer(e, json);
-    e.points = asInt(eitherKey(json, "total_points", "points"));
-    e.rounds = asInt(eitherKey(json, "total_rounds", "rounds"));
-    e.rootsFound = asInt(eitherKey(json, "total_roots_found", "roots_found"));
+    e.points = challenge_json::asInt(eitherKey(json, "total_points", "points"));
+    e.rounds = challenge_json::asInt(eitherKey(json, "total_rounds", "rounds"));
+    e.rootsFound = challenge_json::asInt(eitherKey(json, "total_roots_found", "roots_found"));
     return e;
 }
 
@@ -317,13 +316,13 @@ PageMeta PageMeta::fromJson(const std::optional<QJsonObject>& json, qint64 rows)
         m.totalPages = 1;
         return m;
     }
-    m.limit = asInt(json->value("limit"), limitFallback);
-    m.total = asInt(json->value("total"), rows);
-    m.challengeId = asIntOrNull(json->value("challenge_id"));
+    m.limit = challenge_json::asInt(json->value("limit"), limitFallback);
+    m.total = challenge_json::asInt(json->value("total"), rows);
+    m.challengeId = challenge_json::asIntOrNull(json->value("challenge_id"));
     qint64 pagesFallback = 1;
     if (m.limit > 0) pagesFallback = std::max<qint64>(1, (m.total + m.limit - 1) / m.limit);
     // The one camelCase key of the wire.
-    m.totalPages = std::max<qint64>(1, asInt(json->value("totalPages"), pagesFallback));
+    m.totalPages = std::max<qint64>(1, challenge_json::asInt(json->value("totalPages"), pagesFallback));
     return m;
 }
 
@@ -331,12 +330,12 @@ template <typename Row>
 PagedResult<Row> PagedResult<Row>::fromJson(const QJsonValue& json, const std::function<Row(const QJsonObject&)>& reader) {
     PagedResult<Row> page;
     if (json.isArray()) {
-        for (const QJsonObject& row : asMapList(json)) page.items.append(reader(row));
+        for (const QJsonObject& row : challenge_json::asMapList(json)) page.items.append(reader(row));
         page.meta = PageMeta::fromJson(std::nullopt, page.items.size());
         return page;
     }
-    const QJsonObject object = asMap(json);
-    for (const QJsonObject& row : asMapList(object.value("data"))) page.items.append(reader(row));
+    const QJsonObject object = challenge_json::asMap(json);
+    for (const QJsonObject& row : challenge_json::asMapList(object.value("data"))) page.items.append(reader(row));
     const QJsonValue me = object.value("me");
     if (me.isObject()) page.me = reader(me.toObject());
     const QJsonValue meta = object.value("meta");
@@ -350,36 +349,36 @@ template struct PagedResult<OverallLeaderboardEntry>;
 
 UserChallengeTotals UserChallengeTotals::fromJson(const QJsonObject& json) {
     UserChallengeTotals t;
-    t.totalRounds = asInt(json.value("total_rounds"));
-    t.totalPoints = asInt(json.value("total_points"));
-    t.totalRootsFound = asInt(json.value("total_roots_found"));
-    t.totalRootsTotal = asInt(json.value("total_roots_total"));
-    t.accuracy = asDouble(json.value("accuracy"));
-    t.totalMoves = asInt(json.value("total_moves"));
-    t.totalDurationMs = asInt(json.value("total_duration_ms"));
-    t.gamesPlayed = asInt(json.value("games_played"));
-    t.bestPoints = asInt(json.value("best_points"));
-    t.lastPlayedAt = asDate(json.value("last_played_at"));
+    t.totalRounds = challenge_json::asInt(json.value("total_rounds"));
+    t.totalPoints = challenge_json::asInt(json.value("total_points"));
+    t.totalRootsFound = challenge_json::asInt(json.value("total_roots_found"));
+    t.totalRootsTotal = challenge_json::asInt(json.value("total_roots_total"));
+    t.accuracy = challenge_json::asDouble(json.value("accuracy"));
+    t.totalMoves = challenge_json::asInt(json.value("total_moves"));
+    t.totalDurationMs = challenge_json::asInt(json.value("total_duration_ms"));
+    t.gamesPlayed = challenge_json::asInt(json.value("games_played"));
+    t.bestPoints = challenge_json::asInt(json.value("best_points"));
+    t.lastPlayedAt = challenge_json::asDate(json.value("last_played_at"));
     return t;
 }
 
 UserChallengeGameStat UserChallengeGameStat::fromJson(const QJsonObject& json) {
     UserChallengeGameStat g;
-    g.key = asString(json.value("key"));
-    g.name = asString(json.value("name"));
-    g.rounds = asInt(json.value("rounds"));
-    g.bestPoints = asInt(json.value("best_points"));
-    g.totalPoints = asInt(json.value("total_points"));
-    g.bestDurationMs = asIntOrNull(json.value("best_duration_ms"));
-    g.accuracy = asDouble(json.value("accuracy"));
-    g.lastPlayedAt = asDate(json.value("last_played_at"));
+    g.key = challenge_json::asString(json.value("key"));
+    g.name = challenge_json::asString(json.value("name"));
+    g.rounds = challenge_json::asInt(json.value("rounds"));
+    g.bestPoints = challenge_json::asInt(json.value("best_points"));
+    g.totalPoints = challenge_json::asInt(json.value("total_points"));
+    g.bestDurationMs = challenge_json::asIntOrNull(json.value("best_duration_ms"));
+    g.accuracy = challenge_json::asDouble(json.value("accuracy"));
+    g.lastPlayedAt = challenge_json::asDate(json.value("last_played_at"));
     return g;
 }
 
 UserChallengeStats UserChallengeStats::fromJson(const QJsonObject& json) {
     UserChallengeStats s;
-    s.totals = UserChallengeTotals::fromJson(asMap(json.value("totals")));
-    for (const QJsonObject& game : asMapList(json.value("games"))) s.games.append(UserChallengeGameStat::fromJson(game));
+    s.totals = UserChallengeTotals::fromJson(challenge_json::asMap(json.value("totals")));
+    for (const QJsonObject& game : challenge_json::asMapList(json.value("games"))) s.games.append(UserChallengeGameStat::fromJson(game));
     return s;
 }
 
@@ -391,16 +390,16 @@ std::optional<UserChallengeGameStat> UserChallengeStats::forKey(const QString& k
 
 GamePlayerName GamePlayerName::fromJson(const QJsonObject& json) {
     GamePlayerName n;
-    n.name = asString(json.value("name"));
-    n.canChange = asBool(json.value("can_change"), false);
-    n.nameChangedAt = asLocalDate(json.value("name_changed_at"));
-    n.nextChangeAt = asLocalDate(json.value("next_change_at"));
+    n.name = challenge_json::asString(json.value("name"));
+    n.canChange = challenge_json::asBool(json.value("can_change"), false);
+    n.nameChangedAt = challenge_json::asLocalDate(json.value("name_changed_at"));
+    n.nextChangeAt = challenge_json::asLocalDate(json.value("next_change_at"));
     return n;
 }
 
 QString GamePlayerName::toJsonText() const {
     auto dateText = [](const std::optional<QDateTime>& at) {
-        return at ? stringText(utcIsoText(*at)) : QStringLiteral("null");
+        return at ? stringText(challenge_json::utcIsoText(*at)) : QStringLiteral("null");
     };
     return objectText({{"name", stringText(name)},
                        {"can_change", boolText(canChange)},

@@ -83,7 +83,6 @@ std::optional<QJsonObject> object(const QJsonObject& o, const QString& key) {
 
 namespace {
 
-using namespace competition_json;
 
 QString rootsFail(const QJsonValue& v) {
     return QStringLiteral("competition: \"roots\" expected text elements, got ") + json::typeName(v);
@@ -92,33 +91,33 @@ QString rootsFail(const QJsonValue& v) {
 }  // namespace
 
 CompetitionProgress CompetitionProgress::fromJson(const QJsonObject& json) {
-    return {number(json, QStringLiteral("learned")).value_or(0), number(json, QStringLiteral("total")).value_or(0)};
+    return {competition_json::number(json, QStringLiteral("learned")).value_or(0), competition_json::number(json, QStringLiteral("total")).value_or(0)};
 }
 
 CompetitionLastExam CompetitionLastExam::fromJson(const QJsonObject& json) {
     CompetitionLastExam out;
-    out.attemptId = number(json, QStringLiteral("attemptId")).value_or(0);
-    out.mark = number(json, QStringLiteral("mark")).value_or(0);
+    out.attemptId = competition_json::number(json, QStringLiteral("attemptId")).value_or(0);
+    out.mark = competition_json::number(json, QStringLiteral("mark")).value_or(0);
     competition_json::date(json.value(QStringLiteral("answered_at")));
     return out;
 }
 
 CompetitionCertificate CompetitionCertificate::fromJson(const QJsonObject& json) {
     CompetitionCertificate out;
-    out.id = textForm(json.value(QStringLiteral("id"))).value_or(QString());
-    for (const char* key : {"userId", "topicId", "attemptId", "mark"}) number(json, QLatin1String(key));
-    out.name = text(json, QStringLiteral("name"));
+    out.id = competition_json::textForm(json.value(QStringLiteral("id"))).value_or(QString());
+    for (const char* key : {"userId", "topicId", "attemptId", "mark"}) competition_json::number(json, QLatin1String(key));
+    out.name = competition_json::text(json, QStringLiteral("name"));
     out.date = competition_json::date(json.value(QStringLiteral("date")));
-    out.receiveNews = flag(json, QStringLiteral("receive_news"));
-    out.publishAchievements = flag(json, QStringLiteral("publish_achievements"));
+    out.receiveNews = competition_json::flag(json, QStringLiteral("receive_news"));
+    out.publishAchievements = competition_json::flag(json, QStringLiteral("publish_achievements"));
     return out;
 }
 
 CompetitionTopic CompetitionTopic::fromJson(const QJsonObject& json) {
     CompetitionTopic out;
-    out.id = number(json, QStringLiteral("id")).value_or(0);
-    out.topic = text(json, QStringLiteral("topic"));
-    text(json, QStringLiteral("description"));
+    out.id = competition_json::number(json, QStringLiteral("id")).value_or(0);
+    out.topic = competition_json::text(json, QStringLiteral("topic"));
+    competition_json::text(json, QStringLiteral("description"));
     const QJsonValue roots = json.value(QStringLiteral("roots"));
     if (roots.isArray()) {
         for (const QJsonValue& r : roots.toArray()) {
@@ -128,9 +127,9 @@ CompetitionTopic CompetitionTopic::fromJson(const QJsonObject& json) {
             if (!root.isEmpty()) out.roots << root;
         }
     }
-    if (auto p = object(json, QStringLiteral("progress"))) out.progress = CompetitionProgress::fromJson(*p);
-    if (auto e = object(json, QStringLiteral("last_exam"))) out.lastExam = CompetitionLastExam::fromJson(*e);
-    if (auto c = object(json, QStringLiteral("certificate"))) out.certificate = CompetitionCertificate::fromJson(*c);
+    if (auto p = competition_json::object(json, QStringLiteral("progress"))) out.progress = CompetitionProgress::fromJson(*p);
+    if (auto e = competition_json::object(json, QStringLiteral("last_exam"))) out.lastExam = CompetitionLastExam::fromJson(*e);
+    if (auto c = competition_json::object(json, QStringLiteral("certificate"))) out.certificate = CompetitionCertificate::fromJson(*c);
     return out;
 }
 
@@ -140,9 +139,9 @@ CompetitionModel CompetitionModel::fromJson(const QJsonObject& json) {
     if (topics.isArray())
         for (const QJsonValue& t : topics.toArray())
             if (t.isObject()) out.topics << CompetitionTopic::fromJson(t.toObject());
-    number(json, QStringLiteral("id"));
-    out.name = text(json, QStringLiteral("name"));
-    text(json, QStringLiteral("description"));
+    competition_json::number(json, QStringLiteral("id"));
+    out.name = competition_json::text(json, QStringLiteral("name"));
+    competition_json::text(json, QStringLiteral("description"));
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 namespace app {
 
-using namespace competition_json;
 
 QString toString(CompetitionExamPhase phase) {
     switch (phase) {
@@ -28,29 +27,29 @@ std::optional<RootQuestion> questionFromJson(const QJsonValue& value) {
 
 CompetitionExamStart CompetitionExamStart::fromJson(const QJsonObject& json) {
     CompetitionExamStart out;
-    out.attemptId = number(json, QStringLiteral("attemptId")).value_or(0);
+    out.attemptId = competition_json::number(json, QStringLiteral("attemptId")).value_or(0);
     out.question = competition_exam_detail::questionFromJson(json.value(QStringLiteral("question")));
-    out.answeredCount = number(json, QStringLiteral("answeredCount")).value_or(0);
-    out.totalQuestions = number(json, QStringLiteral("totalQuestions")).value_or(0);
-    out.message = textForm(json.value(QStringLiteral("message")));
+    out.answeredCount = competition_json::number(json, QStringLiteral("answeredCount")).value_or(0);
+    out.totalQuestions = competition_json::number(json, QStringLiteral("totalQuestions")).value_or(0);
+    out.message = competition_json::textForm(json.value(QStringLiteral("message")));
     return out;
 }
 
 CompetitionExamAnswer CompetitionExamAnswer::fromJson(const QJsonObject& json) {
-    const QJsonObject answer = object(json, QStringLiteral("answer")).value_or(QJsonObject());
+    const QJsonObject answer = competition_json::object(json, QStringLiteral("answer")).value_or(QJsonObject());
     CompetitionExamAnswer out;
-    number(json, QStringLiteral("attemptId"));
-    number(answer, QStringLiteral("questionId"));
-    textForm(answer.value(QStringLiteral("selectedChoice")));
-    out.isCorrect = flag(answer, QStringLiteral("isCorrect"));
-    out.correctChoice = textForm(answer.value(QStringLiteral("correctChoice")));
+    competition_json::number(json, QStringLiteral("attemptId"));
+    competition_json::number(answer, QStringLiteral("questionId"));
+    competition_json::textForm(answer.value(QStringLiteral("selectedChoice")));
+    out.isCorrect = competition_json::flag(answer, QStringLiteral("isCorrect"));
+    out.correctChoice = competition_json::textForm(answer.value(QStringLiteral("correctChoice")));
     out.nextQuestion = competition_exam_detail::questionFromJson(json.value(QStringLiteral("nextQuestion")));
-    out.answeredCount = number(json, QStringLiteral("answeredCount")).value_or(0);
-    out.totalQuestions = number(json, QStringLiteral("totalQuestions")).value_or(0);
-    out.mark = number(json, QStringLiteral("mark"));
+    out.answeredCount = competition_json::number(json, QStringLiteral("answeredCount")).value_or(0);
+    out.totalQuestions = competition_json::number(json, QStringLiteral("totalQuestions")).value_or(0);
+    out.mark = competition_json::number(json, QStringLiteral("mark"));
     const QJsonValue completed = json.value(QStringLiteral("completedAt"));
     if (!completed.isUndefined() && !completed.isNull()) competition_json::date(completed);
-    textForm(json.value(QStringLiteral("message")));
+    competition_json::textForm(json.value(QStringLiteral("message")));
     return out;
 }
 

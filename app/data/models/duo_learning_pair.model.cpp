@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 
-QString trimmedText(const QJsonObject& json, const QString& key) {
+QString duoLearningPairTrimmedText(const QJsonObject& json, const QString& key) {
     return json::optionalString(json, key).value_or(QString()).trimmed();
 }
 
@@ -14,7 +14,7 @@ QString trimmedText(const QJsonObject& json, const QString& key) {
 
 DuoRootRef DuoRootRef::fromJson(const QJsonObject& json) {
     (void)json::requireDouble(json, QStringLiteral("id"));
-    return {trimmedText(json, QStringLiteral("root"))};
+    return {duoLearningPairTrimmedText(json, QStringLiteral("root"))};
 }
 
 DuoLearningPair DuoLearningPair::fromJson(const QJsonObject& json) {

@@ -23,9 +23,9 @@ void checkNumbers(const QJsonObject& json, std::initializer_list<const char*> ke
     for (const char* key : keys) (void)json::optionalDouble(json, QLatin1String(key));
 }
 
-QJsonValue orNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
-QJsonValue orNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
-QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue revisionBatchOrNull(const std::optional<qint64>& v) { return v ? QJsonValue(double(*v)) : QJsonValue(QJsonValue::Null); }
+QJsonValue revisionBatchOrNull(const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
+QJsonValue revisionBatchOrNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); }
 
 }  // namespace
 
@@ -72,20 +72,20 @@ RevisionRoot RevisionRoot::fromJson(const QJsonObject& json) {
 OrderedJsonMembers RevisionRoot::toJsonMembers() const {
     return {{QStringLiteral("id"), double(id)},
             {QStringLiteral("root"), root},
-            {QStringLiteral("occurrences_count"), orNull(occurrencesCount)},
-            {QStringLiteral("difficulty_index"), orNull(difficultyIndex)},
-            {QStringLiteral("due_on"), orNull(dueOn)},
+            {QStringLiteral("occurrences_count"), revisionBatchOrNull(occurrencesCount)},
+            {QStringLiteral("difficulty_index"), revisionBatchOrNull(difficultyIndex)},
+            {QStringLiteral("due_on"), revisionBatchOrNull(dueOn)},
             {QStringLiteral("due_at"), dueAt ? QJsonValue(revisionIsoUtc(*dueAt)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("lane"), toApi(lane)},
             {QStringLiteral("probe"), toApi(probe)},
-            {QStringLiteral("stability"), orNull(stability)},
-            {QStringLiteral("difficulty"), orNull(difficulty)},
-            {QStringLiteral("retrievability"), orNull(retrievability)},
+            {QStringLiteral("stability"), revisionBatchOrNull(stability)},
+            {QStringLiteral("difficulty"), revisionBatchOrNull(difficulty)},
+            {QStringLiteral("retrievability"), revisionBatchOrNull(retrievability)},
             {QStringLiteral("reps"), double(reps)},
             {QStringLiteral("lapses"), double(lapses)},
-            {QStringLiteral("verified_level"), orNull(verifiedLevel)},
+            {QStringLiteral("verified_level"), revisionBatchOrNull(verifiedLevel)},
             {QStringLiteral("needs_reconfirm"), needsReconfirm},
-            {QStringLiteral("last_success_kind"), orNull(lastSuccessKind)}};
+            {QStringLiteral("last_success_kind"), revisionBatchOrNull(lastSuccessKind)}};
 }
 
 QJsonObject RevisionRoot::toJson() const {

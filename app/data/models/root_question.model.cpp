@@ -5,19 +5,18 @@
 #include <QDateTime>
 
 namespace app {
-using namespace offline_json;
 
 namespace {
 
 QString textAt(const QJsonObject& o, const char* key) {
     const QString k = QString::fromLatin1(key);
-    return present(o, k) ? textOf(o.value(k)) : QString();
+    return offline_json::present(o, k) ? offline_json::textOf(o.value(k)) : QString();
 }
 
 // Read to check it and not kept: a present value must be a date-time text.
 void checkDateTime(const QJsonObject& o, const char* key) {
     const QString k = QString::fromLatin1(key);
-    if (!present(o, k)) return;
+    if (!offline_json::present(o, k)) return;
     const QJsonValue v = o.value(k);
     if (!v.isString() || !QDateTime::fromString(v.toString(), Qt::ISODateWithMs).isValid())
         throw OfflineTypeError(k + QStringLiteral(": expected a date-time"));
@@ -34,13 +33,13 @@ RootQuestionChoice RootQuestionChoice::fromJson(const QJsonObject& o) { return {
 
 RootQuestion RootQuestion::fromJson(const QJsonObject& o) {
     RootQuestion q;
-    const auto id = optTruncated(o, QStringLiteral("id"));
+    const auto id = offline_json::optTruncated(o, QStringLiteral("id"));
     if (!id) throw OfflineTypeError(QStringLiteral("id is required"));
     q.id = *id;
-    q.rootId = present(o, QStringLiteral("rootId")) ? optTruncated(o, QStringLiteral("rootId"))
-                                                    : optTruncated(o, QStringLiteral("root_id"));
+    q.rootId = offline_json::present(o, QStringLiteral("rootId")) ? offline_json::optTruncated(o, QStringLiteral("rootId"))
+                                                    : offline_json::optTruncated(o, QStringLiteral("root_id"));
     q.questionText = textAt(o, "questionText");
-    if (auto choices = optArray(o, QStringLiteral("choices")))
+    if (auto choices = offline_json::optArray(o, QStringLiteral("choices")))
         for (const QJsonValue& c : *choices)
             if (c.isObject()) q.choices << RootQuestionChoice::fromJson(c.toObject());
     checkDateTime(o, "createdAt");
@@ -53,10 +52,10 @@ RootQuestionNextResponse RootQuestionNextResponse::fromJson(const QJsonObject& o
 
 RootQuestionAnswerResponse RootQuestionAnswerResponse::fromJson(const QJsonObject& o) {
     RootQuestionAnswerResponse r;
-    r.isCorrect = optBool(o, QStringLiteral("isCorrect")).value_or(false);
-    if (present(o, QStringLiteral("correctChoice"))) r.correctChoice = textOf(o.value(QStringLiteral("correctChoice")));
+    r.isCorrect = offline_json::optBool(o, QStringLiteral("isCorrect")).value_or(false);
+    if (offline_json::present(o, QStringLiteral("correctChoice"))) r.correctChoice = offline_json::textOf(o.value(QStringLiteral("correctChoice")));
     r.nextQuestion = questionAt(o, "nextQuestion");
-    for (const char* key : {"id", "userId", "questionId"}) optNumber(o, QString::fromLatin1(key));
+    for (const char* key : {"id", "userId", "questionId"}) offline_json::optNumber(o, QString::fromLatin1(key));
     checkDateTime(o, "answeredAt");
     return r;
 }

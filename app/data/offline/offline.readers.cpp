@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace app {
-using namespace offline_columns;
 using platform::sql::Database;
 
 namespace {
@@ -52,15 +51,15 @@ QJsonArray decodeAsmaOccurrences(const std::optional<QString>& text) {
 RootSearchResult mapAsmaRow(const QVariantMap& row) {
     QJsonObject entry;
     auto putInt = [&](const char* key, const char* column) {
-        if (auto v = intCol(row, QString::fromLatin1(column))) entry.insert(QString::fromLatin1(key), *v);
+        if (auto v = offline_columns::intCol(row, QString::fromLatin1(column))) entry.insert(QString::fromLatin1(key), *v);
     };
     putInt("id", "server_id");
-    entry.insert(QStringLiteral("name"), textCol(row, QStringLiteral("name")).value_or(QString()));
-    entry.insert(QStringLiteral("category"), textCol(row, QStringLiteral("category")).value_or(QStringLiteral("name")));
-    if (auto d = textCol(row, QStringLiteral("dictionary_definition"))) entry.insert(QStringLiteral("dictionary_definition"), *d);
+    entry.insert(QStringLiteral("name"), offline_columns::textCol(row, QStringLiteral("name")).value_or(QString()));
+    entry.insert(QStringLiteral("category"), offline_columns::textCol(row, QStringLiteral("category")).value_or(QStringLiteral("name")));
+    if (auto d = offline_columns::textCol(row, QStringLiteral("dictionary_definition"))) entry.insert(QStringLiteral("dictionary_definition"), *d);
     putInt("occurrences_count", "occurrences_count");
     putInt("unique_ayahs_count", "unique_ayahs_count");
-    entry.insert(QStringLiteral("occurrences"), decodeAsmaOccurrences(textCol(row, QStringLiteral("occurrences_json"))));
+    entry.insert(QStringLiteral("occurrences"), decodeAsmaOccurrences(offline_columns::textCol(row, QStringLiteral("occurrences_json"))));
     return RootSearchResult::fromAsmaHorofJson(entry);
 }
 
@@ -74,12 +73,12 @@ std::optional<qint64> occurrenceItem(const QJsonValue& v) {
 
 DefinitionSource sourceFrom(const QVariantMap& row, const QString& id, const QString& name, const QString& slug, const QString& info) {
     DefinitionSource s;
-    const auto sid = intCol(row, id);
+    const auto sid = offline_columns::intCol(row, id);
     if (!sid) throw OfflineTypeError(QStringLiteral("source id is missing"));
     s.id = *sid;
-    s.name = textCol(row, name).value_or(QString());
-    s.slug = textCol(row, slug).value_or(QString());
-    s.info = textCol(row, info);
+    s.name = offline_columns::textCol(row, name).value_or(QString());
+    s.slug = offline_columns::textCol(row, slug).value_or(QString());
+    s.info = offline_columns::textCol(row, info);
     return s;
 }
 
@@ -94,21 +93,21 @@ QList<std::pair<QString, BookModel>> downloadedBooks(Database& db) {
         if (OfflineTafsirReader::bookIdFromAssetKey(key)) keys << key;
     }
     if (keys.isEmpty()) return out;
-    for (const auto& row : db.query(QStringLiteral("SELECT * FROM offline_tafsir_books WHERE package_asset_key IN (%1)").arg(placeholders(keys.size())),
+    for (const auto& row : db.query(QStringLiteral("SELECT * FROM offline_tafsir_books WHERE package_asset_key IN (%1)").arg(offline_columns::placeholders(keys.size())),
                                     keys)) {
-        const auto pkg = textCol(row, QStringLiteral("package_asset_key"));
+        const auto pkg = offline_columns::textCol(row, QStringLiteral("package_asset_key"));
         if (!pkg) continue;
-        auto id = intCol(row, QStringLiteral("id"));
+        auto id = offline_columns::intCol(row, QStringLiteral("id"));
         if (!id) id = OfflineTafsirReader::bookIdFromAssetKey(*pkg);
         if (!id) continue;
         BookModel b;
         b.id = *id;
-        b.arabicName = textCol(row, QStringLiteral("arabic_name"));
-        b.name = textCol(row, QStringLiteral("name"));
-        b.type = textCol(row, QStringLiteral("type"));
-        b.pageType = textCol(row, QStringLiteral("page_type"));
-        b.info = textCol(row, QStringLiteral("info"));
-        if (auto c = textCol(row, QStringLiteral("category_name"))) b.category = TafsirCategoryModel{std::nullopt, *c, std::nullopt};
+        b.arabicName = offline_columns::textCol(row, QStringLiteral("arabic_name"));
+        b.name = offline_columns::textCol(row, QStringLiteral("name"));
+        b.type = offline_columns::textCol(row, QStringLiteral("type"));
+        b.pageType = offline_columns::textCol(row, QStringLiteral("page_type"));
+        b.info = offline_columns::textCol(row, QStringLiteral("info"));
+        if (auto c = offline_columns::textCol(row, QStringLiteral("category_name"))) b.category = TafsirCategoryModel{std::nullopt, *c, std::nullopt};
         out.append({*pkg, b});
     }
     return out;
@@ -160,7 +159,7 @@ QCoro::Task<std::optional<QList<Ayah>>> OfflineAsmaHorofReader::occurrences(QStr
         auto row = findAsmaRow(db, text);
         if (!row) return std::nullopt;
         QList<Ayah> out;
-        for (const auto& v : decodeAsmaOccurrences(textCol(*row, QStringLiteral("occurrences_json")))) {
+        for (const auto& v : decodeAsmaOccurrences(offline_columns::textCol(*row, QStringLiteral("occurrences_json")))) {
             if (!v.isArray() || v.toArray().size() < 3) continue;
             const QJsonArray a = v.toArray();
             Ayah ayah{occurrenceItem(a.at(0)), occurrenceItem(a.at(1)), occurrenceItem(a.at(2)), std::nullopt};
@@ -215,7 +214,7 @@ QCoro::Task<QSet<qint64>> OfflineDefinitionsReader::loadSourceIdsWithDefinitionF
                                                        "WHERE (root_key = ? OR root = ? OR root = ?)\n"
                                                        "AND definition IS NOT NULL AND TRIM(definition) != ''"),
                                         {n, root, n}))
-            if (auto id = intCol(row, QStringLiteral("source_id"))) out.insert(*id);
+            if (auto id = offline_columns::intCol(row, QStringLiteral("source_id"))) out.insert(*id);
         return out;
     });
 }
@@ -231,10 +230,10 @@ QCoro::Task<QMap<qint64, QString>> OfflineDefinitionsReader::loadDefinitionsBySo
         for (const auto& row : db.query(QStringLiteral("SELECT source_id, definition\nFROM offline_root_definitions\n"
                                                        "WHERE source_id IN (%1)\nAND (root_key = ? OR root = ? OR root = ?)\n"
                                                        "AND definition IS NOT NULL AND TRIM(definition) != ''")
-                                            .arg(placeholders(sourceIds.size())),
+                                            .arg(offline_columns::placeholders(sourceIds.size())),
                                         params)) {
-            const auto id = intCol(row, QStringLiteral("source_id"));
-            const auto def = textCol(row, QStringLiteral("definition"));
+            const auto id = offline_columns::intCol(row, QStringLiteral("source_id"));
+            const auto def = offline_columns::textCol(row, QStringLiteral("definition"));
             if (id && def && !out.contains(*id)) out.insert(*id, *def);
         }
         return out;
@@ -252,8 +251,8 @@ QCoro::Task<std::optional<RootDefinitionModel>> OfflineDefinitionsReader::loadDe
                                    "AND d.definition IS NOT NULL AND TRIM(d.definition) != ''\nLIMIT 1"),
                                {sourceId, n, root, n});
         if (!row) return std::nullopt;
-        return RootDefinitionModel{intCol(*row, QStringLiteral("id")), textCol(*row, QStringLiteral("root")),
-                                   textCol(*row, QStringLiteral("definition")).value_or(QString()),
+        return RootDefinitionModel{offline_columns::intCol(*row, QStringLiteral("id")), offline_columns::textCol(*row, QStringLiteral("root")),
+                                   offline_columns::textCol(*row, QStringLiteral("definition")).value_or(QString()),
                                    sourceFrom(*row, QStringLiteral("source_id"), QStringLiteral("source_name"),
                                               QStringLiteral("source_slug"), QStringLiteral("source_info"))};
     });
@@ -282,9 +281,9 @@ QCoro::Task<QList<TafsirModel>> OfflineTafsirReader::loadOfflineTafsirModelsForV
         for (const auto& b : books) params << b.second.id;
         QHash<qint64, QVariantMap> entries;
         for (const auto& row : db.query(QStringLiteral("SELECT * FROM offline_tafsir_entries WHERE verse_id = ? AND book_id IN (%1)")
-                                            .arg(placeholders(books.size())),
+                                            .arg(offline_columns::placeholders(books.size())),
                                         params)) {
-            const auto bookId = intCol(row, QStringLiteral("book_id"));
+            const auto bookId = offline_columns::intCol(row, QStringLiteral("book_id"));
             if (bookId && !entries.contains(*bookId)) entries.insert(*bookId, row);
         }
         for (const auto& [key, book] : books) {
@@ -295,10 +294,10 @@ QCoro::Task<QList<TafsirModel>> OfflineTafsirReader::loadOfflineTafsirModelsForV
             m.surahId = surah;
             if (entries.contains(book.id)) {
                 const QVariantMap& e = entries[book.id];
-                m.id = intCol(e, QStringLiteral("id"));
-                m.data = textCol(e, QStringLiteral("data"));
-                if (auto v = intCol(e, QStringLiteral("verse_id"))) m.verseId = v;
-                if (auto s = intCol(e, QStringLiteral("surah_id"))) m.surahId = s;
+                m.id = offline_columns::intCol(e, QStringLiteral("id"));
+                m.data = offline_columns::textCol(e, QStringLiteral("data"));
+                if (auto v = offline_columns::intCol(e, QStringLiteral("verse_id"))) m.verseId = v;
+                if (auto s = offline_columns::intCol(e, QStringLiteral("surah_id"))) m.surahId = s;
             }
             out << m;
         }
@@ -313,7 +312,7 @@ QCoro::Task<QList<qint64>> OfflineTafsirReader::loadBookIdsMissingType() {
                                                        "JOIN installed_assets a ON a.asset_key = b.package_asset_key\n"
                                                        "WHERE a.kind = ? AND (b.type IS NULL OR TRIM(b.type) = '')"),
                                         {QStringLiteral("books")}))
-            if (auto id = intCol(row, QStringLiteral("id"))) out << *id;
+            if (auto id = offline_columns::intCol(row, QStringLiteral("id"))) out << *id;
         return out;
     });
 }
@@ -373,7 +372,7 @@ QCoro::Task<QList<TopicIndexModel>> OfflineTopicIndexReader::loadInstalledIndexS
         for (const auto& row : db.query(QStringLiteral("SELECT index_id, name FROM offline_topic_index_payloads ORDER BY index_id ASC"))) {
             const QVariant id = row.value(QStringLiteral("index_id"));
             if (id.typeId() != QMetaType::LongLong) continue;
-            out << TopicIndexModel{id.toLongLong(), textCol(row, QStringLiteral("name")).value_or(QString()), std::nullopt};
+            out << TopicIndexModel{id.toLongLong(), offline_columns::textCol(row, QStringLiteral("name")).value_or(QString()), std::nullopt};
         }
         return out;
     });
@@ -435,7 +434,7 @@ QCoro::Task<QMap<QString, QMap<int, InstalledSurahAudio>>> OfflineAudioReader::i
             if (!parsed) continue;
             auto& bySurah = out[parsed->second.encode()];
             if (!bySurah.contains(parsed->first))
-                bySurah.insert(parsed->first, InstalledSurahAudio{intCol(row, QStringLiteral("size_bytes")).value_or(0)});
+                bySurah.insert(parsed->first, InstalledSurahAudio{offline_columns::intCol(row, QStringLiteral("size_bytes")).value_or(0)});
         }
         return out;
     });
@@ -465,7 +464,7 @@ QCoro::Task<QMap<QString, qint64>> OfflineAudioReader::partialBytesByReciter() {
                                          QStringLiteral("download_tasks WHERE kind = ? AND state = ?"), {QStringLiteral("failed")})) {
             const auto parsed = parseAssetKey(row.value(QStringLiteral("asset_key")).toString());
             if (!parsed || parsed->second.source != ReciterSource::everyayah) continue;
-            const qint64 bytes = intCol(row, QStringLiteral("bytes_received")).value_or(0);
+            const qint64 bytes = offline_columns::intCol(row, QStringLiteral("bytes_received")).value_or(0);
             if (bytes < 1) continue;
             out[parsed->second.encode()] += bytes;
         }

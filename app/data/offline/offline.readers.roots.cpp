@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace app {
-using namespace offline_columns;
 using platform::sql::Database;
 
 namespace {
@@ -110,20 +109,20 @@ std::optional<QVariantMap> findRow(Database& db, const QString& text, const QStr
 
 std::optional<RootSearchResult> fullRecord(Database& db, const std::optional<QVariantMap>& row) {
     if (!row) return std::nullopt;
-    const auto key = textCol(*row, QStringLiteral("root_key"));
+    const auto key = offline_columns::textCol(*row, QStringLiteral("root_key"));
     if (!key) throw OfflineTypeError(QStringLiteral("root_key is missing"));
     return OfflineRootsReader::mapRowToSearchResult(*row, OfflineRootsReader::loadLemmaOccurrences(db, *key));
 }
 
 RootModel lightEntry(const QVariantMap& row, bool* skip) {
-    const auto root = textCol(row, QStringLiteral("root"));
+    const auto root = offline_columns::textCol(row, QStringLiteral("root"));
     *skip = !root || root->trimmed().isEmpty();
     RootModel m;
     if (*skip) return m;
     m.root = root;
-    m.count = intCol(row, QStringLiteral("occurrences_count")).value_or(0);
+    m.count = offline_columns::intCol(row, QStringLiteral("occurrences_count")).value_or(0);
     m.form = root;
-    const auto forms = textCol(row, QStringLiteral("morphological_forms_json"));
+    const auto forms = offline_columns::textCol(row, QStringLiteral("morphological_forms_json"));
     const QJsonArray list = decodeList(forms);
     if (!list.isEmpty() && list.at(0).isObject()) {
         const QJsonValue f = list.at(0).toObject().value(QStringLiteral("form"));
@@ -148,28 +147,28 @@ OfflineRootsReader::OfflineRootsReader(const OfflineDatabase& db) : worker_(db.d
 
 RootSearchResult OfflineRootsReader::mapRowToSearchResult(const QVariantMap& row, QList<LemmaOccurrence> occurrences) {
     RootSearchResult r;
-    r.id = intCol(row, QStringLiteral("server_id"));
-    r.root = textCol(row, QStringLiteral("root"));
-    r.formList = decodeForms(textCol(row, QStringLiteral("morphological_forms_json")));
-    r.semanticMeanings = decodeMeanings(textCol(row, QStringLiteral("semantic_meanings_json")), &r.semanticMeaningsSource);
-    r.rootTopicRoots = decodeRootTopicRoots(textCol(row, QStringLiteral("root_topic_roots_json")));
-    r.nounLemmas = decodeStringList(textCol(row, QStringLiteral("noun_lemmas_json")));
-    r.verbLemmas = decodeStringList(textCol(row, QStringLiteral("verb_lemmas_json")));
-    r.lisan = textCol(row, QStringLiteral("dictionary_definition"));
-    r.synonym = decodeStringList(textCol(row, QStringLiteral("synonyms_json")));
-    r.opposite = decodeStringList(textCol(row, QStringLiteral("antonyms_json")));
-    r.semanticDifference = textCol(row, QStringLiteral("semantic_difference"));
-    r.spotlight = textCol(row, QStringLiteral("special_insights"));
-    r.occurrencesCount = intCol(row, QStringLiteral("occurrences_count"));
-    r.uniqueAyahsCount = intCol(row, QStringLiteral("unique_ayahs_count"));
-    r.uniqueFormsCount = intCol(row, QStringLiteral("unique_forms_count"));
-    r.nounLemmasCount = intCol(row, QStringLiteral("noun_lemmas_count"));
-    r.verbLemmasCount = intCol(row, QStringLiteral("verb_lemmas_count"));
-    r.level = intCol(row, QStringLiteral("level"));
-    r.scoring = intCol(row, QStringLiteral("scoring"));
-    r.difficultyIndex = intCol(row, QStringLiteral("difficulty_index"));
-    r.progress = parseProgress(textCol(row, QStringLiteral("progress_json")));
-    r.category = wordCategoryFromName(textCol(row, QStringLiteral("category")), WordCategory::root);
+    r.id = offline_columns::intCol(row, QStringLiteral("server_id"));
+    r.root = offline_columns::textCol(row, QStringLiteral("root"));
+    r.formList = decodeForms(offline_columns::textCol(row, QStringLiteral("morphological_forms_json")));
+    r.semanticMeanings = decodeMeanings(offline_columns::textCol(row, QStringLiteral("semantic_meanings_json")), &r.semanticMeaningsSource);
+    r.rootTopicRoots = decodeRootTopicRoots(offline_columns::textCol(row, QStringLiteral("root_topic_roots_json")));
+    r.nounLemmas = decodeStringList(offline_columns::textCol(row, QStringLiteral("noun_lemmas_json")));
+    r.verbLemmas = decodeStringList(offline_columns::textCol(row, QStringLiteral("verb_lemmas_json")));
+    r.lisan = offline_columns::textCol(row, QStringLiteral("dictionary_definition"));
+    r.synonym = decodeStringList(offline_columns::textCol(row, QStringLiteral("synonyms_json")));
+    r.opposite = decodeStringList(offline_columns::textCol(row, QStringLiteral("antonyms_json")));
+    r.semanticDifference = offline_columns::textCol(row, QStringLiteral("semantic_difference"));
+    r.spotlight = offline_columns::textCol(row, QStringLiteral("special_insights"));
+    r.occurrencesCount = offline_columns::intCol(row, QStringLiteral("occurrences_count"));
+    r.uniqueAyahsCount = offline_columns::intCol(row, QStringLiteral("unique_ayahs_count"));
+    r.uniqueFormsCount = offline_columns::intCol(row, QStringLiteral("unique_forms_count"));
+    r.nounLemmasCount = offline_columns::intCol(row, QStringLiteral("noun_lemmas_count"));
+    r.verbLemmasCount = offline_columns::intCol(row, QStringLiteral("verb_lemmas_count"));
+    r.level = offline_columns::intCol(row, QStringLiteral("level"));
+    r.scoring = offline_columns::intCol(row, QStringLiteral("scoring"));
+    r.difficultyIndex = offline_columns::intCol(row, QStringLiteral("difficulty_index"));
+    r.progress = parseProgress(offline_columns::textCol(row, QStringLiteral("progress_json")));
+    r.category = wordCategoryFromName(offline_columns::textCol(row, QStringLiteral("category")), WordCategory::root);
     r.lemmaOccurrences = std::move(occurrences);
     return r;
 }
@@ -190,24 +189,24 @@ QList<LemmaOccurrence> OfflineRootsReader::loadLemmaOccurrences(Database& db, co
                                                  "FROM offline_lemma_occurrence_hits\n"
                                                  "WHERE lemma_occurrence_id IN (%1)\n"
                                                  "ORDER BY lemma_occurrence_id, pos")
-                                      .arg(placeholders(ids.size())),
+                                      .arg(offline_columns::placeholders(ids.size())),
                                   ids);
     for (const auto& h : hitRows) {
         const QVariant parent = h.value(QStringLiteral("lemma_occurrence_id"));
         if (parent.typeId() != QMetaType::LongLong) throw OfflineTypeError(QStringLiteral("hit parent is not an integer"));
         auto required = [&](const char* c) {
-            auto v = intCol(h, QString::fromLatin1(c));
+            auto v = offline_columns::intCol(h, QString::fromLatin1(c));
             if (!v) throw OfflineTypeError(QStringLiteral("hit %1 is missing").arg(QLatin1String(c)));
             return *v;
         };
         hits[parent.toLongLong()] << LemmaOccurrenceHit{required("surah_id"), required("ayah_number"), required("word_index"),
-                                                        textCol(h, QStringLiteral("surface_text"))};
+                                                        offline_columns::textCol(h, QStringLiteral("surface_text"))};
     }
     QList<LemmaOccurrence> out;
     for (const auto& row : rows) {
         LemmaOccurrence o;
-        o.type = textCol(row, QStringLiteral("lemma_type")).value_or(QStringLiteral("N"));
-        o.lemma = textCol(row, QStringLiteral("lemma")).value_or(QString());
+        o.type = offline_columns::textCol(row, QStringLiteral("lemma_type")).value_or(QStringLiteral("N"));
+        o.lemma = offline_columns::textCol(row, QStringLiteral("lemma")).value_or(QString());
         o.occurrences = hits.value(row.value(QStringLiteral("id")).toLongLong());
         out << o;
     }
@@ -254,14 +253,14 @@ QCoro::Task<QList<MorphologicalForm>> OfflineRootsReader::loadMorphologicalForms
     OFFLINE_RUN_ON(worker_, [text](Database& db) -> QList<MorphologicalForm> {
         auto row = findRow(db, text, QStringLiteral("morphological_forms_json"));
         if (!row) return {};
-        for (const auto& v : decodeList(textCol(*row, QStringLiteral("morphological_forms_json")))) {
+        for (const auto& v : decodeList(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")))) {
             if (v.isObject()) {
                 const QJsonObject o = v.toObject();
                 if (offline_json::present(o, QStringLiteral("form")) && !o.value(QStringLiteral("form")).isString())
                     throw OfflineTypeError(QStringLiteral("form is not a text"));
             }
         }
-        return decodeForms(textCol(*row, QStringLiteral("morphological_forms_json")));
+        return decodeForms(offline_columns::textCol(*row, QStringLiteral("morphological_forms_json")));
     });
 }
 
@@ -289,9 +288,9 @@ QCoro::Task<QList<RootSearchResult>> OfflineRootsReader::loadEasyRoots() {
         QList<RootSearchResult> out;
         for (const auto& row : db.query(QStringLiteral("SELECT *\nFROM offline_roots\nWHERE package_asset_key = ?\nORDER BY occurrences_count DESC"),
                                         {kPkg})) {
-            const auto root = textCol(row, QStringLiteral("root"));
+            const auto root = offline_columns::textCol(row, QStringLiteral("root"));
             if (!root || root->trimmed().isEmpty()) continue;
-            if (decodeList(textCol(row, QStringLiteral("morphological_forms_json"))).size() != 1) continue;
+            if (decodeList(offline_columns::textCol(row, QStringLiteral("morphological_forms_json"))).size() != 1) continue;
             out << mapRowToSearchResult(row);
         }
         return out;
@@ -305,8 +304,8 @@ QCoro::Task<QList<RootTopicGroup>> OfflineRootsReader::loadBundledTopicGroups() 
         QHash<qint64, QStringList> roots;
         for (const auto& row : db.query(QStringLiteral("SELECT root_key, root_topic_roots_json FROM offline_roots WHERE package_asset_key = ?"),
                                         {kPkg})) {
-            const QString key = normalizeArabicRoot(textCol(row, QStringLiteral("root_key")).value_or(QString()));
-            const auto json = textCol(row, QStringLiteral("root_topic_roots_json"));
+            const QString key = normalizeArabicRoot(offline_columns::textCol(row, QStringLiteral("root_key")).value_or(QString()));
+            const auto json = offline_columns::textCol(row, QStringLiteral("root_topic_roots_json"));
             if (key.isEmpty() || !json || json->isEmpty()) continue;
             auto decoded = offline_json::tryDecode(*json);
             if (!decoded || !decoded->isArray()) continue;
@@ -346,9 +345,9 @@ QCoro::Task<QMap<QString, QString>> OfflineRootsReader::loadSemanticMeanings() {
         QMap<QString, QString> out;
         for (const auto& row : db.query(QStringLiteral("SELECT root_key, semantic_meanings_json FROM offline_roots WHERE package_asset_key = ?"),
                                         {kPkg})) {
-            const QString key = textCol(row, QStringLiteral("root_key")).value_or(QString());
+            const QString key = offline_columns::textCol(row, QStringLiteral("root_key")).value_or(QString());
             if (key.isEmpty()) continue;
-            for (const QString& m : decodeMeanings(textCol(row, QStringLiteral("semantic_meanings_json")))) {
+            for (const QString& m : decodeMeanings(offline_columns::textCol(row, QStringLiteral("semantic_meanings_json")))) {
                 if (!m.trimmed().isEmpty()) {
                     out.insert(key, m.trimmed());
                     break;
@@ -368,8 +367,8 @@ QCoro::Task<QMap<QString, QString>> OfflineRootsReader::loadClueWords() {
                                                        "WHERE o.package_asset_key = ? AND h.surface_text IS NOT NULL\n"
                                                        "GROUP BY o.root_key"),
                                         {kPkg})) {
-            const QString key = textCol(row, QStringLiteral("root_key")).value_or(QString());
-            const QString word = textCol(row, QStringLiteral("word")).value_or(QString()).trimmed();
+            const QString key = offline_columns::textCol(row, QStringLiteral("root_key")).value_or(QString());
+            const QString word = offline_columns::textCol(row, QStringLiteral("word")).value_or(QString()).trimmed();
             if (!key.isEmpty() && !word.isEmpty()) out.insert(key, word);
         }
         return out;
@@ -384,8 +383,8 @@ QCoro::Task<QMap<QString, qint64>> OfflineRootsReader::loadRootsConfinedToOneSur
                                                        "JOIN offline_lemma_occurrence_hits h ON h.lemma_occurrence_id = o.id\n"
                                                        "WHERE o.package_asset_key = ?\nGROUP BY o.root_key\nHAVING surah_count = 1"),
                                         {kPkg})) {
-            const QString key = textCol(row, QStringLiteral("root_key")).value_or(QString());
-            const auto surah = intCol(row, QStringLiteral("only_surah"));
+            const QString key = offline_columns::textCol(row, QStringLiteral("root_key")).value_or(QString());
+            const auto surah = offline_columns::intCol(row, QStringLiteral("only_surah"));
             if (!key.isEmpty() && surah) out.insert(key, *surah);
         }
         return out;

@@ -9,7 +9,6 @@
 #include <QSet>
 
 namespace app {
-using namespace offline_json;
 
 namespace {
 
@@ -70,12 +69,12 @@ QJsonArray normalizeAsmaHorofOccurrences(const QJsonValue& value) {
             out.append(row);
         } else if (element.isObject()) {
             const QJsonObject o = element.toObject();
-            auto surah = field(o, {"surah_id", "surah"});
-            auto ayah = field(o, {"ayah_number", "ayah"});
-            auto word = field(o, {"word_index", "word"});
+            auto surah = offline_json::field(o, {"surah_id", "surah"});
+            auto ayah = offline_json::field(o, {"ayah_number", "ayah"});
+            auto word = offline_json::field(o, {"word_index", "word"});
             if (!surah || !ayah || !word) continue;
             QJsonArray row{*surah, *ayah, *word};
-            if (auto token = field(o, {"token", "surface_text"})) row.append(*token);
+            if (auto token = offline_json::field(o, {"token", "surface_text"})) row.append(*token);
             out.append(row);
         }
     }
@@ -85,7 +84,7 @@ QJsonArray normalizeAsmaHorofOccurrences(const QJsonValue& value) {
 }  // namespace
 
 int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString& assetKey) {
-    const QJsonValue decoded = decode(json);
+    const QJsonValue decoded = offline_json::decode(json);
     QJsonArray items;
     if (decoded.isArray()) {
         items = decoded.toArray();
@@ -112,7 +111,7 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
         if (item.contains(QStringLiteral("analysis"))) {
             const QJsonValue analysis = item.value(QStringLiteral("analysis"));
             if (!analysis.isObject()) throw OfflineTypeError(QStringLiteral("\"analysis\" is not an object"));
-            r = RootSearchResult::fromRootJson(analysis.toObject(), optObject(item, QStringLiteral("lemmas")));
+            r = RootSearchResult::fromRootJson(analysis.toObject(), offline_json::optObject(item, QStringLiteral("lemmas")));
         } else if (!item.contains(QStringLiteral("form_list")) && !item.contains(QStringLiteral("root")) &&
                    item.contains(QStringLiteral("name")) && item.contains(QStringLiteral("category"))) {
             r = RootSearchResult::fromAsmaHorofJson(item);
@@ -135,7 +134,7 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
             p.insert(QStringLiteral("id"), r.progress->id ? QJsonValue(*r.progress->id) : QJsonValue());
             p.insert(QStringLiteral("level"), r.progress->level ? QJsonValue(*r.progress->level) : QJsonValue());
             p.insert(QStringLiteral("root"), r.progress->root ? QJsonValue(*r.progress->root) : QJsonValue());
-            progress = encode(p);
+            progress = offline_json::encode(p);
         }
         db_.execute(QStringLiteral(
                         "INSERT OR REPLACE INTO offline_roots (package_asset_key, server_id, root_key, root, category, "
@@ -147,9 +146,9 @@ int OfflineContentImporter::ingestRootsBundle(const QString& json, const QString
                     {assetKey, opt(r.id), rootKey, opt(r.root), wordCategoryName(r.category), opt(r.lisan),
                      opt(r.semanticDifference), opt(r.spotlight), opt(r.occurrencesCount), opt(r.uniqueAyahsCount),
                      opt(r.uniqueFormsCount), opt(r.nounLemmasCount), opt(r.verbLemmasCount), opt(r.level),
-                     opt(r.scoring), opt(r.difficultyIndex), progress, encode(forms), encode(stringsJson(r.nounLemmas)),
-                     encode(stringsJson(r.verbLemmas)), encode(stringsJson(r.synonym)), encode(stringsJson(r.opposite)),
-                     encode(meaningsJson(r)), encode(topics)});
+                     opt(r.scoring), opt(r.difficultyIndex), progress, offline_json::encode(forms), offline_json::encode(stringsJson(r.nounLemmas)),
+                     offline_json::encode(stringsJson(r.verbLemmas)), offline_json::encode(stringsJson(r.synonym)), offline_json::encode(stringsJson(r.opposite)),
+                     offline_json::encode(meaningsJson(r)), offline_json::encode(topics)});
         // The root row was replaced; its lemma rows go with it so that a root repeated inside
         // one pack keeps only the lemmas of its last item.
         db_.execute(QStringLiteral(
@@ -194,11 +193,11 @@ QHash<QString, QString> asmaHorofNameKeys(const QJsonArray& items) {
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        const QString name = optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
+        const QString name = offline_json::optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
         if (name.isEmpty()) continue;
         names.append(name);
         const QString folded = normalizeArabicRoot(name);
-        qint64 count = optTruncated(item, QStringLiteral("occurrences_count")).value_or(-1);
+        qint64 count = offline_json::optTruncated(item, QStringLiteral("occurrences_count")).value_or(-1);
         if (count < 0) count = normalizeAsmaHorofOccurrences(item.value(QStringLiteral("occurrences"))).size();
         const Owner candidate{name, name == folded, count};
         auto it = owners.find(folded);
@@ -218,7 +217,7 @@ QHash<QString, QString> asmaHorofNameKeys(const QJsonArray& items) {
 }  // namespace
 
 int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QString& assetKey) {
-    const QJsonValue decoded = decode(json);
+    const QJsonValue decoded = offline_json::decode(json);
     QJsonArray items;
     if (decoded.isArray()) {
         items = decoded.toArray();
@@ -240,18 +239,18 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        const QString name = optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
+        const QString name = offline_json::optString(item, QStringLiteral("name")).value_or(QString()).trimmed();
         if (name.isEmpty()) continue;
-        const auto category = optString(item, QStringLiteral("category"));
+        const auto category = offline_json::optString(item, QStringLiteral("category"));
         const QJsonArray occurrences = normalizeAsmaHorofOccurrences(item.value(QStringLiteral("occurrences")));
-        auto occurrencesCount = optTruncated(item, QStringLiteral("occurrences_count"));
+        auto occurrencesCount = offline_json::optTruncated(item, QStringLiteral("occurrences_count"));
         if (!occurrencesCount) occurrencesCount = occurrences.size();
-        auto uniqueAyahs = optTruncated(item, QStringLiteral("unique_ayahs_count"));
+        auto uniqueAyahs = offline_json::optTruncated(item, QStringLiteral("unique_ayahs_count"));
         if (!uniqueAyahs) {
             QSet<QString> verses;
             for (const auto& o : occurrences) {
                 const QJsonArray a = o.toArray();
-                verses.insert(textOf(a.at(0)) + QLatin1Char(':') + textOf(a.at(1)));
+                verses.insert(offline_json::textOf(a.at(0)) + QLatin1Char(':') + offline_json::textOf(a.at(1)));
             }
             uniqueAyahs = verses.size();
         }
@@ -259,9 +258,9 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
                         "INSERT OR REPLACE INTO offline_asma_horof (package_asset_key, server_id, name, name_key, "
                         "category, dictionary_definition, occurrences_json, occurrences_count, unique_ayahs_count) "
                         "VALUES (?,?,?,?,?,?,?,?,?)"),
-                    {assetKey, opt(optTruncated(item, QStringLiteral("id"))), name, keys.value(name),
+                    {assetKey, opt(offline_json::optTruncated(item, QStringLiteral("id"))), name, keys.value(name),
                      category ? category->toLower() : QStringLiteral("name"),
-                     opt(optString(item, QStringLiteral("dictionary_definition"))), encode(occurrences),
+                     opt(offline_json::optString(item, QStringLiteral("dictionary_definition"))), offline_json::encode(occurrences),
                      *occurrencesCount, *uniqueAyahs});
         ++count;
     }
@@ -270,22 +269,22 @@ int OfflineContentImporter::ingestAsmaHorofBundle(const QString& json, const QSt
 
 int OfflineContentImporter::ingestDefinitionsBundle(const QString& json, const QString& assetKey) {
     const QJsonArray items =
-        itemsUnder(decode(json), {"definitions", "defs", "def", "data", "items", "results", "rows"}, true);
+        itemsUnder(offline_json::decode(json), {"definitions", "defs", "def", "data", "items", "results", "rows"}, true);
     db_.execute(QStringLiteral("DELETE FROM offline_root_definitions WHERE package_asset_key = ?"), {assetKey});
     QSet<qint64> sourcesWritten;
     int count = 0;
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        const auto id = optInt(item, QStringLiteral("id"));
-        const auto root = optString(item, QStringLiteral("root"));
-        const auto def = optString(item, QStringLiteral("def"));
-        const auto source = optObject(item, QStringLiteral("source"));
+        const auto id = offline_json::optInt(item, QStringLiteral("id"));
+        const auto root = offline_json::optString(item, QStringLiteral("root"));
+        const auto def = offline_json::optString(item, QStringLiteral("def"));
+        const auto source = offline_json::optObject(item, QStringLiteral("source"));
         if (!source) throw OfflineTypeError(QStringLiteral("\"source\" is not an object"));
-        const qint64 sourceId = reqInt(*source, QStringLiteral("id"));
-        const QString sourceName = reqString(*source, QStringLiteral("name"));
-        const QString sourceSlug = reqString(*source, QStringLiteral("slug"));
-        const auto sourceInfo = optString(*source, QStringLiteral("info"));
+        const qint64 sourceId = offline_json::reqInt(*source, QStringLiteral("id"));
+        const QString sourceName = offline_json::reqString(*source, QStringLiteral("name"));
+        const QString sourceSlug = offline_json::reqString(*source, QStringLiteral("slug"));
+        const auto sourceInfo = offline_json::optString(*source, QStringLiteral("info"));
         if (!id) continue;
         if (!sourcesWritten.contains(sourceId)) {
             sourcesWritten.insert(sourceId);
@@ -306,7 +305,7 @@ int OfflineContentImporter::ingestDefinitionSourceDownload(const QString& json, 
                                                            const std::optional<QString>& sourceName,
                                                            const std::optional<QString>& sourceSlug) {
     const QJsonArray items =
-        itemsUnder(decode(json), {"definitions", "defs", "def", "data", "items", "results", "rows"}, true);
+        itemsUnder(offline_json::decode(json), {"definitions", "defs", "def", "data", "items", "results", "rows"}, true);
     db_.execute(QStringLiteral("DELETE FROM offline_root_definitions WHERE package_asset_key = ?"), {assetKey});
     db_.execute(QStringLiteral("INSERT OR REPLACE INTO offline_definition_sources (id, name, slug, info) VALUES (?,?,?,?)"),
                 {sourceId, sourceName.value_or(QStringLiteral("مصدر %1").arg(sourceId)),
@@ -316,10 +315,10 @@ int OfflineContentImporter::ingestDefinitionSourceDownload(const QString& json, 
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        auto id = intField(item, {"id", "definitionId", "definition_id"});
+        auto id = offline_json::intField(item, {"id", "definitionId", "definition_id"});
         if (!id) id = nextNegative--;
-        const auto root = stringField(item, {"root", "root_text", "rootText"});
-        const auto text = stringField(item, {"def", "definition", "text", "content"});
+        const auto root = offline_json::stringField(item, {"root", "root_text", "rootText"});
+        const auto text = offline_json::stringField(item, {"def", "definition", "text", "content"});
         if (!text || text->trimmed().isEmpty()) continue;
         db_.execute(QStringLiteral(
                         "INSERT OR REPLACE INTO offline_root_definitions (package_asset_key, id, root, root_key, "
@@ -332,7 +331,7 @@ int OfflineContentImporter::ingestDefinitionSourceDownload(const QString& json, 
 
 int OfflineContentImporter::ingestTafsirBundle(const QString& json, const QString& assetKey) {
     const QJsonArray items =
-        itemsUnder(decode(json), {"tafsirs", "tafsir", "entries", "verses", "data", "items", "results", "rows"}, true);
+        itemsUnder(offline_json::decode(json), {"tafsirs", "tafsir", "entries", "verses", "data", "items", "results", "rows"}, true);
     struct Entry {
         qint64 id;
         std::optional<qint64> verseId, bookId, surahId;
@@ -344,18 +343,18 @@ int OfflineContentImporter::ingestTafsirBundle(const QString& json, const QStrin
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        const auto id = optInt(item, QStringLiteral("id"));
-        Entry e{id.value_or(0), optInt(item, QStringLiteral("verseId")), optInt(item, QStringLiteral("bookId")),
-                optInt(item, QStringLiteral("surahId")), optString(item, QStringLiteral("data"))};
-        if (auto book = optObject(item, QStringLiteral("book"))) {
-            const qint64 bookId = reqInt(*book, QStringLiteral("id"));
+        const auto id = offline_json::optInt(item, QStringLiteral("id"));
+        Entry e{id.value_or(0), offline_json::optInt(item, QStringLiteral("verseId")), offline_json::optInt(item, QStringLiteral("bookId")),
+                offline_json::optInt(item, QStringLiteral("surahId")), offline_json::optString(item, QStringLiteral("data"))};
+        if (auto book = offline_json::optObject(item, QStringLiteral("book"))) {
+            const qint64 bookId = offline_json::reqInt(*book, QStringLiteral("id"));
             std::optional<QString> category;
-            if (auto c = optObject(*book, QStringLiteral("category"))) category = optString(*c, QStringLiteral("name"));
+            if (auto c = offline_json::optObject(*book, QStringLiteral("category"))) category = offline_json::optString(*c, QStringLiteral("name"));
             if (!books.contains(bookId)) bookOrder << bookId;
-            books.insert(bookId, {bookId, opt(optString(*book, QStringLiteral("arabicName"))),
-                                  opt(optString(*book, QStringLiteral("name"))), opt(optString(*book, QStringLiteral("type"))),
-                                  opt(optString(*book, QStringLiteral("pageType"))),
-                                  opt(optString(*book, QStringLiteral("info"))), opt(category)});
+            books.insert(bookId, {bookId, opt(offline_json::optString(*book, QStringLiteral("arabicName"))),
+                                  opt(offline_json::optString(*book, QStringLiteral("name"))), opt(offline_json::optString(*book, QStringLiteral("type"))),
+                                  opt(offline_json::optString(*book, QStringLiteral("pageType"))),
+                                  opt(offline_json::optString(*book, QStringLiteral("info"))), opt(category)});
         }
         if (id) entries << e;
     }
@@ -382,7 +381,7 @@ int OfflineContentImporter::ingestTafsirBundle(const QString& json, const QStrin
 int OfflineContentImporter::ingestTafsirBookDownload(const QString& json, const QString& assetKey, qint64 bookId,
                                                      const BookInfo& info) {
     const QJsonArray items =
-        itemsUnder(decode(json), {"tafsirs", "tafsir", "entries", "verses", "data", "items", "results", "rows"}, true);
+        itemsUnder(offline_json::decode(json), {"tafsirs", "tafsir", "entries", "verses", "data", "items", "results", "rows"}, true);
     db_.execute(QStringLiteral("DELETE FROM offline_tafsir_entries WHERE package_asset_key = ?"), {assetKey});
     db_.execute(QStringLiteral("DELETE FROM offline_tafsir_books WHERE package_asset_key = ?"), {assetKey});
     db_.execute(QStringLiteral(
@@ -395,13 +394,13 @@ int OfflineContentImporter::ingestTafsirBookDownload(const QString& json, const 
     for (const auto& value : items) {
         if (!value.isObject()) continue;
         const QJsonObject item = value.toObject();
-        const auto text = stringField(item, {"data", "text", "tafsir", "content"});
+        const auto text = offline_json::stringField(item, {"data", "text", "tafsir", "content"});
         if (!text || text->trimmed().isEmpty()) continue;
-        const auto verseId = intField(item, {"verseId", "verse_id", "verse", "ayahId", "ayah_id"});
+        const auto verseId = offline_json::intField(item, {"verseId", "verse_id", "verse", "ayahId", "ayah_id"});
         if (!verseId) continue;
-        auto id = intField(item, {"id", "tafsirId", "tafsir_id"});
+        auto id = offline_json::intField(item, {"id", "tafsirId", "tafsir_id"});
         if (!id) id = nextNegative--;
-        const auto surahId = intField(item, {"surahId", "surah_id", "surah", "chapter_id"});
+        const auto surahId = offline_json::intField(item, {"surahId", "surah_id", "surah", "chapter_id"});
         db_.execute(QStringLiteral(
                         "INSERT OR REPLACE INTO offline_tafsir_entries (package_asset_key, id, verse_id, book_id, "
                         "surah_id, data) VALUES (?,?,?,?,?,?)"),
@@ -413,12 +412,12 @@ int OfflineContentImporter::ingestTafsirBookDownload(const QString& json, const 
 
 int OfflineContentImporter::ingestTopicIndexDownload(qint64 indexId, const std::optional<QString>& indexName,
                                                      const QString& json, const QString& assetKey) {
-    const QJsonValue decoded = decode(json);
+    const QJsonValue decoded = offline_json::decode(json);
     if (!decoded.isObject()) return 0;
     const QJsonObject outer = decoded.toObject();
     QJsonObject index = outer.value(QStringLiteral("data")).isObject() ? outer.value(QStringLiteral("data")).toObject() : outer;
-    if (!present(index, QStringLiteral("id"))) index.insert(QStringLiteral("id"), indexId);
-    if (!present(index, QStringLiteral("name")) && indexName) index.insert(QStringLiteral("name"), *indexName);
+    if (!offline_json::present(index, QStringLiteral("id"))) index.insert(QStringLiteral("id"), indexId);
+    if (!offline_json::present(index, QStringLiteral("name")) && indexName) index.insert(QStringLiteral("name"), *indexName);
     const RootTopicsByIndexModel model = RootTopicsByIndexModel::fromJson(index);
     const int count = model.topicCount();
     if (count > 0) {
@@ -426,7 +425,7 @@ int OfflineContentImporter::ingestTopicIndexDownload(qint64 indexId, const std::
         db_.execute(QStringLiteral(
                         "INSERT OR REPLACE INTO offline_topic_index_payloads (package_asset_key, index_id, name, "
                         "payload_json) VALUES (?,?,?,?)"),
-                    {assetKey, indexId, model.name, encode(index)});
+                    {assetKey, indexId, model.name, offline_json::encode(index)});
     }
     return count;
 }

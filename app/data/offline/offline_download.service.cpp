@@ -21,7 +21,6 @@
 #include <QUrl>
 
 namespace app {
-using namespace offline_json;
 using platform::sql::Database;
 
 namespace {
@@ -42,12 +41,12 @@ void deleteQuietly(const QString& path) {
 
 std::optional<QString> extraText(const std::optional<QJsonObject>& extra, const char* key) {
     if (!extra) return std::nullopt;
-    return optString(*extra, QString::fromLatin1(key));
+    return offline_json::optString(*extra, QString::fromLatin1(key));
 }
 
 std::optional<qint64> extraInt(const std::optional<QJsonObject>& extra, const char* key) {
-    if (!extra || !present(*extra, QString::fromLatin1(key))) return std::nullopt;
-    return intFrom(extra->value(QString::fromLatin1(key)));
+    if (!extra || !offline_json::present(*extra, QString::fromLatin1(key))) return std::nullopt;
+    return offline_json::intFrom(extra->value(QString::fromLatin1(key)));
 }
 
 void markCompleted(Database& db, qint64 rowId, qint64 size) {
@@ -100,13 +99,13 @@ void OfflineDownloadService::track(const QString& event, const Meta& meta, const
 
 std::optional<OfflineDownloadService::Meta> OfflineDownloadService::parseMeta(const QString& metadata) {
     if (metadata.isEmpty()) return std::nullopt;
-    auto decoded = tryDecode(metadata);
+    auto decoded = offline_json::tryDecode(metadata);
     if (!decoded || !decoded->isObject()) return std::nullopt;
     const QJsonObject o = decoded->toObject();
     try {
-        const auto rowId = optInt(o, QStringLiteral("rowId"));
-        const auto key = optString(o, QStringLiteral("assetKey"));
-        const auto kindName = optString(o, QStringLiteral("kind"));
+        const auto rowId = offline_json::optInt(o, QStringLiteral("rowId"));
+        const auto key = offline_json::optString(o, QStringLiteral("assetKey"));
+        const auto kindName = offline_json::optString(o, QStringLiteral("kind"));
         if (!rowId || !key || !kindName) return std::nullopt;
         const auto kind = offlineAssetKindFromName(*kindName);
         if (!kind) return std::nullopt;
@@ -118,7 +117,7 @@ std::optional<OfflineDownloadService::Meta> OfflineDownloadService::parseMeta(co
 
 std::optional<QJsonObject> OfflineDownloadService::parseExtra(const QString& metadata) {
     if (metadata.isEmpty()) return std::nullopt;
-    auto decoded = tryDecode(metadata);
+    auto decoded = offline_json::tryDecode(metadata);
     if (!decoded || !decoded->isObject()) return std::nullopt;
     const QJsonValue extra = decoded->toObject().value(QStringLiteral("extra"));
     if (!extra.isObject()) return std::nullopt;

@@ -42,7 +42,7 @@ public:
     JobCancelled() : std::runtime_error("cancelled") {}
 };
 
-void deleteQuietly(const QString& path) {
+void perAyahAudioDownloaderDeleteQuietly(const QString& path) {
     QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return;
     if (info.isDir() && !info.isSymLink())
@@ -174,7 +174,7 @@ void PerAyahAudioDownloader::notify() {
 void PerAyahAudioDownloader::discardPartial(int surah, const QString& reciterDir) {
     if (!isKnownReciterDir(reciterDir) || !OfflinePaths::isValidSurah(surah)) return;
     const auto folder = OfflinePaths::resolveInsideOffline(OfflinePaths::relativeAudioDir(reciterDir, QString::number(surah)));
-    if (folder) deleteQuietly(*folder);
+    if (folder) perAyahAudioDownloaderDeleteQuietly(*folder);
 }
 
 QCoro::Task<bool> PerAyahAudioDownloader::start(QString assetKey, int ayahCount, int surah, QString reciterDir, UrlBuilder urlFor) {
@@ -322,7 +322,7 @@ QCoro::Task<> PerAyahAudioDownloader::download(std::shared_ptr<Job> job) {
             co_return;
         }
     }
-    deleteQuietly(job->folder);
+    perAyahAudioDownloaderDeleteQuietly(job->folder);
     auto m = markCancelled(job->rowId);
     co_await std::move(m);
 }
@@ -536,7 +536,7 @@ QCoro::Task<> PerAyahAudioDownloader::rollbackInstall(std::shared_ptr<Job> job) 
         co_return;
     }
     if (!self) co_return;
-    deleteQuietly(job->folder);
+    perAyahAudioDownloaderDeleteQuietly(job->folder);
     auto m = markCancelled(job->rowId);
     co_await std::move(m);
 }

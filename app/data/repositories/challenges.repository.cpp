@@ -8,7 +8,6 @@
 
 namespace app {
 
-using namespace challenge_json;
 
 namespace {
 
@@ -21,7 +20,7 @@ const QString kMyName = QStringLiteral("/v2/challenges/me/name");
 
 // The name object of a reply: one with "name" as it is, else its "data" object, else itself.
 QJsonObject namePayload(const QJsonValue& reply) {
-    const QJsonObject object = asMap(reply);
+    const QJsonObject object = challenge_json::asMap(reply);
     if (object.contains(QStringLiteral("name"))) return object;
     const QJsonValue data = object.value(QStringLiteral("data"));
     if (data.isObject()) return data.toObject();
@@ -35,7 +34,7 @@ QCoro::Task<QList<ChallengeDto>> ChallengesRepository::fetchChallenges() {
     const QJsonValue reply = co_await std::move(request);
     const QJsonValue list = reply.isObject() ? reply.toObject().value(QStringLiteral("data")) : reply;
     QList<ChallengeDto> out;
-    for (const QJsonObject& row : asMapList(list)) out.append(ChallengeDto::fromJson(row));
+    for (const QJsonObject& row : challenge_json::asMapList(list)) out.append(ChallengeDto::fromJson(row));
     co_return out;
 }
 
@@ -44,7 +43,7 @@ QCoro::Task<SaveChallengeRoundResult> ChallengesRepository::saveRound(CreateChal
     options.rawBody = round.toJsonText().toUtf8();
     auto request = http_->post(kRounds, options);
     const QJsonValue reply = co_await std::move(request);
-    QJsonObject object = asMap(reply);
+    QJsonObject object = challenge_json::asMap(reply);
     const QJsonValue data = object.value(QStringLiteral("data"));
     if (data.isObject()) object = data.toObject();
     co_return SaveChallengeRoundResult::fromJson(object);
@@ -87,7 +86,7 @@ QCoro::Task<GamePlayerName> ChallengesRepository::fetchMyPlayerName() {
     const QJsonValue reply = co_await std::move(request);
     const QJsonObject payload = namePayload(reply);
     if (!payload.contains(QStringLiteral("name")))
-        throw ParsingException(QStringLiteral("GET /v2/challenges/me/name: no name in ") + plainText(reply));
+        throw ParsingException(QStringLiteral("GET /v2/challenges/me/name: no name in ") + challenge_json::plainText(reply));
     co_return GamePlayerName::fromJson(payload);
 }
 

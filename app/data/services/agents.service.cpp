@@ -139,7 +139,7 @@ QCoro::Task<> execute(std::shared_ptr<AgentsRepository> repository, std::shared_
     auto call = [&]() {
         return repository->execute(agentId, context, run->requestId, conversationId, userInput);
     };
-    QCoro::Task<Result<AgentRunResult>> calling = AppUtils::safeCall(call);
+    QCoro::Task<Result<AgentRunResult>> calling = safeCall(call);
     Result<AgentRunResult> outcome = co_await std::move(calling);
     // A late answer, after the limit already decided the outcome, is dropped.
     if (!run->outcome) run->outcome = std::move(outcome);
@@ -204,7 +204,7 @@ QCoro::Task<Result<QList<AgentCapability>>> AgentsService::listAgents() {
         co_return cached;
     }
     auto call = [this]() { return repository_->listAgents(); };
-    QCoro::Task<Result<AgentList>> asking = AppUtils::safeCall(call);
+    QCoro::Task<Result<AgentList>> asking = safeCall(call);
     Result<AgentList> list = co_await std::move(asking);
     if (!list) co_return fail(list.error());
     // An answer without a "data" list says nothing about the agents: ask again next time.

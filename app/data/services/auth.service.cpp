@@ -148,7 +148,7 @@ QCoro::Task<Result<User>> AuthService::login(QString email, QString password) {
         Track::userLoggedIn(QStringLiteral("email"));
         co_return u;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<User> result = co_await std::move(safe);
     if (!result) _trackAuthFailed(QStringLiteral("email"), QStringLiteral("login"), result.error());
     co_return result;
@@ -162,7 +162,7 @@ QCoro::Task<Result<QString>> AuthService::registerUser(QString email, QString pa
         Track::userRegistered(QStringLiteral("email"));
         co_return r.email;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QString> result = co_await std::move(safe);
     if (!result) _trackAuthFailed(QStringLiteral("email"), QStringLiteral("register"), result.error());
     co_return result;
@@ -177,7 +177,7 @@ QCoro::Task<Result<User>> AuthService::signInWithGoogle() {
         Track::userLoggedIn(QStringLiteral("google"));
         co_return u;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<User> result = co_await std::move(safe);
     if (!result) _trackAuthFailed(QStringLiteral("google"), QStringLiteral("login"), result.error());
     co_return result;
@@ -191,7 +191,7 @@ QCoro::Task<Result<User>> AuthService::updateProfile(QString firstName, QString 
         _identify(u);
         co_return u;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -203,7 +203,7 @@ QCoro::Task<Result<void>> AuthService::logout(bool offline) {
         auto out = repository->logout(offline);
         co_await std::move(out);
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     // The local session ends whatever the steps before said.
     if (self) {
@@ -220,7 +220,7 @@ QCoro::Task<Result<User>> AuthService::refreshToken() {
         _identify(u);
         co_return u;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 

@@ -15,7 +15,6 @@
 
 namespace app {
 
-using namespace challenge_json;
 
 namespace {
 
@@ -188,9 +187,9 @@ std::optional<ChallengesService::CachedCatalogue> ChallengesService::readCache()
         const QJsonValue list = object.value(QStringLiteral("challenges"));
         if (!list.isArray()) return std::nullopt;
         CachedCatalogue cache;
-        for (const QJsonObject& row : asMapList(list)) cache.entries.append(ChallengeDto::fromJson(row));
+        for (const QJsonObject& row : challenge_json::asMapList(list)) cache.entries.append(ChallengeDto::fromJson(row));
         const QJsonValue at = object.value(QStringLiteral("fetched_at"));
-        if (at.isString()) cache.fetchedAt = asDate(at);
+        if (at.isString()) cache.fetchedAt = challenge_json::asDate(at);
         return cache;
     } catch (...) {
         return std::nullopt;
@@ -201,7 +200,7 @@ void ChallengesService::writeCache(const QList<ChallengeDto>& entries) {
     if (!storage_) return;
     QStringList rows;
     for (const ChallengeDto& e : entries) rows << e.toJsonText();
-    const QString text = QStringLiteral("{\"v\":1,\"fetched_at\":\"") + localIsoText(nowLocal()) +
+    const QString text = QStringLiteral("{\"v\":1,\"fetched_at\":\"") + challenge_json::localIsoText(nowLocal()) +
                          QStringLiteral("\",\"challenges\":[") + rows.join(QLatin1Char(',')) + QStringLiteral("]}");
     try {
         storage_->setString(QString::fromLatin1(kCatalogueKey), text);
@@ -224,7 +223,7 @@ void ChallengesService::ensureQueueLoaded() {
         const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError) throw std::runtime_error("unreadable queue");
         QJsonValue rounds = doc.isObject() ? doc.object().value(QStringLiteral("rounds")) : QJsonValue(doc.array());
-        for (const QJsonObject& row : asMapList(rounds))
+        for (const QJsonObject& row : challenge_json::asMapList(rounds))
             queue_.append(std::make_shared<PendingChallengeRound>(PendingChallengeRound::fromJson(row)));
     } catch (...) {
         // The stored text stays until the next write.

@@ -67,28 +67,28 @@ QCoro::Task<QList<GroupModel>> GroupService::fetchWithDynamicGroup() {
 
 QCoro::Task<Result<QList<GroupModel>>> GroupService::fetchGroups() {
     auto call = [this]() { return fetchWithDynamicGroup(); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QList<GroupModel>> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<void>> GroupService::createGroup(GroupSheetEntities body) {
     auto call = [this, body]() { return groups_->createGroup(body); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<void>> GroupService::updateGroup(GroupSheetEntities body, qint64 id) {
     auto call = [this, body, id]() { return groups_->updateGroup(id, body); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<void>> GroupService::deleteGroup(qint64 id) {
     auto call = [this, id]() { return groups_->deleteGroup(id); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     co_return result;
 }
@@ -104,7 +104,7 @@ QCoro::Task<Result<void>> GroupService::toggleRootGroup(qint64 id, QStringList r
         co_await previous;
     }
     auto call = [this, id, roots]() { return groups_->toggleRootGroup(id, roots); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     done->finish();
     if (auto it = rootQueues_.find(id); it != rootQueues_.end() && --it->pending <= 0) rootQueues_.erase(it);

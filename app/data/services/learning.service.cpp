@@ -61,7 +61,7 @@ QCoro::Task<Result<QList<ProgressLevel>>> LearningService::fetchProgress() {
     auto repository = repository_;
     const quint64 number = ++progressIssued_;
     auto call = [repository] { return repository->fetchProgress(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<ProgressLevel>> result = co_await std::move(task);
     if (self && result && number > self->progressApplied_) {
         self->progressApplied_ = number;
@@ -85,7 +85,7 @@ QCoro::Task<Result<ProgressLevel>> LearningService::saveLearningLevel(RootSearch
         ProgressLevel saved = co_await std::move(create);
         co_return saved;
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<ProgressLevel> result = co_await std::move(task);
     if (self && result) self->refreshAfterSave();
     co_return result;
@@ -99,7 +99,7 @@ QCoro::Task<Result<void>> LearningService::saveLearningLevelsBulk(QStringList ro
     QPointer<LearningService> self(this);
     auto repository = repository_;
     auto call = [repository, kept, level] { return repository->bulkSaveLearningLevel(kept, level); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> result = co_await std::move(task);
     if (self && result) self->refreshAfterSave();
     co_return result;
@@ -109,7 +109,7 @@ QCoro::Task<Result<void>> LearningService::undoLearningLevel(qint64 rootId) {
     QPointer<LearningService> self(this);
     auto repository = repository_;
     auto call = [repository, rootId] { return repository->undoLearningLevel(rootId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> result = co_await std::move(task);
     if (self && result) {
         self->fetchProgress();
@@ -128,7 +128,7 @@ QCoro::Task<Result<QList<ProgressHistoryItem>>> LearningService::runSweep(std::s
         if (!items) throw std::runtime_error("the history sweep timed out");
         co_return std::move(*items);
     };
-    auto task = AppUtils::safeCall(bounded);
+    auto task = safeCall(bounded);
     Result<QList<ProgressHistoryItem>> result = co_await std::move(task);
     if (self && result && number > self->historyApplied_) {
         self->historyApplied_ = number;
@@ -168,7 +168,7 @@ QCoro::Task<> LearningService::refreshHistoryAfterLearn() {
     auto repository = repository_;
     const quint64 number = ++historyIssued_;
     auto call = [repository] { return repository->fetchRecentProgressHistory(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<ProgressHistoryItem>> recent = co_await std::move(task);
     if (!self || !recent || number <= self->historyApplied_ || !self->history.peek()) co_return;
     self->historyApplied_ = number;
@@ -186,7 +186,7 @@ QCoro::Task<Result<QList<ProgressSuggestedGroup>>> LearningService::fetchSuggest
     const quint64 generation = userGeneration_;
     isLoadingSuggestions = true;
     auto call = [repository] { return repository->fetchSuggestions(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<ProgressSuggestedGroup>> result = co_await std::move(task);
     if (!self) co_return result;
     self->isLoadingSuggestions = false;
@@ -197,7 +197,7 @@ QCoro::Task<Result<QList<ProgressSuggestedGroup>>> LearningService::fetchSuggest
 QCoro::Task<Result<LearningSuggestions>> LearningService::fetchSuggestionPreview(qint64 rootId) {
     auto repository = repository_;
     auto call = [repository, rootId] { return repository->fetchSuggestionPreview(rootId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<LearningSuggestions> result = co_await std::move(task);
     co_return result;
 }
@@ -205,7 +205,7 @@ QCoro::Task<Result<LearningSuggestions>> LearningService::fetchSuggestionPreview
 QCoro::Task<Result<QStringList>> LearningService::fetchTopicGroupSuggestion(QStringList tokens) {
     auto repository = repository_;
     auto call = [repository, tokens] { return repository->fetchTopicGroupSuggestion(tokens); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QStringList> result = co_await std::move(task);
     co_return result;
 }
@@ -216,7 +216,7 @@ QCoro::Task<Result<QList<RootPhoto>>> LearningService::fetchRootPhotos() {
     const quint64 generation = userGeneration_;
     isLoadingRootPhotos = true;
     auto call = [repository] { return repository->fetchRootPhotos(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<RootPhoto>> result = co_await std::move(task);
     if (!self) co_return result;
     self->isLoadingRootPhotos = false;

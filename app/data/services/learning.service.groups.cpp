@@ -17,7 +17,7 @@ QCoro::Task<Result<QList<DifferenceLearningGroup>>> LearningService::fetchDiffer
     const size_t i = size_t(type);
     *differenceLoading_[i] = true;
     auto call = [repository, type] { return repository->fetchDifference(type); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<ListWithMeta<DifferenceLearningGroup>> result = co_await std::move(task);
     if (!result) {
         if (self) {
@@ -80,7 +80,7 @@ QCoro::Task<Result<QList<DuoLearningPair>>> LearningService::fetchDuos() {
     const quint64 generation = userGeneration_;
     isLoadingDuos = true;
     auto call = [repository] { return repository->fetchDuos(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<ListWithMeta<DuoLearningPair>> result = co_await std::move(task);
     if (self) {
         self->isLoadingDuos = false;
@@ -104,7 +104,7 @@ QCoro::Task<Result<void>> LearningService::saveGroupLearningLevel(LearningGroupR
     QPointer<LearningService> self(this);
     auto repository = repository_;
     auto call = [repository, ref, level] { return repository->saveGroupLearningLevel(ref, level); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> result = co_await std::move(task);
     if (!self || !result) co_return result;
     if (isLearnedProgressLevel(level)) self->markGroupLearnedLocally(ref);

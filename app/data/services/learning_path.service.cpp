@@ -96,7 +96,7 @@ void LearningPathService::setDailyGoal(int goal) {
 QCoro::Task<Result<NextRootsBatch>> LearningPathService::fetchNextRoots(int take) {
     auto repository = repository_;
     auto call = [repository, take] { return repository->fetchNextRoots(take); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<NextRootsBatch> result = co_await std::move(task);
     co_return result;
 }
@@ -106,7 +106,7 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::loadMyPlan
     auto repository = repository_;
     const quint64 request = ++requests(purpose).myPlans;
     auto call = [repository, purpose] { return repository->fetchMyPlans(purpose); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<LearningPlan>> plans = co_await std::move(task);
     if (!plans) co_return fail(plans.error());
     const QList<LearningPlan> kept = ofPurpose(*plans, purpose);
@@ -124,7 +124,7 @@ QCoro::Task<Result<QList<LearningPlan>>> LearningPathService::loadDefaultPlans(L
     auto repository = repository_;
     const quint64 request = ++requests(purpose).defaults;
     auto call = [repository, purpose] { return repository->fetchDefaultPlans(purpose); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<LearningPlan>> result = co_await std::move(task);
     if (result) {
         *result = ofPurpose(*result, purpose);
@@ -137,7 +137,7 @@ QCoro::Task<Result<QList<LearningPlan>>> LearningPathService::loadDefaultPlans(L
         if (self->planTotals.peek().contains(plan.id)) continue;
         const qint64 id = plan.id;
         auto blocksCall = [repository, id] { return repository->fetchDefaultPlanBlocks(id); };
-        auto blocksTask = AppUtils::safeCall(blocksCall);
+        auto blocksTask = safeCall(blocksCall);
         Result<PlanResolvedStructure> structure = co_await std::move(blocksTask);
         if (self && structure) self->planTotals.insert(id, structure->totalAvailableRoots);
     }
@@ -149,7 +149,7 @@ QCoro::Task<Result<void>> LearningPathService::loadStageRoots(qint64 planId, qin
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, planId, blockId] { return repository->fetchBlockRoots(planId, blockId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QStringList> roots = co_await std::move(task);
     if (!roots) co_return fail(roots.error());
     if (self && request == self->requests(purpose).structure) self->state(purpose).blockRoots.insert(blockId, *roots);
@@ -160,7 +160,7 @@ QCoro::Task<Result<void>> LearningPathService::loadRemainingRoots(qint64 planId,
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, planId] { return repository->fetchRemainingRoots(planId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QStringList> roots = co_await std::move(task);
     if (!roots) co_return fail(roots.error());
     if (self && request == self->requests(purpose).structure) self->state(purpose).remainingRoots = *roots;
@@ -172,7 +172,7 @@ QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::loadPlanStructur
     auto repository = repository_;
     const quint64 request = ++requests(purpose).structure;
     auto call = [repository, planId] { return repository->fetchMyPlanBlocks(planId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<PlanResolvedStructure> structure = co_await std::move(task);
     if (!structure) co_return structure;
     if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
@@ -222,7 +222,7 @@ QCoro::Task<> LearningPathService::warmTotalAvailableRoots() {
     QList<LearningPlan> plans = learn_.defaultPlans.peek();
     if (plans.isEmpty()) {
         auto call = [repository] { return repository->fetchDefaultPlans(LearningPathPurpose::learn); };
-        auto task = AppUtils::safeCall(call);
+        auto task = safeCall(call);
         Result<QList<LearningPlan>> fetched = co_await std::move(task);
         if (!fetched) co_return;
         plans = *fetched;
@@ -230,7 +230,7 @@ QCoro::Task<> LearningPathService::warmTotalAvailableRoots() {
     if (plans.isEmpty()) co_return;
     const qint64 id = plans.first().id;
     auto call = [repository, id] { return repository->fetchDefaultPlanBlocks(id); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<PlanResolvedStructure> structure = co_await std::move(task);
     if (self && structure) self->rememberTotal(*structure);
 }
@@ -275,7 +275,7 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::enroll(qin
         }
     } done{self};
     auto call = [repository, planId] { return repository->selectDefaultPlan(planId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> selected = co_await std::move(task);
     if (!selected) co_return fail(selected.error());
     if (!self) co_return std::optional<LearningPlan>();
@@ -288,7 +288,7 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::removePlan
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, planId] { return repository->deleteOrUnenroll(planId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> removed = co_await std::move(task);
     if (!removed) co_return fail(removed.error());
     if (!self) co_return std::optional<LearningPlan>();
@@ -301,7 +301,7 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::makePrimar
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, planId] { return repository->updateEnrollment(planId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> updated = co_await std::move(task);
     if (!updated) co_return fail(updated.error());
     if (!self) co_return std::optional<LearningPlan>();
@@ -318,7 +318,7 @@ QCoro::Task<Result<std::optional<LearningPlan>>> LearningPathService::createCust
     auto call = [repository, selectors, includeRemaining, name, purpose] {
         return repository->createCustomPlan(selectors, includeRemaining, name, purpose);
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> created = co_await std::move(task);
     if (!created) co_return fail(created.error());
     if (!self) co_return std::optional<LearningPlan>();
@@ -336,7 +336,7 @@ QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::updatePlanBlocks
     auto call = [repository, planId, selectors, includeRemaining] {
         return repository->updateCustomPlanBlocks(planId, selectors, includeRemaining);
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> updated = co_await std::move(task);
     if (!updated) co_return fail(updated.error());
     if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
@@ -350,7 +350,7 @@ QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::setIncludeRemain
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, planId, include] { return repository->updateIncludeRemaining(planId, include); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> updated = co_await std::move(task);
     if (!updated) co_return fail(updated.error());
     if (!self) co_return fail(UnknownFailure(QStringLiteral("closed")));
@@ -364,7 +364,7 @@ QCoro::Task<Result<QList<TopicIndexModel>>> LearningPathService::loadBuilderInde
     auto repository = repository_;
     const quint64 request = ++builderIndexesRequest_;
     auto call = [repository] { return repository->fetchBuilderIndexes(); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<TopicIndexModel>> result = co_await std::move(task);
     if (result && self && request == self->builderIndexesRequest_) self->builderIndexes.assignAll(*result);
     co_return result;
@@ -376,7 +376,7 @@ QCoro::Task<Result<RootTopicsByIndexModel>> LearningPathService::loadBuilderTopi
     QPointer<LearningPathService> self(this);
     auto repository = repository_;
     auto call = [repository, indexId] { return repository->fetchBuilderIndexTopics(indexId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootTopicsByIndexModel> result = co_await std::move(task);
     if (result && self) self->builderTopics.insert(indexId, *result);
     co_return result;
@@ -390,7 +390,7 @@ QCoro::Task<Result<PlanResolvedStructure>> LearningPathService::previewPlan(QLis
     auto call = [repository, selectors, includeRemaining, purpose] {
         return repository->previewPlan(selectors, includeRemaining, purpose);
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<PlanResolvedStructure> result = co_await std::move(task);
     if (result && self && purpose == LearningPathPurpose::learn) self->rememberTotal(*result);
     co_return result;

@@ -7,21 +7,21 @@ namespace app {
 
 QCoro::Task<Result<QList<CooccurrenceRoot>>> MapService::getCooccurrenceRoots(QString root) {
     auto call = [repository = repository_, root] { return repository->getCooccurrenceRoots(root); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<CooccurrenceRoot>> result = co_await std::move(task);
     co_return result;
 }
 
 QCoro::Task<Result<QList<SimilarRoot>>> MapService::getSimilarRoots(QString root) {
     auto call = [repository = repository_, root] { return repository->getSimilaritiesForRoot(root); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<SimilarRoot>> result = co_await std::move(task);
     co_return result;
 }
 
 QCoro::Task<Result<QList<WordnetRelations>>> MapService::getWordnetRelationsForRoot(QString root) {
     auto call = [repository = repository_, root] { return repository->getWordnetRelationsForRoot(root); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<QList<WordnetRelations>> result = co_await std::move(task);
     co_return result;
 }
@@ -32,7 +32,7 @@ QCoro::Task<Result<TaxonomyResponse>> MapService::getTaxonomy(QString variant, s
     auto call = [repository = repository_, gpt, category, subcategory] {
         return gpt ? repository->getTaxonomyGpt(category, subcategory) : repository->getTaxonomyVector(category, subcategory);
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<TaxonomyResponse> result = co_await std::move(task);
     co_return result;
 }

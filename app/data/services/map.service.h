@@ -1,5 +1,5 @@
 #pragma once
-// The relation maps' road to the service: each repository call through AppUtils::safeCall, so
+// The relation maps' road to the service: each repository call through safeCall, so
 // that a failure comes back as a value. It keeps no state.
 
 #include "app/data/models/map/map_records.model.h"

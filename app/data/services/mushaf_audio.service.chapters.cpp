@@ -43,7 +43,7 @@ void writeOrder(StorageProvider& storage, const QStringList& order) {
 
 QCoro::Task<Result<ChapterAudio>> MushafAudioService::chapterAudioFor(ReciterRef reciter, int surah) {
     auto lookup = [this, reciter, surah] { return loadChapterAudio(reciter, surah); };
-    co_return co_await AppUtils::safeCall(lookup);
+    co_return co_await safeCall(lookup);
 }
 
 QCoro::Task<ChapterAudio> MushafAudioService::loadChapterAudio(ReciterRef reciter, int surah, bool* fromCache) {

@@ -117,7 +117,7 @@ QCoro::Task<> MushafAudioService::loadRecitations() {
     const auto alive = alive_;
     QuranAudioRepository* repository = quranAudio_;
     auto call = [repository] { return repository->getRecitations(); };
-    auto load = AppUtils::safeCall(call);
+    auto load = safeCall(call);
     const Result<QList<Recitation>> answer = co_await std::move(load);
     if (!*alive) co_return;
     loadingRecitations_ = false;

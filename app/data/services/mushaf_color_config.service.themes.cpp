@@ -35,7 +35,7 @@ QString selectionKey(MushafBrightness b) {
 
 MushafBrightness brightnessOf(bool dark) { return dark ? MushafBrightness::dark : MushafBrightness::light; }
 
-void capture(const QString& event, const QVariantMap& properties = {}) {
+void mushafColorConfigThemesCapture(const QString& event, const QVariantMap& properties = {}) {
     if (auto* analytics = platform::tryFind<AnalyticsService>())
         analytics->capture(event, properties.isEmpty() ? std::nullopt : std::optional<QVariantMap>(properties));
 }
@@ -67,7 +67,7 @@ QCoro::Task<> MushafColorConfigService::setPreset(QString id) {
     const MushafThemePreset preset = found ? *found : mushafDefaultPreset(brightnessOf(isDark_));
     // The key follows the chosen theme's brightness, not the appearance in force.
     storage_->setString(selectionKey(preset.brightness), preset.id);
-    capture(QStringLiteral("mushaf_theme_preset_changed"),
+    mushafColorConfigThemesCapture(QStringLiteral("mushaf_theme_preset_changed"),
             {{QStringLiteral("id"), isMushafCustomThemeId(preset.id) ? QStringLiteral("custom") : preset.id}});
     load(true);
 }
@@ -81,7 +81,7 @@ QCoro::Task<MushafCustomTheme> MushafColorConfigService::createCustomTheme(Musha
     // A theme of the other appearance is kept for it, not selected.
     if ((stored.preset.brightness == MushafBrightness::dark) == isDark_)
         storage_->setString(selectionKey(stored.preset.brightness), stored.preset.id);
-    capture(QStringLiteral("mushaf_custom_theme_created"));
+    mushafColorConfigThemesCapture(QStringLiteral("mushaf_custom_theme_created"));
     load(true);
     co_return stored;
 }

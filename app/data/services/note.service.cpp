@@ -50,28 +50,28 @@ QCoro::Task<NoteModel> NoteService::createWithVerse(NoteModel note) {
 
 QCoro::Task<Result<QList<NoteModel>>> NoteService::loadNotes() {
     auto call = [this]() { return loadWithVerses(); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QList<NoteModel>> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<NoteModel>> NoteService::createNote(NoteModel note) {
     auto call = [this, note]() { return createWithVerse(note); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<NoteModel> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<NoteModel>> NoteService::updateNote(NoteModel note) {
     auto call = [this, note]() { return repository_->updateNote(note); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<NoteModel> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<void>> NoteService::deleteNote(qint64 id) {
     auto call = [this, id]() { return repository_->deleteNote(id); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<void> result = co_await std::move(safe);
     co_return result;
 }

@@ -18,14 +18,14 @@ QCoro::Task<QList<NotificationPreference>> NotificationPreferencesService::bound
 
 QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::fetch() {
     auto call = [this]() { return bounded(repository_->fetch()); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QList<NotificationPreference>> result = co_await std::move(safe);
     co_return result;
 }
 
 QCoro::Task<Result<QList<NotificationPreference>>> NotificationPreferencesService::update(NotificationPreferenceChanges changes) {
     auto call = [this, changes]() { return bounded(repository_->update(changes)); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QList<NotificationPreference>> result = co_await std::move(safe);
     co_return result;
 }

@@ -10,12 +10,12 @@ QCoro::Task<Result<PrayerTimesModel>> PrayerService::fetchTimings(QString datePa
     auto call = [repository = repository_, datePath, location, method, school] {
         return repository->fetchTimings(datePath, location, method, school);
     };
-    co_return co_await AppUtils::safeCall(call);
+    co_return co_await safeCall(call);
 }
 
 QCoro::Task<Result<double>> PrayerService::fetchQibla(PrayerLocation location) {
     auto call = [repository = repository_, location] { return repository->fetchQibla(location); };
-    co_return co_await AppUtils::safeCall(call);
+    co_return co_await safeCall(call);
 }
 
 }  // namespace app

@@ -9,7 +9,7 @@ namespace app {
 
 QCoro::Task<Result<QList<QuranAyah>>> QuranService::searchAyahs(QString query, SearchMode mode, bool consecutiveWords) {
     auto call = [this, query, mode, consecutiveWords] { return searchAyahsUnguarded(query, mode, consecutiveWords); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     co_return co_await std::move(task);
 }
 

@@ -25,7 +25,7 @@ const char* const kServiceFailedWithoutBooks = "تعذّر تحميل التفس
 
 QCoro::Task<Result<TafsirDataBundle>> QuranService::getTafsir(int surah, int verseId) {
     auto call = [this, surah, verseId] { return getTafsirUnguarded(surah, verseId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     co_return co_await std::move(task);
 }
 

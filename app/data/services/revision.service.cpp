@@ -68,7 +68,7 @@ QCoro::Task<Result<RevisionBatch>> RevisionService::fetchNextRoots(bool ahead, q
     const qint64 offset = tzOffsetMin();
     const quint64 generation = userGeneration_;
     auto call = [repository, ahead, take, offset] { return repository->fetchNextRoots(ahead, take, offset); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RevisionBatch> result = co_await std::move(task);
     // An answer for a user who has left does not become the badge.
     if (self && result && generation == self->userGeneration_) self->rememberBadge(result->dueCount, result->knownDueCount);
@@ -81,7 +81,7 @@ QCoro::Task<Result<RevisionStats>> RevisionService::fetchStats() {
     const qint64 offset = tzOffsetMin();
     const quint64 generation = userGeneration_;
     auto call = [repository, offset] { return repository->fetchStats(offset); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RevisionStats> result = co_await std::move(task);
     if (self && result && generation == self->userGeneration_) self->rememberBadge(result->dueNow, result->knownDueNow);
     co_return result;

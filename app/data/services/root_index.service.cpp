@@ -90,23 +90,23 @@ void RootIndexService::clearRootTopicsByIndexCache(qint64 indexId) {
 // --- public loads
 
 QCoro::Task<Result<QList<RootModel>>> RootIndexService::fetchRoots() {
-    co_return co_await AppUtils::safeCall([this] { return rootsUnguarded(); });
+    co_return co_await safeCall([this] { return rootsUnguarded(); });
 }
 
 QCoro::Task<Result<QList<TopicIndexModel>>> RootIndexService::fetchTopicIndexes() {
-    co_return co_await AppUtils::safeCall([this] { return topicIndexesUnguarded(); });
+    co_return co_await safeCall([this] { return topicIndexesUnguarded(); });
 }
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchRootTopicsByIndex(qint64 indexId) {
     auto call = [this, indexId] { return rootTopicsByIndexUnguarded(indexId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootTopicsByIndexModel> result = co_await std::move(task);
     co_return result;
 }
 
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchAlphabetIndexData(TopicIndexModel index) {
     auto call = [this, index] { return alphabetIndexUnguarded(index); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootTopicsByIndexModel> result = co_await std::move(task);
     co_return result;
 }
@@ -114,14 +114,14 @@ QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::fetchAlphabetIndex
 QCoro::Task<Result<RootTopicsByIndexModel>> RootIndexService::buildAlphabetIndexFromOfflineRoots(qint64 indexId,
                                                                                                  QString indexName) {
     auto call = [this, indexId, indexName] { return offlineAlphabetIndexUnguarded(indexId, indexName); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootTopicsByIndexModel> result = co_await std::move(task);
     co_return result;
 }
 
 QCoro::Task<Result<void>> RootIndexService::primeIndexCachesFromRoots(QList<RootModel> roots) {
     auto call = [this, roots] { return primeUnguarded(roots); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<void> result = co_await std::move(task);
     co_return result;
 }

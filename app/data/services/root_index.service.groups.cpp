@@ -145,15 +145,15 @@ QCoro::Task<QMap<QString, int>> RootIndexService::surahNumbersByFoldedName() {
 }
 
 QCoro::Task<Result<QList<SurahGroup>>> RootIndexService::fetchSurahGroups() {
-    co_return co_await AppUtils::safeCall([this] { return surahGroupsUnguarded(); });
+    co_return co_await safeCall([this] { return surahGroupsUnguarded(); });
 }
 
 QCoro::Task<Result<QList<JuzGroup>>> RootIndexService::fetchJuzGroups() {
-    co_return co_await AppUtils::safeCall([this] { return juzGroupsUnguarded(); });
+    co_return co_await safeCall([this] { return juzGroupsUnguarded(); });
 }
 
 QCoro::Task<Result<QList<TopicModel>>> RootIndexService::fetchTopics() {
-    co_return co_await AppUtils::safeCall([this] { return topicsUnguarded(); });
+    co_return co_await safeCall([this] { return topicsUnguarded(); });
 }
 
 QCoro::Task<CompetitionModel> RootIndexService::fetchCompetitions() {

@@ -6,7 +6,7 @@
 // load that began before a clear never stores its result), and the word-colouring group store
 // of the Quran service is fed with every list built.
 //
-// Public loads return Result through AppUtils::safeCall; the immediate helpers are pure.
+// Public loads return Result through safeCall; the immediate helpers are pure.
 
 #include "app/data/models/competition.model.h"
 #include "app/data/models/competition_exam.model.h"
@@ -80,7 +80,7 @@ public:
     // The current learning competition, passed on from the repository: its errors are thrown.
     QCoro::Task<CompetitionModel> fetchCompetitions();
     // The exam and certificate calls of the competition, passed on the same way: they throw, and
-    // their callers run them inside AppUtils::safeCall.
+    // their callers run them inside safeCall.
     QCoro::Task<CompetitionExamStart> startCompetitionExam(qint64 topicId);
     QCoro::Task<CompetitionExamAnswer> submitCompetitionAnswer(qint64 attemptId, qint64 questionId, QString choiceId,
                                                                qint64 topicId);

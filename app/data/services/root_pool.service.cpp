@@ -21,14 +21,14 @@ namespace app {
 
 namespace {
 
-const QString kTag = QStringLiteral("RootPoolService");
+const QString kRootPoolTag = QStringLiteral("RootPoolService");
 
-OfflineDatabase* offlineDatabase() {
+OfflineDatabase* rootPoolOfflineDatabase() {
     auto& registry = platform::Registry::instance();
     return registry.isRegistered<OfflineDatabase>() ? registry.tryFind<OfflineDatabase>() : nullptr;
 }
 
-QString withoutSpaces(QString text) {
+QString rootPoolWithoutSpaces(QString text) {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     return text.remove(spaces);
 }
@@ -48,11 +48,11 @@ RootPoolService::RootPoolService(QString nonQuranicPath, QObject* parent)
     : QObject(parent),
       nonQuranicPath_(nonQuranicPath.isEmpty() ? assetPath(QString::fromLatin1(kNonQuranicAsset)) : std::move(nonQuranicPath)) {}
 
-bool RootPoolService::isAvailable() { return offlineDatabase() != nullptr; }
+bool RootPoolService::isAvailable() { return rootPoolOfflineDatabase() != nullptr; }
 
 RootPoolService& RootPoolService::to() { return *platform::find<RootPoolService>(); }
 
-QString RootPoolService::rootKey(const QString& text) { return withoutSpaces(normalizeArabicRoot(text)); }
+QString RootPoolService::rootKey(const QString& text) { return rootPoolWithoutSpaces(normalizeArabicRoot(text)); }
 
 QCoro::Task<bool> RootPoolService::ensureLoaded() {
     if (keys_) co_return true;
@@ -73,13 +73,13 @@ QCoro::Task<bool> RootPoolService::load() {
     QPointer<RootPoolService> self(this);
     QList<RootModel> rows;
     try {
-        OfflineDatabase* db = offlineDatabase();
+        OfflineDatabase* db = rootPoolOfflineDatabase();
         if (!db) co_return false;
         OfflineRootsReader reader(*db);
         auto reading = reader.loadAllRootsForIndex();
         rows = co_await std::move(reading);
     } catch (const std::exception& e) {
-        AppLog::error(kTag, QStringLiteral("roots not loaded"), QString::fromUtf8(e.what()));
+        AppLog::error(kRootPoolTag, QStringLiteral("roots not loaded"), QString::fromUtf8(e.what()));
         co_return false;
     }
     if (!self) co_return false;
@@ -95,7 +95,7 @@ QCoro::Task<bool> RootPoolService::load() {
         const QString key = rootKey(row.root.value_or(QString()));
         if (key.isEmpty() || keys.contains(key)) continue;  // the first row of a key wins
         keys.insert(key);
-        canonical.insert(key, withoutSpaces(row.root.value_or(QString())));
+        canonical.insert(key, rootPoolWithoutSpaces(row.root.value_or(QString())));
         counts.insert(key, row.count);
         if (key.size() == 3) three.append({key, row.count});
         else if (key.size() == 4) four.append({key, row.count});
@@ -119,13 +119,13 @@ QCoro::Task<QMap<QString, QString>> RootPoolService::loadTextMap(bool meanings) 
     QPointer<RootPoolService> self(this);
     QMap<QString, QString> stored;
     try {
-        OfflineDatabase* db = offlineDatabase();
+        OfflineDatabase* db = rootPoolOfflineDatabase();
         if (!db) co_return QMap<QString, QString>{};
         OfflineRootsReader reader(*db);
         auto reading = meanings ? reader.loadSemanticMeanings() : reader.loadClueWords();
         stored = co_await std::move(reading);
     } catch (const std::exception& e) {
-        AppLog::error(kTag, QStringLiteral("root texts not loaded"), QString::fromUtf8(e.what()));
+        AppLog::error(kRootPoolTag, QStringLiteral("root texts not loaded"), QString::fromUtf8(e.what()));
         co_return QMap<QString, QString>{};
     }
     QMap<QString, QString> keyed;
@@ -177,13 +177,13 @@ QCoro::Task<QMap<QString, qint64>> RootPoolService::loadSingleSura() {
     QPointer<RootPoolService> self(this);
     QMap<QString, qint64> stored;
     try {
-        OfflineDatabase* db = offlineDatabase();
+        OfflineDatabase* db = rootPoolOfflineDatabase();
         if (!db) co_return QMap<QString, qint64>{};
         OfflineRootsReader reader(*db);
         auto reading = reader.loadRootsConfinedToOneSurah();
         stored = co_await std::move(reading);
     } catch (const std::exception& e) {
-        AppLog::error(kTag, QStringLiteral("single-surah roots not loaded"), QString::fromUtf8(e.what()));
+        AppLog::error(kRootPoolTag, QStringLiteral("single-surah roots not loaded"), QString::fromUtf8(e.what()));
         co_return QMap<QString, qint64>{};
     }
     QMap<QString, qint64> keyed;
@@ -212,7 +212,7 @@ QCoro::Task<QMap<QString, qint64>> RootPoolService::ensureSingleSuraLoaded() {
 QCoro::Task<QStringList> RootPoolService::loadNonQuranic() {
     QFile file(nonQuranicPath_);
     if (!file.open(QIODevice::ReadOnly)) {
-        AppLog::error(kTag, QStringLiteral("non-Quranic roots not readable"), nonQuranicPath_);
+        AppLog::error(kRootPoolTag, QStringLiteral("non-Quranic roots not readable"), nonQuranicPath_);
         co_return QStringList{};
     }
     QJsonParseError error{};
@@ -256,7 +256,7 @@ QCoro::Task<std::optional<qint64>> RootPoolService::serverIdFor(QString root) {
     const bool loaded = co_await std::move(pool);
     if (!self || !loaded) co_return std::nullopt;
     if (auto it = self->serverIds_.constFind(root); it != self->serverIds_.cend()) co_return *it;
-    OfflineDatabase* db = offlineDatabase();
+    OfflineDatabase* db = rootPoolOfflineDatabase();
     if (!db) co_return std::nullopt;
     OfflineRootsReader reader(*db);
     auto lookup = reader.loadRootByRootKey(self->canonicalRoot(root));

@@ -7,7 +7,7 @@ namespace app {
 
 QCoro::Task<Result<RootQuestionNextResponse>> RootQuestionsService::fetchNextQuestion(std::optional<qint64> topicId) {
     auto call = [repository = repository_, topicId] { return repository->fetchNextQuestion(topicId); };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootQuestionNextResponse> result = co_await std::move(task);
     co_return result;
 }
@@ -18,7 +18,7 @@ QCoro::Task<Result<RootQuestionAnswerResponse>> RootQuestionsService::submitAnsw
     auto call = [repository = repository_, questionId, selectedChoiceId, topicId] {
         return repository->submitAnswer(questionId, selectedChoiceId, topicId);
     };
-    auto task = AppUtils::safeCall(call);
+    auto task = safeCall(call);
     Result<RootQuestionAnswerResponse> result = co_await std::move(task);
     co_return result;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The quizzes' road to root questions: the repository's calls through AppUtils::safeCall, nothing
+// The quizzes' road to root questions: the repository's calls through safeCall, nothing
 // added.
 
 #include "app/data/models/root_question.model.h"

@@ -47,7 +47,7 @@ QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
 
 QCoro::Task<Result<RootSearchResult>> SearchService::search(QString root) {
     auto call = [this, root] { return searchUnguarded(root); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -62,7 +62,7 @@ QCoro::Task<RootSearchResult> SearchService::rootByIdUnguarded(qint64 id) {
 
 QCoro::Task<Result<RootSearchResult>> SearchService::getRootById(qint64 id) {
     auto call = [this, id] { return rootByIdUnguarded(id); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -76,7 +76,7 @@ QCoro::Task<RootSearchResult> SearchService::asmaHorofUnguarded(QString name) {
 
 QCoro::Task<Result<RootSearchResult>> SearchService::lookupAsmaHorof(QString name) {
     auto call = [this, name] { return asmaHorofUnguarded(name); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -95,7 +95,7 @@ QCoro::Task<Result<RootSearchResult>> SearchService::peekRoot(QString text, Word
     const QString key = text.trimmed();
     if (key.isEmpty()) co_return fail(UnknownFailure(QStringLiteral("empty entry")));
     auto call = [this, key, category] { return peekUnguarded(key, category); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -107,7 +107,7 @@ QCoro::Task<Result<RootSearchResult>> peekOnline(RootsRepository* roots, QString
         if (category == WordCategory::root) return roots->search(key);
         return roots->lookupAsmaHorof(key);
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -177,13 +177,13 @@ QCoro::Task<Lemmas> SearchService::lemmasUnguarded(QString root) {
 
 QCoro::Task<Result<Lemmas>> SearchService::getLemmasForRoot(QString root) {
     auto call = [this, root] { return lemmasUnguarded(root); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
 QCoro::Task<Result<QList<QuranWord>>> SearchService::autoComplete(QString text, bool justRoots) {
     auto call = [this, text, justRoots] { return quran_->searchWords(normalizeArabicRoot(text), justRoots); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -197,7 +197,7 @@ QCoro::Task<Result<QList<RootDefinitionModel>>> SearchService::getRootDefinition
         if (it != definitions.end()) definitions.insert(it + 1, semanticFieldDefinition(root));
         co_return definitions;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 
@@ -223,7 +223,7 @@ QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root,
         }
         co_return groups;
     };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     co_return co_await std::move(safe);
 }
 

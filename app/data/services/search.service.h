@@ -3,7 +3,7 @@
 // word suggestions, recent searches, a root's verse lists with filters, its definitions, the
 // advanced search and search cards. Lookups ask the offline database first and the service only
 // when it has no row; an error of the offline database is a failure, not a reason to go online.
-// Every public lookup returns Result through AppUtils::safeCall.
+// Every public lookup returns Result through safeCall.
 
 #include "app/data/models/ayah.model.h"
 #include "app/data/models/offline/offline_records.model.h"

@@ -7,7 +7,7 @@ namespace app {
 
 QCoro::Task<Result<QList<Slider>>> SliderService::getAllSlider() {
     auto call = [this]() { return repository_->getAllSlider(); };
-    auto safe = AppUtils::safeCall(call);
+    auto safe = safeCall(call);
     Result<QList<Slider>> result = co_await std::move(safe);
     co_return result;
 }

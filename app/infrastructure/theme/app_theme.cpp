@@ -9,12 +9,15 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
 
-constexpr quint32 kWhite = 0xFFFFFFFF;
-constexpr quint32 kBlack = 0xFF000000;
+constexpr quint32 kAppThemeWhite = 0xFFFFFFFF;
+constexpr quint32 kAppThemeBlack = 0xFF000000;
 
 // Montserrat for Latin letters and digits, Cairo for Arabic, the book face for what Cairo lacks
 // (the Quranic script's small signs, extended letters, general punctuation), then the signs
@@ -44,19 +47,19 @@ ColorScheme ColorScheme::light() {
     ColorScheme s;
     s.brightness = Brightness::light;
     s.primary = argb(0xFF4363D8);
-    s.onPrimary = argb(kWhite);
+    s.onPrimary = argb(kAppThemeWhite);
     s.primaryContainer = argb(0x144363D8);
     s.secondary = argb(0xFF34A043);
     // Black labels on the green and coral fills: white reads at under 3.3:1 on them.
-    s.onSecondary = argb(kBlack);
+    s.onSecondary = argb(kAppThemeBlack);
     s.secondaryContainer = argb(0x1434A043);
     s.tertiary = argb(0xFFF25D5A);
-    s.onTertiary = argb(kBlack);
+    s.onTertiary = argb(kAppThemeBlack);
     s.tertiaryContainer = argb(0x14F25D5A);
     s.error = argb(0xFFD03200);
-    s.onError = argb(kWhite);
-    s.surface = argb(kWhite);
-    s.onSurface = argb(kBlack);
+    s.onError = argb(kAppThemeWhite);
+    s.surface = argb(kAppThemeWhite);
+    s.onSurface = argb(kAppThemeBlack);
     s.onSurfaceVariant = argb(0xFF2F4857);
     s.outline = argb(0x52485752);
     s.outlineVariant = argb(0xFF5E6D77);
@@ -68,18 +71,18 @@ ColorScheme ColorScheme::dark() {
     ColorScheme s;
     s.brightness = Brightness::dark;
     s.primary = argb(0xFF22AFFF);
-    s.onPrimary = argb(kBlack);
+    s.onPrimary = argb(kAppThemeBlack);
     s.primaryContainer = argb(0x1422AFFF);
     s.secondary = argb(0xFF3CB44B);
-    s.onSecondary = argb(kBlack);
+    s.onSecondary = argb(kAppThemeBlack);
     s.secondaryContainer = argb(0x143CB44B);
     s.tertiary = argb(0xFFF46A67);
-    s.onTertiary = argb(kBlack);
+    s.onTertiary = argb(kAppThemeBlack);
     s.tertiaryContainer = argb(0x14F46A67);
     s.error = argb(0xFFFF6E40);
-    s.onError = argb(kBlack);
+    s.onError = argb(kAppThemeBlack);
     s.surface = argb(0xFF1E1E1E);
-    s.onSurface = argb(kWhite);
+    s.onSurface = argb(kAppThemeWhite);
     s.onSurfaceVariant = argb(0xA6FFFFFF);
     s.outline = argb(0x52C9C9C9);
     s.outlineVariant = argb(0xA6FFFFFF);
@@ -511,6 +514,23 @@ void onThemeChanged(QWidget* widget, std::function<void()> fn) {
 void setTextTone(QWidget* widget, TextTone tone) {
     static const char* const names[] = {"onSurface", "onSurfaceVariant", "primary", "outlineVariant", "textStrong"};
     widget->setProperty("tone", QString::fromLatin1(names[int(tone)]));
+}
+
+bool reducedMotion() { return AppTheme::instance().reduceMotion.peek(); }
+
+int motionMs(qint64 ms) { return reducedMotion() ? 0 : int(ms); }
+
+QFont themeFont(const QWidget* w, double px, int weight) {
+    QFont f = AppTheme::of(w).font();
+    f.setPixelSize(std::max(1, int(std::round(px))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont bodyFont(const ThemeData& t, double size, int weight) {
+    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
+    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
+    return s.font();
 }
 
 }  // namespace app

@@ -159,6 +159,17 @@ void setTextTone(QWidget* widget, TextTone tone);
 // The rail accents of the theme at a place, or the defaults when it carries none.
 RailAccent railAccentOf(const QWidget* w);
 
+// Whether the user asked for less motion (read without following later changes).
+bool reducedMotion();
+// An animation's duration, or none when the user asked for less motion.
+int motionMs(qint64 ms);
+
+// The theme's font at a place, at a pixel size (rounded, at least 1) and a CSS-like weight value.
+QFont themeFont(const QWidget* w, double px, int weight);
+// The theme's body text at a size and a CSS-like weight, in the theme's families when the style
+// names none.
+QFont bodyFont(const ThemeData& t, double size, int weight);
+
 // Repaints the widget on every frame of a theme blend, and re-runs fn (then repaints) once the
 // theme has settled or the transparency flag changed. fn re-applies what cannot be read at paint
 // time (an icon's tint, a rich text's colours); it never rebuilds the widget's children.

@@ -20,6 +20,12 @@ inline QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
+// The same colour with its alpha multiplied by factor (the result kept in 0..1).
+inline QColor fadedBy(QColor c, double factor) {
+    c.setAlphaF(float(std::clamp(c.alphaF() * factor, 0.0, 1.0)));
+    return c;
+}
+
 // Component-wise interpolation, alpha included.
 inline QColor lerpColor(const QColor& a, const QColor& b, double t) {
     auto mix = [t](float x, float y) { return x + (y - x) * float(t); };

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-namespace app::AppUtils::detail {
+namespace app::safe_call_detail {
 
 namespace {
 
@@ -52,4 +52,4 @@ Failure failureFor(std::exception_ptr error) {
     }
 }
 
-}  // namespace app::AppUtils::detail
+}  // namespace app::safe_call_detail

@@ -41,7 +41,7 @@ constexpr double kMaxHeightFactor = 0.85;
 constexpr double kRadius = 28;
 constexpr int kBodySidePadding = 24;
 constexpr int kBodyTopPadding = 20;
-constexpr int kBottomSpace = 24;
+constexpr int kAuthBottomSpace = 24;
 constexpr int kResizeMs = 220;
 constexpr int kStageFadeMs = 250;
 // The hero.
@@ -61,7 +61,7 @@ constexpr int kSkipEnd = 12;
 constexpr int kSkipHeight = 34;
 constexpr double kSkipFill = 0.14;
 constexpr int kCompactHeroPadding = 8;
-constexpr int kBackBox = 48;
+constexpr int kAuthBackBox = 48;
 // The intro body.
 constexpr int kButtonHeight = 56;
 constexpr int kGuestHeight = 48;
@@ -196,7 +196,7 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
     compact->setObjectName("emailHero");
     auto* cr = new QHBoxLayout(compact);
     cr->setContentsMargins(kCompactHeroPadding, kCompactHeroPadding, kCompactHeroPadding, kCompactHeroPadding);
-    auto* back = new IconButton(QStringLiteral("arrow-right"), 22, kBackBox,
+    auto* back = new IconButton(QStringLiteral("arrow-right"), 22, kAuthBackBox,
                                 [](const ThemeData& t) { return t.colorScheme.onPrimary; });
     back->setObjectName("backButton");
     back->setToolTip(QStringLiteral("رجوع"));
@@ -208,7 +208,7 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
         stageTitle->setText(c->isSignupMode() ? QStringLiteral("إنشاء حساب") : QStringLiteral("تسجيل الدخول"));
     });
     cr->addWidget(stageTitle, 1);
-    cr->addSpacing(kBackBox);
+    cr->addSpacing(kAuthBackBox);
     introHero_ = intro;
     emailHero_ = compact;
     heroColumn->addWidget(intro);
@@ -249,7 +249,7 @@ AuthSheet::AuthSheet(AuthController* controller, QWidget* parent)
     emailBody_ = emailBody;
     col->addWidget(introBody);
     col->addWidget(emailBody);
-    col->addSpacing(kBottomSpace);
+    col->addSpacing(kAuthBottomSpace);
     col->addStretch(1);
     scroll_->setWidget(content_);
     // The scroll view keeps its content's size to itself: the card follows it by hand.

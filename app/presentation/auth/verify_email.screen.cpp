@@ -30,11 +30,11 @@ namespace app {
 
 namespace {
 // The column.
-constexpr int kMaxWidth = 600;
+constexpr int kVerifyEmailMaxWidth = 600;
 constexpr int kSidePadding = 24;
-constexpr int kAppBarHeight = 56;
-constexpr int kBackBox = 44;
-constexpr int kBackInset = 8;
+constexpr int kVerifyEmailAppBarHeight = 56;
+constexpr int kVerifyEmailBackBox = 44;
+constexpr int kVerifyEmailBackInset = 8;
 constexpr int kTopSpace = 32;
 constexpr int kIconSize = 72;
 constexpr int kGap = 16;
@@ -43,7 +43,7 @@ constexpr int kSmallGap = 6;
 constexpr double kBoxRadius = 12;
 constexpr int kBoxPadding = 16;
 constexpr double kBoxLineHeight = 1.6;
-constexpr int kButtonHeight = 56;
+constexpr int kVerifyEmailButtonHeight = 56;
 
 const QString _notActivatedText = QStringLiteral("تأكد من تفعيل حسابك عبر البريد الإلكتروني أولاً");
 const QString _pageName = QStringLiteral("/verify-email");
@@ -94,10 +94,10 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     outer->setSpacing(0);
     // The transparent app bar with the back arrow.
     auto* bar = new QWidget;
-    bar->setFixedHeight(kAppBarHeight);
+    bar->setFixedHeight(kVerifyEmailAppBarHeight);
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(kBackInset, 0, kBackInset, 0);
-    appBarBack_ = new IconButton(QStringLiteral("arrow-right"), 22, kBackBox);
+    barRow->setContentsMargins(kVerifyEmailBackInset, 0, kVerifyEmailBackInset, 0);
+    appBarBack_ = new IconButton(QStringLiteral("arrow-right"), 22, kVerifyEmailBackBox);
     appBarBack_->setObjectName("verifyBackArrow");
     appBarBack_->setToolTip(QStringLiteral("رجوع"));
     connect(appBarBack_, &IconButton::clicked, this, [this] { platform::nav().closeRouteOf(this); });
@@ -131,7 +131,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     col->addSpacing(kGap + kSmallGap);
     confirm_ = new BusyButton(QStringLiteral("لقد تحققت، تسجيل الدخول"));
     confirm_->setObjectName("verifiedSignInButton");
-    confirm_->setFixedHeight(kButtonHeight);
+    confirm_->setFixedHeight(kVerifyEmailButtonHeight);
     connect(confirm_, &QPushButton::clicked, this, [this] { _login(); });
     col->addWidget(confirm_);
     col->addSpacing(kSmallGap);
@@ -149,7 +149,7 @@ VerifyEmailScreen::VerifyEmailScreen(QString email, QString password, QWidget* p
     auto* pageCol = new QVBoxLayout(page);
     pageCol->setContentsMargins(0, 0, 0, 0);
     // Capped by the layout, so that messages appearing under the fields make the column grow.
-    pageCol->addLayout(cappedColumn(column, kMaxWidth));
+    pageCol->addLayout(cappedColumn(column, kVerifyEmailMaxWidth));
     pageCol->addStretch(1);
     scroll->setWidget(page);
     onThemeChanged(this);

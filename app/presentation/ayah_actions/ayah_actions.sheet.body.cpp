@@ -20,7 +20,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -53,7 +52,7 @@ public:
         if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
     }
     QSize sizeHint() const override {
-        return {int(std::ceil(lineWidth(text_, style_))) + 2, int(std::ceil(lineHeight(style_)))};
+        return {int(std::ceil(glass_paint::lineWidth(text_, style_))) + 2, int(std::ceil(glass_paint::lineHeight(style_)))};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -62,7 +61,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() && isEnabled()) p.fillRect(rect(), withAlpha(ink_, 0.08));
-        drawLine(p, rect(), text_, style_.withColor(ink_), Qt::AlignCenter);
+        glass_paint::drawLine(p, rect(), text_, style_.withColor(ink_), Qt::AlignCenter);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

@@ -28,7 +28,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -181,10 +180,10 @@ QRectF TafsirBookTile::textRect(double w) const {
 }
 
 int TafsirBookTile::heightForWidth(int w) const {
-    QTextLayout layout(title_, fontOf(spec().rowTitleStyle()));
+    QTextLayout layout(title_, glass_paint::fontOf(spec().rowTitleStyle()));
     double h = 0;
     for (const QTextLine& l : layoutLines(layout, textRect(w).width(), 2)) h += l.height();
-    if (subtitle_) h += 2 + lineHeight(spec().subtitleStyle());
+    if (subtitle_) h += 2 + glass_paint::lineHeight(spec().subtitleStyle());
     return int(std::ceil(std::max<double>(h, kStar))) + kPadding.top() + kPadding.bottom();
 }
 
@@ -220,7 +219,7 @@ void TafsirBookTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
-    const QPainterPath shape = roundedPath(r, kRadius);
+    const QPainterPath shape = glass_paint::roundedPath(r, kRadius);
     if (enabled_ && selected_) {
         p.fillPath(shape, withAlpha(s.accent, kSelectedFill));
         p.strokePath(shape, QPen(withAlpha(s.accent, kSelectedBorderAlpha), kSelectedBorder));
@@ -233,7 +232,7 @@ void TafsirBookTile::paintEvent(QPaintEvent*) {
 
     const QRectF text = textRect(width());
     const TextStyle titleStyle = s.rowTitleStyle().withColor(titleColor());
-    QTextLayout layout(title_, fontOf(titleStyle));
+    QTextLayout layout(title_, glass_paint::fontOf(titleStyle));
     QTextOption option(Qt::AlignLeading);
     option.setTextDirection(layoutDirection());
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -241,30 +240,30 @@ void TafsirBookTile::paintEvent(QPaintEvent*) {
     const QList<QTextLine> lines = layoutLines(layout, text.width(), 2);
     double linesH = 0;
     for (const QTextLine& l : lines) linesH += l.height();
-    const double subH = subtitle_ ? 2 + lineHeight(s.subtitleStyle()) : 0;
+    const double subH = subtitle_ ? 2 + glass_paint::lineHeight(s.subtitleStyle()) : 0;
     const double top = (height() - linesH - subH) / 2.0;
     p.setPen(titleColor());
     const bool cut = !lines.isEmpty() && lines.last().textStart() + lines.last().textLength() < title_.size();
     for (int i = 0; i < lines.size(); ++i) {
         if (i == lines.size() - 1 && cut) {
             const QString rest = title_.mid(lines[i].textStart());
-            drawLine(p, QRectF(text.left(), top + lines[i].y(), text.width(), lines[i].height()), rest, titleStyle,
+            glass_paint::drawLine(p, QRectF(text.left(), top + lines[i].y(), text.width(), lines[i].height()), rest, titleStyle,
                      Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
         } else {
             lines[i].draw(&p, QPointF(text.left(), top));
         }
     }
     if (subtitle_)
-        drawLine(p, QRectF(text.left(), top + linesH + 2, text.width(), subH - 2), *subtitle_, s.subtitleStyle(),
+        glass_paint::drawLine(p, QRectF(text.left(), top + linesH + 2, text.width(), subH - 2), *subtitle_, s.subtitleStyle(),
                  Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 
     const QRectF star = starRect();
-    if (favorite_) drawIcon(p, QStringLiteral("star-filled"), kStarOn, star);
-    else drawIcon(p, QStringLiteral("star"), withAlpha(s.mutedText, kStarOffAlpha), star);
+    if (favorite_) glass_paint::drawIcon(p, QStringLiteral("star-filled"), kStarOn, star);
+    else glass_paint::drawIcon(p, QStringLiteral("star"), withAlpha(s.mutedText, kStarOffAlpha), star);
     if (selected_ && enabled_) {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double x = rtl ? star.right() + kGap : star.left() - kGap - kCheck;
-        drawIcon(p, QStringLiteral("check"), s.accent, QRectF(x, (height() - kCheck) / 2.0, kCheck, kCheck));
+        glass_paint::drawIcon(p, QStringLiteral("check"), s.accent, QRectF(x, (height() - kCheck) / 2.0, kCheck, kCheck));
     }
 }
 

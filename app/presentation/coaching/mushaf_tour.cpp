@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kPrefix[] = "mushaf_tut_";
 constexpr char kLater[] = "سأراه لاحقًا";
-constexpr int kGap = 10;
+constexpr int kMushafTourGap = 10;
 
 bool menuOpensIndex() {
     auto* view = platform::tryFind<MushafViewController>();
@@ -108,7 +108,7 @@ platform::CoachMarkOverlay* MushafTour::show(QWidget* context, const QList<Musha
             w->setLayoutDirection(Qt::RightToLeft);
             auto* column = new QVBoxLayout(w);
             column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(kGap);
+            column->setSpacing(kMushafTourGap);
             column->addWidget(coachTitle(step.title, /*extraBold=*/true));
             column->addWidget(coachText(step.body, Qt::AlignLeading | Qt::AlignVCenter, false, kBodyLineHeight));
             QPointer<QObject> alive(dynamic_cast<QObject*>(&coach));

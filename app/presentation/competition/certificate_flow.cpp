@@ -106,7 +106,7 @@ QCoro::Task<std::optional<CompetitionCertificate>> runGetCertificateFlow(qint64 
     auto call = [service, attemptId, in] {
         return service->requestCertificate(attemptId, in.name, in.shareName, in.allowContact);
     };
-    std::function<QCoro::Task<Result<CompetitionCertificate>>()> operation = [call] { return AppUtils::safeCall(call); };
+    std::function<QCoro::Task<Result<CompetitionCertificate>>()> operation = [call] { return safeCall(call); };
     QCoro::Task<Result<CompetitionCertificate>> requesting = GetSnackbars::loading(operation);
     const Result<CompetitionCertificate> result = co_await std::move(requesting);
     // 4. A failure: its message, and nothing changes.
@@ -138,7 +138,7 @@ QCoro::Task<> openCertificateViewer(CompetitionCertificate certificate) {
     if (!service || !nav) co_return;
     const QString id = certificate.id;
     auto call = [service, id] { return downloadImage(service, id); };
-    std::function<QCoro::Task<Result<CertificateImage>>()> operation = [call] { return AppUtils::safeCall(call); };
+    std::function<QCoro::Task<Result<CertificateImage>>()> operation = [call] { return safeCall(call); };
     QCoro::Task<Result<CertificateImage>> downloading = GetSnackbars::loading(operation);
     const Result<CertificateImage> png = co_await std::move(downloading);
     if (!png) {

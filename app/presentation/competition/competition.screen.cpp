@@ -1,5 +1,6 @@
 #include "app/presentation/competition/competition.screen.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
@@ -66,11 +67,6 @@ constexpr double kRuleLineAlpha = 0.28;
 const QString kInvite = QStringLiteral("تعلّم كل مستوى، اجتز اختباره، واحصل على شهادتك.");
 
 QColor c(QRgb v) { return QColor::fromRgba(v); }
-QColor faded(QColor col, double a) {
-    col.setAlphaF(col.alphaF() * a);
-    return col;
-}
-
 QFont nameFont() { return appTextTheme().titleMedium.withWeight(QFont::ExtraBold).font(); }
 QFont inviteFont() { return appTextTheme().bodySmall.font(); }
 QFont labelFont() { return appTextTheme().labelMedium.withWeight(QFont::ExtraBold).font(); }
@@ -98,7 +94,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(c(kPillGround), kPillAlpha));
+        p.setBrush(fadedBy(c(kPillGround), kPillAlpha));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.setFont(appTextTheme().labelSmall.withWeight(QFont::ExtraBold).font());
         p.setPen(c(kPillText));
@@ -157,7 +153,7 @@ void CompetitionHeader::paintEvent(QPaintEvent*) {
     // The shadow: offset 8 down, a blur of about 18.
     for (int i = 6; i >= 1; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(paper.shadow(), 0.22));
+        p.setBrush(fadedBy(paper.shadow(), 0.22));
         p.drawRoundedRect(card.translated(0, kHeaderShadowDrop * i / 6.0).adjusted(-i * 0.6, 0, i * 0.6, 0), kHeaderRadius + i,
                           kHeaderRadius + i);
     }
@@ -217,7 +213,7 @@ void CompetitionHeader::paintEvent(QPaintEvent*) {
     const double middle = kRosette + 6 + lw;
     const double mStart = frame.center().x() - middle / 2;
     const double lineY = y + rowH / 2;
-    p.setPen(QPen(faded(paper.foil(), kRuleLineAlpha), 1));
+    p.setPen(QPen(fadedBy(paper.foil(), kRuleLineAlpha), 1));
     p.drawLine(QPointF(x, lineY), QPointF(mStart - 10, lineY));
     p.drawLine(QPointF(mStart + middle + 10, lineY), QPointF(x + innerW, lineY));
     const QRectF rosette(rtl ? mStart + middle - kRosette : mStart, y + (rowH - kRosette) / 2, kRosette, kRosette);

@@ -30,7 +30,7 @@ namespace app {
 
 namespace {
 // The frame
-constexpr int kMaxWidth = 600;
+constexpr int kCompetitionExamMaxWidth = 600;
 constexpr int kBarHeight = 56;
 constexpr int kSide = 16;
 constexpr int kBandGap = 12;
@@ -297,7 +297,7 @@ QWidget* CompetitionExamScreen::buildQuestion() {
         auto* l = new QVBoxLayout(pad);
         l->setContentsMargins(kSide, 0, kSide, 0);
         l->addWidget(content);
-        return new WidthLimiter(pad, kMaxWidth + 2 * kSide);
+        return new WidthLimiter(pad, kCompetitionExamMaxWidth + 2 * kSide);
     };
     c->addWidget(band(new ExamCounterTimerRow(controller_.get())));
     auto* middle = new QWidget;
@@ -306,7 +306,7 @@ QWidget* CompetitionExamScreen::buildQuestion() {
     m->addStretch(1);
     m->addWidget(new ExamQuestionCard(controller_.get()));
     m->addStretch(1);
-    c->addWidget(plainScroll(new WidthLimiter(middle, kMaxWidth + 2 * kSide)), 1);
+    c->addWidget(plainScroll(new WidthLimiter(middle, kCompetitionExamMaxWidth + 2 * kSide)), 1);
     c->addWidget(band(new ExamChoicesGrid(controller_.get())));
     return w;
 }
@@ -323,7 +323,7 @@ QWidget* CompetitionExamScreen::buildSummary() {
     for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
              &controller_->correctCount, &controller_->wrongCount, &controller_->serverMark, &controller_->elapsedSeconds})
         platform::ever(*rx, view, [view, figures] { view->setFigures(figures()); });
-    auto* scroll = plainScroll(new WidthLimiter(view, kMaxWidth));
+    auto* scroll = plainScroll(new WidthLimiter(view, kCompetitionExamMaxWidth));
     scroll->setObjectName(QStringLiteral("exam.summaryScroll"));
     return scroll;
 }
@@ -362,7 +362,7 @@ QWidget* CompetitionExamScreen::buildError() {
     row->addWidget(retry, 1);
     col->addLayout(row);
     col->addStretch(1);
-    return new WidthLimiter(w, kMaxWidth);
+    return new WidthLimiter(w, kCompetitionExamMaxWidth);
 }
 
 void CompetitionExamScreen::paintEvent(QPaintEvent*) {

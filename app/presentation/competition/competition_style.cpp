@@ -1,6 +1,7 @@
 #include "app/presentation/competition/competition_style.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/svg_icon.h"
 
@@ -47,7 +48,7 @@ constexpr double kRingAlpha = 0.55;
 constexpr double kSealMargin = 14;
 // The buttons
 constexpr double kButtonIcon = 20;
-constexpr double kButtonGap = 8;
+constexpr double kCompetitionStyleButtonGap = 8;
 constexpr double kButtonPadding = 14;
 constexpr double kOutlineAlpha = 0.5;
 
@@ -56,11 +57,6 @@ QColor rgba(QRgb c, double alpha = 1) {
     q.setAlphaF(q.alphaF() * alpha);
     return q;
 }
-QColor faded(QColor c, double alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
-
 }  // namespace
 
 CertPaper CertPaper::of(const QWidget* widget) { return CertPaper(AppTheme::of(widget).isDark()); }
@@ -68,11 +64,11 @@ QColor CertPaper::foil() const { return rgba(dark_ ? kFoilDark : kFoilLight); }
 QColor CertPaper::ink() const { return rgba(dark_ ? kInkDark : kInkLight); }
 QColor CertPaper::groundFrom() const { return rgba(dark_ ? kGroundDarkFrom : kGroundLightFrom); }
 QColor CertPaper::groundTo() const { return rgba(dark_ ? kGroundDarkTo : kGroundLightTo); }
-QColor CertPaper::inkFaint() const { return faded(ink(), kInkFaint); }
-QColor CertPaper::frame() const { return faded(foil(), kFrame); }
+QColor CertPaper::inkFaint() const { return fadedBy(ink(), kInkFaint); }
+QColor CertPaper::frame() const { return fadedBy(foil(), kFrame); }
 QColor CertPaper::watermark() const { return rgba(kWatermarkBase, dark_ ? kWatermarkDark : kWatermarkLight); }
 QColor CertPaper::shadow() const { return rgba(kWatermarkBase, dark_ ? kShadowDark : kShadowLight); }
-QColor CertPaper::border() const { return faded(foil(), dark_ ? kBorderDark : kBorderLight); }
+QColor CertPaper::border() const { return fadedBy(foil(), dark_ ? kBorderDark : kBorderLight); }
 
 namespace CertArt {
 
@@ -140,8 +136,8 @@ void paintSeal(QPainter& p, const QRectF& area) {
         const QColor full = rgba(kSealFrom, kGlowAlpha);
         glow.setColorAt(0, full);
         glow.setColorAt(std::max(0.0, (radii.glow - 2 * kGlowSigma) / outer), full);
-        glow.setColorAt(radii.glow / outer, faded(full, 0.5));
-        glow.setColorAt(1, faded(full, 0));
+        glow.setColorAt(radii.glow / outer, fadedBy(full, 0.5));
+        glow.setColorAt(1, fadedBy(full, 0));
         p.setBrush(glow);
         p.drawEllipse(g, outer, outer);
     }
@@ -232,7 +228,7 @@ void CompetitionButton::setLabel(QString label) {
 QSize CompetitionButton::sizeHint() const {
     QFont f = AppTheme::of(this).textTheme.labelLarge.withWeight(QFont::Bold).font();
     const int textW = QFontMetrics(f).horizontalAdvance(text());
-    return {int(textW + (icon_.isEmpty() ? 0 : kButtonIcon + kButtonGap) + 2 * kButtonPadding + 8), minHeight_};
+    return {int(textW + (icon_.isEmpty() ? 0 : kButtonIcon + kCompetitionStyleButtonGap) + 2 * kButtonPadding + 8), minHeight_};
 }
 QSize CompetitionButton::minimumSizeHint() const { return {80, minHeight_}; }
 
@@ -251,26 +247,26 @@ void CompetitionButton::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     const bool on = isEnabled();
     QColor content = filled_ ? QColor(Qt::white) : color_;
-    if (!on) content = faded(t.colorScheme.onSurfaceVariant, 0.6);
+    if (!on) content = fadedBy(t.colorScheme.onSurfaceVariant, 0.6);
     if (filled_) {
-        QColor fill = on ? color_ : faded(t.colorScheme.outline, 0.25);
+        QColor fill = on ? color_ : fadedBy(t.colorScheme.outline, 0.25);
         if (on && isDown()) fill = fill.darker(110);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
     } else {
-        p.setPen(QPen(on ? faded(color_, kOutlineAlpha) : t.colorScheme.outlineVariant, 1.2));
-        p.setBrush(isDown() ? faded(color_, 0.08) : QColor(Qt::transparent));
+        p.setPen(QPen(on ? fadedBy(color_, kOutlineAlpha) : t.colorScheme.outlineVariant, 1.2));
+        p.setBrush(isDown() ? fadedBy(color_, 0.08) : QColor(Qt::transparent));
     }
     p.drawRoundedRect(box, radius_, radius_);
     if (hasFocus()) {
-        p.setPen(QPen(faded(color_, 0.9), 2));
+        p.setPen(QPen(fadedBy(color_, 0.9), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), radius_ + 1, radius_ + 1);
     }
     QFont f = t.textTheme.labelLarge.withWeight(QFont::Bold).font();
     p.setFont(f);
     const QFontMetricsF fm(f);
-    const double iconW = icon_.isEmpty() ? 0 : kButtonIcon + kButtonGap;
+    const double iconW = icon_.isEmpty() ? 0 : kButtonIcon + kCompetitionStyleButtonGap;
     const double avail = box.width() - 2 * kButtonPadding - iconW;
     const QString label = fm.elidedText(text(), Qt::ElideRight, std::max(0.0, avail));
     const double total = iconW + fm.horizontalAdvance(label);

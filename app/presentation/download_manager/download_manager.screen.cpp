@@ -27,7 +27,6 @@
 namespace app {
 
 namespace {
-using namespace download_look;
 
 // The card list
 constexpr int kCardGap = 12, kListTop = 8;
@@ -110,15 +109,15 @@ void DownloadSectionTile::paintEvent(QPaintEvent*) {
         // A soft shadow in the accent: a few widening rings that fade out.
         p.setPen(Qt::NoPen);
         for (int i = 3; i >= 1; --i) {
-            p.setBrush(withOpacity(accent, kCardShadowOpacity / (i + 1)));
+            p.setBrush(download_look::withOpacity(accent, kCardShadowOpacity / (i + 1)));
             p.drawRoundedRect(box.translated(0, 2).adjusted(-i * 0.6, -i * 0.3, i * 0.6, i), radius + i, radius + i);
         }
         p.setBrush(t.colorScheme.surface);
-        p.setPen(QPen(withOpacity(accent, kCardBorderOpacity), 1));
+        p.setPen(QPen(download_look::withOpacity(accent, kCardBorderOpacity), 1));
         p.drawRoundedRect(box, radius, radius);
     } else if (selected_) {
-        p.setBrush(withOpacity(accent, kRailFillOpacity));
-        p.setPen(QPen(withOpacity(accent, kRailOutlineOpacity), 1));
+        p.setBrush(download_look::withOpacity(accent, kRailFillOpacity));
+        p.setPen(QPen(download_look::withOpacity(accent, kRailOutlineOpacity), 1));
         p.drawRoundedRect(box, radius, radius);
     }
     if (hasFocus()) {
@@ -156,7 +155,7 @@ void DownloadSectionTile::paintEvent(QPaintEvent*) {
     p.setPen(!card && selected_ ? accent : t.colorScheme.onSurface);
     p.drawText(tr, align, tm.elidedText(downloadSectionTitleAr(section_), Qt::ElideRight, textW));
     p.setFont(subFont);
-    p.setPen(secondaryText(t));
+    p.setPen(download_look::secondaryText(t));
     p.drawText(sr, align, sm.elidedText(downloadSectionSubtitleAr(section_), Qt::ElideRight, textW));
     if (card) {
         QRect chevron(width() - pad - kChevron, midY - kChevron / 2, kChevron, kChevron);

@@ -79,8 +79,6 @@ constexpr double kSheetRootSize = 34;
 constexpr double kSheetCountSize = 13;
 constexpr int kGrabberWidth = 40, kGrabberHeight = 4;
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 // The transparent bar: back at the start, the title centred in ink.
 class HeatmapBar : public QWidget {
 public:
@@ -640,7 +638,7 @@ QWidget* FullHeatmap::reveal(int item, QWidget* view) {
 
 void FullHeatmap::applyIntro() {
     // Before the entry the loaded layout waits unseen; with reduce motion it is at its end.
-    const double v = reduceMotion() ? 1.0 : intro_;
+    const double v = reducedMotion() ? 1.0 : intro_;
     for (const auto& [item, box] : reveals_) {
         if (!box) continue;
         const double p = revealProgress(item, v);
@@ -660,7 +658,7 @@ void FullHeatmap::applyIntro() {
 }
 
 void FullHeatmap::playIntro() {
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         intro_ = 1;
         applyIntro();
         return;

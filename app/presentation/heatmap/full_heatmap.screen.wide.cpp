@@ -29,7 +29,7 @@ constexpr int kColumnTop = 8;
 constexpr qint64 kRevealMs = 240;
 constexpr double kRevealFromTop = 0.02;
 const QString kPinnedTitle = QStringLiteral("الجذر المثبَّت");
-const QString kLearnNew = QStringLiteral("تعلّم جذور جديدة");
+const QString kFullHeatmapWideLearnNew = QStringLiteral("تعلّم جذور جديدة");
 
 }  // namespace
 
@@ -88,7 +88,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     }
     list->addStretch(1);
     outer->addWidget(clearScrollArea(content), 1);
-    learnNew_ = new GlassButton(kLearnNew, true);
+    learnNew_ = new GlassButton(kFullHeatmapWideLearnNew, true);
     learnNew_->setObjectName(QStringLiteral("heatmap.desk.learnNew"));
     connect(learnNew_, &QAbstractButton::clicked, this, [this] { controller_->learnNewRoots(); });
     outer->addWidget(learnNew_);

@@ -112,12 +112,7 @@ QWidget* menuRow(const QString& icon, const QString& label, std::optional<QColor
 
 }  // namespace
 
-QFont pathFont(const QWidget* w, double size, int weight) {
-    const ThemeData& t = AppTheme::of(w);
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
+QFont pathFont(const QWidget* w, double size, int weight) { return bodyFont(AppTheme::of(w), size, weight); }
 
 void paintPathCard(QPainter& p, const QRectF& box, const PathCardLook& look, bool selected, const QColor& primary) {
     QPainterPath shape;

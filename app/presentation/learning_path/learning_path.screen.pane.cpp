@@ -58,7 +58,7 @@ constexpr double kChipPlainFill = 0.04;
 constexpr double kChipPlainOutline = 0.1;
 constexpr double kCheck = 11;
 
-QColor rgb(QRgb c) { return QColor::fromRgba(c); }
+QColor learningPathPaneRgb(QRgb c) { return QColor::fromRgba(c); }
 
 // Tiles at most 104 wide and 40 high, 8 apart both ways, in list order.
 class ChipGrid : public QWidget {
@@ -212,12 +212,12 @@ void StageRootChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kChipRadius, kChipRadius);
-    const QColor teal = rgb(kPathTeal);
+    const QColor teal = learningPathPaneRgb(kPathTeal);
     QColor ink = t.colorScheme.onSurface;
     if (learned_) {
         p.fillPath(shape, withAlpha(teal, kChipLearnedFill));
         p.strokePath(shape, QPen(withAlpha(teal, kChipLearnedOutline), 1));
-        ink = t.isDark() ? teal : rgb(kPathTealDeep);
+        ink = t.isDark() ? teal : learningPathPaneRgb(kPathTealDeep);
     } else {
         p.fillPath(shape, withAlpha(t.colorScheme.onSurface, kChipPlainFill));
         p.strokePath(shape, QPen(withAlpha(t.colorScheme.onSurface, kChipPlainOutline), 1));
@@ -360,7 +360,7 @@ void StageDetail::rebuild() {
     title->setObjectName(QStringLiteral("detailTitle"));
     top->addWidget(title, 1);
     if (subject->done)
-        top->addWidget(new StateChip(QStringLiteral("مكتملة"), rgb(kPathTealDeep), withAlpha(rgb(kPathTeal), 0.14)));
+        top->addWidget(new StateChip(QStringLiteral("مكتملة"), learningPathPaneRgb(kPathTealDeep), withAlpha(learningPathPaneRgb(kPathTeal), 0.14)));
     else if (subject->current)
         top->addWidget(new StateChip(QStringLiteral("أنت هنا"), accent.accentDeep, withAlpha(accent.accent, 0.14)));
     col->addLayout(top);
@@ -373,7 +373,7 @@ void StageDetail::rebuild() {
                                 : subject->total == 0
                                     ? 0.0
                                     : std::clamp(double(subject->learned) / double(subject->total), 0.0, 1.0);
-        auto* bar = new ThinBar(fraction, subject->done ? QList<QColor>{rgb(kPathTeal), rgb(kPathTealDeep)}
+        auto* bar = new ThinBar(fraction, subject->done ? QList<QColor>{learningPathPaneRgb(kPathTeal), learningPathPaneRgb(kPathTealDeep)}
                                                         : QList<QColor>{accent.accent, accent.accentBright});
         bar->setObjectName(QStringLiteral("detailBar"));
         col->addWidget(bar);

@@ -76,17 +76,17 @@ constexpr double kMinBar = 0.03;
 constexpr int kHeroBar = 8;
 // The tag, the labels and the rows.
 constexpr int kTagIcon = 10;
-constexpr double kSectionSize = 11;
+constexpr double kLearningPathPlansSectionSize = 11;
 constexpr double kSectionSpacing = 0.3;
-constexpr int kRowGap = 9;
+constexpr int kLearningPathPlansRowGap = 9;
 constexpr double kRowRadius = 15;
 constexpr double kRowGem = 18;
 constexpr int kRowHeight = 54;
 constexpr double kCreateRadius = 15;
 constexpr double kCreateOutlineAlpha = 0.55;
 
-QColor rgb(QRgb c) { return QColor::fromRgba(c); }
-QColor tealFor(const QWidget* w) { return AppTheme::of(w).isDark() ? rgb(kPathTeal) : rgb(kPathTealDeep); }
+QColor learningPathPlansRgb(QRgb c) { return QColor::fromRgba(c); }
+QColor tealFor(const QWidget* w) { return AppTheme::of(w).isDark() ? learningPathPlansRgb(kPathTeal) : learningPathPlansRgb(kPathTealDeep); }
 PathColor muted() {
     return [](const QWidget* w) { return AppTheme::of(w).colorScheme.onSurfaceVariant; };
 }
@@ -162,8 +162,8 @@ void roundedFill(QPainter& p, const QRectF& r, double radius, const QColor& fill
 QWidget* platformPlanTag() {
     auto* tag = new TapBox(
         [](QPainter& p, const QWidget* w) {
-            roundedFill(p, QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), w->height() / 2.0, withAlpha(rgb(kPathTeal), 0.12),
-                        withAlpha(rgb(kPathTeal), 0.35));
+            roundedFill(p, QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), w->height() / 2.0, withAlpha(learningPathPlansRgb(kPathTeal), 0.12),
+                        withAlpha(learningPathPlansRgb(kPathTeal), 0.35));
         },
         {});
     tag->setObjectName(QStringLiteral("platformPlanTag"));
@@ -181,7 +181,7 @@ QWidget* platformPlanTag() {
 QWidget* sectionLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("sheetSectionLabel"));
-    QFont f = pathFont(nullptr, kSectionSize, 700);
+    QFont f = pathFont(nullptr, kLearningPathPlansSectionSize, 700);
     f.setLetterSpacing(QFont::AbsoluteSpacing, kSectionSpacing);
     label->setFont(f);
     setTextTone(label, TextTone::outlineVariant);
@@ -463,7 +463,7 @@ QWidget* sheetHeroCard(LearningPathController* c, const LearningPlan& plan, std:
             shape.addRoundedRect(r, kHeroRadius, kHeroRadius);
             QLinearGradient g(r.topRight(), r.bottomLeft());
             g.setColorAt(0, lerpColor(t.colorScheme.surface, railAccentOf(w).accent, 0.10));
-            g.setColorAt(1, lerpColor(t.colorScheme.surface, rgb(kPathTeal), 0.08));
+            g.setColorAt(1, lerpColor(t.colorScheme.surface, learningPathPlansRgb(kPathTeal), 0.08));
             p.fillPath(shape, g);
             p.strokePath(shape, QPen(withAlpha(railAccentOf(w).accent, 0.25), 1));
         },
@@ -620,8 +620,8 @@ QWidget* sheetJoinableRow(LearningPathController* c, const LearningPlan& plan, s
     QPointer<LearningPathController> controller(c);
     auto* content = new TapBox(
         [](QPainter& p, const QWidget* w) {
-            roundedFill(p, QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, withAlpha(rgb(kPathTeal), 0.06),
-                        withAlpha(rgb(kPathTeal), 0.3));
+            roundedFill(p, QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, withAlpha(learningPathPlansRgb(kPathTeal), 0.06),
+                        withAlpha(learningPathPlansRgb(kPathTeal), 0.3));
         },
         {});
     content->setObjectName(QStringLiteral("sheetJoinableRow"));
@@ -732,7 +732,7 @@ void PlansPanel::rebuild() {
     list->setAutoFillBackground(false);
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kRowGap);
+    col->setSpacing(kLearningPathPlansRowGap);
     if (active) col->addWidget(sheetHeroCard(c, *active, close_));
     if (!others.isEmpty()) {
         col->addSpacing(4);

@@ -34,7 +34,7 @@ using plan_builder::BuilderStage;
 namespace {
 
 // The page.
-constexpr double kRailMaxWidth = 720;
+constexpr double kLearningPathBuilderRailMaxWidth = 720;
 constexpr int kRailTopGap = 8;
 constexpr int kRailBottomRoom = 132;
 constexpr int kRailSidePad = 16;
@@ -42,10 +42,10 @@ constexpr int kPaneGap = 16;
 constexpr int kPanePadV = 12;
 // The rail rows.
 constexpr double kGemSize = 24;
-constexpr int kRowGap = 13;
-constexpr int kRemainingGap = 4;
-constexpr int kHeroGap = 16;
-constexpr int kHintSize = 12;
+constexpr int kLearningPathBuilderRowGap = 13;
+constexpr int kLearningPathBuilderRemainingGap = 4;
+constexpr int kLearningPathBuilderHeroGap = 16;
+constexpr int kLearningPathBuilderHintSize = 12;
 
 const QString kAddSubtitle = QStringLiteral("السور · الأجزاء · التكرار · الجذور المميزة");
 
@@ -88,10 +88,10 @@ LearningPathBuilderScreen::LearningPathBuilderScreen(QWidget* parent)
     auto* hero = new BuilderNameHero(*controller_);
     nameField_ = hero->field();
     items->addWidget(hero);
-    items->addSpacing(kHeroGap);
+    items->addSpacing(kLearningPathBuilderHeroGap);
     items->addWidget(new platform::RebuildBox([this] { return buildRailItems(); }));
     items->addStretch(1);
-    scroll_->setWidget(new WidthLimiter(column, kRailMaxWidth));
+    scroll_->setWidget(new WidthLimiter(column, kLearningPathBuilderRailMaxWidth));
     saveBar_ = new platform::RebuildBox([this] { return buildSaveBar(); }, railArea_);
     saveBar_->setObjectName(QStringLiteral("saveBar"));
     onThemeChanged(this);
@@ -227,7 +227,7 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
             if (auto s = weak.lock()) s->reorderTopics(i, i + step);
         };
         auto* row = new RailRow(new RailGem(RailGemStyle::current, kGemSize, RailGemChild::number(i + 1)), card,
-                                i == 0 ? RailLink::none : RailLink::idle, RailLink::idle, kRowGap);
+                                i == 0 ? RailLink::none : RailLink::idle, RailLink::idle, kLearningPathBuilderRowGap);
         row->setObjectName(stageKey(stage));
         stageColumn->addItem(row);
         if (card->handle()) stageColumn->setDragHandle(row, card->handle());
@@ -247,14 +247,14 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
     auto* addCard = new RailAddCard(addTitle, kAddSubtitle, onAdd);
     addCard->setObjectName(QStringLiteral("builderAddCard"));
     auto* addRow = new RailRow(new RailGem(RailGemStyle::add, kGemSize, RailGemChild::plus()), addCard,
-                               n > 0 ? RailLink::idle : RailLink::none, offers && included ? RailLink::idle : RailLink::none, kRowGap);
+                               n > 0 ? RailLink::idle : RailLink::none, offers && included ? RailLink::idle : RailLink::none, kLearningPathBuilderRowGap);
     addRow->setObjectName(QStringLiteral("builderAddRow"));
     col->addWidget(addRow);
 
     if (offers) {
         auto* remaining = new BuilderRemainingCard(c, shownRemaining_);
         auto* remainingRow = new RailRow(new RailGem(included ? RailGemStyle::gold : RailGemStyle::todo, kGemSize, RailGemChild::star()),
-                                         remaining, included ? RailLink::idle : RailLink::none, RailLink::none, kRemainingGap);
+                                         remaining, included ? RailLink::idle : RailLink::none, RailLink::none, kLearningPathBuilderRemainingGap);
         remainingRow->setObjectName(QStringLiteral("builderRemainingRow"));
         col->addWidget(remainingRow);
         shownRemaining_ = c.remainingCount();
@@ -266,7 +266,7 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         QFont f = hint->font();
-        f.setPixelSize(kHintSize);
+        f.setPixelSize(kLearningPathBuilderHintSize);
         hint->setFont(f);
         setTextTone(hint, TextTone::onSurfaceVariant);
         col->addSpacing(12);
@@ -276,7 +276,7 @@ QWidget* LearningPathBuilderScreen::buildRailItems() {
 }
 
 QWidget* LearningPathBuilderScreen::buildSaveBar() {
-    auto* bar = new BuilderSaveBar(*controller_, kRailMaxWidth);
+    auto* bar = new BuilderSaveBar(*controller_, kLearningPathBuilderRailMaxWidth);
     QTimer::singleShot(0, this, [this] { placeSaveBar(); });
     return bar;
 }

@@ -35,13 +35,6 @@ constexpr double kInnerGap = 8, kBarH = 6, kTrackAlpha = 0.50, kSmallGap = 4, kS
 // The lists.
 constexpr double kSideInset = 24, kTopInset = 16, kColumnGap = 24;
 
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QColor dividerOf(const ThemeData& t) { return t.colorScheme.outlineVariant; }
 
 }  // namespace
@@ -89,18 +82,18 @@ QColor LevelNodeTile::stageColor() const {
 
 int LevelNodeTile::cardHeight(int w) const {
     const double inner = w - kNode - kGap - 2 * kCardPadX;
-    const QFontMetricsF title(fontOf(this, kTitlePx, 600)), body(fontOf(this, kBodyPx, 400)), small(fontOf(this, kSmallPx, 500));
+    const QFontMetricsF title(themeFont(this, kTitlePx, 600)), body(themeFont(this, kBodyPx, 400)), small(themeFont(this, kSmallPx, 500));
     const QString text = QStringLiteral("يحتوي هذا المستوى على ") + arabicCount(entry_.size, nouns::root(), ArabicCase::genitive) + QStringLiteral(".");
     const double bodyH = body.boundingRect(QRectF(0, 0, std::max(10.0, inner), 1000), Qt::TextWordWrap, text).height();
     return int(std::ceil(2 * kCardPadY + std::max(title.height(), small.height() + 2 * kPillPadY) + kInnerGap + bodyH + kInnerGap + kBarH +
                          kSmallGap + statusHeight(inner)));
 }
 
-double LevelNodeTile::percentWidth() const { return QFontMetricsF(fontOf(this, kSmallPx, 500)).horizontalAdvance(percentText()) + 4; }
+double LevelNodeTile::percentWidth() const { return QFontMetricsF(themeFont(this, kSmallPx, 500)).horizontalAdvance(percentText()) + 4; }
 
 double LevelNodeTile::statusHeight(double inner) const {
     // A narrow card (three stage columns) wraps the status line rather than cutting it.
-    const QFontMetricsF small(fontOf(this, kSmallPx, 500));
+    const QFontMetricsF small(themeFont(this, kSmallPx, 500));
     const double w = std::max(10.0, inner - percentWidth());
     return std::max(small.height(), small.boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, statusText()).height());
 }
@@ -166,7 +159,7 @@ void LevelNodeTile::paintEvent(QPaintEvent*) {
     p.setBrush(t.colorScheme.surface);
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
     const QRectF inner = card.adjusted(kCardPadX, kCardPadY, -kCardPadX, -kCardPadY);
-    const QFont title = fontOf(this, kTitlePx, 600), pill = fontOf(this, kPillPx, 500), body = fontOf(this, kBodyPx, 400), small = fontOf(this, kSmallPx, 500);
+    const QFont title = themeFont(this, kTitlePx, 600), pill = themeFont(this, kPillPx, 500), body = themeFont(this, kBodyPx, 400), small = themeFont(this, kSmallPx, 500);
     const QFontMetricsF tm(title), pm(pill), sm(small);
     const double rowH = std::max(tm.height(), pm.height() + 2 * kPillPadY);
     const QString stage = QStringLiteral("المرحلة ") + QString::number(entry_.stage);

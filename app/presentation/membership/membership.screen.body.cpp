@@ -30,18 +30,11 @@ namespace app {
 
 namespace {
 
-constexpr int kBarSide = 8, kTitlePx = 18;
+constexpr int kBarSide = 8, kMembershipBodyTitlePx = 18;
 constexpr int kListTop = 8, kListBottom = 24, kSide = 16, kIntroTop = 14, kIntroBottom = 2, kSectionsGap = 4, kCellGap = 14;
 constexpr QRgb kSkyDark[2] = {0xFF1F2724, 0xFF212322}, kSkyLight[2] = {0xFFF2F9F4, 0xFFF6F9F7};
 constexpr double kSkyMid = 0.42;
 constexpr int kBackRoom = 48;
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // The introduction card with its margins, centred and capped at 600. Its height follows the
 // width it gets (the card wraps to more lines when narrow); a box that only knew the card's wide
@@ -253,7 +246,7 @@ void MembershipScreen::paintEvent(QPaintEvent*) {
     g.setColorAt(kSkyMid, QColor::fromRgba(dark ? kSkyDark[0] : kSkyLight[0]));
     g.setColorAt(1, QColor::fromRgba(dark ? kSkyDark[1] : kSkyLight[1]));
     p.fillRect(QRect(0, kAppBar, width(), height() - kAppBar), g);
-    p.setFont(fontOf(this, kTitlePx, 700));
+    p.setFont(themeFont(this, kMembershipBodyTitlePx, 700));
     p.setPen(t.colorScheme.onSurface);
     p.drawText(QRect(kBarSide + kBackRoom, 0, width() - 2 * (kBarSide + kBackRoom), kAppBar), Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft),
                QStringLiteral("عضويتي"));

@@ -37,7 +37,7 @@ constexpr QRgb kTints[5] = {0xFF5C7386, 0xFF33485E, 0xFF8A6614, 0xFF0B5D7C, 0xFF
 constexpr QRgb kDarkMix = 0xFF1B2430, kLightMix = 0xFFEAF3FF;
 constexpr double kDarkShare = 0.35, kLightShare = 0.45;
 // The body.
-constexpr int kSide = 16, kCellGap = 14;
+constexpr int kMembershipSide = 16, kMembershipCellGap = 14;
 // The columns.
 constexpr double kColumnsFrom = 600, kTileWidth = 194;
 // The tile.
@@ -56,13 +56,6 @@ const QString kIntroFirst =
     QStringLiteral("تبدأ عضويتك بالتعلّم، وتنمو مع إنجازك ومساهمتك في نشر رسالة Tavrel: إحياء مفردات القرآن ومعانيها في العقل والقلب.");
 const QString kIntroSecond = QStringLiteral("تقدّم في مستويات العضوية، واحصل على مكافآت، تفتح لك مزيدًا من المزايا مجانًا.");
 const QString kIntroMotto = QStringLiteral("تعلّم • أنجز • انشر الأثر • وشاركنا الأجر");
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QColor secondaryText(const ThemeData& t) { return t.colorScheme.onSurfaceVariant; }
 
@@ -118,7 +111,7 @@ class SectionLabel : public QWidget {
 public:
     SectionLabel(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title)) {
         setAccessibleName(title_);
-        setFixedHeight(int(kSectionTop + kSectionBottom + QFontMetricsF(fontOf(this, kSectionPx, 800)).height()));
+        setFixedHeight(int(kSectionTop + kSectionBottom + QFontMetricsF(themeFont(this, kSectionPx, 800)).height()));
     }
 
 protected:
@@ -126,7 +119,7 @@ protected:
         const ThemeData& t = AppTheme::of(this);
         QPainter p(this);
         p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
-        const QFont f = fontOf(this, kSectionPx, 800);
+        const QFont f = themeFont(this, kSectionPx, 800);
         const QFontMetricsF fm(f);
         const double tw = fm.horizontalAdvance(title_);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -151,7 +144,7 @@ QWidget* membershipSectionLabel(const QString& title, QWidget* parent) { return 
 int membershipBadgeColumnsFor(double w) {
     if (w < kColumnsFrom) return 2;
     const double capped = std::min<double>(w, MembershipScreen::kSectionsMax);
-    return std::clamp(int(std::floor((capped - 2 * kSide + kCellGap) / kTileWidth)), 2, 4);
+    return std::clamp(int(std::floor((capped - 2 * kMembershipSide + kMembershipCellGap) / kTileWidth)), 2, 4);
 }
 
 QColor membershipTintAt(bool dark, double x) {
@@ -187,7 +180,7 @@ QRect BadgeMedalTile::medalRect() const { return QRect((width() - kMedalBox) / 2
 
 int BadgeMedalTile::heightForWidth(int) const {
     // Room for two caption lines always, so the tiles of a row line up.
-    const QFont title = fontOf(this, kTileTitlePx, 800), caption = fontOf(this, kTileCaptionPx, 500);
+    const QFont title = themeFont(this, kTileTitlePx, 800), caption = themeFont(this, kTileCaptionPx, 500);
     return int(std::ceil(kMedalBox + kTileGap1 + QFontMetricsF(title).height() + kTileGap2 +
                          2 * QFontMetricsF(caption).height() * kTileCaptionLine));
 }
@@ -207,7 +200,7 @@ void BadgeMedalTile::paintEvent(QPaintEvent*) {
         medal_ = BadgeMedal::of(badge_.spec().id, badge_.stars(), badge_.value() == 0, badge_.spec().inDevelopment)
                      .pixmap(kMedalBox, devicePixelRatioF());
     p.drawPixmap(medalRect(), medal_);
-    const QFont title = fontOf(this, kTileTitlePx, 800), caption = fontOf(this, kTileCaptionPx, 500);
+    const QFont title = themeFont(this, kTileTitlePx, 800), caption = themeFont(this, kTileCaptionPx, 500);
     const QFontMetricsF tm(title);
     double y = kMedalBox + kTileGap1;
     p.setFont(title);
@@ -233,7 +226,7 @@ MembershipIntroCard::MembershipIntroCard(QWidget* parent) : QWidget(parent) {
 
 int MembershipIntroCard::heightForWidth(int w) const {
     const double inner = w - 2 * kIntroPadX;
-    const QFont body = fontOf(this, kIntroBodyPx, 500), title = fontOf(this, kIntroTitlePx, 800), motto = fontOf(this, kIntroMottoPx, 800);
+    const QFont body = themeFont(this, kIntroBodyPx, 500), title = themeFont(this, kIntroTitlePx, 800), motto = themeFont(this, kIntroMottoPx, 800);
     const double h = kIntroPadTop + std::max(28.0, QFontMetricsF(title).height()) + kIntroGap + wrappedHeight(body, kIntroFirst, inner, kIntroLine) +
                      kIntroGap + wrappedHeight(body, kIntroSecond, inner, kIntroLine) + kIntroGap + QFontMetricsF(motto).height() + kIntroPadBottom;
     return int(std::ceil(h));
@@ -257,7 +250,7 @@ void MembershipIntroCard::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, kIntroRadius, kIntroRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double inner = width() - 2 * kIntroPadX;
-    const QFont title = fontOf(this, kIntroTitlePx, 800), body = fontOf(this, kIntroBodyPx, 500), motto = fontOf(this, kIntroMottoPx, 800);
+    const QFont title = themeFont(this, kIntroTitlePx, 800), body = themeFont(this, kIntroBodyPx, 500), motto = themeFont(this, kIntroMottoPx, 800);
     const double headerH = std::max(28.0, QFontMetricsF(title).height());
     const QRectF icon(rtl ? width() - kIntroPadX - kIntroIcon : kIntroPadX, kIntroPadTop + (headerH - kIntroIcon) / 2, kIntroIcon, kIntroIcon);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("info")), accent, icon);

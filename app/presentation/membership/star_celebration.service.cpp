@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-const QString kTag = QStringLiteral("StarCelebrationService");
+const QString kStarCelebrationTag = QStringLiteral("StarCelebrationService");
 
 }  // namespace
 
@@ -94,7 +94,7 @@ QCoro::Task<> StarCelebrationService::drain() {
         }
     } catch (const std::exception& e) {
         // The entries left wait for the next recount that finds them.
-        AppLog::debug(kTag, QStringLiteral("celebration failed to open"), QString::fromUtf8(e.what()));
+        AppLog::debug(kStarCelebrationTag, QStringLiteral("celebration failed to open"), QString::fromUtf8(e.what()));
     }
     if (self) draining_ = false;
 }

@@ -33,7 +33,7 @@ constexpr double kWobbleSpan = 0.35, kWobbleTurns = 7, kWobbleAmp = 0.085;
 constexpr double kGapAfterMedal = 20;
 // The texts.
 constexpr double kTextFrom = 0.42, kTextSpan = 0.35, kTextRise = 14;
-constexpr double kTitlePx = 21, kBadgePx = 14, kHintPx = 10.5;
+constexpr double kStarCelebrationTitlePx = 21, kBadgePx = 14, kHintPx = 10.5;
 constexpr double kGapTitle = 6, kGapHint = 14;
 constexpr double kBadgeAlpha = 0.85, kHintAlpha = 0.55;
 // The haptic pulses: medium at these times, then one heavy.
@@ -41,13 +41,6 @@ constexpr qint64 kMediumPulses[] = {0, 220, 440};
 constexpr qint64 kHeavyPulse = 700;
 
 const QStringList kOrdinals{QStringLiteral("الأولى"), QStringLiteral("الثانية"), QStringLiteral("الثالثة"), QStringLiteral("الرابعة")};
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 }  // namespace
 
@@ -131,7 +124,7 @@ void StarCelebrationView::paintEvent(QPaintEvent*) {
     if (!blurred_.isNull()) p.drawPixmap(rect(), blurred_);
     p.fillRect(rect(), QColor::fromRgba(kBarrier));
 
-    const QFont title = fontOf(this, kTitlePx, 800), label = fontOf(this, kBadgePx, 700), hint = fontOf(this, kHintPx, 500);
+    const QFont title = themeFont(this, kStarCelebrationTitlePx, 800), label = themeFont(this, kBadgePx, 700), hint = themeFont(this, kHintPx, 500);
     const double th = QFontMetricsF(title).height(), lh = QFontMetricsF(label).height(), hh = QFontMetricsF(hint).height();
     const double column = kMedalSize + kGapAfterMedal + th + kGapTitle + lh + kGapHint + hh;
     const double top = (height() - column) / 2;

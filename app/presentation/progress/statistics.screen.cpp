@@ -27,7 +27,7 @@ constexpr int kPadRight = 16;
 constexpr int kPadBottom = 24;
 // The block.
 constexpr int kRowMaxWidth = 1000;
-constexpr int kColumnMaxWidth = 600;
+constexpr int kStatisticsColumnMaxWidth = 600;
 constexpr int kGap = 14;
 constexpr int kNarrowColumns = 2;
 
@@ -62,7 +62,7 @@ void StatisticsScreen::arrange() {
     const int available = width();
     const bool side = available >= kSideBySideFrom;
     if (arranged_ && side == sideBySide_) {
-        block_->setFixedWidth(std::min(available - kPadLeft - kPadRight, side ? kRowMaxWidth : kColumnMaxWidth));
+        block_->setFixedWidth(std::min(available - kPadLeft - kPadRight, side ? kRowMaxWidth : kStatisticsColumnMaxWidth));
         return;
     }
     arranged_ = true;
@@ -85,7 +85,7 @@ void StatisticsScreen::arrange() {
         layout->addWidget(numbers_);
         numbers_->setFixedColumns(kNarrowColumns);
     }
-    block_->setFixedWidth(std::max(0, std::min(available - kPadLeft - kPadRight, side ? kRowMaxWidth : kColumnMaxWidth)));
+    block_->setFixedWidth(std::max(0, std::min(available - kPadLeft - kPadRight, side ? kRowMaxWidth : kStatisticsColumnMaxWidth)));
 }
 
 void StatisticsScreen::resizeEvent(QResizeEvent* e) {

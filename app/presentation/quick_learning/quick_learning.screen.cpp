@@ -41,8 +41,8 @@ constexpr int kHintIcon = 18;
 // A page.
 constexpr int kPageSide = 16;
 constexpr int kToolbarHeight = 40;
-constexpr int kAboveGrid = 10;
-constexpr int kBelowGrid = 12;
+constexpr int kQuickLearningAboveGrid = 10;
+constexpr int kQuickLearningBelowGrid = 12;
 constexpr int kGridGap = 16;
 constexpr double kTurnButtonsFrom = 600;
 // The turn button.
@@ -205,8 +205,8 @@ public:
         : controller_(std::move(c)), page_(page), perPage_(g.perPage) {
         const ThemeData& t = AppTheme::of(nullptr);
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kPageSide, 0, kPageSide, kBelowGrid);
-        col->setSpacing(kAboveGrid);
+        col->setContentsMargins(kPageSide, 0, kPageSide, kQuickLearningBelowGrid);
+        col->setSpacing(kQuickLearningAboveGrid);
         auto* bar = new QWidget;
         bar->setFixedHeight(kToolbarHeight);
         auto* row = new QHBoxLayout(bar);

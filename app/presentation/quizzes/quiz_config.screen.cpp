@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
 #include "platform/navigation/nav.h"
@@ -29,14 +30,13 @@ constexpr int kGlyphSize = 24;
 constexpr int kMaxWidth = 600;
 constexpr int kMiddleMargin = 16;
 constexpr int kCardGap = 14;
-constexpr int kCardRadius = 18;
+constexpr int kQuizConfigCardRadius = 18;
 constexpr int kCardPadding = 16;
 constexpr int kCardGlyph = 20;
 constexpr int kRuleGlyphBox = 36;
 // The button
 constexpr int kButtonMargin = 16;
 
-const QString kQuizzesRoute = QStringLiteral("/quizzes");
 const QString kChoose = QStringLiteral("اختر موضوعاً");
 
 // A rounded card on the surface colour with a hairline border.
@@ -51,7 +51,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, 0.4), 1));
         p.setBrush(t.colorScheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQuizConfigCardRadius, kQuizConfigCardRadius);
     }
 };
 
@@ -254,7 +254,7 @@ void QuizConfigScreen::start() {
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;
     // The quiz takes this screen's place: leaving it returns to whatever opened the configuration.
-    nav->replace(kQuizzesRoute, QVariant::fromValue(settings()));
+    nav->replace(QString::fromLatin1(kQuizzesRoute), QVariant::fromValue(settings()));
 }
 
 void QuizConfigScreen::paintEvent(QPaintEvent*) {

@@ -24,7 +24,7 @@ namespace app {
 
 namespace {
 // The frame
-constexpr int kMaxWidth = 600;
+constexpr int kQuizzesMaxWidth = 600;
 constexpr int kTopBarHeight = 52;
 constexpr int kTopBarEnd = 76;
 // The phone layout
@@ -99,7 +99,7 @@ QWidget* stateColumn(QWidget* content) {
     col->addStretch(1);
     col->addWidget(content);
     col->addStretch(1);
-    return new WidthLimiter(w, kMaxWidth);
+    return new WidthLimiter(w, kQuizzesMaxWidth);
 }
 
 QWidget* emptyBody(QuizEmptyKind kind, const std::optional<QString>& topic, std::function<void()> onBack) {
@@ -393,7 +393,7 @@ QWidget* QuizzesScreen::buildQuestion() {
     bc->addWidget(new QuizHeroAppBar(controller_->settings.topicName.value_or(QStringLiteral("اختبار الجذور")),
                                      [this] { handleBack(); }));
     bc->addWidget(new QuizProgressBar(controller_));
-    QWidget* band = makeQuizHero(new WidthLimiter(bandContent, kMaxWidth));
+    QWidget* band = makeQuizHero(new WidthLimiter(bandContent, kQuizzesMaxWidth));
 
     auto* area = new WindowClassBuilder([this, band](QWidget*, WindowClass cls, QSize size) -> QWidget* {
         auto* question = new QuizQuestionHeader(controller_);
@@ -408,14 +408,14 @@ QWidget* QuizzesScreen::buildQuestion() {
             auto* cr = new QVBoxLayout(cardRow);
             cr->setContentsMargins(kPhoneSide, 0, kPhoneSide, 0);
             cr->addWidget(question);
-            c->addWidget(new WidthLimiter(cardRow, kMaxWidth + 2 * kPhoneSide));
+            c->addWidget(new WidthLimiter(cardRow, kQuizzesMaxWidth + 2 * kPhoneSide));
             auto* scroll = plainScrollArea(nullptr, {.clearViewport = false});
             auto* inner = new QWidget;
             auto* ic = new QVBoxLayout(inner);
             ic->setContentsMargins(kPhoneSide, 12, kPhoneSide, kPhoneBottom);
             ic->addStretch(1);
             ic->addWidget(choices);
-            scroll->setWidget(new WidthLimiter(inner, kMaxWidth + 2 * kPhoneSide));
+            scroll->setWidget(new WidthLimiter(inner, kQuizzesMaxWidth + 2 * kPhoneSide));
             c->addWidget(scroll, 1);
             Q_UNUSED(band);
             return w;
@@ -431,7 +431,7 @@ QWidget* QuizzesScreen::buildQuestion() {
         ic->addSpacing(kGroupGap);
         ic->addWidget(choices);
         ic->addStretch(1);
-        scroll->setWidget(new WidthLimiter(inner, kMaxWidth + 2 * kGroupSide));
+        scroll->setWidget(new WidthLimiter(inner, kQuizzesMaxWidth + 2 * kGroupSide));
         return scroll;
     });
     area->setObjectName(QStringLiteral("quiz.area"));

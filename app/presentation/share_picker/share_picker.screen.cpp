@@ -42,7 +42,7 @@ namespace {
 constexpr quint32 kAccent = 0xFF4363D8;
 constexpr int kPagePadding = 16, kFieldHeight = 48, kFieldRadius = 14, kProgressHeight = 3;
 // Cards
-constexpr int kCardRadius = 16, kCardPadding = 14, kCardGap = 10;
+constexpr int kSharePickerCardRadius = 16, kCardPadding = 14, kCardGap = 10;
 constexpr double kAyahSize = 17, kSampleSize = 15;
 constexpr int kSampleWords = 12;
 // Tiles
@@ -72,7 +72,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSharePickerCardRadius, kSharePickerCardRadius);
         p.fillPath(shape, pressed_ ? t.colorScheme.primaryContainer : t.colorScheme.surface);
         if (backdrop) {
             p.save();

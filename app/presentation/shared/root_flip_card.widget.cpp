@@ -38,7 +38,7 @@ constexpr double kMinHeight = 260;
 // The origin
 constexpr double kFallbackShare = 0.3;
 // The barrier
-constexpr double kBarrierOpacity = 0.6;
+constexpr double kRootFlipCardBarrierOpacity = 0.6;
 // The gradient
 constexpr double kGradientLightFrom = 0.16;
 constexpr double kGradientLightTo = 0.34;
@@ -61,7 +61,7 @@ constexpr int kActionSpacing = 10;
 // The shell
 constexpr int kShellInset = 20;
 constexpr double kShellRadius = 24;
-constexpr double kBorderWidth = 1.2;
+constexpr double kRootFlipCardBorderWidth = 1.2;
 constexpr double kBorderOpacityGradient = 0.5;
 constexpr double kBorderOpacityPlain = 0.3;
 constexpr double kShadowOpacity = 0.28;
@@ -97,7 +97,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
+        const QRectF box = QRectF(rect()).adjusted(kRootFlipCardBorderWidth / 2, kRootFlipCardBorderWidth / 2, -kRootFlipCardBorderWidth / 2, -kRootFlipCardBorderWidth / 2);
         QPainterPath path;
         path.addRoundedRect(box, kShellRadius, kShellRadius);
         if (gradient_) {
@@ -108,7 +108,7 @@ protected:
         } else {
             p.fillPath(path, AppTheme::of(this).colorScheme.surface);
         }
-        p.setPen(QPen(withAlpha(accent_, gradient_ ? kBorderOpacityGradient : kBorderOpacityPlain), kBorderWidth));
+        p.setPen(QPen(withAlpha(accent_, gradient_ ? kBorderOpacityGradient : kBorderOpacityPlain), kRootFlipCardBorderWidth));
         p.drawPath(path);
     }
 
@@ -523,7 +523,7 @@ void RootFlipCardOverlay::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const double t = growValue();
-    p.fillRect(rect(), withAlpha(Qt::black, kBarrierOpacity * t));
+    p.fillRect(rect(), withAlpha(Qt::black, kRootFlipCardBarrierOpacity * t));
     const bool atRest = !growTicker_.isActive() && !flipTicker_.isActive() && !dismissing_ && grow_ >= 1.0;
     const QRectF card = cardRect();
     const QSizeF face = cardSize();

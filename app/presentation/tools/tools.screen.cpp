@@ -31,7 +31,6 @@ namespace app {
 namespace {
 
 // The challenges board's bar
-const QColor kChallengesInk = QColor::fromRgba(0xFFF7ECD7);
 // The bar's height without the shell around the screen
 constexpr double kTopOutsideShell = 48;
 

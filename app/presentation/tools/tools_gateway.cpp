@@ -3,6 +3,7 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/prayer_hero_card.widget.h"
 #include "platform/accessibility/semantics.h"
@@ -24,13 +25,6 @@
 namespace app {
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
-}
-
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
 QFont titleFont(const ThemeData& t) {
     QFont f = t.font();
@@ -122,14 +116,14 @@ protected:
         p.scale(scale_, scale_);
         p.translate(-c);
         const QRectF box(0, 0, MedallionCard::kBox, MedallionCard::kBox);
-        const DashedCirclePainter ring{withAlpha(style.accent, MedallionCard::kRingOpacity)};
+        const DashedCirclePainter ring{fadedBy(style.accent, MedallionCard::kRingOpacity)};
         ring.paint(p, box);
         // The disc, its shadow and its border in the page's colour.
         const double d = MedallionCard::kDisc;
         const QRectF disc(c.x() - d / 2, c.y() - d / 2, d, d);
         if (shadow_.isNull() || shadowColor_ != style.accent) {
             shadowColor_ = style.accent;
-            shadow_ = platform::shadowImage(disc.size(), d / 2, withAlpha(style.accent, MedallionCard::kDiscShadowOpacity),
+            shadow_ = platform::shadowImage(disc.size(), d / 2, fadedBy(style.accent, MedallionCard::kDiscShadowOpacity),
                                             MedallionCard::kDiscShadowBlur / 2, int(MedallionCard::kDiscShadowBlur));
         }
         const double pad = MedallionCard::kDiscShadowBlur;
@@ -154,8 +148,8 @@ protected:
         const double r = MedallionCard::kBox / 2.0;
         const QPointF dot(0, -r + DashedCirclePainter::kStroke / 2);
         QRadialGradient glow(dot, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur);
-        glow.setColorAt(0, withAlpha(dotColor, MedallionCard::kDotGlowOpacity));
-        glow.setColorAt(1, withAlpha(dotColor, 0));
+        glow.setColorAt(0, fadedBy(dotColor, MedallionCard::kDotGlowOpacity));
+        glow.setColorAt(1, fadedBy(dotColor, 0));
         p.setBrush(glow);
         p.drawEllipse(dot, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur, MedallionCard::kDot / 2.0 + MedallionCard::kDotGlowBlur);
         p.setBrush(dotColor);
@@ -201,7 +195,7 @@ QWidget* MedallionCard::medallion() const { return medallion_; }
 double MedallionCard::orbitValue() const { return medallion_->value(); }
 bool MedallionCard::isOrbiting() const { return medallion_->running(); }
 
-void MedallionCard::syncOrbit() { medallion_->setRunning(!reduceMotion()); }
+void MedallionCard::syncOrbit() { medallion_->setRunning(!reducedMotion()); }
 
 int MedallionCard::heightForWidth(int) const {
     const ThemeData& t = AppTheme::of(this);
@@ -234,22 +228,22 @@ void MedallionCard::paintEvent(QPaintEvent*) {
     const double pad = kShadowBlur;
     if (shadowFor_ != card.size().toSize() || shadow_.isNull()) {
         shadowFor_ = card.size().toSize();
-        shadow_ = platform::shadowImage(card.size(), kRadius, withAlpha(style.accent, kShadowOpacity), kShadowBlur / 2, int(pad));
+        shadow_ = platform::shadowImage(card.size(), kRadius, fadedBy(style.accent, kShadowOpacity), kShadowBlur / 2, int(pad));
     }
     p.drawImage(QPointF(card.x() - pad, card.y() - pad + kShadowDy), shadow_);
     QPainterPath shape;
     shape.addRoundedRect(card, kRadius, kRadius);
     p.fillPath(shape, theme.colorScheme.surface);
-    if (hasFocus()) p.fillPath(shape, withAlpha(style.accent, 0.08));
+    if (hasFocus()) p.fillPath(shape, fadedBy(style.accent, 0.08));
     // The section's icon behind the text, cut by the card at its end and bottom edges.
     p.save();
     p.setClipPath(shape);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double wx = rtl ? card.left() - kWatermarkEnd : card.right() + kWatermarkEnd - kWatermark;
     const QRectF mark(wx, card.bottom() + kWatermarkBottom - kWatermark, kWatermark, kWatermark);
-    p.drawPixmap(mark.toRect(), style.icon(withAlpha(style.accent, kWatermarkOpacity), kWatermark, devicePixelRatioF()));
+    p.drawPixmap(mark.toRect(), style.icon(fadedBy(style.accent, kWatermarkOpacity), kWatermark, devicePixelRatioF()));
     p.restore();
-    p.setPen(QPen(withAlpha(style.accent, kBorderOpacity), kBorderWidth));
+    p.setPen(QPen(fadedBy(style.accent, kBorderOpacity), kBorderWidth));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
     // The title and the three-line description, centred.
@@ -299,7 +293,7 @@ void MedallionCard::setPressed(bool pressed) {
     if (pressed == pressed_) return;
     pressed_ = pressed;
     const double target = pressed ? kPressedScale : 1.0;
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         scale_ = target;
         medallion_->setScale(scale_);
         return;

@@ -6,6 +6,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/glass.h"
@@ -68,11 +69,6 @@ constexpr int kButtonHeight = 40;
 constexpr double kEdgeReach = 14, kEdgeArrow = 11, kEdgeText = 9.5;
 
 const QString kTitle = QStringLiteral("كلمة و صورة");
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 std::shared_ptr<LearningService> learningService() {
     auto& r = platform::Registry::instance();

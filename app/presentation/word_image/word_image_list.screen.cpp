@@ -32,7 +32,7 @@ namespace app {
 
 namespace {
 
-const QString kTitle = QStringLiteral("كلمة و صورة");
+const QString kWordImageListTitle = QStringLiteral("كلمة و صورة");
 const QString kEmpty = QStringLiteral("لا توجد بطاقات");
 const QString kHint = QStringLiteral("ابحث بالكلمة أو الجذر");
 constexpr int kSpinner = 28;
@@ -217,7 +217,7 @@ WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
     auto& r = platform::Registry::instance();
     service_ = r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
 
-    bar_ = new SimpleAppBar(kTitle, {}, this);
+    bar_ = new SimpleAppBar(kWordImageListTitle, {}, this);
     field_ = new FormField(FormField::Options{kHint, QStringLiteral("search")}, this);
     field_->setObjectName(QStringLiteral("wordImage.search"));
     field_->edit()->setClearButtonEnabled(false);

@@ -70,7 +70,6 @@ QString timeText(const QDateTime& time) {
 
 }  // namespace agent_json
 
-using namespace agent_json;
 
 namespace {
 
@@ -88,7 +87,7 @@ QList<T> objectsOf(const QJsonValue& value, F read) {
 QStringList AgentCapability::stringList(const QJsonValue& value) {
     QStringList out;
     if (!value.isArray()) return out;
-    for (const QJsonValue& e : value.toArray()) out << textOf(e);
+    for (const QJsonValue& e : value.toArray()) out << agent_json::textOf(e);
     return out;
 }
 
@@ -130,9 +129,9 @@ QString AgentRunStepStatuses::value(AgentRunStepStatus status) {
 AgentRunStepPtr AgentRunStep::fromJson(const QJsonObject& json) {
     auto s = std::make_shared<AgentRunStep>();
     s->label = agent_json::text(json, QStringLiteral("label"));
-    s->detail = optionalText(json, QStringLiteral("detail"));
-    s->status = AgentRunStepStatuses::fromValue(optionalText(json, QStringLiteral("status")));
-    s->latencyMs = optionalInt(json, QStringLiteral("latencyMs"));
+    s->detail = agent_json::optionalText(json, QStringLiteral("detail"));
+    s->status = AgentRunStepStatuses::fromValue(agent_json::optionalText(json, QStringLiteral("status")));
+    s->latencyMs = agent_json::optionalInt(json, QStringLiteral("latencyMs"));
     return s;
 }
 
@@ -158,10 +157,10 @@ AgentChatMessagePtr AgentChatMessage::make(AgentChatRole role, QString text, std
 
 AgentChatMessagePtr AgentChatMessage::fromJson(const QJsonObject& json) {
     auto m = std::make_shared<AgentChatMessage>();
-    m->role = AgentChatRoles::fromValue(optionalText(json, QStringLiteral("role")));
+    m->role = AgentChatRoles::fromValue(agent_json::optionalText(json, QStringLiteral("role")));
     m->text = agent_json::text(json, QStringLiteral("text"));
-    m->agentId = optionalText(json, QStringLiteral("agentId"));
-    m->traceId = optionalText(json, QStringLiteral("traceId"));
+    m->agentId = agent_json::optionalText(json, QStringLiteral("agentId"));
+    m->traceId = agent_json::optionalText(json, QStringLiteral("traceId"));
     m->isError = json.value(QStringLiteral("isError")) == QJsonValue(true);
     m->steps = objectsOf<AgentRunStepPtr>(json.value(QStringLiteral("steps")), &AgentRunStep::fromJson);
     m->createdAt = agent_json::time(json, QStringLiteral("createdAt"));
@@ -171,7 +170,7 @@ AgentChatMessagePtr AgentChatMessage::fromJson(const QJsonObject& json) {
 QJsonObject AgentChatMessage::toJson() const {
     QJsonObject o{{QStringLiteral("role"), AgentChatRoles::value(role)},
                   {QStringLiteral("text"), text},
-                  {QStringLiteral("createdAt"), timeText(createdAt)}};
+                  {QStringLiteral("createdAt"), agent_json::timeText(createdAt)}};
     if (agentId) o.insert(QStringLiteral("agentId"), *agentId);
     if (traceId) o.insert(QStringLiteral("traceId"), *traceId);
     if (isError) o.insert(QStringLiteral("isError"), true);
@@ -210,8 +209,8 @@ QJsonObject AgentConversation::toJson() const {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("title"), title},
             {QStringLiteral("agentId"), agentId},
-            {QStringLiteral("createdAt"), timeText(createdAt)},
-            {QStringLiteral("updatedAt"), timeText(updatedAt)},
+            {QStringLiteral("createdAt"), agent_json::timeText(createdAt)},
+            {QStringLiteral("updatedAt"), agent_json::timeText(updatedAt)},
             {QStringLiteral("messages"), a}};
 }
 
@@ -242,27 +241,27 @@ QString writeStoredConversations(const QList<AgentConversationPtr>& conversation
 }
 
 AgentCitation AgentCitation::fromJson(const QJsonObject& json) {
-    return {optionalText(json, QStringLiteral("sourceType")), optionalText(json, QStringLiteral("sourceId")),
-            optionalText(json, QStringLiteral("reference")), optionalText(json, QStringLiteral("excerpt"))};
+    return {agent_json::optionalText(json, QStringLiteral("sourceType")), agent_json::optionalText(json, QStringLiteral("sourceId")),
+            agent_json::optionalText(json, QStringLiteral("reference")), agent_json::optionalText(json, QStringLiteral("excerpt"))};
 }
 
 AgentModelUsage AgentModelUsage::fromJson(const QJsonObject& json) {
     AgentModelUsage u;
-    u.model = optionalText(json, QStringLiteral("model"));
-    u.calls = optionalInt(json, QStringLiteral("calls"));
-    u.promptTokens = optionalInt(json, QStringLiteral("promptTokens"));
-    u.completionTokens = optionalInt(json, QStringLiteral("completionTokens"));
-    u.totalTokens = optionalInt(json, QStringLiteral("totalTokens"));
+    u.model = agent_json::optionalText(json, QStringLiteral("model"));
+    u.calls = agent_json::optionalInt(json, QStringLiteral("calls"));
+    u.promptTokens = agent_json::optionalInt(json, QStringLiteral("promptTokens"));
+    u.completionTokens = agent_json::optionalInt(json, QStringLiteral("completionTokens"));
+    u.totalTokens = agent_json::optionalInt(json, QStringLiteral("totalTokens"));
     return u;
 }
 
 AgentTokenUsage AgentTokenUsage::fromJson(const QJsonObject& json) {
     AgentTokenUsage u;
-    u.promptTokens = optionalInt(json, QStringLiteral("promptTokens")).value_or(0);
-    u.completionTokens = optionalInt(json, QStringLiteral("completionTokens")).value_or(0);
-    u.totalTokens = optionalInt(json, QStringLiteral("totalTokens")).value_or(0);
-    u.modelCalls = optionalInt(json, QStringLiteral("modelCalls"));
-    u.modelCallsMissingUsage = optionalInt(json, QStringLiteral("modelCallsMissingUsage"));
+    u.promptTokens = agent_json::optionalInt(json, QStringLiteral("promptTokens")).value_or(0);
+    u.completionTokens = agent_json::optionalInt(json, QStringLiteral("completionTokens")).value_or(0);
+    u.totalTokens = agent_json::optionalInt(json, QStringLiteral("totalTokens")).value_or(0);
+    u.modelCalls = agent_json::optionalInt(json, QStringLiteral("modelCalls"));
+    u.modelCallsMissingUsage = agent_json::optionalInt(json, QStringLiteral("modelCallsMissingUsage"));
     const QJsonValue by = json.value(QStringLiteral("byModel"));
     if (by.isArray()) u.byModel = objectsOf<AgentModelUsage>(by, &AgentModelUsage::fromJson);
     return u;
@@ -275,11 +274,11 @@ AgentRunResult AgentRunResult::fromJson(const QJsonObject& json) {
     if (structured.isObject()) r.structuredOutput = structured.toObject();
     const QJsonValue citations = json.value(QStringLiteral("citations"));
     if (citations.isArray()) r.citations = objectsOf<AgentCitation>(citations, &AgentCitation::fromJson);
-    r.confidence = optionalReal(json, QStringLiteral("confidence"));
+    r.confidence = agent_json::optionalReal(json, QStringLiteral("confidence"));
     const QJsonValue warnings = json.value(QStringLiteral("warnings"));
     if (warnings.isArray()) r.warnings = AgentCapability::stringList(warnings);
     r.traceId = agent_json::text(json, QStringLiteral("traceId"));
-    r.latencyMs = optionalInt(json, QStringLiteral("latencyMs"));
+    r.latencyMs = agent_json::optionalInt(json, QStringLiteral("latencyMs"));
     const QJsonValue usage = json.value(QStringLiteral("usage"));
     if (usage.isObject()) r.usage = AgentTokenUsage::fromJson(usage.toObject());
     return r;
@@ -303,13 +302,13 @@ AgentStreamEventType AgentStreamEventTypes::fromValue(const std::optional<QStrin
 
 AgentStreamEvent AgentStreamEvent::fromJson(const QString& eventName, const QJsonObject& data) {
     AgentStreamEvent e;
-    e.type = AgentStreamEventTypes::fromValue(eventName.isEmpty() ? optionalText(data, QStringLiteral("type"))
+    e.type = AgentStreamEventTypes::fromValue(eventName.isEmpty() ? agent_json::optionalText(data, QStringLiteral("type"))
                                                                   : std::optional<QString>(eventName));
-    e.stage = optionalText(data, QStringLiteral("stage"));
-    e.phase = optionalText(data, QStringLiteral("phase"));
-    e.status = optionalText(data, QStringLiteral("status"));
-    e.message = text(data, QStringLiteral("message"));
-    e.delta = optionalText(data, QStringLiteral("delta"));
+    e.stage = agent_json::optionalText(data, QStringLiteral("stage"));
+    e.phase = agent_json::optionalText(data, QStringLiteral("phase"));
+    e.status = agent_json::optionalText(data, QStringLiteral("status"));
+    e.message = agent_json::text(data, QStringLiteral("message"));
+    e.delta = agent_json::optionalText(data, QStringLiteral("delta"));
     const QJsonValue payload = data.value(QStringLiteral("payload"));
     if (payload.isObject()) e.payload = payload.toObject();
     return e;

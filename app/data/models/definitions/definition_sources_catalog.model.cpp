@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace app {
-using namespace offline_json;
 
 namespace {
 QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
@@ -13,19 +12,19 @@ QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) :
 
 DefinitionSourceLite DefinitionSourceLite::fromJson(const QJsonObject& o) {
     DefinitionSourceLite s;
-    const auto id = optTruncated(o, QStringLiteral("id"));
+    const auto id = offline_json::optTruncated(o, QStringLiteral("id"));
     if (!id) throw OfflineTypeError(QStringLiteral("id is required"));
     s.id = *id;
-    s.name = optString(o, QStringLiteral("name")).value_or(QString());
-    s.slug = optString(o, QStringLiteral("slug")).value_or(QString());
-    s.info = optString(o, QStringLiteral("info"));
-    if (present(o, QStringLiteral("version"))) s.version = textOf(o.value(QStringLiteral("version")));
-    if (const auto kib = optNumber(o, QStringLiteral("size"))) {
+    s.name = offline_json::optString(o, QStringLiteral("name")).value_or(QString());
+    s.slug = offline_json::optString(o, QStringLiteral("slug")).value_or(QString());
+    s.info = offline_json::optString(o, QStringLiteral("info"));
+    if (offline_json::present(o, QStringLiteral("version"))) s.version = offline_json::textOf(o.value(QStringLiteral("version")));
+    if (const auto kib = offline_json::optNumber(o, QStringLiteral("size"))) {
         // std::round rounds halves away from zero.
         s.size = json::boundedInt(std::round(*kib * 1024.0), QStringLiteral("size"));
     }
-    s.order = optTruncated(o, QStringLiteral("order"));
-    s.category = optString(o, QStringLiteral("category"));
+    s.order = offline_json::optTruncated(o, QStringLiteral("order"));
+    s.category = offline_json::optString(o, QStringLiteral("category"));
     return s;
 }
 

@@ -70,46 +70,45 @@ QJsonObject objectAt(const QJsonArray& list, qsizetype i, const QString& what) {
 
 }  // namespace map_json
 
-using namespace map_json;
 
 CooccurrenceRoot CooccurrenceRoot::fromJson(const QJsonObject& json) {
     CooccurrenceRoot r;
-    r.root = requireText(json, QStringLiteral("root"));
-    r.coAyahs = optionalInteger(json, QStringLiteral("co_ayahs"));
-    r.jaccard = optionalReal(json, QStringLiteral("jaccard"));
-    optionalInteger(json, QStringLiteral("root_ayahs"));
-    optionalInteger(json, QStringLiteral("neighbor_ayahs"));
+    r.root = map_json::requireText(json, QStringLiteral("root"));
+    r.coAyahs = map_json::optionalInteger(json, QStringLiteral("co_ayahs"));
+    r.jaccard = map_json::optionalReal(json, QStringLiteral("jaccard"));
+    map_json::optionalInteger(json, QStringLiteral("root_ayahs"));
+    map_json::optionalInteger(json, QStringLiteral("neighbor_ayahs"));
     return r;
 }
 
 SimilarRoot SimilarRoot::fromJson(const QJsonObject& json) {
     SimilarRoot r;
-    r.root = requireText(json, QStringLiteral("root"));
-    r.score = requireReal(json, QStringLiteral("score"));
+    r.root = map_json::requireText(json, QStringLiteral("root"));
+    r.score = map_json::requireReal(json, QStringLiteral("score"));
     return r;
 }
 
 WordnetRelation WordnetRelation::fromJson(const QJsonObject& json) {
     WordnetRelation r;
-    r.relationType = requireText(json, QStringLiteral("relation_type"));
-    r.relatedWords = requireTexts(json, QStringLiteral("related_words"));
+    r.relationType = map_json::requireText(json, QStringLiteral("relation_type"));
+    r.relatedWords = map_json::requireTexts(json, QStringLiteral("related_words"));
     return r;
 }
 
 WordnetRelations WordnetRelations::fromJson(const QJsonObject& json) {
     WordnetRelations r;
-    requireText(json, QStringLiteral("word"));
-    r.meaning = requireText(json, QStringLiteral("meaning"));
-    const QJsonArray relations = requireList(json, QStringLiteral("relations"));
+    map_json::requireText(json, QStringLiteral("word"));
+    r.meaning = map_json::requireText(json, QStringLiteral("meaning"));
+    const QJsonArray relations = map_json::requireList(json, QStringLiteral("relations"));
     for (qsizetype i = 0; i < relations.size(); ++i)
-        r.relations << WordnetRelation::fromJson(objectAt(relations, i, QStringLiteral("relations")));
+        r.relations << WordnetRelation::fromJson(map_json::objectAt(relations, i, QStringLiteral("relations")));
     return r;
 }
 
 TaxonomyResponse TaxonomyResponse::fromJson(const QJsonObject& json) {
     TaxonomyResponse r;
-    r.level = requireText(json, QStringLiteral("level"));
-    r.items = requireTexts(json, QStringLiteral("items"));
+    r.level = map_json::requireText(json, QStringLiteral("level"));
+    r.items = map_json::requireTexts(json, QStringLiteral("items"));
     return r;
 }
 

@@ -5,16 +5,15 @@
 #include <QJsonArray>
 
 namespace app {
-using namespace offline_json;
 
 DefinitionSource DefinitionSource::fromJson(const QJsonObject& json) {
     DefinitionSource s;
-    s.id = reqInt(json, QStringLiteral("id"));
-    s.name = reqString(json, QStringLiteral("name"));
-    s.slug = reqString(json, QStringLiteral("slug"));
-    s.info = optString(json, QStringLiteral("info"));
-    s.category = optString(json, QStringLiteral("category"));
-    s.order = optTruncated(json, QStringLiteral("order"));
+    s.id = offline_json::reqInt(json, QStringLiteral("id"));
+    s.name = offline_json::reqString(json, QStringLiteral("name"));
+    s.slug = offline_json::reqString(json, QStringLiteral("slug"));
+    s.info = offline_json::optString(json, QStringLiteral("info"));
+    s.category = offline_json::optString(json, QStringLiteral("category"));
+    s.order = offline_json::optTruncated(json, QStringLiteral("order"));
     return s;
 }
 
@@ -28,9 +27,9 @@ QJsonObject DefinitionSource::toJson() const {
 
 RootDefinitionModel RootDefinitionModel::fromJson(const QJsonObject& json) {
     RootDefinitionModel d;
-    d.id = optInt(json, QStringLiteral("id"));
-    d.root = optString(json, QStringLiteral("root"));
-    d.def = optString(json, QStringLiteral("def")).value_or(QString());
+    d.id = offline_json::optInt(json, QStringLiteral("id"));
+    d.root = offline_json::optString(json, QStringLiteral("root"));
+    d.def = offline_json::optString(json, QStringLiteral("def")).value_or(QString());
     const QJsonValue source = json.value(QStringLiteral("source"));
     if (!source.isObject()) throw OfflineTypeError(QStringLiteral("source is not an object"));
     d.source = DefinitionSource::fromJson(source.toObject());
@@ -40,18 +39,18 @@ RootDefinitionModel RootDefinitionModel::fromJson(const QJsonObject& json) {
 QList<RootDefinitionModel> RootDefinitionModel::v3SearchItem(const QJsonObject& item) {
     const QJsonValue rootValue = item.value(QStringLiteral("root"));
     const std::optional<QString> root =
-        rootValue.isUndefined() || rootValue.isNull() ? std::nullopt : std::optional<QString>(textOf(rootValue));
+        rootValue.isUndefined() || rootValue.isNull() ? std::nullopt : std::optional<QString>(offline_json::textOf(rootValue));
     QList<DefinitionSource> sources;
-    for (const auto& v : optArray(item, QStringLiteral("sources")).value_or(QJsonArray()))
+    for (const auto& v : offline_json::optArray(item, QStringLiteral("sources")).value_or(QJsonArray()))
         if (v.isObject()) sources << DefinitionSource::fromJson(v.toObject());
     QHash<qint64, QString> texts;
-    for (const auto& v : optArray(item, QStringLiteral("def")).value_or(QJsonArray())) {
+    for (const auto& v : offline_json::optArray(item, QStringLiteral("def")).value_or(QJsonArray())) {
         if (!v.isObject()) continue;
         const QJsonObject o = v.toObject();
         const QJsonValue id = o.value(QStringLiteral("sourceId"));
         if (!json::isInteger(id)) continue;
         const QJsonValue def = o.value(QStringLiteral("def"));
-        texts.insert(qint64(id.toDouble()), def.isUndefined() || def.isNull() ? QString() : textOf(def));
+        texts.insert(qint64(id.toDouble()), def.isUndefined() || def.isNull() ? QString() : offline_json::textOf(def));
     }
     QList<RootDefinitionModel> out;
     for (const DefinitionSource& s : sources) out << RootDefinitionModel{std::nullopt, root, texts.value(s.id), s};

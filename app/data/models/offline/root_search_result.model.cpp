@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace app {
-using namespace offline_json;
 
 QString wordCategoryName(WordCategory c) {
     switch (c) {
@@ -47,7 +46,7 @@ LemmaOccurrenceHit hitFromJson(const QJsonArray& a) {
 
 QStringList stringList(const QJsonObject& o, const QString& key) {
     QStringList out;
-    if (auto a = optArray(o, key)) {
+    if (auto a = offline_json::optArray(o, key)) {
         for (const auto& v : *a) {
             if (!v.isString()) throw OfflineTypeError(QStringLiteral("\"%1\" holds a non-text item").arg(key));
             out << v.toString();
@@ -60,9 +59,9 @@ QStringList stringList(const QJsonObject& o, const QString& key) {
 
 LemmaOccurrence LemmaOccurrence::fromJson(const QJsonObject& json) {
     LemmaOccurrence occ;
-    occ.type = optString(json, QStringLiteral("type")).value_or(QStringLiteral("N"));
-    occ.lemma = optString(json, QStringLiteral("lemma")).value_or(QString());
-    if (auto list = optArray(json, QStringLiteral("occurrences")))
+    occ.type = offline_json::optString(json, QStringLiteral("type")).value_or(QStringLiteral("N"));
+    occ.lemma = offline_json::optString(json, QStringLiteral("lemma")).value_or(QString());
+    if (auto list = offline_json::optArray(json, QStringLiteral("occurrences")))
         for (const auto& v : *list)
             if (v.isArray()) occ.occurrences << hitFromJson(v.toArray());
     return occ;
@@ -92,52 +91,52 @@ RootSearchResult RootSearchResult::fromRootJson(const QJsonObject& json, const s
     if (occ.isArray())
         for (const auto& v : occ.toArray())
             if (v.isObject()) r.lemmaOccurrences << LemmaOccurrence::fromJson(v.toObject());
-    r.id = optInt(json, QStringLiteral("id"));
-    r.root = optString(json, QStringLiteral("root"));
-    if (auto forms = optArray(json, QStringLiteral("form_list"))) {
+    r.id = offline_json::optInt(json, QStringLiteral("id"));
+    r.root = offline_json::optString(json, QStringLiteral("root"));
+    if (auto forms = offline_json::optArray(json, QStringLiteral("form_list"))) {
         for (const auto& v : *forms) {
             if (!v.isObject()) throw OfflineTypeError(QStringLiteral("form is not an object"));
             const QJsonObject f = v.toObject();
-            r.formList << MorphologicalForm{reqString(f, QStringLiteral("root")), reqInt(f, QStringLiteral("count"))};
+            r.formList << MorphologicalForm{offline_json::reqString(f, QStringLiteral("root")), offline_json::reqInt(f, QStringLiteral("count"))};
         }
     }
-    if (auto meanings = optArray(json, QStringLiteral("semantic_meanings"))) {
+    if (auto meanings = offline_json::optArray(json, QStringLiteral("semantic_meanings"))) {
         for (const auto& v : *meanings) {
             if (!v.isObject()) throw OfflineTypeError(QStringLiteral("meaning is not an object"));
-            if (auto m = optString(v.toObject(), QStringLiteral("meaning"))) r.semanticMeanings << *m;
-            if (!r.semanticMeaningsSource) r.semanticMeaningsSource = optString(v.toObject(), QStringLiteral("source"));
+            if (auto m = offline_json::optString(v.toObject(), QStringLiteral("meaning"))) r.semanticMeanings << *m;
+            if (!r.semanticMeaningsSource) r.semanticMeaningsSource = offline_json::optString(v.toObject(), QStringLiteral("source"));
         }
     }
-    if (auto topics = optArray(json, QStringLiteral("root_topic_roots"))) {
+    if (auto topics = offline_json::optArray(json, QStringLiteral("root_topic_roots"))) {
         for (const auto& v : *topics) {
             if (!v.isObject()) throw OfflineTypeError(QStringLiteral("topic is not an object"));
             const QJsonObject t = v.toObject();
-            r.rootTopicRoots << RootTopicRoot{reqInt(t, QStringLiteral("root_topic_id")), reqString(t, QStringLiteral("topic")),
-                                              optBool(t, QStringLiteral("with_favorite_words")).value_or(false),
-                                              optString(t, QStringLiteral("favorite_word"))};
+            r.rootTopicRoots << RootTopicRoot{offline_json::reqInt(t, QStringLiteral("root_topic_id")), offline_json::reqString(t, QStringLiteral("topic")),
+                                              offline_json::optBool(t, QStringLiteral("with_favorite_words")).value_or(false),
+                                              offline_json::optString(t, QStringLiteral("favorite_word"))};
         }
     }
-    r.lisan = optString(json, QStringLiteral("lisan"));
+    r.lisan = offline_json::optString(json, QStringLiteral("lisan"));
     r.synonym = stringList(json, QStringLiteral("synonym"));
     r.opposite = stringList(json, QStringLiteral("opposite"));
-    r.semanticDifference = optString(json, QStringLiteral("semantic_difference"));
-    r.spotlight = optString(json, QStringLiteral("spotlight"));
-    r.occurrencesCount = optInt(json, QStringLiteral("occurrences_count"));
-    r.uniqueAyahsCount = optInt(json, QStringLiteral("unique_ayahs_count"));
-    r.uniqueFormsCount = optInt(json, QStringLiteral("unique_forms_count"));
-    r.nounLemmasCount = optInt(json, QStringLiteral("noun_lemmas_count"));
-    r.verbLemmasCount = optInt(json, QStringLiteral("verb_lemmas_count"));
-    r.level = optTruncated(json, QStringLiteral("level"));
-    r.scoring = optTruncated(json, QStringLiteral("scoring"));
-    r.difficultyIndex = optTruncated(json, QStringLiteral("difficulty_index"));
-    if (auto progress = optArray(json, QStringLiteral("progress")); progress && !progress->isEmpty()) {
+    r.semanticDifference = offline_json::optString(json, QStringLiteral("semantic_difference"));
+    r.spotlight = offline_json::optString(json, QStringLiteral("spotlight"));
+    r.occurrencesCount = offline_json::optInt(json, QStringLiteral("occurrences_count"));
+    r.uniqueAyahsCount = offline_json::optInt(json, QStringLiteral("unique_ayahs_count"));
+    r.uniqueFormsCount = offline_json::optInt(json, QStringLiteral("unique_forms_count"));
+    r.nounLemmasCount = offline_json::optInt(json, QStringLiteral("noun_lemmas_count"));
+    r.verbLemmasCount = offline_json::optInt(json, QStringLiteral("verb_lemmas_count"));
+    r.level = offline_json::optTruncated(json, QStringLiteral("level"));
+    r.scoring = offline_json::optTruncated(json, QStringLiteral("scoring"));
+    r.difficultyIndex = offline_json::optTruncated(json, QStringLiteral("difficulty_index"));
+    if (auto progress = offline_json::optArray(json, QStringLiteral("progress")); progress && !progress->isEmpty()) {
         if (!progress->at(0).isObject()) throw OfflineTypeError(QStringLiteral("progress is not an object"));
         const QJsonObject p = progress->at(0).toObject();
-        r.progress = ProgressLevel{optInt(p, QStringLiteral("id")), optNumber(p, QStringLiteral("level")),
-                                   optString(p, QStringLiteral("root"))};
+        r.progress = ProgressLevel{offline_json::optInt(p, QStringLiteral("id")), offline_json::optNumber(p, QStringLiteral("level")),
+                                   offline_json::optString(p, QStringLiteral("root"))};
     }
     auto lemmaList = [&](const char* key, const char* type) {
-        if (lemmas && present(*lemmas, QString::fromLatin1(key))) return stringList(*lemmas, QString::fromLatin1(key));
+        if (lemmas && offline_json::present(*lemmas, QString::fromLatin1(key))) return stringList(*lemmas, QString::fromLatin1(key));
         QStringList out;
         for (const auto& o : r.lemmaOccurrences)
             if (o.type == QLatin1String(type)) out << o.lemma;
@@ -151,8 +150,8 @@ RootSearchResult RootSearchResult::fromRootJson(const QJsonObject& json, const s
 
 RootSearchResult RootSearchResult::fromAsmaHorofJson(const QJsonObject& json) {
     RootSearchResult r;
-    r.occurrencesCount = optTruncated(json, QStringLiteral("occurrences_count"));
-    r.uniqueAyahsCount = optTruncated(json, QStringLiteral("unique_ayahs_count"));
+    r.occurrencesCount = offline_json::optTruncated(json, QStringLiteral("occurrences_count"));
+    r.uniqueAyahsCount = offline_json::optTruncated(json, QStringLiteral("unique_ayahs_count"));
     const QJsonValue occ = json.value(QStringLiteral("occurrences"));
     if (occ.isArray() && !occ.toArray().isEmpty()) {
         const QJsonArray list = occ.toArray();
@@ -161,16 +160,16 @@ RootSearchResult RootSearchResult::fromAsmaHorofJson(const QJsonObject& json) {
             QSet<QString> verses;
             for (const auto& v : list) {
                 const QJsonArray a = v.toArray();
-                if (v.isArray() && a.size() > 1) verses.insert(textOf(a.at(0)) + QLatin1Char(':') + textOf(a.at(1)));
+                if (v.isArray() && a.size() > 1) verses.insert(offline_json::textOf(a.at(0)) + QLatin1Char(':') + offline_json::textOf(a.at(1)));
             }
             r.uniqueAyahsCount = verses.size();
         }
     }
-    const auto category = optString(json, QStringLiteral("category"));
+    const auto category = offline_json::optString(json, QStringLiteral("category"));
     r.category = category ? wordCategoryFromName(category->toLower(), WordCategory::name) : WordCategory::name;
-    r.root = optString(json, QStringLiteral("name")).value_or(QString());
-    r.id = optTruncated(json, QStringLiteral("id"));
-    r.lisan = optString(json, QStringLiteral("dictionary_definition"));
+    r.root = offline_json::optString(json, QStringLiteral("name")).value_or(QString());
+    r.id = offline_json::optTruncated(json, QStringLiteral("id"));
+    r.lisan = offline_json::optString(json, QStringLiteral("dictionary_definition"));
     r.semanticMeanings = QStringList{asmaHorofSemanticMeaning(r.category, *r.root)};
     return r;
 }
@@ -207,15 +206,15 @@ Lemmas Lemmas::fromJson(const QJsonObject& json) {
     out.verbLemmas = map_json::requireTexts(json, QStringLiteral("verb_lemmas"));
     auto conjugations = [&](const char* key) {
         LemmaConjugations map;
-        if (auto o = optObject(json, QString::fromLatin1(key)))
+        if (auto o = offline_json::optObject(json, QString::fromLatin1(key)))
             for (auto it = o->constBegin(); it != o->constEnd(); ++it)
                 map.emplace_back(it.key(), map_json::requireTexts(*o, it.key()));
         return map;
     };
     out.nounLemmasConjugations = conjugations("noun_lemmas_conjugations");
     out.verbLemmasConjugations = conjugations("verb_lemmas_conjugations");
-    out.nounConjugationsCount = reqInt(json, QStringLiteral("noun_lemmas_conjugations_count"));
-    out.verbConjugationsCount = reqInt(json, QStringLiteral("verb_lemmas_conjugations_count"));
+    out.nounConjugationsCount = offline_json::reqInt(json, QStringLiteral("noun_lemmas_conjugations_count"));
+    out.verbConjugationsCount = offline_json::reqInt(json, QStringLiteral("verb_lemmas_conjugations_count"));
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include "app/infrastructure/helpers/offline_json.h"
 
 namespace app {
-using namespace offline_json;
 
 namespace {
 QJsonObject requireObject(const QJsonValue& v, const char* what) {
@@ -26,8 +25,8 @@ qint64 countFrom(const QJsonValue& v) {
 
 RootModel RootModel::fromJson(const QJsonObject& o) {
     RootModel m;
-    m.root = optString(o, QStringLiteral("root"));
-    m.form = optString(o, QStringLiteral("form"));
+    m.root = offline_json::optString(o, QStringLiteral("root"));
+    m.form = offline_json::optString(o, QStringLiteral("form"));
     m.count = countFrom(o.value(QStringLiteral("count")));
     return m;
 }
@@ -37,15 +36,15 @@ std::optional<RootModel> RootModel::fromPositional(const QJsonValue& json) {
     const QJsonArray a = json.toArray();
     if (a.isEmpty() || a.at(0).isNull()) return std::nullopt;
     RootModel m;
-    m.root = textOf(a.at(0));
-    if (a.size() > 1 && !a.at(1).isNull()) m.form = textOf(a.at(1));
+    m.root = offline_json::textOf(a.at(0));
+    if (a.size() > 1 && !a.at(1).isNull()) m.form = offline_json::textOf(a.at(1));
     if (a.size() > 2) m.count = countFrom(a.at(2));
     return m;
 }
 
 TopicIndexModel TopicIndexModel::fromJson(const QJsonObject& o) {
-    return TopicIndexModel{reqInt(o, QStringLiteral("id")), reqString(o, QStringLiteral("name")),
-                           optString(o, QStringLiteral("description"))};
+    return TopicIndexModel{offline_json::reqInt(o, QStringLiteral("id")), offline_json::reqString(o, QStringLiteral("name")),
+                           offline_json::optString(o, QStringLiteral("description"))};
 }
 
 OrderedJsonMembers TopicIndexModel::toJson() const {
@@ -56,9 +55,9 @@ OrderedJsonMembers TopicIndexModel::toJson() const {
 
 TopicModel TopicModel::fromJson(const QJsonObject& o) {
     TopicModel m;
-    m.id = reqInt(o, QStringLiteral("id"));
-    m.topic = reqString(o, QStringLiteral("topic"));
-    optString(o, QStringLiteral("description"));
+    m.id = offline_json::reqInt(o, QStringLiteral("id"));
+    m.topic = offline_json::reqString(o, QStringLiteral("topic"));
+    offline_json::optString(o, QStringLiteral("description"));
     const QJsonValue roots = o.value(QStringLiteral("roots"));
     if (!roots.isArray()) throw OfflineTypeError(QStringLiteral("roots is not a list"));
     for (const QJsonValue& r : roots.toArray()) {
@@ -70,11 +69,11 @@ TopicModel TopicModel::fromJson(const QJsonObject& o) {
 
 RootTopicGroup RootTopicGroup::fromJson(const QJsonObject& o) {
     RootTopicGroup g;
-    g.id = optTruncated(o, QStringLiteral("id")).value_or(0);
-    g.name = optString(o, QStringLiteral("name")).value_or(QString());
-    g.typeId = optTruncated(o, QStringLiteral("typeId")).value_or(0);
-    g.typeName = optString(o, QStringLiteral("typeName")).value_or(QString());
-    g.indexId = optTruncated(o, QStringLiteral("indexId")).value_or(0);
+    g.id = offline_json::optTruncated(o, QStringLiteral("id")).value_or(0);
+    g.name = offline_json::optString(o, QStringLiteral("name")).value_or(QString());
+    g.typeId = offline_json::optTruncated(o, QStringLiteral("typeId")).value_or(0);
+    g.typeName = offline_json::optString(o, QStringLiteral("typeName")).value_or(QString());
+    g.indexId = offline_json::optTruncated(o, QStringLiteral("indexId")).value_or(0);
     for (const QJsonValue& r : o.value(QStringLiteral("roots")).toArray())
         if (r.isString()) g.roots << r.toString();
     return g;
@@ -103,41 +102,41 @@ QList<RootModel> filterRootsForAsmaHorofTopicIndex(const QList<RootModel>& roots
 
 RootTopicItemModel RootTopicItemModel::fromJson(const QJsonObject& o) {
     RootTopicItemModel m;
-    m.id = reqInt(o, QStringLiteral("id"));
-    m.topic = reqString(o, QStringLiteral("topic"));
-    if (auto roots = optArray(o, QStringLiteral("roots")))
+    m.id = offline_json::reqInt(o, QStringLiteral("id"));
+    m.topic = offline_json::reqString(o, QStringLiteral("topic"));
+    if (auto roots = offline_json::optArray(o, QStringLiteral("roots")))
         for (const auto& r : *roots)
             if (auto root = RootModel::fromPositional(r)) m.roots << *root;
-    m.rootsCount = optInt(o, QStringLiteral("roots_count")).value_or(0);
-    m.description = optString(o, QStringLiteral("description"));
-    m.typeId = optInt(o, QStringLiteral("type_id")).value_or(0);
-    m.metadata = optObject(o, QStringLiteral("metadata"));
-    optInt(o, QStringLiteral("index_id"));
-    optBool(o, QStringLiteral("with_favorite_words"));
+    m.rootsCount = offline_json::optInt(o, QStringLiteral("roots_count")).value_or(0);
+    m.description = offline_json::optString(o, QStringLiteral("description"));
+    m.typeId = offline_json::optInt(o, QStringLiteral("type_id")).value_or(0);
+    m.metadata = offline_json::optObject(o, QStringLiteral("metadata"));
+    offline_json::optInt(o, QStringLiteral("index_id"));
+    offline_json::optBool(o, QStringLiteral("with_favorite_words"));
     return m;
 }
 
 RootTopicTypeModel RootTopicTypeModel::fromJson(const QJsonObject& o) {
     RootTopicTypeModel m;
-    m.typeId = reqInt(o, QStringLiteral("typeId"));
+    m.typeId = offline_json::reqInt(o, QStringLiteral("typeId"));
     const QJsonObject type = requireObject(o.value(QStringLiteral("type")), "type");
-    m.typeName = reqString(type, QStringLiteral("name"));
-    m.count = optInt(o, QStringLiteral("count")).value_or(0);
-    if (auto topics = optArray(o, QStringLiteral("topics")))
+    m.typeName = offline_json::reqString(type, QStringLiteral("name"));
+    m.count = offline_json::optInt(o, QStringLiteral("count")).value_or(0);
+    if (auto topics = offline_json::optArray(o, QStringLiteral("topics")))
         for (const auto& t : *topics) m.topics << RootTopicItemModel::fromJson(requireObject(t, "topic"));
     return m;
 }
 
 RootTopicsByIndexModel RootTopicsByIndexModel::fromJson(const QJsonObject& o) {
     RootTopicsByIndexModel m;
-    m.id = reqInt(o, QStringLiteral("id"));
-    m.name = reqString(o, QStringLiteral("name"));
-    optString(o, QStringLiteral("description"));
-    if (auto types = optArray(o, QStringLiteral("types")))
+    m.id = offline_json::reqInt(o, QStringLiteral("id"));
+    m.name = offline_json::reqString(o, QStringLiteral("name"));
+    offline_json::optString(o, QStringLiteral("description"));
+    if (auto types = offline_json::optArray(o, QStringLiteral("types")))
         for (const auto& t : *types) m.types << RootTopicTypeModel::fromJson(requireObject(t, "type"));
-    if (auto topics = optObject(o, QStringLiteral("topics"))) {
-        optInt(*topics, QStringLiteral("count"));
-        if (auto items = optArray(*topics, QStringLiteral("items")))
+    if (auto topics = offline_json::optObject(o, QStringLiteral("topics"))) {
+        offline_json::optInt(*topics, QStringLiteral("count"));
+        if (auto items = offline_json::optArray(*topics, QStringLiteral("items")))
             for (const auto& t : *items) m.topicItems << RootTopicItemModel::fromJson(requireObject(t, "topic"));
     }
     return m;

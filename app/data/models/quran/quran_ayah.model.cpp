@@ -6,17 +6,16 @@
 
 namespace app {
 
-using namespace json;
 
 QuranAyah QuranAyah::fromJson(const QJsonObject& json) {
     QuranAyah a;
-    a.id = int(requireInt(json, QStringLiteral("id")));
-    a.verseKey = requireString(json, QStringLiteral("verse_key"));
-    a.surah = int(requireInt(json, QStringLiteral("surah")));
-    a.ayah = int(requireInt(json, QStringLiteral("ayah")));
-    a.text = requireString(json, QStringLiteral("text"));
-    a.page = int(requireInt(json, QStringLiteral("page")));
-    a.uthmani = requireString(json, QStringLiteral("uthmani"));
+    a.id = int(json::requireInt(json, QStringLiteral("id")));
+    a.verseKey = json::requireString(json, QStringLiteral("verse_key"));
+    a.surah = int(json::requireInt(json, QStringLiteral("surah")));
+    a.ayah = int(json::requireInt(json, QStringLiteral("ayah")));
+    a.text = json::requireString(json, QStringLiteral("text"));
+    a.page = int(json::requireInt(json, QStringLiteral("page")));
+    a.uthmani = json::requireString(json, QStringLiteral("uthmani"));
     return a;
 }
 

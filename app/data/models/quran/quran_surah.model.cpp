@@ -4,15 +4,14 @@
 
 namespace app {
 
-using namespace json;
 
 QuranSurah QuranSurah::fromJson(const QJsonObject& json) {
     QuranSurah s;
-    s.id = int(requireInt(json, QStringLiteral("id")));
-    s.name = requireString(json, QStringLiteral("name"));
-    s.versesCount = int(requireInt(json, QStringLiteral("verses_count")));
-    s.page = int(requireInt(json, QStringLiteral("page")));
-    s.ligature = requireString(json, QStringLiteral("ligature"));
+    s.id = int(json::requireInt(json, QStringLiteral("id")));
+    s.name = json::requireString(json, QStringLiteral("name"));
+    s.versesCount = int(json::requireInt(json, QStringLiteral("verses_count")));
+    s.page = int(json::requireInt(json, QStringLiteral("page")));
+    s.ligature = json::requireString(json, QStringLiteral("ligature"));
     return s;
 }
 

@@ -6,7 +6,6 @@
 
 namespace app {
 
-using namespace json;
 
 QString wordTypeName(WordType type) {
     switch (type) {
@@ -27,19 +26,19 @@ std::optional<WordType> wordTypeFromName(const QString& name) {
 
 QuranWord QuranWord::fromJson(const QJsonObject& json) {
     QuranWord w;
-    requireInt(json, QStringLiteral("id"));
-    requireString(json, QStringLiteral("code_v2"));
-    optionalInt(json, QStringLiteral("occurrences_count"));
-    w.surah = int(requireInt(json, QStringLiteral("surah")));
-    w.ayah = int(requireInt(json, QStringLiteral("ayah")));
-    w.word = correctWordNumber(w.surah, w.ayah, int(requireInt(json, QStringLiteral("word"))));
+    json::requireInt(json, QStringLiteral("id"));
+    json::requireString(json, QStringLiteral("code_v2"));
+    json::optionalInt(json, QStringLiteral("occurrences_count"));
+    w.surah = int(json::requireInt(json, QStringLiteral("surah")));
+    w.ayah = int(json::requireInt(json, QStringLiteral("ayah")));
+    w.word = correctWordNumber(w.surah, w.ayah, int(json::requireInt(json, QStringLiteral("word"))));
     w.location = wordKeyOf(w.surah, w.ayah, w.word);
-    w.text = requireString(json, QStringLiteral("text"));
-    const QString typeName = requireString(json, QStringLiteral("type"));
+    w.text = json::requireString(json, QStringLiteral("text"));
+    const QString typeName = json::requireString(json, QStringLiteral("type"));
     const auto type = wordTypeFromName(typeName);
     if (!type) throw ParsingException(QStringLiteral("unknown word type \"%1\"").arg(typeName));
     w.type = *type;
-    w.base = optionalString(json, QStringLiteral("base"));
+    w.base = json::optionalString(json, QStringLiteral("base"));
     return w;
 }
 

@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace app {
-using namespace offline_json;
 
 namespace {
 QJsonValue orNull(const std::optional<QString>& v) { return v ? QJsonValue(*v) : QJsonValue(); }
@@ -23,15 +22,15 @@ QJsonObject objectOf(const OrderedJsonMembers& members) {
 
 TafsirBookLite TafsirBookLite::fromJson(const QJsonObject& o) {
     TafsirBookLite b;
-    const auto id = optTruncated(o, QStringLiteral("id"));
+    const auto id = offline_json::optTruncated(o, QStringLiteral("id"));
     if (!id) throw OfflineTypeError(QStringLiteral("id is required"));
     b.id = *id;
-    b.name = optString(o, QStringLiteral("name")).value_or(QString());
-    b.arabicName = optString(o, QStringLiteral("arabicName"));
-    b.type = optString(o, QStringLiteral("type"));
-    if (const auto kib = optNumber(o, QStringLiteral("size")))
+    b.name = offline_json::optString(o, QStringLiteral("name")).value_or(QString());
+    b.arabicName = offline_json::optString(o, QStringLiteral("arabicName"));
+    b.type = offline_json::optString(o, QStringLiteral("type"));
+    if (const auto kib = offline_json::optNumber(o, QStringLiteral("size")))
         b.expectedSizeBytes = json::boundedInt(std::round(*kib * 1024.0), QStringLiteral("size"));
-    if (present(o, QStringLiteral("version"))) b.version = textOf(o.value(QStringLiteral("version")));
+    if (offline_json::present(o, QStringLiteral("version"))) b.version = offline_json::textOf(o.value(QStringLiteral("version")));
     return b;
 }
 
@@ -46,11 +45,11 @@ OrderedJsonMembers TafsirBookLite::toJson() const {
 
 TafsirBookCategoryLite TafsirBookCategoryLite::fromJson(const QJsonObject& o) {
     TafsirBookCategoryLite c;
-    const auto id = optTruncated(o, QStringLiteral("id"));
+    const auto id = offline_json::optTruncated(o, QStringLiteral("id"));
     if (!id) throw OfflineTypeError(QStringLiteral("id is required"));
     c.id = *id;
-    c.name = optString(o, QStringLiteral("name")).value_or(QString());
-    if (const auto books = optArray(o, QStringLiteral("books")))
+    c.name = offline_json::optString(o, QStringLiteral("name")).value_or(QString());
+    if (const auto books = offline_json::optArray(o, QStringLiteral("books")))
         for (const QJsonValue& b : *books)
             if (b.isObject()) c.books << TafsirBookLite::fromJson(b.toObject());
     return c;

@@ -7,7 +7,6 @@
 
 namespace app {
 
-using namespace json;
 
 namespace {
 
@@ -35,32 +34,32 @@ QList<T> objectList(const QJsonObject& json, const QString& key, F read) {
 
 TafsirCategoryModel tafsirCategoryModelFromJson(const QJsonObject& json) {
     TafsirCategoryModel c;
-    c.id = optionalInt(json, QStringLiteral("id"));
-    c.name = optionalString(json, QStringLiteral("name"));
-    c.sortOrder = optionalInt(json, QStringLiteral("sort_order"));
-    optionalString(json, QStringLiteral("description"));
+    c.id = json::optionalInt(json, QStringLiteral("id"));
+    c.name = json::optionalString(json, QStringLiteral("name"));
+    c.sortOrder = json::optionalInt(json, QStringLiteral("sort_order"));
+    json::optionalString(json, QStringLiteral("description"));
     return c;
 }
 
 BookModel bookModelFromJson(const QJsonObject& json) {
     BookModel b;
-    b.id = requireInt(json, QStringLiteral("id"));
-    b.name = optionalString(json, QStringLiteral("name"));
-    b.arabicName = optionalString(json, QStringLiteral("arabicName"));
-    b.type = optionalString(json, QStringLiteral("type"));
-    b.pageType = optionalString(json, QStringLiteral("pageType"));
-    b.info = optionalString(json, QStringLiteral("info"));
+    b.id = json::requireInt(json, QStringLiteral("id"));
+    b.name = json::optionalString(json, QStringLiteral("name"));
+    b.arabicName = json::optionalString(json, QStringLiteral("arabicName"));
+    b.type = json::optionalString(json, QStringLiteral("type"));
+    b.pageType = json::optionalString(json, QStringLiteral("pageType"));
+    b.info = json::optionalString(json, QStringLiteral("info"));
     if (const auto c = optionalObject(json, QStringLiteral("category"))) b.category = tafsirCategoryModelFromJson(*c);
     return b;
 }
 
 TafsirModel tafsirModelFromJson(const QJsonObject& json) {
     TafsirModel t;
-    t.id = optionalInt(json, QStringLiteral("id"));
-    t.data = optionalString(json, QStringLiteral("data"));
-    t.verseId = optionalInt(json, QStringLiteral("verseId"));
-    t.bookId = optionalInt(json, QStringLiteral("bookId"));
-    t.surahId = optionalInt(json, QStringLiteral("surahId"));
+    t.id = json::optionalInt(json, QStringLiteral("id"));
+    t.data = json::optionalString(json, QStringLiteral("data"));
+    t.verseId = json::optionalInt(json, QStringLiteral("verseId"));
+    t.bookId = json::optionalInt(json, QStringLiteral("bookId"));
+    t.surahId = json::optionalInt(json, QStringLiteral("surahId"));
     if (const auto b = optionalObject(json, QStringLiteral("book"))) t.book = bookModelFromJson(*b);
     return t;
 }

@@ -23,10 +23,10 @@ namespace app {
 namespace {
 // The forms.
 constexpr int kFieldGap = 14;
-constexpr int kTitleGap = 24;
+constexpr int kAuthFormsTitleGap = 24;
 constexpr int kButtonGap = 22;
 constexpr int kSwitchGap = 8;
-constexpr int kButtonHeight = 56;
+constexpr int kAuthFormsButtonHeight = 56;
 constexpr int kSheetSwitchHeight = 52;
 // The eye button.
 constexpr int kEyeIconSize = 20;
@@ -76,7 +76,7 @@ QLabel* _title(const QString& text) {
 BusyButton* _mainButton(const QString& label, const char* name) {
     auto* b = new BusyButton(label);
     b->setObjectName(name);
-    b->setFixedHeight(kButtonHeight);
+    b->setFixedHeight(kAuthFormsButtonHeight);
     return b;
 }
 
@@ -125,7 +125,7 @@ SignInForm::SignInForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
     col->setSpacing(0);
     if (frame == AuthFormFrame::screen) {
         col->addWidget(_title(QStringLiteral("تسجيل الدخول")));
-        col->addSpacing(kTitleGap);
+        col->addSpacing(kAuthFormsTitleGap);
     }
     email_ = _field(QStringLiteral("البريد الإلكتروني"), QStringLiteral("mail"), "emailField", false, true);
     email_->bind(c->emailController);
@@ -160,7 +160,7 @@ SignupForm::SignupForm(AuthController* c, AuthFormFrame frame, QWidget* parent) 
     col->setSpacing(0);
     if (frame == AuthFormFrame::screen) {
         col->addWidget(_title(QStringLiteral("إنشاء حساب")));
-        col->addSpacing(kTitleGap);
+        col->addSpacing(kAuthFormsTitleGap);
     }
     firstName_ = _field(QStringLiteral("الاسم الأول"), QStringLiteral("user"), "firstNameField");
     firstName_->bind(c->firstNameController);
@@ -221,7 +221,7 @@ BusyButton* makeGoogleButton(AuthController* c) {
     auto* b = new BusyButton(QStringLiteral("استخدم حساب Google"));
     b->setObjectName("googleButton");
     b->setProperty("variant", "outlined");
-    b->setFixedHeight(kButtonHeight);
+    b->setFixedHeight(kAuthFormsButtonHeight);
     b->setIconSize(QSize(kGoogleIconSize, kGoogleIconSize));
     b->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("google_logo")), kGoogleBlue,
                                        QSize(kGoogleIconSize, kGoogleIconSize)));

@@ -23,28 +23,28 @@ namespace app {
 
 namespace {
 // The dialog.
-constexpr double kBarrierOpacity = 0.54;
-constexpr int kTransitionMs = 260;
-constexpr int kMargin = 24;
-constexpr double kRadius = 28;
-constexpr int kMaxWidth = 420;
+constexpr double kConfirmNameDialogBarrierOpacity = 0.54;
+constexpr int kConfirmNameDialogTransitionMs = 260;
+constexpr int kConfirmNameDialogMargin = 24;
+constexpr double kConfirmNameDialogRadius = 28;
+constexpr int kConfirmNameDialogMaxWidth = 420;
 constexpr int kPadding = 24;
 // The tile.
-constexpr int kTileSize = 52;
+constexpr int kConfirmNameDialogTileSize = 52;
 constexpr double kTileFill = 0.10;
-constexpr double kTileRadius = 16;
+constexpr double kConfirmNameDialogTileRadius = 16;
 constexpr int kTileIconSize = 26;
 // The column.
-constexpr int kGap = 12;
-constexpr int kFieldGap = 12;
-constexpr int kButtonGap = 20;
+constexpr int kConfirmNameDialogGap = 12;
+constexpr int kConfirmNameDialogFieldGap = 12;
+constexpr int kConfirmNameDialogButtonGap = 20;
 constexpr int kConfirmHeight = 52;
-constexpr int kLaterHeight = 48;
+constexpr int kConfirmNameDialogLaterHeight = 48;
 
 class PersonTile : public QWidget {
 public:
     PersonTile() {
-        setFixedSize(kTileSize, kTileSize);
+        setFixedSize(kConfirmNameDialogTileSize, kConfirmNameDialogTileSize);
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new AppIcon(QStringLiteral("user-check"), kTileIconSize,
@@ -59,7 +59,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(AppTheme::of(this).colorScheme.primary, kTileFill));
-        p.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
+        p.drawRoundedRect(QRectF(rect()), kConfirmNameDialogTileRadius, kConfirmNameDialogTileRadius);
     }
 };
 
@@ -84,13 +84,13 @@ ConfirmNameDialog::ConfirmNameDialog(User user, QWidget* parent)
     col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     col->setSpacing(0);
     col->addWidget(new PersonTile, 0, Qt::AlignHCenter);
-    col->addSpacing(kGap);
+    col->addSpacing(kConfirmNameDialogGap);
     col->addWidget(textLabel(QStringLiteral("تأكد من اسمك"), t.textTheme.titleLarge.withWeight(800), TextTone::onSurface,
                              Qt::AlignCenter));
-    col->addSpacing(kGap / 2);
+    col->addSpacing(kConfirmNameDialogGap / 2);
     col->addWidget(textLabel(QStringLiteral("هذا الاسم سيمثلك في التطبيق — في المجموعات والمسابقات والشهادات."),
                              t.textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter));
-    col->addSpacing(kGap + kGap / 2);
+    col->addSpacing(kConfirmNameDialogGap + kConfirmNameDialogGap / 2);
     firstName_ = _nameField(QStringLiteral("الاسم الأول"), user_.firstName.value_or(QString()).trimmed(), "confirmFirstName");
     lastName_ = _nameField(QStringLiteral("اسم العائلة"), user_.lastName.value_or(QString()).trimmed(), "confirmLastName");
     connect(firstName_, &FormField::submitted, this, [this] { lastName_->edit()->setFocus(Qt::TabFocusReason); });
@@ -98,20 +98,20 @@ ConfirmNameDialog::ConfirmNameDialog(User user, QWidget* parent)
         if (!isBusy_) _confirm();
     });
     col->addWidget(firstName_);
-    col->addSpacing(kFieldGap);
+    col->addSpacing(kConfirmNameDialogFieldGap);
     col->addWidget(lastName_);
-    col->addSpacing(kButtonGap);
+    col->addSpacing(kConfirmNameDialogButtonGap);
     confirm_ = new BusyButton(QStringLiteral("تأكيد الاسم"));
     confirm_->setObjectName("confirmNameButton");
     confirm_->setFixedHeight(kConfirmHeight);
     connect(confirm_, &QPushButton::clicked, this, [this] { _confirm(); });
     col->addWidget(confirm_);
-    col->addSpacing(kGap / 2);
+    col->addSpacing(kConfirmNameDialogGap / 2);
     auto* later = new QPushButton(QStringLiteral("أعدّله لاحقاً من ملفي"));
     later->setObjectName("confirmNameLaterButton");
     later->setProperty("variant", "outlined");
     later->setCursor(Qt::PointingHandCursor);
-    later->setFixedHeight(kLaterHeight);
+    later->setFixedHeight(kConfirmNameDialogLaterHeight);
     connect(later, &QPushButton::clicked, this, [this] { close(); });
     later_ = later;
     col->addWidget(later);
@@ -119,8 +119,8 @@ ConfirmNameDialog::ConfirmNameDialog(User user, QWidget* parent)
 }
 
 QSize ConfirmNameDialog::sizeHint() const {
-    const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kMaxWidth) : layout()->totalSizeHint().height();
-    return QSize(kMaxWidth, h);
+    const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kConfirmNameDialogMaxWidth) : layout()->totalSizeHint().height();
+    return QSize(kConfirmNameDialogMaxWidth, h);
 }
 
 void ConfirmNameDialog::paintEvent(QPaintEvent*) {
@@ -128,7 +128,7 @@ void ConfirmNameDialog::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::of(this).colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    p.drawRoundedRect(QRectF(rect()), kConfirmNameDialogRadius, kConfirmNameDialogRadius);
 }
 
 void ConfirmNameDialog::setBusy(bool busy) {
@@ -174,10 +174,10 @@ QCoro::Task<> showConfirmNameDialog(User user) {
     if (!nav) co_return;
     platform::DialogOptions options;
     options.name = QStringLiteral("/confirm-name");
-    options.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierOpacity);
+    options.barrierColor = QColor::fromRgbF(0, 0, 0, kConfirmNameDialogBarrierOpacity);
     options.barrierDismissible = true;
-    options.margins = QMargins(kMargin, kMargin, kMargin, kMargin);
-    options.transition = platform::Transition::fadeScale(kTransitionMs);
+    options.margins = QMargins(kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin, kConfirmNameDialogMargin);
+    options.transition = platform::Transition::fadeScale(kConfirmNameDialogTransitionMs);
     options.transition.curve = QEasingCurve::OutQuart;
     auto shown = nav->showDialog([user] { return new ConfirmNameDialog(user); }, options);
     co_await std::move(shown);

@@ -19,7 +19,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -28,7 +27,7 @@ const char* const kNotInstalled = "هذا الكتاب غير محمّل على 
 const char* const kImageBook =
     "صفحات هذا الكتاب مصوّرة ولا يمكن عرضها على هذا الجهاز. اختر كتابًا آخر من القائمة أعلاه.";
 const char* const kDownloadBooks = "تنزيل الكتب للاستخدام دون اتصال";
-const char* const kManageDownloads = "إدارة التنزيلات";
+const char* const kAyahBookSectionManageDownloads = "إدارة التنزيلات";
 const char* const kOpenInReader = "افتح في المصحف";
 // The service's notices name the tafsir books; the i3rab side lists books of the Quranic sciences.
 const std::pair<const char*, const char*> kI3rabNoticeWords[] = {{"كتب تفسير", "كتب علوم القرآن"},
@@ -75,7 +74,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath shape = roundedPath(r, AyahBookSection::kChipRadius);
+        const QPainterPath shape = glass_paint::roundedPath(r, AyahBookSection::kChipRadius);
         p.fillPath(shape, s.chipFill());
         p.strokePath(shape, QPen(s.chipBorder(0.45), 1));
         paintWash(p, shape, s.accent);
@@ -83,11 +82,11 @@ protected:
         constexpr int icon = 16, pad = 12, gap = 8;
         const double bookX = rtl ? width() - pad - icon : pad;
         const double chevX = rtl ? pad : width() - pad - icon;
-        drawIcon(p, QStringLiteral("book-open"), s.accent, QRectF(bookX, (height() - icon) / 2.0, icon, icon));
-        drawIcon(p, QStringLiteral("chevron-down"), s.mutedText, QRectF(chevX, (height() - icon) / 2.0, icon, icon));
+        glass_paint::drawIcon(p, QStringLiteral("book-open"), s.accent, QRectF(bookX, (height() - icon) / 2.0, icon, icon));
+        glass_paint::drawIcon(p, QStringLiteral("chevron-down"), s.mutedText, QRectF(chevX, (height() - icon) / 2.0, icon, icon));
         const double left = rtl ? chevX + icon + gap : bookX + icon + gap;
         const double right = rtl ? bookX - gap : chevX - gap;
-        drawLine(p, QRectF(left, 0, right - left, height()), label_, s.rowTitleStyle().withColor(s.accent),
+        glass_paint::drawLine(p, QRectF(left, 0, right - left, height()), label_, s.rowTitleStyle().withColor(s.accent),
                  Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
     }
 
@@ -122,8 +121,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.fillPath(roundedPath(r, r.height() / 2), spec().controlFill);
-        p.strokePath(roundedPath(r, r.height() / 2), QPen(spec().controlBorder, 1));
+        p.fillPath(glass_paint::roundedPath(r, r.height() / 2), spec().controlFill);
+        p.strokePath(glass_paint::roundedPath(r, r.height() / 2), QPen(spec().controlBorder, 1));
         p.setPen(QPen(spec().hairline, 1));
         p.drawLine(QPointF(width() / 2.0, 9), QPointF(width() / 2.0, height() - 9));
     }
@@ -161,19 +160,19 @@ BookTextButton::BookTextButton(MushafGlassSpec spec, QString icon, QString label
 }
 
 QSize BookTextButton::sizeHint() const {
-    return {int(lineWidth(label_, spec().rowTitleStyle())) + kIcon + kGap + 20, kHeight};
+    return {int(glass_paint::lineWidth(label_, spec().rowTitleStyle())) + kIcon + kGap + 20, kHeight};
 }
 
 void BookTextButton::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintWash(p, roundedPath(rect(), 10), s.accent);
+    paintWash(p, glass_paint::roundedPath(rect(), 10), s.accent);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconX = rtl ? width() - 10 - kIcon : 10;
-    drawIcon(p, icon_, s.accent, QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon));
+    glass_paint::drawIcon(p, icon_, s.accent, QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon));
     const QRectF text = rtl ? QRectF(0, 0, iconX - kGap, height()) : QRectF(iconX + kIcon + kGap, 0, width(), height());
-    drawLine(p, text, label_, s.rowTitleStyle().withColor(s.accent), Qt::AlignVCenter | Qt::AlignLeading,
+    glass_paint::drawLine(p, text, label_, s.rowTitleStyle().withColor(s.accent), Qt::AlignVCenter | Qt::AlignLeading,
              layoutDirection());
 }
 
@@ -302,7 +301,7 @@ QWidget* AyahBookSection::build() {
     col->addLayout(row);
     if (!notice.isEmpty()) {
         col->addSpacing(kRowGap);
-        auto* manage = new BookTextButton(spec_, QStringLiteral("download"), QString::fromUtf8(kManageDownloads), [self] {
+        auto* manage = new BookTextButton(spec_, QStringLiteral("download"), QString::fromUtf8(kAyahBookSectionManageDownloads), [self] {
             if (self) self->openBooksDownloadManager();
         });
         manage->setObjectName(QStringLiteral("manageDownloads"));

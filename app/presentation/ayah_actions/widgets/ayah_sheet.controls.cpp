@@ -10,7 +10,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -80,18 +79,18 @@ void QuickViewTabs::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF strip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillPath(roundedPath(strip, kRadius), s.controlFill);
-    p.strokePath(roundedPath(strip, kRadius), QPen(s.controlBorder, 1));
+    p.fillPath(glass_paint::roundedPath(strip, kRadius), s.controlFill);
+    p.strokePath(glass_paint::roundedPath(strip, kRadius), QPen(s.controlBorder, 1));
     const TextStyle base = s.rowTitleStyle();
     for (QuickViewTab tab : kTabs) {
         const int i = indexOf(tab);
         const bool enabled = tab != QuickViewTab::root || rootEnabled_;
         p.setOpacity(enabled ? 1.0 : kDisabledOpacity);
         const QRectF r = pillRect(tab);
-        if (shown_[i] > 0.001) p.fillPath(roundedPath(r, kPillRadius), withAlpha(s.accent, s.accent.alphaF() * shown_[i]));
+        if (shown_[i] > 0.001) p.fillPath(glass_paint::roundedPath(r, kPillRadius), withAlpha(s.accent, s.accent.alphaF() * shown_[i]));
         // The label's colour changes at once; only the fill moves.
         const QColor ink = tab == selected_ ? s.onAccent : s.mutedText;
-        drawLine(p, r.adjusted(6, 0, -6, 0), labelOf(tab), base.withColor(ink), Qt::AlignCenter);
+        glass_paint::drawLine(p, r.adjusted(6, 0, -6, 0), labelOf(tab), base.withColor(ink), Qt::AlignCenter);
     }
 }
 
@@ -128,10 +127,10 @@ void HeaderAction::paintEvent(QPaintEvent*) {
     const QRectF icon((width() - kIcon) / 2.0, (height() - kIcon) / 2.0, kIcon, kIcon);
     if (ownColors_) {
         // Drawn as the file colours it ("currentColor" would take the given ink, which it lacks).
-        drawIcon(p, icon_, s.text, icon);
+        glass_paint::drawIcon(p, icon_, s.text, icon);
         return;
     }
-    drawIcon(p, icon_, active_ ? s.accent : s.text, icon);
+    glass_paint::drawIcon(p, icon_, active_ ? s.accent : s.text, icon);
 }
 
 // --- Word buttons -----------------------------------------------------------------------------
@@ -152,9 +151,9 @@ void WordNavButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF square = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (hasAction_) paintWash(p, roundedPath(square, 10), spec().accent);
+    if (hasAction_) paintWash(p, glass_paint::roundedPath(square, 10), spec().accent);
     const QRectF icon((width() - kIcon) / 2.0, (height() - kIcon) / 2.0, kIcon, kIcon);
-    drawIcon(p, icon_, iconColor(), icon);
+    glass_paint::drawIcon(p, icon_, iconColor(), icon);
 }
 
 // --- More details -----------------------------------------------------------------------------
@@ -171,7 +170,7 @@ AccentActionButton::AccentActionButton(MushafGlassSpec spec, QString label, std:
 }
 
 QSize AccentActionButton::sizeHint() const {
-    return {int(lineWidth(label_, spec().rowTitleStyle())) + kChevron + 40, kHeight};
+    return {int(glass_paint::lineWidth(label_, spec().rowTitleStyle())) + kChevron + 40, kHeight};
 }
 
 void AccentActionButton::paintEvent(QPaintEvent*) {
@@ -180,17 +179,17 @@ void AccentActionButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(hasAction_ ? 1.0 : kDisabledOpacity);
     const QRectF r = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
-    const QPainterPath shape = roundedPath(r, kRadius);
+    const QPainterPath shape = glass_paint::roundedPath(r, kRadius);
     p.fillPath(shape, withAlpha(s.accent, kFillAlpha));
     p.strokePath(shape, QPen(withAlpha(s.accent, kBorderAlpha), 1.2));
     if (hasAction_) paintWash(p, shape, s.accent);
     const TextStyle style = s.rowTitleStyle().withColor(s.accent);
-    const double textW = lineWidth(label_, style);
+    const double textW = glass_paint::lineWidth(label_, style);
     const double total = textW + 6 + kChevron;
     // Label then chevron in reading order: the label on the right in right to left.
     const double startX = (width() + total) / 2.0;
-    drawLine(p, QRectF(startX - textW, 0, textW + 1, height()), label_, style, Qt::AlignCenter);
-    drawIcon(p, QString::fromLatin1(kChevronLeft), s.accent,
+    glass_paint::drawLine(p, QRectF(startX - textW, 0, textW + 1, height()), label_, style, Qt::AlignCenter);
+    glass_paint::drawIcon(p, QString::fromLatin1(kChevronLeft), s.accent,
              QRectF(startX - total, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
@@ -211,8 +210,8 @@ void GlassPlayCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = roundedPath(r, kRadius);
-    if (!s.solid) paintShadows(p, r, kRadius, s.cardShadows());
+    const QPainterPath shape = glass_paint::roundedPath(r, kRadius);
+    if (!s.solid) glass_paint::paintShadows(p, r, kRadius, s.cardShadows());
     if (blursBackdrop()) {
         if (auto* group = platform::BackdropGroup::of(this)) {
             const QImage backdrop = group->backdropFor(this, kBlurSigma);
@@ -230,7 +229,7 @@ void GlassPlayCard::paintEvent(QPaintEvent*) {
         backing.setAlphaF(1.0);
         p.fillPath(shape, backing);
     }
-    fillVertical(p, shape, r, s.cardTop, s.cardBottom);
+    glass_paint::fillVertical(p, shape, r, s.cardTop, s.cardBottom);
     p.strokePath(shape, QPen(s.cardBorder, 1));
     paintWash(p, shape, s.text);
 
@@ -238,25 +237,25 @@ void GlassPlayCard::paintEvent(QPaintEvent*) {
     // In reading order: the accent square, the texts, the chevron chip.
     const double sqX = rtl ? width() - kPadding - kSquare : kPadding;
     const QRectF square(sqX, (height() - kSquare) / 2.0, kSquare, kSquare);
-    p.fillPath(roundedPath(square, kSquareRadius), s.accent);
-    drawIcon(p, QString::fromLatin1(kSpeakerIcon), s.onAccent,
+    p.fillPath(glass_paint::roundedPath(square, kSquareRadius), s.accent);
+    glass_paint::drawIcon(p, QString::fromLatin1(kSpeakerIcon), s.onAccent,
              QRectF(square.center() - QPointF(kIcon / 2.0, kIcon / 2.0), QSizeF(kIcon, kIcon)));
     const double chipX = rtl ? kPadding : width() - kPadding - kChip;
     const QRectF chip(chipX, (height() - kChip) / 2.0, kChip, kChip);
     QPainterPath chipShape;
     chipShape.addEllipse(chip);
     p.fillPath(chipShape, s.chipFill());
-    drawIcon(p, QString::fromLatin1(kChevronLeft), s.accent,
+    glass_paint::drawIcon(p, QString::fromLatin1(kChevronLeft), s.accent,
              QRectF(chip.center() - QPointF(kChipIcon / 2.0, kChipIcon / 2.0), QSizeF(kChipIcon, kChipIcon)));
     const double textLeft = rtl ? chip.right() + kGap : square.right() + kGap;
     const double textRight = rtl ? square.left() - kGap : chip.left() - kGap;
     const TextStyle title = s.rowTitleStyle();
     const TextStyle sub = s.subtitleStyle();
-    const double th = lineHeight(title), sh = lineHeight(sub);
+    const double th = glass_paint::lineHeight(title), sh = glass_paint::lineHeight(sub);
     const double top = (height() - th - sh - 2) / 2.0;
     const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
-    drawLine(p, QRectF(textLeft, top, textRight - textLeft, th), QString::fromUtf8(kPlayTitle), title, align, layoutDirection());
-    drawLine(p, QRectF(textLeft, top + th + 2, textRight - textLeft, sh), QString::fromUtf8(kPlaySubtitle), sub, align,
+    glass_paint::drawLine(p, QRectF(textLeft, top, textRight - textLeft, th), QString::fromUtf8(kPlayTitle), title, align, layoutDirection());
+    glass_paint::drawLine(p, QRectF(textLeft, top + th + 2, textRight - textLeft, sh), QString::fromUtf8(kPlaySubtitle), sub, align,
              layoutDirection());
 }
 

@@ -31,7 +31,7 @@ constexpr int kCardWidth = 330;
 constexpr int kCardRadius = 14;
 constexpr QMargins kCardPadding{12, 10, 12, 10};
 constexpr int kCardIcon = 20;
-constexpr int kCardGap = 10;
+constexpr int kChatEmptyStateCardGap = 10;
 
 class GradientCircle : public QWidget {
 public:
@@ -68,7 +68,7 @@ public:
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(kCardPadding);
-        row->setSpacing(kCardGap);
+        row->setSpacing(kChatEmptyStateCardGap);
         QWidget* icon = agentIcon(s.agentId, [](const ThemeData& th) { return th.colorScheme.primary; }, kCardIcon);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon, 0, Qt::AlignTop);
@@ -154,7 +154,7 @@ ChatEmptyState::ChatEmptyState(ChatController* c, QWidget* parent) : QWidget(par
                               t.textTheme.bodySmall, TextTone::onSurfaceVariant, Qt::AlignCenter);
     col->addWidget(lines);
     auto* wrap = new QWidget;
-    auto* flow = new FlowLayout(wrap, kCardGap, kCardGap, Qt::AlignHCenter);
+    auto* flow = new FlowLayout(wrap, kChatEmptyStateCardGap, kChatEmptyStateCardGap, Qt::AlignHCenter);
     QPointer<ChatController> controller(c);
     for (const ChatSuggestion& s : chatSuggestions()) {
         auto* card = new SuggestionCard(s);

@@ -25,7 +25,7 @@ namespace {
 constexpr int kRadius = 26;
 constexpr QMargins kPillPadding{16, 6, 6, 6};
 constexpr QMargins kBarMargins{12, 6, 12, 10};
-constexpr int kGap = 8;
+constexpr int kChatInputGap = 8;
 // The buttons.
 constexpr int kIconSize = 20;
 constexpr int kStopSquare = 14;
@@ -136,7 +136,7 @@ ChatInputBar::ChatInputBar(ChatController* c, QWidget* parent) : QWidget(parent)
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(kBarMargins.left() + kPillPadding.left(), kBarMargins.top() + kPillPadding.top(),
                               kBarMargins.right() + kPillPadding.right(), kBarMargins.bottom() + kPillPadding.bottom());
-    outer->setSpacing(kGap);
+    outer->setSpacing(kChatInputGap);
     field_ = new QPlainTextEdit;
     field_->setObjectName(QStringLiteral("composer"));
     field_->setProperty("role", QStringLiteral("bare"));

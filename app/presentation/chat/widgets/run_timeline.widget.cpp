@@ -20,9 +20,9 @@ namespace app {
 
 namespace {
 // The card.
-constexpr int kRadius = 14;
-constexpr QMargins kCardPadding{12, 8, 12, 8};
-constexpr int kGap = 8;
+constexpr int kRunTimelineRadius = 14;
+constexpr QMargins kRunTimelineCardPadding{12, 8, 12, 8};
+constexpr int kRunTimelineGap = 8;
 // The header.
 constexpr int kHeaderHeight = 28;
 constexpr int kMarkSize = 16;
@@ -113,9 +113,9 @@ protected:
         p.restore();
         QFont f = t.textTheme.labelLarge.font();
         p.setFont(f);
-        const int textStart = kMarkSize + kGap;
-        const QRect text = QRect(0, 0, width() - textStart - kChevronSize - kGap, height())
-                               .translated(layoutDirection() == Qt::RightToLeft ? kChevronSize + kGap : textStart, 0);
+        const int textStart = kMarkSize + kRunTimelineGap;
+        const QRect text = QRect(0, 0, width() - textStart - kChevronSize - kRunTimelineGap, height())
+                               .translated(layoutDirection() == Qt::RightToLeft ? kChevronSize + kRunTimelineGap : textStart, 0);
         const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute |
                                     (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         auto draw = [&](const QString& s, double opacity) {
@@ -213,7 +213,7 @@ QWidget* stepRow(const AgentRunStep& s) {
     row->setObjectName(QStringLiteral("runStepRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(kGap);
+    h->setSpacing(kRunTimelineGap);
     QWidget* mark = statusMark(s.status);
     mark->setObjectName(QStringLiteral("stepStatus"));
     h->addWidget(mark, 0, Qt::AlignTop);
@@ -253,7 +253,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(t.appColors.primaryBorder, 1));
         p.setBrush(t.appColors.primarySurface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRunTimelineRadius, kRunTimelineRadius);
     }
 };
 
@@ -269,7 +269,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     onThemeChanged(card);
     outer->addWidget(card);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding);
+    col->setContentsMargins(kRunTimelineCardPadding);
     col->setSpacing(0);
     header_ = new TimelineHeader(live, card);
     header_->onTap = [this] { toggle(); };
@@ -278,7 +278,7 @@ RunTimeline::RunTimeline(QList<AgentRunStepPtr> steps, bool live, QWidget* paren
     body_->setObjectName(QStringLiteral("runTimelineBody"));
     body_->setMaximumHeight(0);
     rows_ = new QVBoxLayout(body_);
-    rows_->setContentsMargins(0, kGap, 0, 0);
+    rows_->setContentsMargins(0, kRunTimelineGap, 0, 0);
     rows_->setSpacing(kRowGap);
     col->addWidget(body_);
     setSteps(steps_);

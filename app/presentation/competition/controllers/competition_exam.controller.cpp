@@ -98,7 +98,7 @@ QCoro::Task<> CompetitionExamController::start() {
     RootIndexService* service = service_;
     const qint64 topic = topicId_;
     auto call = [service, topic] { return service->startCompetitionExam(topic); };
-    QCoro::Task<Result<CompetitionExamStart>> starting = AppUtils::safeCall(call);
+    QCoro::Task<Result<CompetitionExamStart>> starting = safeCall(call);
     const Result<CompetitionExamStart> result = co_await std::move(starting);
     if (serial != startSerial_) co_return;  // a newer start (restart) owns the run
     if (!result) {
@@ -143,7 +143,7 @@ QCoro::Task<> CompetitionExamController::tapChoice(QString choiceId) {
     auto call = [service, attempt, id = q.id, choiceId, topic] {
         return service->submitCompetitionAnswer(attempt, id, choiceId, topic);
     };
-    QCoro::Task<Result<CompetitionExamAnswer>> sending = AppUtils::safeCall(call);
+    QCoro::Task<Result<CompetitionExamAnswer>> sending = safeCall(call);
     const Result<CompetitionExamAnswer> result = co_await std::move(sending);
     if (run != runSerial_) co_return;
     if (!result) {

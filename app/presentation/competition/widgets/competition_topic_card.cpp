@@ -1,5 +1,6 @@
 #include "app/presentation/competition/widgets/competition_topic_card.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -73,11 +74,6 @@ constexpr double kWatermarkAlpha = 0.10;
 constexpr int kLongPressMs = 500;
 
 QColor c(QRgb v) { return QColor::fromRgba(v); }
-QColor faded(QColor col, double a) {
-    col.setAlphaF(col.alphaF() * a);
-    return col;
-}
-
 struct Chip {
     QString text;
     QColor color;
@@ -96,8 +92,8 @@ QSizeF chipSize(const Chip& chip) {
 }
 
 void paintChip(QPainter& p, const QRectF& box, const Chip& chip, bool rtl) {
-    p.setPen(QPen(faded(chip.color, kChipBorder), kChipBorderWidth));
-    p.setBrush(faded(chip.color, kChipFill));
+    p.setPen(QPen(fadedBy(chip.color, kChipBorder), kChipBorderWidth));
+    p.setBrush(fadedBy(chip.color, kChipFill));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     QRectF inner = box.adjusted(kChipPadH, 0, -kChipPadH, 0);
     if (chip.icon) {
@@ -230,13 +226,13 @@ void CompetitionCardActionButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
     const bool on = spec_.enabled;
-    QColor content = on ? (spec_.primary ? QColor(Qt::white) : spec_.deepAccent) : faded(t.colorScheme.onSurfaceVariant, 0.6);
+    QColor content = on ? (spec_.primary ? QColor(Qt::white) : spec_.deepAccent) : fadedBy(t.colorScheme.onSurfaceVariant, 0.6);
     if (on && spec_.primary) {
         const QColor glow = spec_.done ? c(kGreen) : spec_.accent;
         // The glow: a soft shadow 3 below, blur about 10.
         for (int i = 4; i >= 1; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(faded(glow, glowOpacity() * 0.22));
+            p.setBrush(fadedBy(glow, glowOpacity() * 0.22));
             p.drawRoundedRect(box.translated(0, 3).adjusted(-i, -i + 2, i, i), kActionRadius + i, kActionRadius + i);
         }
         QLinearGradient g(box.topLeft(), box.bottomRight());
@@ -246,15 +242,15 @@ void CompetitionCardActionButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(box, kActionRadius, kActionRadius);
     } else if (spec_.primary) {
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(t.colorScheme.outline, 0.18));
+        p.setBrush(fadedBy(t.colorScheme.outline, 0.18));
         p.drawRoundedRect(box, kActionRadius, kActionRadius);
     } else {
-        p.setPen(QPen(on ? faded(spec_.deepAccent, 0.5) : t.colorScheme.outlineVariant, 1));
+        p.setPen(QPen(on ? fadedBy(spec_.deepAccent, 0.5) : t.colorScheme.outlineVariant, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box, kActionRadius, kActionRadius);
     }
     if (hasFocus()) {
-        p.setPen(QPen(faded(spec_.deepAccent, 0.9), 2));
+        p.setPen(QPen(fadedBy(spec_.deepAccent, 0.9), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(-1, -1, 1, 1), kActionRadius + 1, kActionRadius + 1);
     }
@@ -386,9 +382,9 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    if (pressed_) p.fillRect(rect(), faded(card_->accent(), 0.05));
+    if (pressed_) p.fillRect(rect(), fadedBy(card_->accent(), 0.05));
     if (hasFocus()) {
-        p.setPen(QPen(faded(card_->deepAccent(), 0.7), 1.5));
+        p.setPen(QPen(fadedBy(card_->deepAccent(), 0.7), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), kCardRadius - 3, kCardRadius - 3);
     }
@@ -399,10 +395,10 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     // The icon tile.
     const QRectF tile(atStart(0, kTile), y, kTile, kTile);
     const bool cert = s.certificate.has_value();
-    const QColor shadow = faded(cert ? c(kGreen) : card_->accent(), kTileShadowAlpha);
+    const QColor shadow = fadedBy(cert ? c(kGreen) : card_->accent(), kTileShadowAlpha);
     for (int i = 3; i >= 1; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(shadow, 0.3));
+        p.setBrush(fadedBy(shadow, 0.3));
         p.drawRoundedRect(tile.translated(0, 3).adjusted(-i, -i + 1, i, i), kTileRadius + i, kTileRadius + i);
     }
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
@@ -454,7 +450,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
     const double barW = std::max(0.0, inner - ptw - kBarTextGap);
     const QRectF bar(atStart(0, barW), y + (rowH - kBarHeight) / 2, barW, kBarHeight);
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(card_->accent(), kTrackAlpha));
+    p.setBrush(fadedBy(card_->accent(), kTrackAlpha));
     p.drawRoundedRect(bar, kBarRadius, kBarRadius);
     const double fillW = bar.width() * card_->shown_;
     if (fillW > 0) {
@@ -486,7 +482,7 @@ void TopicUpperPart::paintEvent(QPaintEvent*) {
         const double boxH = std::max(double(kResultIcon), rfm.height()) + 2 * kResultPadV;
         const QRectF box(kPadSide, y, inner, boxH);
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(rc, kResultFill));
+        p.setBrush(fadedBy(rc, kResultFill));
         p.drawRoundedRect(box, kResultRadius, kResultRadius);
         const QRectF ib(atStart(kResultPadH, kResultIcon), box.center().y() - kResultIcon / 2.0, kResultIcon, kResultIcon);
         platform::SvgIcon::paint(p, appIconPath(pass ? QStringLiteral("shield-check") : QStringLiteral("info")), rc, ib);
@@ -536,7 +532,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown() || hasFocus() || underMouse()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(faded(deep_, hasFocus() ? 0.14 : 0.08));
+            p.setBrush(fadedBy(deep_, hasFocus() ? 0.14 : 0.08));
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
         const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -680,7 +676,7 @@ void CompetitionTopicCard::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(card, kCardRadius, kCardRadius);
     for (int i = 4; i >= 1; --i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(faded(accent(), kCardShadow * 0.3));
+        p.setBrush(fadedBy(accent(), kCardShadow * 0.3));
         p.drawRoundedRect(card.translated(0, kShadowDrop * 0.6).adjusted(-i * 0.5, 0, i * 0.5, i), kCardRadius + i, kCardRadius + i);
     }
     p.fillPath(shape, t.colorScheme.surface);
@@ -689,13 +685,13 @@ void CompetitionTopicCard::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF mark(rtl ? card.left() - kWatermarkOutEnd : card.right() + kWatermarkOutEnd - kWatermark,
                       card.bottom() + kWatermarkOutBottom - kWatermark, kWatermark, kWatermark);
-    platform::SvgIcon::paint(p, appIconPath(iconName()), faded(accent(), kWatermarkAlpha), mark);
+    platform::SvgIcon::paint(p, appIconPath(iconName()), fadedBy(accent(), kWatermarkAlpha), mark);
     p.restore();
     // The divider between the upper part and the actions.
     const double y = upperHeight() + 0.5;
-    p.setPen(QPen(faded(t.colorScheme.outlineVariant, kDividerAlpha), 1));
+    p.setPen(QPen(fadedBy(t.colorScheme.outlineVariant, kDividerAlpha), 1));
     p.drawLine(QPointF(card.left(), y), QPointF(card.right(), y));
-    p.setPen(QPen(faded(accent(), kCardBorder), 1));
+    p.setPen(QPen(fadedBy(accent(), kCardBorder), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 }

@@ -1,5 +1,6 @@
 #include "app/presentation/competition/widgets/exam_parts.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -32,7 +33,7 @@ constexpr double kPillIconGap = 6;
 constexpr QRgb kPillGround = 0xFFFFB300;
 constexpr double kPillGroundAlpha = 0.12;
 // The question card
-constexpr double kCardRadius = 18;
+constexpr double kExamPartsCardRadius = 18;
 constexpr double kCardPadding = 20;
 constexpr double kQuestionLineHeight = 1.7;
 constexpr int kChangeMs = 300;
@@ -50,13 +51,9 @@ constexpr int kSummaryGap = 14;
 constexpr int kStatGap = 12;
 constexpr int kStatHeight = 96;
 constexpr double kStatRadius = 16;
-constexpr int kActionHeight = 52;
+constexpr int kExamPartsActionHeight = 52;
 
 QColor accent() { return QColor::fromRgba(kExamAccent); }
-QColor faded(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
 // The highest surface container: the surface a step towards on-surface.
 QColor container(const ThemeData& t) {
     const QColor s = t.colorScheme.surface, o = t.colorScheme.onSurface;
@@ -71,7 +68,7 @@ QFont pillFont(const QWidget* w) {
 
 void paintPill(QPainter& p, const QRectF& box) {
     p.setPen(Qt::NoPen);
-    p.setBrush(faded(QColor::fromRgba(kPillGround), kPillGroundAlpha));
+    p.setBrush(fadedBy(QColor::fromRgba(kPillGround), kPillGroundAlpha));
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
@@ -96,7 +93,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(faded(t.colorScheme.outlineVariant, 0.5), 1));
+        p.setPen(QPen(fadedBy(t.colorScheme.outlineVariant, 0.5), 1));
         p.setBrush(container(t));
         p.drawRoundedRect(box, kStatRadius, kStatRadius);
         const double icon = 22;
@@ -269,7 +266,7 @@ void ExamQuestionCard::paintCard(QPainter& p, const QRectF& box, const QString& 
     const ThemeData& t = AppTheme::of(this);
     p.setPen(Qt::NoPen);
     p.setBrush(container(t));
-    p.drawRoundedRect(box, kCardRadius, kCardRadius);
+    p.drawRoundedRect(box, kExamPartsCardRadius, kExamPartsCardRadius);
     QTextLayout layout;
     const double h = layoutText(text, questionFont(this), box.width() - 2 * kCardPadding, layout);
     p.setPen(t.colorScheme.onSurface);
@@ -422,7 +419,7 @@ ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void(
     col->addSpacing(6);
     main_ = new CompetitionButton(QString(), QString(), true);
     main_->setObjectName(QStringLiteral("exam.summary.main"));
-    main_->setMinimumHeightHint(kActionHeight);
+    main_->setMinimumHeightHint(kExamPartsActionHeight);
     connect(main_, &QAbstractButton::clicked, this, [this] {
         if (figures_.passed) {
             if (onCertificate_) onCertificate_();
@@ -433,7 +430,7 @@ ExamSummaryView::ExamSummaryView(ExamSummaryFigures figures, std::function<void(
     col->addWidget(main_);
     back_ = new CompetitionButton(QString(), QStringLiteral("العودة للمسابقة"), false);
     back_->setObjectName(QStringLiteral("exam.summary.back"));
-    back_->setMinimumHeightHint(kActionHeight);
+    back_->setMinimumHeightHint(kExamPartsActionHeight);
     connect(back_, &QAbstractButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack) onBack();
     });

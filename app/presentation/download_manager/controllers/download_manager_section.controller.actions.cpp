@@ -17,10 +17,10 @@ using platform::sql::Database;
 
 namespace {
 
-const char* const kNotReady = "التنزيلات غير جاهزة";
-const char* const kCouldNotStart = "تعذر بدء التنزيل";
+const char* const kDownloadManagerSectionActionsNotReady = "التنزيلات غير جاهزة";
+const char* const kDownloadManagerSectionActionsCouldNotStart = "تعذر بدء التنزيل";
 
-void snack(const QString& text) { GetSnackbars::shortSnackbar(text); }
+void downloadManagerSectionActionsSnack(const QString& text) { GetSnackbars::shortSnackbar(text); }
 
 void addIfSet(DownloadExtra& extra, const char* key, const std::optional<QString>& value) {
     if (value && !value->isEmpty()) extra.append({QString::fromLatin1(key), *value});
@@ -39,7 +39,7 @@ void DownloadManagerSectionController::onRowTap(const DownloadListItem& row) {
                       (section == DownloadSection::definitions && row.assetKey.startsWith(QLatin1String("definition_source_"))) ||
                       (section == DownloadSection::indexes && row.assetKey.startsWith(QLatin1String("topic_index_")));
     if (!ours) {
-        snack(QStringLiteral("قريباً"));
+        downloadManagerSectionActionsSnack(QStringLiteral("قريباً"));
         return;
     }
     startPackage(row);
@@ -47,7 +47,7 @@ void DownloadManagerSectionController::onRowTap(const DownloadListItem& row) {
 
 QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem row) {
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        snack(QString::fromUtf8(kNotReady));
+        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
         co_return;
     }
     auto alive = keepAlive();
@@ -60,10 +60,10 @@ QCoro::Task<> DownloadManagerSectionController::startPackage(DownloadListItem ro
     }
     if (isClosed()) co_return;
     if (!queued) {
-        snack(QString::fromUtf8(kCouldNotStart));
+        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
         co_return;
     }
-    snack(section == DownloadSection::books         ? QStringLiteral("بدأ تنزيل الكتاب")
+    downloadManagerSectionActionsSnack(section == DownloadSection::books         ? QStringLiteral("بدأ تنزيل الكتاب")
           : section == DownloadSection::definitions ? QStringLiteral("بدأ تنزيل المصدر")
                                                     : QStringLiteral("بدأ تنزيل الفهرس"));
     auto building = rebuildCurrentSection();
@@ -199,14 +199,14 @@ QCoro::Task<> DownloadManagerSectionController::removeItem(DownloadListItem row)
         auto cancelling = coordinator->cancelByAssetKey(row.assetKey);
         co_await std::move(cancelling);
         if (isClosed()) co_return;
-        snack(QStringLiteral("تم إلغاء التنزيل"));
+        downloadManagerSectionActionsSnack(QStringLiteral("تم إلغاء التنزيل"));
     } else {
         const auto kind = offlineAssetKindForAssetKey(row.assetKey);
         if (!kind) co_return;
         auto removing = coordinator->uninstallAsset(row.assetKey, *kind);
         co_await std::move(removing);
         if (isClosed()) co_return;
-        snack(QStringLiteral("تم حذف المحتوى من الجهاز"));
+        downloadManagerSectionActionsSnack(QStringLiteral("تم حذف المحتوى من الجهاز"));
     }
     auto building = rebuildCurrentSection();
     co_await std::move(building);
@@ -234,7 +234,7 @@ QCoro::Task<> DownloadManagerSectionController::downloadAllInBookTab(QString typ
 QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QString(qint64)> countLabel, QList<DownloadListItem> rows) {
     if (batchRunning.peek()) co_return;
     if (!platform::tryFind<BackgroundDownloadCoordinator>()) {
-        snack(QString::fromUtf8(kNotReady));
+        downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsNotReady));
         co_return;
     }
     QList<DownloadListItem> pending;
@@ -267,9 +267,9 @@ QCoro::Task<> DownloadManagerSectionController::enqueueBatch(std::function<QStri
     }
     batchRunning = false;
     const int n = int(pending.size());
-    if (started == n) snack(QStringLiteral("بدأ تنزيل ") + countLabel(n));
-    else if (started > 0) snack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
-    else snack(QString::fromUtf8(kCouldNotStart));
+    if (started == n) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل ") + countLabel(n));
+    else if (started > 0) downloadManagerSectionActionsSnack(QStringLiteral("بدأ تنزيل %1 من %2").arg(started).arg(n));
+    else downloadManagerSectionActionsSnack(QString::fromUtf8(kDownloadManagerSectionActionsCouldNotStart));
     auto building = rebuildCurrentSection();
     co_await std::move(building);
 }

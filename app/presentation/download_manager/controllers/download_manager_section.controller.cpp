@@ -111,7 +111,7 @@ template <typename Item, typename Service>
 QCoro::Task<std::optional<Catalogue<Item>>> catalogueOrFallback(Service* service, const platform::Controller* owner,
                                                                 std::function<QCoro::Task<QList<Item>>()> installed) {
     auto call = [service] { return service->fetchFromServer(); };
-    auto fetching = AppUtils::safeCall(call);
+    auto fetching = safeCall(call);
     Result<QList<Item>> list = co_await std::move(fetching);
     if (owner->isClosed()) co_return std::nullopt;
     if (list && !list->isEmpty()) co_return Catalogue<Item>{*list, true};

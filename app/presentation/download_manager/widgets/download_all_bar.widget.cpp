@@ -14,7 +14,6 @@
 namespace app {
 
 namespace {
-using namespace download_look;
 
 // The card
 constexpr double kFillOpacity = 0.10, kOutlineOpacity = 0.25;
@@ -72,8 +71,8 @@ void DownloadAllBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withOpacity(primary, kOutlineOpacity), hasFocus() ? kFocusWidth : 1));
-    p.setBrush(withOpacity(primary, kFillOpacity));
+    p.setPen(QPen(download_look::withOpacity(primary, kOutlineOpacity), hasFocus() ? kFocusWidth : 1));
+    p.setBrush(download_look::withOpacity(primary, kFillOpacity));
     p.drawRoundedRect(box, kRadius, kRadius);
     const int slotX = rtl ? width() - kPadH - kSlot : kPadH;
     if (!spec_.busy)
@@ -91,7 +90,7 @@ void DownloadAllBar::paintEvent(QPaintEvent*) {
     if (sub) {
         y += tm.height() + kLineGap;
         const QFontMetrics sm(subtitleFont());
-        p.setPen(secondaryText(t));
+        p.setPen(download_look::secondaryText(t));
         p.setFont(subtitleFont());
         p.drawText(QRect(textX, y, textW, sm.height()), align, sm.elidedText(spec_.subtitle, Qt::ElideRight, textW));
     }

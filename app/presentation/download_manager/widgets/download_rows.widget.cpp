@@ -20,12 +20,11 @@
 namespace app {
 
 namespace {
-using namespace download_look;
 
 // The card
-constexpr int kPadH = 16, kPadV = 14;
-constexpr double kRadius = 16;
-constexpr double kOutlineOpacity = 0.7;
+constexpr int kDownloadRowsPadH = 16, kDownloadRowsPadV = 14;
+constexpr double kDownloadRowsRadius = 16;
+constexpr double kDownloadRowsOutlineOpacity = 0.7;
 constexpr double kShadowOpacity = 0.06;
 constexpr int kShadowDrop = 2;
 constexpr int kTrailingGap = 12;
@@ -42,7 +41,7 @@ constexpr int kButtonBox = 40, kButtonIcon = 20;
 constexpr int kGlyph = 22, kGlyphGap = 4;
 constexpr int kDisc = 34, kDiscIcon = 18;
 // The focus ring
-constexpr double kFocusWidth = 2;
+constexpr double kDownloadRowsFocusWidth = 2;
 // The heading
 constexpr int kHeadingBarWidth = 3, kHeadingBarHeight = 14, kHeadingBarGap = 8;
 constexpr int kHeadingTop = 20, kHeadingBottom = 8;
@@ -53,8 +52,8 @@ constexpr int kSkeletonGap = 8;
 constexpr double kSkeletonLow = 0.45, kSkeletonHigh = 0.85;
 constexpr int kSkeletonMs = 950;
 
-QFont titleFont() { return appTextTheme().bodyLarge.withWeight(600).font(); }
-QFont subtitleFont() { return appTextTheme().bodyMedium.font(); }
+QFont downloadRowsTitleFont() { return appTextTheme().bodyLarge.withWeight(600).font(); }
+QFont downloadRowsSubtitleFont() { return appTextTheme().bodyMedium.font(); }
 QFont smallFont() { return appTextTheme().bodySmall.font(); }
 QFont percentFont() { return appTextTheme().labelMedium.withWeight(600).font(); }
 
@@ -119,17 +118,17 @@ void paintCard(QPainter& p, const QRectF& box, const QColor& fill, const QColor&
                const ThemeData& t) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(t.colorScheme.shadow.isValid() ? t.colorScheme.shadow : QColor(Qt::black), kShadowOpacity));
-    p.drawRoundedRect(box.translated(0, kShadowDrop), kRadius, kRadius);
+    p.setBrush(download_look::withOpacity(t.colorScheme.shadow.isValid() ? t.colorScheme.shadow : QColor(Qt::black), kShadowOpacity));
+    p.drawRoundedRect(box.translated(0, kShadowDrop), kDownloadRowsRadius, kDownloadRowsRadius);
     p.setBrush(fill);
     p.setPen(QPen(outline, outlineWidth));
-    p.drawRoundedRect(box, kRadius, kRadius);
+    p.drawRoundedRect(box, kDownloadRowsRadius, kDownloadRowsRadius);
 }
 
 void paintFocus(QPainter& p, const QRectF& box, const ThemeData& t) {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(t.colorScheme.primary, kFocusWidth));
-    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kRadius, kRadius);
+    p.setPen(QPen(t.colorScheme.primary, kDownloadRowsFocusWidth));
+    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), kDownloadRowsRadius, kDownloadRowsRadius);
 }
 
 QString quoted(const QString& title) { return QStringLiteral("\"") + title + QStringLiteral("\""); }
@@ -233,30 +232,30 @@ void DownloadListRow::activate() {
 
 DownloadListRow::Layout DownloadListRow::layoutFor(int width) const {
     Layout l;
-    const int textWidth = std::max(40, width - 2 * kPadH - trailingWidth() - kTrailingGap);
-    l.titleHeight = wrappedHeight(row_.title, titleFont(), textWidth);
+    const int textWidth = std::max(40, width - 2 * kDownloadRowsPadH - trailingWidth() - kTrailingGap);
+    l.titleHeight = wrappedHeight(row_.title, downloadRowsTitleFont(), textWidth);
     const QString second = row_.failed ? row_.errorLabel.value_or(QString()) : row_.subtitle.value_or(QString());
-    l.subtitleHeight = wrappedHeight(second, subtitleFont(), textWidth, kSubtitleLines);
-    int y = kPadV + l.titleHeight;
+    l.subtitleHeight = wrappedHeight(second, downloadRowsSubtitleFont(), textWidth, kSubtitleLines);
+    int y = kDownloadRowsPadV + l.titleHeight;
     if (l.subtitleHeight) y += kSubtitleGap + l.subtitleHeight;
-    l.text = QRect(kPadH, kPadV, textWidth, y - kPadV);
+    l.text = QRect(kDownloadRowsPadH, kDownloadRowsPadV, textWidth, y - kDownloadRowsPadV);
     if (row_.isBusy()) {
         y += kProgressGap;
         l.progressTop = y;
         y += std::max(kBarHeight, QFontMetrics(percentFont()).height());
     }
-    l.height = std::max(y + kPadV, kButtonBox + 2 * kPadV - 8);
+    l.height = std::max(y + kDownloadRowsPadV, kButtonBox + 2 * kDownloadRowsPadV - 8);
     return l;
 }
 
 int DownloadListRow::heightForWidth(int width) const { return layoutFor(width).height; }
 QSize DownloadListRow::sizeHint() const { return {360, heightForWidth(360)}; }
 // The least a row can be; its height at a given width comes from heightForWidth.
-QSize DownloadListRow::minimumSizeHint() const { return {160, kButtonBox + 2 * kPadV - 8}; }
+QSize DownloadListRow::minimumSizeHint() const { return {160, kButtonBox + 2 * kDownloadRowsPadV - 8}; }
 
 void DownloadListRow::resizeEvent(QResizeEvent*) {
     if (!action_) return;
-    const QRect r(width() - kPadH - kButtonBox + 8, (height() - kButtonBox) / 2, kButtonBox, kButtonBox);
+    const QRect r(width() - kDownloadRowsPadH - kButtonBox + 8, (height() - kButtonBox) / 2, kButtonBox, kButtonBox);
     action_->setGeometry(mirrored(this, r));
 }
 
@@ -265,17 +264,17 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
     const bool rtl = isRightToLeft();
     QPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDrop);
-    paintCard(p, box, t.colorScheme.surface, withOpacity(t.colorScheme.outlineVariant, kOutlineOpacity), 1, t);
+    paintCard(p, box, t.colorScheme.surface, download_look::withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
     if (hasFocus()) paintFocus(p, box, t);
 
     const Layout l = layoutFor(width());
     const QRect text = mirrored(this, l.text);
     p.setPen(t.colorScheme.onSurface);
-    drawWrapped(p, row_.title, titleFont(), QRect(text.left(), text.top(), text.width(), l.titleHeight), 0, rtl);
+    drawWrapped(p, row_.title, downloadRowsTitleFont(), QRect(text.left(), text.top(), text.width(), l.titleHeight), 0, rtl);
     const QString second = row_.failed ? row_.errorLabel.value_or(QString()) : row_.subtitle.value_or(QString());
     if (l.subtitleHeight) {
-        p.setPen(row_.failed ? t.colorScheme.error : secondaryText(t));
-        drawWrapped(p, second, subtitleFont(), QRect(text.left(), text.top() + l.titleHeight + kSubtitleGap, text.width(), l.subtitleHeight),
+        p.setPen(row_.failed ? t.colorScheme.error : download_look::secondaryText(t));
+        drawWrapped(p, second, downloadRowsSubtitleFont(), QRect(text.left(), text.top() + l.titleHeight + kSubtitleGap, text.width(), l.subtitleHeight),
                     kSubtitleLines, rtl);
     }
     if (row_.isBusy()) {
@@ -285,7 +284,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
         const int lineH = std::max(kBarHeight, QFontMetrics(pf).height());
         const QRect bar = mirrored(this, QRect(l.text.left(), l.progressTop + (lineH - kBarHeight) / 2, l.text.width() - pctWidth, kBarHeight));
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(t.colorScheme.primary, 0.18));
+        p.setBrush(download_look::withOpacity(t.colorScheme.primary, 0.18));
         p.drawRoundedRect(bar, kBarHeight / 2.0, kBarHeight / 2.0);
         p.setBrush(t.colorScheme.primary);
         if (row_.progress) {
@@ -294,7 +293,7 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
             f.setWidth(filled);
             if (rtl) f.moveRight(bar.right());
             if (filled > 0) p.drawRoundedRect(f, kBarHeight / 2.0, kBarHeight / 2.0);
-            p.setPen(secondaryText(t));
+            p.setPen(download_look::secondaryText(t));
             p.setFont(pf);
             const QRect pr = mirrored(this, QRect(l.text.left() + l.text.width() - pctWidth + kPercentGap, l.progressTop, pctWidth - kPercentGap, lineH));
             p.drawText(pr, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight), pct);
@@ -319,11 +318,11 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
     // The status glyph beside the trash, or the download disc.
     if (row_.isBusy()) return;
     if (row_.installed || row_.failed) {
-        const QRect g = mirrored(this, QRect(width() - kPadH - kButtonBox + 8 - kGlyphGap - kGlyph, (height() - kGlyph) / 2, kGlyph, kGlyph));
+        const QRect g = mirrored(this, QRect(width() - kDownloadRowsPadH - kButtonBox + 8 - kGlyphGap - kGlyph, (height() - kGlyph) / 2, kGlyph, kGlyph));
         if (row_.installed) {
             // A filled check in a circle.
             p.setPen(Qt::NoPen);
-            p.setBrush(installedGreen());
+            p.setBrush(download_look::installedGreen());
             p.drawEllipse(QRectF(g).adjusted(1, 1, -1, -1));
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), Qt::white, QRectF(g).adjusted(5, 5, -5, -5));
         } else {
@@ -331,9 +330,9 @@ void DownloadListRow::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    const QRect disc = mirrored(this, QRect(width() - kPadH - kDisc, (height() - kDisc) / 2, kDisc, kDisc));
+    const QRect disc = mirrored(this, QRect(width() - kDownloadRowsPadH - kDisc, (height() - kDisc) / 2, kDisc, kDisc));
     p.setPen(Qt::NoPen);
-    p.setBrush(mutedFill(t));
+    p.setBrush(download_look::mutedFill(t));
     p.drawEllipse(disc);
     const QRectF icon(disc.center().x() - kDiscIcon / 2.0 + 0.5, disc.center().y() - kDiscIcon / 2.0 + 0.5, kDiscIcon, kDiscIcon);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("download")), t.colorScheme.primary, icon);
@@ -405,7 +404,7 @@ void DownloadCategoryHeader::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(t.colorScheme.outlineVariant);
     p.drawRoundedRect(mirrored(this, QRect(0, top + (lineH - kHeadingBarHeight) / 2, kHeadingBarWidth, kHeadingBarHeight)), 1.5, 1.5);
-    p.setPen(secondaryText(t));
+    p.setPen(download_look::secondaryText(t));
     p.setFont(font);
     const QRect text = mirrored(this, QRect(kHeadingBarWidth + kHeadingBarGap, top, width() - kHeadingBarWidth - kHeadingBarGap, lineH));
     p.drawText(text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
@@ -436,13 +435,13 @@ void DownloadReciterRow::setReciter(const DownloadAudioReciter& reciter, bool hi
 }
 
 int DownloadReciterRow::heightForWidth(int width) const {
-    const int textWidth = std::max(40, width - 2 * kPadH - kDisc - kTrailingGap);
-    int h = kPadV + wrappedHeight(reciter_.name, titleFont(), textWidth);
+    const int textWidth = std::max(40, width - 2 * kDownloadRowsPadH - kDisc - kTrailingGap);
+    int h = kDownloadRowsPadV + wrappedHeight(reciter_.name, downloadRowsTitleFont(), textWidth);
     if (reciter_.subtitle && !reciter_.subtitle->isEmpty()) h += kSubtitleGap + wrappedHeight(*reciter_.subtitle, smallFont(), textWidth, 1);
-    return std::max(h + kPadV, kDisc + 2 * kPadV - 4);
+    return std::max(h + kDownloadRowsPadV, kDisc + 2 * kDownloadRowsPadV - 4);
 }
 QSize DownloadReciterRow::sizeHint() const { return {340, heightForWidth(340)}; }
-QSize DownloadReciterRow::minimumSizeHint() const { return {160, kDisc + 2 * kPadV - 4}; }
+QSize DownloadReciterRow::minimumSizeHint() const { return {160, kDisc + 2 * kDownloadRowsPadV - 4}; }
 
 void DownloadReciterRow::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
@@ -451,36 +450,36 @@ void DownloadReciterRow::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadowDrop);
     const QColor accent = downloadSectionAccent(DownloadSection::quranAudio, t.isDark());
     if (highlighted_) {
-        const QColor tint = withOpacity(accent, kHighlightTint);
+        const QColor tint = download_look::withOpacity(accent, kHighlightTint);
         QColor fill = t.colorScheme.surface;
         fill = QColor::fromRgbF(fill.redF() * (1 - tint.alphaF()) + tint.redF() * tint.alphaF(),
                                 fill.greenF() * (1 - tint.alphaF()) + tint.greenF() * tint.alphaF(),
                                 fill.blueF() * (1 - tint.alphaF()) + tint.blueF() * tint.alphaF());
-        paintCard(p, box, fill, withOpacity(accent, kHighlightOutline), kHighlightWidth, t);
+        paintCard(p, box, fill, download_look::withOpacity(accent, kHighlightOutline), kHighlightWidth, t);
     } else {
-        paintCard(p, box, t.colorScheme.surface, withOpacity(t.colorScheme.outlineVariant, kOutlineOpacity), 1, t);
+        paintCard(p, box, t.colorScheme.surface, download_look::withOpacity(t.colorScheme.outlineVariant, kDownloadRowsOutlineOpacity), 1, t);
     }
     if (hasFocus()) paintFocus(p, box, t);
-    const int textWidth = std::max(40, width() - 2 * kPadH - kDisc - kTrailingGap);
-    const int nameH = wrappedHeight(reciter_.name, titleFont(), textWidth);
+    const int textWidth = std::max(40, width() - 2 * kDownloadRowsPadH - kDisc - kTrailingGap);
+    const int nameH = wrappedHeight(reciter_.name, downloadRowsTitleFont(), textWidth);
     const bool hasSub = reciter_.subtitle && !reciter_.subtitle->isEmpty();
     const int subH = hasSub ? wrappedHeight(*reciter_.subtitle, smallFont(), textWidth, 1) : 0;
     const int block = nameH + (hasSub ? kSubtitleGap + subH : 0);
-    const int top = std::max(kPadV, (height() - kShadowDrop - block) / 2);
+    const int top = std::max(kDownloadRowsPadV, (height() - kShadowDrop - block) / 2);
     p.setPen(t.colorScheme.onSurface);
-    drawWrapped(p, reciter_.name, titleFont(), mirrored(this, QRect(kPadH, top, textWidth, nameH)), 0, rtl);
+    drawWrapped(p, reciter_.name, downloadRowsTitleFont(), mirrored(this, QRect(kDownloadRowsPadH, top, textWidth, nameH)), 0, rtl);
     if (hasSub) {
-        p.setPen(secondaryText(t));
-        drawWrapped(p, *reciter_.subtitle, smallFont(), mirrored(this, QRect(kPadH, top + nameH + kSubtitleGap, textWidth, subH)), 1, rtl);
+        p.setPen(download_look::secondaryText(t));
+        drawWrapped(p, *reciter_.subtitle, smallFont(), mirrored(this, QRect(kDownloadRowsPadH, top + nameH + kSubtitleGap, textWidth, subH)), 1, rtl);
     }
-    const QRect disc = mirrored(this, QRect(width() - kPadH - kDisc, (height() - kShadowDrop - kDisc) / 2, kDisc, kDisc));
+    const QRect disc = mirrored(this, QRect(width() - kDownloadRowsPadH - kDisc, (height() - kShadowDrop - kDisc) / 2, kDisc, kDisc));
     p.setPen(Qt::NoPen);
-    p.setBrush(mutedFill(t));
+    p.setBrush(download_look::mutedFill(t));
     p.drawEllipse(disc);
     // Forward: the chevron points left in a right-to-left layout.
     const QRectF icon(disc.center().x() - kDiscIcon / 2.0 + 0.5, disc.center().y() - kDiscIcon / 2.0 + 0.5, kDiscIcon, kDiscIcon);
     platform::SvgIcon::paint(p, appIconPath(rtl ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right")),
-                             secondaryText(t), icon);
+                             download_look::secondaryText(t), icon);
 }
 
 void DownloadReciterRow::activate() {

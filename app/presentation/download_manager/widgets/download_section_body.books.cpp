@@ -27,7 +27,6 @@
 namespace app {
 
 namespace {
-using namespace download_look;
 
 // The tab bar
 constexpr int kTrackHeight = 40, kTrackPad = 4;
@@ -67,20 +66,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(mutedFill(t));
+        p.setBrush(download_look::mutedFill(t));
         p.drawRoundedRect(pill, height() / 2.0, height() / 2.0);
         const int iconX = rtl ? pill.right() - kPillPadH - kPillIcon + 1 : pill.left() + kPillPadH;
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("smartphone")), secondaryText(t),
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("smartphone")), download_look::secondaryText(t),
                                  QRectF(iconX, (height() - kPillIcon) / 2.0, kPillIcon, kPillIcon));
         // A small arrow into the phone: what is on the device.
         const QPointF c(iconX + kPillIcon / 2.0, height() / 2.0);
-        p.setPen(QPen(secondaryText(t), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(download_look::secondaryText(t), 1.4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(c + QPointF(0, -3), c + QPointF(0, 2));
         p.drawLine(c + QPointF(-2.2, 0), c + QPointF(0, 2.2));
         p.drawLine(c + QPointF(2.2, 0), c + QPointF(0, 2.2));
         const int textW = w - kPillPadH * 2 - kPillIcon - kPillIconGap;
         const QRect tr(rtl ? pill.left() + kPillPadH : iconX + kPillIcon + kPillIconGap, 0, std::max(0, textW), height());
-        p.setPen(secondaryText(t));
+        p.setPen(download_look::secondaryText(t));
         p.setFont(font);
         p.drawText(tr, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), fm.elidedText(text, Qt::ElideRight, tr.width()));
     }
@@ -124,13 +123,13 @@ protected:
         const QColor accent = controller_ ? downloadSectionAccent(controller_->section, t.isDark()) : t.colorScheme.primary;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor off = mutedFill(t), lit = withOpacity(accent, kFilterFillOpacity);
+        const QColor off = download_look::mutedFill(t), lit = download_look::withOpacity(accent, kFilterFillOpacity);
         const QColor fill = QColor::fromRgbF(off.redF() + (lit.redF() - off.redF()) * on_, off.greenF() + (lit.greenF() - off.greenF()) * on_,
                                              off.blueF() + (lit.blueF() - off.blueF()) * on_,
                                              off.alphaF() + (lit.alphaF() - off.alphaF()) * on_);
         const QRectF pill = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
         p.setBrush(fill);
-        p.setPen(on_ > 0 ? QPen(withOpacity(accent, kFilterOutlineOpacity * on_), hasFocus() ? 2 : 1.2)
+        p.setPen(on_ > 0 ? QPen(download_look::withOpacity(accent, kFilterOutlineOpacity * on_), hasFocus() ? 2 : 1.2)
                          : (hasFocus() ? QPen(t.colorScheme.primary, 2) : QPen(Qt::NoPen)));
         p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
         const int iconX = rtl ? width() - kPillPadH - kPillIcon : kPillPadH;
@@ -141,11 +140,11 @@ protected:
             p.drawEllipse(icon);
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), Qt::white, icon.adjusted(3, 3, -3, -3));
         } else {
-            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("funnel")), secondaryText(t), icon);
+            platform::SvgIcon::paint(p, appIconPath(QStringLiteral("funnel")), download_look::secondaryText(t), icon);
         }
         const QFont font = appTextTheme().bodySmall.withWeight(on ? 700 : 500).font();
         p.setFont(font);
-        p.setPen(on ? accent : secondaryText(t));
+        p.setPen(on ? accent : download_look::secondaryText(t));
         const QRect tr(rtl ? kPillPadH : kPillPadH + kPillIcon + kPillIconGap, 0, width() - 2 * kPillPadH - kPillIcon - kPillIconGap, height());
         p.drawText(tr, Qt::AlignVCenter | Qt::AlignHCenter, QString::fromUtf8(kFilterLabel));
     }
@@ -280,19 +279,19 @@ void DownloadBookTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(hasFocus() ? QPen(t.colorScheme.primary, 2) : QPen(Qt::NoPen));
-    p.setBrush(mutedFill(t));
+    p.setBrush(download_look::mutedFill(t));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0, height() / 2.0);
     const QList<QRect> rects = tabRects();
     for (int i = 0; i < rects.size(); ++i) {
         const bool on = i == current_;
         if (on) {
-            p.setPen(QPen(withOpacity(accent, kSelectedOutlineOpacity), 1));
+            p.setPen(QPen(download_look::withOpacity(accent, kSelectedOutlineOpacity), 1));
             p.setBrush(t.colorScheme.surface);
             p.drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), rects[i].height() / 2.0, rects[i].height() / 2.0);
         }
         const QFont f = tabFont(on);
         p.setFont(f);
-        p.setPen(on ? accent : secondaryText(t));
+        p.setPen(on ? accent : download_look::secondaryText(t));
         p.drawText(rects[i], Qt::AlignCenter, QFontMetrics(f).elidedText(labels_[i], Qt::ElideRight, rects[i].width() - 8));
     }
 }

@@ -27,8 +27,8 @@ constexpr const char* kPickReciter = "اختر قارئًا لعرض سوره";
 // The single column
 constexpr double kColumnMaxWidth = 600;
 constexpr int kColumnSide = 16;
-constexpr int kHeaderGap = 8;
-constexpr int kListTop = 8;
+constexpr int kDownloadSectionBodyHeaderGap = 8;
+constexpr int kDownloadSectionBodyListTop = 8;
 
 }  // namespace
 
@@ -92,10 +92,10 @@ void DownloadSectionBody::arrange() {
         auto* column = new QWidget;
         column->setFixedWidth(kListColumnWidth);
         auto* col = new QVBoxLayout(column);
-        col->setContentsMargins(kColumnSide, kHeaderGap, kColumnSide, 0);
+        col->setContentsMargins(kColumnSide, kDownloadSectionBodyHeaderGap, kColumnSide, 0);
         col->setSpacing(0);
         col->addWidget(header_);
-        list_ = new DownloadScrollList(kListTop, refresh);
+        list_ = new DownloadScrollList(kDownloadSectionBodyListTop, refresh);
         col->addWidget(list_, 1);
         row->addWidget(column);
         row->addWidget(downloadVerticalDivider());
@@ -111,12 +111,12 @@ void DownloadSectionBody::arrange() {
         col->setSpacing(0);
         auto* capped = new QWidget;
         auto* headerRow = new QVBoxLayout(capped);
-        headerRow->setContentsMargins(kColumnSide, kHeaderGap, kColumnSide, 0);
+        headerRow->setContentsMargins(kColumnSide, kDownloadSectionBodyHeaderGap, kColumnSide, 0);
         headerRow->addWidget(header_);
         // A row with stretches rather than a width limiter: the header grows and shrinks as the
         // summary comes and goes, and the row follows it.
         col->addLayout(cappedColumn(capped, int(kColumnMaxWidth)));
-        list_ = new DownloadScrollList(kListTop, refresh);
+        list_ = new DownloadScrollList(kDownloadSectionBodyListTop, refresh);
         col->addWidget(list_, 1);
         if (controller_->section == DownloadSection::books) {
             auto* books = new QWidget;

@@ -9,6 +9,7 @@
 #include "app/presentation/games/anagram/anagram_game.controller.h"
 #include "app/presentation/games/anagram/widgets/anagram_board.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
@@ -28,7 +29,6 @@ namespace app {
 namespace {
 
 // The guess prompt
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kRedFromSeconds = 5;
 constexpr int kHeadlineSize = 19;
 constexpr int kPromptTextSize = 14;
@@ -171,7 +171,7 @@ AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent
     clockRow->addStretch(1);
     clock_ = label(QString(), kClockTextSize, QFont::Bold, look_.palette.accent);
     auto* timerIcon = new AppIcon(QStringLiteral("timer"), 18, [this](const ThemeData&) {
-        return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kRed : look_.palette.accent;
+        return controller_ && controller_->guessSecondsLeft.peek() <= kRedFromSeconds ? kArcadeRed : look_.palette.accent;
     });
     clockRow->addWidget(timerIcon);
     clockRow->addWidget(clock_);
@@ -228,7 +228,7 @@ void AnagramRoundView::refresh() {
     const int left = c->guessSecondsLeft.get();
     clock_->setText(QStringLiteral("تبدأ الجولة تلقائيًا خلال ") + gameNumber(left) + QStringLiteral(" ث"));
     QPalette pal = clock_->palette();
-    pal.setColor(QPalette::WindowText, left <= kRedFromSeconds ? kRed : look_.palette.accent);
+    pal.setColor(QPalette::WindowText, left <= kRedFromSeconds ? kArcadeRed : look_.palette.accent);
     clock_->setPalette(pal);
     redeal_->setVisible(phase != RoundPhase::ended);
     GameRoundView::refresh();

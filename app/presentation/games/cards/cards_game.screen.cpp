@@ -7,6 +7,7 @@
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/cards/widgets/card_hand.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kStageGap = 12;
 constexpr int kPromptSize = 13;
 constexpr int kStuckSize = 14;
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 
 const GameSetupSpec& cardsSpec() { return *GameSetupSpec::of(QStringLiteral("letter_cards")); }
 
@@ -90,7 +90,7 @@ CardsRoundView::CardsRoundView(const GameSetupResult& setup, QWidget* parent)
     dim.setAlphaF(0.6f);
     prompt_ = line(kPromptSize, dim);
     column->addWidget(prompt_);
-    stuck_ = line(kStuckSize, kRed);
+    stuck_ = line(kStuckSize, kArcadeRed);
     stuck_->setText(QStringLiteral("لا يوجد جذر ممكن في يدك"));
     column->addWidget(stuck_);
     newHand_ = new GameButton(QStringLiteral("يد جديدة (−3 بطاقات)"), look_.palette, false, [c] { c->redeal(); });

@@ -8,6 +8,7 @@
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 #include "app/presentation/games/crossword/widgets/crossword_clues.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
@@ -49,7 +50,6 @@ constexpr int kButtonGap = 10;
 // The stage column
 constexpr int kKeyboardGap = 6;
 
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 
 const GameSetupSpec& crosswordSpec() { return *GameSetupSpec::of(QStringLiteral("crossword")); }
 

@@ -7,9 +7,9 @@ namespace app {
 
 namespace {
 
-constexpr int kDealTries = 40;
+constexpr int kGridEngineDealTries = 40;
 constexpr int kPlantTries = 30;
-constexpr int kFarAway = 1 << 30;
+constexpr int kGridEngineFarAway = 1 << 30;
 
 bool freeFor(const QStringList& cells, int cell, const QString& letter) {
     return cells.at(cell).isEmpty() || cells.at(cell) == letter;
@@ -58,8 +58,8 @@ QStringList GridEngine::buildGrid(const GridConfig& config) {
 
 GridRound GridEngine::generate(const GridConfig& config) {
     std::optional<GridRound> best;
-    int bestDistance = kFarAway;
-    for (int attempt = 0; attempt < kDealTries; ++attempt) {
+    int bestDistance = kGridEngineFarAway;
+    for (int attempt = 0; attempt < kGridEngineDealTries; ++attempt) {
         QStringList cells = buildGrid(config);
         RootSet solutions = enumerateSolutions(cells, config.size, rootSet_);
         const int count = solutions.size();
@@ -71,7 +71,7 @@ GridRound GridEngine::generate(const GridConfig& config) {
         }
     }
     if (best) return *best;
-    for (int attempt = 0; attempt < kDealTries; ++attempt) {
+    for (int attempt = 0; attempt < kGridEngineDealTries; ++attempt) {
         QStringList cells = buildGrid(config);
         RootSet solutions = enumerateSolutions(cells, config.size, rootSet_);
         if (!solutions.isEmpty()) return {cells, config.size, solutions};

@@ -22,14 +22,14 @@ namespace app {
 namespace {
 
 // The page
-constexpr int kColumnMaxWidth = 720;
+constexpr int kLeaderboardColumnMaxWidth = 720;
 constexpr qint64 kFadeMs = 260;
 // The link to the game boards
 constexpr int kLinkHeight = 52;
 constexpr int kLinkRadius = 16;
 
-const ArcadePalette kGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
-const QString kTotalLabel = QStringLiteral("لاعبًا في اللوحة");
+const ArcadePalette kLeaderboardGoldPalette{leaderboard_colors::gold, leaderboard_colors::goldShade, leaderboard_colors::amber};
+const QString kLeaderboardTotalLabel = QStringLiteral("لاعبًا في اللوحة");
 
 std::optional<qint64> signedInUserId() {
     auto* auth = platform::Registry::instance().tryFind<AuthService>();
@@ -65,7 +65,7 @@ QWidget* capped(QWidget* child) {
     auto* host = new QWidget;
     auto* h = new QHBoxLayout(host);
     h->setContentsMargins(16, 0, 16, 0);
-    child->setMaximumWidth(kColumnMaxWidth);
+    child->setMaximumWidth(kLeaderboardColumnMaxWidth);
     h->addWidget(child, 1);
     return host;
 }
@@ -198,7 +198,7 @@ LeaderboardScreen::LeaderboardScreen(QWidget* parent) : QWidget(parent) {
     auto* stripLayout = new QVBoxLayout(stripHost_);
     stripLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(capped(stripHost_));
-    scaffold_ = new GameScaffold(QStringLiteral("لوحة الصدارة"), kGoldPalette, body);
+    scaffold_ = new GameScaffold(QStringLiteral("لوحة الصدارة"), kLeaderboardGoldPalette, body);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold_);
@@ -233,7 +233,7 @@ void LeaderboardScreen::rebuild() {
     input.signedIn = signedIn;
     input.rows = rows;
     input.load = [c](bool more) { return c->loadOverall(more); };
-    input.header = [total] { return leaderboardTotalLine(total, kTotalLabel); };
+    input.header = [total] { return leaderboardTotalLine(total, kLeaderboardTotalLabel); };
     input.emptyTitle = QStringLiteral("اللوحة فارغة");
     input.emptyText = QStringLiteral("لا أحد على اللوحة بعد.\nأنهِ جولةً في أي لعبة وكن أول المتصدّرين.");
     const LeaderboardBody body = leaderboardBody(board, std::move(input), listView_);

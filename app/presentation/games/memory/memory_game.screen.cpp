@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 
-constexpr int kBoardMargin = 10;
+constexpr int kMemoryGameBoardMargin = 10;
 
 const GameSetupSpec& memorySpec() { return *GameSetupSpec::of(QStringLiteral("memory_pairs")); }
 
@@ -39,7 +39,7 @@ MemoryRoundView::MemoryRoundView(const GameSetupResult& setup, QWidget* parent)
     board_ = new MemoryBoard(look_.palette, [c](int id) { c->onCardTap(id); });
     auto* margin = new QWidget;
     auto* box = new QVBoxLayout(margin);
-    box->setContentsMargins(kBoardMargin, kBoardMargin, kBoardMargin, kBoardMargin);
+    box->setContentsMargins(kMemoryGameBoardMargin, kMemoryGameBoardMargin, kMemoryGameBoardMargin, kMemoryGameBoardMargin);
     box->addWidget(board_);
     shake_ = new ShakeOnTrigger(margin);
     adopt(controller_);

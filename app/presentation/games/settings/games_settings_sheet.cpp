@@ -36,7 +36,7 @@ constexpr int kPanelPadding = 20;
 constexpr int kMaxWidth = 600;
 constexpr int kTitleSize = 19;
 // The name field
-const QColor kGold(0xE8, 0xB2, 0x3F);
+const QColor kGamesSettingsGold(0xE8, 0xB2, 0x3F);
 const QColor kText(Qt::white);
 const QColor kDim(255, 255, 255, 150);
 const QColor kFaint(255, 255, 255, 90);
@@ -55,7 +55,7 @@ constexpr int kChipHeight = 38;
 // The confirmation
 const QColor kBarrier(0, 0, 0, 158);
 
-const QString kDefaultName = QStringLiteral("لاعب Tavrel");
+const QString kGamesSettingsDefaultName = QStringLiteral("لاعب Tavrel");
 
 // Plain text only: names and the server's words never become markup.
 QLabel* label(const QString& s, int size, QColor color, QFont::Weight weight = QFont::Normal, QWidget* parent = nullptr) {
@@ -86,8 +86,8 @@ QPushButton* textButton(const QString& text, const QString& iconName, QWidget* p
     auto* b = new QPushButton(text, parent);
     b->setFont(cairoFont(14, QFont::Bold));
     b->setCursor(Qt::PointingHandCursor);
-    if (!iconName.isEmpty()) b->setIcon(platform::SvgIcon::icon(appIconPath(iconName), kGold, {18, 18}));
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 4px; }").arg(css(kGold)));
+    if (!iconName.isEmpty()) b->setIcon(platform::SvgIcon::icon(appIconPath(iconName), kGamesSettingsGold, {18, 18}));
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 4px; }").arg(css(kGamesSettingsGold)));
     return b;
 }
 
@@ -115,12 +115,12 @@ QCoro::Task<bool> confirmNameChange(QString name) {
         auto* v = new QVBoxLayout(box);
         v->setContentsMargins(22, 22, 22, 16);
         v->setSpacing(12);
-        auto* badge = icon(QStringLiteral("badge"), kGold, 34);
+        auto* badge = icon(QStringLiteral("badge"), kGamesSettingsGold, 34);
         v->addWidget(badge, 0, Qt::AlignHCenter);
         QLabel* title = label(QStringLiteral("تغيير اسم اللاعب؟"), 18, kText, QFont::Black);
         title->setAlignment(Qt::AlignCenter);
         v->addWidget(title);
-        QLabel* framed = label(name, 17, kGold, QFont::Bold);
+        QLabel* framed = label(name, 17, kGamesSettingsGold, QFont::Bold);
         framed->setObjectName(QStringLiteral("newName"));
         framed->setAlignment(Qt::AlignCenter);
         framed->setStyleSheet(QStringLiteral("QLabel#newName { border: 1px solid rgba(232,178,63,120); border-radius: 12px; background: rgba(232,178,63,26); padding: 10px; }"));
@@ -159,7 +159,7 @@ public:
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(0, 8, 0, 8);
         h->setSpacing(12);
-        icon_ = icon(QStringLiteral("volume-2"), kGold, kRowIcon);
+        icon_ = icon(QStringLiteral("volume-2"), kGamesSettingsGold, kRowIcon);
         h->addWidget(icon_, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -169,7 +169,7 @@ public:
         switch_ = new platform::ToggleSwitch;
         switch_->setCheckable(true);
         platform::ToggleSwitch::Colors colors;
-        colors.activeTrack = kGold;
+        colors.activeTrack = kGamesSettingsGold;
         colors.inactiveTrack = QColor(255, 255, 255, 40);
         switch_->setColors(colors);
         h->addWidget(switch_, 0, Qt::AlignVCenter);
@@ -196,14 +196,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         const double dim = isEnabled() ? 1.0 : 0.45;
-        QColor fill = isChecked() ? QColor(kGold.red(), kGold.green(), kGold.blue(), 60) : QColor(255, 255, 255, 14);
-        QColor border = isChecked() ? kGold : QColor(255, 255, 255, 40);
+        QColor fill = isChecked() ? QColor(kGamesSettingsGold.red(), kGamesSettingsGold.green(), kGamesSettingsGold.blue(), 60) : QColor(255, 255, 255, 14);
+        QColor border = isChecked() ? kGamesSettingsGold : QColor(255, 255, 255, 40);
         fill.setAlphaF(fill.alphaF() * dim);
         border.setAlphaF(border.alphaF() * dim);
         p.setPen(QPen(border, 1.2));
         p.setBrush(fill);
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        QColor ink = isChecked() ? kGold : kText;
+        QColor ink = isChecked() ? kGamesSettingsGold : kText;
         ink.setAlphaF(dim * (isChecked() ? 1.0 : 0.8));
         p.setPen(ink);
         p.drawText(r, Qt::AlignCenter, text());
@@ -418,17 +418,17 @@ PlayerNameField::PlayerNameField(QWidget* parent) : QWidget(parent) {
     v->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    headerIcon_ = icon(QStringLiteral("badge"), kGold, kHeaderIcon);
+    headerIcon_ = icon(QStringLiteral("badge"), kGamesSettingsGold, kHeaderIcon);
     header->addWidget(headerIcon_);
     header->addWidget(label(QStringLiteral("اسم اللاعب"), kLabelSize, kText, QFont::Bold), 1);
-    loading_ = new ProgressRing(16, 2, [](const ThemeData&) { return kGold; });
+    loading_ = new ProgressRing(16, 2, [](const ThemeData&) { return kGamesSettingsGold; });
     header->addWidget(loading_);
     v->addLayout(header);
 
     edit_ = new QLineEdit;
     edit_->setObjectName(QStringLiteral("playerNameEdit"));
     edit_->setMaxLength(kMaxLength);
-    edit_->setPlaceholderText(kDefaultName);
+    edit_->setPlaceholderText(kGamesSettingsDefaultName);
     edit_->setFont(cairoFont(kFieldSize, QFont::Bold));
     edit_->setMinimumHeight(48);
     v->addWidget(edit_);
@@ -453,7 +453,7 @@ PlayerNameField::PlayerNameField(QWidget* parent) : QWidget(parent) {
         "QPushButton { color: #1A1730; background: #E8B23F; border-radius: 14px; padding: 8px 18px; }"
         "QPushButton:disabled { color: rgba(255,255,255,90); background: rgba(255,255,255,20); }"));
     save_ = saveButton;
-    saving_ = new ProgressRing(18, 2, [](const ThemeData&) { return kGold; });
+    saving_ = new ProgressRing(18, 2, [](const ThemeData&) { return kGamesSettingsGold; });
     retry_ = textButton(QStringLiteral("إعادة المحاولة"), QStringLiteral("refresh-cw"));
     retry_->setObjectName(QStringLiteral("retryName"));
     buttons->addWidget(save_);
@@ -513,7 +513,7 @@ void PlayerNameField::rebuild() {
     edit_->setReadOnly(!accepts);
     edit_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 14px; padding: 8px 14px; }")
                              .arg(css(accepts ? kText : kFaint), css(kFieldFill),
-                                  css(accepts ? QColor(kGold.red(), kGold.green(), kGold.blue(), 110) : QColor(255, 255, 255, 30))));
+                                  css(accepts ? QColor(kGamesSettingsGold.red(), kGamesSettingsGold.green(), kGamesSettingsGold.blue(), 110) : QColor(255, 255, 255, 30))));
     hint_->setText(playerNameHint(profile_->nameError.peek(), mode, profile_->serverName.peek()));
     if (refusal_) {
         notice_->setText(playerNameRefusalText(*refusal_));

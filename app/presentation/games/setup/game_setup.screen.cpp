@@ -24,21 +24,21 @@ namespace app {
 namespace {
 
 // The page
-constexpr int kMaxWidth = 600;
+constexpr int kGameSetupMaxWidth = 600;
 constexpr int kSidePadding = 16;
 constexpr int kCardGap = 12;
 // The cards
-const QColor kCardFill = QColor(255, 255, 255, 14);
+const QColor kGameSetupCardFill = QColor(255, 255, 255, 14);
 const QColor kCardBorder = QColor(255, 255, 255, 26);
 constexpr int kCardRadius = 20;
 constexpr int kCardPadding = 16;
-constexpr int kTitleSize = 16;
-constexpr int kHintSize = 13;
+constexpr int kGameSetupTitleSize = 16;
+constexpr int kGameSetupHintSize = 13;
 constexpr int kTaglineSize = 15;
 constexpr int kStepSize = 14;
 constexpr int kStepDisc = 24;
 // The chips
-constexpr int kChipHeight = 40;
+constexpr int kGameSetupChipHeight = 40;
 constexpr int kChipRadius = 20;
 constexpr int kChipTextSize = 14;
 // The switch
@@ -86,7 +86,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(kCardBorder, 1));
-        p.setBrush(kCardFill);
+        p.setBrush(kGameSetupCardFill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
     }
 };
@@ -99,10 +99,10 @@ public:
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFont(cairoFont(kChipTextSize, QFont::Bold));
-        setFixedHeight(kChipHeight);
+        setFixedHeight(kGameSetupChipHeight);
         setFocusPolicy(Qt::TabFocus);
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 36, kChipHeight}; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 36, kGameSetupChipHeight}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -214,7 +214,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addSpacing(14);
-        row->addWidget(text(identity.name, kHintSize, QFont::Bold, identity.color, this));
+        row->addWidget(text(identity.name, kGameSetupHintSize, QFont::Bold, identity.color, this));
     }
 
 protected:
@@ -235,7 +235,7 @@ private:
 };
 
 // A row of chips that wraps onto further lines on narrow pages.
-class ChipFlow : public QWidget {
+class SetupChipFlow : public QWidget {
 public:
     using QWidget::QWidget;
     void add(QWidget* chip) {
@@ -245,7 +245,7 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return place(w, false); }
-    QSize sizeHint() const override { return {kMaxWidth, place(kMaxWidth - 2 * kCardPadding, false)}; }
+    QSize sizeHint() const override { return {kGameSetupMaxWidth, place(kGameSetupMaxWidth - 2 * kCardPadding, false)}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { place(width(), true); }
@@ -258,12 +258,12 @@ private:
             const int w = std::min(c->sizeHint().width(), width);
             if (x > 0 && x + w > width) {
                 x = 0;
-                y += kChipHeight + 8;
+                y += kGameSetupChipHeight + 8;
             }
-            if (apply) c->setGeometry(rtl ? width - x - w : x, y, w, kChipHeight);
+            if (apply) c->setGeometry(rtl ? width - x - w : x, y, w, kGameSetupChipHeight);
             x += w + 8;
         }
-        return y + kChipHeight;
+        return y + kGameSetupChipHeight;
     }
     QList<QWidget*> chips_;
 };
@@ -283,7 +283,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     auto* centre = new QHBoxLayout(holder);
     centre->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
     auto* column = new QWidget;
-    column->setMaximumWidth(kMaxWidth);
+    column->setMaximumWidth(kGameSetupMaxWidth);
     auto* cards = new QVBoxLayout(column);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(kCardGap);
@@ -305,19 +305,19 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
         v->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
         v->setSpacing(6);
         auto* head = new QHBoxLayout;
-        head->addWidget(text(title, kTitleSize, QFont::Black, Qt::white), 1);
+        head->addWidget(text(title, kGameSetupTitleSize, QFont::Black, Qt::white), 1);
         if (trailing) head->addWidget(trailing);
         v->addLayout(head);
         QLabel* hintLabel = nullptr;
         if (!hint.isEmpty()) {
-            hintLabel = text(hint, kHintSize, QFont::Normal, hintColour);
+            hintLabel = text(hint, kGameSetupHintSize, QFont::Normal, hintColour);
             v->addWidget(hintLabel);
         }
         cards->addWidget(card);
         return std::pair{v, hintLabel};
     };
     auto segmented = [&](QVBoxLayout* into, const QString& group, const QList<std::pair<QString, QString>>& items) {
-        auto* flow = new ChipFlow;
+        auto* flow = new SetupChipFlow;
         for (const auto& [value, label] : items) {
             auto* chip = new Chip(label, spec_.palette, nullptr);
             chip->setProperty("value", value);
@@ -337,7 +337,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
         v->setSpacing(8);
         auto* head = new QHBoxLayout;
         head->addWidget(new AppIcon(QStringLiteral("book-open"), 20, [accent = spec_.palette.accent](const ThemeData&) { return accent; }));
-        head->addWidget(text(QStringLiteral("كيف تُلعب"), kTitleSize, QFont::Black, spec_.palette.accent), 1);
+        head->addWidget(text(QStringLiteral("كيف تُلعب"), kGameSetupTitleSize, QFont::Black, spec_.palette.accent), 1);
         v->addLayout(head);
         for (int i = 0; i < spec_.howToPlay.size(); ++i) {
             auto* row = new QHBoxLayout;
@@ -392,7 +392,7 @@ GameSetupScreen::GameSetupScreen(const GameSetupSpec& spec, GameSetupResult init
     auto* startRow = new QHBoxLayout;
     startRow->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
     auto* start = new StartButton(QStringLiteral("ابدأ"), spec_.palette, nullptr);
-    start->setMaximumWidth(kMaxWidth);
+    start->setMaximumWidth(kGameSetupMaxWidth);
     startButton_ = start;
     connect(start, &QAbstractButton::clicked, this, [this] { this->start(); });
     startRow->addStretch(1);

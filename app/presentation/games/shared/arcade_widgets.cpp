@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -23,8 +24,6 @@ namespace app {
 namespace {
 
 // Colours that carry meaning
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kTagInk = QColor::fromRgba(0xFF1B1533);
 // The arcade button
 constexpr int kButtonRadius = 16;
@@ -227,7 +226,7 @@ void GameMessageLine::setInputs(const QString& root, const QString& meaning, con
     update();
 }
 
-QColor GameMessageLine::colour() const { return showsHint() ? kGold : kGreen; }
+QColor GameMessageLine::colour() const { return showsHint() ? kArcadeGold : kArcadeGreen; }
 
 bool GameMessageLine::showsHint() const {
     const bool found = !root_.isEmpty() && !meaning_.isEmpty();
@@ -300,7 +299,7 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
         // The tag comes first in reading order: at the right edge.
         const QRectF tagBox(row.right() - tw, row.center().y() - 10, tw, 20);
         p.setPen(Qt::NoPen);
-        p.setBrush(kGold);
+        p.setBrush(kArcadeGold);
         p.drawRoundedRect(tagBox, 10, 10);
         p.setPen(kTagInk);
         p.drawText(tagBox, Qt::AlignCenter, tag);
@@ -316,7 +315,7 @@ void GameProgressLine::paintEvent(QPaintEvent*) {
         const QRectF fill(bar.right() - bar.width() * f, bar.top(), bar.width() * f, bar.height());
         QLinearGradient g(fill.topRight(), fill.topLeft());
         g.setColorAt(0, palette_.accent);
-        g.setColorAt(1, kGreen);
+        g.setColorAt(1, kArcadeGreen);
         p.setBrush(g);
         p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
     }
@@ -386,12 +385,12 @@ void ScorePopupHost::paintEvent(QPaintEvent*) {
         p.setFont(pointsFont);
         const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.62);
         const QString text = QStringLiteral("+") + gameNumber(popup.points);
-        p.setPen(withAlpha(kGold, 0.35));
+        p.setPen(withAlpha(kArcadeGold, 0.35));
         for (int dx : {-1, 1}) p.drawText(top.translated(dx, 0), Qt::AlignCenter, text);
-        p.setPen(kGold);
+        p.setPen(kArcadeGold);
         p.drawText(top, Qt::AlignCenter, text);
         p.setFont(wordFont);
-        p.setPen(kGreen);
+        p.setPen(kArcadeGreen);
         p.drawText(QRectF(box.left(), top.bottom(), box.width(), box.height() - top.height()), Qt::AlignCenter, popup.word);
         p.restore();
     }
@@ -416,7 +415,7 @@ QString BestScoreTarget::text() const {
 
 QColor BestScoreTarget::textColor() const {
     if (best_ < 1) return withAlpha(Qt::white, 0.4);
-    if (current_ > best_) return kGreen;
+    if (current_ > best_) return kArcadeGreen;
     return withAlpha(Qt::white, 0.7);
 }
 
@@ -435,7 +434,7 @@ void BestScoreTarget::paintEvent(QPaintEvent*) {
     const double right = (width() + total) / 2.0;
     if (best_ >= 1) {
         // A small cup: the trophy, in gold or green.
-        const QColor cup = current_ > best_ ? kGreen : kGold;
+        const QColor cup = current_ > best_ ? kArcadeGreen : kArcadeGold;
         const QRectF icon(right - kTrophySize, (height() - kTrophySize) / 2.0, kTrophySize, kTrophySize);
         QPainterPath path;
         path.moveTo(icon.left() + 3, icon.top() + 2);
@@ -480,14 +479,14 @@ void ArcadeRootChip::retargetLook(bool animated) {
     if (hidden_) {
         ink = withAlpha(Qt::white, 0.3);
     } else if (highlighted_) {
-        ink = kGold;
-        fill = withAlpha(kGold, 0.16);
-        border = kGold;
+        ink = kArcadeGold;
+        fill = withAlpha(kArcadeGold, 0.16);
+        border = kArcadeGold;
         width = 1.6;
     } else if (found_) {
-        ink = kGreen;
-        fill = withAlpha(kGreen, 0.12);
-        border = withAlpha(kGreen, 0.5);
+        ink = kArcadeGreen;
+        fill = withAlpha(kArcadeGreen, 0.12);
+        border = withAlpha(kArcadeGreen, 0.5);
     }
     looks_->retarget(ink_, ink, kLookMs, animated);
     looks_->retarget(fill_, fill, kLookMs, animated);

@@ -3,6 +3,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/registry/registry.h"
@@ -22,7 +23,6 @@ namespace app {
 
 namespace {
 
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 // The streak badge
 const QColor kStreakFrom = QColor::fromRgba(0xFFFF9F45);
 constexpr int kStreakIcon = 17;
@@ -43,8 +43,6 @@ constexpr double kPanelFill = 0.08;
 constexpr double kPanelBorder = 0.12;
 constexpr int kPanelGap = 10;
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 double progress(qint64 now, qint64 start, qint64 duration) {
     if (start < 0) return 1;
     return std::clamp(double(now - start) / double(duration), 0.0, 1.0);
@@ -61,7 +59,7 @@ StreakBadge::StreakBadge(int streak, QWidget* parent) : QWidget(parent), streak_
     setAttribute(Qt::WA_TransparentForMouseEvents);
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
-    if (in_ && !reduceMotion()) {
+    if (in_ && !reducedMotion()) {
         slideFrom_ = 0;
         slideAt_ = popAt_ = 0;
         ticker_->start();
@@ -87,7 +85,7 @@ void StreakBadge::setStreak(int streak) {
     // The words stay those of the last streak while the badge leaves.
     if (nowIn) streak_ = streak;
     setAccessibleName(nowIn ? text() : QString());
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         in_ = nowIn;
         ticker_->stop();
         slideAt_ = popAt_ = -1;
@@ -157,13 +155,13 @@ void StreakBadge::paintEvent(QPaintEvent*) {
     for (int i = 3; i >= 1; --i) {
         const double grow = i * kGlowRoom / 3.5;
         const QRectF band = pill.adjusted(-grow, -grow, grow, grow);
-        p.setBrush(withAlpha(kGold, kStreakGlow * 0.22 * (4 - i) / 3));
+        p.setBrush(withAlpha(kArcadeGold, kStreakGlow * 0.22 * (4 - i) / 3));
         p.drawRoundedRect(band, band.height() / 2, band.height() / 2);
     }
     QLinearGradient g(pill.topLeft(), pill.topRight());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     g.setColorAt(rtl ? 1 : 0, kStreakFrom);
-    g.setColorAt(rtl ? 0 : 1, kGold);
+    g.setColorAt(rtl ? 0 : 1, kArcadeGold);
     p.setBrush(g);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -199,7 +197,7 @@ void ArcadeCount::setValue(qint64 value) {
     if (set_ && value == target_) return;
     target_ = value;
     setAccessibleName(gameNumber(value));
-    if (!set_ || reduceMotion()) {
+    if (!set_ || reducedMotion()) {
         set_ = true;
         ticker_->stop();
         shown_ = double(value);
@@ -279,9 +277,9 @@ void PointsBalanceLine::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // The wallet stands first in reading order.
     const QRectF icon(rtl ? group - kWalletIcon : 0, (height() - kWalletIcon) / 2.0, kWalletIcon, kWalletIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("wallet")), kGold, icon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("wallet")), kArcadeGold, icon);
     p.setFont(font());
-    p.setPen(kGold);
+    p.setPen(kArcadeGold);
     p.drawText(QRectF(rtl ? 0 : kWalletIcon + kWalletGap, 0, textWidth + 1, height()), Qt::AlignCenter, words);
 }
 
@@ -308,7 +306,7 @@ void HudPanel::paintEvent(QPaintEvent*) {
 namespace app {
 
 FadeOutCover* FadeOutCover::over(QWidget* target, qint64 durationMs) {
-    if (!target || !target->isVisible() || target->size().isEmpty() || reduceMotion()) return nullptr;
+    if (!target || !target->isVisible() || target->size().isEmpty() || reducedMotion()) return nullptr;
     // A cover still fading belongs to the old picture: the new one starts from what shows now.
     for (FadeOutCover* old : target->findChildren<FadeOutCover*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
     return new FadeOutCover(target, target->grab(), durationMs);

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
@@ -52,7 +53,6 @@ constexpr int kSheetTopPadding = 14;
 constexpr double kMaxHeightShare = 0.85;
 constexpr int kBottomInsetExtra = 26;
 // The stars
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kMiddleStar = 46;
 constexpr int kSideStar = 38;
 constexpr int kStarGap = 3;
@@ -72,8 +72,6 @@ constexpr int kScoreRadius = 18;
 constexpr int kScoreSize = 44;
 constexpr qint64 kCountUpMs = 900;
 // The balance panel
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kBalanceValueSize = 17;
 constexpr int kBalanceLabelSize = 13;
 constexpr int kBalanceRadius = 16;
@@ -117,8 +115,6 @@ QPainterPath starPath(QRectF box) {
     return path;
 }
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 // The roots of a round as chips, found (green) or missed; a tap opens the root's page.
 QWidget* chipWrap(const QStringList& roots, bool found) {
     auto* flow = new ChipFlow;
@@ -152,7 +148,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(kGold, isDown() ? 0.16 : 0.08));
+            p.setBrush(withAlpha(kArcadeGold, isDown() ? 0.16 : 0.08));
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         }
         const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -160,9 +156,9 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double start = (width() - total) / 2;
         const QRectF icon(rtl ? width() - start - 18 : start, (height() - 18) / 2.0, 18, 18);
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("search")), kGold, icon);
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("search")), kArcadeGold, icon);
         const QRectF words(rtl ? start : start + 26, 0, textWidth, height());
-        p.setPen(kGold);
+        p.setPen(kArcadeGold);
         p.setFont(font());
         p.drawText(words, Qt::AlignCenter, text());
     }
@@ -192,7 +188,7 @@ double StarRating::scaleAt(int i, qint64 ms) const {
 
 void StarRating::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         elapsed_ = kStarPopMs + kStarPopStepMs * 3;
         return;
     }
@@ -217,11 +213,11 @@ void StarRating::paintEvent(QPaintEvent*) {
             // The glow: soft rings fading out around the star.
             p.setPen(Qt::NoPen);
             for (int ring = 3; ring >= 1; --ring) {
-                p.setBrush(withAlpha(kGold, 0.09 * (4 - ring)));
+                p.setBrush(withAlpha(kArcadeGold, 0.09 * (4 - ring)));
                 p.drawPath(starPath(box.adjusted(-2.5 * ring, -2.5 * ring, 2.5 * ring, 2.5 * ring)));
             }
-            p.setBrush(kGold);
-            p.setPen(QPen(kGold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(kArcadeGold);
+            p.setPen(QPen(kArcadeGold, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(starPath(box.adjusted(1.5, 1.5, -1.5, -1.5)));
         } else {
             p.setBrush(Qt::NoBrush);
@@ -257,7 +253,7 @@ QSize ArcadeCountUp::sizeHint() const {
 
 void ArcadeCountUp::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         elapsed_ = duration_;
         return;
     }
@@ -298,7 +294,7 @@ QString RoundBalancePanel::netText(int net) {
     return QString(QChar(0x2212)) + gameNumber(-qint64(net));
 }
 
-QColor RoundBalancePanel::netColour(int net) { return net >= 0 ? kGreen : kRed; }
+QColor RoundBalancePanel::netColour(int net) { return net >= 0 ? kArcadeGreen : kArcadeRed; }
 QString RoundBalancePanel::netShown() const { return netText(net_); }
 QString RoundBalancePanel::totalShown() const { return gameNumber(total_); }
 
@@ -325,7 +321,7 @@ void RoundBalancePanel::paintEvent(QPaintEvent*) {
         QString label, value;
         QColor colour;
     } lines[] = {{QStringLiteral("صافي النقاط المضافة للرصيد"), netShown(), netColour(net_)},
-                 {QStringLiteral("الرصيد الكلي"), totalShown(), kGold}};
+                 {QStringLiteral("الرصيد الكلي"), totalShown(), kArcadeGold}};
     for (int i = 0; i < 2; ++i) {
         const QRectF line(inner.left(), inner.top() + i * kBalanceLine, inner.width(), kBalanceLine);
         p.setFont(value);
@@ -387,7 +383,7 @@ QSize NewBestBadge::sizeHint() const {
 
 void NewBestBadge::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!reduceMotion()) ticker_->start();
+    if (!reducedMotion()) ticker_->start();
 }
 
 void NewBestBadge::hideEvent(QHideEvent* e) {
@@ -402,17 +398,17 @@ void NewBestBadge::paintEvent(QPaintEvent*) {
     const double w = width();
     const double shift = (phase_ * 2 - 1) * w;
     QLinearGradient g(shift, 0, shift + w, 0);
-    g.setColorAt(0, kGold);
-    g.setColorAt(0.35, kGold);
+    g.setColorAt(0, kArcadeGold);
+    g.setColorAt(0.35, kArcadeGold);
     g.setColorAt(0.5, Qt::white);
-    g.setColorAt(0.65, kGold);
-    g.setColorAt(1, kGold);
+    g.setColorAt(0.65, kArcadeGold);
+    g.setColorAt(1, kArcadeGold);
     const QString words = accessibleName();
     const int textWidth = fontMetrics().horizontalAdvance(words);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double start = (w - (textWidth + kNewBestIcon + 6)) / 2.0;
     const QRectF icon(rtl ? w - start - kNewBestIcon : start, (height() - kNewBestIcon) / 2.0, kNewBestIcon, kNewBestIcon);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), kGold, icon);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("trophy")), kArcadeGold, icon);
     p.setPen(QPen(QBrush(g), 1));
     p.setFont(font());
     p.drawText(QRectF(rtl ? start : start + kNewBestIcon + 6, 0, textWidth, height()), Qt::AlignCenter, words);
@@ -501,7 +497,7 @@ TeamResultBoard::TeamResultBoard(QList<int> scores, QWidget* parent) : QWidget(p
     v->setSpacing(8);
     const int top = scores.isEmpty() ? 0 : *std::max_element(scores.cbegin(), scores.cend());
     const bool tie = scores.count(top) > 1;
-    const QColor headColour = tie ? kGold : GamePlayerIdentity::all()[std::max<qsizetype>(0, scores.indexOf(top)) % 4].color;
+    const QColor headColour = tie ? kArcadeGold : GamePlayerIdentity::all()[std::max<qsizetype>(0, scores.indexOf(top)) % 4].color;
     headline_ = text(headlineFor(scores), kTeamHeadlineSize, QFont::Black, headColour);
     v->addWidget(headline_);
     auto* row = new QHBoxLayout;

@@ -44,7 +44,7 @@ constexpr qint64 kBlendFrameMs = platform::Ticker::kFrameMs;
 constexpr int kBarSide = 16;
 constexpr int kBarTop = 8;
 constexpr int kBarMaxWidth = 1100;
-constexpr int kTitleSize = 19;
+constexpr int kGameScaffoldTitleSize = 19;
 constexpr double kTitleSpacing = 0.2;
 constexpr int kTrailingMaxWidth = 108;
 constexpr int kButtonSize = 48;
@@ -137,7 +137,7 @@ GameScaffold::GameScaffold(QString title, ArcadePalette palette, QWidget* body, 
     connect(backButton, &QToolButton::clicked, this, [this] { back(); });
     title_ = new StillLabel(title, bar);
     QFont titleFont = font;
-    titleFont.setPixelSize(kTitleSize);
+    titleFont.setPixelSize(kGameScaffoldTitleSize);
     titleFont.setWeight(QFont::Black);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, kTitleSpacing);
     title_->setFont(titleFont);

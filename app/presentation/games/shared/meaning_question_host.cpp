@@ -4,6 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_keys.h"
@@ -32,7 +33,6 @@ constexpr int kCardMargin = 12;
 constexpr int kCardRadius = 24;
 const QColor kCardFill = QColor(0x1B, 0x19, 0x36);
 constexpr double kTurnBorderOpacity = 0.55;
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kTitleSize = 18;
 // The options
 constexpr int kOptionMinHeight = 52;
@@ -40,8 +40,6 @@ constexpr int kOptionRadius = 16;
 constexpr int kOptionTextSize = 15;
 constexpr int kOptionSide = 16;
 constexpr int kOptionIcon = 18;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kMaxHiddenChips = 24;
 
 // One option row; its look follows its state, blending into a new one over 200 ms.
@@ -116,8 +114,8 @@ private:
     };
     Look lookOf(State state) const {
         switch (state) {
-        case State::correct: return {withAlpha(kGreen, 0.18), kGreen, kGreen};
-        case State::wrong: return {withAlpha(kRed, 0.18), kRed, kRed};
+        case State::correct: return {withAlpha(kArcadeGreen, 0.18), kArcadeGreen, kArcadeGreen};
+        case State::wrong: return {withAlpha(kArcadeRed, 0.18), kArcadeRed, kArcadeRed};
         case State::dimmed: return {QColor(255, 255, 255, 5), QColor(255, 255, 255, 16), QColor(255, 255, 255, 90)};
         case State::open: break;
         }
@@ -293,7 +291,7 @@ void MeaningQuestionHost::rebuild() {
     title->setFont(cairoFont(kTitleSize, QFont::Black));
     title->setAlignment(Qt::AlignCenter);
     QPalette tp = title->palette();
-    tp.setColor(QPalette::WindowText, kGold);
+    tp.setColor(QPalette::WindowText, kArcadeGold);
     title->setPalette(tp);
     v->addWidget(title);
     for (int i = 0; i < question_->options.size(); ++i)

@@ -1,5 +1,6 @@
 #include "app/presentation/games/shared/round_hud.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "platform/accessibility/semantics.h"
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -35,9 +36,6 @@ namespace app {
 namespace {
 
 // Colours that carry meaning
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 const QColor kDisabled = QColor::fromRgba(0x66FFFFFF);
 const QColor kInk = QColor::fromRgba(0xFF0C0B1A);
 // The score pill
@@ -126,7 +124,7 @@ HudScorePill::HudScorePill(ArcadePalette palette, QWidget* parent) : QWidget(par
     auto* scoreRow = new QHBoxLayout;
     scoreRow->setSpacing(kStarGap);
     scoreRow->addStretch(1);
-    auto* star = new platform::SvgIconView(appIconPath(QStringLiteral("star-filled")), kGold, kStarSize);
+    auto* star = new platform::SvgIconView(appIconPath(QStringLiteral("star-filled")), kArcadeGold, kStarSize);
     star->setAttribute(Qt::WA_TransparentForMouseEvents);
     scoreRow->addWidget(star, 0, Qt::AlignVCenter);
     count_ = new ArcadeCount(cairoFont(kScoreSize, QFont::Black), Qt::white);
@@ -352,7 +350,7 @@ void RoundTimer::paintEvent(QPaintEvent*) {
         p.drawText(box, Qt::AlignCenter, QStringLiteral("∞"));
         return;
     }
-    const QColor ring = isRed() ? kRed : palette_.accent;
+    const QColor ring = isRed() ? kArcadeRed : palette_.accent;
     const double scale = shownRingScale();
     p.translate(box.center());
     p.scale(scale, scale);
@@ -418,7 +416,7 @@ void HintButton::paintEvent(QPaintEvent*) {
     p.setPen(colour);
     p.setFont(cairoFont(13, QFont::Black));
     p.drawText(QRectF(0, 8, width(), 20), Qt::AlignCenter, QStringLiteral("مساعدة"));
-    p.setPen(isEnabled() ? kGold : kDisabled);
+    p.setPen(isEnabled() ? kArcadeGold : kDisabled);
     p.setFont(cairoFont(10.5, QFont::Bold));
     p.drawText(QRectF(0, 28, width(), 16), Qt::AlignCenter, QStringLiteral("\u2212") + gameNumber(cost()) + QLatin1Char(' ') + arabicWordAfterNumber(cost(), nouns::point()));
 }
@@ -540,7 +538,7 @@ void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compa
         p.drawRoundedRect(pill, radius, radius);
     }
     const bool carries = verdict_ && verdict_->player == i;
-    const QColor verdictColour = carries && verdict_->solved ? kGreen : kRed;
+    const QColor verdictColour = carries && verdict_->solved ? kArcadeGreen : kArcadeRed;
     const QColor faint = a >= 0.5 ? withAlpha(Qt::white, 0.4) : withAlpha(id.color, 0.4);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(carries ? verdictColour : faint, carries ? 2 : 1));
@@ -561,7 +559,7 @@ void PlayerTurnBar::paintChip(QPainter& p, int i, const QRectF& chip, bool compa
     if (carries) pieces.append({QString(), verdict_->solved ? QStringLiteral("circle-check") : QStringLiteral("circle-x"), verdictColour});
     if (!compact) pieces.append({id.name, QString(), text});
     pieces.append({gameNumber(balances_.at(i)), QString(), text});
-    if (streak > 1) pieces.append({QStringLiteral("×") + gameNumber(streak), QString(), a >= 0.5 ? QColor(Qt::white) : kGold});
+    if (streak > 1) pieces.append({QStringLiteral("×") + gameNumber(streak), QString(), a >= 0.5 ? QColor(Qt::white) : kArcadeGold});
     constexpr double kIcon = 15;
     constexpr double kSpace = 6;
     double total = 0;
@@ -612,7 +610,7 @@ void PlayerTurnBar::paintEvent(QPaintEvent*) {
             auto label = [&](const TurnVerdict& v, double opacity) {
                 if (opacity <= 0) return;
                 p.setOpacity(opacity);
-                p.setPen(v.solved ? kGreen : kRed);
+                p.setPen(v.solved ? kArcadeGreen : kArcadeRed);
                 p.drawText(slot, Qt::AlignCenter, p.fontMetrics().elidedText(lastAnswerLabel(v), Qt::ElideRight, int(slot.width())));
             };
             const double coming = labelOpacity();

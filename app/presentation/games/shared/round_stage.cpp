@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/centring_scroller.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -34,10 +35,9 @@ constexpr int kPaneGap = 16;
 constexpr int kBoardMax = 720;
 constexpr double kFieldRadius = 36;
 // The review panel
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kReviewTitleSize = 16;
 constexpr double kReviewHintSize = 12.5;
-constexpr int kCardRadius = 14;
+constexpr int kRoundStageCardRadius = 14;
 
 QLabel* label(const QString& text, double size, QFont::Weight weight, QColor colour) {
     auto* l = new QLabel(text);
@@ -59,9 +59,9 @@ protected:
         if (!filled) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withAlpha(kGold, 0.45), 1));
-        p.setBrush(withAlpha(kGold, 0.10));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        p.setPen(QPen(withAlpha(kArcadeGold, 0.45), 1));
+        p.setBrush(withAlpha(kArcadeGold, 0.10));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRoundStageCardRadius, kRoundStageCardRadius);
     }
 };
 
@@ -278,7 +278,7 @@ SolutionsReviewPanel::SolutionsReviewPanel(ArcadePalette palette, Actions action
     explanationCard_ = new ExplanationCard;
     auto* cardRow = new QHBoxLayout(explanationCard_);
     cardRow->setContentsMargins(12, 8, 8, 8);
-    explanation_ = label(QString(), 14, QFont::Bold, kGold);
+    explanation_ = label(QString(), 14, QFont::Bold, kArcadeGold);
     auto* open = new QToolButton;
     open->setToolTip(QStringLiteral("صفحة الجذر"));
     open->setAccessibleName(QStringLiteral("صفحة الجذر"));
@@ -333,7 +333,7 @@ void SolutionsReviewPanel::setSolutions(const QStringList& found, const QStringL
         explanation_->setText(text);
         explanation_->setFont(cairoFont(14, QFont::Bold));
         QPalette pal = explanation_->palette();
-        pal.setColor(QPalette::WindowText, kGold);
+        pal.setColor(QPalette::WindowText, kArcadeGold);
         explanation_->setPalette(pal);
         static_cast<ExplanationCard*>(explanationCard_)->filled = true;
         explanationCard_->update();

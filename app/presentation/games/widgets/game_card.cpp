@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
@@ -27,7 +28,6 @@ constexpr int kAccentBarHeight = 4;
 // The texts
 constexpr int kTitleSize = 15;
 constexpr int kStripSize = 12;
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 
 }  // namespace
 
@@ -119,7 +119,7 @@ void GameCard::paintEvent(QPaintEvent*) {
     p.drawText(titleBox, Qt::AlignCenter, p.fontMetrics().elidedText(game_.title, Qt::ElideRight, int(titleBox.width())));
     p.setFont(cairoFont(kStripSize, QFont::Bold));
     const bool hasBest = best_ && *best_ > 0;
-    p.setPen(hasBest ? kGold : withAlpha(Qt::white, 0.7));
+    p.setPen(hasBest ? kArcadeGold : withAlpha(Qt::white, 0.7));
     p.drawText(QRectF(card.left() + 10, card.bottom() - 40, card.width() - 20, 20), Qt::AlignCenter,
                scoreStripText(best_));
     QLinearGradient bar(0, 0, card.width() * kAccentBarShare, 0);

@@ -47,7 +47,7 @@ constexpr int kAddHeight = 48;
 // The confirmation
 constexpr int kDeleteImage = 64;
 constexpr int kChipsMaxHeight = 100;
-const QColor kCoral(0xF2, 0x5D, 0x5A);
+const QColor kGroupRootsCoral(0xF2, 0x5D, 0x5A);
 const QColor kLevelGreen(0x4C, 0xAF, 0x50);
 // The rows' cells
 constexpr int kNarrowGap = 12;
@@ -199,7 +199,7 @@ void GroupRootsHeader::showDeleteConfirmationSheet() {
             chip->setTextFormat(Qt::PlainText);
             chip->setContentsMargins(10, 2, 10, 2);
             chip->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border:1px solid %1;border-radius:12px;}")
-                                    .arg(cssColor(kCoral), cssColor(withAlpha(kCoral, 0.05))));
+                                    .arg(cssColor(kGroupRootsCoral), cssColor(withAlpha(kGroupRootsCoral, 0.05))));
             flow->add(chip);
         }
         auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded});
@@ -383,7 +383,7 @@ public:
         const bool ticked = c->selectedIndices.peek().contains(row);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QColor fill = ticked ? withAlpha(kCoral, GroupRootsList::kTickedTint)
+        const QColor fill = ticked ? withAlpha(kGroupRootsCoral, GroupRootsList::kTickedTint)
                             : row % 2 == 1 ? t.colorScheme.surface
                                            : withAlpha(t.appColors.primary, GroupRootsList::kEvenTint);
         p->setPen(Qt::NoPen);

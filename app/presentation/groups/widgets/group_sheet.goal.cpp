@@ -27,13 +27,13 @@ namespace app {
 namespace {
 
 // The competition chip
-const QColor kAmber(0xFF, 0xB3, 0x00);
+const QColor kGroupGoalAmber(0xFF, 0xB3, 0x00);
 const QColor kAmberInk(0xE6, 0x51, 0x00);
 constexpr double kAmberFill = 0.14;
 constexpr double kAmberBorder = 0.70;
 // The lists
 constexpr int kRowHeight = 48;
-constexpr int kRowSide = 14;
+constexpr int kGroupGoalRowSide = 14;
 constexpr int kEmptyGap = 16;
 constexpr int kSpinnerPad = 24;
 constexpr int kSummaryPad = 12;
@@ -62,10 +62,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || hasFocus()) p.fillRect(rect(), withAlpha(t.appColors.primary, 0.08));
-        const QRectF mark(kRowSide, height() / 2.0 - 9, 18, 18);
+        const QRectF mark(kGroupGoalRowSide, height() / 2.0 - 9, 18, 18);
         if (end_ == End::chevron) platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-left")), t.appColors.textMuted, mark);
         else if (end_ == End::check) platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), kGreen, mark);
-        const QRectF text(kRowSide + 26, 0, width() - 2 * kRowSide - 26, height());
+        const QRectF text(kGroupGoalRowSide + 26, 0, width() - 2 * kGroupGoalRowSide - 26, height());
         QFont title = appTextTheme().bodyMedium.font();
         title.setFamilies(t.fontFamilies);
         p.setFont(title);
@@ -253,11 +253,11 @@ QWidget* GroupSheet::buildSourceSelector() {
                                       c->selectGoalSource(GoalSource::topic);
                                       c->selectTopicIndex(*competition);
                                   },
-                                  .color = withAlpha(kAmber, kAmberFill),
+                                  .color = withAlpha(kGroupGoalAmber, kAmberFill),
                                   .selectedColor = kAmberInk,
                                   .textColor = kAmberInk,
                                   .selectedTextColor = QColor(Qt::white),
-                                  .border = withAlpha(kAmber, kAmberBorder)});
+                                  .border = withAlpha(kGroupGoalAmber, kAmberBorder)});
         chip->setObjectName(QStringLiteral("competitionChip"));
         flow->add(chip);
     }

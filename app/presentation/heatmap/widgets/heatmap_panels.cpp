@@ -24,7 +24,7 @@ namespace app {
 namespace {
 
 // Legend chips
-constexpr int kSwatch = 9;
+constexpr int kHeatmapPanelsSwatch = 9;
 constexpr int kChipHeight = 34;
 constexpr int kChipPadding = 12;
 constexpr int kChipGap = 8;
@@ -40,8 +40,6 @@ constexpr double kTitleSize = 14;
 constexpr double kStatsSize = 11.5;
 constexpr int kChevron = 18;
 constexpr int kHeaderGap = 10;
-
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
 const char* levelLabel(int level) {
     switch (level) {
@@ -85,7 +83,7 @@ void LegendChip::setState(int count, std::optional<int> filter) {
     const double target = filter && !selected_ ? kFaded : 1.0;
     if (target != fadeTarget_) {
         fadeTarget_ = target;
-        if (reduceMotion()) {
+        if (reducedMotion()) {
             tween_.stop();
             fade_ = target;
         } else {
@@ -100,7 +98,7 @@ void LegendChip::setState(int count, std::optional<int> filter) {
 
 QSize LegendChip::sizeHint() const {
     const QFontMetricsF fm(heatmapFont(this, kChipTextSize, 700));
-    const double w = kChipPadding * 2 + kSwatch + 8 + fm.horizontalAdvance(text()) + 8 + fm.horizontalAdvance(QString::number(count_));
+    const double w = kChipPadding * 2 + kHeatmapPanelsSwatch + 8 + fm.horizontalAdvance(text()) + 8 + fm.horizontalAdvance(QString::number(count_));
     return {int(std::ceil(w)), kChipHeight};
 }
 
@@ -126,7 +124,7 @@ void LegendChip::paintEvent(QPaintEvent*) {
     const QFontMetricsF fm(f);
     const double labelW = fm.horizontalAdvance(text());
     const double countW = fm.horizontalAdvance(QString::number(count_));
-    const double content = kSwatch + 8 + labelW + 8 + countW;
+    const double content = kHeatmapPanelsSwatch + 8 + labelW + 8 + countW;
     // The three parts sit together in the chip's middle, from the start side.
     double x = (width() - content) / 2;
     auto place = [&](double w) {
@@ -134,8 +132,8 @@ void LegendChip::paintEvent(QPaintEvent*) {
         x += w + 8;
         return at;
     };
-    const double sx = place(kSwatch);
-    paintSwatch(p, QRectF(sx, (height() - kSwatch) / 2.0, kSwatch, kSwatch), c, selected_ && t.isDark);
+    const double sx = place(kHeatmapPanelsSwatch);
+    paintSwatch(p, QRectF(sx, (height() - kHeatmapPanelsSwatch) / 2.0, kHeatmapPanelsSwatch, kHeatmapPanelsSwatch), c, selected_ && t.isDark);
     p.setFont(f);
     p.setPen(t.ink);
     p.drawText(QRectF(place(labelW), 0, labelW + 1, height()), Qt::AlignCenter, text());
@@ -170,7 +168,7 @@ BandHeader::BandHeader(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kHeaderGap);
-    row->addSpacing(kSwatch + kHeaderGap);  // room for the swatch, at the start side in either direction
+    row->addSpacing(kHeatmapPanelsSwatch + kHeaderGap);  // room for the swatch, at the start side in either direction
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new QLabel;
@@ -230,9 +228,9 @@ void BandHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const LiquidTheme& t = LiquidTheme::of(this);
-    const double sx = isRightToLeft() ? width() - kSwatch : 0;
-    const double sy = title_->geometry().center().y() - kSwatch / 2.0;
-    paintSwatch(p, QRectF(sx, sy, kSwatch, kSwatch), QColor::fromRgba(color_), t.isDark);
+    const double sx = isRightToLeft() ? width() - kHeatmapPanelsSwatch : 0;
+    const double sy = title_->geometry().center().y() - kHeatmapPanelsSwatch / 2.0;
+    paintSwatch(p, QRectF(sx, sy, kHeatmapPanelsSwatch, kHeatmapPanelsSwatch), QColor::fromRgba(color_), t.isDark);
     // The chevron points down when closed and turns half a turn when open.
     const QRectF c = chevron_->geometry();
     p.translate(c.center());
@@ -299,7 +297,7 @@ void BandPanel::sync(bool animate) {
         setOpenness(target);
         return;
     }
-    if (!animate || reduceMotion()) {
+    if (!animate || reducedMotion()) {
         resize_.stop();
         chevron_.stop();
         setOpenness(target);

@@ -24,8 +24,6 @@ constexpr double kCentreSize = 19;
 constexpr double kLearnedSize = 17;
 constexpr double kTotalSize = 12.5;
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 std::array<double, 3> scaled(const std::array<double, 3>& v, double t) { return {v[0] * t, v[1] * t, v[2] * t}; }
 
 }  // namespace
@@ -158,7 +156,7 @@ void RingsHero::setTotals(const HeatmapTotals& totals, bool entered) {
         return;
     }
     grown_ = true;
-    if (reduceMotion()) return grow(1);
+    if (reducedMotion()) return grow(1);
     grow(0);
     tween_.run(platform::Tween{0, 1, kGrowMs, platform::Curves::easeOutQuart}, [this](double t) { grow(t); });
 }

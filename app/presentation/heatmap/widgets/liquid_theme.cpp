@@ -1,16 +1,11 @@
 #include "app/presentation/heatmap/widgets/liquid_theme.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 
 #include <QLabel>
 
 namespace app {
-
-namespace {
-
-QColor argb(QRgb v) { return QColor::fromRgba(v); }
-
-}  // namespace
 
 QColor LiquidTheme::levelColor(int level) const {
     switch (level) {

@@ -53,7 +53,7 @@ QCoro::Task<> LearningJourneyController::runMeaningFetch(QString root, quint64 g
     std::optional<Failure> failure;
     if (repository) {
         auto call = [repository, root] { return repository->getRootDefinitions(root); };
-        QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = AppUtils::safeCall(call);
+        QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = safeCall(call);
         Result<QList<RootDefinitionModel>> fetched = co_await std::move(fetch);
         if (fetched) definitions = *fetched;
         else {
@@ -142,7 +142,7 @@ QCoro::Task<Result<QList<RootDefinitionModel>>> LearningJourneyController::defin
     if (root.isEmpty() || !repository) co_return QList<RootDefinitionModel>{};
     // A failed fetch is handed on: the picker says why instead of "no references".
     auto call = [repository, root] { return repository->getRootDefinitions(root); };
-    QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = AppUtils::safeCall(call);
+    QCoro::Task<Result<QList<RootDefinitionModel>>> fetch = safeCall(call);
     co_return co_await std::move(fetch);
 }
 

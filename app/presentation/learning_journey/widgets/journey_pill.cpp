@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 constexpr int kIcon = 16;
-constexpr int kIconGap = 4;
+constexpr int kJourneyPillIconGap = 4;
 constexpr int kFilledPadH = 18;
 constexpr int kFilledPadV = 10;
 constexpr int kTintedPadH = 10;
@@ -41,7 +41,7 @@ JourneyPill::JourneyPill(QString text, QString icon, bool filled, std::function<
 
 QSize JourneyPill::sizeHint() const {
     const QFontMetrics fm(font());
-    const int icon = icon_.isEmpty() ? 0 : kIcon + kIconGap;
+    const int icon = icon_.isEmpty() ? 0 : kIcon + kJourneyPillIconGap;
     const int padH = filled_ ? kFilledPadH : kTintedPadH;
     const int padV = filled_ ? kFilledPadV : kTintedPadV;
     return {fm.horizontalAdvance(text_) + icon + padH * 2 + 2, std::max(fm.height(), kIcon) + padV * 2};
@@ -75,7 +75,7 @@ void JourneyPill::paintEvent(QPaintEvent*) {
         const bool atRight = leads == rtl;  // leading is the right edge in right-to-left text
         const QRectF iconRect(atRight ? textRect.right() - kIcon : textRect.left(), r.center().y() - kIcon / 2.0, kIcon, kIcon);
         platform::SvgIcon::paint(p, appIconPath(icon_), ink, iconRect);
-        textRect = atRight ? textRect.adjusted(0, 0, -(kIcon + kIconGap), 0) : textRect.adjusted(kIcon + kIconGap, 0, 0, 0);
+        textRect = atRight ? textRect.adjusted(0, 0, -(kIcon + kJourneyPillIconGap), 0) : textRect.adjusted(kIcon + kJourneyPillIconGap, 0, 0, 0);
     }
     p.setFont(font());
     p.setPen(ink);

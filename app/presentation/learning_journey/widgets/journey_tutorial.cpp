@@ -26,7 +26,7 @@ constexpr int kBadgePadV = 6;
 // The overlay
 constexpr double kVeilAlpha = 0.82;
 constexpr int kOverlayPadding = 24;
-constexpr int kHintIcon = 40;
+constexpr int kJourneyTutorialHintIcon = 40;
 constexpr double kHintSubAlpha = 0.70;
 constexpr int kSwipeIcon = 44;
 constexpr double kMainLineHeight = 1.4;
@@ -128,7 +128,7 @@ TutorialHint::TutorialHint(QString icon, QString title, QString hint, QColor col
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    auto* iconView = new platform::SvgIconView(appIconPath(icon), color, kHintIcon);
+    auto* iconView = new platform::SvgIconView(appIconPath(icon), color, kJourneyTutorialHintIcon);
     auto* text = new QWidget;
     auto* textCol = new QVBoxLayout(text);
     textCol->setContentsMargins(0, 0, 0, 0);

@@ -56,8 +56,8 @@ constexpr int kOptionsGap = 24;
 constexpr int kCellGap = 12;
 constexpr int kCompactBottom = 100;
 // The cards
-constexpr int kCardRadius = 18;
-constexpr int kCardPadding = 16;
+constexpr int kLearningJourneyCompletionViewCardRadius = 18;
+constexpr int kLearningJourneyCompletionViewCardPadding = 16;
 constexpr int kBarHeight = 8;
 // The revision and plan endings
 constexpr int kEndingPadH = 20;
@@ -93,7 +93,7 @@ protected:
         QColor fill = t.colorScheme.surface;
         if (underMouse()) fill = t.isDark() ? fill.lighter(115) : fill.darker(103);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kLearningJourneyCompletionViewCardRadius, kLearningJourneyCompletionViewCardRadius);
     }
 };
 
@@ -350,7 +350,7 @@ QWidget* LearningJourneyCompletionView::restartCard() {
     card->setObjectName(QStringLiteral("journeyRestart"));
     const ThemeData& t = AppTheme::of(this);
     auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    row->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
     row->setSpacing(12);
     auto* icon = new AppIcon(QStringLiteral("refresh-cw"), 24, [](const ThemeData& th) { return th.colorScheme.primary; });
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -386,7 +386,7 @@ QWidget* LearningJourneyCompletionView::composeCard() {
     card->setObjectName(QStringLiteral("journeyContinueCompose"));
     const ThemeData& t = AppTheme::of(this);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    col->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
     col->addWidget(ink(QStringLiteral("متابعة بنفس المجموعة"), t.textTheme.titleSmall.withWeight(800), onSurface()));
     col->addWidget(ink(options.continueLearningPhrase(), t.textTheme.bodySmall, muted()));
     return card;
@@ -401,7 +401,7 @@ QWidget* LearningJourneyCompletionView::suggestionCard(int index) {
     card->setObjectName(QStringLiteral("journeySuggestion"));
     const ThemeData& t = AppTheme::of(this);
     auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    col->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
     col->setSpacing(8);
     col->addWidget(ink(group.name, t.textTheme.titleSmall.withWeight(800), onSurface()));
     auto* row = new QHBoxLayout;
@@ -456,7 +456,7 @@ QWidget* LearningJourneyCompletionView::guestPrompt() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("journeyGuestPrompt"));
     auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    col->setContentsMargins(kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding, kLearningJourneyCompletionViewCardPadding);
     col->setSpacing(10);
     col->addWidget(circledIcon(QStringLiteral("lock-open")), 0, Qt::AlignHCenter);
     col->addWidget(ink(QStringLiteral("سجّل الدخول لحفظ تقدمك"), t.textTheme.titleMedium.withWeight(800), onSurface(),

@@ -54,7 +54,7 @@ constexpr double kTintAlpha = 0.10;
 constexpr double kHintBorder = 1.5;
 constexpr int kBadgeTop = 12;
 constexpr double kNameLetterSpacing = 3;
-constexpr int kChipGap = 6;
+constexpr int kRootNameCardChipGap = 6;
 // The edge hint
 constexpr int kEdgeOut = 14;
 constexpr double kEdgeAlpha = 0.5;
@@ -76,7 +76,7 @@ constexpr double kPulseHigh = 0.85;
 
 bool pickerOpen = false;
 
-QString trimmedRoot(const RootSearchResult& r) { return r.root.value_or(QString()).trimmed(); }
+QString rootNameCardTrimmedRoot(const RootSearchResult& r) { return r.root.value_or(QString()).trimmed(); }
 
 // A reveal cover: the eye pill; filled, it takes all the space and a tap anywhere on it counts.
 class RevealCover : public QWidget {
@@ -381,7 +381,7 @@ void RootNameCard::buildFace() {
     if (!meaningCovered() && (!o_.root.semanticMeanings.isEmpty() || divine)) {
         auto* chips = new QWidget;
         chips->setObjectName(QStringLiteral("rootNameCardChips"));
-        auto* flow = new FlowLayout(chips, kChipGap, kChipGap, Qt::AlignHCenter);
+        auto* flow = new FlowLayout(chips, kRootNameCardChipGap, kRootNameCardChipGap, Qt::AlignHCenter);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const QString& m : o_.root.semanticMeanings) flow->addWidget(new RootMeaningGlassChip(m, o_.meaningInPane));
         if (divine) flow->addWidget(new DivineAttributesNoticeChip(o_.meaningInPane));
@@ -412,7 +412,7 @@ void RootNameCard::buildFace() {
 void RootNameCard::rebuildPreview() {
     if (previewSlot_ < 0 || !o_.controller) return;
     LearningJourneyController* c = o_.controller;
-    const bool key = c->meaningsByRoot.peek().contains(trimmedRoot(o_.root));
+    const bool key = c->meaningsByRoot.peek().contains(rootNameCardTrimmedRoot(o_.root));
     MeaningPreview::Options po;
     po.text = c->meaningTextFor(o_.root);
     po.sourceLabel = c->meaningSourceLabelFor(o_.root);

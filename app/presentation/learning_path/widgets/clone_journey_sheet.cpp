@@ -61,7 +61,7 @@ constexpr int kCloneHeight = 50;
 constexpr int kButtonRadius = 15;
 constexpr int kCloneIconSize = 18;
 constexpr int kCloneTextSize = 15;
-constexpr int kSpinnerSize = 20;
+constexpr int kCloneJourneySpinnerSize = 20;
 constexpr double kSpinnerStroke = 2.2;
 constexpr double kCloneShadowAlpha = 0.28;
 constexpr int kNotNowHeight = 46;
@@ -189,8 +189,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("انسخها وعدّل"));
         icon_ = new AppIcon(QStringLiteral("copy"), kCloneIconSize, [](const ThemeData&) { return QColor(Qt::white); }, this);
-        spinner_ = new BusyRing(kSpinnerSize, kSpinnerStroke, [](const ThemeData&) { return QColor(Qt::white); }, this);
-        spinner_->setFixedSize(kSpinnerSize, kSpinnerSize);
+        spinner_ = new BusyRing(kCloneJourneySpinnerSize, kSpinnerStroke, [](const ThemeData&) { return QColor(Qt::white); }, this);
+        spinner_->setFixedSize(kCloneJourneySpinnerSize, kCloneJourneySpinnerSize);
         spinner_->hide();
         onThemeChanged(this);
     }
@@ -204,7 +204,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override {
-        spinner_->move((width() - kSpinnerSize) / 2, (height() - kSpinnerSize) / 2);
+        spinner_->move((width() - kCloneJourneySpinnerSize) / 2, (height() - kCloneJourneySpinnerSize) / 2);
         const double textWidth = QFontMetricsF(fontOf(AppTheme::of(this), kCloneTextSize, 700)).horizontalAdvance(label());
         const double block = kCloneIconSize + 8 + textWidth;
         const double start = (width() - block) / 2;

@@ -25,17 +25,17 @@ namespace app {
 namespace {
 
 // The sheet.
-constexpr double kBarrierOpacity = 0.32;
-constexpr int kTopRadius = 24;
-constexpr int kPadSide = 20;
-constexpr int kPadTop = 10;
-constexpr int kPadBottom = 20;
+constexpr double kDailyGoalBarrierOpacity = 0.32;
+constexpr int kDailyGoalTopRadius = 24;
+constexpr int kDailyGoalPadSide = 20;
+constexpr int kDailyGoalPadTop = 10;
+constexpr int kDailyGoalPadBottom = 20;
 constexpr int kGrabberGap = 14;
 // The header.
 constexpr int kDiamondSize = 15;
 constexpr double kDiamondCornerFactor = 0.18;
 constexpr int kDiamondGap = 10;
-constexpr int kTitleSize = 18;
+constexpr int kDailyGoalTitleSize = 18;
 constexpr int kTitleHeight = 28;
 constexpr int kLineGap = 6;
 constexpr int kLineSize = 14;
@@ -283,11 +283,11 @@ void DailyGoalSheetContent::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
-int DailyGoalSheetContent::headerTop() const { return kPadTop + grabber_->sizeHint().height() + kGrabberGap; }
+int DailyGoalSheetContent::headerTop() const { return kDailyGoalPadTop + grabber_->sizeHint().height() + kGrabberGap; }
 
 int DailyGoalSheetContent::heightForWidth(int) const {
     return headerTop() + kTitleHeight + kLineGap + kLineHeight + kOptionsTopGap + kOptionHeight + kConfirmTopGap +
-           kConfirmHeight + kPadBottom + int(GetSizes::bottomPadding());
+           kConfirmHeight + kDailyGoalPadBottom + int(GetSizes::bottomPadding());
 }
 
 QSize DailyGoalSheetContent::sizeHint() const {
@@ -297,17 +297,17 @@ QSize DailyGoalSheetContent::sizeHint() const {
 
 void DailyGoalSheetContent::place() {
     const QSize g = grabber_->sizeHint();
-    grabber_->setGeometry((width() - g.width()) / 2, kPadTop, g.width(), g.height());
-    const int inner = std::max(1, width() - 2 * kPadSide);
+    grabber_->setGeometry((width() - g.width()) / 2, kDailyGoalPadTop, g.width(), g.height());
+    const int inner = std::max(1, width() - 2 * kDailyGoalPadSide);
     const int n = int(options_.size());
     const double optionW = (inner - kOptionGap * (n - 1)) / double(n);
     const int optionsTop = headerTop() + kTitleHeight + kLineGap + kLineHeight + kOptionsTopGap;
     for (int i = 0; i < n; ++i) {
         const double start = i * (optionW + kOptionGap);
-        const double x = isRightToLeft() ? width() - kPadSide - start - optionW : kPadSide + start;
+        const double x = isRightToLeft() ? width() - kDailyGoalPadSide - start - optionW : kDailyGoalPadSide + start;
         options_[i]->setGeometry(int(std::lround(x)), optionsTop, int(std::lround(optionW)), kOptionHeight);
     }
-    confirm_->setGeometry(kPadSide, optionsTop + kOptionHeight + kConfirmTopGap, inner, kConfirmHeight);
+    confirm_->setGeometry(kDailyGoalPadSide, optionsTop + kOptionHeight + kConfirmTopGap, inner, kConfirmHeight);
 }
 
 void DailyGoalSheetContent::resizeEvent(QResizeEvent*) { place(); }
@@ -317,13 +317,13 @@ void DailyGoalSheetContent::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
-    body.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kTopRadius), kTopRadius, kTopRadius);
+    body.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, kDailyGoalTopRadius), kDailyGoalTopRadius, kDailyGoalTopRadius);
     p.fillPath(body, t.colorScheme.surface);
 
     const bool rtl = isRightToLeft();
     const int top = headerTop();
     // The header: a small diamond in the primary colour, then the title.
-    const double dx = rtl ? width() - kPadSide - kDiamondSize / 2.0 - 2 : kPadSide + kDiamondSize / 2.0 + 2;
+    const double dx = rtl ? width() - kDailyGoalPadSide - kDiamondSize / 2.0 - 2 : kDailyGoalPadSide + kDiamondSize / 2.0 + 2;
     const QPointF centre(dx, top + kTitleHeight / 2.0);
     p.save();
     p.translate(centre);
@@ -334,17 +334,17 @@ void DailyGoalSheetContent::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(-side / 2, -side / 2, side, side), side * kDiamondCornerFactor, side * kDiamondCornerFactor);
     p.restore();
 
-    const int textStart = kPadSide + kDiamondSize + kDiamondGap;
-    const QRectF titleRect = rtl ? QRectF(kPadSide, top, width() - textStart - kPadSide, kTitleHeight)
-                                 : QRectF(textStart, top, width() - textStart - kPadSide, kTitleHeight);
+    const int textStart = kDailyGoalPadSide + kDiamondSize + kDiamondGap;
+    const QRectF titleRect = rtl ? QRectF(kDailyGoalPadSide, top, width() - textStart - kDailyGoalPadSide, kTitleHeight)
+                                 : QRectF(textStart, top, width() - textStart - kDailyGoalPadSide, kTitleHeight);
     const Qt::Alignment startAlign = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     p.setPen(t.colorScheme.onSurface);
-    p.setFont(styled(t, kTitleSize, 800));
+    p.setFont(styled(t, kDailyGoalTitleSize, 800));
     p.drawText(titleRect, Qt::TextDontClip | startAlign, QStringLiteral("هدفك اليومي"));
 
     p.setPen(t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
     p.setFont(styled(t, kLineSize, 400));
-    p.drawText(QRectF(kPadSide, top + kTitleHeight + kLineGap, width() - 2 * kPadSide, kLineHeight), Qt::TextDontClip | startAlign,
+    p.drawText(QRectF(kDailyGoalPadSide, top + kTitleHeight + kLineGap, width() - 2 * kDailyGoalPadSide, kLineHeight), Qt::TextDontClip | startAlign,
                QStringLiteral("كم جذراً في كل جلسة تعلّم أو مراجعة؟ يمكنك تغييره لاحقاً"));
 }
 
@@ -367,7 +367,7 @@ QCoro::Task<std::optional<int>> showDailyGoalSheet(std::optional<int> current, b
     options.presentation = AppSheetPresentation::bottom;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
-    options.barrierColor = QColor::fromRgbF(0, 0, 0, kBarrierOpacity);
+    options.barrierColor = QColor::fromRgbF(0, 0, 0, kDailyGoalBarrierOpacity);
     QCoro::Task<QVariant> shown = showAppSheet(builder, options);
     const QVariant result = co_await std::move(shown);
     if (!result.isValid() || !*answer) co_return std::nullopt;

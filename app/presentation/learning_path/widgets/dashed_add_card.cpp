@@ -24,7 +24,7 @@ constexpr double kCircleFillAlpha = 0.12;
 constexpr double kIconSize = 22;
 constexpr double kIconStroke = 2.2;
 // The texts.
-constexpr int kTitleSize = 15;
+constexpr int kDashedAddCardTitleSize = 15;
 constexpr int kSubtitleSize = 12;
 constexpr double kSubtitleAlpha = 0.55;
 constexpr int kColumnGap = 6;
@@ -110,7 +110,7 @@ void DashedAddCard::paintEvent(QPaintEvent*) {
     DashedRRectPainter(withAlpha(primary, kOutlineAlpha), kRadius).paint(p, box.size());
     p.restore();
 
-    const QFont title = fontOf(t, kTitleSize, 700);
+    const QFont title = fontOf(t, kDashedAddCardTitleSize, 700);
     const QFont subtitle = fontOf(t, kSubtitleSize, 400);
     const double th = QFontMetricsF(title).height(), sh = QFontMetricsF(subtitle).height();
     const double column = kCircle + kColumnGap + th + (subtitle_.isEmpty() ? 0 : sh);

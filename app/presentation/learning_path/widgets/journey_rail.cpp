@@ -27,7 +27,7 @@ namespace {
 // The gem.
 constexpr double kGemCornerFactor = 0.31;
 constexpr double kDarkShadowFactor = 1.3;
-constexpr QRgb kTeal = 0xFF14B8A6;
+constexpr QRgb kJourneyRailTeal = 0xFF14B8A6;
 constexpr QRgb kTealDeep = 0xFF0B7C6F;
 constexpr double kDoneShadow = 0.35;
 constexpr double kCurrentHaloNear = 5;
@@ -71,12 +71,6 @@ constexpr QRgb kSwitchOffLight = 0x30000000;
 constexpr QRgb kSwitchOffDark = 0x40FFFFFF;
 
 QColor rgb(QRgb c) { return QColor::fromRgba(c); }
-
-QFont fontOf(const ThemeData& t, double size, int weight) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
 
 // A soft shadow: the shape filled a few times, growing and fading.
 void softShadow(QPainter& p, const QPainterPath& shape, const QColor& color, double strength, double blur, double drop) {
@@ -148,8 +142,8 @@ void RailGem::paintEvent(QPaintEvent*) {
     QColor ink = Qt::white;
     switch (style_) {
     case RailGemStyle::done:
-        softShadow(p, shape, rgb(kTeal), kDoneShadow * k, kShadowBlur, kShadowDrop);
-        p.fillPath(shape, gradient(rgb(kTeal), rgb(kTealDeep)));
+        softShadow(p, shape, rgb(kJourneyRailTeal), kDoneShadow * k, kShadowBlur, kShadowDrop);
+        p.fillPath(shape, gradient(rgb(kJourneyRailTeal), rgb(kTealDeep)));
         break;
     case RailGemStyle::current:
         halo(p, shape, accent.accent, kCurrentHaloFar, kCurrentHaloFarAlpha * k);
@@ -185,7 +179,7 @@ void RailGem::paintEvent(QPaintEvent*) {
     case RailGemChild::Kind::none: break;
     case RailGemChild::Kind::text:
         p.setPen(ink);
-        p.setFont(fontOf(t, std::max(9.0, size_ * 0.42), 800));
+        p.setFont(bodyFont(t, std::max(9.0, size_ * 0.42), 800));
         p.drawText(QRectF(centre.x() - size_ / 2, centre.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_.text);
         break;
     case RailGemChild::Kind::check: {
@@ -249,12 +243,12 @@ void RailSegment::paintEvent(QPaintEvent*) {
     const RailAccent accent = railAccentOf(this);
     QPainterPath glow;
     glow.addRoundedRect(bar.adjusted(-kFilledGlow / 2, 0, kFilledGlow / 2, 0), (w + kFilledGlow) / 2, (w + kFilledGlow) / 2);
-    p.fillPath(glow, withAlpha(rgb(kTeal), kFilledGlowAlpha));
+    p.fillPath(glow, withAlpha(rgb(kJourneyRailTeal), kFilledGlowAlpha));
     // The gradient runs over the whole row, so that the two halves of a row meet without a seam.
     const QWidget* row = parentWidget();
     const double rowHeight = row ? row->height() : height();
     QLinearGradient g(QPointF(0, -y()), QPointF(0, rowHeight - y()));
-    g.setColorAt(0, rgb(kTeal));
+    g.setColorAt(0, rgb(kJourneyRailTeal));
     g.setColorAt(1, accent.accent);
     p.fillPath(shape, g);
 }
@@ -332,8 +326,8 @@ RailAddCard::RailAddCard(QString title, QString subtitle, std::function<void()> 
 
 QSize RailAddCard::sizeHint() const {
     const ThemeData& t = AppTheme::of(this);
-    const int h = int(std::ceil(QFontMetricsF(fontOf(t, kAddCardTitleSize, 700)).height() + kAddCardLineGap +
-                                QFontMetricsF(fontOf(t, kAddCardSubtitleSize, 400)).height()));
+    const int h = int(std::ceil(QFontMetricsF(bodyFont(t, kAddCardTitleSize, 700)).height() + kAddCardLineGap +
+                                QFontMetricsF(bodyFont(t, kAddCardSubtitleSize, 400)).height()));
     return {320, h + 2 * kAddCardPadV};
 }
 
@@ -362,8 +356,8 @@ void RailAddCard::paintEvent(QPaintEvent*) {
     p.translate(box.topLeft());
     DashedRRectPainter(accent.accentSoft, kAddCardRadius).paint(p, box.size());
     p.restore();
-    const QFont title = fontOf(t, kAddCardTitleSize, 700);
-    const QFont subtitle = fontOf(t, kAddCardSubtitleSize, 400);
+    const QFont title = bodyFont(t, kAddCardTitleSize, 700);
+    const QFont subtitle = bodyFont(t, kAddCardSubtitleSize, 400);
     const double th = QFontMetricsF(title).height(), sh = QFontMetricsF(subtitle).height();
     const double top = (height() - th - kAddCardLineGap - sh) / 2;
     p.setFont(title);

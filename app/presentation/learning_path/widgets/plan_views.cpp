@@ -23,15 +23,9 @@ constexpr int kChipHeight = 22;
 constexpr int kChipPadH = 9;
 constexpr int kChipTextSize = 11;
 // The turned gem.
-constexpr double kGemCornerFactor = 0.28;
+constexpr double kPlanViewsGemCornerFactor = 0.28;
 constexpr double kGemShadowAlpha = 0.35;
-constexpr double kGemMargin = 6;
-
-QFont fontOf(const ThemeData& t, double size, int weight) {
-    TextStyle s = t.textTheme.bodyMedium.withSize(size).withWeight(weight);
-    if (s.families.isEmpty()) s = s.withFamilies(t.fontFamilies);
-    return s.font();
-}
+constexpr double kPlanViewsGemMargin = 6;
 
 }  // namespace
 
@@ -74,7 +68,7 @@ StateChip::StateChip(QString text, QColor textColor, QColor fillColor, QWidget* 
 }
 
 QSize StateChip::sizeHint() const {
-    const double w = QFontMetricsF(fontOf(AppTheme::of(this), kChipTextSize, 700)).horizontalAdvance(text_);
+    const double w = QFontMetricsF(bodyFont(AppTheme::of(this), kChipTextSize, 700)).horizontalAdvance(text_);
     return {int(std::ceil(w)) + 2 * kChipPadH, kChipHeight};
 }
 
@@ -89,7 +83,7 @@ void StateChip::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     p.fillPath(shape, fillColor_);
     p.setPen(shownInk());
-    p.setFont(fontOf(AppTheme::of(this), kChipTextSize, 700));
+    p.setFont(bodyFont(AppTheme::of(this), kChipTextSize, 700));
     p.drawText(rect(), Qt::TextDontClip | Qt::AlignCenter, text_);
 }
 
@@ -100,7 +94,7 @@ RotatedGem::RotatedGem(double size, QColor from, QColor to, QString child, QWidg
 }
 
 QSize RotatedGem::sizeHint() const {
-    const int side = int(std::ceil(size_ * M_SQRT2 + 2 * kGemMargin));
+    const int side = int(std::ceil(size_ * M_SQRT2 + 2 * kPlanViewsGemMargin));
     return {side, side};
 }
 
@@ -109,7 +103,7 @@ void RotatedGem::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
     QPainterPath square;
-    square.addRoundedRect(QRectF(-size_ / 2, -size_ / 2, size_, size_), size_ * kGemCornerFactor, size_ * kGemCornerFactor);
+    square.addRoundedRect(QRectF(-size_ / 2, -size_ / 2, size_, size_), size_ * kPlanViewsGemCornerFactor, size_ * kPlanViewsGemCornerFactor);
     QTransform turn;
     turn.translate(c.x(), c.y());
     turn.rotate(45);
@@ -122,7 +116,7 @@ void RotatedGem::paintEvent(QPaintEvent*) {
     p.fillPath(shape, g);
     if (child_.isEmpty()) return;
     p.setPen(Qt::white);
-    p.setFont(fontOf(AppTheme::of(this), std::max(9.0, size_ * 0.42), 800));
+    p.setFont(bodyFont(AppTheme::of(this), std::max(9.0, size_ * 0.42), 800));
     p.drawText(QRectF(c.x() - size_ / 2, c.y() - size_ / 2, size_, size_), Qt::TextDontClip | Qt::AlignCenter, child_);
 }
 
@@ -132,7 +126,7 @@ PlanDueText::PlanDueText(QString text, double fontSize, QWidget* parent)
     onThemeChanged(this);
 }
 
-QFont PlanDueText::font() const { return fontOf(AppTheme::of(this), size_, 600); }
+QFont PlanDueText::font() const { return bodyFont(AppTheme::of(this), size_, 600); }
 
 QSize PlanDueText::sizeHint() const {
     const QFontMetricsF m(font());

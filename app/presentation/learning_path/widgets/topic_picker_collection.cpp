@@ -33,7 +33,7 @@ namespace {
 // The list card.
 constexpr int kSidePad = 2;
 constexpr int kRowHeight = 50;
-constexpr int kCardRadius = 16;
+constexpr int kTopicPickerCollectionCardRadius = 16;
 constexpr int kRowPadH = 14;
 constexpr int kBadgeSize = 26;
 constexpr int kBadgeGap = 12;
@@ -50,7 +50,7 @@ constexpr int kTileNameSize = 12;
 constexpr int kTileSubSize = 11;
 // Both.
 constexpr int kPickAnimMs = 200;
-constexpr QRgb kTeal = 0xFF14B8A6;
+constexpr QRgb kTopicPickerCollectionTeal = 0xFF14B8A6;
 constexpr int kBottomRoom = 16;
 
 // Figures in equal cells (tabular), centred in the box or at its top, in the painter's direction.
@@ -236,7 +236,7 @@ void TopicCollectionView::paintEvent(QPaintEvent*) {
         // The one card behind the rows.
         const QRect card = itemRect(0).united(itemRect(int(topics_.size()) - 1));
         QPainterPath path;
-        path.addRoundedRect(QRectF(card), kCardRadius, kCardRadius);
+        path.addRoundedRect(QRectF(card), kTopicPickerCollectionCardRadius, kTopicPickerCollectionCardRadius);
         p.fillPath(path, t.colorScheme.surface);
         p.setPen(QPen(withAlpha(t.colorScheme.onSurface, kHairlineAlpha), 1));
         p.drawPath(path);
@@ -277,7 +277,7 @@ void TopicCollectionView::paintRow(QPainter& p, int index, const QRect& r) {
     }
     const int badgeX = rtl ? r.right() - kRowPadH - kBadgeSize : r.left() + kRowPadH;
     const QRectF badge(badgeX, r.center().y() - kBadgeSize / 2.0 + 0.5, kBadgeSize, kBadgeSize);
-    const QColor teal = argb(kTeal);
+    const QColor teal = argb(kTopicPickerCollectionTeal);
     p.setPen(QPen(withAlpha(t.colorScheme.outline, 0.7 * (1 - on)), 1.4));
     p.setBrush(withAlpha(teal, on));
     p.drawEllipse(badge.adjusted(0.7, 0.7, -0.7, -0.7));

@@ -29,7 +29,7 @@ constexpr int kEdgeLine = 1;
 constexpr int kHeaderStart = 16, kHeaderTop = 8, kHeaderBottom = 4;
 constexpr int kLogoHeight = 30;
 // A row
-constexpr int kIconSize = 22, kIconBox = 24;
+constexpr int kMainNavigationRailIconSize = 22, kIconBox = 24;
 constexpr int kRowStartGap = 16, kRowLabelGap = 14, kRowEndGap = 8;
 constexpr int kRowHeight = 52, kRowSideInset = 12, kRowVerticalInset = 2;
 constexpr double kRowRadius = 16;
@@ -135,8 +135,8 @@ void RailItem::paintEvent(QPaintEvent*) {
     }
     const auto& iconOf = override_ ? override_ : spec_.icon;
     if (iconOf) {
-        const QPixmap icon = iconOf(ink, kIconSize);
-        const QRectF iconRect(box.center().x() - kIconSize / 2.0, box.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
+        const QPixmap icon = iconOf(ink, kMainNavigationRailIconSize);
+        const QRectF iconRect(box.center().x() - kMainNavigationRailIconSize / 2.0, box.center().y() - kMainNavigationRailIconSize / 2.0, kMainNavigationRailIconSize, kMainNavigationRailIconSize);
         p.drawPixmap(iconRect, icon, QRectF(icon.rect()));
     }
     if (!extended_) return;

@@ -35,7 +35,7 @@ constexpr int kCardPadding = 14;
 constexpr int kCardGap = 8;
 constexpr int kCardRadius = 16;
 constexpr double kChipTint = 0.14;
-constexpr int kChipRadius = 10;
+constexpr int kMapNodeDetailsChipRadius = 10;
 constexpr int kButtonIcon = 16;
 
 const char* kOpenRoot = "فتح تفاصيل الجذر";
@@ -79,7 +79,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(color_, kChipTint));
-        p.drawRoundedRect(QRectF(rect()), kChipRadius, kChipRadius);
+        p.drawRoundedRect(QRectF(rect()), kMapNodeDetailsChipRadius, kMapNodeDetailsChipRadius);
         p.end();
         QLabel::paintEvent(e);
     }

@@ -10,7 +10,7 @@
 namespace app {
 
 namespace {
-constexpr int kIcon = 20, kBox = 40;
+constexpr int kMapZoomControlsIcon = 20, kBox = 40;
 constexpr int kPadding = 4;
 constexpr int kRadius = 22;
 constexpr double kFillOpacity = 0.92;
@@ -24,7 +24,7 @@ MapZoomControls::MapZoomControls(std::function<void()> zoomIn, std::function<voi
     col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     col->setSpacing(0);
     const auto make = [&](const char* icon, const char* name, const char* tip, std::function<void()> action) {
-        auto* b = new IconButton(QString::fromLatin1(icon), kIcon, kBox);
+        auto* b = new IconButton(QString::fromLatin1(icon), kMapZoomControlsIcon, kBox);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(tip));
         b->setAccessibleName(QString::fromUtf8(tip));

@@ -28,13 +28,6 @@ constexpr double kCtaPx = 14.5, kCtaIcon = 18, kCtaGap = 8, kOutlineAlpha = 0.55
 // The chip.
 constexpr double kChipH = 34, kChipPadX = 14, kChipIcon = 16, kChipPx = 12.5, kChipFill = 0.14, kChipBorder = 0.45, kChipMix = 0.45;
 
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QString isolateLtr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
 
 }  // namespace
@@ -45,7 +38,7 @@ MedalHeading::MedalHeading(BadgeState badge, QWidget* parent) : QWidget(parent),
 }
 
 int MedalHeading::heightForWidth(int w) const {
-    const QFontMetricsF tm(fontOf(this, kTitlePx, 800)), cm(fontOf(this, kCaptionPx, 500));
+    const QFontMetricsF tm(themeFont(this, kTitlePx, 800)), cm(themeFont(this, kCaptionPx, 500));
     const double cap = cm.boundingRect(QRectF(0, 0, w, 1000), Qt::AlignCenter | Qt::TextWordWrap, badge_.caption()).height();
     double h = tm.height() + kHeadingGap + cap;
     if (badge_.complete()) h += kPillGap + kPillH;
@@ -56,7 +49,7 @@ void MedalHeading::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setLayoutDirection(Qt::LayoutDirectionAuto);  // each text by its own letters
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont title = fontOf(this, kTitlePx, 800), caption = fontOf(this, kCaptionPx, 500);
+    const QFont title = themeFont(this, kTitlePx, 800), caption = themeFont(this, kCaptionPx, 500);
     const double th = QFontMetricsF(title).height();
     p.setFont(title);
     p.setPen(Qt::white);
@@ -68,7 +61,7 @@ void MedalHeading::paintEvent(QPaintEvent*) {
     p.drawText(capBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, badge_.caption());
     if (!badge_.complete()) return;
     const QString text = QStringLiteral("اكتمل الوسام ");
-    const QFont pill = fontOf(this, kPillPx, 800);
+    const QFont pill = themeFont(this, kPillPx, 800);
     const double tw = QFontMetricsF(pill).horizontalAdvance(text.trimmed());
     const QRectF r((width() - tw - 2 * kPillPadX) / 2, capBox.bottom() + kPillGap, tw + 2 * kPillPadX, kPillH);
     p.setPen(Qt::NoPen);
@@ -120,7 +113,7 @@ void MilestonePanel::paintEvent(QPaintEvent*) {
     p.setBrush(withAlpha(Qt::white, kPanelAlpha));
     p.drawRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QFont label = fontOf(this, kLabelPx, 700), counter = fontOf(this, kCounterPx, 700), star = fontOf(this, 13, 700);
+    const QFont label = themeFont(this, kLabelPx, 700), counter = themeFont(this, kCounterPx, 700), star = themeFont(this, 13, 700);
     for (int i = 0; i < rows_.size(); ++i) {
         const MilestoneRow& r = rows_[i];
         const QRectF row(kPanelPad, kPanelPad + i * kRowH, width() - 2 * kPanelPad, kRowH);
@@ -198,7 +191,7 @@ void MedalCtaButton::paintEvent(QPaintEvent*) {
     }
     p.drawRoundedRect(r, radius, radius);
     const QColor ink = secondary_ ? lerpColor(accent_, Qt::white, 0.25) : QColor(Qt::white);
-    const QFont f = fontOf(this, kCtaPx, 800);
+    const QFont f = themeFont(this, kCtaPx, 800);
     const double tw = QFontMetricsF(f).horizontalAdvance(text());
     const double total = tw + kCtaGap + kCtaIcon;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -222,7 +215,7 @@ AllBadgesChip::AllBadgesChip(QColor accent, QWidget* parent) : QAbstractButton(p
 }
 
 QSize AllBadgesChip::sizeHint() const {
-    const double tw = QFontMetricsF(fontOf(this, kChipPx, 800)).horizontalAdvance(text());
+    const double tw = QFontMetricsF(themeFont(this, kChipPx, 800)).horizontalAdvance(text());
     return {int(std::ceil(2 * kChipPadX + kChipIcon + 6 + tw)), int(kChipH)};
 }
 
@@ -239,7 +232,7 @@ void AllBadgesChip::paintEvent(QPaintEvent*) {
     const QRectF icon = rtl ? QRectF(width() - kChipPadX - kChipIcon, (height() - kChipIcon) / 2, kChipIcon, kChipIcon)
                             : QRectF(kChipPadX, (height() - kChipIcon) / 2, kChipIcon, kChipIcon);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), ink, icon);
-    p.setFont(fontOf(this, kChipPx, 800));
+    p.setFont(themeFont(this, kChipPx, 800));
     p.setPen(ink);
     const QRectF text = rtl ? QRectF(kChipPadX, 0, width() - 2 * kChipPadX - kChipIcon - 6, height())
                             : QRectF(kChipPadX + kChipIcon + 6, 0, width() - 2 * kChipPadX - kChipIcon - 6, height());

@@ -28,7 +28,7 @@ constexpr double kCompactFraction = 0.82, kCardPage = 380, kWideRoom = 112, kNei
 constexpr int kPagePad = 5, kCardTop = 14, kArrowEdge = 8, kArrowBox = 40;
 constexpr double kRingH = 136, kRingRadius = 25, kRingWidth = 2;
 // The details.
-constexpr double kDetailsMax = 560, kDetailsSide = 16, kCardGap = 18, kPanelGap = 8, kPanelRadius = 20, kPanelBorderAlpha = 0.28;
+constexpr double kDetailsMax = 560, kDetailsSide = 16, kCardGap = 18, kPanelGap = 8, kTierCarouselPanelRadius = 20, kPanelBorderAlpha = 0.28;
 constexpr double kPanelPadX = 18, kPanelPadTop = 10, kPanelPadBottom = 16, kBottomGap = 16, kDim = 0.45;
 constexpr double kStatPad = 9, kIconCell = 22, kIconPx = 14, kStatPx = 13, kMeterGap = 7, kMeterH = 5, kMeterTrack = 0.14;
 constexpr double kDividerTop = 10, kDividerBottom = 4, kDividerPx = 11, kDividerGap = 8, kLineAlpha = 0.14, kAxisPad = 6, kAxisPx = 11;
@@ -36,15 +36,6 @@ constexpr QRgb kStarColor = 0xFFE0A100, kPassedColor = 0xFF3CB44B;
 constexpr QRgb kSecondary = 0, kAccent = 1;
 // The details route.
 constexpr int kDetailsOpenMs = 430, kDetailsCloseMs = 340;
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
 // The level's hero name, as its "tier-" tag reads.
 QString tierHeroName(MembershipLevel level) {
@@ -212,7 +203,7 @@ void TierCarousel::stepTowards(bool left) {
     // Pages run right to left in a right-to-left layout: Left leads to the next level there.
     const int target = std::clamp(left == rtl ? pageIndex() + 1 : pageIndex() - 1, 0, 4);
     if (target == pageIndex()) return;
-    if (reduceMotion()) pager_->jumpToPage(target);
+    if (reducedMotion()) pager_->jumpToPage(target);
     else pager_->animateToPage(target);
     emit positionChanged(pager_->position());
     updateArrows();
@@ -318,7 +309,7 @@ void TierCarousel::openDetails(int index) {
     if (QWidget* page = pager_ ? pager_->page(index) : nullptr)
         if (auto* card = page->findChild<GemMembershipCard*>(); card && card->isVisible())
             from = QRect(card->mapTo(card->window(), QPoint()), card->size());
-    const bool fly = from && !reduceMotion() && nav->overlayContext();
+    const bool fly = from && !reducedMotion() && nav->overlayContext();
     QPointer<TierDetailsView> details;
     QCoro::Task<QVariant> showing = nav->showDialog(
         [level, status, summary, name, behind, fly, &details] {
@@ -408,7 +399,7 @@ TierDetailsView::TierDetailsView(MembershipLevel level, CardStatus status, const
 void TierDetailsView::showEvent(QShowEvent*) {
     if (started_) return;
     started_ = true;
-    if (reduceMotion()) {
+    if (reducedMotion()) {
         unfold_ = 1;
         return;
     }
@@ -421,7 +412,7 @@ void TierDetailsView::resizeEvent(QResizeEvent*) {
 }
 
 double TierDetailsView::rowsHeight() const {
-    const QFontMetricsF sm(fontOf(this, kStatPx, 700)), dm(fontOf(this, kDividerPx, 800)), am(fontOf(this, kAxisPx, 800));
+    const QFontMetricsF sm(themeFont(this, kStatPx, 700)), dm(themeFont(this, kDividerPx, 800)), am(themeFont(this, kAxisPx, 800));
     double h = 0;
     for (const TierDetailRow& r : rows_) {
         switch (r.kind) {
@@ -477,15 +468,15 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
     g.setColorAt(0, QColor::fromRgba(pal.gradientStart));
     g.setColorAt(1, QColor::fromRgba(pal.gradientEnd));
     QPainterPath body;
-    body.addRoundedRect(panel, kPanelRadius, kPanelRadius);
+    body.addRoundedRect(panel, kTierCarouselPanelRadius, kTierCarouselPanelRadius);
     p.fillPath(body, g);
     p.setPen(QPen(withAlpha(QColor::fromRgba(pal.accentColor), kPanelBorderAlpha), 1));
     p.drawPath(body);
     p.setClipPath(body);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QColor title = QColor::fromRgba(pal.titleColor), secondary = QColor::fromRgba(pal.lineColor), accent = QColor::fromRgba(pal.accentColor);
-    const QFont stat = fontOf(this, kStatPx, 700), icon = fontOf(this, kIconPx, 500), divider = fontOf(this, kDividerPx, 800),
-                axisF = fontOf(this, kAxisPx, 800);
+    const QFont stat = themeFont(this, kStatPx, 700), icon = themeFont(this, kIconPx, 500), divider = themeFont(this, kDividerPx, 800),
+                axisF = themeFont(this, kAxisPx, 800);
     const QFontMetricsF sm(stat);
     double y = panel.top() + kPanelPadTop;
     const double left = panel.left() + kPanelPadX, width = panel.width() - 2 * kPanelPadX;
@@ -527,7 +518,7 @@ void TierDetailsView::paintEvent(QPaintEvent*) {
             }
             case TierDetailRow::Kind::reward: {
                 rowH = 2 * kStatPad + 22;
-                const QFont base = fontOf(this, 12, 700);
+                const QFont base = themeFont(this, 12, 700);
                 const QSizeF ribbon = DevRibbon::sizeOf(base, false);
                 const double x = rtl ? left + width - kIconCell : left + kIconCell + ribbon.width();
                 DevRibbon::paint(p, base, QPointF(x, rowTop + kStatPad + (22 - ribbon.height()) / 2), false);

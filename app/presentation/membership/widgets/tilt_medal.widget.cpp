@@ -22,19 +22,12 @@ constexpr double kRimDepth = 7, kRimMix = 0.45, kRimLight = 0.14;
 // The glare.
 constexpr double kGlareTurn = 0.5, kGlareTravel = 130, kGlareAlpha = 0.20, kGlareLockedAlpha = 0.10;
 // The back face.
-constexpr double kBackMargin = 45, kWordPx = 13, kTitlePx = 20.5, kNamePx = 14.5;
+constexpr double kBackMargin = 45, kWordPx = 13, kTiltMedalTitlePx = 20.5, kNamePx = 14.5;
 constexpr double kWordGap = 3.75, kNameGap = 15, kEngraveDy = 1.5;
 constexpr double kInkAlpha = 0.42, kNameInkAlpha = 0.30, kShineAlpha = 0.30, kNameShineAlpha = 0.22;
 
 // Rounds halves away from zero, as the face picking asks.
 double roundAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 // One line of engraved text: a faint white copy below the dark one.
 void engrave(QPainter& p, const QRectF& r, const QString& text, const QFont& f, double ink, double shine, int flags) {
@@ -154,7 +147,7 @@ const QPixmap& TiltMedal::face(bool back, qreal scale) const {
         return slot;
     }
     MedalPainter{look_.color, look_.darkColor, 0, look_.locked, true}.paint(p, size);
-    const QFont word = fontOf(this, kWordPx, 700), title = fontOf(this, kTitlePx, 800), name = fontOf(this, kNamePx, 800);
+    const QFont word = themeFont(this, kWordPx, 700), title = themeFont(this, kTiltMedalTitlePx, 800), name = themeFont(this, kNamePx, 800);
     const double inner = kDesign - 2 * kBackMargin;
     const QFontMetricsF tm(title);
     const QRectF titleBox = tm.boundingRect(QRectF(0, 0, inner, tm.height() * 2.5), Qt::AlignCenter | Qt::TextWordWrap, look_.title);

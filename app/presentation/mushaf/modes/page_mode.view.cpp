@@ -31,9 +31,9 @@ namespace {
 // header (30) and footer (52), and never shorter than the view; dividers are 30 high.
 constexpr double kPageAspect = 1.32;
 constexpr double kHeaderFooter = 30 + 52;
-constexpr int kDividerHeight = 30;
+constexpr int kPageModeViewDividerHeight = 30;
 // Rows this far outside the list's view are built ahead, as a list's cache extent.
-constexpr int kCacheExtent = 250;
+constexpr int kPageModeViewCacheExtent = 250;
 
 // A row of the vertical list: a page slot above a divider, built only near the view.
 class VerticalRow : public QWidget {
@@ -49,7 +49,7 @@ public:
         slot_->show();
         if (page_ < quran::kPageCount) {
             divider_ = new MushafPageDivider(config, this);
-            divider_->setGeometry(0, pageHeight, width(), kDividerHeight);
+            divider_->setGeometry(0, pageHeight, width(), kPageModeViewDividerHeight);
             divider_->show();
         }
         pageHeight_ = pageHeight;
@@ -64,7 +64,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         if (slot_) slot_->setGeometry(0, 0, width(), pageHeight_);
-        if (divider_) divider_->setGeometry(0, pageHeight_, width(), kDividerHeight);
+        if (divider_) divider_->setGeometry(0, pageHeight_, width(), kPageModeViewDividerHeight);
     }
 
 private:
@@ -240,7 +240,7 @@ void PageModeView::syncListRows() {
         for (int i = 0; i < quran::kPageCount; ++i) {
             auto* row = static_cast<VerticalRow*>(list_->item(i));
             row->release();
-            row->setFixedHeight(int(pageHeight) + (i + 1 < quran::kPageCount ? kDividerHeight : 0));
+            row->setFixedHeight(int(pageHeight) + (i + 1 < quran::kPageCount ? kPageModeViewDividerHeight : 0));
         }
         if (listPlaced_) listInitialIndex_ = quran::clampPage(host_->currentPage().peek()) - 1, listPlaced_ = false;
     }
@@ -249,8 +249,8 @@ void PageModeView::syncListRows() {
         list_->widget()->layout()->activate();
         list_->scrollToIndex(listInitialIndex_);
     }
-    const int top = list_->verticalScrollBar()->value() - kCacheExtent;
-    const int bottom = list_->verticalScrollBar()->value() + list_->viewport()->height() + kCacheExtent;
+    const int top = list_->verticalScrollBar()->value() - kPageModeViewCacheExtent;
+    const int bottom = list_->verticalScrollBar()->value() + list_->viewport()->height() + kPageModeViewCacheExtent;
     const int first = visible && listPlaced_ ? list_->indexAtOffset(std::max(0, top)) : quran::kPageCount;
     const int last = visible && listPlaced_ ? list_->indexAtOffset(bottom) : -1;
     for (int i = 0; i < quran::kPageCount; ++i) {

@@ -83,8 +83,6 @@ constexpr const char kSwapped[] = "تم تبديل بداية النطاق ون�
 // Haptics have no native side on the desktop: the selection click is kept as a call.
 void selectionHaptic() {}
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
@@ -128,7 +126,7 @@ public:
         if (open == open_) return;
         open_ = open;
         const double to = open ? 1 : 0;
-        if (reduceMotion()) {
+        if (reducedMotion()) {
             turn_->stop();
             angle_ = to;
             update();
@@ -265,7 +263,7 @@ private:
         if (ayah_) ayah_->setGeometry(rtl ? 0 : surahW, 0, w - surahW, kWheelAreaHeight);
     }
     void animateTo(int h) {
-        if (reduceMotion() || !isVisible()) {
+        if (reducedMotion() || !isVisible()) {
             grow_->stop();
             setFixedHeight(h);
             return;
@@ -280,7 +278,7 @@ private:
             QPointer<platform::WheelPicker> old = *w;
             w->clear();
             QObject::disconnect(old, nullptr, this, nullptr);
-            if (reduceMotion() || !isVisible()) delete old.data();
+            if (reducedMotion() || !isVisible()) delete old.data();
             else QTimer::singleShot(kWheelAreaMs, this, [old] { delete old.data(); });
         }
         ayahCount_ = 0;
@@ -454,7 +452,6 @@ protected:
 
 }  // namespace player_options
 
-using namespace player_options;
 
 // ----- opening --------------------------------------------------------------------------------
 
@@ -559,12 +556,12 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     auto* rangeColumn = new QVBoxLayout(range);
     rangeColumn->setContentsMargins(0, 0, 0, 0);
     rangeColumn->setSpacing(0);
-    fromRow_ = new BoundRow(spec, QStringLiteral("من"));
+    fromRow_ = new player_options::BoundRow(spec, QStringLiteral("من"));
     fromRow_->setObjectName(QStringLiteral("mushaf.options.from"));
-    toRow_ = new BoundRow(spec, QStringLiteral("إلى"));
+    toRow_ = new player_options::BoundRow(spec, QStringLiteral("إلى"));
     toRow_->setObjectName(QStringLiteral("mushaf.options.to"));
-    fromArea_ = new WheelArea(spec);
-    toArea_ = new WheelArea(spec);
+    fromArea_ = new player_options::WheelArea(spec);
+    toArea_ = new player_options::WheelArea(spec);
     connect(fromRow_, &QAbstractButton::clicked, this, [this] { toggleBound(Bound::from); });
     connect(toRow_, &QAbstractButton::clicked, this, [this] { toggleBound(Bound::to); });
     rangeColumn->addWidget(fromRow_);
@@ -575,11 +572,11 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     section(QStringLiteral("route"), QStringLiteral("نطاق التلاوة"), range);
 
     // Repeats
-    rangeStepper_ = new Stepper(spec, QStringLiteral("mushaf.options.range"), kMaxRangeRepeat, [this](int v) {
+    rangeStepper_ = new player_options::Stepper(spec, QStringLiteral("mushaf.options.range"), kMaxRangeRepeat, [this](int v) {
         rangeRepeat_ = std::clamp(v, 1, kMaxRangeRepeat);
         sync();
     });
-    infiniteChip_ = new InfiniteChip(spec, [this] {
+    infiniteChip_ = new player_options::InfiniteChip(spec, [this] {
         infinite_ = !infinite_;
         sync();
     });
@@ -591,7 +588,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
     repeatRow->addWidget(infiniteChip_, 1);
     section(QStringLiteral("repeat"), QStringLiteral("تكرار المقطع"), repeats);
 
-    ayahStepper_ = new Stepper(spec, QStringLiteral("mushaf.options.ayah"), kMaxAyahRepeat, [this](int v) {
+    ayahStepper_ = new player_options::Stepper(spec, QStringLiteral("mushaf.options.ayah"), kMaxAyahRepeat, [this](int v) {
         perAyahRepeat_ = std::clamp(v, 1, kMaxAyahRepeat);
         sync();
     });
@@ -617,7 +614,7 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
                        [this] { speed_->setSelected(QVariant(nearestMushafPlaybackSpeed(audio_->speed.peek()))); });
 
     column->addSpacing(kSectionGap + 4);
-    play_ = new PlayButton(spec, [this] {
+    play_ = new player_options::PlayButton(spec, [this] {
         platform::detach(playRange());
     });
     column->addWidget(play_);
@@ -676,7 +673,7 @@ void MushafPlayerOptionsSheet::sync() {
     ayahStepper_->set(perAyahRepeat_, true);
 }
 
-WheelArea* MushafPlayerOptionsSheet::areaOf(Bound bound) const { return bound == Bound::from ? fromArea_ : toArea_; }
+player_options::WheelArea* MushafPlayerOptionsSheet::areaOf(Bound bound) const { return bound == Bound::from ? fromArea_ : toArea_; }
 
 void MushafPlayerOptionsSheet::toggleBound(Bound bound) {
     if (openBound_ == bound) {
@@ -707,7 +704,7 @@ void MushafPlayerOptionsSheet::onWheelSurahChanged(int index) {
     surah = std::clamp(index + 1, 1, std::max(1, int(chapters_.size())));
     const int count = ayahCount(surah);
     ayah = std::min(ayah, count);
-    WheelArea* area = areaOf(*openBound_);
+    player_options::WheelArea* area = areaOf(*openBound_);
     const int item = area->ayah() ? area->ayah()->selectedIndex() : 0;
     area->setAyahs(count, item > count - 1 ? ayah - 1 : item);
     sync();

@@ -55,10 +55,10 @@ constexpr double kRingStroke = 2;
 constexpr double kRingInset = 2;
 constexpr qint64 kRingTurnMs = 1000;
 // The speed chip
-constexpr int kChipHeight = 32;
+constexpr int kMushafPlayerPillChipHeight = 32;
 constexpr double kChipRadius = 8;
 constexpr double kChipOutlineAlpha = 0.35;
-constexpr int kChipPadding = 10;
+constexpr int kMushafPlayerPillChipPadding = 10;
 constexpr double kChipText = 13;
 // The reciter button
 constexpr int kReciterMaxText = 190;
@@ -75,7 +75,7 @@ constexpr double kResumeText = 13.5;
 constexpr int kResumeGap = 8;
 
 // Haptics have no native side on the desktop: the selection click is kept as a call.
-void selectionHaptic() {}
+void mushafPlayerPillSelectionHaptic() {}
 
 QFont textFont(const QWidget* w, double size, int weight) {
     QFont f = AppTheme::of(w).font();
@@ -336,7 +336,7 @@ public:
     }
     QSize sizeHint() const override {
         const QFontMetricsF m(textFont(this, kChipText, 700));
-        return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * kChipPadding, kChipHeight};
+        return {int(std::ceil(m.horizontalAdvance(text()))) + 2 * kMushafPlayerPillChipPadding, kMushafPlayerPillChipHeight};
     }
 
 protected:
@@ -346,8 +346,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& s = AppTheme::of(this).colorScheme;
-        const QRectF r = QRectF(rect()).adjusted(0.5, (height() - kChipHeight) / 2.0 + 0.5, -0.5,
-                                                  -(height() - kChipHeight) / 2.0 - 0.5);
+        const QRectF r = QRectF(rect()).adjusted(0.5, (height() - kMushafPlayerPillChipHeight) / 2.0 + 0.5, -0.5,
+                                                  -(height() - kMushafPlayerPillChipHeight) / 2.0 - 0.5);
         QPainterPath shape;
         shape.addRoundedRect(r, kChipRadius, kChipRadius);
         paintWash(p, this, shape, s.onSurface);
@@ -448,7 +448,6 @@ protected:
 
 }  // namespace player_pill
 
-using namespace player_pill;
 
 namespace {
 
@@ -480,16 +479,16 @@ MushafPlayerPill::MushafPlayerPill(QWidget* parent) : QWidget(parent) {
 
     const auto reduce = [this] { return reduceMotion(); };
     const auto resized = [this] { relayout(); };
-    resume_ = new SlotSwitcher(reduce, resized);
+    resume_ = new player_pill::SlotSwitcher(reduce, resized);
     resume_->setParent(this);
     body_ = new QWidget;
     row_ = new QWidget(body_);
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    start_ = new SlotSwitcher(reduce, resized);
-    circle_ = new PlayCircle(reduce);
-    end_ = new SlotSwitcher(reduce, resized);
+    start_ = new player_pill::SlotSwitcher(reduce, resized);
+    circle_ = new player_pill::PlayCircle(reduce);
+    end_ = new player_pill::SlotSwitcher(reduce, resized);
     row->addWidget(start_, 0, Qt::AlignVCenter);
     row->addWidget(circle_, 0, Qt::AlignVCenter);
     row->addWidget(end_, 0, Qt::AlignVCenter);
@@ -580,10 +579,10 @@ void MushafPlayerPill::refresh() {
     circle_->setState(state);
 
     if (active && start_->key() != QLatin1String("start-expanded")) {
-        auto* stop = new PillButton(QStringLiteral("mushaf.player.stop"), QStringLiteral("square"),
+        auto* stop = new player_pill::PillButton(QStringLiteral("mushaf.player.stop"), QStringLiteral("square"),
                                     QStringLiteral("إيقاف"), false, [](const ThemeData& t) { return t.colorScheme.error; });
-        auto* previous = new PillButton(QStringLiteral("mushaf.player.previous"), QStringLiteral("skip-back"),
-                                        QStringLiteral("الآية السابقة"), true, onSurface);
+        auto* previous = new player_pill::PillButton(QStringLiteral("mushaf.player.previous"), QStringLiteral("skip-back"),
+                                        QStringLiteral("الآية السابقة"), true, player_pill::onSurface);
         connect(stop, &QAbstractButton::clicked, this, [this] {
             platform::detach(audio_->stop());
         });
@@ -597,16 +596,16 @@ void MushafPlayerPill::refresh() {
 
     if (active) {
         if (end_->key() != QLatin1String("end-expanded")) {
-            auto* next = new PillButton(QStringLiteral("mushaf.player.next"), QStringLiteral("skip-forward"),
-                                        QStringLiteral("الآية التالية"), true, onSurface);
-            auto* speed = new SpeedChip;
-            auto* options = new PillButton(QStringLiteral("mushaf.player.options"), QStringLiteral("ellipsis-vertical"),
-                                           QStringLiteral("خيارات الاستماع"), false, onSurface);
+            auto* next = new player_pill::PillButton(QStringLiteral("mushaf.player.next"), QStringLiteral("skip-forward"),
+                                        QStringLiteral("الآية التالية"), true, player_pill::onSurface);
+            auto* speed = new player_pill::SpeedChip;
+            auto* options = new player_pill::PillButton(QStringLiteral("mushaf.player.options"), QStringLiteral("ellipsis-vertical"),
+                                           QStringLiteral("خيارات الاستماع"), false, player_pill::onSurface);
             connect(next, &QAbstractButton::clicked, this, [this] {
                 platform::detach(audio_->nextAyah());
             });
             connect(speed, &QAbstractButton::clicked, this, [this] {
-                selectionHaptic();
+                mushafPlayerPillSelectionHaptic();
                 platform::detach(audio_->cycleSpeed());
             });
             connect(options, &QAbstractButton::clicked, this, [] {
@@ -616,7 +615,7 @@ void MushafPlayerPill::refresh() {
             end_->setContent(QStringLiteral("end-expanded"), rowOf({next, speed, options}, {kEndGap, kEndGap}));
         }
     } else if (end_->key() != QLatin1String("end-collapsed")) {
-        auto* reciter = new ReciterButton;
+        auto* reciter = new player_pill::ReciterButton;
         connect(reciter, &QAbstractButton::clicked, this, [] {
             platform::detach(MushafReciterSheet::show());
         });
@@ -631,10 +630,10 @@ void MushafPlayerPill::refresh() {
     // The live parts of the end slot follow the speed and the reciter's name.
     if (QWidget* content = end_->content()) {
         // The elements have no meta-object of their own: found by name, then by type.
-        if (auto* speed = dynamic_cast<SpeedChip*>(content->findChild<QAbstractButton*>(QStringLiteral("mushaf.player.speed"))))
+        if (auto* speed = dynamic_cast<player_pill::SpeedChip*>(content->findChild<QAbstractButton*>(QStringLiteral("mushaf.player.speed"))))
             speed->setLabel(mushafSpeedLabel(audio_->speed.peek()));
         if (auto* reciter =
-                dynamic_cast<ReciterButton*>(content->findChild<QAbstractButton*>(QStringLiteral("mushaf.player.reciter"))))
+                dynamic_cast<player_pill::ReciterButton*>(content->findChild<QAbstractButton*>(QStringLiteral("mushaf.player.reciter"))))
             reciter->setLabel(audio_->displayNameOf(audio_->selectedReciter.peek()).value_or(QStringLiteral("اختر القارئ")));
         content->layout()->activate();
         content->resize(content->sizeHint());
@@ -653,7 +652,7 @@ void MushafPlayerPill::refreshResume() {
         return;
     }
     if (resume_->key() == QLatin1String("resume-visible")) return;
-    auto* button = new ResumeButton;
+    auto* button = new player_pill::ResumeButton;
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (highlight_) highlight_->resumeFollow();
     });

@@ -28,16 +28,16 @@ namespace {
 
 // The sheet
 constexpr MushafPlayerSheetHeight kHeight{0.72, 0.45, 0.9};
-constexpr QMargins kSheetPadding{16, 10, 16, 0};
-constexpr int kTitleGap = 10;
+constexpr QMargins kMushafReciterSheetPadding{16, 10, 16, 0};
+constexpr int kMushafReciterTitleGap = 10;
 constexpr int kSearchGap = 12;
 constexpr int kListBottomExtra = 16;
 // The list
-constexpr int kSectionGap = 18;
+constexpr int kMushafReciterSectionGap = 18;
 constexpr int kSectionTitleGap = 6;
 // A row
-constexpr int kRowHeight = 52;
-constexpr int kRowPadding = 10;
+constexpr int kMushafReciterRowHeight = 52;
+constexpr int kMushafReciterRowPadding = 10;
 constexpr double kNameSize = 15;
 constexpr int kCheckDisc = 20;
 constexpr int kCheckIcon = 12;
@@ -45,7 +45,7 @@ constexpr int kCheckGap = 8;
 constexpr int kDownloadBox = 36;
 constexpr int kDownloadIcon = 18;
 constexpr double kDownloadAlpha = 0.75;
-constexpr double kRowRadius = 12;
+constexpr double kMushafReciterRowRadius = 12;
 // Nothing found
 constexpr int kNoMatchesTop = 48;
 constexpr int kNoMatchesIcon = 30;
@@ -55,7 +55,7 @@ constexpr const char kDownloadsMissing[] = "تنزيل السور غير متا�
 constexpr const char kWordTimedMissing[] = "قرّاء التحديد بالكلمة غير متاحين في هذه النسخة";
 
 // Haptics have no native side on the desktop: the selection click is kept as a call.
-void selectionHaptic() {}
+void mushafReciterSelectionHaptic() {}
 
 QString needleOf(const QString& text) { return normalizeArabicRoot(text).toLower(); }
 
@@ -86,7 +86,7 @@ public:
     ReciterRow(MushafGlassSpec spec, QString name, bool selected, std::function<void()> onTap,
                std::function<void()> onDownload)
         : MushafGlassButton(spec, std::move(onTap)), name_(std::move(name)), selected_(selected) {
-        setFixedHeight(kRowHeight);
+        setFixedHeight(kMushafReciterRowHeight);
         setAccessibleName(name_);
         setCheckable(false);
         download_ = new DownloadButton(spec, std::move(onDownload));
@@ -98,7 +98,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const int x = rtl ? kRowPadding / 2 : width() - kRowPadding / 2 - kDownloadBox;
+        const int x = rtl ? kMushafReciterRowPadding / 2 : width() - kMushafReciterRowPadding / 2 - kDownloadBox;
         download_->move(x, (height() - kDownloadBox) / 2);
     }
     void paintEvent(QPaintEvent*) override {
@@ -106,17 +106,17 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), kRowRadius, kRowRadius);
+        shape.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, -2), kMushafReciterRowRadius, kMushafReciterRowRadius);
         paintWash(p, shape, s.text);
         const TextStyle style = s.rowTitleStyle().withSize(kNameSize).withWeight(selected_ ? 800 : 600).withColor(
             selected_ ? s.accent : s.text);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const double room = width() - 2.0 * kRowPadding - kDownloadBox - (selected_ ? kCheckGap + kCheckDisc : 0);
+        const double room = width() - 2.0 * kMushafReciterRowPadding - kDownloadBox - (selected_ ? kCheckGap + kCheckDisc : 0);
         const double nameW = std::min(room, glass_paint::lineWidth(name_, style) + 1);
         const auto fromStart = [&](double from, double w) { return QRectF(rtl ? width() - from - w : from, 0, w, height()); };
-        glass_paint::drawLine(p, fromStart(kRowPadding, nameW), name_, style, Qt::AlignVCenter | Qt::AlignLeading);
+        glass_paint::drawLine(p, fromStart(kMushafReciterRowPadding, nameW), name_, style, Qt::AlignVCenter | Qt::AlignLeading);
         if (!selected_) return;
-        const QRectF disc = fromStart(kRowPadding + nameW + kCheckGap, kCheckDisc).adjusted(0, (height() - kCheckDisc) / 2.0, 0,
+        const QRectF disc = fromStart(kMushafReciterRowPadding + nameW + kCheckGap, kCheckDisc).adjusted(0, (height() - kCheckDisc) / 2.0, 0,
                                                                                            -(height() - kCheckDisc) / 2.0);
         p.setPen(Qt::NoPen);
         p.setBrush(s.accent);
@@ -175,10 +175,10 @@ MushafReciterSheet::MushafReciterSheet(QWidget* parent) : QWidget(parent) {
     auto* content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSheetPadding);
+    column->setContentsMargins(kMushafReciterSheetPadding);
     column->setSpacing(0);
     column->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
-    column->addSpacing(kTitleGap);
+    column->addSpacing(kMushafReciterTitleGap);
     column->addWidget(new MushafSheetTitle(spec, QStringLiteral("القارئ")));
     column->addSpacing(kSearchGap);
     search_ = new MushafSearchField(
@@ -282,7 +282,7 @@ void MushafReciterSheet::rebuild() {
             missing->setObjectName(QStringLiteral("mushaf.reciter.unavailable"));
             listColumn_->addWidget(missing);
         }
-        if (!verse.isEmpty()) listColumn_->addSpacing(kSectionGap);
+        if (!verse.isEmpty()) listColumn_->addSpacing(kMushafReciterSectionGap);
     }
     if (!verse.isEmpty()) section(QStringLiteral("text-quote"), QStringLiteral("تحديد بالآية"), verse);
     if (word.isEmpty() && verse.isEmpty()) listColumn_->addWidget(new NoMatches(spec));
@@ -290,7 +290,7 @@ void MushafReciterSheet::rebuild() {
 }
 
 void MushafReciterSheet::choose(const ReciterRef& ref) {
-    selectionHaptic();
+    mushafReciterSelectionHaptic();
     if (audio_) {
         platform::detach(audio_->changeReciter(ref));
     }
@@ -298,7 +298,7 @@ void MushafReciterSheet::choose(const ReciterRef& ref) {
 }
 
 void MushafReciterSheet::openDownloads(const Row& row) {
-    selectionHaptic();
+    mushafReciterSelectionHaptic();
     closeMushafPlayerSheet(this);
     auto* nav = platform::Nav::tryInstance();
     if (!nav) return;

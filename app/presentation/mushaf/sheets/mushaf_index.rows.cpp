@@ -14,12 +14,10 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 
 }  // namespace
 
@@ -78,13 +76,13 @@ void MushafIndexRow::paintLeading(QPainter& p, const QRectF& box) const {
     const MushafGlassSpec& s = spec();
     const QString number = QString::number(data_.number);
     if (data_.leading == MushafIndexRowData::Leading::medallion) {
-        drawIcon(p, QStringLiteral("aya"), withAlpha(s.accent, kMedallionAlpha), box);
-        drawLine(p, box, number, textTheme().labelSmall.withWeight(800).withColor(s.text), Qt::AlignCenter,
+        glass_paint::drawIcon(p, QStringLiteral("aya"), withAlpha(s.accent, kMedallionAlpha), box);
+        glass_paint::drawLine(p, box, number, textTheme().labelSmall.withWeight(800).withColor(s.text), Qt::AlignCenter,
                  Qt::LeftToRight);
         return;
     }
-    p.fillPath(roundedPath(box, kChipRadius), s.chipFill(kChipAlpha));
-    drawLine(p, box, number, textTheme().labelMedium.withWeight(800).withColor(s.accent), Qt::AlignCenter,
+    p.fillPath(glass_paint::roundedPath(box, kChipRadius), s.chipFill(kChipAlpha));
+    glass_paint::drawLine(p, box, number, textTheme().labelMedium.withWeight(800).withColor(s.accent), Qt::AlignCenter,
              Qt::LeftToRight);
 }
 
@@ -110,7 +108,7 @@ bool MushafIndexRow::paintNameGlyphs(QPainter& p, const QRectF& box) const {
     run.setPositions(positions);
     const double lineBox = kNameSize * kNameHeight;
     const double baseline = box.center().y() - lineBox / 2 + (lineBox + font.ascent() - font.descent()) / 2;
-    const double left = rtl(this) ? box.right() - total : box.left();
+    const double left = isRightToLeft() ? box.right() - total : box.left();
     p.save();
     p.setClipRect(box);
     p.setPen(spec().text);
@@ -128,7 +126,7 @@ void MushafIndexRow::paintEvent(QPaintEvent*) {
     QPainterPath whole;
     whole.addRect(r);
     paintWash(p, whole, s.text);
-    const bool toLeft = rtl(this);
+    const bool toLeft = isRightToLeft();
     // Measured from the start edge (the right in right to left).
     auto fromStart = [&](double start, double w, double top, double h) {
         return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);
@@ -138,25 +136,25 @@ void MushafIndexRow::paintEvent(QPaintEvent*) {
 
     const TextStyle top = s.miniLabelStyle();
     const TextStyle bottom = s.subtitleStyle();
-    double trailingW = lineWidth(data_.trailingTop, top);
-    if (!data_.trailingBottom.isEmpty()) trailingW = std::max(trailingW, lineWidth(data_.trailingBottom, bottom));
+    double trailingW = glass_paint::lineWidth(data_.trailingTop, top);
+    if (!data_.trailingBottom.isEmpty()) trailingW = std::max(trailingW, glass_paint::lineWidth(data_.trailingBottom, bottom));
     trailingW = std::ceil(trailingW) + 1;
     const double trailingStart = width() - kInsetH - trailingW;
     const Qt::Alignment endAlign = Qt::AlignTrailing | Qt::AlignVCenter;
     if (data_.trailingBottom.isEmpty()) {
-        drawLine(p, fromStart(trailingStart, trailingW, 0, body), data_.trailingTop, top, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, 0, body), data_.trailingTop, top, endAlign);
     } else {
-        const double h1 = lineHeight(top), h2 = lineHeight(bottom);
+        const double h1 = glass_paint::lineHeight(top), h2 = glass_paint::lineHeight(bottom);
         const double y = (body - h1 - h2) / 2;
-        drawLine(p, fromStart(trailingStart, trailingW, y, h1), data_.trailingTop, top, endAlign);
-        drawLine(p, fromStart(trailingStart, trailingW, y + h1, h2), data_.trailingBottom, bottom, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, y, h1), data_.trailingTop, top, endAlign);
+        glass_paint::drawLine(p, fromStart(trailingStart, trailingW, y + h1, h2), data_.trailingBottom, bottom, endAlign);
     }
 
     const double titleStart = kInsetH + kLeading + kLeadingGap;
     const double titleW = std::max(0.0, trailingStart - kTrailingGap - titleStart);
     const QRectF titleBox = fromStart(titleStart, titleW, 0, body);
     if (!paintNameGlyphs(p, titleBox))
-        drawLine(p, titleBox, data_.title, s.rowTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
+        glass_paint::drawLine(p, titleBox, data_.title, s.rowTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
 
     if (divider_) {
         const double w = std::max(0.0, double(width() - kDividerStart - kDividerEnd));

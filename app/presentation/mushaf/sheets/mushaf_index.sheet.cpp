@@ -39,8 +39,6 @@ constexpr int kTitleIcon = 20;
 constexpr int kCloseIcon = 18;
 
 using platform::detach;
-int motionMs(int ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
-
 QList<QuranSurah> heldChapters() {
     auto* pages = platform::tryFind<MushafPageService>();
     return pages && pages->cachedChapters() ? *pages->cachedChapters() : QList<QuranSurah>{};

@@ -23,14 +23,13 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
 // The column of the sheet, top to bottom.
 constexpr int kGrabberTop = 10;
 constexpr int kTitleTop = 14;
-constexpr int kCloseIcon = 15;
+constexpr int kMushafNavigationCloseIcon = 15;
 constexpr int kSectionTop = 16;
 constexpr int kSectionGap = 8;
 constexpr QMargins kCardPadding{6, 12, 6, 10};
@@ -62,7 +61,7 @@ MushafNavigationWheel::MushafNavigationWheel(MushafGlassSpec spec, MushafWheelCo
     picker_->setColors(Qt::transparent, Qt::transparent, Qt::transparent);  // the band lies behind
     picker_->setItemPainter([this, names](QPainter& p, const QRectF& box, int index, bool selected) {
         const QString text = names_ ? names.value(index) : QString::number(index + 1);
-        drawLine(p, box.adjusted(kItemPadH, 0, -kItemPadH, 0), text, itemStyle(selected), Qt::AlignCenter,
+        glass_paint::drawLine(p, box.adjusted(kItemPadH, 0, -kItemPadH, 0), text, itemStyle(selected), Qt::AlignCenter,
                  names_ ? Qt::RightToLeft : Qt::LeftToRight);
     });
     if (wheel_) {
@@ -117,7 +116,7 @@ void MushafSelectionBand::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = bandRect();
-    const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
+    const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
     p.fillPath(path, spec().chipFill(kFillAlpha));
     p.strokePath(path, QPen(spec().chipBorder(kBorderAlpha), 1));
 }
@@ -139,7 +138,7 @@ MushafNavigationSheet::MushafNavigationSheet(MushafNavigationController* control
         column->addWidget(grabber_);
     }
     column->addSpacing(kTitleTop);
-    auto* close = new GlassIconButton(spec, QStringLiteral("x"), [this] { closeAppSheet(this); }, QString(), kCloseIcon);
+    auto* close = new GlassIconButton(spec, QStringLiteral("x"), [this] { closeAppSheet(this); }, QString(), kMushafNavigationCloseIcon);
     close->setObjectName(QStringLiteral("navigation.close"));
     close_ = close;
     column->addWidget(new MushafSheetTitle(spec, QString::fromUtf8("انتقال"), nullptr, close));

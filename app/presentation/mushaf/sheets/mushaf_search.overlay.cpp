@@ -30,8 +30,6 @@ constexpr double kJumpThreshold = 0.25;
 // The blurred page is captured this much smaller than the area.
 constexpr double kBlurDownscale = 0.25;
 
-int motionMs(int ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
-
 }  // namespace
 
 MushafSearchOverlay::MushafSearchOverlay(QWidget* area, MushafSearchController* search)

@@ -23,14 +23,13 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
 // The title row.
 constexpr QMargins kTitleInsets{18, 6, 6, 0};  // start, top, end
 constexpr int kTitleButton = 36;
-constexpr int kTitleIcon = 18;
+constexpr int kMushafSearchPanelTitleIcon = 18;
 // The query card.
 constexpr QMargins kQueryCardInsets{14, 2, 14, 0};
 constexpr int kQueryCardPadding = 10;
@@ -79,12 +78,11 @@ constexpr int kEmptySubGap = 4;
 const char kGroupKey[] = "mushaf_search_group_";
 
 using platform::detach;
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
+const AppTextTheme& mushafSearchPanelTextTheme() { return AppTheme::instance().target().textTheme; }
 
 void paintResultCard(QPainter& p, const QRectF& r, const MushafGlassSpec& s) {
-    const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), MushafSearchSurahRow::kRadius);
-    fillVertical(p, path, r, s.cardTop, s.cardBottom);
+    const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), MushafSearchSurahRow::kRadius);
+    glass_paint::fillVertical(p, path, r, s.cardTop, s.cardBottom);
     p.strokePath(path, QPen(s.cardBorder, 1));
 }
 
@@ -101,7 +99,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        drawLine(p, rect(), text_, spec().sheetTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
+        glass_paint::drawLine(p, rect(), text_, spec().sheetTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter);
     }
 
 private:
@@ -127,34 +125,34 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const MushafGlassSpec& s = spec();
         const QRectF r = QRectF(rect()).marginsRemoved(QMarginsF(kEntryShadowRoom)).adjusted(0.7, 0.7, -0.7, -0.7);
-        paintShadows(p, r, kEntryRadius, s.cardShadows());
-        const QPainterPath path = roundedPath(r, kEntryRadius);
-        fillVertical(p, path, r, s.cardTop, s.cardBottom);
+        glass_paint::paintShadows(p, r, kEntryRadius, s.cardShadows());
+        const QPainterPath path = glass_paint::roundedPath(r, kEntryRadius);
+        glass_paint::fillVertical(p, path, r, s.cardTop, s.cardBottom);
         p.strokePath(path, QPen(s.chipBorder(kEntryBorderAlpha), kEntryBorderWidth));
         paintWash(p, path, s.accent);
-        const bool toLeft = rtl(this);
+        const bool toLeft = isRightToLeft();
         const double side = kEntryShadowRoom.left();
         auto fromStart = [&](double start, double w, double top, double h) {
             return toLeft ? QRectF(width() - side - start - w, top, w, h) : QRectF(side + start, top, w, h);
         };
         const double cy = r.center().y();
         const QRectF tile = fromStart(kEntryPadding.left(), kEntryTile, cy - kEntryTile / 2.0, kEntryTile);
-        p.fillPath(roundedPath(tile, kEntryTileRadius), s.accent);
-        drawIcon(p, QStringLiteral("funnel"), s.onAccent,
+        p.fillPath(glass_paint::roundedPath(tile, kEntryTileRadius), s.accent);
+        glass_paint::drawIcon(p, QStringLiteral("funnel"), s.onAccent,
                  QRectF(tile.center() - QPointF(kEntryIcon / 2.0, kEntryIcon / 2.0), QSizeF(kEntryIcon, kEntryIcon)));
         const double textStart = kEntryPadding.left() + kEntryTile + kEntryGapInner;
         const double textW = std::max(0.0, r.width() - textStart - kEntryPadding.right() - kEntryChevron - 8);
         const TextStyle title = s.rowTitleStyle().withColor(s.accent).withWeight(800);
         const TextStyle sub = s.subtitleStyle();
-        const double h1 = lineHeight(title), h2 = lineHeight(sub);
+        const double h1 = glass_paint::lineHeight(title), h2 = glass_paint::lineHeight(sub);
         const double y = cy - (h1 + kEntryLineGap + h2) / 2;
         const Qt::Alignment start = Qt::AlignLeading | Qt::AlignVCenter;
-        drawLine(p, fromStart(textStart, textW, y, h1), QString::fromUtf8("البحث المتقدم"), title, start);
-        drawLine(p, fromStart(textStart, textW, y + h1 + kEntryLineGap, h2),
+        glass_paint::drawLine(p, fromStart(textStart, textW, y, h1), QString::fromUtf8("البحث المتقدم"), title, start);
+        glass_paint::drawLine(p, fromStart(textStart, textW, y + h1 + kEntryLineGap, h2),
                  QString::fromUtf8("ابحث عن الآيات بالجذور واجمع بينها بـ «مع» و«بلا»"), sub, start);
         const QRectF chevron = fromStart(r.width() - kEntryPadding.right() - kEntryChevron, kEntryChevron,
                                          cy - kEntryChevron / 2.0, kEntryChevron);
-        drawIcon(p, toLeft ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), s.accent, chevron);
+        glass_paint::drawIcon(p, toLeft ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), s.accent, chevron);
     }
 };
 
@@ -190,7 +188,7 @@ public:
         update();
     }
     QSize sizeHint() const override {
-        return {300, int(std::ceil(lineHeight(spec().rowTitleStyle()))) + kGroupHeaderInsets.top() + kGroupHeaderInsets.bottom()};
+        return {300, int(std::ceil(glass_paint::lineHeight(spec().rowTitleStyle()))) + kGroupHeaderInsets.top() + kGroupHeaderInsets.bottom()};
     }
 
 protected:
@@ -201,26 +199,26 @@ protected:
         QPainterPath whole;
         whole.addRect(rect());
         paintWash(p, whole, s.text);
-        const bool toLeft = rtl(this);
+        const bool toLeft = isRightToLeft();
         auto fromStart = [&](double start, double w, double top, double h) {
             return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);
         };
-        const TextStyle badge = textTheme().labelMedium.withWeight(MushafValueBadge::kWeight).withColor(s.accent);
-        const double badgeW = lineWidth(count_, badge) + MushafValueBadge::kPadding.left() + MushafValueBadge::kPadding.right();
-        const double badgeH = lineHeight(badge) + MushafValueBadge::kPadding.top() + MushafValueBadge::kPadding.bottom();
+        const TextStyle badge = mushafSearchPanelTextTheme().labelMedium.withWeight(MushafValueBadge::kWeight).withColor(s.accent);
+        const double badgeW = glass_paint::lineWidth(count_, badge) + MushafValueBadge::kPadding.left() + MushafValueBadge::kPadding.right();
+        const double badgeH = glass_paint::lineHeight(badge) + MushafValueBadge::kPadding.top() + MushafValueBadge::kPadding.bottom();
         const double titleRoom = width() - kGroupHeaderInsets.left() - kGroupHeaderInsets.right() - kGroupArrow - 8 -
                                  badgeW - kGroupBadgeGap;
         const QString title = QString::fromUtf8("سورة ") + name_;
-        const double titleW = std::min(std::max(0.0, titleRoom), lineWidth(title, s.rowTitleStyle()) + 2);
-        drawLine(p, fromStart(kGroupHeaderInsets.left(), titleW, 0, height()), title, s.rowTitleStyle(),
+        const double titleW = std::min(std::max(0.0, titleRoom), glass_paint::lineWidth(title, s.rowTitleStyle()) + 2);
+        glass_paint::drawLine(p, fromStart(kGroupHeaderInsets.left(), titleW, 0, height()), title, s.rowTitleStyle(),
                  Qt::AlignLeading | Qt::AlignVCenter);
         const QRectF b = fromStart(kGroupHeaderInsets.left() + titleW + kGroupBadgeGap, badgeW, (height() - badgeH) / 2,
                                    badgeH);
-        p.fillPath(roundedPath(b, 999), s.chipFill(MushafValueBadge::kFillAlpha));
-        drawLine(p, b, count_, badge, Qt::AlignCenter, Qt::LeftToRight);
+        p.fillPath(glass_paint::roundedPath(b, 999), s.chipFill(MushafValueBadge::kFillAlpha));
+        glass_paint::drawLine(p, b, count_, badge, Qt::AlignCenter, Qt::LeftToRight);
         const QRectF arrow = fromStart(width() - kGroupHeaderInsets.right() - kGroupArrow, kGroupArrow,
                                        (height() - kGroupArrow) / 2.0, kGroupArrow);
-        drawIcon(p, open_ ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), s.mutedText, arrow);
+        glass_paint::drawIcon(p, open_ ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"), s.mutedText, arrow);
     }
 
 private:
@@ -242,18 +240,18 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const MushafGlassSpec& s = spec();
-        const TextStyle main = textTheme().bodyMedium.withColor(s.mutedText);
+        const TextStyle main = mushafSearchPanelTextTheme().bodyMedium.withColor(s.mutedText);
         const TextStyle sub = s.subtitleStyle();
-        const double h1 = lineHeight(main), h2 = lines_.size() > 1 ? lineHeight(sub) + kEmptySubGap : 0;
+        const double h1 = glass_paint::lineHeight(main), h2 = lines_.size() > 1 ? glass_paint::lineHeight(sub) + kEmptySubGap : 0;
         const double total = kEmptyIcon + kEmptyGap + h1 + h2;
         double y = (height() - total) / 2;
         const QRectF column(kEmptyInsetH, 0, std::max(0, width() - 2 * kEmptyInsetH), height());
-        drawIcon(p, QStringLiteral("search"), withAlpha(s.mutedText, kEmptyIconAlpha),
+        glass_paint::drawIcon(p, QStringLiteral("search"), withAlpha(s.mutedText, kEmptyIconAlpha),
                  QRectF(width() / 2.0 - kEmptyIcon / 2.0, y, kEmptyIcon, kEmptyIcon));
         y += kEmptyIcon + kEmptyGap;
-        drawLine(p, QRectF(column.left(), y, column.width(), h1), lines_.value(0), main, Qt::AlignCenter);
+        glass_paint::drawLine(p, QRectF(column.left(), y, column.width(), h1), lines_.value(0), main, Qt::AlignCenter);
         if (lines_.size() > 1)
-            drawLine(p, QRectF(column.left(), y + h1 + kEmptySubGap, column.width(), lineHeight(sub)), lines_.value(1), sub,
+            glass_paint::drawLine(p, QRectF(column.left(), y + h1 + kEmptySubGap, column.width(), glass_paint::lineHeight(sub)), lines_.value(1), sub,
                      Qt::AlignCenter);
     }
 
@@ -277,7 +275,7 @@ QString MushafSearchSurahRow::subtitle() const {
 }
 
 QSize MushafSearchSurahRow::sizeHint() const {
-    const double text = lineHeight(spec().rowTitleStyle()) + 2 + lineHeight(spec().subtitleStyle());
+    const double text = glass_paint::lineHeight(spec().rowTitleStyle()) + 2 + glass_paint::lineHeight(spec().subtitleStyle());
     return {300, int(std::ceil(std::max<double>(kTile, text))) + kRowPadding.top() + kRowPadding.bottom() + kRowGap};
 }
 
@@ -287,35 +285,35 @@ void MushafSearchSurahRow::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const QRectF card(0, 0, width(), height() - kRowGap);
     paintResultCard(p, card, s);
-    paintWash(p, roundedPath(card, kRadius), s.text);
-    const bool toLeft = rtl(this);
+    paintWash(p, glass_paint::roundedPath(card, kRadius), s.text);
+    const bool toLeft = isRightToLeft();
     auto fromStart = [&](double start, double w, double top, double h) {
         return toLeft ? QRectF(width() - start - w, top, w, h) : QRectF(start, top, w, h);
     };
     const double cy = card.center().y();
     const QRectF tile = fromStart(kRowPadding.left(), kTile, cy - kTile / 2.0, kTile);
-    p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
-    drawLine(p, tile, QString::number(surah_.id), textTheme().labelMedium.withWeight(800).withColor(s.accent),
+    p.fillPath(glass_paint::roundedPath(tile, kTileRadius), s.chipFill());
+    glass_paint::drawLine(p, tile, QString::number(surah_.id), mushafSearchPanelTextTheme().labelMedium.withWeight(800).withColor(s.accent),
              Qt::AlignCenter, Qt::LeftToRight);
     const double textStart = kRowPadding.left() + kTile + kRowInner;
     const double textW = std::max(0.0, width() - textStart - kRowPadding.right() - kChevron - kRowGap);
     const TextStyle title = s.rowTitleStyle(), sub = s.subtitleStyle();
-    const double h1 = lineHeight(title), h2 = lineHeight(sub);
+    const double h1 = glass_paint::lineHeight(title), h2 = glass_paint::lineHeight(sub);
     const double y = cy - (h1 + 2 + h2) / 2;
     const Qt::Alignment start = Qt::AlignLeading | Qt::AlignVCenter;
-    drawLine(p, fromStart(textStart, textW, y, h1), QString::fromUtf8("سورة ") + surah_.name, title, start);
+    glass_paint::drawLine(p, fromStart(textStart, textW, y, h1), QString::fromUtf8("سورة ") + surah_.name, title, start);
     // "الصفحة n" • "m آية", the dot with room at both sides.
     const QString pageText = QString::fromUtf8("الصفحة ") + QString::number(surah_.page);
     const QString versesText = arabicCount(surah_.versesCount, nouns::verse());
     double at = textStart;
-    const double w1 = lineWidth(pageText, sub) + 1, wDot = lineWidth(QStringLiteral("•"), sub) + 1;
-    drawLine(p, fromStart(at, w1, y + h1 + 2, h2), pageText, sub, start);
+    const double w1 = glass_paint::lineWidth(pageText, sub) + 1, wDot = glass_paint::lineWidth(QStringLiteral("•"), sub) + 1;
+    glass_paint::drawLine(p, fromStart(at, w1, y + h1 + 2, h2), pageText, sub, start);
     at += w1 + kDotGap;
-    drawLine(p, fromStart(at, wDot, y + h1 + 2, h2), QStringLiteral("•"), sub, start);
+    glass_paint::drawLine(p, fromStart(at, wDot, y + h1 + 2, h2), QStringLiteral("•"), sub, start);
     at += wDot + kDotGap;
-    drawLine(p, fromStart(at, std::max(0.0, textStart + textW - at), y + h1 + 2, h2), versesText, sub, start);
+    glass_paint::drawLine(p, fromStart(at, std::max(0.0, textStart + textW - at), y + h1 + 2, h2), versesText, sub, start);
     const QRectF chevron = fromStart(width() - kRowPadding.right() - kChevron, kChevron, cy - kChevron / 2.0, kChevron);
-    drawIcon(p, toLeft ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), s.mutedText, chevron);
+    glass_paint::drawIcon(p, toLeft ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"), s.mutedText, chevron);
 }
 
 // --- Verse group ------------------------------------------------------------------------------
@@ -391,7 +389,7 @@ MushafSearchPanel::MushafSearchPanel(MushafGlassSpec spec, MushafSearchControlle
     titleRow->setContentsMargins(kTitleInsets.left(), kTitleInsets.top(), kTitleInsets.right(), 0);
     auto* title = new TitleText(spec, QString::fromUtf8("البحث عن آية"));
     titleRow->addWidget(title, 1);
-    auto* close = new MushafPlainIconButton(spec, QStringLiteral("x"), kTitleButton, kTitleIcon, {},
+    auto* close = new MushafPlainIconButton(spec, QStringLiteral("x"), kTitleButton, kMushafSearchPanelTitleIcon, {},
                                             QString::fromUtf8("إغلاق"), [this] { search_->close(); });
     close->setObjectName(QStringLiteral("search.close"));
     close_ = close;

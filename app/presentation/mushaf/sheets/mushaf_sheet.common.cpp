@@ -7,7 +7,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -46,7 +45,7 @@ void MushafPlainIconButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     paintWash(p, shape, ink);
-    drawIcon(p, icon_, ink, QRectF((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_));
+    glass_paint::drawIcon(p, icon_, ink, QRectF((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_));
 }
 
 // --- Accent button ----------------------------------------------------------------------------
@@ -72,13 +71,13 @@ void MushafAccentButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF bar = barRect();
-    paintShadows(p, bar, kRadius, shadows());
-    const QPainterPath shape = roundedPath(bar, kRadius);
+    glass_paint::paintShadows(p, bar, kRadius, shadows());
+    const QPainterPath shape = glass_paint::roundedPath(bar, kRadius);
     p.fillPath(shape, s.accent);
     paintWash(p, shape, s.onAccent);
     const TextStyle style = AppTheme::instance().target().textTheme.titleSmall.withSize(kLabelSize)
                                 .withWeight(kLabelWeight).withColor(s.onAccent);
-    drawLine(p, bar, label_, style, Qt::AlignCenter);
+    glass_paint::drawLine(p, bar, label_, style, Qt::AlignCenter);
 }
 
 // --- Shared helpers ---------------------------------------------------------------------------

@@ -32,12 +32,12 @@ namespace {
 constexpr QMargins kSheetPadding{16, 10, 16, 0};
 constexpr int kGrabberGap = 10;
 constexpr int kBottomExtra = 12;
-constexpr int kCloseIcon = 18;
+constexpr int kMushafViewOptionsCloseIcon = 18;
 // Sections and cards
-constexpr int kSectionGap = 16;
+constexpr int kMushafViewOptionsSectionGap = 16;
 constexpr int kTitleGap = 8;
-constexpr QMargins kCardPadding{12, 8, 12, 8};
-constexpr int kRowGap = 8;
+constexpr QMargins kMushafViewOptionsCardPadding{12, 8, 12, 8};
+constexpr int kMushafViewOptionsRowGap = 8;
 constexpr int kHintGap = 6;
 constexpr int kTrailingRowHeight = 44;
 
@@ -182,13 +182,13 @@ void MushafViewOptionsSheet::build() {
         column->addSpacing(kGrabberGap);
         column->addWidget(new MushafSheetTitle(spec, title));
     } else {
-        auto* close = new GlassIconButton(spec, QStringLiteral("x"), {}, QString::fromUtf8("إغلاق"), kCloseIcon);
+        auto* close = new GlassIconButton(spec, QStringLiteral("x"), {}, QString::fromUtf8("إغلاق"), kMushafViewOptionsCloseIcon);
         connect(close, &QAbstractButton::clicked, this, [this] { platform::Nav::instance().closeRouteOf(this); });
         close_ = close;
         column->addWidget(new MushafSheetTitle(spec, title, nullptr, close));
     }
     const auto section = [&](const QString& icon, const QString& name, const QList<QWidget*>& rows) {
-        column->addSpacing(kSectionGap);
+        column->addSpacing(kMushafViewOptionsSectionGap);
         if (!name.isEmpty()) {
             column->addWidget(new MushafSectionTitle(spec, icon, name));
             column->addSpacing(kTitleGap);
@@ -198,11 +198,11 @@ void MushafViewOptionsSheet::build() {
             if (i) add(box, new MushafHairline(spec));
             add(box, rows[i]);
         }
-        column->addWidget(new MushafGlassCard(spec, box, kCardPadding));
+        column->addWidget(new MushafGlassCard(spec, box, kMushafViewOptionsCardPadding));
     };
     const auto labelled = [&](const QString& label, const QString& icon, QWidget* control, const QString& hint) {
-        QWidget* box = vbox(kRowGap);
-        box->layout()->setContentsMargins(0, kRowGap, 0, kRowGap);
+        QWidget* box = vbox(kMushafViewOptionsRowGap);
+        box->layout()->setContentsMargins(0, kMushafViewOptionsRowGap, 0, kMushafViewOptionsRowGap);
         add(box, new MushafMiniLabel(spec, label, icon, Qt::AlignLeading | Qt::AlignVCenter));
         add(box, control);
         if (!hint.isEmpty()) add(box, new HintText(spec, hint));
@@ -237,15 +237,15 @@ void MushafViewOptionsSheet::build() {
     QWidget* modeBox = vbox();
     add(modeBox, mode_);
     pageRows_ = vbox();
-    addSpacing(pageRows_, kRowGap);
+    addSpacing(pageRows_, kMushafViewOptionsRowGap);
     add(pageRows_, new MushafHairline(spec));
-    addSpacing(pageRows_, kRowGap);
+    addSpacing(pageRows_, kMushafViewOptionsRowGap);
     axis_ = new MushafSegmented(spec, {{int(MushafAxis::horizontal), QString::fromUtf8("أفقي")},
                                        {int(MushafAxis::vertical), QString::fromUtf8("عمودي")}},
                                 int(MushafAxis::horizontal), [view](const QVariant& v) {
                                     if (view) view->setAxis(MushafAxis(v.toInt()));
                                 });
-    QWidget* axisBox = vbox(kRowGap);
+    QWidget* axisBox = vbox(kMushafViewOptionsRowGap);
     axisLabel_ = new MushafMiniLabel(spec, QString::fromUtf8("اتجاه التصفح"), QStringLiteral("arrow-left-right"),
                                      Qt::AlignLeading | Qt::AlignVCenter);
     add(axisBox, axisLabel_);
@@ -253,7 +253,7 @@ void MushafViewOptionsSheet::build() {
     quickHint_ = new HintText(spec, QString::fromUtf8("اسحب للأسفل للبحث السريع"));
     add(axisBox, quickHint_);
     add(pageRows_, axisBox);
-    addSpacing(pageRows_, kRowGap);
+    addSpacing(pageRows_, kMushafViewOptionsRowGap);
     add(pageRows_, new MushafHairline(spec));
     twoPage_ = new MushafSwitchRow(spec, QString::fromUtf8("صفحتان في الوضع الأفقي"),
                                    QString::fromUtf8("عند تدوير الجهاز على الشاشات الواسعة"), true, [view](bool on) {
@@ -262,9 +262,9 @@ void MushafViewOptionsSheet::build() {
     add(pageRows_, twoPage_);
     add(modeBox, pageRows_);
     continuousRows_ = vbox();
-    addSpacing(continuousRows_, kRowGap);
+    addSpacing(continuousRows_, kMushafViewOptionsRowGap);
     add(continuousRows_, new MushafHairline(spec));
-    addSpacing(continuousRows_, kRowGap);
+    addSpacing(continuousRows_, kMushafViewOptionsRowGap);
     fontRow_ = new QWidget;
     auto* fontLine = new QHBoxLayout(fontRow_);
     fontLine->setContentsMargins(0, 0, 0, 0);
@@ -288,7 +288,7 @@ void MushafViewOptionsSheet::build() {
     add(modeBox, continuousRows_);
     auto* note = new QWidget;
     auto* noteColumn = new QVBoxLayout(note);
-    noteColumn->setContentsMargins(0, kRowGap, 0, 0);
+    noteColumn->setContentsMargins(0, kMushafViewOptionsRowGap, 0, 0);
     noteColumn->addWidget(new HintText(spec, QString::fromUtf8("حجم الخط متاح في وضع النص المتصل")));
     fontNote_ = note;
     add(modeBox, fontNote_);

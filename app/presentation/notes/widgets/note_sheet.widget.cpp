@@ -25,7 +25,7 @@ namespace app {
 namespace {
 
 // The sheet.
-constexpr int kPadding = 16;
+constexpr int kNotePadding = 16;
 constexpr int kGrabberGap = 8;
 constexpr int kTitleGap = 16;
 constexpr int kRootGap = 16;
@@ -74,7 +74,7 @@ NoteSheet::NoteSheet(NotesController* controller, NoteSheetSpec spec, QWidget* p
     : QWidget(parent), controller_(controller), spec_(std::move(spec)) {
     setObjectName(QStringLiteral("noteSheet"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    col->setContentsMargins(kNotePadding, kNotePadding, kNotePadding, kNotePadding);
     col->setSpacing(0);
     // The grabber of a bottom sheet follows the presentation, which is known once shown.
     if (!isEdit()) {

@@ -17,7 +17,7 @@ constexpr double kDotHeight = 8, kDotRadius = 4, kDotWideWidth = 26, kDotFocusRa
 const char kDotLabel[] = "صفحة ";
 
 // The main button.
-constexpr double kButtonHeight = 52, kButtonRadius = 16, kButtonFontSize = 17;
+constexpr double kOnboardingControlsButtonHeight = 52, kButtonRadius = 16, kButtonFontSize = 17;
 constexpr double kPressedScale = 0.98;
 constexpr int kPressMs = 150;
 constexpr double kButtonShadow = 0.7, kButtonShadowDy = 14, kButtonShadowBlur = 28, kButtonShadowSpread = -12;
@@ -155,7 +155,7 @@ void OnboardingPrimaryButton::setColour(QColor colour) {
     update();
 }
 
-QSize OnboardingPrimaryButton::sizeHint() const { return QSize(360, int(kButtonHeight)); }
+QSize OnboardingPrimaryButton::sizeHint() const { return QSize(360, int(kOnboardingControlsButtonHeight)); }
 
 void OnboardingPrimaryButton::pressedChanged(bool down) {
     scale_.animateTo(down ? kPressedScale : 1.0, reduceMotion_ ? 0 : kPressMs, OnboardingCurves::of(OnboardingCurves::onboarding));
@@ -167,7 +167,7 @@ void OnboardingPrimaryButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity_);
     // The shadow hangs below the box: the box keeps a margin for it inside the widget.
-    const QRectF box(0, 0, width(), kButtonHeight);
+    const QRectF box(0, 0, width(), kOnboardingControlsButtonHeight);
     const QPointF c = box.center();
     p.translate(c);
     p.scale(scale_.value(), scale_.value());

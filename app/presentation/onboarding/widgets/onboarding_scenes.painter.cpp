@@ -1,6 +1,7 @@
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/onboarding/widgets/onboarding_stage.painter.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/onboarding/widgets/onboarding_motion.h"
@@ -54,7 +55,7 @@ struct Gate {
     QRgb main, deep;
     const char* icon;
 };
-const Gate kGates[] = {
+const Gate kGatewayGates[] = {
     {"تقدّمي", 0xFFE0A100, 0xFF8F6700, "assets/icons/medal.svg"},
     {"التعلّم", 0xFFE8721C, 0xFF93400F, "assets/icons/school.svg"},
     {"التحديات", 0xFFA06AE8, 0xFF2C43A8, "assets/icons/target-arrow.svg"},
@@ -65,11 +66,6 @@ constexpr double kTile = 36, kTileRadius = 11, kIconSize = 21, kTileGap = 8;
 constexpr int kGateTotalMs = 900, kGateRunMs = 600, kGateRowDelayMs = 200, kGateColumnDelayMs = 100;
 constexpr QRgb kGateText = 0xFF1A1A1A;
 
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
-
 // A soft drop shadow: a few widening rounded rectangles, fainter outwards.
 void shadow(QPainter& p, const QRectF& r, double radius, QColor colour, double dy, double blur, double spread) {
     const QRectF base = r.adjusted(-spread, -spread, spread, spread).translated(0, dy);
@@ -78,7 +74,7 @@ void shadow(QPainter& p, const QRectF& r, double radius, QColor colour, double d
     p.setPen(Qt::NoPen);
     for (int i = kSteps; i >= 1; --i) {
         const double grow = blur / 2 * i / kSteps;
-        p.setBrush(withAlpha(colour, 1.0 / (kSteps + 1)));
+        p.setBrush(fadedBy(colour, 1.0 / (kSteps + 1)));
         p.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     p.restore();
@@ -142,7 +138,7 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
     const double lit = kWordFill * rampE(beat, 0.20, 0.28) * (1 - rampE(beat, 0.82, 0.92));
     if (lit > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(accent, lit));
+        p.setBrush(fadedBy(accent, lit));
         p.drawRoundedRect(wordBox, kWordRadius, kWordRadius);
     }
     p.setFont(verse);
@@ -156,7 +152,7 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
     if (ring > 0) {
         const double scale = (0.3 + (0.8 - 0.3) * b) + (2.2 - (0.3 + (0.8 - 0.3) * b)) * c;
         const double r = kTapRing / 2 * scale - kTapRingWidth / 2;
-        p.setPen(QPen(withAlpha(accent, ring), kTapRingWidth * scale));
+        p.setPen(QPen(fadedBy(accent, ring), kTapRingWidth * scale));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(wordBox.center(), r, r);
     }
@@ -177,8 +173,8 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
         const QRectF chip(inner.center().x() - chipW / 2, line.bottom() + 6 + (1 - q) * kChipRise, chipW, chipH);
         p.save();
         p.setOpacity(p.opacity() * q);
-        p.setPen(QPen(withAlpha(accent, kChipBorder), 1));
-        p.setBrush(withAlpha(accent, kChipFill));
+        p.setPen(QPen(fadedBy(accent, kChipBorder), 1));
+        p.setBrush(fadedBy(accent, kChipFill));
         p.drawRoundedRect(chip, chipH / 2, chipH / 2);
         const QRectF content = chip.adjusted(kChipPadH, kChipPadV, -kChipPadH, -kChipPadV);
         p.setFont(root);
@@ -195,7 +191,7 @@ void paintMushafScene(QPainter& p, QPointF centre, const ThemeData& theme, const
 
 void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColor& accent, double r,
                      const OnboardingFacts& facts) {
-    QPen ring(withAlpha(Qt::white, kRingOpacity), 1);
+    QPen ring(fadedBy(Qt::white, kRingOpacity), 1);
     ring.setDashPattern({kRingDash, kRingDash});
     p.setPen(ring);
     p.setBrush(Qt::NoBrush);
@@ -211,7 +207,7 @@ void paintOrbitScene(QPainter& p, QPointF c, const ThemeData& theme, const QColo
     p.setPen(Qt::white);
     p.drawText(QRectF(c.x() - 100, top, 200, rootH), Qt::AlignCenter, QString::fromUtf8(kRoot));
     p.setFont(forms);
-    p.setPen(withAlpha(Qt::white, 0.85));
+    p.setPen(fadedBy(Qt::white, 0.85));
     if (facts.forms)
         p.drawText(QRectF(c.x() - 100, top + rootH + 4, 200, formsH), Qt::AlignCenter,
                    QString::number(*facts.forms) + QString::fromUtf8(kFormsLabel));
@@ -274,7 +270,7 @@ void paintGatewayScene(QPainter& p, QPointF centre, const ThemeData& theme, doub
     const double gridH = 2 * kGateH + kGateGap;
     for (int i = 0; i < 2; ++i) {
         for (int j = 0; j < 2; ++j) {
-            const Gate& gate = kGates[2 * i + j];
+            const Gate& gate = kGatewayGates[2 * i + j];
             const double d = kGateRowDelayMs * i + kGateColumnDelayMs * j;
             const double x = onboarding.transform(interval(g, d / kGateTotalMs, (d + kGateRunMs) / kGateTotalMs));
             if (x <= 0) continue;
@@ -290,14 +286,14 @@ void paintGatewayScene(QPainter& p, QPointF centre, const ThemeData& theme, doub
             p.translate(cc + QPointF(0, (1 - x) * 10));
             p.scale(s, s);
             p.translate(-cc);
-            shadow(p, cardRect, kGateRadius, withAlpha(deep, 0.26), 12, 24, -8);
-            p.setPen(QPen(withAlpha(main, 0.24), 1));
+            shadow(p, cardRect, kGateRadius, fadedBy(deep, 0.26), 12, 24, -8);
+            p.setPen(QPen(fadedBy(main, 0.24), 1));
             p.setBrush(Qt::white);
             p.drawRoundedRect(cardRect, kGateRadius, kGateRadius);
             const double labelH = QFontMetricsF(label).height();
             const double colH = kTile + kTileGap + labelH;
             const QRectF tile(cc.x() - kTile / 2, cc.y() - colH / 2, kTile, kTile);
-            shadow(p, tile, kTileRadius, withAlpha(main, 0.45), 5, 10, -2);
+            shadow(p, tile, kTileRadius, fadedBy(main, 0.45), 5, 10, -2);
             QLinearGradient grad(tile.topLeft(), tile.bottomRight());
             grad.setColorAt(0, main);
             grad.setColorAt(1, deep);

@@ -32,7 +32,7 @@ namespace {
 constexpr int kCompactColumns = 3;
 constexpr double kMaxTile = 160;
 constexpr int kCompactLimit = 600;
-constexpr int kWideLimit = 1480;
+constexpr int kReviewWideLimit = 1480;
 // The panel
 constexpr int kPanelWidth = 380;
 constexpr int kPanelTop = 12;
@@ -262,7 +262,7 @@ QWidget* body(ReviewController* controller, WindowClass cls) {
     panel->installEventFilter(escape);
     grid->setProperty("review.escapeScope", true);
     panel->setProperty("review.escapeScope", true);
-    return new WidthLimiter(row, kWideLimit);
+    return new WidthLimiter(row, kReviewWideLimit);
 }
 
 // A green disc holding the cards icon.

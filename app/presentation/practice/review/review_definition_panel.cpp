@@ -26,13 +26,13 @@ namespace {
 constexpr double kPanelRadius = 20;
 constexpr double kPanelBorderAlpha = 0.25;
 // Nothing selected
-constexpr int kEmptyPadding = 28;
-constexpr int kEmptyCircle = 72;
-constexpr int kEmptyIcon = 32;
+constexpr int kReviewDefinitionPanelEmptyPadding = 28;
+constexpr int kReviewDefinitionPanelEmptyCircle = 72;
+constexpr int kReviewDefinitionPanelEmptyIcon = 32;
 // One root
-constexpr int kSide = 20;
-constexpr int kTop = 20;
-constexpr int kBottom = 16;
+constexpr int kReviewDefinitionPanelSide = 20;
+constexpr int kReviewDefinitionPanelTop = 20;
+constexpr int kReviewDefinitionPanelBottom = 16;
 constexpr int kSourceGap = 6;
 constexpr int kDividerHeight = 24;
 constexpr double kDividerAlpha = 0.4;
@@ -84,10 +84,10 @@ QWidget* nothingSelected() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("review.panel.nothing"));
     auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(kEmptyPadding, kEmptyPadding, kEmptyPadding, kEmptyPadding);
+    col->setContentsMargins(kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding, kReviewDefinitionPanelEmptyPadding);
     col->setSpacing(12);
     col->addStretch(1);
-    col->addWidget(new Disc(kEmptyCircle, kEmptyIcon), 0, Qt::AlignHCenter);
+    col->addWidget(new Disc(kReviewDefinitionPanelEmptyCircle, kReviewDefinitionPanelEmptyIcon), 0, Qt::AlignHCenter);
     const AppTextTheme& tt = AppTheme::of(nullptr).textTheme;
     col->addWidget(textLabel(QStringLiteral("اختر جذراً لعرض معناه"), tt.titleMedium.withWeight(QFont::Bold),
                              TextTone::onSurface, Qt::AlignCenter));
@@ -103,7 +103,7 @@ public:
     RootDefinition(ReviewController* controller, QString root) : controller_(controller), root_(std::move(root)) {
         setObjectName(QStringLiteral("review.panel.root"));
         auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(kSide, kTop, kSide, kBottom);
+        col->setContentsMargins(kReviewDefinitionPanelSide, kReviewDefinitionPanelTop, kReviewDefinitionPanelSide, kReviewDefinitionPanelBottom);
         col->setSpacing(0);
         RootNameWidget::Options name;
         name.text = root_;

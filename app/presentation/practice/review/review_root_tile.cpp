@@ -22,7 +22,7 @@ namespace {
 constexpr double kRadius = 16;
 constexpr double kMarkedFill = 0.10;
 constexpr double kSelectedFill = 0.16;
-constexpr double kIdleFill = 0.08;
+constexpr double kReviewRootTileIdleFill = 0.08;
 constexpr double kSelectedBorder = 2;
 constexpr double kBorder = 1;
 constexpr double kMarkedBorderAlpha = 0.5;
@@ -88,7 +88,7 @@ void ReviewRootTile::paint(QPainter& p, const QRectF& box, const QString& root, 
     const QColor green = argb(kReviewGreen), amber = argb(kReviewAmber);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = state.marked ? withAlpha(amber, kMarkedFill) : withAlpha(green, state.selected ? kSelectedFill : kIdleFill);
+    const QColor fill = state.marked ? withAlpha(amber, kMarkedFill) : withAlpha(green, state.selected ? kSelectedFill : kReviewRootTileIdleFill);
     QPen pen;
     if (state.selected) pen = QPen(green, kSelectedBorder);
     else pen = QPen(state.marked ? withAlpha(amber, kMarkedBorderAlpha) : withAlpha(green, kIdleBorderAlpha), kBorder);

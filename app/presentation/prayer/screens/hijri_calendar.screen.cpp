@@ -66,7 +66,7 @@ QColor kindColor(int kind, const QWidget* w) {
     return t.appColors.primary;
 }
 
-QScrollArea* plainScroll() {
+QScrollArea* hijriCalendarPlainScroll() {
     auto* area = plainScrollArea(nullptr, {.clearViewport = false});
     area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     return area;
@@ -605,7 +605,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         calendar_ = buildCalendar((metrics.cellHeight * kCellAspect * 7 - 6 * kCellGap) / 7);
         cc->addWidget(calendar_, 0, Qt::AlignHCenter);
         cc->addStretch(1);
-        auto* leftScroll = plainScroll();
+        auto* leftScroll = hijriCalendarPlainScroll();
         leftScroll->setWidget(calendarColumn);
         leftScroll->setFixedWidth(int(w));
         auto* details = new QWidget;
@@ -615,7 +615,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         dc->addWidget(buildSelectedCard());
         dc->addWidget(buildOccasions(true));
         dc->addStretch(1);
-        auto* rightScroll = plainScroll();
+        auto* rightScroll = hijriCalendarPlainScroll();
         rightScroll->setWidget(details);
         row->addWidget(leftScroll);
         row->addWidget(rightScroll, 1);
@@ -640,7 +640,7 @@ void HijriCalendarScreen::rebuild(bool animate) {
         h->addStretch(1);
         h->addWidget(column);
         h->addStretch(1);
-        auto* scroll = plainScroll();
+        auto* scroll = hijriCalendarPlainScroll();
         scroll->setWidget(holder);
         auto* l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);

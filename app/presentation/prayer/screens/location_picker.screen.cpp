@@ -3,6 +3,7 @@
 #include "app/data/models/prayer_cities.model.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -47,7 +48,7 @@ constexpr double kResultsMaxShare = 0.5;
 constexpr int kResultRowHeight = 48;
 constexpr int kGpsSize = 48;
 constexpr int kCardHeight = 148;
-constexpr double kCardRadius = 20;
+constexpr double kLocationPickerCardRadius = 20;
 constexpr int kScrimHeight = 120;
 constexpr int kAttributionHeight = 22;
 // The pin
@@ -61,11 +62,6 @@ constexpr double kShadowRestAlpha = 0.32, kShadowMovingAlpha = 0.16;
 constexpr double kMosqueIcon = 20;
 
 QString iconPath(const char* name) { return assetPath(QStringLiteral("assets/icons/") + QLatin1String(name) + QStringLiteral(".svg")); }
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 // The map's own arithmetic may leave a point a hair away from where it was sent.
 bool samePoint(const std::optional<platform::GeoPoint>& a, const platform::GeoPoint& b) {
@@ -305,7 +301,7 @@ void LocationPickerScreen::buildChrome() {
     gpsSpinner_->hide();
 
     // The confirm card.
-    card_ = new Surface(kCardRadius, this);
+    card_ = new Surface(kLocationPickerCardRadius, this);
     card_->setObjectName(QStringLiteral("locationPicker.card"));
     auto* cardColumn = new QVBoxLayout(card_);
     cardColumn->setContentsMargins(16, 14, 16, 14);

@@ -40,7 +40,7 @@ constexpr int kButtonGap = 24;
 // The presets and the custom row.
 constexpr int kPresetGap = 10;
 constexpr double kCustomMaxWidth = 440;
-constexpr double kSideMargin = 20;
+constexpr double kPrayerTimerSideMargin = 20;
 constexpr int kFieldHeight = 44;
 constexpr int kSectionGap = 24;
 constexpr int kBodyPadding = 24;
@@ -175,8 +175,8 @@ PrayerTimerScreen::PrayerTimerScreen(QWidget* parent) : QWidget(parent), page_(n
 PrayerTimerScreen::~PrayerTimerScreen() { cancelTicker(); }
 
 double PrayerTimerScreen::customRowWidth(double available) {
-    if (WindowClasses::fromConstraints(available) == WindowClass::compact) return std::max(0.0, available - 2 * kSideMargin);
-    return std::min(kCustomMaxWidth, available - 2 * kSideMargin);
+    if (WindowClasses::fromConstraints(available) == WindowClass::compact) return std::max(0.0, available - 2 * kPrayerTimerSideMargin);
+    return std::min(kCustomMaxWidth, available - 2 * kPrayerTimerSideMargin);
 }
 
 void PrayerTimerScreen::resizeEvent(QResizeEvent* e) {

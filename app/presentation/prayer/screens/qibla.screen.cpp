@@ -19,7 +19,7 @@ namespace app {
 namespace {
 
 // Colours.
-const QColor kAccent(0xFF4079B5);
+const QColor kQiblaAccent(0xFF4079B5);
 const QColor kFaceDark(0xFF252525);
 const QColor kFaceLight(0xFFEDEDED);
 // Layout.
@@ -28,7 +28,7 @@ constexpr double kHeightMargin = 36;
 constexpr double kCompassMin = 220;
 constexpr double kCompassMax = 360;
 constexpr double kSidePadding = 20;
-constexpr double kGap = 48;
+constexpr double kQiblaGap = 48;
 constexpr double kInfoMin = 260;
 constexpr double kInfoMax = 340;
 constexpr double kColumnCompass = 280;
@@ -135,17 +135,17 @@ private:
         needle.lineTo(half, 0);
         needle.lineTo(0, -head);
         needle.closeSubpath();
-        p.setBrush(kAccent);
+        p.setBrush(kQiblaAccent);
         p.drawPath(needle);
         // The block mark at the tip: a rounded square with a darker band across its top.
         const double s = std::max(14.0, b * 0.13);
         const QRectF block(-s / 2, -head - s * 0.9, s, s);
-        p.setBrush(kAccent);
+        p.setBrush(kQiblaAccent);
         p.drawRoundedRect(block, 3, 3);
-        p.setBrush(kAccent.darker(160));
+        p.setBrush(kQiblaAccent.darker(160));
         p.drawRect(QRectF(block.left(), block.top() + s * 0.22, s, s * 0.18));
         // The hub.
-        p.setPen(QPen(kAccent, 3));
+        p.setPen(QPen(kQiblaAccent, 3));
         p.setBrush(surface);
         p.drawEllipse(QPointF(0, 0), half + 3, half + 3);
         p.restore();
@@ -201,8 +201,8 @@ QiblaScreen::Layout QiblaScreen::layoutFor(double width, double height) {
     Layout l;
     if (width >= kWideFrom && width > height) {
         l.row = true;
-        l.compass = std::min(std::clamp(height - kHeightMargin, kCompassMin, kCompassMax), width - 2 * kSidePadding - kGap - kInfoMin);
-        l.infoWidth = std::clamp(width - 2 * kSidePadding - kGap - l.compass, kInfoMin, kInfoMax);
+        l.compass = std::min(std::clamp(height - kHeightMargin, kCompassMin, kCompassMax), width - 2 * kSidePadding - kQiblaGap - kInfoMin);
+        l.infoWidth = std::clamp(width - 2 * kSidePadding - kQiblaGap - l.compass, kInfoMin, kInfoMax);
         return l;
     }
     l.compass = kColumnCompass;
@@ -210,7 +210,7 @@ QiblaScreen::Layout QiblaScreen::layoutFor(double width, double height) {
 }
 
 QiblaScreen::QiblaScreen(QWidget* parent)
-    : QWidget(parent), controller_(platform::tryFind<PrayerController>()), page_(new PrayerToolPage(QStringLiteral("اتجاه القبلة"), kAccent)) {
+    : QWidget(parent), controller_(platform::tryFind<PrayerController>()), page_(new PrayerToolPage(QStringLiteral("اتجاه القبلة"), kQiblaAccent)) {
     setObjectName(QStringLiteral("qiblaScreen"));
     setLayoutDirection(Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
@@ -256,7 +256,7 @@ void QiblaScreen::rebuild() {
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(kInfoGap);
     auto* degrees = new ToolText(QString::number(qiblaRounded(*bearing)) + QStringLiteral("°"), kDegreesSize, 800,
-                                 [](const ThemeData&) { return kAccent; });
+                                 [](const ThemeData&) { return kQiblaAccent; });
     degrees->setObjectName(QStringLiteral("qiblaDegrees"));
     const QString name = controller_ ? controller_->location.peek().name : QString();
     auto* from = new ToolText(QStringLiteral("اتجاه القبلة من ") + name, kFromSize, 500, &ToolText::muted);
@@ -272,7 +272,7 @@ void QiblaScreen::rebuild() {
         info->setFixedWidth(int(layout_.infoWidth));
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(int(kSidePadding), 18, int(kSidePadding), 18);
-        row->setSpacing(int(kGap));
+        row->setSpacing(int(kQiblaGap));
         row->addStretch(1);
         row->addWidget(compass_, 0, Qt::AlignVCenter);
         row->addWidget(info, 0, Qt::AlignVCenter);

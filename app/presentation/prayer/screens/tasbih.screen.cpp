@@ -29,24 +29,24 @@ namespace {
 const QString kCountKey = QStringLiteral("tasbih_count");
 const QString kRoundsKey = QStringLiteral("tasbih_rounds");
 // Colours.
-const QColor kAccent(0xFF7B6FC4);
-const QColor kAccentEnd(0xFF55489C);
+const QColor kTasbihAccent(0xFF7B6FC4);
+const QColor kTasbihAccentEnd(0xFF55489C);
 // The pulse.
 constexpr double kPulseDepth = 0.12;
 // The ring.
-constexpr double kRingInset = 13;
-constexpr double kRingStroke = 10;
-constexpr double kTrackAlpha = 0.08;
+constexpr double kTasbihRingInset = 13;
+constexpr double kTasbihRingStroke = 10;
+constexpr double kTasbihTrackAlpha = 0.08;
 constexpr double kFocusRingAlpha = 0.45;
 constexpr double kCountSize = 56;
 constexpr double kLabelSize = 13;
 // Layout.
-constexpr double kWideFrom = 600;
+constexpr double kTasbihWideFrom = 600;
 constexpr double kRingMargin = 140;
 constexpr double kRingMin = 200;
 constexpr double kRingMax = 320;
 constexpr double kSide = 40;
-constexpr double kGap = 48;
+constexpr double kTasbihGap = 48;
 constexpr double kPresetMin = 240;
 constexpr double kPresetMax = 360;
 constexpr double kColumnRing = 234;
@@ -64,7 +64,7 @@ constexpr double kSelectedFillAlpha = 0.14;
 constexpr double kHoverFillAlpha = 0.06;
 constexpr int kTileGap = 10;
 
-QColor accentOf(bool done, const ThemeData& t) { return done ? t.appColors.success : kAccent; }
+QColor accentOf(bool done, const ThemeData& t) { return done ? t.appColors.success : kTasbihAccent; }
 
 // The painted ring with the number and its label; it takes no input itself (its tap target does).
 class RingFace final : public QWidget {
@@ -79,8 +79,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeData& t = AppTheme::of(this);
         const bool done = screen_->isDone();
-        const QColor start = done ? t.appColors.success : kAccent;
-        const QColor end = done ? t.appColors.success : kAccentEnd;
+        const QColor start = done ? t.appColors.success : kTasbihAccent;
+        const QColor end = done ? t.appColors.success : kTasbihAccentEnd;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(width() / 2.0, height() / 2.0);
@@ -89,13 +89,13 @@ protected:
         p.translate(c);
         p.scale(s, s);
         p.translate(-c);
-        const double r = c.x() - kRingInset;
+        const double r = c.x() - kTasbihRingInset;
         if (target_->focused()) {
-            p.setPen(QPen(withAlphaF(kAccent, kFocusRingAlpha), 2));
+            p.setPen(QPen(withAlphaF(kTasbihAccent, kFocusRingAlpha), 2));
             p.drawEllipse(c, c.x() - 2, c.y() - 2);
         }
         const QRectF circle(c.x() - r, c.y() - r, 2 * r, 2 * r);
-        p.setPen(QPen(withAlphaF(t.colorScheme.onSurface, kTrackAlpha), kRingStroke));
+        p.setPen(QPen(withAlphaF(t.colorScheme.onSurface, kTasbihTrackAlpha), kTasbihRingStroke));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle);
         const double progress = std::clamp(screen_->progress(), 0.0, 1.0);
@@ -103,7 +103,7 @@ protected:
             QConicalGradient g(c, 90);  // Qt sweeps the other way: stops reversed
             g.setColorAt(0, end);
             g.setColorAt(1, start);
-            p.setPen(QPen(QBrush(g), kRingStroke, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(QBrush(g), kTasbihRingStroke, Qt::SolidLine, Qt::RoundCap));
             if (progress >= 1) p.drawEllipse(circle);
             else p.drawArc(circle, 90 * 16, -int(std::round(progress * 360 * 16)));
         }
@@ -112,7 +112,7 @@ protected:
         drawTabularText(p, QString::number(screen_->count()), QRectF(0, c.y() - 44, width(), 64), Qt::AlignHCenter);
         p.setPen(done ? accentOf(true, t) : t.appColors.textMuted);
         p.setFont(toolFont(this, kLabelSize, done ? 700 : 500));
-        p.drawText(QRectF(kRingInset * 2, c.y() + 24, width() - kRingInset * 4, 22), Qt::AlignCenter, screen_->ringLabel());
+        p.drawText(QRectF(kTasbihRingInset * 2, c.y() + 24, width() - kTasbihRingInset * 4, 22), Qt::AlignCenter, screen_->ringLabel());
     }
 
 private:
@@ -159,12 +159,12 @@ protected:
         p.setBrush(look.fill);
         p.drawRoundedRect(r, kTileRadius, kTileRadius);
         const TasbihScreen::Preset& preset = TasbihScreen::kPresets[size_t(index_)];
-        p.setPen(selected ? kAccent : t.colorScheme.onSurface);
+        p.setPen(selected ? kTasbihAccent : t.colorScheme.onSurface);
         p.setFont(toolFont(this, kTileTextSize, selected ? 700 : 500));
         const QRectF text = r.adjusted(16, 0, -16, 0);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QString::fromUtf8(preset.text));
-        p.setPen(selected ? kAccent : t.appColors.textMuted);
+        p.setPen(selected ? kTasbihAccent : t.appColors.textMuted);
         p.setFont(toolFont(this, kTileTextSize - 1, 700));
         p.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignLeft : Qt::AlignRight),
                    QString::number(preset.goal) + QStringLiteral("×"));
@@ -179,10 +179,10 @@ private:
     Look lookNow() const {
         const ThemeData& t = AppTheme::of(this);
         const bool selected = screen_->selected() == index_;
-        Look l{t.colorScheme.surface, selected ? withAlphaF(kAccent, 0.5) : t.colorScheme.outline, 1};
-        if (selected) l.fill = withAlphaF(kAccent, kSelectedFillAlpha);
-        else if (target_->hovered()) l.fill = withAlphaF(kAccent, kHoverFillAlpha);
-        if (target_->focused()) l.border = kAccent, l.borderWidth = 2;
+        Look l{t.colorScheme.surface, selected ? withAlphaF(kTasbihAccent, 0.5) : t.colorScheme.outline, 1};
+        if (selected) l.fill = withAlphaF(kTasbihAccent, kSelectedFillAlpha);
+        else if (target_->hovered()) l.fill = withAlphaF(kTasbihAccent, kHoverFillAlpha);
+        if (target_->focused()) l.border = kTasbihAccent, l.borderWidth = 2;
         return l;
     }
     Look blended() const {
@@ -217,10 +217,10 @@ const std::array<TasbihScreen::Preset, 4> TasbihScreen::kPresets{{
 
 TasbihScreen::Layout TasbihScreen::layoutFor(double width, double height) {
     Layout l;
-    if (width >= kWideFrom && width > height) {
+    if (width >= kTasbihWideFrom && width > height) {
         l.row = true;
-        l.ring = std::min(std::clamp(height - kRingMargin, kRingMin, kRingMax), width - kSide - kGap - kPresetMin);
-        l.presetWidth = std::clamp(width - kSide - kGap - l.ring, kPresetMin, kPresetMax);
+        l.ring = std::min(std::clamp(height - kRingMargin, kRingMin, kRingMax), width - kSide - kTasbihGap - kPresetMin);
+        l.presetWidth = std::clamp(width - kSide - kTasbihGap - l.ring, kPresetMin, kPresetMax);
         return l;
     }
     l.ring = kColumnRing;
@@ -241,7 +241,7 @@ TasbihScreen::TasbihScreen(QWidget* parent) : QWidget(parent), storage_(platform
     reset->setStyleSheet(QStringLiteral("QPushButton { color: #7B6FC4; font-weight: 700; border: none; padding: 0; background: transparent; }"));
     connect(reset, &QPushButton::clicked, this, [this] { _reset(); });
     resetButton_ = reset;
-    page_ = new PrayerToolPage(QStringLiteral("المسبحة الرقمية"), kAccent, reset);
+    page_ = new PrayerToolPage(QStringLiteral("المسبحة الرقمية"), kTasbihAccent, reset);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);
@@ -428,7 +428,7 @@ void TasbihScreen::rebuild() {
         presets->setFixedWidth(int(layout_.presetWidth));
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(int(kSide / 2), 20, int(kSide / 2), 20);
-        row->setSpacing(int(kGap));
+        row->setSpacing(int(kTasbihGap));
         auto* left = new QWidget;
         auto* leftColumn = new QVBoxLayout(left);
         leftColumn->setContentsMargins(0, 0, 0, 0);

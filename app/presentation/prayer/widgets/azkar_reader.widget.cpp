@@ -30,7 +30,7 @@ namespace {
 // The card.
 constexpr double kCardRadius = 16;
 constexpr int kCardPadding = 16;
-constexpr int kRowGap = 10;
+constexpr int kAzkarReaderRowGap = 10;
 constexpr double kTintAlpha = 0.05;
 constexpr double kCompleteBorderAlpha = 0.45;
 constexpr double kShadowAlpha = 0.22;
@@ -160,8 +160,8 @@ public:
         const int inner = width() - 2 * kCardPadding;
         const int text = std::max(0, text_->heightForWidth(inner));
         text_->setGeometry(kCardPadding, kCardPadding, inner, text);
-        if (row_) row_->setGeometry(kCardPadding, kCardPadding + text + kRowGap, inner, kProgressRowHeight);
-        const int total = 2 * kCardPadding + text + (row_ ? kRowGap + kProgressRowHeight : 0);
+        if (row_) row_->setGeometry(kCardPadding, kCardPadding + text + kAzkarReaderRowGap, inner, kProgressRowHeight);
+        const int total = 2 * kCardPadding + text + (row_ ? kAzkarReaderRowGap + kProgressRowHeight : 0);
         if (total == height()) return;
         setFixedHeight(total);
         // The row around the card (its width limiter) takes the same height.

@@ -20,7 +20,7 @@ namespace app {
 namespace {
 
 // The card
-constexpr double kCardRadius = 24;
+constexpr double kPrayerDayCardCardRadius = 24;
 constexpr double kCardBorderWidth = 1.5;
 constexpr double kCardBorderAlpha = 0.35;
 constexpr double kPadding = 16;
@@ -57,8 +57,8 @@ constexpr double kStripRadius = 18;
 const QColor kStripTopRight(0xFF2E2452);
 const QColor kStripBottomLeft(0xFF453596);
 constexpr double kBarInset = 16;
-constexpr double kBarHeight = 4;
-constexpr double kBarTrackAlpha = 0.16;
+constexpr double kPrayerDayCardBarHeight = 4;
+constexpr double kPrayerDayCardBarTrackAlpha = 0.16;
 const QColor kBarFill(0xFFC9B8FF);
 constexpr double kBarMin = 0.02;
 constexpr double kStripWatermarkSize = 74;
@@ -230,7 +230,7 @@ void PrayerDayCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF card = QRectF(rect()).adjusted(kCardBorderWidth / 2, kCardBorderWidth / 2, -kCardBorderWidth / 2, -kCardBorderWidth / 2);
     QPainterPath shape;
-    shape.addRoundedRect(card, kCardRadius, kCardRadius);
+    shape.addRoundedRect(card, kPrayerDayCardCardRadius, kPrayerDayCardCardRadius);
     p.fillPath(shape, theme.colorScheme.surface);
     p.save();
     p.setClipPath(shape);
@@ -375,14 +375,14 @@ void PrayerDayCard::paintStrip(QPainter& p, const QRectF& strip) {
     const Prayer* entry = prayerByKey(*shownNextKey());
     const QString key = entry ? entry->keyText() : *shownNextKey();
     // The interval bar along the top edge, filled from the start side.
-    const QRectF track(strip.left() + kBarInset, strip.top() + kBarInset / 2, strip.width() - 2 * kBarInset, kBarHeight);
+    const QRectF track(strip.left() + kBarInset, strip.top() + kBarInset / 2, strip.width() - 2 * kBarInset, kPrayerDayCardBarHeight);
     const double fraction = std::clamp(shownProgress(), kBarMin, 1.0);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, kBarTrackAlpha));
-    p.drawRoundedRect(track, kBarHeight / 2, kBarHeight / 2);
+    p.setBrush(alpha(Qt::white, kPrayerDayCardBarTrackAlpha));
+    p.drawRoundedRect(track, kPrayerDayCardBarHeight / 2, kPrayerDayCardBarHeight / 2);
     const double fill = track.width() * fraction;
     p.setBrush(kBarFill);
-    p.drawRoundedRect(QRectF(rtl ? track.right() - fill : track.left(), track.top(), fill, kBarHeight), kBarHeight / 2, kBarHeight / 2);
+    p.drawRoundedRect(QRectF(rtl ? track.right() - fill : track.left(), track.top(), fill, kPrayerDayCardBarHeight), kPrayerDayCardBarHeight / 2, kPrayerDayCardBarHeight / 2);
     // The faint icon, cut by the bottom corner at the start side.
     const double wx = rtl ? strip.right() - kStripWatermarkSize + kStripWatermarkSize * 0.22 : strip.left() - kStripWatermarkSize * 0.22;
     paintPrayerIcon(p, key, alpha(Qt::white, kStripWatermarkAlpha),

@@ -2,6 +2,7 @@
 
 #include "app/data/models/prayer_cities.model.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -44,8 +45,8 @@ constexpr int kTabBarInset = 4;
 constexpr double kTabBarTintAlpha = 0.08;
 constexpr double kTabTextSize = 13.5;
 // Rows
-constexpr int kRowHeight = 48;
-constexpr double kRowRadius = 12;
+constexpr int kPrayerOptionsRowHeight = 48;
+constexpr double kPrayerOptionsRowRadius = 12;
 constexpr int kRowPadding = 14;
 constexpr double kSelectedAlpha = 0.10;
 constexpr double kHoverAlpha = 0.05;
@@ -60,11 +61,6 @@ constexpr double kSearchRadius = 12;
 constexpr int kSnackMs = 2000;
 
 QString iconPath(const QString& name) { return assetPath(QStringLiteral("assets/icons/") + name + QStringLiteral(".svg")); }
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 QFont sized(const QWidget* w, double size, int weight) {
     QFont f = w->font();
@@ -84,7 +80,7 @@ public:
         QString endIcon;
         bool selected = false;
         std::optional<double> progress;
-        int height = kRowHeight;
+        int height = kPrayerOptionsRowHeight;
         bool card = false;  // a bordered card rather than a plain row
     };
     OptionRow(Look look, std::function<void()> onTap, QWidget* parent)
@@ -110,12 +106,12 @@ protected:
         if (look_.card) {
             p.setPen(QPen(theme.colorScheme.outlineVariant, 1));
             p.setBrush(theme.colorScheme.surface);
-            p.drawRoundedRect(row, kRowRadius, kRowRadius);
+            p.drawRoundedRect(row, kPrayerOptionsRowRadius, kPrayerOptionsRowRadius);
         }
         if (look_.selected || hovered() || focused()) {
             p.setPen(focused() ? QPen(accent, 1.5) : Qt::NoPen);
             p.setBrush(withAlpha(look_.selected ? accent : theme.colorScheme.onSurface, look_.selected ? kSelectedAlpha : kHoverAlpha));
-            p.drawRoundedRect(row, kRowRadius, kRowRadius);
+            p.drawRoundedRect(row, kPrayerOptionsRowRadius, kPrayerOptionsRowRadius);
         }
         const bool rtl = isRightToLeft();
         double start = rtl ? row.right() - kRowPadding : row.left() + kRowPadding;
@@ -282,7 +278,7 @@ QWidget* switchTile(QColor accent, const QString& label, std::function<void(bool
                     QWidget* parent) {
     auto* tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("prayer.switchTile"));
-    tile->setFixedHeight(kRowHeight);
+    tile->setFixedHeight(kPrayerOptionsRowHeight);
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
     row->setSpacing(10);

@@ -28,11 +28,11 @@ namespace {
 // Cards.
 constexpr int kFeaturedHeight = 92;
 constexpr int kMiniHeight = 74;
-constexpr double kCardRadius = 20;
+constexpr double kPrayerQuickActionsCardRadius = 20;
 constexpr double kBorderAlpha = 0.28;
-constexpr double kHoverAlpha = 0.05;
-constexpr int kPadding = 14;
-constexpr int kGap = 12;
+constexpr double kPrayerQuickActionsHoverAlpha = 0.05;
+constexpr int kPrayerQuickActionsPadding = 14;
+constexpr int kPrayerQuickActionsGap = 12;
 // Tiles.
 constexpr double kFeaturedTile = 56;
 constexpr double kMiniTile = 44;
@@ -92,11 +92,11 @@ void QuickToolCard::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(hasFocus() ? tool_.color : withAlphaF(tool_.color, kBorderAlpha), hasFocus() ? 2 : 1));
     p.setBrush(t.colorScheme.surface);
-    p.drawRoundedRect(r, kCardRadius, kCardRadius);
+    p.drawRoundedRect(r, kPrayerQuickActionsCardRadius, kPrayerQuickActionsCardRadius);
     if (underMouse()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlphaF(tool_.color, kHoverAlpha));
-        p.drawRoundedRect(r, kCardRadius, kCardRadius);
+        p.setBrush(withAlphaF(tool_.color, kPrayerQuickActionsHoverAlpha));
+        p.drawRoundedRect(r, kPrayerQuickActionsCardRadius, kPrayerQuickActionsCardRadius);
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QString icon = appIconPath(tool_.icon);
@@ -111,7 +111,7 @@ void QuickToolCard::paintEvent(QPaintEvent*) {
     }
     // The gradient tile with its soft shadow.
     const double tile = featured_ ? kFeaturedTile : kMiniTile;
-    const QRectF tileRect(rtl ? r.right() - kPadding - tile : r.left() + kPadding, r.center().y() - tile / 2, tile, tile);
+    const QRectF tileRect(rtl ? r.right() - kPrayerQuickActionsPadding - tile : r.left() + kPrayerQuickActionsPadding, r.center().y() - tile / 2, tile, tile);
     for (int i = 3; i >= 1; --i) {
         p.setPen(Qt::NoPen);
         p.setBrush(withAlphaF(tool_.color, kTileShadowAlpha / (i * 2)));
@@ -125,7 +125,7 @@ void QuickToolCard::paintEvent(QPaintEvent*) {
     const double is = tile * kTileIconFraction;
     platform::SvgIcon::paint(p, icon, Qt::white, QRectF(tileRect.center().x() - is / 2, tileRect.center().y() - is / 2, is, is));
     // The chevron box at the end.
-    double endEdge = rtl ? r.left() + kPadding : r.right() - kPadding;
+    double endEdge = rtl ? r.left() + kPrayerQuickActionsPadding : r.right() - kPrayerQuickActionsPadding;
     if (featured_) {
         const QRectF box(rtl ? endEdge : endEdge - kChevronBox, r.center().y() - kChevronBox / 2, kChevronBox, kChevronBox);
         p.setPen(Qt::NoPen);
@@ -211,7 +211,7 @@ PrayerQuickActions::PrayerQuickActions(QWidget* parent) : QWidget(parent) {
     const QList<QuickTool> all = tools();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
+    column->setSpacing(kPrayerQuickActionsGap);
     auto card = [this](const QuickTool& t, bool featured) {
         auto* c = new QuickToolCard(t, featured);
         cards_ << c;
@@ -219,7 +219,7 @@ PrayerQuickActions::PrayerQuickActions(QWidget* parent) : QWidget(parent) {
     };
     auto pair = [&](int a, int b) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(kGap);
+        row->setSpacing(kPrayerQuickActionsGap);
         row->addWidget(card(all[a], false), 1);
         row->addWidget(card(all[b], false), 1);
         column->addLayout(row);

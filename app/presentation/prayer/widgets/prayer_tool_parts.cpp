@@ -22,9 +22,9 @@ constexpr double kRoundIconFraction = 0.42;
 constexpr double kRoundBorderWidth = 1.5;
 constexpr double kHoverLighten = 0.08;
 // Pill buttons.
-constexpr int kPillHeight = 40;
-constexpr int kPillPadding = 18;
-constexpr double kPillTextSize = 14;
+constexpr int kPrayerToolPartsPillHeight = 40;
+constexpr int kPrayerToolPartsPillPadding = 18;
+constexpr double kPrayerToolPartsPillTextSize = 14;
 constexpr double kPillBorderWidth = 1.2;
 constexpr double kFocusBorderWidth = 2;
 
@@ -167,14 +167,14 @@ ToolPillButton::ToolPillButton(QString text, QColor color, bool filled, std::fun
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    setFont(toolFont(this, kPillTextSize, 600));
+    setFont(toolFont(this, kPrayerToolPartsPillTextSize, 600));
     setAccessibleName(text_);
-    setFixedHeight(kPillHeight);
+    setFixedHeight(kPrayerToolPartsPillHeight);
     onThemeChanged(this);
 }
 
 QSize ToolPillButton::sizeHint() const {
-    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 2 * kPillPadding, kPillHeight};
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 2 * kPrayerToolPartsPillPadding, kPrayerToolPartsPillHeight};
 }
 
 void ToolPillButton::click() {

@@ -1,6 +1,7 @@
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
@@ -45,12 +46,7 @@ constexpr double kTintBorderAlpha = 0.28;
 constexpr double kRuleAlpha = 0.18;
 constexpr int kSubHeaderPadding = 12;
 // The card.
-constexpr double kCardRadius = 16;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
+constexpr double kPrayerWidgetsCardRadius = 16;
 
 // The square back button of the sub-header.
 class BackSquare final : public QToolButton {
@@ -216,7 +212,7 @@ void PrayerCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme.colorScheme.outline, 1));
     p.setBrush(theme.colorScheme.surface);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPrayerWidgetsCardRadius, kPrayerWidgetsCardRadius);
 }
 
 // ---- PrayerTapTarget ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
@@ -50,11 +51,6 @@ constexpr int kButtonIcon = 18;
 constexpr int kButtonIconGap = 6;
 
 const QString kLrm = QStringLiteral("\u200E");
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 template <typename T>
 T* registered() {

@@ -1,6 +1,7 @@
 #include "app/presentation/progress/widgets/jewel.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
@@ -34,11 +35,6 @@ constexpr double kChipShadowDy = 3;
 constexpr double kChipShadowBlur = 8;
 // The fill.
 constexpr platform::CubicBezier kFillCurve = platform::Curves::easeOutQuart;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 // Room kept around the card's panel for its shadow.
 constexpr QMargins kShadowRoom{4, 2, 4, 8};

@@ -1,5 +1,6 @@
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/search.service.h"
@@ -41,7 +42,7 @@ constexpr double kLightShadow = 0.07;
 constexpr double kDarkShadow = 0.30;
 constexpr double kShadowDy = 6;
 constexpr double kShadowBlur = 20;
-constexpr QMargins kShadowRoom{3, 3, 3, 12};
+constexpr QMargins kLearningLogCardShadowRoom{3, 3, 3, 12};
 constexpr QMargins kContent{14, 14, 14, 16};
 // The columns.
 constexpr int kSideColumn = 380;
@@ -74,11 +75,6 @@ const QStringList kMonths = {QStringLiteral("كانون الثاني"), QStringL
                              QStringLiteral("نيسان"),        QStringLiteral("أيّار"),        QStringLiteral("حزيران"),
                              QStringLiteral("تمّوز"),        QStringLiteral("آب"),          QStringLiteral("أيلول"),
                              QStringLiteral("تشرين الأوّل"), QStringLiteral("تشرين الثاني"), QStringLiteral("كانون الأوّل")};
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 QDate weekStart(QDate d) { return d.addDays(-((d.dayOfWeek() - 6 + 7) % 7)); }
 
@@ -162,7 +158,7 @@ LearningLogCard::LearningLogCard(LearningLogMode mode, QWidget* parent)
     focusedDay_ = selectedDay_ = today();
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kContent + kShadowRoom);
+    outer->setContentsMargins(kContent + kLearningLogCardShadowRoom);
     auto* holder = new QWidget(this);
     outer->addWidget(holder);
     stack_ = new QStackedLayout(holder);
@@ -695,7 +691,7 @@ void LearningLogCard::paintEvent(QPaintEvent*) {
     const bool dark = theme.isDark();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).marginsRemoved(QMarginsF(kShadowRoom));
+    const QRectF panel = QRectF(rect()).marginsRemoved(QMarginsF(kLearningLogCardShadowRoom));
     paintSoftShadow(p, panel, kRadius, withAlpha(Qt::black, dark ? kDarkShadow : kLightShadow), kShadowDy, kShadowBlur);
     p.setPen(QPen(withAlpha(Qt::white, dark ? kDarkBorder : kLightBorder), 1));
     p.setBrush(withAlpha(theme.colorScheme.surface, dark ? kDarkSurface : kLightSurface));

@@ -1,5 +1,6 @@
 #include "app/presentation/progress/widgets/learning_log_parts.h"
 
+#include "app/infrastructure/theme/color_math.h"
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/counted_phrases.h"
@@ -41,8 +42,8 @@ constexpr double kDotGap = 3;
 constexpr double kDotDimmed = 0.22;
 constexpr int kRowGap = 12;
 constexpr int kRowHeight = 40;
-constexpr double kRowSpacing = 1.1;
-constexpr double kChipSpacing = 1.0;
+constexpr double kLearningLogPartsRowSpacing = 1.1;
+constexpr double kLearningLogPartsChipSpacing = 1.0;
 constexpr double kChipTint = 0.09;
 constexpr double kChipBorder = 0.28;
 constexpr int kChipHeight = 36;
@@ -62,11 +63,6 @@ const int kSkeletonBlocks[] = {24, 96, 52};
 constexpr int kSkeletonGap = 10;
 constexpr double kSkeletonRadius = 14;
 constexpr double kSkeletonTint = 0.05;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 QString icon(const char* name) { return appIconPath(QString::fromLatin1(name)); }
 
@@ -268,7 +264,7 @@ LogRootItem::LogRootItem(Kind kind, QString root, double level, std::function<vo
 QSize LogRootItem::sizeHint() const {
     const ThemeData& theme = AppTheme::of(this);
     if (kind_ == Kind::chip) {
-        QFontMetrics fm(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kChipSpacing));
+        QFontMetrics fm(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kLearningLogPartsChipSpacing));
         return {fm.horizontalAdvance(root_) + 28, kChipHeight};
     }
     return {300, kind_ == Kind::row ? kRowHeight : kTileHeight};
@@ -295,7 +291,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
         p.setBrush(withAlpha(color, kChipTint));
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         p.setPen(ink);
-        p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kChipSpacing));
+        p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kLearningLogPartsChipSpacing));
         drawCardText(p, r, Qt::AlignCenter, root_, layoutDirection());
         return;
     }
@@ -330,7 +326,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
         }
         x += rtl ? -kRowGap : kRowGap;
         p.setPen(theme.colorScheme.onSurface);
-        p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kRowSpacing));
+        p.setFont(spaced(theme.textTheme.titleSmall.withWeight(800).font(), kLearningLogPartsRowSpacing));
         const double textW = QFontMetricsF(p.font()).horizontalAdvance(root_) + 4;
         drawCardText(p, QRectF(rtl ? x - textW : x, 0, textW, r.height()), Qt::AlignVCenter | start, root_, layoutDirection());
         // The end side: the level chip, 8, a small chevron.
@@ -350,7 +346,7 @@ void LogRootItem::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(badge, 14, 14);
-    QFont f = spaced(theme.textTheme.titleMedium.withWeight(800).font(), kRowSpacing);
+    QFont f = spaced(theme.textTheme.titleMedium.withWeight(800).font(), kLearningLogPartsRowSpacing);
     // Scaled to fit the badge.
     const double natural = QFontMetricsF(f).horizontalAdvance(root_);
     if (natural > kBadge - 12) f.setPixelSize(std::max(9, int(f.pixelSize() * (kBadge - 12) / natural)));

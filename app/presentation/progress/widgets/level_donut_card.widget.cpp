@@ -3,6 +3,7 @@
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
@@ -28,14 +29,14 @@ namespace app {
 namespace {
 
 // The card.
-constexpr double kCardRadius = 20;
+constexpr double kLevelDonutCardCardRadius = 20;
 const QColor kNavyTop = QColor::fromRgba(0xFF1B2550);
 const QColor kNavyBottom = QColor::fromRgba(0xFF0E1430);
 constexpr int kPadding = 18;
 constexpr double kEmblemSize = 120;
 constexpr double kEmblemOpacity = 0.06;
 constexpr int kRingGap = 16;
-constexpr int kChipGap = 6;
+constexpr int kLevelDonutCardChipGap = 6;
 // The stages.
 const QColor kReading = QColor::fromRgba(0xFF7FA0FF);
 const QColor kUnderstanding = QColor::fromRgba(0xFFE3BE55);
@@ -45,7 +46,7 @@ constexpr double kRingArea = 136;
 constexpr double kRingWidth = 15;
 constexpr double kHoveredWidth = 18;
 constexpr double kSelectedWidth = 21;
-constexpr double kTrackOpacity = 0.08;
+constexpr double kLevelDonutCardTrackOpacity = 0.08;
 constexpr double kGap = 0.16;
 constexpr double kDimmedOpacity = 0.25;
 constexpr double kInnerHit = 24.48;
@@ -60,11 +61,6 @@ constexpr double kIdleBorder = 0.10;
 constexpr double kFocusBorder = 0.70;
 
 constexpr double kPi = std::numbers::pi;
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 
 QColor mix(QColor a, QColor b, double t) {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -116,7 +112,7 @@ protected:
         const double s = kRingArea;
         const double r = (s - kRingWidth) / 2 - 4;
         const QRectF circle(s / 2 - r, s / 2 - r, 2 * r, 2 * r);
-        p.setPen(QPen(withAlpha(Qt::white, kTrackOpacity), kRingWidth));
+        p.setPen(QPen(withAlpha(Qt::white, kLevelDonutCardTrackOpacity), kRingWidth));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle);
         const int total = card_->total_;
@@ -256,7 +252,7 @@ LevelDonutCard::LevelDonutCard(QWidget* parent) : QWidget(parent) {
     ring_ = new DonutRing(this);
     row->addWidget(ring_, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
-    column->setSpacing(kChipGap);
+    column->setSpacing(kLevelDonutCardChipGap);
     title_ = new QLabel(this);
     title_->setProperty("tone", "onDark");
     hint_ = new QLabel(this);
@@ -383,7 +379,7 @@ void LevelDonutCard::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath clip;
-    clip.addRoundedRect(panel, kCardRadius, kCardRadius);
+    clip.addRoundedRect(panel, kLevelDonutCardCardRadius, kLevelDonutCardCardRadius);
     QLinearGradient bg(panel.topLeft(), panel.bottomRight());
     bg.setColorAt(0, kNavyTop);
     bg.setColorAt(1, kNavyBottom);

@@ -1,6 +1,7 @@
 #include "app/presentation/progress/widgets/numbers_card.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
@@ -19,11 +20,11 @@ namespace app {
 namespace {
 
 // The card.
-constexpr double kRadius = 20;
-constexpr int kPadding = 16;
-constexpr int kShadowRoom = 8;  // below the panel, for its shadow
+constexpr double kNumbersCardRadius = 20;
+constexpr int kNumbersCardPadding = 16;
+constexpr int kNumbersCardShadowRoom = 8;  // below the panel, for its shadow
 constexpr double kSurfaceOpacity = 0.94;
-constexpr int kTitleHeight = 24;
+constexpr int kNumbersCardTitleHeight = 24;
 constexpr int kTitleGap = 13;
 // The grid.
 constexpr double kColumnWidth = 234;
@@ -41,19 +42,14 @@ constexpr int kIconGap = 9;
 constexpr int kNameHeight = 18;
 constexpr int kCountGap = 3;
 constexpr int kCountHeight = 18;
-constexpr int kBarGap = 5;
-constexpr double kBarHeight = 4;
+constexpr int kNumbersCardBarGap = 5;
+constexpr double kNumbersCardBarHeight = 4;
 constexpr platform::CubicBezier kBarCurve = platform::Curves::easeOutCubic;
 
 const std::pair<QRgb, QRgb> kPalette[] = {
     {0xFF3CB44B, 0xFF1F7A2C}, {0xFF4363D8, 0xFF2C43A8}, {0xFF00A8D8, 0xFF076A88},
     {0xFFE0A100, 0xFF8F6700}, {0xFF7A5AF8, 0xFF4A2FA8}, {0xFFC4256D, 0xFF85164B},
 };
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 }  // namespace
 
@@ -98,7 +94,7 @@ int NumbersCard::columnsFor(double innerWidth) {
 }
 
 int NumbersCard::columnsAt(int width) const {
-    return fixedColumns_ ? *fixedColumns_ : columnsFor(width - 2 * kPadding);
+    return fixedColumns_ ? *fixedColumns_ : columnsFor(width - 2 * kNumbersCardPadding);
 }
 
 int NumbersCard::columns() const { return columnsAt(width()); }
@@ -118,7 +114,7 @@ int NumbersCard::heightForWidth(int w) const {
     if (shown_.isEmpty()) return 0;
     const int n = columnsAt(w);
     const int rows = int((shown_.size() + n - 1) / n);
-    return kPadding + kTitleHeight + kTitleGap + rows * kCellHeight + (rows - 1) * (2 * kRowLineGap + 1) + kPadding + kShadowRoom;
+    return kNumbersCardPadding + kNumbersCardTitleHeight + kTitleGap + rows * kCellHeight + (rows - 1) * (2 * kRowLineGap + 1) + kNumbersCardPadding + kNumbersCardShadowRoom;
 }
 
 QSize NumbersCard::sizeHint() const {
@@ -134,13 +130,13 @@ void NumbersCard::resizeEvent(QResizeEvent*) {
 
 QRectF NumbersCard::cellRect(int index) const {
     const int n = columns();
-    const double inner = width() - 2 * kPadding;
+    const double inner = width() - 2 * kNumbersCardPadding;
     const double cellW = (inner - (n - 1) * kCellGap) / n;
     const int row = index / n, col = index % n;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double xFromStart = col * (cellW + kCellGap);
-    const double x = rtl ? width() - kPadding - xFromStart - cellW : kPadding + xFromStart;
-    const double y = kPadding + kTitleHeight + kTitleGap + row * (kCellHeight + 2 * kRowLineGap + 1);
+    const double x = rtl ? width() - kNumbersCardPadding - xFromStart - cellW : kNumbersCardPadding + xFromStart;
+    const double y = kNumbersCardPadding + kNumbersCardTitleHeight + kTitleGap + row * (kCellHeight + 2 * kRowLineGap + 1);
     return QRectF(x, y, cellW, kCellHeight);
 }
 
@@ -180,23 +176,23 @@ void NumbersCard::paintEvent(QPaintEvent*) {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(1, 1, -1, -1 - kShadowRoom);
-    paintSoftShadow(p, panel, kRadius, QColor(0, 0, 0, dark ? 0x40 : 0x10), 3, 8);
+    const QRectF panel = QRectF(rect()).adjusted(1, 1, -1, -1 - kNumbersCardShadowRoom);
+    paintSoftShadow(p, panel, kNumbersCardRadius, QColor(0, 0, 0, dark ? 0x40 : 0x10), 3, 8);
     p.setPen(QPen(dark ? withAlpha(Qt::white, 0.07) : withAlpha(Qt::black, 0.06), 1));
     p.setBrush(withAlpha(theme.colorScheme.surface, kSurfaceOpacity));
-    p.drawRoundedRect(panel, kRadius, kRadius);
+    p.drawRoundedRect(panel, kNumbersCardRadius, kNumbersCardRadius);
 
     const QColor text = theme.appColors.textStrong.isValid() ? theme.appColors.textStrong : theme.colorScheme.onSurface;
     p.setPen(theme.colorScheme.onSurface);
     p.setFont(theme.textTheme.titleMedium.withWeight(800).font());
-    drawCardText(p, QRectF(kPadding, kPadding, width() - 2 * kPadding, kTitleHeight),
+    drawCardText(p, QRectF(kNumbersCardPadding, kNumbersCardPadding, width() - 2 * kNumbersCardPadding, kNumbersCardTitleHeight),
                Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), QStringLiteral("أرقامك"), layoutDirection());
 
     const int n = columns();
     const int rows = int((shown_.size() + n - 1) / n);
     for (int r = 1; r < rows; ++r) {
-        const double y = kPadding + kTitleHeight + kTitleGap + r * (kCellHeight + 2 * kRowLineGap + 1) - kRowLineGap - 1;
-        p.fillRect(QRectF(kPadding, y, width() - 2 * kPadding, 1), withAlpha(theme.colorScheme.onSurface, kRowLineOpacity));
+        const double y = kNumbersCardPadding + kNumbersCardTitleHeight + kTitleGap + r * (kCellHeight + 2 * kRowLineGap + 1) - kRowLineGap - 1;
+        p.fillRect(QRectF(kNumbersCardPadding, y, width() - 2 * kNumbersCardPadding, 1), withAlpha(theme.colorScheme.onSurface, kRowLineOpacity));
     }
     const QFont nameFont = theme.textTheme.labelLarge.withWeight(700).font();
     const QFont countFont = theme.textTheme.labelLarge.withWeight(800).font();
@@ -233,16 +229,16 @@ void NumbersCard::paintEvent(QPaintEvent*) {
         p.setFont(totalFont);
         p.setPen(theme.appColors.textMuted);
         drawCardText(p, QRectF(rtl ? textX : textX + learnedW, y, textW - learnedW, kCountHeight), align, total, layoutDirection());
-        y += kCountHeight + kBarGap;
-        const QRectF bar(textX, y, textW, kBarHeight);
+        y += kCountHeight + kNumbersCardBarGap;
+        const QRectF bar(textX, y, textW, kNumbersCardBarHeight);
         p.setPen(Qt::NoPen);
         p.setBrush(withAlpha(light, kIconTint));
-        p.drawRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
+        p.drawRoundedRect(bar, kNumbersCardBarHeight / 2, kNumbersCardBarHeight / 2);
         const double fillW = bar.width() * fractionOf(g) * growth_;
         if (fillW > 0) {
             p.setBrush(light);
-            p.drawRoundedRect(QRectF(rtl ? bar.right() - fillW : bar.left(), bar.top(), fillW, kBarHeight), kBarHeight / 2,
-                              kBarHeight / 2);
+            p.drawRoundedRect(QRectF(rtl ? bar.right() - fillW : bar.left(), bar.top(), fillW, kNumbersCardBarHeight), kNumbersCardBarHeight / 2,
+                              kNumbersCardBarHeight / 2);
         }
     }
 }

@@ -22,22 +22,22 @@ namespace app {
 namespace {
 
 // The card.
-constexpr double kRadius = 24;
-constexpr int kPadding = 18;
+constexpr double kProgressHeroCardRadius = 24;
+constexpr int kProgressHeroCardPadding = 18;
 const QColor kTop = QColor::fromRgba(0xFF3D5BD6);
 const QColor kBottom = QColor::fromRgba(0xFF1F2F8A);
 const QColor kCardBlue = QColor::fromRgba(0xFF2C43A8);
-constexpr double kEmblemSize = 132;
-constexpr double kEmblemOpacity = 0.08;
+constexpr double kProgressHeroCardEmblemSize = 132;
+constexpr double kProgressHeroCardEmblemOpacity = 0.08;
 constexpr double kPressedScale = 0.98;
 // The level row.
 constexpr double kBadgeSize = 40;
 const QColor kGold = QColor::fromRgba(0xFFF5C451);
 constexpr int kLevelRowHeight = 44;
-constexpr double kPillHeight = 26;
-constexpr double kPillIcon = 14;
+constexpr double kProgressHeroCardPillHeight = 26;
+constexpr double kProgressHeroCardPillIcon = 14;
 // The count row.
-constexpr int kRowGap = 14;
+constexpr int kProgressHeroCardRowGap = 14;
 constexpr int kCountRowHeight = 46;
 constexpr double kCountSize = 36;
 // The chart.
@@ -55,7 +55,7 @@ constexpr platform::CubicBezier kTrackCurve = platform::Curves::easeOutQuart;
 constexpr int kFooterGap = 10;
 constexpr int kFooterHeight = 18;
 
-const QString kLrm = QStringLiteral("\u200E");
+const QString kProgressHeroCardLrm = QStringLiteral("\u200E");
 
 QColor white(double a) {
     QColor c(Qt::white);
@@ -155,12 +155,12 @@ QString ProgressHeroCard::remainingText() const {
 
 QString ProgressHeroCard::streakPillText() const {
     if (stats_.streakDays <= 0) return {};
-    return kLrm + arabicCount(stats_.streakDays, nouns::day());
+    return kProgressHeroCardLrm + arabicCount(stats_.streakDays, nouns::day());
 }
 
 QString ProgressHeroCard::weekPillText() const {
     if (stats_.thisWeek <= 0) return {};
-    return kLrm + QStringLiteral("+") + QString::number(stats_.thisWeek) + QStringLiteral(" هذا الأسبوع");
+    return kProgressHeroCardLrm + QStringLiteral("+") + QString::number(stats_.thisWeek) + QStringLiteral(" هذا الأسبوع");
 }
 
 QString ProgressHeroCard::footerStartText() const {
@@ -170,7 +170,7 @@ QString ProgressHeroCard::footerStartText() const {
 }
 
 QString ProgressHeroCard::footerEndText() const {
-    return kLrm + QString::number(std::lround(std::clamp(info_.fraction, 0.0, 1.0) * 100)) + QStringLiteral("%");
+    return kProgressHeroCardLrm + QString::number(std::lround(std::clamp(info_.fraction, 0.0, 1.0) * 100)) + QStringLiteral("%");
 }
 
 bool ProgressHeroCard::showsChart() const {
@@ -182,8 +182,8 @@ bool ProgressHeroCard::showsChartHint() const {
 }
 
 QSize ProgressHeroCard::sizeHint() const {
-    const int h = kPadding + kLevelRowHeight + kRowGap + kCountRowHeight + kChartGap + chartHeight_ + kTrackGap +
-                  int(kTrackHeight) + kFooterGap + kFooterHeight + kPadding;
+    const int h = kProgressHeroCardPadding + kLevelRowHeight + kProgressHeroCardRowGap + kCountRowHeight + kChartGap + chartHeight_ + kTrackGap +
+                  int(kTrackHeight) + kFooterGap + kFooterHeight + kProgressHeroCardPadding;
     return {420, h};
 }
 
@@ -231,12 +231,12 @@ void ProgressHeroCard::paintPill(QPainter& p, const QRectF& at, const QString& i
     p.setBrush(white(0.16));
     p.drawRoundedRect(at, at.height() / 2, at.height() / 2);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF iconRect(rtl ? at.right() - 10 - kPillIcon : at.left() + 10, at.center().y() - kPillIcon / 2, kPillIcon,
-                          kPillIcon);
+    const QRectF iconRect(rtl ? at.right() - 10 - kProgressHeroCardPillIcon : at.left() + 10, at.center().y() - kProgressHeroCardPillIcon / 2, kProgressHeroCardPillIcon,
+                          kProgressHeroCardPillIcon);
     platform::SvgIcon::paint(p, appIconPath(icon), Qt::white, iconRect);
     p.setPen(Qt::white);
-    const QRectF textRect = rtl ? QRectF(at.left() + 10, at.top(), at.width() - 24 - kPillIcon, at.height())
-                                : QRectF(at.left() + 16 + kPillIcon, at.top(), at.width() - 24 - kPillIcon, at.height());
+    const QRectF textRect = rtl ? QRectF(at.left() + 10, at.top(), at.width() - 24 - kProgressHeroCardPillIcon, at.height())
+                                : QRectF(at.left() + 16 + kProgressHeroCardPillIcon, at.top(), at.width() - 24 - kProgressHeroCardPillIcon, at.height());
     drawCardText(p, textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text, layoutDirection());
     p.restore();
 }
@@ -297,21 +297,21 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     p.scale(scale_, scale_);
     p.translate(-whole.center());
 
-    paintSoftShadow(p, whole, kRadius, QColor(0x1F, 0x2F, 0x8A, 0x40), 4, 14);
+    paintSoftShadow(p, whole, kProgressHeroCardRadius, QColor(0x1F, 0x2F, 0x8A, 0x40), 4, 14);
     QPainterPath clip;
-    clip.addRoundedRect(whole, kRadius, kRadius);
+    clip.addRoundedRect(whole, kProgressHeroCardRadius, kProgressHeroCardRadius);
     QLinearGradient bg(whole.topLeft(), whole.bottomRight());
     bg.setColorAt(0, kTop);
     bg.setColorAt(1, kBottom);
     p.fillPath(clip, bg);
     p.save();
     p.setClipPath(clip);
-    const QRectF emblem(rtl ? whole.left() - 20 : whole.right() - kEmblemSize + 20, whole.bottom() - kEmblemSize + 24,
-                        kEmblemSize, kEmblemSize);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), white(kEmblemOpacity), emblem);
+    const QRectF emblem(rtl ? whole.left() - 20 : whole.right() - kProgressHeroCardEmblemSize + 20, whole.bottom() - kProgressHeroCardEmblemSize + 24,
+                        kProgressHeroCardEmblemSize, kProgressHeroCardEmblemSize);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("medal")), white(kProgressHeroCardEmblemOpacity), emblem);
     p.restore();
 
-    const QRectF inner = whole.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRectF inner = whole.adjusted(kProgressHeroCardPadding, kProgressHeroCardPadding, -kProgressHeroCardPadding, -kProgressHeroCardPadding);
     const auto startAligned = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const auto endAligned = rtl ? Qt::AlignLeft : Qt::AlignRight;
     double y = inner.top();
@@ -329,8 +329,8 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     const QString streak = streakPillText();
     if (!streak.isEmpty()) {
         p.setFont(fontOf(theme, 12, 700));
-        const double w = p.fontMetrics().horizontalAdvance(streak) + 28 + kPillIcon;
-        const QRectF pill(rtl ? inner.left() : inner.right() - w, y + (kLevelRowHeight - kPillHeight) / 2, w, kPillHeight);
+        const double w = p.fontMetrics().horizontalAdvance(streak) + 28 + kProgressHeroCardPillIcon;
+        const QRectF pill(rtl ? inner.left() : inner.right() - w, y + (kLevelRowHeight - kProgressHeroCardPillHeight) / 2, w, kProgressHeroCardPillHeight);
         paintPill(p, pill, QStringLiteral("flame"), streak, true);
         levelText.setWidth(levelText.width() - w - 8);
         if (rtl) levelText.moveLeft(inner.left() + w + 8);
@@ -343,7 +343,7 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     p.setFont(fontOf(theme, 12, 500));
     drawCardText(p, levelText.adjusted(0, kLevelRowHeight / 2 + 2, 0, 0), Qt::AlignTop | startAligned,
                p.fontMetrics().elidedText(remainingText(), Qt::ElideRight, int(levelText.width())), layoutDirection());
-    y += kLevelRowHeight + kRowGap;
+    y += kLevelRowHeight + kProgressHeroCardRowGap;
 
     // The count row, aligned at the bottom.
     const QRectF countRow(inner.left(), y, inner.width(), kCountRowHeight);
@@ -362,8 +362,8 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     const QString week = weekPillText();
     if (!week.isEmpty()) {
         p.setFont(fontOf(theme, 12, 700));
-        const double w = p.fontMetrics().horizontalAdvance(week) + 28 + kPillIcon;
-        const QRectF pill(rtl ? countRow.left() : countRow.right() - w, countRow.bottom() - kPillHeight - 4, w, kPillHeight);
+        const double w = p.fontMetrics().horizontalAdvance(week) + 28 + kProgressHeroCardPillIcon;
+        const QRectF pill(rtl ? countRow.left() : countRow.right() - w, countRow.bottom() - kProgressHeroCardPillHeight - 4, w, kProgressHeroCardPillHeight);
         paintPill(p, pill, QStringLiteral("chart-column"), week, true);
     }
     y += kCountRowHeight + kChartGap;
@@ -397,7 +397,7 @@ void ProgressHeroCard::paintEvent(QPaintEvent*) {
     if (hasFocus()) {
         p.setPen(QPen(white(0.7), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(whole.adjusted(1, 1, -1, -1), kRadius, kRadius);
+        p.drawRoundedRect(whole.adjusted(1, 1, -1, -1), kProgressHeroCardRadius, kProgressHeroCardRadius);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
@@ -25,26 +26,26 @@ namespace app {
 namespace {
 
 // The card.
-constexpr int kInset = 13;
-const QString kTitle = QStringLiteral("رحلتك في كلمات القرآن");
-const QString kSubtitle = QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن");
-const QString kFailed = QStringLiteral("تعذّر تحميل الجذور");
+constexpr int kWordsJourneyCardInset = 13;
+const QString kWordsJourneyCardTitle = QStringLiteral("رحلتك في كلمات القرآن");
+const QString kWordsJourneyCardSubtitle = QStringLiteral("النسبة التي أصبحت تعرف أصلها من كلمات القرآن");
+const QString kWordsJourneyCardFailed = QStringLiteral("تعذّر تحميل الجذور");
 const QColor kAccentDark = QColor::fromRgba(0xFF3EC7F0);
 const QColor kAccentLight = QColor::fromRgba(0xFF0891B8);
 // The header.
-constexpr int kChipSize = 30;
+constexpr int kWordsJourneyCardChipSize = 30;
 constexpr double kChipIcon = 16;
-constexpr int kChipGap = 9;
-constexpr int kHeaderHeight = 44;
+constexpr int kWordsJourneyCardChipGap = 9;
+constexpr int kWordsJourneyCardHeaderHeight = 44;
 constexpr int kTitleLine = 24;
 constexpr double kPlaceholderW = 44;
 constexpr double kPlaceholderH = 20;
 // The bar.
-constexpr int kBarGap = 12;
-constexpr double kBarHeight = 13;
+constexpr int kWordsJourneyCardBarGap = 12;
+constexpr double kWordsJourneyCardBarHeight = 13;
 constexpr double kSegmentGap = 2;
 constexpr double kSegmentTint = 0.14;
-constexpr platform::CubicBezier kFillCurve = platform::Curves::easeOutQuart;
+constexpr platform::CubicBezier kWordsJourneyCardFillCurve = platform::Curves::easeOutQuart;
 // The legend.
 constexpr int kLegendGap = 9;
 constexpr double kLegendSquare = 7;
@@ -56,13 +57,8 @@ constexpr int kLinkGap = 4;
 constexpr int kLinkHeight = 18;
 constexpr int kRetryHeight = 44;
 
-const QString kLrm = QStringLiteral("\u200E");
+const QString kWordsJourneyCardLrm = QStringLiteral("\u200E");
 const QString kTag = QStringLiteral("WordsJourneyCard");
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(a));
-    return c;
-}
 
 QColor jewelColor(QRgb rgb) { return QColor::fromRgba(rgb); }
 
@@ -108,13 +104,13 @@ public:
         QPushButton* retry = card_->retry_;
         retry->adjustSize();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        retry->move(rtl ? 0 : width() - retry->width(), kHeaderHeight + kBarGap + (kRetryHeight - retry->height()) / 2);
+        retry->move(rtl ? 0 : width() - retry->width(), kWordsJourneyCardHeaderHeight + kWordsJourneyCardBarGap + (kRetryHeight - retry->height()) / 2);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {
-        int h = kHeaderHeight + kBarGap;
+        int h = kWordsJourneyCardHeaderHeight + kWordsJourneyCardBarGap;
         if (card_->needsRetry()) return h + kRetryHeight + kLinkGap + kLinkHeight;
-        h += int(kBarHeight);
+        h += int(kWordsJourneyCardBarHeight);
         if (!card_->loading_) {
             const int lines = legendLines(w).size();
             h += kLegendGap + lines * kLegendLineHeight + (lines - 1) * int(kLegendLineGap);
@@ -162,54 +158,54 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
     const double w = width();
 
     // The header: chip, title over subtitle, and the percentage at the end.
-    const QRectF chip(rtl ? w - kChipSize : 0, (kHeaderHeight - kChipSize) / 2.0, kChipSize, kChipSize);
-    paintSoftShadow(p, chip, 0.3 * kChipSize, withAlpha(cyan.base, 0.35), 3, 8);
+    const QRectF chip(rtl ? w - kWordsJourneyCardChipSize : 0, (kWordsJourneyCardHeaderHeight - kWordsJourneyCardChipSize) / 2.0, kWordsJourneyCardChipSize, kWordsJourneyCardChipSize);
+    paintSoftShadow(p, chip, 0.3 * kWordsJourneyCardChipSize, withAlpha(cyan.base, 0.35), 3, 8);
     p.setPen(Qt::NoPen);
     p.setBrush(cyan.gradient(chip));
-    p.drawRoundedRect(chip, 0.3 * kChipSize, 0.3 * kChipSize);
+    p.drawRoundedRect(chip, 0.3 * kWordsJourneyCardChipSize, 0.3 * kWordsJourneyCardChipSize);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("map")), Qt::white,
                              QRectF(chip.center().x() - kChipIcon / 2, chip.center().y() - kChipIcon / 2, kChipIcon, kChipIcon));
     p.setFont(theme.textTheme.titleSmall.withWeight(800).font());
-    const QString percent = kLrm + card_->percentLabel();
+    const QString percent = kWordsJourneyCardLrm + card_->percentLabel();
     const double percentW = card_->loading_ ? kPlaceholderW : QFontMetricsF(p.font()).horizontalAdvance(percent) + 2;
-    const double textW = w - kChipSize - kChipGap - percentW - 8;
-    const QRectF text(rtl ? percentW + 8 : kChipSize + kChipGap, 0, textW, kHeaderHeight);
+    const double textW = w - kWordsJourneyCardChipSize - kWordsJourneyCardChipGap - percentW - 8;
+    const QRectF text(rtl ? percentW + 8 : kWordsJourneyCardChipSize + kWordsJourneyCardChipGap, 0, textW, kWordsJourneyCardHeaderHeight);
     p.setPen(theme.colorScheme.onSurface);
     drawCardText(p, QRectF(text.left(), 0, text.width(), kTitleLine), Qt::AlignVCenter | start,
-               p.fontMetrics().elidedText(kTitle, Qt::ElideRight, int(textW)), layoutDirection());
+               p.fontMetrics().elidedText(kWordsJourneyCardTitle, Qt::ElideRight, int(textW)), layoutDirection());
     p.setFont(theme.textTheme.labelSmall.font());
     p.setPen(theme.appColors.textMuted);
-    drawCardText(p, QRectF(text.left(), kTitleLine, text.width(), kHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
-               p.fontMetrics().elidedText(kSubtitle, Qt::ElideRight,
+    drawCardText(p, QRectF(text.left(), kTitleLine, text.width(), kWordsJourneyCardHeaderHeight - kTitleLine), Qt::AlignVCenter | start,
+               p.fontMetrics().elidedText(kWordsJourneyCardSubtitle, Qt::ElideRight,
                                           int(textW)), layoutDirection());
     const QColor placeholder = theme.isDark() ? QColor::fromRgba(0x14FFFFFF) : QColor::fromRgba(0x2E53564B);
     if (card_->loading_) {
-        const QRectF pill(rtl ? 0 : w - kPlaceholderW, (kHeaderHeight - kPlaceholderH) / 2, kPlaceholderW, kPlaceholderH);
+        const QRectF pill(rtl ? 0 : w - kPlaceholderW, (kWordsJourneyCardHeaderHeight - kPlaceholderH) / 2, kPlaceholderW, kPlaceholderH);
         p.setPen(Qt::NoPen);
         p.setBrush(placeholder);
         p.drawRoundedRect(pill, kPlaceholderH / 2, kPlaceholderH / 2);
     } else {
         p.setFont(theme.textTheme.titleSmall.withWeight(800).font());
         p.setPen(accent);
-        drawCardText(p, QRectF(0, 0, w, kHeaderHeight), Qt::AlignVCenter | end, percent, layoutDirection());
+        drawCardText(p, QRectF(0, 0, w, kWordsJourneyCardHeaderHeight), Qt::AlignVCenter | end, percent, layoutDirection());
     }
-    double y = kHeaderHeight + kBarGap;
+    double y = kWordsJourneyCardHeaderHeight + kWordsJourneyCardBarGap;
 
     if (card_->needsRetry()) {
         p.setFont(theme.textTheme.bodySmall.font());
         p.setPen(theme.appColors.textMuted);
-        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, kFailed, layoutDirection());
+        drawCardText(p, QRectF(0, y, w - 130, kRetryHeight), Qt::AlignVCenter | start, kWordsJourneyCardFailed, layoutDirection());
         y += kRetryHeight;
     } else {
         // The bar: one segment per group, its share of the width by the group's total.
-        const QRectF bar(0, y, w, kBarHeight);
+        const QRectF bar(0, y, w, kWordsJourneyCardBarHeight);
         p.setPen(Qt::NoPen);
         if (card_->loading_) {
             p.setBrush(placeholder);
-            p.drawRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
+            p.drawRoundedRect(bar, kWordsJourneyCardBarHeight / 2, kWordsJourneyCardBarHeight / 2);
         } else {
             QPainterPath clip;
-            clip.addRoundedRect(bar, kBarHeight / 2, kBarHeight / 2);
+            clip.addRoundedRect(bar, kWordsJourneyCardBarHeight / 2, kWordsJourneyCardBarHeight / 2);
             p.save();
             p.setClipPath(clip);
             double shares = 0;
@@ -220,18 +216,18 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
             for (int i = 0; i < n; ++i) {
                 const WordsGroup& g = WordsGroup::all()[i];
                 const double segW = room * std::max(card_->stats_[i].total, 1) / shares;
-                const QRectF seg(rtl ? w - from - segW : from, y, segW, kBarHeight);
+                const QRectF seg(rtl ? w - from - segW : from, y, segW, kWordsJourneyCardBarHeight);
                 p.fillRect(seg, withAlpha(g.jewel.base, kSegmentTint));
                 const double fillW = segW * card_->shownFraction(i);
                 if (fillW > 0) {
-                    const QRectF fill(rtl ? seg.right() - fillW : seg.left(), y, fillW, kBarHeight);
+                    const QRectF fill(rtl ? seg.right() - fillW : seg.left(), y, fillW, kWordsJourneyCardBarHeight);
                     p.fillRect(fill, g.jewel.barGradient(fill));
                 }
                 from += segW + kSegmentGap;
             }
             p.restore();
         }
-        y += kBarHeight;
+        y += kWordsJourneyCardBarHeight;
         if (!card_->loading_) {
             y += kLegendGap;
             p.setFont(legendFont());
@@ -270,7 +266,7 @@ void WordsJourneyBody::paintEvent(QPaintEvent*) {
                              QRectF(rtl ? 0 : w - chevron, y + (kLinkHeight - chevron) / 2, chevron, chevron));
 }
 
-WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), nullptr, QMargins(kInset, kInset, kInset, kInset), parent) {
+WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), nullptr, QMargins(kWordsJourneyCardInset, kWordsJourneyCardInset, kWordsJourneyCardInset, kWordsJourneyCardInset), parent) {
     body_ = new WordsJourneyBody(this);
     layout()->addWidget(body_);
     retry_ = new QPushButton(QStringLiteral("إعادة المحاولة"), body_);
@@ -287,8 +283,8 @@ WordsJourneyCard::WordsJourneyCard(QWidget* parent) : JewelCard(Jewel::cyan(), n
     setWatermark(QStringLiteral("map"));
     setOnTap([] { openHeatmapLink(); });
     // Its texts are painted: the name says the title and, once counted, the share.
-    setAccessibleName(kTitle);
-    setAccessibleDescription(kSubtitle);
+    setAccessibleName(kWordsJourneyCardTitle);
+    setAccessibleDescription(kWordsJourneyCardSubtitle);
     for (int i = 0; i < WordsGroup::all().size(); ++i) {
         stats_.append(WordsGroupStat{});
         from_.append(0);
@@ -386,7 +382,7 @@ void WordsJourneyCard::recount() {
         fillT_ = 1;
     } else {
         fillT_ = 0;
-        fillRunner_.run(platform::Tween{0, 1, AnimatedFill::kDurationMs, kFillCurve}, [this](double v) {
+        fillRunner_.run(platform::Tween{0, 1, AnimatedFill::kDurationMs, kWordsJourneyCardFillCurve}, [this](double v) {
             fillT_ = v;
             body_->update();
         });
@@ -394,10 +390,10 @@ void WordsJourneyCard::recount() {
     if (needsRetry()) {
         body_->placeRetry();
         retry_->show();
-        setAccessibleName(kTitle + QStringLiteral("، ") + kFailed);
+        setAccessibleName(kWordsJourneyCardTitle + QStringLiteral("، ") + kWordsJourneyCardFailed);
     } else {
         retry_->hide();
-        setAccessibleName(kTitle + QStringLiteral("، ") + percentLabel());
+        setAccessibleName(kWordsJourneyCardTitle + QStringLiteral("، ") + percentLabel());
     }
     body_->updateGeometry();
     body_->update();
@@ -419,7 +415,7 @@ QString WordsJourneyCard::percentLabel() const { return percentLabel(learned_, t
 
 QString WordsJourneyCard::legendText(int group) const {
     const WordsGroupStat& s = stats_.value(group);
-    return WordsGroup::all()[group].label + QStringLiteral(" ") + kLrm + QString::number(s.learned) + QStringLiteral("/") +
+    return WordsGroup::all()[group].label + QStringLiteral(" ") + kWordsJourneyCardLrm + QString::number(s.learned) + QStringLiteral("/") +
            QString::number(s.total);
 }
 

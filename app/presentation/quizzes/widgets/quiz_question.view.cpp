@@ -35,7 +35,7 @@ constexpr double kNewDelay = 0.2;
 // The choices grid
 constexpr int kChoiceGap = 10;
 // The progress bar
-constexpr int kLineHeight = 4;
+constexpr int kQuizQuestionViewLineHeight = 4;
 constexpr double kTrackAlpha = 0.15;
 constexpr double kFillAlpha = 0.80;
 constexpr int kFillMs = 350;
@@ -247,7 +247,7 @@ void QuizChoicesGrid::restate() {
 
 QuizProgressBar::QuizProgressBar(QuizzesController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setObjectName(QStringLiteral("quiz.progress"));
-    setFixedHeight(kLineHeight + kRowGap + kRowHeight);
+    setFixedHeight(kQuizQuestionViewLineHeight + kRowGap + kRowHeight);
     fill_ = targetFill();
     platform::ever(controller_->questionNumber, this, [this] { refresh(); });
     platform::ever(controller_->elapsedSeconds, this, [this] { refresh(); });
@@ -255,7 +255,7 @@ QuizProgressBar::QuizProgressBar(QuizzesController* controller, QWidget* parent)
     refresh();
 }
 
-QSize QuizProgressBar::sizeHint() const { return {300, kLineHeight + kRowGap + kRowHeight}; }
+QSize QuizProgressBar::sizeHint() const { return {300, kQuizQuestionViewLineHeight + kRowGap + kRowHeight}; }
 
 double QuizProgressBar::targetFill() const {
     const auto& limit = controller_->settings.questionLimit;
@@ -310,16 +310,16 @@ void QuizProgressBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF line(0, 0, width(), kLineHeight);
+    const QRectF line(0, 0, width(), kQuizQuestionViewLineHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(withAlpha(Qt::white, kTrackAlpha));
-    p.drawRoundedRect(line, kLineHeight / 2.0, kLineHeight / 2.0);
+    p.drawRoundedRect(line, kQuizQuestionViewLineHeight / 2.0, kQuizQuestionViewLineHeight / 2.0);
     if (fill_ > 0) {
         const double w = width() * fill_;
         p.setBrush(withAlpha(Qt::white, kFillAlpha));
-        p.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, kLineHeight), kLineHeight / 2.0, kLineHeight / 2.0);
+        p.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, kQuizQuestionViewLineHeight), kQuizQuestionViewLineHeight / 2.0, kQuizQuestionViewLineHeight / 2.0);
     }
-    const QRectF row(0, kLineHeight + kRowGap, width(), kRowHeight);
+    const QRectF row(0, kQuizQuestionViewLineHeight + kRowGap, width(), kRowHeight);
     // The counter in its pill at the end side.
     QFont counterFont = t.textTheme.labelMedium.withWeight(QFont::DemiBold).font();
     p.setFont(counterFont);

@@ -21,7 +21,7 @@ namespace app {
 
 namespace {
 // The score
-constexpr int kFillMs = 1000;
+constexpr int kQuizSummaryViewFillMs = 1000;
 // The column
 constexpr int kSide = 24;
 constexpr int kTop = 32;
@@ -33,20 +33,20 @@ constexpr int kCardsGap = 32;
 constexpr int kCardSpacing = 12;
 constexpr int kButtonsGap = 40;
 constexpr int kButtonSpacing = 12;
-constexpr int kButtonRadius = 14;
-constexpr int kButtonHeight = 50;
+constexpr int kQuizSummaryViewButtonRadius = 14;
+constexpr int kQuizSummaryViewButtonHeight = 50;
 // The colours
 constexpr QRgb kGreen = 0xFF1DB88A;
 constexpr QRgb kRed = 0xFFEF5350;
 constexpr QRgb kAmber = 0xFFE07B00;
 constexpr int kHighScore = 70;
 // The cards
-constexpr double kCardRadius = 16;
+constexpr double kQuizSummaryViewCardRadius = 16;
 constexpr double kCardBorderAlpha = 0.4;
 constexpr int kCardGlyph = 28;
 // The ring
 constexpr int kRingBox = 160;
-constexpr double kRingStroke = 12;
+constexpr double kQuizSummaryViewRingStroke = 12;
 
 QColor raised(const ThemeData& t) {
     return t.appColors.surfaceSoft.isValid() ? t.appColors.surfaceSoft : t.colorScheme.surface;
@@ -74,7 +74,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(withAlpha(t.colorScheme.outlineVariant, kCardBorderAlpha), 1));
         p.setBrush(raised(t));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kQuizSummaryViewCardRadius, kQuizSummaryViewCardRadius);
     }
 };
 }  // namespace
@@ -111,13 +111,13 @@ void QuizScoreRing::paintEvent(QPaintEvent*) {
     const QColor color = quizScoreColor(p_);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double d = width() - kRingStroke;
+    const double d = width() - kQuizSummaryViewRingStroke;
     const QRectF circle((width() - d) / 2, (height() - d) / 2, d, d);
-    p.setPen(QPen(raised(t), kRingStroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(raised(t), kQuizSummaryViewRingStroke, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(circle);
     if (p_ > 0) {
-        p.setPen(QPen(color, kRingStroke, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(color, kQuizSummaryViewRingStroke, Qt::SolidLine, Qt::RoundCap));
         // From the top, clockwise (Qt counts angles anticlockwise).
         p.drawArc(circle, 90 * 16, -int(std::round(p_ * 360 * 16)));
     }
@@ -174,11 +174,11 @@ QuizSummaryView::QuizSummaryView(int correctCount, int incorrectCount, qint64 el
     restart->setObjectName(QStringLiteral("quiz.restart"));
     restart->setIcon(platform::SvgIcon::icon(appIconPath(QStringLiteral("refresh-cw")), Qt::white, QSize(18, 18)));
     restart->setCursor(Qt::PointingHandCursor);
-    restart->setMinimumHeight(kButtonHeight);
+    restart->setMinimumHeight(kQuizSummaryViewButtonHeight);
     restart->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;font-weight:bold;border:none;border-radius:%2px;}"
                                           "QPushButton:hover{background:%3;}")
                                .arg(cssColor(argb(kQuizAccent)))
-                               .arg(kButtonRadius)
+                               .arg(kQuizSummaryViewButtonRadius)
                                .arg(cssColor(argb(kQuizAccent).darker(110))));
     connect(restart, &QPushButton::clicked, this, [onRestart] {
         if (onRestart) onRestart();
@@ -189,7 +189,7 @@ QuizSummaryView::QuizSummaryView(int correctCount, int incorrectCount, qint64 el
     back->setObjectName(QStringLiteral("quiz.summary.back"));
     back->setProperty("variant", "outlined");
     back->setCursor(Qt::PointingHandCursor);
-    back->setMinimumHeight(kButtonHeight);
+    back->setMinimumHeight(kQuizSummaryViewButtonHeight);
     connect(back, &QPushButton::clicked, this, [onBack] {
         if (onBack) onBack();
     });
@@ -234,7 +234,7 @@ void QuizSummaryView::showEvent(QShowEvent* e) {
     const int total = correct_ + incorrect_;
     const double share = total ? double(correct_) / total : 0.0;
     if (AppTheme::instance().reduceMotion.peek()) return ring_->setValue(share);
-    fill_.run(platform::Tween{0, share, kFillMs, platform::Curves::easeOutCubic}, [this](double v) { ring_->setValue(v); });
+    fill_.run(platform::Tween{0, share, kQuizSummaryViewFillMs, platform::Curves::easeOutCubic}, [this](double v) { ring_->setValue(v); });
 }
 
 }  // namespace app

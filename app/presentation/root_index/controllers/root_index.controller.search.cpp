@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-const QString kTag = QStringLiteral("RootIndexController");
+const QString kRootIndexSearchTag = QStringLiteral("RootIndexController");
 const QString kUserGroupsName = QStringLiteral("مجموعات المستخدم");
 
 // The best root per text and its places, in the order the texts were first met.
@@ -196,7 +196,7 @@ QCoro::Task<> RootIndexController::runGlobalSearch(QString q) {
         }
         if (isClosed() || globalGeneration_ != g) co_return;
         if (!data) {
-            AppLog::debug(kTag, QStringLiteral("global search: index ") + index.name + QStringLiteral(" failed: ") +
+            AppLog::debug(kRootIndexSearchTag, QStringLiteral("global search: index ") + index.name + QStringLiteral(" failed: ") +
                                     data.error().toString());
         } else {
             const auto walk = [&](const RootTopicItemModel& topic) {

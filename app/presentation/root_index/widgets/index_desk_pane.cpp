@@ -49,7 +49,7 @@ constexpr int kStripHeight = 56;
 constexpr double kWideStripFrom = 420;
 constexpr double kStripName = 22;
 // The body
-constexpr double kNameSize = 34, kNameSpacing = 3;
+constexpr double kIndexDeskPaneNameSize = 34, kNameSpacing = 3;
 constexpr double kBlockFont = 15;
 // The index card
 constexpr int kCardTile = 54, kCardIcon = 26;
@@ -202,7 +202,7 @@ QWidget* IndexDeskPane::rootBody(const DeskRoot& desk, const RootSearchResult& e
     col->setSpacing(14);
     RootNameWidget::Options name;
     name.text = entry.root.value_or(desk.root);
-    name.style = appTextTheme().displaySmall.withSize(kNameSize).withWeight(800);
+    name.style = appTextTheme().displaySmall.withSize(kIndexDeskPaneNameSize).withWeight(800);
     name.balanced = true;
     if (desk.category == WordCategory::root) {
         name.showAddToGroup = true;

@@ -33,7 +33,7 @@ namespace app {
 
 namespace {
 // The rows
-constexpr double kSingleMaxWidth = 600;
+constexpr double kIndexGroupsListSingleMaxWidth = 600;
 constexpr double kSideInset = 12;
 constexpr double kTile = 40, kTileRadius = 12, kTileFill = 0.12;
 constexpr double kGlyphLarge = 18, kGlyphSmall = 13;
@@ -51,7 +51,7 @@ constexpr qint64 kCentreMs = 180;
 constexpr int kMenuWidth = 86;
 constexpr double kMenuFill = 0.08;
 
-void capture(const QString& name, QVariantMap properties) {
+void indexGroupsListCapture(const QString& name, QVariantMap properties) {
     if (auto* analytics = platform::Registry::instance().tryFind<AnalyticsService>()) analytics->capture(name, properties);
 }
 }  // namespace
@@ -161,11 +161,11 @@ void IndexGroupsList::openGroup(int i, bool fromKeyboard) {
     const DrillGroup& g = groups_[i];
     if (g.isTypeLink()) {
         controller_->openDrillTypeId = *g.linkTypeId;
-        capture(QStringLiteral("index_drill_type_opened"), {{"type", g.title}});
+        indexGroupsListCapture(QStringLiteral("index_drill_type_opened"), {{"type", g.title}});
         return;
     }
     controller_->openDrillGroupKey = g.key;
-    capture(QStringLiteral("index_drill_group_opened"),
+    indexGroupsListCapture(QStringLiteral("index_drill_group_opened"),
             {{"group", g.title}, {"layout", indexArrangementName(layout_.arrangement)}});
 }
 
@@ -175,8 +175,8 @@ void IndexGroupsList::paintRow(QPainter& p, const QRectF& full, int i, bool curs
     const DrillGroup& g = groups_[i];
     const QColor lens = currentLensColor(*controller_);
     QRectF r = full;
-    if (layout_.arrangement == IndexArrangement::single && r.width() > kSingleMaxWidth)
-        r = QRectF(r.center().x() - kSingleMaxWidth / 2, r.top(), kSingleMaxWidth, r.height());
+    if (layout_.arrangement == IndexArrangement::single && r.width() > kIndexGroupsListSingleMaxWidth)
+        r = QRectF(r.center().x() - kIndexGroupsListSingleMaxWidth / 2, r.top(), kIndexGroupsListSingleMaxWidth, r.height());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     // The spine lies over the end edge: the row's own content stays clear of it.
     const double spineRoom = spine_ && spine_->showsStrip() ? IndexPulseSpineHost::kStripWidth : 0;
@@ -305,7 +305,7 @@ IndexTypeChips::IndexTypeChips(std::shared_ptr<RootIndexController> controller, 
     strip->setAutoFillBackground(false);  // the screen paints the background
     if (!wide_) {
         // Narrow: the chips alone, capped and centred.
-        row->addWidget(new WidthLimiter(area_, kSingleMaxWidth), 1);
+        row->addWidget(new WidthLimiter(area_, kIndexGroupsListSingleMaxWidth), 1);
         return;
     }
     row->addWidget(area_, 1);

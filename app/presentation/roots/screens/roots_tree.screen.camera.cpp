@@ -20,12 +20,6 @@
 
 namespace app {
 
-namespace {
-
-bool reducedMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
-}  // namespace
-
 QTransform RootsTreeScreen::viewAt(QPointF point, double scale, QSizeF view) {
     const double W = view.width(), H = view.height();
     const double x = std::clamp(W / 2 - point.x() * scale, std::min(0.0, W * (1 - scale)), 0.0);

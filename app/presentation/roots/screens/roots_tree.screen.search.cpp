@@ -19,7 +19,7 @@ namespace app {
 namespace {
 
 template <typename T>
-std::shared_ptr<T> registered() {
+std::shared_ptr<T> rootsTreeSearchRegistered() {
     auto& r = platform::Registry::instance();
     return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
 }
@@ -27,7 +27,7 @@ std::shared_ptr<T> registered() {
 // The record's own explanation, else the first definition that is more than a root heading.
 // A failing step counts as nothing found; the lookup never throws.
 QCoro::Task<> lookUpMeaning(QString root, std::shared_ptr<TreeMeaning> meaning) {
-    std::shared_ptr<SearchService> search = registered<SearchService>();
+    std::shared_ptr<SearchService> search = rootsTreeSearchRegistered<SearchService>();
     if (!search) {
         meaning->finish(std::nullopt);
         co_return;
@@ -129,7 +129,7 @@ void RootsTreeScreen::runSearch(const QString& text) {
 }
 
 QCoro::Task<> RootsTreeScreen::loadBuds() {
-    std::shared_ptr<LearningService> learning = registered<LearningService>();
+    std::shared_ptr<LearningService> learning = rootsTreeSearchRegistered<LearningService>();
     if (!learning) co_return;
     QPointer<RootsTreeScreen> self(this);
     if (learning->suggestions.peek().isEmpty()) {

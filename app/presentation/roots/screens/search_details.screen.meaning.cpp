@@ -16,15 +16,15 @@
 namespace app {
 
 namespace {
-constexpr int kMeaningBleed = 24;
-constexpr int kPinnedBarHeight = 60;
+constexpr int kSearchDetailsMeaningMeaningBleed = 24;
+constexpr int kSearchDetailsMeaningPinnedBarHeight = 60;
 
 // The pinned bar hides what scrolls under it with the pane's own background.
 class PinnedPaneBar : public QWidget {
 public:
     explicit PinnedPaneBar(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("rootDetails.pinnedReferenceBar"));
-        setFixedHeight(kPinnedBarHeight);
+        setFixedHeight(kSearchDetailsMeaningPinnedBarHeight);
         onThemeChanged(this);
     }
 
@@ -42,7 +42,7 @@ void SearchDetailsScreen::rebuildMeaning() {
     o.picked = pickedSource_;
     o.onPick = [this](std::optional<QString> slug) { pickDefinition(std::move(slug)); };
     o.onOpenTopic = openTopicAction();
-    o.bleed = o.twoPane ? 0 : kMeaningBleed;
+    o.bleed = o.twoPane ? 0 : kSearchDetailsMeaningMeaningBleed;
     auto* body = new MeaningTabBody(controller_->root.peek(), controller_.get(), std::move(o));
     MeaningTabBody* old = meaningBody_;
     meaningBody_ = body;
@@ -90,7 +90,7 @@ void SearchDetailsScreen::placePinnedBar() {
     if (!pinnedBar_ || pinnedBar_->isHidden() || !pinnedSlot_->isVisible() || !mainScroll_->widget()) return;
     const int slotY = pinnedSlot_->mapTo(mainScroll_->widget(), QPoint(0, 0)).y();
     const int y = std::max(0, slotY - mainScroll_->verticalScrollBar()->value());
-    pinnedBar_->setGeometry(0, y, mainScroll_->viewport()->width(), kPinnedBarHeight);
+    pinnedBar_->setGeometry(0, y, mainScroll_->viewport()->width(), kSearchDetailsMeaningPinnedBarHeight);
     pinnedBar_->raise();
 }
 

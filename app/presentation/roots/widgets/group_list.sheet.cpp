@@ -21,7 +21,7 @@ namespace app {
 
 namespace {
 // The sheet
-constexpr double kTopRadius = 24;
+constexpr double kGroupListTopRadius = 24;
 constexpr int kTopSpace = 10;
 constexpr int kGrabberSpace = 16;
 constexpr int kSide = 16;
@@ -132,10 +132,10 @@ void GroupListSheet::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0, kShadowBlur / 2.0, 0, 0);
     QPainterPath path;
     path.moveTo(r.left(), r.bottom() + 1);
-    path.lineTo(r.left(), r.top() + kTopRadius);
-    path.quadTo(r.topLeft(), QPointF(r.left() + kTopRadius, r.top()));
-    path.lineTo(r.right() - kTopRadius, r.top());
-    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + kTopRadius));
+    path.lineTo(r.left(), r.top() + kGroupListTopRadius);
+    path.quadTo(r.topLeft(), QPointF(r.left() + kGroupListTopRadius, r.top()));
+    path.lineTo(r.right() - kGroupListTopRadius, r.top());
+    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + kGroupListTopRadius));
     path.lineTo(r.right(), r.bottom() + 1);
     path.closeSubpath();
     // A soft shadow above the rounded top.

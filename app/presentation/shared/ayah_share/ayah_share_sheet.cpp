@@ -36,7 +36,7 @@ namespace app {
 namespace {
 
 // Layout
-constexpr double kMaxHeightFactor = 0.92;
+constexpr double kAyahShareMaxHeightFactor = 0.92;
 constexpr int kGapHeader = 16, kGapTabs = 14, kGapPreview = 20, kGapReciter = 16, kGapButtons = 20;
 // Preview
 constexpr int kPreviewRadius = 14;
@@ -184,7 +184,7 @@ ReciterRef mushafTwinReciter() {
 
 double AyahShareSheet::previewWidthFor(double windowHeight, double bottomInset, bool bothTabs, AyahShareTab tab) {
     double chrome = kChrome + (bothTabs ? kChromeBothTabs : 0) - (tab == AyahShareTab::root ? kChromeRootTab : 0);
-    return std::clamp((windowHeight * kMaxHeightFactor - chrome - bottomInset) * 9 / 16, kPreviewMin, kPreviewMax);
+    return std::clamp((windowHeight * kAyahShareMaxHeightFactor - chrome - bottomInset) * 9 / 16, kPreviewMin, kPreviewMax);
 }
 
 AyahShareSheet::AyahShareSheet(AyahShareSheetOptions options, QWidget* parent)
@@ -366,7 +366,7 @@ void AyahShareSheet::build() {
     onThemeChanged(this, retint);
 
     auto* scroll = new ShareContentScroll(column);
-    auto* scaffold = new AppSheetScaffold(scroll, {QString(), nullptr, {16, 12, 16, 16}, kMaxHeightFactor});
+    auto* scaffold = new AppSheetScaffold(scroll, {QString(), nullptr, {16, 12, 16, 16}, kAyahShareMaxHeightFactor});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);

@@ -20,7 +20,7 @@ constexpr double kStoneDesign = 232.0 / 3, kStoneGap = 40.0 / 3;
 constexpr double kTileGap = 16.0 / 3, kTileRadius = 38.0 / 3, kTileBorder = 2.0 / 3, kTileInnerGap = 2.0 / 3;
 constexpr double kFormsGap = 16.0 / 3, kFormsRow = 44.0 / 3;
 constexpr double kWitnessDesign = 58.0 / 3, kWitnessRule = 2.0 / 3, kWitnessPad = 10.0 / 3, kWitnessGap = 10.0 / 3;
-constexpr double kTightGap = 0.35;
+constexpr double kRootShareCardTightGap = 0.35;
 // Glass panel
 constexpr double kGlassSide = 30, kGlassPadH = 20, kGlassPadV = 24, kGlassGap = 52.0 / 3;
 constexpr double kGlassMin = 1100.0 / 3, kGlassMax = 440;
@@ -298,7 +298,7 @@ BandResult resolveBand(const BandPlan& plan, const QRectF& area) {
     double A = area.height() - S - r.gap * gaps - kMeaningHead;
     auto [size, measured] = plan.meaning->resolve(area.width(), A);
     if (measured > A) {
-        r.gap = kTightGap * plan.gap;
+        r.gap = kRootShareCardTightGap * plan.gap;
         A = area.height() - S - r.gap * gaps - kMeaningHead;
         std::tie(size, measured) = plan.meaning->resolve(area.width(), A);
     }
@@ -332,8 +332,8 @@ void drawBand(PosterCanvas& c, const BandPlan& plan, const QRectF& area) {
 }
 
 // Depth look geometry
-constexpr double kDepthMarkWidth = 76.565088, kDepthMarkLeft = 141.717456, kDepthMarkTop = 250.0 / 3;
-constexpr double kDepthTaglineTop = 185.46505493333333, kDepthBandTop = 209.46505493333333;
+constexpr double kRootShareCardDepthMarkWidth = 76.565088, kRootShareCardDepthMarkLeft = 141.717456, kRootShareCardDepthMarkTop = 250.0 / 3;
+constexpr double kRootShareCardDepthTaglineTop = 185.46505493333333, kDepthBandTop = 209.46505493333333;
 
 }  // namespace
 
@@ -508,8 +508,8 @@ void RootShareCard::paintPoster(PosterCanvas& c) const {
         case RootShareStyle::depth:
             p.fillRect(all, Qt::white);
             ShareChrome::watermark(c, shareColor(0xFF2F4857, 0.06));
-            ShareChrome::markLogo(c, QPointF(kDepthMarkLeft, kDepthMarkTop), kDepthMarkWidth, false);
-            ShareChrome::tagline(c, kDepthTaglineTop, shareColor(0xFF0F1728, 0.7), 26.0 / 3);
+            ShareChrome::markLogo(c, QPointF(kRootShareCardDepthMarkLeft, kRootShareCardDepthMarkTop), kRootShareCardDepthMarkWidth, false);
+            ShareChrome::tagline(c, kRootShareCardDepthTaglineTop, shareColor(0xFF0F1728, 0.7), 26.0 / 3);
             break;
         case RootShareStyle::stones:
             p.fillRect(all, shareColor(0xFFF7F8FA));

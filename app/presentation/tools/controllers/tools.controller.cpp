@@ -128,7 +128,7 @@ QCoro::Task<> ToolsController::loadCompetition() {
     const quint64 request = ++competitionRequest_;
     std::optional<CompetitionModel> loaded;
     auto call = [service] { return service->fetchCompetitions(); };
-    auto fetching = AppUtils::safeCall(call);
+    auto fetching = safeCall(call);
     Result<CompetitionModel> answer = co_await std::move(fetching);
     if (answer && answer->hasTopics()) loaded = std::move(*answer);
     if (isClosed() || request != competitionRequest_) co_return;

@@ -18,7 +18,7 @@ namespace {
 const QString kJourneyRoute = QStringLiteral("/learning-journey");
 const QString kGroupsPending = QStringLiteral("مجموعات التعلّم لم تُضَف إلى التطبيق بعد.");
 
-std::shared_ptr<LearningService> learningService() {
+std::shared_ptr<LearningService> learningRoutingLearningService() {
     auto& r = platform::Registry::instance();
     return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
 }
@@ -130,7 +130,7 @@ QCoro::Task<QVariant> LearningScreen::openPracticeHub() {
 }
 
 void LearningScreen::retryCard(const RootCardData& card) {
-    auto service = learningService();
+    auto service = learningRoutingLearningService();
     if (!service) return;
     switch (card.category) {
     case RootCategory::binary: service->fetchDuos(); return;
@@ -174,7 +174,7 @@ QCoro::Task<> LearningScreen::onCardTap(RootCardData card) {
 }
 
 QCoro::Task<std::optional<LearningJourneyScopeSelection>> LearningScreen::resolveBinaryOrDifferenceScope() {
-    auto service = learningService();
+    auto service = learningRoutingLearningService();
     if (service && !service->progress.peek()) {
         auto fetching = service->fetchProgress();
         co_await std::move(fetching);
@@ -186,7 +186,7 @@ QCoro::Task<std::optional<LearningJourneyScopeSelection>> LearningScreen::resolv
 
 QCoro::Task<> LearningScreen::openPairs(RootCardData card) {
     std::weak_ptr<bool> alive = alive_;
-    auto service = learningService();
+    auto service = learningRoutingLearningService();
     if (!service) co_return;
     if (service->duos.peek().isEmpty()) {
         // Nothing held: perhaps the first fetch failed. Ask again, and say which it was.
@@ -250,7 +250,7 @@ QCoro::Task<> LearningScreen::openPairs(RootCardData card) {
 
 QCoro::Task<> LearningScreen::openDifference(RootCardData card) {
     std::weak_ptr<bool> alive = alive_;
-    auto service = learningService();
+    auto service = learningRoutingLearningService();
     if (!service) co_return;
     const DifferenceType type = card.differenceType.value_or(DifferenceType::diff);
     if (service->differenceGroupsOf(type).peek().isEmpty()) {

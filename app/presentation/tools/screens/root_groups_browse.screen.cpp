@@ -50,7 +50,7 @@ constexpr double kSelectedFill = 0.08;
 constexpr double kSelectedFrame = 1.6, kFrame = 0.8, kFrameOpacity = 0.25;
 constexpr int kCardPad = 14;
 constexpr int kChipsGapCompact = 8, kChipsGap = 12;
-constexpr double kChipFill = 0.08, kChipFrame = 0.20;
+constexpr double kRootGroupsBrowseChipFill = 0.08, kChipFrame = 0.20;
 constexpr int kChipHeight = 22, kChipPad = 12, kChipSpacing = 8, kChipRunSpacing = 6;
 constexpr int kFooterGap = 10, kFooterIcon = 14;
 constexpr double kHoverOverlay = 0.04, kPressOverlay = 0.10;
@@ -68,13 +68,13 @@ const QString kHint = QStringLiteral("ابحث بعنوان المجموعة أ�
 
 bool ctrlHeld(Qt::KeyboardModifiers m) { return m & (Qt::ControlModifier | Qt::MetaModifier); }
 
-std::shared_ptr<LearningService> learningService() {
+std::shared_ptr<LearningService> rootGroupsBrowseLearningService() {
     auto& r = platform::Registry::instance();
     return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
 }
 
 std::optional<QList<ProgressLevel>> currentProgress() {
-    auto learning = learningService();
+    auto learning = rootGroupsBrowseLearningService();
     return learning ? learning->progress.peek() : std::nullopt;
 }
 
@@ -246,7 +246,7 @@ void GroupBrowseCard::paintEvent(QPaintEvent*) {
         const double left = rtl ? width() - kCardPad - x - w : kCardPad + x;
         const QRectF chip(left + 0.5, y + 0.5, w - 1, kChipHeight - 1);
         p.setPen(QPen(withAlpha(c, kChipFrame), 1));
-        p.setBrush(withAlpha(c, kChipFill));
+        p.setBrush(withAlpha(c, kRootGroupsBrowseChipFill));
         p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         p.setPen(s.onSurface);
         p.drawText(chip, Qt::AlignCenter, r);
@@ -327,7 +327,7 @@ RootGroupsBrowseScreen::RootGroupsBrowseScreen(QString title, QList<RootGroupBro
     }
     selected_ = firstUnlearnedIndex(entries_, currentProgress());
     if (selected_) detailKey_ = QStringLiteral("group-%1").arg(*selected_);
-    if (auto learning = learningService())
+    if (auto learning = rootGroupsBrowseLearningService())
         connect(&learning->progress, &platform::RxBase::changed, this, [this] { refreshBadges(); });
     split_ = width() >= kSplitFrom;
     buildLayout();
@@ -799,7 +799,7 @@ platform::Page rootGroupsBrowsePage(QString name, QString title, QList<RootGroup
 }
 
 QCoro::Task<> openDifferenceFamilyLink(DifferenceType type) {
-    auto learning = learningService();
+    auto learning = rootGroupsBrowseLearningService();
     if (!learning) co_return;
     auto fetching = learning->fetchDifference(type);
     const auto fetched = co_await std::move(fetching);

@@ -77,8 +77,6 @@ std::shared_ptr<T> registered() {
     return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
 }
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 }  // namespace
 
 QString topicGroupToken(TopicGroupDifficulty value) {
@@ -119,7 +117,7 @@ public:
         if (on == isChecked() && t_ == (on ? 1.0 : 0.0)) return;
         setChecked(on);
         const double target = on ? 1.0 : 0.0;
-        if (reduceMotion()) {
+        if (reducedMotion()) {
             runner_->stop();
             t_ = target;
             update();
@@ -229,7 +227,7 @@ public:
         old_ = text_;
         text_ = text;
         updateGeometry();
-        if (old_.isEmpty() || reduceMotion()) {
+        if (old_.isEmpty() || reducedMotion()) {
             t_ = 1;
             update();
             return;

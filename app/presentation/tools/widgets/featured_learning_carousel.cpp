@@ -1,6 +1,7 @@
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/competition/competition_style.h"
@@ -30,11 +31,6 @@ constexpr double kRuleLength = 44;
 constexpr double kInviteSize = 11;
 const QString kTag = QStringLiteral("مسابقة");
 const QString kInvite = QStringLiteral("تعلم المجموعة التي ترغب في المشاركة بها");
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(a);
-    return c;
-}
 
 // The certificate's paper, so that the invitation looks like the certificate it leads to.
 struct Paper {

@@ -38,7 +38,7 @@ constexpr double kFocusAlpha = 0.07;
 constexpr double kPadding = 14;
 // The sky
 constexpr double kSkyHeight = 110;
-constexpr double kSkyMiddleStop = 0.55;
+constexpr double kPrayerHeroCardSkyMiddleStop = 0.55;
 // The glow
 constexpr double kGlowSize = 42;
 constexpr double kGlowInset = 16;
@@ -57,7 +57,7 @@ constexpr double kArtBoneWidth = 190, kArtBoneHeight = 36;
 constexpr double kArtBoneAlpha = 0.06;
 // The night band
 constexpr double kBandGap = 10;
-constexpr double kBandHeight = 78;
+constexpr double kPrayerHeroCardBandHeight = 78;
 constexpr double kBandInset = 10;
 constexpr double kBandRadius = 18;
 const QColor kBandTopRight(0xFF2E2452);
@@ -79,8 +79,8 @@ constexpr double kPillAlpha = 0.14;
 constexpr double kPillTextSize = 12;
 // The fallback
 constexpr double kFallbackHeight = 84;
-constexpr double kTileSize = 52, kTileRadius = 16, kTileIcon = 26;
-constexpr double kTileGap = 12;
+constexpr double kPrayerTileSize = 52, kPrayerTileRadius = 16, kPrayerTileIcon = 26;
+constexpr double kPrayerTileGap = 12;
 constexpr double kTitleSize = 15;
 constexpr double kLineSize = 12;
 constexpr double kChevronSize = 20;
@@ -100,7 +100,7 @@ constexpr double kChipNameSize = 13;
 constexpr double kChipTimeSize = 12.5;
 constexpr double kChipHoverAlpha = 0.08;
 
-constexpr double kCardHeight = kPadding + kDateLineHeight + kArtGap + kArtHeight + kBandGap + kBandHeight + kBandInset;
+constexpr double kCardHeight = kPadding + kDateLineHeight + kArtGap + kArtHeight + kBandGap + kPrayerHeroCardBandHeight + kBandInset;
 constexpr int kMinWidth = 260;
 
 QColor alpha(QColor c, double a) {
@@ -129,8 +129,6 @@ void drawBone(QPainter& p, const QRectF& r, const QColor& ink) {
     p.setBrush(alpha(ink, kBoneAlpha));
     p.drawRoundedRect(r, kBoneRadius, kBoneRadius);
 }
-
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
 
 // The placeholder day the skeleton lays out: the loaded card's exact shape.
 PrayerTimesModel skeletonDay() { return PrayerDayCard::placeholder(QDate::currentDate()); }
@@ -215,13 +213,13 @@ std::optional<QColor> PrayerHeroFace::glowColor() const {
 
 QRect PrayerHeroFace::bandRect() const {
     const double top = kPadding + kDateLineHeight + kArtGap + kArtHeight + kBandGap;
-    return QRectF(kBandInset + 1, top, width() - 2 * (kBandInset + 1), kBandHeight).toAlignedRect();
+    return QRectF(kBandInset + 1, top, width() - 2 * (kBandInset + 1), kPrayerHeroCardBandHeight).toAlignedRect();
 }
 
 QRect PrayerHeroFace::countdownRect() const {
     // The lower row of the band, between "باقي" and the pill: redrawn alone each second.
     const QRect band = bandRect();
-    const int top = band.top() + int(kBandHeight / 2) - 2;
+    const int top = band.top() + int(kPrayerHeroCardBandHeight / 2) - 2;
     return QRect(band.left() + int(kBandPadding), top, band.width() - 2 * int(kBandPadding), band.bottom() - top - 6);
 }
 
@@ -235,7 +233,7 @@ void PrayerHeroFace::syncAccessibleName() {
 }
 
 void PrayerHeroFace::syncShimmer() {
-    const bool run = kind_ == Kind::skeleton && isVisible() && !reduceMotion();
+    const bool run = kind_ == Kind::skeleton && isVisible() && !reducedMotion();
     if (run && !shimmer_.isActive()) shimmer_.start();
     if (!run && shimmer_.isActive()) shimmer_.stop();
 }
@@ -327,7 +325,7 @@ void PrayerHeroFace::paintSky(QPainter& p, const QRectF& card) {
     const QList<QColor> stops = skyStops();
     QLinearGradient g(card.topLeft(), QPointF(card.left(), card.top() + kSkyHeight));
     g.setColorAt(0, stops[0]);
-    g.setColorAt(kSkyMiddleStop, stops[1]);
+    g.setColorAt(kPrayerHeroCardSkyMiddleStop, stops[1]);
     g.setColorAt(1, stops[2]);
     p.fillRect(QRectF(card.left(), card.top(), card.width(), kSkyHeight), g);
     if (const std::optional<QColor> glow = glowColor(); glow && kind_ == Kind::card) {
@@ -480,19 +478,19 @@ void PrayerHeroFace::paintFallback(QPainter& p, const QRectF& card) {
     const ThemeData& theme = AppTheme::of(this);
     const bool rtl = isRightToLeft();
     const QRectF inner = card.adjusted(kPadding, 0, -kPadding, 0);
-    const QRectF tile(rtl ? inner.right() - kTileSize : inner.left(), card.center().y() - kTileSize / 2, kTileSize, kTileSize);
+    const QRectF tile(rtl ? inner.right() - kPrayerTileSize : inner.left(), card.center().y() - kPrayerTileSize / 2, kPrayerTileSize, kPrayerTileSize);
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
     g.setColorAt(0, prayerAccent(this));
     g.setColorAt(1, prayerAccentDeep(this));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawRoundedRect(tile, kTileRadius, kTileRadius);
+    p.drawRoundedRect(tile, kPrayerTileRadius, kPrayerTileRadius);
     platform::SvgIcon::paint(p, assetPath(QStringLiteral("assets/icons/mosque.svg")), Qt::white,
-                             QRectF(tile.center().x() - kTileIcon / 2, tile.center().y() - kTileIcon / 2, kTileIcon, kTileIcon));
+                             QRectF(tile.center().x() - kPrayerTileIcon / 2, tile.center().y() - kPrayerTileIcon / 2, kPrayerTileIcon, kPrayerTileIcon));
     const QRectF chevron(rtl ? inner.left() : inner.right() - kChevronSize, card.center().y() - kChevronSize / 2, kChevronSize, kChevronSize);
     platform::SvgIcon::paint(p, forwardChevron(this), prayerAccent(this), chevron);
-    const double textWidth = inner.width() - kTileSize - kTileGap - kChevronSize - kTileGap;
-    const QRectF text(rtl ? tile.left() - kTileGap - textWidth : tile.right() + kTileGap, tile.top(), textWidth, kTileSize);
+    const double textWidth = inner.width() - kPrayerTileSize - kPrayerTileGap - kChevronSize - kPrayerTileGap;
+    const QRectF text(rtl ? tile.left() - kPrayerTileGap - textWidth : tile.right() + kPrayerTileGap, tile.top(), textWidth, kPrayerTileSize);
     const QFont title = fontOf(this, kTitleSize, 700);
     const QFont line = fontOf(this, kLineSize, 400);
     const int side = int(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;

@@ -28,6 +28,9 @@ struct ToolsSectionStyle {
 
 const ToolsSectionStyle& toolsSectionStyle(ToolsSection section);
 
+// The ink of the challenges page's controls and title.
+inline const QColor kChallengesInk = QColor::fromRgba(0xFFF7ECD7);
+
 // The board's order, which the tabs and the keyboard cycle follow; it differs from the order
 // of the sections themselves (challenges comes before the Muslim tools here).
 inline constexpr std::array<ToolsSection, 4> kBoardOrder{ToolsSection::progress, ToolsSection::learning,

@@ -1,6 +1,7 @@
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
@@ -19,11 +20,6 @@ QFont labelFont(const ThemeData& theme, bool selected) {
     f.setPixelSize(int(appTextTheme().labelMedium.size));
     f.setWeight(selected ? QFont::ExtraBold : QFont::DemiBold);
     return f;
-}
-
-QColor withAlpha(QColor c, double a) {
-    c.setAlphaF(float(c.alphaF() * a));
-    return c;
 }
 
 }  // namespace
@@ -178,7 +174,7 @@ void ToolsSectionSegment::paintEvent(QPaintEvent*) {
     else if (underMouse()) fill = std::max(fill, kHover);
     if (fill > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(style.accent, fill));
+        p.setBrush(fadedBy(style.accent, fill));
         p.drawRoundedRect(pill, kRadius, kRadius);
     }
     const int pad = label_ ? kPadLabels : kPadDiscs;
@@ -200,12 +196,12 @@ void ToolsSectionSegment::paintEvent(QPaintEvent*) {
     const QRectF disc(discX, (height() - kDisc) / 2.0, kDisc, kDisc);
     const double discAlpha = kDiscIdle + (1 - kDiscIdle) * selection_;
     QLinearGradient g(disc.topLeft(), disc.bottomRight());
-    g.setColorAt(0, withAlpha(style.accent, discAlpha));
-    g.setColorAt(1, withAlpha(style.accentDeep, discAlpha));
+    g.setColorAt(0, fadedBy(style.accent, discAlpha));
+    g.setColorAt(1, fadedBy(style.accentDeep, discAlpha));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawEllipse(disc);
-    const QColor white = withAlpha(QColor(Qt::white), kIconIdle + (1 - kIconIdle) * selection_);
+    const QColor white = fadedBy(QColor(Qt::white), kIconIdle + (1 - kIconIdle) * selection_);
     const QRectF icon(disc.center().x() - kDiscIcon / 2.0, disc.center().y() - kDiscIcon / 2.0, kDiscIcon, kDiscIcon);
     p.drawPixmap(icon.toRect(), style.icon(white, kDiscIcon, devicePixelRatioF()));
     if (!label_) return;

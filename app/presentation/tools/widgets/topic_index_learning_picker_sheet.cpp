@@ -70,8 +70,6 @@ std::shared_ptr<T> registered() {
     return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
 }
 
-bool reduceMotion() { return AppTheme::instance().reduceMotion.peek(); }
-
 void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, const QColor& color, const ThemeData& t) {
     const auto [learned, total] = counts;
     const double progress = total >= 1 ? std::clamp(double(learned) / total, 0.0, 1.0) : 0.0;
@@ -294,7 +292,7 @@ public:
     void toggle() {
         open_ = !open_;
         const double target = open_ ? 1 : 0;
-        if (reduceMotion()) {
+        if (reducedMotion()) {
             t_ = turn_ = target;
             applyOpen();
             return;
@@ -726,7 +724,7 @@ QWidget* TopicIndexBrowser::stepHeader() {
     h->setObjectName(QStringLiteral("pickerHint"));
     tc->addWidget(h);
     row->addWidget(texts, 1);
-    if (lastStep_ != step_ && lastStep_ >= 0 && !reduceMotion()) {
+    if (lastStep_ != step_ && lastStep_ >= 0 && !reducedMotion()) {
         auto* fade = new QGraphicsOpacityEffect(texts);
         fade->setOpacity(0);
         texts->setGraphicsEffect(fade);
@@ -754,7 +752,7 @@ QWidget* TopicIndexBrowser::buildSteps() {
     const bool changed = lastStep_ >= 0 && (lastStep_ != step_ || lastBodyIndex_ != bodyIndex);
     lastStep_ = step_;
     lastBodyIndex_ = bodyIndex;
-    if (changed && !reduceMotion()) {
+    if (changed && !reducedMotion()) {
         auto* fade = new QGraphicsOpacityEffect(body);
         fade->setOpacity(0);
         body->setGraphicsEffect(fade);

@@ -44,11 +44,11 @@ QCoro::Task<int> throwing(E error) {
 
 TEST_F(SafeCallTest, ValuesPassWithoutEvents) {
     auto ok = [] { return []() -> QCoro::Task<int> { co_return 7; }(); };
-    const Result<int> r = runTask(AppUtils::safeCall(ok));
+    const Result<int> r = runTask(safeCall(ok));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, 7);
     auto done = [] { return []() -> QCoro::Task<> { co_return; }(); };
-    EXPECT_TRUE(runTask(AppUtils::safeCall(done)).has_value());
+    EXPECT_TRUE(runTask(safeCall(done)).has_value());
     EXPECT_TRUE(events.sent.isEmpty());
 }
 
@@ -77,7 +77,7 @@ TEST_F(SafeCallTest, EachThrownKindBecomesItsFailureAndOneApiError) {
         SCOPED_TRACE(tc.name);
         events.sent.clear();
         AppLog::Capture log;
-        const Result<int> r = runTask(AppUtils::safeCall(tc.op));
+        const Result<int> r = runTask(safeCall(tc.op));
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().kind(), tc.kind);
         EXPECT_EQ(r.error().message(), tc.failureMessage);
@@ -96,7 +96,7 @@ TEST_F(SafeCallTest, EachThrownKindBecomesItsFailureAndOneApiError) {
 
 TEST_F(SafeCallTest, ServerFailureKeepsTheBodyAndShowsTheCodeText) {
     auto op = [] { return throwing(ServerException("server words", 422, QString("{\"message\":\"server words\"}"))); };
-    const Result<int> r = runTask(AppUtils::safeCall(op));
+    const Result<int> r = runTask(safeCall(op));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().body(), QString("{\"message\":\"server words\"}"));
     EXPECT_EQ(r.error().userMessage(), QString::fromUtf8("تأكد من صحة المعلومات التي أدخلتها، وحاول مجدداً"));
@@ -104,7 +104,7 @@ TEST_F(SafeCallTest, ServerFailureKeepsTheBodyAndShowsTheCodeText) {
 
 TEST(SafeCallWithoutAnalytics, FailsQuietly) {
     auto op = [] { return throwing(ServerException("x", 500)); };
-    const Result<int> r = runTask(AppUtils::safeCall(op));
+    const Result<int> r = runTask(safeCall(op));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().statusCode(), 500);
 }

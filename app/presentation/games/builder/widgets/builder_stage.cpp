@@ -17,7 +17,7 @@ namespace app {
 namespace {
 
 // Sizes
-constexpr double kUnboundedHeight = 360;
+constexpr double kBuilderStageUnboundedHeight = 360;
 constexpr double kLargestBeside = 72;
 constexpr double kLargestStacked = 56;
 constexpr double kSmallest = 40;
@@ -26,7 +26,7 @@ constexpr double kSlotsAbove = 20;
 constexpr double kTileHeight = 31.0 / 28;
 constexpr double kSlotWidth = 8.0 / 7;
 constexpr double kSlotHeight = 9.0 / 7;
-constexpr double kSlotGap = 10;
+constexpr double kBuilderStageSlotGap = 10;
 // Slots
 constexpr double kSlotRadius = 16;
 constexpr double kSlotLetter = 17.0 / 28;
@@ -88,7 +88,7 @@ void BuilderStage::setInputs(Inputs inputs) {
 
 double BuilderStage::tileWidthFor(QSizeF available, int n, double largest) {
     const double w = available.width();
-    const double h = std::isfinite(available.height()) ? available.height() : kUnboundedHeight;
+    const double h = std::isfinite(available.height()) ? available.height() : kBuilderStageUnboundedHeight;
     if (n < 1) return largest;
     double best = 0;
     for (int c = 1; c <= n; ++c) {
@@ -117,9 +117,9 @@ BuilderStage::Placement BuilderStage::placement() const {
 QRectF BuilderStage::slotRect(int index) const {
     const Placement p = placement();
     const double w = kSlotWidth * p.tile, h = kSlotHeight * p.tile;
-    const double row = 3 * w + 2 * kSlotGap;
+    const double row = 3 * w + 2 * kBuilderStageSlotGap;
     const double right = (width() + row) / 2;
-    return {right - (index + 1) * w - index * kSlotGap + shakeOffset_, p.top, w, h};
+    return {right - (index + 1) * w - index * kBuilderStageSlotGap + shakeOffset_, p.top, w, h};
 }
 
 QRectF BuilderStage::trayRect(int index) const {

@@ -1,5 +1,6 @@
 #include "app/presentation/games/circle/widgets/letter_wheel.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
@@ -31,11 +32,8 @@ constexpr double kMinOrb = 8;
 constexpr double kMaxOrb = 36;
 constexpr double kHitSlack = 6;
 // The burst
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kBurstDots = 14;
 // The trail
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 const QColor kTrail = QColor::fromRgba(0xFF9D8CFF);
 const QColor kTrailDeep = QColor::fromRgba(0xFF6C4FE0);
 constexpr double kTintedGlow = 0.55;
@@ -51,7 +49,7 @@ constexpr double kEntranceSpan = 0.55;
 
 QColor trailColour(std::optional<CircleSubmitResult> result) {
     if (!result) return kTrail;
-    return *result == CircleSubmitResult::accepted ? kGreen : kRed;
+    return *result == CircleSubmitResult::accepted ? kArcadeGreen : kArcadeRed;
 }
 
 // A soft disc standing for a blurred one: a radial fade over three sigmas.
@@ -262,13 +260,13 @@ void LetterWheel::paintWheel(QPainter& p) const {
         const double ring = (0.85 * t + 0.25) * R;
         p.setBrush(Qt::NoBrush);
         for (int k = 3; k >= 1; --k) {
-            p.setPen(QPen(withAlpha(kGreen, 0.6 * f / k), 5 * f + k * 4));
+            p.setPen(QPen(withAlpha(kArcadeGreen, 0.6 * f / k), 5 * f + k * 4));
             p.drawEllipse(c, ring, ring);
         }
         for (int k = 0; k < kBurstDots; ++k) {
             const double a = k * 2 * M_PI / kBurstDots;
             const double d = (0.9 * t + 0.2) * R;
-            softDisc(p, QPointF(c.x() + std::cos(a) * d, c.y() + std::sin(a) * d), 4 * f + 1, 2, withAlpha(k % 2 ? kGreen : kGold, f));
+            softDisc(p, QPointF(c.x() + std::cos(a) * d, c.y() + std::sin(a) * d), 4 * f + 1, 2, withAlpha(k % 2 ? kArcadeGreen : kArcadeGold, f));
         }
     }
 

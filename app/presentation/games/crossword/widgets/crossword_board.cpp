@@ -1,5 +1,6 @@
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
@@ -27,10 +28,8 @@ constexpr double kSelectedBorder = 2;
 constexpr double kPlainBorder = 1.2;
 constexpr double kGlowReach = 6;
 // The looks
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kDeepGreen = QColor::fromRgba(0xFF15803D);
 const QColor kSolvedLetter = QColor::fromRgba(0xFFBBF7D0);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 
 }  // namespace
 
@@ -122,13 +121,13 @@ CrosswordBoard::Look CrosswordBoard::lookOf(int cell) const {
     const bool selected = inputs_.selectedCell == cell;
     Look look;
     if (solved_.contains(cell)) {
-        look.top = withAlpha(kGreen, 0.42);
+        look.top = withAlpha(kArcadeGreen, 0.42);
         look.bottom = withAlpha(kDeepGreen, 0.42);
-        look.border = withAlpha(kGreen, 0.85);
+        look.border = withAlpha(kArcadeGreen, 0.85);
     } else if (selected) {
         look.top = palette_.accent;
         look.bottom = palette_.shade;
-        look.border = withAlpha(kGold, 0.95);
+        look.border = withAlpha(kArcadeGold, 0.95);
     } else {
         look.top = withAlpha(Qt::white, 0.09);
         look.bottom = withAlpha(Qt::white, 0.05);
@@ -207,7 +206,7 @@ void CrosswordBoard::paintBoard(QPainter& p, const QRectF& exposedPixels) const 
                 // A soft gold halo: rings fading outwards.
                 p.setBrush(Qt::NoBrush);
                 for (int i = 3; i >= 1; --i) {
-                    p.setPen(QPen(withAlpha(kGold, 0.10 * look.glow * (4 - i) / 3.0), i * 2.0));
+                    p.setPen(QPen(withAlpha(kArcadeGold, 0.10 * look.glow * (4 - i) / 3.0), i * 2.0));
                     p.drawRoundedRect(face.adjusted(-i, -i, i, i), kCellRadius + i, kCellRadius + i);
                 }
             }

@@ -4,6 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
@@ -51,8 +52,6 @@ constexpr int kIconSize = 16;
 constexpr int kInnerGap = 8;
 constexpr double kActiveBorder = 1.6;
 constexpr int kLettersSize = 14;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 // The keyboard
 constexpr int kKeyRadius = 9;
 constexpr int kKeyTextSize = 18;
@@ -158,9 +157,9 @@ void CrosswordClueItem::retargetLook(bool animated) {
     QColor fill = withAlpha(Qt::white, 0.05), border = withAlpha(Qt::white, 0.12), ink = Qt::white;
     double width = 1;
     if (solved_) {
-        fill = withAlpha(kGreen, 0.12);
-        border = withAlpha(kGreen, 0.55);
-        ink = kGreen;
+        fill = withAlpha(kArcadeGreen, 0.12);
+        border = withAlpha(kArcadeGreen, 0.55);
+        ink = kArcadeGreen;
     } else if (active_) {
         fill = withAlpha(palette_.accent, 0.14);
         border = palette_.accent;
@@ -168,7 +167,7 @@ void CrosswordClueItem::retargetLook(bool animated) {
     }
     looks_->retarget(fill_, fill, kLookMs, animated);
     looks_->retarget(border_, border, kLookMs, animated);
-    looks_->retarget(badge_, solved_ ? kGreen : palette_.accent, kLookMs, animated);
+    looks_->retarget(badge_, solved_ ? kArcadeGreen : palette_.accent, kLookMs, animated);
     looks_->retarget(ink_, ink, kLookMs, animated);
     looks_->retarget(borderWidth_, width, kLookMs, animated);
 }
@@ -253,7 +252,7 @@ void CrosswordClueItem::paintEvent(QPaintEvent*) {
     }
     if (solved_) {
         p.setFont(lettersFont);
-        p.setPen(kGreen);
+        p.setPen(kArcadeGreen);
         p.drawText(QRectF(textEnd - kInnerGap - letters, 0, letters, height()), Qt::AlignCenter, rootLetters());
     }
 }
@@ -457,10 +456,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool on = isEnabled();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setBrush(on ? withAlpha(kRed, isDown() ? 0.26 : 0.14) : withAlpha(Qt::white, 0.03));
-        p.setPen(QPen(on ? withAlpha(kRed, 0.5) : withAlpha(Qt::white, 0.08), 1));
+        p.setBrush(on ? withAlpha(kArcadeRed, isDown() ? 0.26 : 0.14) : withAlpha(Qt::white, 0.03));
+        p.setPen(QPen(on ? withAlpha(kArcadeRed, 0.5) : withAlpha(Qt::white, 0.08), 1));
         p.drawRoundedRect(box, kKeyRadius, kKeyRadius);
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("delete")), on ? kRed : withAlpha(Qt::white, 0.3),
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("delete")), on ? kArcadeRed : withAlpha(Qt::white, 0.3),
                                  QRectF((width() - kClearIcon) / 2.0, (height() - kClearIcon) / 2.0, kClearIcon, kClearIcon));
     }
 };

@@ -1,5 +1,6 @@
 #include "app/presentation/games/grid/widgets/letter_grid.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,8 +22,6 @@ constexpr double kTintGlowSigma = 22;
 constexpr double kResultGlowOpacity = 0.45;
 constexpr double kResultGlowSigma = 12;
 // Verdicts
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 // The letter
 constexpr double kLetterShare = 0.44;
 constexpr double kLetterScaleCap = 1.15;
@@ -52,7 +51,7 @@ void LetterGrid::setInputs(const Inputs& inputs) {
 
 QColor LetterGrid::resultColor() const {
     if (!in_.result) return palette_.accent;
-    return *in_.result == GridSubmitResult::accepted ? kGreen : kRed;
+    return *in_.result == GridSubmitResult::accepted ? kArcadeGreen : kArcadeRed;
 }
 
 QColor LetterGrid::glowColor() const {

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
@@ -30,7 +31,7 @@ constexpr int kPlateSize = 26;
 constexpr int kPillRadius = 14;
 constexpr int kPillNumber = 19;
 constexpr double kPillLabel = 10.5;
-constexpr int kCardRadius = 16;
+constexpr int kGuessRootResultsCardRadius = 16;
 constexpr int kCardGap = 8;
 constexpr int kCardWidth = 150;
 // The review
@@ -38,8 +39,6 @@ constexpr int kRowMinHeight = 56;
 // The results
 constexpr int kHeadline = 24;
 constexpr int kRowGap = 10;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kAmber = QColor::fromRgba(0xFFFFD166);
 
 QString spaced(const QString& root) { return AppUtils::splitRootLetters(canonicalGameRoot(root)); }
 
@@ -66,8 +65,8 @@ private:
 };
 
 QWidget* reviewCard(const GuessRootPlay& play) {
-    const QColor c = play.guessed ? kGreen : kAmber;
-    auto* box = new TintedBox(c, 0.10, 0.35, kCardRadius);
+    const QColor c = play.guessed ? kArcadeGreen : kArcadeGold;
+    auto* box = new TintedBox(c, 0.10, 0.35, kGuessRootResultsCardRadius);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
@@ -125,7 +124,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = play_.guessed ? kGreen : kAmber;
+        const QColor c = play_.guessed ? kArcadeGreen : kArcadeGold;
         p.setPen(QPen(withAlpha(c, 0.35), 1));
         p.setBrush(withAlpha(Qt::white, isDown() ? 0.08 : 0.04));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
@@ -194,7 +193,7 @@ void GuessRootTeamRow::setStanding(const QString& name, int score, int rank) {
     row->addWidget(label, 1);
     row->addWidget(guessRootLabel(QString::number(score), top ? 28 : 22, QFont::Black, Qt::white));
     if (top) {
-        auto* trophy = new AppIcon(QStringLiteral("trophy"), 22, [](const ThemeData&) { return kAmber; });
+        auto* trophy = new AppIcon(QStringLiteral("trophy"), 22, [](const ThemeData&) { return kArcadeGold; });
         row->addWidget(trophy);
     }
     setAccessibleName(name + QStringLiteral(" ") + QString::number(score));
@@ -244,8 +243,8 @@ RoundEndView::RoundEndView(Inputs inputs, QWidget* parent) : QWidget(parent), in
         QString label;
         QColor colour;
     };
-    for (const Stat& s : {Stat{QStringLiteral("✓"), in_.correct, QStringLiteral("صحيحة"), kGreen},
-                          Stat{QStringLiteral("↷"), in_.skipped, QStringLiteral("تجاوز"), kAmber},
+    for (const Stat& s : {Stat{QStringLiteral("✓"), in_.correct, QStringLiteral("صحيحة"), kArcadeGreen},
+                          Stat{QStringLiteral("↷"), in_.skipped, QStringLiteral("تجاوز"), kArcadeGold},
                           Stat{QStringLiteral("★"), in_.points, QStringLiteral("نقاط الجولة"), in_.style.light},
                           Stat{QStringLiteral("Σ"), in_.total, QStringLiteral("مجموع الفريق"), QColor(Qt::white)}}) {
         auto* pill = new TintedBox(s.colour, 0.12, 0.40, kPillRadius);
@@ -388,10 +387,10 @@ ResultsBoard::ResultsBoard(Inputs inputs, QWidget* parent) : QWidget(parent), in
     column->addWidget(tally);
     column->addWidget(new StarRating(in_.stars), 0, Qt::AlignHCenter);
     if (in_.isNewBest) {
-        auto* badge = new TintedBox(kAmber, 0.16, 0.5, 14);
+        auto* badge = new TintedBox(kArcadeGold, 0.16, 0.5, 14);
         auto* h = new QHBoxLayout(badge);
         h->setContentsMargins(14, 4, 14, 4);
-        h->addWidget(guessRootLabel(QStringLiteral("★ رقم قياسي جديد"), 14, QFont::Black, kAmber));
+        h->addWidget(guessRootLabel(QStringLiteral("★ رقم قياسي جديد"), 14, QFont::Black, kArcadeGold));
         column->addWidget(badge, 0, Qt::AlignHCenter);
     }
     for (int team : in_.standings) {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -62,9 +63,6 @@ constexpr double kHintSize = 11;
 constexpr double kBorder = 1.6;
 constexpr double kDragFollow = 0.35;
 constexpr double kDragLimit = 42;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kAmber = QColor::fromRgba(0xFFFFD166);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kRedFrom = 5;
 // The flash
 constexpr qint64 kFlashMs = 420;
@@ -72,7 +70,7 @@ constexpr qint64 kFlashInMs = 90;
 constexpr qint64 kFlashOutMs = 240;
 constexpr int kFlashText = 30;
 
-void drawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font, Qt::Alignment align) {
+void guessRootTurnDrawFitted(QPainter& p, const QRectF& box, const QString& text, QFont font, Qt::Alignment align) {
     const QFontMetricsF m(font);
     const double wide = m.horizontalAdvance(text);
     double scale = 1;
@@ -302,9 +300,9 @@ void TurnCountdownView::paintEvent(QPaintEvent*) {
     const QRectF box(-kCircle / 2.0 + 14, -kCircle / 2.0 + 14, kCircle - 28, kCircle - 28);
     const QFont f = guessRootFont(value_ < 1 ? kWordSize : kDigitSize, QFont::Black);
     p.setPen(withAlpha(style_.light, 0.6));
-    drawFitted(p, box.translated(0, 2), shownText(), f, Qt::AlignCenter);
+    guessRootTurnDrawFitted(p, box.translated(0, 2), shownText(), f, Qt::AlignCenter);
     p.setPen(Qt::white);
-    drawFitted(p, box, shownText(), f, Qt::AlignCenter);
+    guessRootTurnDrawFitted(p, box, shownText(), f, Qt::AlignCenter);
     p.restore();
     p.setPen(withAlpha(Qt::white, 0.7));
     p.setFont(guessRootFont(16, QFont::Bold));
@@ -335,7 +333,7 @@ void PlayStage::setInputs(Inputs inputs) {
     const bool firstInputs = !correct_;
     in_ = std::move(inputs);
     if (firstInputs) {
-        skip_ = new VerdictButton(QStringLiteral("↷ تجاوز"), QStringLiteral("أو مرّر للأسفل"), kAmber, withAlpha(kAmber, 0.45),
+        skip_ = new VerdictButton(QStringLiteral("↷ تجاوز"), QStringLiteral("أو مرّر للأسفل"), kArcadeGold, withAlpha(kArcadeGold, 0.45),
                                   withAlpha(Qt::white, 0.06));
         correct_ = new VerdictButton(QStringLiteral("✓ صحيح"), QStringLiteral("أو مرّر للأعلى"), Qt::white, in_.style.light,
                                      withAlpha(in_.style.light, 0.18));
@@ -484,7 +482,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
     const QRectF limitBox(rtl ? nameBox.left() - gap - lw : nameBox.right() + gap, 0, lw, kStripHeight);
     p.setPen(in_.style.light);
     p.drawText(nameBox, start | Qt::AlignVCenter, name);
-    p.setPen(clockIsRed() ? kRed : QColor(Qt::white));
+    p.setPen(clockIsRed() ? kArcadeRed : QColor(Qt::white));
     p.drawText(limitBox, start | Qt::AlignVCenter, limit);
     Q_UNUSED(end);
 
@@ -500,7 +498,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
         const QRectF fill(rtl ? track.right() - w : track.left(), y, w, kBarHeight);
         QLinearGradient g(rtl ? fill.topRight() : fill.topLeft(), rtl ? fill.topLeft() : fill.topRight());
         g.setColorAt(0, in_.style.light);
-        g.setColorAt(1, clockIsRed() ? kRed : in_.style.deep);
+        g.setColorAt(1, clockIsRed() ? kArcadeRed : in_.style.deep);
         p.setBrush(g);
         if (w > 0) p.drawRoundedRect(fill, kBarHeight / 2.0, kBarHeight / 2.0);
         y += kBarHeight;
@@ -515,7 +513,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
     const double meaningHeight = meaning.isEmpty() ? 0 : QFontMetricsF(mf).lineSpacing() * 2 + 8;
     const double shift = std::clamp(kDragFollow * dragOffset_, -kDragLimit, kDragLimit);
     const double toward = std::clamp(std::abs(dragOffset_) / (SwipeGate::fireAt * kSwipeUnit), 0.0, 1.0);
-    const QColor ink = lerpColor(Qt::white, dragOffset_ < 0 ? kGreen : kAmber, dragOffset_ == 0 ? 0 : toward);
+    const QColor ink = lerpColor(Qt::white, dragOffset_ < 0 ? kArcadeGreen : kArcadeGold, dragOffset_ == 0 ? 0 : toward);
     QFont rf = guessRootFont(kRootSize, QFont::Black);
     rf.setLetterSpacing(QFont::AbsoluteSpacing, kRootSpacing);
     const QString root = rootText();
@@ -529,9 +527,9 @@ void PlayStage::paintEvent(QPaintEvent*) {
     QRectF rootBox(rootArea.left(), blockTop, rootArea.width(), rootHeight);
     rootBox.translate(0, shift);
     p.setPen(withAlpha(in_.style.light, kRootGlow * 0.45));
-    for (const QPointF d : {QPointF(0, 3), QPointF(2, 0), QPointF(-2, 0), QPointF(0, -2)}) drawFitted(p, rootBox.translated(d), root, rf, Qt::AlignCenter);
+    for (const QPointF d : {QPointF(0, 3), QPointF(2, 0), QPointF(-2, 0), QPointF(0, -2)}) guessRootTurnDrawFitted(p, rootBox.translated(d), root, rf, Qt::AlignCenter);
     p.setPen(ink);
-    drawFitted(p, rootBox, root, rf, Qt::AlignCenter);
+    guessRootTurnDrawFitted(p, rootBox, root, rf, Qt::AlignCenter);
     if (!meaning.isEmpty()) {
         p.setPen(withAlpha(Qt::white, 0.65));
         p.setFont(mf);
@@ -550,7 +548,7 @@ void PlayStage::paintEvent(QPaintEvent*) {
     // 4. The verdict flash over the stage.
     if (flashOpacity_ > 0 && in_.lastVerdict) {
         const bool right = *in_.lastVerdict;
-        const QColor c = right ? kGreen : kAmber;
+        const QColor c = right ? kArcadeGreen : kArcadeGold;
         p.setOpacity(flashOpacity_);
         p.fillRect(rect(), withAlpha(c, 0.12));
         const QString text = right ? QStringLiteral("✓ صحيح  +10") : QStringLiteral("↷ تجاوز  −1");

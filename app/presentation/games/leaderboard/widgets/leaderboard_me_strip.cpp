@@ -16,13 +16,12 @@ namespace app {
 
 namespace {
 
-using namespace leaderboard_colors;
 
 // The strip
-constexpr int kRadius = 18;
+constexpr int kLeaderboardMeStripRadius = 18;
 constexpr int kPadding = 14;
 constexpr int kIcon = 24;
-constexpr double kTitleSize = 15;
+constexpr double kLeaderboardMeStripTitleSize = 15;
 constexpr double kLineSize = 12;
 constexpr double kPointsSize = 20;
 constexpr double kUnitSize = 11;
@@ -72,22 +71,22 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     if (ranked) {
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(gold, 0.04));
-            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kRadius + i, kRadius + i);
+            p.setBrush(withAlpha(leaderboard_colors::gold, 0.04));
+            p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), kLeaderboardMeStripRadius + i, kLeaderboardMeStripRadius + i);
         }
-        p.setPen(QPen(withAlpha(gold, 0.7), 1.3));
+        p.setPen(QPen(withAlpha(leaderboard_colors::gold, 0.7), 1.3));
         p.setBrush(QColor(0x1F, 0x1B, 0x2E));
-        p.drawRoundedRect(card, kRadius, kRadius);
-        p.setBrush(withAlpha(gold, 0.12));
+        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
+        p.setBrush(withAlpha(leaderboard_colors::gold, 0.12));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 30), 1));
         p.setBrush(QColor(0x1A, 0x18, 0x2E));
-        p.drawRoundedRect(card, kRadius, kRadius);
+        p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
         p.setBrush(QColor(255, 255, 255, 10));
     }
-    p.drawRoundedRect(card, kRadius, kRadius);
+    p.drawRoundedRect(card, kLeaderboardMeStripRadius, kLeaderboardMeStripRadius);
     drawIcon(p, ranked ? QStringLiteral("user-check") : QStringLiteral("user-round"),
-             fromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? gold : QColor(255, 255, 255, 120));
+             fromStart(this, QRectF(kPadding, (height() - kIcon) / 2.0, kIcon, kIcon)), ranked ? leaderboard_colors::gold : QColor(255, 255, 255, 120));
 
     double pointsWidth = 0;
     if (points_ && *points_ > 0) {
@@ -96,7 +95,7 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
         pointsWidth = std::max(QFontMetricsF(pf).horizontalAdvance(text), QFontMetricsF(leaderboardFont(kUnitSize)).horizontalAdvance(unit_)) + 4;
         const QRectF box = fromStart(this, QRectF(width() - kPadding - pointsWidth, 6, pointsWidth, height() - 12));
         p.setFont(pf);
-        p.setPen(gold);
+        p.setPen(leaderboard_colors::gold);
         p.drawText(box.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, text);
         p.setFont(leaderboardFont(kUnitSize));
         p.setPen(QColor(255, 255, 255, 120));
@@ -105,11 +104,11 @@ void LeaderboardMeStrip::paintEvent(QPaintEvent*) {
     const double start = kPadding + kIcon + 12;
     const double room = std::max(0.0, width() - start - kPadding - pointsWidth - 12);
     const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    const QFont tf = leaderboardFont(kTitleSize, QFont::Bold);
+    const QFont tf = leaderboardFont(kLeaderboardMeStripTitleSize, QFont::Bold);
     const QString second = secondLine();
     const double top = second.isEmpty() ? (height() - 24) / 2.0 : 12;
     p.setFont(tf);
-    p.setPen(ranked ? gold : QColor(Qt::white));
+    p.setPen(ranked ? leaderboard_colors::gold : QColor(Qt::white));
     p.drawText(fromStart(this, QRectF(start, top, room, 24)), align, QFontMetricsF(tf).elidedText(title(), Qt::ElideRight, room));
     if (!second.isEmpty()) {
         const QFont lf = leaderboardFont(kLineSize);
@@ -155,12 +154,12 @@ void GlobalRankBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withAlpha(amber, 0.6), 1));
-    p.setBrush(withAlpha(amber, 0.18));
+    p.setPen(QPen(withAlpha(leaderboard_colors::amber, 0.6), 1));
+    p.setBrush(withAlpha(leaderboard_colors::amber, 0.18));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    drawIcon(p, QStringLiteral("globe"), fromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), amber);
+    drawIcon(p, QStringLiteral("globe"), fromStart(this, QRectF(8, (height() - kBadgeIcon) / 2.0, kBadgeIcon, kBadgeIcon)), leaderboard_colors::amber);
     p.setFont(leaderboardFont(kBadgeTextSize, QFont::Bold));
-    p.setPen(amber);
+    p.setPen(leaderboard_colors::amber);
     // "#" leads the number in either direction.
     const QString text = QStringLiteral("\u2066#") + QString::number(*rank_) + QStringLiteral("\u2069");
     p.drawText(fromStart(this, QRectF(8 + kBadgeIcon + 4, 0, width() - kBadgeIcon - 16, height())), Qt::AlignCenter, text);

@@ -13,7 +13,6 @@ namespace app {
 
 namespace {
 
-using namespace leaderboard_colors;
 
 // The rank badge
 constexpr double kBadgeRadiusShare = 0.34;
@@ -24,8 +23,8 @@ constexpr int kRowPadding = 12;
 constexpr int kRowGap = 12;
 constexpr double kNameSize = 15;
 constexpr double kDetailSize = 12;
-constexpr double kPointsSize = 19;
-constexpr double kUnitSize = 11;
+constexpr double kLeaderboardRowPointsSize = 19;
+constexpr double kLeaderboardRowUnitSize = 11;
 constexpr double kMeFill = 0.12;
 constexpr double kMeBorder = 0.70;
 constexpr double kMeBorderWidth = 1.4;
@@ -45,7 +44,7 @@ constexpr double kPodiumNameSize = 13;
 constexpr double kPodiumCountrySize = 11;
 
 // A rect laid out from the start side (the right in right-to-left).
-QRectF fromStart(const QWidget* w, QRectF r) {
+QRectF leaderboardRowFromStart(const QWidget* w, QRectF r) {
     if (!w->isRightToLeft()) return r;
     return QRectF(w->width() - r.right(), r.top(), r.width(), r.height());
 }
@@ -80,7 +79,7 @@ void RankBadge::paint(QPainter& p, const QRectF& r, qint64 rank, const std::opti
     }
     p.drawRoundedRect(r, radius, radius);
     p.setFont(leaderboardFont(r.width() * kBadgeDigitsShare, QFont::Black));
-    p.setPen(medal ? ink : QColor(255, 255, 255, 178));
+    p.setPen(medal ? leaderboard_colors::ink : QColor(255, 255, 255, 178));
     p.drawText(r, Qt::AlignCenter, QString::number(rank));
 }
 
@@ -101,9 +100,9 @@ QSize YouBadge::sizeHint() const { return sizeFor(font()).toSize() + QSize(1, 1)
 
 void YouBadge::paint(QPainter& p, const QRectF& r) {
     p.setPen(Qt::NoPen);
-    p.setBrush(gold);
+    p.setBrush(leaderboard_colors::gold);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(ink);
+    p.setPen(leaderboard_colors::ink);
     p.setFont(leaderboardFont(kYouSize, QFont::Bold));
     p.drawText(r, Qt::AlignCenter, QStringLiteral("أنت"));
 }
@@ -140,29 +139,29 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (row_.isMe) {
-        drawGlow(p, card, kRowRadius, gold, 3);
-        p.setPen(QPen(withAlpha(gold, kMeBorder), kMeBorderWidth));
+        drawGlow(p, card, kRowRadius, leaderboard_colors::gold, 3);
+        p.setPen(QPen(withAlpha(leaderboard_colors::gold, kMeBorder), kMeBorderWidth));
         p.setBrush(QColor(0x14, 0x12, 0x26));
         p.drawRoundedRect(card, kRowRadius, kRowRadius);
-        p.setBrush(withAlpha(gold, kMeFill));
+        p.setBrush(withAlpha(leaderboard_colors::gold, kMeFill));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 26), 1));
         p.setBrush(QColor(255, 255, 255, 12));
     }
     p.drawRoundedRect(card, kRowRadius, kRowRadius);
 
-    const std::optional<QColor> medal = medalFor(row_.rank);
+    const std::optional<QColor> medal = leaderboard_colors::medalFor(row_.rank);
     const double side = RankBadge::kSide;
-    const QRectF badge = fromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
+    const QRectF badge = leaderboardRowFromStart(this, QRectF(kRowPadding, (height() - side) / 2, side, side));
     RankBadge::paint(p, badge, row_.rank, medal);
 
     // The points at the end.
-    const QFont pointsFont = leaderboardFont(kPointsSize, QFont::Black);
-    const QFont unitFont = leaderboardFont(kUnitSize);
+    const QFont pointsFont = leaderboardFont(kLeaderboardRowPointsSize, QFont::Black);
+    const QFont unitFont = leaderboardFont(kLeaderboardRowUnitSize);
     const QString points = QString::number(row_.points);
     const double pointsWidth = std::max(QFontMetricsF(pointsFont).horizontalAdvance(points),
                                         QFontMetricsF(unitFont).horizontalAdvance(unit_)) + 4;
-    const QRectF pointsBox = fromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
+    const QRectF pointsBox = leaderboardRowFromStart(this, QRectF(width() - kRowPadding - pointsWidth, 8, pointsWidth, height() - 16));
     p.setFont(pointsFont);
     p.setPen(medal ? *medal : QColor(Qt::white));
     p.drawText(pointsBox.adjusted(0, 0, 0, -16), Qt::AlignHCenter | Qt::AlignBottom, points);
@@ -181,19 +180,19 @@ void LeaderboardRow::paintEvent(QPaintEvent*) {
     if (row_.isMe) nameRoom -= you.width() + 6;
     const QString name = nameMetrics.elidedText(row_.name, Qt::ElideRight, std::max(0.0, nameRoom));
     const double nameWidth = nameMetrics.horizontalAdvance(name);
-    const QRectF nameRect = fromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
+    const QRectF nameRect = leaderboardRowFromStart(this, QRectF(textStart, 11, nameWidth + 1, 24));
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(nameRect, align, name);
     if (row_.isMe) {
-        const QRectF youRect = fromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
+        const QRectF youRect = leaderboardRowFromStart(this, QRectF(textStart + nameWidth + 6, 11 + (24 - you.height()) / 2, you.width(), you.height()));
         YouBadge::paint(p, youRect);
     }
     const QFont detailFont = leaderboardFont(kDetailSize);
     const QString second = QFontMetricsF(detailFont).elidedText(secondLine(), Qt::ElideRight, textWidth);
     p.setFont(detailFont);
     p.setPen(QColor(255, 255, 255, 140));
-    p.drawText(fromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
+    p.drawText(leaderboardRowFromStart(this, QRectF(textStart, 36, textWidth, 20)), align, second);
 }
 
 LeaderboardPodium::LeaderboardPodium(QList<LeaderboardRowModel> rows, QString unit, QWidget* parent)
@@ -217,11 +216,11 @@ void LeaderboardPodium::paintEvent(QPaintEvent*) {
         QColor color;
         double step;
         bool champion;
-    } places[] = {{1, silver, kSecondStep, false}, {0, gold, kChampionStep, true}, {2, bronze, kThirdStep, false}};
+    } places[] = {{1, leaderboard_colors::silver, kSecondStep, false}, {0, leaderboard_colors::gold, kChampionStep, true}, {2, leaderboard_colors::bronze, kThirdStep, false}};
     for (int slot = 0; slot < 3; ++slot) {
         const Place& place = places[slot];
         if (place.index >= rows_.size()) continue;
-        const QRectF r = fromStart(this, QRectF(slot * column, 0, column, height()));
+        const QRectF r = leaderboardRowFromStart(this, QRectF(slot * column, 0, column, height()));
         paintStep(p, r.adjusted(6, 0, -6, 0), rows_[place.index], place.color, place.step, place.champion);
     }
 }
@@ -230,7 +229,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
                                   double stepHeight, bool champion) {
     const double base = column.bottom() - 2;
     const QFont pointsFont = leaderboardFont(champion ? kChampionPoints : kStepPoints, QFont::Black);
-    const QFont unitFont = leaderboardFont(kUnitSize);
+    const QFont unitFont = leaderboardFont(kLeaderboardRowUnitSize);
     const double stepH = std::max(stepHeight, QFontMetricsF(pointsFont).height() + QFontMetricsF(unitFont).height() + 8);
     const QRectF step(column.left(), base - stepH, column.width(), stepH);
     // The step: rounded top corners, a coloured top edge and a fading fill.
@@ -279,7 +278,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     const QFont nameFont = leaderboardFont(kPodiumNameSize, QFont::Bold);
     const QFontMetricsF nm(nameFont);
     p.setFont(nameFont);
-    p.setPen(row.isMe ? gold : QColor(Qt::white));
+    p.setPen(row.isMe ? leaderboard_colors::gold : QColor(Qt::white));
     p.drawText(QRectF(column.left(), y - nm.height(), column.width(), nm.height()), Qt::AlignCenter,
                nm.elidedText(row.name, Qt::ElideRight, column.width()));
     y -= nm.height() + 6;
@@ -298,13 +297,13 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
     p.setPen(row.isMe ? QPen(Qt::white, 2) : QPen(withAlpha(color, 0.95), 1.2));
     p.drawEllipse(circle);
     p.setFont(leaderboardFont(avatar * 0.4, QFont::Black));
-    p.setPen(ink);
+    p.setPen(leaderboard_colors::ink);
     p.drawText(circle, Qt::AlignCenter, leaderboardInitial(row.name));
     if (champion) {
         const QRectF crown(column.center().x() - kCrown / 2, circle.top() - kCrown - 2, kCrown, kCrown);
         for (int i = 4; i > 0; --i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(gold, 0.06));
+            p.setBrush(withAlpha(leaderboard_colors::gold, 0.06));
             p.drawEllipse(crown.adjusted(-i, -i, i, i));
         }
         QSvgRenderer svg(appIconPath(QStringLiteral("crown")));
@@ -314,7 +313,7 @@ void LeaderboardPodium::paintStep(QPainter& p, const QRectF& column, const Leade
             QPainter ip(&img);
             svg.render(&ip);
             ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            ip.fillRect(img.rect(), gold);
+            ip.fillRect(img.rect(), leaderboard_colors::gold);
         }
         p.drawImage(crown, img);
     }

@@ -25,10 +25,10 @@ namespace {
 // The message
 constexpr int kMessageMaxWidth = 544;
 constexpr int kCircle = 84;
-constexpr int kIcon = 38;
+constexpr int kLeaderboardStatesIcon = 38;
 constexpr double kCircleFill = 0.10;
 constexpr double kCircleBorder = 0.35;
-constexpr int kTitleSize = 20;
+constexpr int kLeaderboardStatesTitleSize = 20;
 constexpr int kTextSize = 14;
 // The inline error
 constexpr int kInlineRadius = 14;
@@ -41,7 +41,6 @@ constexpr int kListMaxWidth = 720;
 constexpr double kBoneBase = 0.04;
 constexpr double kBoneSpan = 0.05;
 
-using namespace leaderboard_colors;
 
 QLabel* plain(const QString& text, double size, QColor color, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel;
@@ -60,8 +59,8 @@ class IconCircle : public QWidget {
 public:
     IconCircle(const QString& iconName, QColor color, QWidget* parent = nullptr) : QWidget(parent), color_(color) {
         setFixedSize(kCircle, kCircle);
-        auto* icon = new platform::SvgIconView(appIconPath(iconName), color, kIcon, this);
-        icon->setGeometry((kCircle - kIcon) / 2, (kCircle - kIcon) / 2, kIcon, kIcon);
+        auto* icon = new platform::SvgIconView(appIconPath(iconName), color, kLeaderboardStatesIcon, this);
+        icon->setGeometry((kCircle - kLeaderboardStatesIcon) / 2, (kCircle - kLeaderboardStatesIcon) / 2, kLeaderboardStatesIcon, kLeaderboardStatesIcon);
     }
 
 protected:
@@ -95,10 +94,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(gold, isDown() ? 0.18 : 0.10));
+            p.setBrush(withAlpha(leaderboard_colors::gold, isDown() ? 0.18 : 0.10));
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         }
-        p.setPen(gold);
+        p.setPen(leaderboard_colors::gold);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -145,7 +144,7 @@ LeaderboardMessage::LeaderboardMessage(const QString& iconName, QColor color, co
     v->setSpacing(12);
     v->addWidget(new IconCircle(iconName, color), 0, Qt::AlignHCenter);
     v->addSpacing(6);
-    QLabel* t = plain(title, kTitleSize, Qt::white, QFont::Black);
+    QLabel* t = plain(title, kLeaderboardStatesTitleSize, Qt::white, QFont::Black);
     t->setObjectName(QStringLiteral("messageTitle"));
     t->setAlignment(Qt::AlignCenter);
     v->addWidget(t);
@@ -172,7 +171,7 @@ QWidget* leaderboardSignInInvite(const QString& text) {
         if (platform::Nav* nav = platform::Nav::tryInstance()) nav->push(QStringLiteral("/auth"));
     });
     button->setObjectName(QStringLiteral("signInButton"));
-    auto* m = new LeaderboardMessage(QStringLiteral("trophy"), gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
+    auto* m = new LeaderboardMessage(QStringLiteral("trophy"), leaderboard_colors::gold, QStringLiteral("انضم إلى الترتيب العالمي"), text, button);
     m->setObjectName(QStringLiteral("leaderboardSignIn"));
     return m;
 }
@@ -183,7 +182,7 @@ QWidget* leaderboardEmptyState(const QString& title, const QString& text, std::f
         button = leaderboardButton(QStringLiteral("تحديث"), true, refresh);
         button->setObjectName(QStringLiteral("refreshButton"));
     }
-    auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), dimWhite, title, text, button);
+    auto* m = new LeaderboardMessage(QStringLiteral("chart-no-axes-column"), leaderboard_colors::dimWhite, title, text, button);
     m->setObjectName(QStringLiteral("leaderboardEmpty"));
     return m;
 }
@@ -197,7 +196,7 @@ QWidget* leaderboardErrorState(ChallengesError error, std::function<void()> retr
     auto* button = leaderboardButton(QStringLiteral("إعادة المحاولة"), false, std::move(retry));
     button->setObjectName(QStringLiteral("retryButton"));
     const QString iconName = error == ChallengesError::offline ? QStringLiteral("wifi-off") : QStringLiteral("cloud-off");
-    auto* m = new LeaderboardMessage(iconName, errorRed, texts.title, texts.explanation, button);
+    auto* m = new LeaderboardMessage(iconName, leaderboard_colors::errorRed, texts.title, texts.explanation, button);
     m->setObjectName(QStringLiteral("leaderboardError"));
     m->setProperty("icon", iconName);
     return m;
@@ -209,7 +208,7 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(14, 8, 10, 8);
     h->setSpacing(10);
-    h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), errorRed, 20));
+    h->addWidget(new platform::SvgIconView(appIconPath(QStringLiteral("circle-alert")), leaderboard_colors::errorRed, 20));
     QLabel* title = plain(leaderboardFailureTexts(error).title, 14, Qt::white, QFont::Bold);
     title->setObjectName(QStringLiteral("inlineTitle"));
     title->setWordWrap(false);
@@ -222,8 +221,8 @@ LeaderboardInlineError::LeaderboardInlineError(ChallengesError error, std::funct
 void LeaderboardInlineError::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withAlpha(errorRed, kInlineBorder), 1));
-    p.setBrush(withAlpha(errorRed, kInlineFill));
+    p.setPen(QPen(withAlpha(leaderboard_colors::errorRed, kInlineBorder), 1));
+    p.setBrush(withAlpha(leaderboard_colors::errorRed, kInlineFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kInlineRadius, kInlineRadius);
 }
 
@@ -235,7 +234,7 @@ LeaderboardListFooter::LeaderboardListFooter(bool hasMore, bool loadingMore, std
     v->setContentsMargins(0, 12, 0, 20);
     v->setSpacing(8);
     if (loadingMore) {
-        auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), gold, 22);
+        auto* spinner = new platform::SvgIconView(appIconPath(QStringLiteral("refresh-cw")), leaderboard_colors::gold, 22);
         spinner->setObjectName(QStringLiteral("footerSpinner"));
         v->addWidget(spinner, 0, Qt::AlignHCenter);
         setProperty("state", QStringLiteral("loading"));

@@ -1,5 +1,6 @@
 #include "app/presentation/games/matrix/widgets/matrix_board.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/games/shared/game_helpers.h"
@@ -22,7 +23,6 @@ constexpr double kBandRadius = 53;
 constexpr double kBandInset = 7;
 constexpr double kBandWidth = 310;
 constexpr double kBandHeight = 106;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 constexpr double kValidBandFill = 0.10;
 constexpr double kValidBandBorder = 0.45;
 constexpr double kPlainBandFill = 0.035;
@@ -37,7 +37,6 @@ const QColor kSelectedBottom = QColor::fromRgba(0xFF2286C9);
 constexpr double kSelectedRise = 0.05;
 const QColor kPlainTop = QColor::fromRgba(0xFF34305C);
 const QColor kPlainBottom = QColor::fromRgba(0xFF262343);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr double kHintBorder = 3;
 constexpr double kLetterSize = 38;
 constexpr double kShadowOpacity = 0.55;
@@ -204,16 +203,16 @@ void MatrixBoard::paintTile(QPainter& p, QPointF origin, const QString& letter, 
         p.restore();
     };
     layer(1, kPlainTop, kPlainBottom, withAlpha(Qt::white, 0.08), 1, std::nullopt, 0);
-    layer(face.valid * (1 - face.selected), kValidTop, kValidBottom, withAlpha(kGreen, 0.35), 1, withAlpha(kGreen, 0.28), 8);
+    layer(face.valid * (1 - face.selected), kValidTop, kValidBottom, withAlpha(kArcadeGreen, 0.35), 1, withAlpha(kArcadeGreen, 0.28), 8);
     layer(face.selected, kSelectedTop, kSelectedBottom, withAlpha(Qt::white, 0.45), 1.5, withAlpha(palette_.accent, 0.45), 10);
     const QColor letterColour = lerpColor(Qt::white, kValidLetter, face.valid * (1 - face.selected));
     const double hinted = face.hinted;
     if (hinted > 0) {
         p.save();
         p.setOpacity(opacity * hinted);
-        softGlow(p, box, kTileRadius, withAlpha(kGold, 0.35), 8);
+        softGlow(p, box, kTileRadius, withAlpha(kArcadeGold, 0.35), 8);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kGold, kHintBorder));
+        p.setPen(QPen(kArcadeGold, kHintBorder));
         p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), kTileRadius, kTileRadius);
         p.restore();
     }
@@ -241,8 +240,8 @@ void MatrixBoard::paintEvent(QPaintEvent*) {
         for (int r = 0; r < 3; ++r) {
             const double valid = bandShown(r);
             const QRectF band(-kBandInset, r * kPitch - kBandInset, kBandWidth, kBandHeight);
-            p.setBrush(lerpColor(withAlpha(Qt::white, kPlainBandFill), withAlpha(kGreen, kValidBandFill), valid));
-            p.setPen(QPen(lerpColor(withAlpha(Qt::white, kPlainBandBorder), withAlpha(kGreen, kValidBandBorder), valid), 1));
+            p.setBrush(lerpColor(withAlpha(Qt::white, kPlainBandFill), withAlpha(kArcadeGreen, kValidBandFill), valid));
+            p.setPen(QPen(lerpColor(withAlpha(Qt::white, kPlainBandBorder), withAlpha(kArcadeGreen, kValidBandBorder), valid), 1));
             p.drawRoundedRect(band, kBandRadius, kBandRadius);
         }
     }

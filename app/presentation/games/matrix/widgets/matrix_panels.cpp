@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -32,7 +33,6 @@ constexpr double kUndoFaint = 0.28;
 constexpr int kPip = 14;
 constexpr int kPipGap = 6;
 constexpr double kUsedPipOpacity = 0.12;
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr int kPacerPadding = 12;
 constexpr int kPacerHeight = 44;
 constexpr double kPacerRadius = 22;
@@ -43,7 +43,6 @@ constexpr int kHeadlineSize = 21;
 constexpr int kScoreSize = 44;
 constexpr int kLineSize = 13;
 constexpr int kSectionSize = 13;
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 const QList<QColor> kConfettiColours = {QColor::fromRgba(0xFF4FD8EB), QColor::fromRgba(0xFF2286C9), QColor::fromRgba(0xFFFFD166),
                                         QColor::fromRgba(0xFF4ADE80), QColor(Qt::white)};
 
@@ -104,7 +103,7 @@ MatrixMovePacer::MatrixMovePacer(ArcadePalette palette, QWidget* parent)
 
 QColor MatrixMovePacer::pipColour(int index) const {
     if (index < used_) return withAlpha(Qt::white, kUsedPipOpacity);
-    return allowed_ - used_ < 2 ? kRed : palette_.accent;
+    return allowed_ - used_ < 2 ? kArcadeRed : palette_.accent;
 }
 
 QColor MatrixMovePacer::pipColourShown(int index) const { return index >= 0 && index < pips_.size() ? pips_.at(index).at() : QColor(); }
@@ -213,7 +212,7 @@ MatrixRoundEndSheet::MatrixRoundEndSheet(ArcadePalette palette, Inputs inputs, Q
             column->addWidget(chipWrap(inputs_.columnRoots));
         } else if (inputs_.solvedColumns > 0) {
             column->addWidget(label(QStringLiteral("مكافأة الأعمدة: ") + gameNumber(inputs_.solvedColumns) + QStringLiteral(" من الأعمدة جذورٌ أيضًا!"),
-                                    kLineSize, QFont::Bold, kGold));
+                                    kLineSize, QFont::Bold, kArcadeGold));
         }
     } else {
         const QString line = QStringLiteral("استُنفدت الحركات (") + phrase + QStringLiteral(") قبل اكتمال الصفوف.") +

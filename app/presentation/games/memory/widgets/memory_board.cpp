@@ -1,5 +1,6 @@
 #include "app/presentation/games/memory/widgets/memory_board.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "platform/accessibility/semantics.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -37,14 +38,12 @@ constexpr double kSparkleShare = 0.34;
 constexpr double kSparkleMin = 14;
 constexpr double kSparkleMax = 34;
 // The face
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kDeepGreen = QColor::fromRgba(0xFF15803D);
 constexpr double kMatchedTint = 0.26;
 constexpr double kMatchedBorder = 0.75;
 constexpr double kCheckShare = 0.22;
 constexpr double kCheckMin = 12;
 constexpr double kCheckMax = 20;
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr double kSelectedBorder = 2;
 constexpr double kHintedBorder = 0.85;
 constexpr double kAccentTint = 0.22;
@@ -195,19 +194,19 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
     QColor border;
     double borderWidth = kBorder;
     if (flags_.selected) {
-        glow(p, box, withAlpha(kGold, 0.35));
-        border = kGold;
+        glow(p, box, withAlpha(kArcadeGold, 0.35));
+        border = kArcadeGold;
         borderWidth = kSelectedBorder;
     } else if (flags_.matched) {
         QLinearGradient g(box.topLeft(), box.bottomRight());
-        g.setColorAt(0, withAlpha(kGreen, kMatchedTint));
+        g.setColorAt(0, withAlpha(kArcadeGreen, kMatchedTint));
         g.setColorAt(1, withAlpha(kDeepGreen, kMatchedTint));
         p.setBrush(g);
         p.drawRoundedRect(box, kRadius, kRadius);
-        border = withAlpha(kGreen, kMatchedBorder);
+        border = withAlpha(kArcadeGreen, kMatchedBorder);
     } else if (flags_.hinted) {
-        glow(p, box, withAlpha(kGold, 0.35));
-        border = withAlpha(kGold, kHintedBorder);
+        glow(p, box, withAlpha(kArcadeGold, 0.35));
+        border = withAlpha(kArcadeGold, kHintedBorder);
     } else {
         QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, withAlpha(palette_.accent, kAccentTint));
@@ -222,7 +221,7 @@ void MemoryCardTile::paintFace(QPainter& p, const QRectF& box) const {
     if (flags_.matched) {
         // The check in the top corner at the end side (the left in right-to-left reading).
         const double icon = std::clamp(kCheckShare * box.width(), kCheckMin, kCheckMax);
-        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), kGreen, QRectF(box.left() + 6, box.top() + 6, icon, icon));
+        platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), kArcadeGreen, QRectF(box.left() + 6, box.top() + 6, icon, icon));
     }
 
     const QString letters = AppUtils::splitRootLetters(canonicalGameRoot(card_.root));

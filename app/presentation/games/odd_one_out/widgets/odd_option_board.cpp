@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
@@ -15,9 +16,6 @@ namespace app {
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr int kTileMargin = 5;
 constexpr int kTileRadius = 16;
 constexpr int kIcon = 18;
@@ -77,7 +75,7 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     path.addRoundedRect(r, kTileRadius, kTileRadius);
     // The glow under the tile.
     if (state == OddTileState::intruder || state == OddTileState::idle) {
-        const QColor g = state == OddTileState::intruder ? kGreen : palette_.glow;
+        const QColor g = state == OddTileState::intruder ? kArcadeGreen : palette_.glow;
         p.setPen(QPen(withAlpha(g, state == OddTileState::intruder ? 0.45 : 0.2), 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(-0.5, 1, 0.5, 1.5), kTileRadius, kTileRadius);
@@ -85,13 +83,13 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     QLinearGradient fill(0, 0, 0, height());
     switch (state) {
     case OddTileState::intruder:
-        fill.setColorAt(0, withAlpha(kGreen, 0.32));
-        fill.setColorAt(1, withAlpha(kGreen.darker(160), 0.32));
+        fill.setColorAt(0, withAlpha(kArcadeGreen, 0.32));
+        fill.setColorAt(1, withAlpha(kArcadeGreen.darker(160), 0.32));
         p.fillPath(path, fill);
         break;
     case OddTileState::wrongPick:
-        fill.setColorAt(0, withAlpha(kRed, 0.30));
-        fill.setColorAt(1, withAlpha(kRed.darker(160), 0.30));
+        fill.setColorAt(0, withAlpha(kArcadeRed, 0.30));
+        fill.setColorAt(1, withAlpha(kArcadeRed.darker(160), 0.30));
         p.fillPath(path, fill);
         break;
     case OddTileState::idle:
@@ -105,9 +103,9 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     QColor border;
     double line = 1.2;
     switch (state) {
-    case OddTileState::wrongPick: border = kRed; break;
+    case OddTileState::wrongPick: border = kArcadeRed; break;
     case OddTileState::intruder:
-        border = kGreen;
+        border = kArcadeGreen;
         line = 2;
         break;
     case OddTileState::member:
@@ -115,7 +113,7 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     case OddTileState::idle: border = palette_.accent; break;
     }
     if (highlighted) {
-        border = kGold;
+        border = kArcadeGold;
         line = 2;
     }
     p.setPen(QPen(border, line));
@@ -127,8 +125,8 @@ void OddOptionTile::paintLook(QPainter& p, OddTileState state, bool highlighted,
     case OddTileState::idle: ink = Qt::white; break;
     case OddTileState::eliminated: ink = withAlpha(Qt::white, 0.4); break;
     case OddTileState::member: ink = withAlpha(Qt::white, 0.7); break;
-    case OddTileState::intruder: ink = kGreen; break;
-    case OddTileState::wrongPick: ink = kRed; break;
+    case OddTileState::intruder: ink = kArcadeGreen; break;
+    case OddTileState::wrongPick: ink = kArcadeRed; break;
     }
     // The icon at the top end corner.
     QString icon;
@@ -250,7 +248,7 @@ void RelationBanner::paintShown(QPainter& p, const Shown& shown, double opacity)
     if (!shown.revealed || opacity <= 0) return;
     p.save();
     p.setOpacity(opacity);
-    const QColor c = shown.outcome == Outcome::right ? kGreen : shown.outcome == Outcome::wrong ? kRed : kGold;
+    const QColor c = shown.outcome == Outcome::right ? kArcadeGreen : shown.outcome == Outcome::wrong ? kArcadeRed : kArcadeGold;
     const QRectF r = QRectF(rect()).adjusted(kBannerInset + 0.5, 0.5, -kBannerInset - 0.5, -0.5);
     p.setPen(QPen(withAlpha(c, 0.45), 1));
     p.setBrush(withAlpha(c, 0.12));

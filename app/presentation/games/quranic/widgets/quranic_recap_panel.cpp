@@ -3,6 +3,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -27,13 +28,10 @@ constexpr int kRowRadius = 14;
 constexpr double kRowFill = 0.08;
 constexpr double kRowBorder = 0.35;
 constexpr int kVerdictIcon = 20;
-constexpr int kRootSize = 16;
+constexpr int kQuranicRecapPanelRootSize = 16;
 constexpr double kExplanationSize = 12.5;
 constexpr double kExplanationOpacity = 0.7;
 constexpr double kUnsortedOpacity = 0.4;
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 // The truth badge
 constexpr int kBadgeSize = 11;
 constexpr int kBadgePadX = 8;
@@ -105,11 +103,11 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
     QString icon;
     switch (verdict_) {
     case RecapVerdict::right:
-        colour_ = kGreen;
+        colour_ = kArcadeGreen;
         icon = QStringLiteral("circle-check");
         break;
     case RecapVerdict::wrong:
-        colour_ = kRed;
+        colour_ = kArcadeRed;
         icon = QStringLiteral("circle-x");
         break;
     case RecapVerdict::unsorted:
@@ -126,8 +124,8 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
     texts->setSpacing(2);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    root_ = plainLabel(AppUtils::splitRootLetters(canonicalGameRoot(e.root)), kRootSize, QFont::Black, Qt::white);
-    truth_ = new TruthBadge(e.inQuran ? QStringLiteral("ورد في القرآن") : QStringLiteral("لم يرد"), e.inQuran ? kGold : withAlpha(Qt::white, kFaint));
+    root_ = plainLabel(AppUtils::splitRootLetters(canonicalGameRoot(e.root)), kQuranicRecapPanelRootSize, QFont::Black, Qt::white);
+    truth_ = new TruthBadge(e.inQuran ? QStringLiteral("ورد في القرآن") : QStringLiteral("لم يرد"), e.inQuran ? kArcadeGold : withAlpha(Qt::white, kFaint));
     head->addWidget(root_);
     head->addWidget(truth_, 0, Qt::AlignVCenter);
     head->addStretch(1);
@@ -137,7 +135,7 @@ QuranicRecapRow::QuranicRecapRow(const QuranicRecapEntry& e, std::function<void(
     texts->addWidget(explanation_);
     row->addLayout(texts, 1);
     if (e.inQuran) {
-        QToolButton* open = iconButton(QStringLiteral("external-link"), QStringLiteral("صفحة الجذر"), kGold, 18);
+        QToolButton* open = iconButton(QStringLiteral("external-link"), QStringLiteral("صفحة الجذر"), kArcadeGold, 18);
         const QString root = e.root;
         connect(open, &QToolButton::clicked, this, [openRoot, root] {
             if (openRoot) openRoot(root);

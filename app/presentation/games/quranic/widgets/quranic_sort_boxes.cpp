@@ -1,6 +1,7 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -18,12 +19,10 @@ namespace {
 // The row
 constexpr int kBoxGap = 12;
 // The tints
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 constexpr double kInertOpacity = 0.4;
 // The box's column
 constexpr int kIconSize = 38;
-constexpr int kLabelSize = 17;
+constexpr int kQuranicSortBoxesLabelSize = 17;
 constexpr double kInertLabelOpacity = 0.7;
 constexpr int kColumnGap = 6;
 constexpr int kPillSize = 12;
@@ -92,22 +91,22 @@ QuranicSortBox::Look QuranicSortBox::lookOf(SortBoxState s) const {
         l.glow = withAlpha(palette_.accent, 0.22);
         break;
     case SortBoxState::right:
-        l.tint = kGreen;
-        l.fillTop = withAlpha(kGreen, 0.55);
-        l.fillBottom = withAlpha(kGreen.darker(170), 0.6);
-        l.glow = withAlpha(kGreen, 0.45);
+        l.tint = kArcadeGreen;
+        l.fillTop = withAlpha(kArcadeGreen, 0.55);
+        l.fillBottom = withAlpha(kArcadeGreen.darker(170), 0.6);
+        l.glow = withAlpha(kArcadeGreen, 0.45);
         break;
     case SortBoxState::answer:
-        l.tint = kGreen;
-        l.fillTop = withAlpha(kGreen, 0.24);
-        l.fillBottom = withAlpha(kGreen.darker(170), 0.28);
-        l.glow = withAlpha(kGreen, 0.3);
+        l.tint = kArcadeGreen;
+        l.fillTop = withAlpha(kArcadeGreen, 0.24);
+        l.fillBottom = withAlpha(kArcadeGreen.darker(170), 0.28);
+        l.glow = withAlpha(kArcadeGreen, 0.3);
         break;
     case SortBoxState::wrong:
-        l.tint = kRed;
-        l.fillTop = withAlpha(kRed, 0.5);
-        l.fillBottom = withAlpha(kRed.darker(170), 0.55);
-        l.glow = withAlpha(kRed, 0.45);
+        l.tint = kArcadeRed;
+        l.fillTop = withAlpha(kArcadeRed, 0.5);
+        l.fillBottom = withAlpha(kArcadeRed.darker(170), 0.55);
+        l.glow = withAlpha(kArcadeRed, 0.45);
         break;
     case SortBoxState::inert:
         l.tint = withAlpha(Qt::white, kInertOpacity);
@@ -156,7 +155,7 @@ void QuranicSortBox::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 
     // The column: icon, label, count pill; centred as a block.
-    const QFont labelFont = cairoFont(kLabelSize, QFont::Black);
+    const QFont labelFont = cairoFont(kQuranicSortBoxesLabelSize, QFont::Black);
     const QFont pillFont = cairoFont(kPillSize, QFont::Bold);
     const QFontMetricsF lm(labelFont), pm(pillFont);
     const double iconSize = std::min<double>(kIconSize, std::max(18.0, r.height() - lm.height() - kPillHeight - 2 * kColumnGap - 12));

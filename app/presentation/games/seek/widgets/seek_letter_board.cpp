@@ -1,5 +1,6 @@
 #include "app/presentation/games/seek/widgets/seek_letter_board.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/ticker.h"
 
@@ -24,10 +25,7 @@ constexpr double kPathGlowOpacity = 0.45;
 constexpr double kPathGlowSigma = 12;
 const QColor kAccentTop = QColor::fromRgba(0xFFA8E063);
 const QColor kAccentBottom = QColor::fromRgba(0xFF4E8C24);
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 // The gold path
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
 constexpr double kGoldGlowOpacity = 0.35;
 constexpr double kGoldGlowSigma = 12;
 constexpr double kGoldFillOpacity = 0.75;
@@ -79,7 +77,7 @@ bool SeekLetterBoard::onFrame(qint64 ms) {
 
 QColor SeekLetterBoard::verdictColor() const {
     if (!in_.verdict) return kAccentTop;
-    return *in_.verdict == SeekSubmitResult::correct ? kGreen : kRed;
+    return *in_.verdict == SeekSubmitResult::correct ? kArcadeGreen : kArcadeRed;
 }
 
 QRectF SeekLetterBoard::cellRect(int i, double scale) const {
@@ -105,9 +103,9 @@ void SeekLetterBoard::paintCellFill(QPainter& p, int i, double k) const {
         p.setPen(Qt::NoPen);
         p.setBrush(g);
     } else if (in_.highlightPath.contains(i)) {
-        paintGlow(p, cell, radius, kGoldGlowSigma, withAlpha(kGold, kGoldGlowOpacity));
+        paintGlow(p, cell, radius, kGoldGlowSigma, withAlpha(kArcadeGold, kGoldGlowOpacity));
         p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(kGold, kGoldFillOpacity));
+        p.setBrush(withAlpha(kArcadeGold, kGoldFillOpacity));
     } else {
         p.setBrush(kCellFill);
         p.setPen(QPen(withAlpha(Qt::white, kOutlineOpacity), kOutlineWidth));
@@ -127,9 +125,9 @@ void SeekLetterBoard::paintHint(QPainter& p) const {
     if (i < 0 || i >= in_.cells.size()) return;
     const double w = pulseWeight(pulse_);
     const QRectF cell = cellRect(i, 1);
-    paintGlow(p, cell, kCornerRadius, kPulseGlowSigma, withAlpha(kGold, kPulseGlowOpacity * w));
+    paintGlow(p, cell, kCornerRadius, kPulseGlowSigma, withAlpha(kArcadeGold, kPulseGlowOpacity * w));
     p.setBrush(kCellFill);
-    p.setPen(QPen(withAlpha(kGold, kPulseOutlineFloor + kPulseOutlineSwing * w), kPulseOutlineWidth));
+    p.setPen(QPen(withAlpha(kArcadeGold, kPulseOutlineFloor + kPulseOutlineSwing * w), kPulseOutlineWidth));
     p.drawRoundedRect(cell, kCornerRadius, kCornerRadius);
     paintCellLetter(p, i, 1);
 }
@@ -139,7 +137,7 @@ void SeekLetterBoard::paintTrails(QPainter& p) const {
     QList<QPointF> gold;
     for (int i : in_.highlightPath)
         if (i >= 0 && i < count) gold << centre(i);
-    if (!gold.isEmpty()) paintTrail(p, gold, kGold, kTrailGlowOpacity, kGold);
+    if (!gold.isEmpty()) paintTrail(p, gold, kArcadeGold, kTrailGlowOpacity, kArcadeGold);
     QList<QPointF> traced;
     for (int i : in_.path)
         if (i >= 0 && i < count) traced << centre(i);

@@ -1,5 +1,6 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 
+#include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/look_fade.h"
@@ -46,9 +47,6 @@ constexpr double kResultScale = 1.12;
 constexpr qint64 kScaleMs = 140;
 constexpr qint64 kDecorationMs = 200;
 
-const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
-const QColor kGold = QColor::fromRgba(0xFFFFD166);
-const QColor kRed = QColor::fromRgba(0xFFF87171);
 
 // A soft shadow: rounded rings fading outwards to the blur's reach.
 void glow(QPainter& p, const QRectF& box, double radius, const QColor& colour, double blur) {
@@ -93,8 +91,8 @@ public:
     QColor colourShown() const { return colour_.at(); }
     bool isRuledOut() const { return ruledOut_; }
     QColor colour() const {
-        if (highlighted_) return kGold;
-        if (solved_) return kGreen;
+        if (highlighted_) return kArcadeGold;
+        if (solved_) return kArcadeGreen;
         if (result_) return swapResultColor(result_);
         if (wrong_ || ruledOut_) return withAlpha(Qt::white, kOffOpacity);
         return palette_.accent;
@@ -137,13 +135,13 @@ private:
 }  // namespace
 
 QColor swapResultColor(std::optional<SwapTapResult> result) {
-    if (!result) return kGold;
+    if (!result) return kArcadeGold;
     switch (*result) {
-    case SwapTapResult::accepted: return kGreen;
-    case SwapTapResult::alreadyFound: return kGold;
+    case SwapTapResult::accepted: return kArcadeGreen;
+    case SwapTapResult::alreadyFound: return kArcadeGold;
     case SwapTapResult::notARoot: break;
     }
-    return kRed;
+    return kArcadeRed;
 }
 
 // ---- SwapPatternRow

@@ -20,7 +20,6 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
@@ -38,7 +37,6 @@ constexpr int kScrollFoot = 12;
 constexpr QMargins kFooterInsets{16, 12, 16, 16};
 constexpr int kFooterGap = 10;
 
-qint64 motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
 const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
 QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
     return w->layoutDirection() == Qt::RightToLeft ? QRectF(w->width() - start - width, top, width, height)
@@ -65,14 +63,14 @@ TextStyle ColorRevertChip::labelStyle() const {
 }
 
 QSize ColorRevertChip::sizeHint() const {
-    return {2 * kPadH + kDot + kGap + int(std::ceil(lineWidth(QString::fromUtf8("الأصلي"), labelStyle()))), kHeight};
+    return {2 * kPadH + kDot + kGap + int(std::ceil(glass_paint::lineWidth(QString::fromUtf8("الأصلي"), labelStyle()))), kHeight};
 }
 
 void ColorRevertChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    const QPainterPath pill = roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHeight / 2.0);
+    const QPainterPath pill = glass_paint::roundedPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kHeight / 2.0);
     p.fillPath(pill, s.controlFill);
     p.strokePath(pill, QPen(s.controlBorder, 1));
     paintWash(p, pill, s.text);
@@ -81,7 +79,7 @@ void ColorRevertChip::paintEvent(QPaintEvent*) {
     circle.addEllipse(dot);
     p.fillPath(circle, color_);
     p.strokePath(circle, QPen(withAlpha(oklch::inkOn(color_), 0.3), 1));
-    drawLine(p, fromStart(this, kPadH + kDot + kGap, 0, width() - 2 * kPadH - kDot - kGap + 1, height()),
+    glass_paint::drawLine(p, fromStart(this, kPadH + kDot + kGap, 0, width() - 2 * kPadH - kDot - kGap + 1, height()),
              QString::fromUtf8("الأصلي"), labelStyle(), Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
@@ -133,20 +131,20 @@ void ColorSelectionPreview::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const QRectF sw = fromStart(this, 0, 0, kSwatch, kSwatch);
     const QColor shown = shownColor();
-    p.fillPath(roundedPath(sw, kSwatchRadius), shown);
-    p.strokePath(roundedPath(sw.adjusted(0.5, 0.5, -0.5, -0.5), kSwatchRadius),
+    p.fillPath(glass_paint::roundedPath(sw, kSwatchRadius), shown);
+    p.strokePath(glass_paint::roundedPath(sw.adjusted(0.5, 0.5, -0.5, -0.5), kSwatchRadius),
                  QPen(withAlpha(oklch::inkOn(shown), kSwatchBorderAlpha), 1));
     const double textStart = kSwatch + kGap;
     const double chipW = chip_->isHidden() ? 0 : chip_->width() + kGap;
     const double textW = std::max(0.0, width() - textStart - chipW);
     TextStyle hex = textTheme().titleSmall.withSize(kHexSize).withWeight(kHexWeight).withColor(s.text);
     hex.families = QStringList{QStringLiteral("Montserrat")} + hex.families;
-    const double hexH = lineHeight(hex), subH = lineHeight(s.subtitleStyle());
+    const double hexH = glass_paint::lineHeight(hex), subH = glass_paint::lineHeight(s.subtitleStyle());
     const double top = (height() - hexH - subH) / 2.0;
     // The code reads left to right, set at the start edge like the subtitle below it.
-    drawLine(p, fromStart(this, textStart, top, textW, hexH), hexText(), hex, Qt::AlignVCenter | Qt::AlignRight,
+    glass_paint::drawLine(p, fromStart(this, textStart, top, textW, hexH), hexText(), hex, Qt::AlignVCenter | Qt::AlignRight,
              Qt::LeftToRight);
-    drawLine(p, fromStart(this, textStart, top + hexH, textW, subH), subtitleText(), s.subtitleStyle(),
+    glass_paint::drawLine(p, fromStart(this, textStart, top + hexH, textW, subH), subtitleText(), s.subtitleStyle(),
              Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
@@ -203,14 +201,14 @@ void ColorPaletteGrid::paintEvent(QPaintEvent*) {
         const QRectF r = cellRect(i);
         const QColor c = colors_[i];
         const double m = marks_.value(i);
-        p.fillPath(roundedPath(r, kCellRadius), c);
+        p.fillPath(glass_paint::roundedPath(r, kCellRadius), c);
         const QColor ink = oklch::inkOn(c);
         const double bw = 1 + (kSelectedBorder - 1) * m;
         const QColor border = lerpColor(withAlpha(s.text, kFaintBorderAlpha), ink, m);
-        p.strokePath(roundedPath(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), kCellRadius), QPen(border, bw));
+        p.strokePath(glass_paint::roundedPath(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), kCellRadius), QPen(border, bw));
         if (m > 0) {
             const double t = r.width() * kTickShare;
-            drawIcon(p, QStringLiteral("check"), withAlpha(ink, m),
+            glass_paint::drawIcon(p, QStringLiteral("check"), withAlpha(ink, m),
                      QRectF(r.center().x() - t / 2, r.center().y() - t / 2, t, t));
         }
     }
@@ -259,7 +257,7 @@ void ColorGradientSlider::paintEvent(QPaintEvent*) {
     const QRectF track(kEnd, (height() - kTrackHeight) / 2.0, std::max(1, width() - 2 * kEnd), kTrackHeight);
     QLinearGradient g(track.topLeft(), track.topRight());
     for (int i = 0; i < stops_.size(); ++i) g.setColorAt(stops_.size() == 1 ? 0 : double(i) / (stops_.size() - 1), stops_[i]);
-    p.fillPath(roundedPath(track, kTrackHeight / 2), stops_.isEmpty() ? QBrush(spec().controlFill) : QBrush(g));
+    p.fillPath(glass_paint::roundedPath(track, kTrackHeight / 2), stops_.isEmpty() ? QBrush(spec().controlFill) : QBrush(g));
     const QRectF t = thumbRect();
     QPainterPath circle;
     circle.addEllipse(t.adjusted(kThumbRing / 2, kThumbRing / 2, -kThumbRing / 2, -kThumbRing / 2));

@@ -29,9 +29,9 @@ namespace app {
 namespace {
 
 // Both pickers.
-constexpr int kGrabberTop = 10;
-constexpr int kTitleTop = 14;
-constexpr int kSideInset = 16;
+constexpr int kColoringPickersGrabberTop = 10;
+constexpr int kColoringPickersTitleTop = 14;
+constexpr int kColoringPickersSideInset = 16;
 constexpr int kFieldTop = 12;
 constexpr int kBodyTop = 10;
 constexpr int kBodyFoot = 16;
@@ -39,11 +39,11 @@ constexpr int kStateMinHeight = 160;
 constexpr int kBusySize = 30;
 constexpr double kBusyStroke = 3;
 constexpr int kCardGap = 10;
-constexpr QMargins kCardPadding{4, 2, 4, 2};
+constexpr QMargins kColoringPickersCardPadding{4, 2, 4, 2};
 constexpr double kMessageSize = 13.5;
 
 using platform::detach;
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
+const AppTextTheme& coloringPickersTextTheme() { return AppTheme::instance().target().textTheme; }
 
 int rootHeight() {
     auto* nav = platform::Nav::tryInstance();
@@ -69,7 +69,7 @@ QWidget* failureBox(const Failure& failure, std::function<void()> retry) {
     box->setObjectName(QStringLiteral("picker.failed"));
     box->setMinimumHeight(kStateMinHeight);
     auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    l->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
     l->addWidget(LoadErrorState::compact(failure, std::move(retry), QStringLiteral("picker.failedState")));
     return box;
 }
@@ -78,12 +78,12 @@ QWidget* messageBox(const MushafGlassSpec& spec, const QString& text) {
     auto* box = new QWidget;
     box->setMinimumHeight(kStateMinHeight);
     auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    l->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("picker.message"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(glass_paint::fontOf(textTheme().bodyMedium.withSize(kMessageSize)));
+    label->setFont(glass_paint::fontOf(coloringPickersTextTheme().bodyMedium.withSize(kMessageSize)));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, spec.mutedText);
     label->setPalette(pal);
@@ -251,13 +251,13 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     column->setSpacing(0);
     header_ = new QWidget;
     auto* head = new QVBoxLayout(header_);
-    head->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    head->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
     head->setSpacing(0);
     if (asBottomSheet) {
-        head->addSpacing(kGrabberTop);
+        head->addSpacing(kColoringPickersGrabberTop);
         head->addWidget(new MushafGrabber(spec));
     }
-    head->addSpacing(kTitleTop);
+    head->addSpacing(kColoringPickersTitleTop);
     head->addWidget(new MushafSheetTitle(spec, QString::fromUtf8("اختر الجذر")));
     head->addSpacing(kFieldTop);
     search_ = new GlassSearchField(spec, QString::fromUtf8("ابحث عن جذر..."), [this](const QString& t) { setQuery(t); });
@@ -271,7 +271,7 @@ RootPickerSheet::RootPickerSheet(bool asBottomSheet, QWidget* parent) : QWidget(
     list_->setObjectName(QStringLiteral("rootPicker.list"));
     list_->hide();
     auto* listBox = new QVBoxLayout;
-    listBox->setContentsMargins(kSideInset / 2, 0, kSideInset / 2, 0);
+    listBox->setContentsMargins(kColoringPickersSideInset / 2, 0, kColoringPickersSideInset / 2, 0);
     listBox->addWidget(list_);
     column->addLayout(listBox, 1);
     column->addSpacing(kBodyFoot);
@@ -553,8 +553,8 @@ QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
     rows.append(users);
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kSideInset - MushafGlassCard::kShadowRoom.left(), 0,
-                               kSideInset - MushafGlassCard::kShadowRoom.right(), 0);
+    column->setContentsMargins(kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
+                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0);
     // The indexes could not be fetched: said above the user's groups, which stay offered.
     if (indexesFailure_)
         column->addWidget(failureBox(*indexesFailure_, [this] {
@@ -562,7 +562,7 @@ QWidget* GroupPickerSheet::buildIndexTypeList(const MushafGlassSpec& spec) {
             rebuild();
             detach(loadTopicIndexes());
         }));
-    column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kCardPadding));
+    column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kColoringPickersCardPadding));
     column->addStretch(1);
     return glassScroll(inner);
 }
@@ -578,8 +578,8 @@ QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
     }
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(kSideInset - MushafGlassCard::kShadowRoom.left(), 0,
-                               kSideInset - MushafGlassCard::kShadowRoom.right(), 0);
+    column->setContentsMargins(kColoringPickersSideInset - MushafGlassCard::kShadowRoom.left(), 0,
+                               kColoringPickersSideInset - MushafGlassCard::kShadowRoom.right(), 0);
     column->setSpacing(kCardGap);
     if (type_ == IndexGroupType::userGroup) {
         if (!userGroups_) return inner;
@@ -594,7 +594,7 @@ QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
             row->setObjectName(QStringLiteral("groupPicker.group"));
             rows.append(row);
         }
-        column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kCardPadding));
+        column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, rows), kColoringPickersCardPadding));
         column->addStretch(1);
         return glassScroll(inner);
     }
@@ -644,7 +644,7 @@ QWidget* GroupPickerSheet::buildGroupList(const MushafGlassSpec& spec) {
         row->setObjectName(QStringLiteral("groupPicker.topic"));
         flat.append(row);
     }
-    if (!flat.isEmpty()) column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, flat), kCardPadding));
+    if (!flat.isEmpty()) column->addWidget(new MushafGlassCard(spec, separatedColumn(spec, flat), kColoringPickersCardPadding));
     column->addStretch(1);
     return glassScroll(inner);
 }
@@ -658,13 +658,13 @@ void GroupPickerSheet::rebuild() {
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("groupPicker.header"));
     auto* headColumn = new QVBoxLayout(head);
-    headColumn->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    headColumn->setContentsMargins(kColoringPickersSideInset, 0, kColoringPickersSideInset, 0);
     headColumn->setSpacing(0);
     if (asBottomSheet_) {
-        headColumn->addSpacing(kGrabberTop);
+        headColumn->addSpacing(kColoringPickersGrabberTop);
         headColumn->addWidget(new MushafGrabber(spec));
     }
-    headColumn->addSpacing(kTitleTop);
+    headColumn->addSpacing(kColoringPickersTitleTop);
     const QString back = layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left");
     auto* backButton = new GlassIconButton(spec, back, [this] { goBack(); }, QString::fromUtf8("رجوع"));
     backButton->setObjectName(QStringLiteral("groupPicker.back"));

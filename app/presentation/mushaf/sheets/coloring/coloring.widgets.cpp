@@ -20,17 +20,14 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
-qint64 motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : ms; }
 // A rect measured from the start edge (the right in right to left).
-QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
-    return rtl(w) ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
+QRectF coloringWidgetsFromStart(const QWidget* w, double start, double top, double width, double height) {
+    return w->isRightToLeft() ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
 }
-const AppTextTheme& textTheme() { return AppTheme::instance().target().textTheme; }
+const AppTextTheme& coloringWidgetsTextTheme() { return AppTheme::instance().target().textTheme; }
 
 // The check mark's tick, in a 24-unit box.
 QPainterPath tickPath(const QRectF& r) {
@@ -71,7 +68,7 @@ void CheckMark::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = roundedPath(box, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, lerpColor(s.controlFill, s.accent, shown_));
     p.strokePath(path, QPen(lerpColor(s.controlBorder, s.accent, shown_), 1));
     if (shown_ <= 0) return;
@@ -102,13 +99,13 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const QRectF r = swatchRect();
     if (isEmptyMark()) {
-        p.strokePath(roundedPath(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius), QPen(s.controlBorder, 1.5));
+        p.strokePath(glass_paint::roundedPath(r.adjusted(0.75, 0.75, -0.75, -0.75), kRadius), QPen(s.controlBorder, 1.5));
     } else {
-        paintShadows(p, r, kRadius, shadows());
-        p.fillPath(roundedPath(r, kRadius), color_);
-        p.strokePath(roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(withAlpha(s.text, 0.08), 1));
+        glass_paint::paintShadows(p, r, kRadius, shadows());
+        p.fillPath(glass_paint::roundedPath(r, kRadius), color_);
+        p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(withAlpha(s.text, 0.08), 1));
     }
-    paintWash(p, roundedPath(r, kRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(r, kRadius), s.text);
 }
 
 // --- Colouring row ----------------------------------------------------------------------------
@@ -132,16 +129,16 @@ ColoringRow::ColoringRow(MushafGlassSpec spec, QString title, bool enabled, QCol
 QSize ColoringRow::sizeHint() const { return {280, kHeight}; }
 
 void ColoringRow::resizeEvent(QResizeEvent*) {
-    check_->setGeometry(fromStart(this, kPadH, (height() - CheckMark::kSize) / 2.0, CheckMark::kSize, CheckMark::kSize)
+    check_->setGeometry(coloringWidgetsFromStart(this, kPadH, (height() - CheckMark::kSize) / 2.0, CheckMark::kSize, CheckMark::kSize)
                             .toRect());
     const QSize sw = swatch_->size();
     // The swatch sits at the end; its shadow room overhangs the padding.
     const double swStart = width() - kPadH - sw.width() + ColorSwatch::kShadowRoom;
-    swatch_->setGeometry(fromStart(this, swStart, (height() - sw.height()) / 2.0, sw.width(), sw.height()).toRect());
+    swatch_->setGeometry(coloringWidgetsFromStart(this, swStart, (height() - sw.height()) / 2.0, sw.width(), sw.height()).toRect());
     if (remove_) {
         const double rmStart = swStart + ColorSwatch::kShadowRoom - kGap - GlassIconButton::kSize;
         remove_->setGeometry(
-            fromStart(this, rmStart, (height() - GlassIconButton::kSize) / 2.0, GlassIconButton::kSize, GlassIconButton::kSize)
+            coloringWidgetsFromStart(this, rmStart, (height() - GlassIconButton::kSize) / 2.0, GlassIconButton::kSize, GlassIconButton::kSize)
                 .toRect());
     }
 }
@@ -150,16 +147,16 @@ QRectF ColoringRow::titleRect() const {
     const double start = kPadH + CheckMark::kSize + kGap;
     double end = kPadH + ColorSwatch::kSize + kGap;
     if (remove_) end += GlassIconButton::kSize + kGap;
-    return fromStart(this, start, 0, std::max(0.0, width() - start - end), height());
+    return coloringWidgetsFromStart(this, start, 0, std::max(0.0, width() - start - end), height());
 }
 
 void ColoringRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    paintWash(p, roundedPath(QRectF(rect()).adjusted(2, 2, -2, -2), kInkRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 2, -2, -2), kInkRadius), s.text);
     const TextStyle style = s.rowTitleStyle().withColor(enabled_ ? s.text : s.mutedText);
-    drawLine(p, titleRect(), title_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+    glass_paint::drawLine(p, titleRect(), title_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
 // --- Action button ----------------------------------------------------------------------------
@@ -173,11 +170,11 @@ GlassActionButton::GlassActionButton(MushafGlassSpec spec, QString label, QStrin
 }
 
 TextStyle GlassActionButton::labelStyle() const {
-    return textTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(spec().accent);
+    return coloringWidgetsTextTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(spec().accent);
 }
 
 QSize GlassActionButton::sizeHint() const {
-    return {int(std::ceil(lineWidth(label_, labelStyle()))) + kIcon + kGap + 32, kHeight};
+    return {int(std::ceil(glass_paint::lineWidth(label_, labelStyle()))) + kIcon + kGap + 32, kHeight};
 }
 
 void GlassActionButton::paintEvent(QPaintEvent*) {
@@ -185,16 +182,16 @@ void GlassActionButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath path = roundedPath(box, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(box, kRadius);
     p.fillPath(path, s.chipFill());
     p.strokePath(path, QPen(s.chipBorder(), 1));
     paintWash(p, path, s.accent);
     const TextStyle style = labelStyle();
-    const double textW = std::min(lineWidth(label_, style), double(width()) - kIcon - kGap - 16);
+    const double textW = std::min(glass_paint::lineWidth(label_, style), double(width()) - kIcon - kGap - 16);
     const double total = kIcon + kGap + textW;
     const double start = (width() - total) / 2.0;
-    drawIcon(p, icon_, s.accent, fromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
-    drawLine(p, fromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
+    glass_paint::drawIcon(p, icon_, s.accent, coloringWidgetsFromStart(this, start, (height() - kIcon) / 2.0, kIcon, kIcon));
+    glass_paint::drawLine(p, coloringWidgetsFromStart(this, start + kIcon + kGap, 0, textW + 1, height()), label_, style,
              Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
@@ -213,9 +210,9 @@ protected:
         const MushafGlassSpec& s = MushafGlassElement::nearestSpec(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedPath(QRectF(rect()), EmptyTab::kTileRadius), s.chipFill());
+        p.fillPath(glass_paint::roundedPath(QRectF(rect()), EmptyTab::kTileRadius), s.chipFill());
         const double i = EmptyTab::kIcon;
-        drawIcon(p, icon_, s.accent, QRectF((width() - i) / 2, (height() - i) / 2, i, i));
+        glass_paint::drawIcon(p, icon_, s.accent, QRectF((width() - i) / 2, (height() - i) / 2, i, i));
     }
 
 private:
@@ -240,8 +237,8 @@ EmptyTab::EmptyTab(MushafGlassSpec spec, QString icon, QString message, QString 
     text->setObjectName(QStringLiteral("emptyTab.message"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    const TextStyle style = textTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
-    text->setFont(fontOf(style));
+    const TextStyle style = coloringWidgetsTextTheme().bodyMedium.withSize(kMessageSize).withHeight(kMessageHeight).withColor(s.mutedText);
+    text->setFont(glass_paint::fontOf(style));
     QPalette pal = text->palette();
     pal.setColor(QPalette::WindowText, s.mutedText);
     text->setPalette(pal);
@@ -309,7 +306,7 @@ void GlassNumberField::specChanged() {
     pal.setColor(QPalette::HighlightedText, s.text);
     pal.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(pal);
-    edit_->setFont(fontOf(s.rowTitleStyle()));
+    edit_->setFont(glass_paint::fontOf(s.rowTitleStyle()));
 }
 
 bool GlassNumberField::eventFilter(QObject* watched, QEvent* event) {
@@ -326,7 +323,7 @@ void GlassNumberField::paintEvent(QPaintEvent*) {
     const bool focused = edit_->hasFocus();
     const double bw = focused ? kFocusedBorder : 1.0;
     const QRectF r = QRectF(box->geometry()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    const QPainterPath path = roundedPath(r, kRadius);
+    const QPainterPath path = glass_paint::roundedPath(r, kRadius);
     p.fillPath(path, s.controlFill);
     p.strokePath(path, QPen(focused ? s.chipBorder(0.9) : s.controlBorder, bw));
 }
@@ -366,7 +363,7 @@ double PickerRow::textWidth(int w) const {
 
 QStringList PickerRow::titleLines(double width) const {
     // Two lines at most; the second is cut with an ellipsis.
-    const QFont f = fontOf(titleStyle());
+    const QFont f = glass_paint::fontOf(titleStyle());
     QTextLayout layout(title_, f);
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
@@ -391,8 +388,8 @@ QStringList PickerRow::titleLines(double width) const {
 
 int PickerRow::heightForWidth(int w) const {
     const int pad = dense_ ? kDensePadV : kPadV;
-    double h = titleLines(textWidth(w)).size() * lineHeight(titleStyle());
-    if (subtitle_) h += lineHeight(spec().subtitleStyle());
+    double h = titleLines(textWidth(w)).size() * glass_paint::lineHeight(titleStyle());
+    if (subtitle_) h += glass_paint::lineHeight(spec().subtitleStyle());
     if (icon_) h = std::max<double>(h, kTile);
     return int(std::ceil(h)) + 2 * pad;
 }
@@ -403,38 +400,38 @@ void PickerRow::resizeEvent(QResizeEvent*) {
     if (!badge_) return;
     const QSize b = badge_->sizeHint();
     const double start = width() - kPadH - kChevron - kGap - b.width();
-    badge_->setGeometry(fromStart(this, start, (height() - b.height()) / 2.0, b.width(), b.height()).toRect());
+    badge_->setGeometry(coloringWidgetsFromStart(this, start, (height() - b.height()) / 2.0, b.width(), b.height()).toRect());
 }
 
 void PickerRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    paintWash(p, roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
+    paintWash(p, glass_paint::roundedPath(QRectF(rect()).adjusted(2, 1, -2, -1), kInkRadius), s.text);
     double start = kPadH;
     if (icon_) {
-        const QRectF tile = fromStart(this, start, (height() - kTile) / 2.0, kTile, kTile);
-        p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
-        drawIcon(p, *icon_, s.accent, tile.adjusted((kTile - kIcon) / 2.0, (kTile - kIcon) / 2.0, -(kTile - kIcon) / 2.0,
+        const QRectF tile = coloringWidgetsFromStart(this, start, (height() - kTile) / 2.0, kTile, kTile);
+        p.fillPath(glass_paint::roundedPath(tile, kTileRadius), s.chipFill());
+        glass_paint::drawIcon(p, *icon_, s.accent, tile.adjusted((kTile - kIcon) / 2.0, (kTile - kIcon) / 2.0, -(kTile - kIcon) / 2.0,
                                                     -(kTile - kIcon) / 2.0));
         start += kTile + kGap;
     }
     const double w = textWidth(width());
     const TextStyle ts = titleStyle();
     const QStringList lines = titleLines(w);
-    const double lh = lineHeight(ts);
-    const double sh = subtitle_ ? lineHeight(s.subtitleStyle()) : 0;
+    const double lh = glass_paint::lineHeight(ts);
+    const double sh = subtitle_ ? glass_paint::lineHeight(s.subtitleStyle()) : 0;
     double y = (height() - lines.size() * lh - sh) / 2.0;
     for (const QString& line : lines) {
-        drawLine(p, fromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+        glass_paint::drawLine(p, coloringWidgetsFromStart(this, start, y, w, lh), line, ts, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
         y += lh;
     }
     if (subtitle_)
-        drawLine(p, fromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
+        glass_paint::drawLine(p, coloringWidgetsFromStart(this, start, y, w, sh), *subtitle_, s.subtitleStyle(), Qt::AlignVCenter | Qt::AlignLeading,
                  layoutDirection());
-    const QString chevron = rtl(this) ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
-    drawIcon(p, chevron, s.mutedText,
-             fromStart(this, width() - kPadH - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
+    const QString chevron = isRightToLeft() ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right");
+    glass_paint::drawIcon(p, chevron, s.mutedText,
+             coloringWidgetsFromStart(this, width() - kPadH - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
 // --- Separated rows ---------------------------------------------------------------------------
@@ -485,14 +482,14 @@ void GlassDialogButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF r = buttonRect();
-    paintShadows(p, r, kRadius, shadows());
-    const QPainterPath path = roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
+    glass_paint::paintShadows(p, r, kRadius, shadows());
+    const QPainterPath path = glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius);
     p.fillPath(path, primary_ ? s.accent : s.controlFill);
     p.strokePath(path, QPen(primary_ ? s.accent : s.controlBorder, 1));
     paintWash(p, path, primary_ ? s.onAccent : s.text);
     const TextStyle style =
-        textTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(primary_ ? s.onAccent : s.mutedText);
-    drawLine(p, r, label_, style, Qt::AlignCenter, layoutDirection());
+        coloringWidgetsTextTheme().labelLarge.withSize(kLabelSize).withWeight(kLabelWeight).withColor(primary_ ? s.onAccent : s.mutedText);
+    glass_paint::drawLine(p, r, label_, style, Qt::AlignCenter, layoutDirection());
 }
 
 // --- Number entry dialog ----------------------------------------------------------------------

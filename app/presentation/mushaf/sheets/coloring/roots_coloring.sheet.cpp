@@ -23,9 +23,9 @@ namespace app {
 namespace {
 
 // The frame.
-constexpr int kGrabberTop = 10;
-constexpr int kTitleTop = 14;
-constexpr int kSideInset = 16;
+constexpr int kRootsColoringGrabberTop = 10;
+constexpr int kRootsColoringTitleTop = 14;
+constexpr int kRootsColoringSideInset = 16;
 constexpr int kSegmentsTop = 14;
 constexpr int kSegmentsInset = 20;
 constexpr int kPagesTop = 10;
@@ -75,13 +75,13 @@ RootsColoringSheet::RootsColoringSheet(std::optional<int> initialTab, bool asBot
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* head = new QVBoxLayout;
-    head->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    head->setContentsMargins(kRootsColoringSideInset, 0, kRootsColoringSideInset, 0);
     head->setSpacing(0);
     if (asBottomSheet) {
-        head->addSpacing(kGrabberTop);
+        head->addSpacing(kRootsColoringGrabberTop);
         head->addWidget(new MushafGrabber(spec));
     }
-    head->addSpacing(kTitleTop);
+    head->addSpacing(kRootsColoringTitleTop);
     close_ = new GlassIconButton(spec, QStringLiteral("x"), [this] { closeWithResult(); }, text("إغلاق"), kCloseIcon);
     close_->setObjectName(QStringLiteral("coloring.close"));
     head->addWidget(new MushafSheetTitle(spec, text("تلوين الكلمات"), nullptr, close_));

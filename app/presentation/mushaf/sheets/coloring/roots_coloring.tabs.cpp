@@ -18,18 +18,18 @@ namespace app {
 namespace {
 
 // The page column.
-constexpr int kSideInset = 16;
+constexpr int kRootsColoringTabsSideInset = 16;
 constexpr int kTopInset = 4;
-constexpr int kSectionGap = 4;
-constexpr int kSectionTop = 14;
+constexpr int kRootsColoringTabsSectionGap = 4;
+constexpr int kRootsColoringTabsSectionTop = 14;
 constexpr int kButtonTop = 6;
 constexpr int kButtonGap = 10;
-constexpr QMargins kCardPadding{4, 2, 4, 2};
+constexpr QMargins kRootsColoringTabsCardPadding{4, 2, 4, 2};
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString rootsColoringTabsText(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename V>
-const V* lookup(const OrderedMap<V>& map, const QString& key) {
+const V* rootsColoringTabsLookup(const OrderedMap<V>& map, const QString& key) {
     for (const auto& [k, v] : map)
         if (k == key) return &v;
     return nullptr;
@@ -42,7 +42,7 @@ const QStringList& builtInKeys() {
 
 QString builtInTitle(int i) {
     static const char* const titles[5] = {"مرة واحدة", "مرتين", "ثلاث مرات", "أربع مرات", "خمس مرات"};
-    return text(titles[i]);
+    return rootsColoringTabsText(titles[i]);
 }
 
 // The session binds its signed-in flag here.
@@ -51,21 +51,21 @@ bool signedIn() { return AuthState::isLoggedIn().peek(); }
 // The column's own insets: cards keep room for their shadows inside the side inset.
 QVBoxLayout* pageColumn(QWidget* content) {
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSideInset - MushafGlassCard::kShadowRoom.left(), kTopInset,
-                               kSideInset - MushafGlassCard::kShadowRoom.right(),
+    column->setContentsMargins(kRootsColoringTabsSideInset - MushafGlassCard::kShadowRoom.left(), kTopInset,
+                               kRootsColoringTabsSideInset - MushafGlassCard::kShadowRoom.right(),
                                int(mushafSheetBottomInset(content)));
     column->setSpacing(0);
     return column;
 }
 
 void addSection(QVBoxLayout* column, const MushafGlassSpec& spec, const char* icon, const char* title, bool first) {
-    if (!first) column->addSpacing(kSectionTop);
-    auto* t = new MushafSectionTitle(spec, QString::fromLatin1(icon), text(title));
+    if (!first) column->addSpacing(kRootsColoringTabsSectionTop);
+    auto* t = new MushafSectionTitle(spec, QString::fromLatin1(icon), rootsColoringTabsText(title));
     auto* box = new QHBoxLayout;
     box->setContentsMargins(MushafGlassCard::kShadowRoom.left(), 0, MushafGlassCard::kShadowRoom.right(), 0);
     box->addWidget(t);
     column->addLayout(box);
-    column->addSpacing(kSectionGap);
+    column->addSpacing(kRootsColoringTabsSectionGap);
 }
 
 QLayout* insetButtons(const QList<QWidget*>& buttons) {
@@ -113,7 +113,7 @@ void ColoringTabPage::setContent(QWidget* content) {
 }
 
 QWidget* ColoringTabPage::cardOf(const MushafGlassSpec& spec, const QList<QWidget*>& rows) {
-    return new MushafGlassCard(spec, separatedColumn(spec, rows), kCardPadding);
+    return new MushafGlassCard(spec, separatedColumn(spec, rows), kRootsColoringTabsCardPadding);
 }
 
 QList<ColoringRow*> ColoringTabPage::rows() const {
@@ -144,9 +144,9 @@ EmptyTab* ColoringTabPage::emptyTab() const { return qobject_cast<EmptyTab*>(con
 QString OccurrencesColoringTab::rangeLabel(const QString& key) {
     if (key.contains(QLatin1Char('-'))) {
         const QStringList parts = key.split(QLatin1Char('-'));
-        return parts.value(0).trimmed() + QStringLiteral("-") + parts.value(1).trimmed() + text(" مرة");
+        return parts.value(0).trimmed() + QStringLiteral("-") + parts.value(1).trimmed() + rootsColoringTabsText(" مرة");
     }
-    return key + text(" مرة");
+    return key + rootsColoringTabsText(" مرة");
 }
 
 int OccurrencesColoringTab::rangeFrom(const QString& key) {
@@ -162,8 +162,8 @@ void OccurrencesColoringTab::rebuild() {
     const auto& flags = config_->occurrenceEnabled();
     const auto& colors = config_->occurrenceColors();
     auto rowFor = [&](const QString& key, const QString& title, bool removable) {
-        const bool* on = lookup(flags, key);
-        const QColor* c = lookup(colors, key);
+        const bool* on = rootsColoringTabsLookup(flags, key);
+        const QColor* c = rootsColoringTabsLookup(colors, key);
         RootsColoringSheet* sheet = sheet_;
         auto* row = new ColoringRow(spec, title, on && *on, c ? *c : QColor::fromRgba(0),
                                     [sheet, key] { sheet->toggleOccurrence(key); },
@@ -195,17 +195,17 @@ void OccurrencesColoringTab::rebuild() {
         RootsColoringSheet* sheet = sheet_;
         auto guarded = [sheet](void (RootsColoringSheet::*open)()) {
             return [sheet, open] {
-                if (!signedIn()) return showAuthRequiredDialog(text("يجب تسجيل الدخول لإضافة تكرارات مخصصة"));
+                if (!signedIn()) return showAuthRequiredDialog(rootsColoringTabsText("يجب تسجيل الدخول لإضافة تكرارات مخصصة"));
                 (sheet->*open)();
             };
         };
-        auto* one = new GlassActionButton(spec, text("أضف تكرار"), QStringLiteral("plus"),
+        auto* one = new GlassActionButton(spec, rootsColoringTabsText("أضف تكرار"), QStringLiteral("plus"),
                                           guarded(&RootsColoringSheet::showAddSingleNumberDialog));
-        auto* range = new GlassActionButton(spec, text("أضف مجال"), QStringLiteral("move-horizontal"),
+        auto* range = new GlassActionButton(spec, rootsColoringTabsText("أضف مجال"), QStringLiteral("move-horizontal"),
                                             guarded(&RootsColoringSheet::showAddRangeDialog));
         one->setObjectName(QStringLiteral("coloring.addNumber"));
         range->setObjectName(QStringLiteral("coloring.addRange"));
-        column->addSpacing(kSectionTop);
+        column->addSpacing(kRootsColoringTabsSectionTop);
         column->addLayout(insetButtons({one, range}));
     }
     column->addStretch(1);
@@ -221,7 +221,7 @@ void RootsColoringTab::rebuild() {
     const auto& colors = config_->rootColors();
     if (colors.empty()) {
         setContent(new EmptyTab(spec, QStringLiteral("list"),
-                                text("اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها"), text("أضف جذر"),
+                                rootsColoringTabsText("اختر الجذور التي ترغب في تمييزها في القرآن، واختر لوناً لكل منها"), rootsColoringTabsText("أضف جذر"),
                                 [sheet] { sheet->openRootPicker(); }));
         return;
     }
@@ -230,7 +230,7 @@ void RootsColoringTab::rebuild() {
     addSection(column, spec, "paintbrush", "الجذور الملوَّنة", true);
     QList<QWidget*> rows;
     for (const auto& [root, color] : colors) {
-        const bool* on = lookup(config_->rootEnabled(), root);
+        const bool* on = rootsColoringTabsLookup(config_->rootEnabled(), root);
         const QString r = root;
         const QColor c = color;
         auto* row = new ColoringRow(spec, r, on ? *on : true, c, [sheet, r] { sheet->toggleRoot(r); },
@@ -239,7 +239,7 @@ void RootsColoringTab::rebuild() {
         rows.append(row);
     }
     column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, text("أضف جذر"), QStringLiteral("plus"), [sheet] { sheet->openRootPicker(); });
+    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف جذر"), QStringLiteral("plus"), [sheet] { sheet->openRootPicker(); });
     add->setObjectName(QStringLiteral("coloring.addRoot"));
     column->addSpacing(kButtonTop);
     column->addLayout(insetButtons({add}));
@@ -256,8 +256,8 @@ void GroupsColoringTab::rebuild() {
     const auto& colors = config_->groupColors();
     if (colors.empty()) {
         setContent(new EmptyTab(spec, QStringLiteral("grid-2x2-plus"),
-                                text("اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها"),
-                                text("أضف مجموعة"), [sheet] { sheet->openGroupPicker(); }));
+                                rootsColoringTabsText("اختر مجموعات الجذور التي ترغب بتمييزها في القرآن، واختر لوناً لكل منها"),
+                                rootsColoringTabsText("أضف مجموعة"), [sheet] { sheet->openGroupPicker(); }));
         return;
     }
     auto* content = new QWidget;
@@ -265,8 +265,8 @@ void GroupsColoringTab::rebuild() {
     addSection(column, spec, "folder", "المجموعات الملوَّنة", true);
     QList<QWidget*> rows;
     for (const auto& [key, color] : colors) {
-        const bool* on = lookup(config_->groupEnabled(), key);
-        const QString* name = lookup(config_->groupNames(), key);
+        const bool* on = rootsColoringTabsLookup(config_->groupEnabled(), key);
+        const QString* name = rootsColoringTabsLookup(config_->groupNames(), key);
         const QString k = key;
         const QColor c = color;
         auto* row = new ColoringRow(spec, name ? *name : k, on ? *on : true, c, [sheet, k] { sheet->toggleGroup(k); },
@@ -275,7 +275,7 @@ void GroupsColoringTab::rebuild() {
         rows.append(row);
     }
     column->addWidget(cardOf(spec, rows));
-    auto* add = new GlassActionButton(spec, text("أضف مجموعة"), QStringLiteral("plus"), [sheet] { sheet->openGroupPicker(); });
+    auto* add = new GlassActionButton(spec, rootsColoringTabsText("أضف مجموعة"), QStringLiteral("plus"), [sheet] { sheet->openGroupPicker(); });
     add->setObjectName(QStringLiteral("coloring.addGroup"));
     column->addSpacing(kButtonTop);
     column->addLayout(insetButtons({add}));

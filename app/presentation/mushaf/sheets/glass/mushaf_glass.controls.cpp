@@ -17,15 +17,12 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
-int motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : int(ms); }
 // A rect measured from the start edge (the right in right to left).
 QRectF fromStart(const QWidget* w, double start, double top, double width, double height) {
-    return rtl(w) ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
+    return w->isRightToLeft() ? QRectF(w->width() - start - width, top, width, height) : QRectF(start, top, width, height);
 }
 
 // The field's inner spacing and the icon's room.
@@ -93,7 +90,7 @@ void MushafSearchField::specChanged() {
     pal.setColor(QPalette::HighlightedText, s.text);
     pal.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(pal);
-    edit_->setFont(fontOf(s.rowTitleStyle()));
+    edit_->setFont(glass_paint::fontOf(s.rowTitleStyle()));
 }
 
 void MushafSearchField::resizeEvent(QResizeEvent*) {
@@ -118,10 +115,10 @@ void MushafSearchField::paintEvent(QPaintEvent*) {
     const bool focused = edit_->hasFocus();
     const double bw = focused ? kFocusedBorderWidth : 1.0;
     const QRectF box = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    const QPainterPath path = roundedPath(box, look_.radius);
+    const QPainterPath path = glass_paint::roundedPath(box, look_.radius);
     p.fillPath(path, s.controlFill);
     p.strokePath(path, QPen(focused ? s.chipBorder(look_.focusedBorderAlpha) : s.controlBorder, bw));
-    drawIcon(p, QStringLiteral("search"), s.accent,
+    glass_paint::drawIcon(p, QStringLiteral("search"), s.accent,
              fromStart(this, kFieldPadH, (height() - kSearchIcon) / 2.0, kSearchIcon, kSearchIcon));
 }
 
@@ -178,7 +175,7 @@ QRectF MushafSegmented::segmentRect(int index) const {
     const QRectF inner = QRectF(rect()).adjusted(kInset, kInset, -kInset, -kInset);
     const double w = segments_.isEmpty() ? 0 : inner.width() / segments_.size();
     // The first segment at the start edge.
-    const double x = rtl(this) ? inner.right() - (index + 1) * w : inner.left() + index * w;
+    const double x = isRightToLeft() ? inner.right() - (index + 1) * w : inner.left() + index * w;
     return QRectF(x + kPillGap, inner.top(), w - 2 * kPillGap, inner.height());
 }
 
@@ -187,19 +184,19 @@ void MushafSegmented::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillPath(roundedPath(box, kRadius), s.controlFill);
-    p.strokePath(roundedPath(box, kRadius), QPen(s.controlBorder, 1));
+    p.fillPath(glass_paint::roundedPath(box, kRadius), s.controlFill);
+    p.strokePath(glass_paint::roundedPath(box, kRadius), QPen(s.controlBorder, 1));
     const TextStyle label = AppTheme::instance().target().textTheme.labelLarge.withSize(kSegmentLabelSize).withWeight(kSegmentLabelWeight);
     for (int i = 0; i < segments_.size(); ++i) {
         const QRectF r = segmentRect(i);
         const double t = shown_.value(i);
         if (t > 0.004) {
             if (!s.solid)
-                paintShadows(p, r, kPillRadius,
+                glass_paint::paintShadows(p, r, kPillRadius,
                              {MushafShadow{withAlpha(s.accent, kSegmentShadowAlpha * t), kSegmentShadowOffset, kSegmentShadowBlur}});
-            p.fillPath(roundedPath(r, kPillRadius), withAlpha(s.accent, s.accent.alphaF() * t));
+            p.fillPath(glass_paint::roundedPath(r, kPillRadius), withAlpha(s.accent, s.accent.alphaF() * t));
         }
-        drawLine(p, r.adjusted(6, 0, -6, 0), segments_[i].second, label.withColor(lerpColor(s.mutedText, s.onAccent, t)),
+        glass_paint::drawLine(p, r.adjusted(6, 0, -6, 0), segments_[i].second, label.withColor(lerpColor(s.mutedText, s.onAccent, t)),
                  Qt::AlignCenter, layoutDirection());
     }
 }
@@ -238,7 +235,7 @@ void MushafChoicePill::setSelected(bool selected) {
 QSize MushafChoicePill::sizeHint() const {
     const TextStyle s = labelStyle();
     const int check = selected_ ? kCheck + kCheckGap : 0;
-    return QSize(check + int(std::ceil(lineWidth(label_, s))) + 1, int(std::ceil(lineHeight(s)))).grownBy(kPadding);
+    return QSize(check + int(std::ceil(glass_paint::lineWidth(label_, s))) + 1, int(std::ceil(glass_paint::lineHeight(s)))).grownBy(kPadding);
 }
 
 void MushafChoicePill::paintEvent(QPaintEvent*) {
@@ -247,7 +244,7 @@ void MushafChoicePill::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const double bw = selected_ ? kSelectedBorder : 1.0;
     const QRectF box = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-    const QPainterPath shape = roundedPath(box, 999);
+    const QPainterPath shape = glass_paint::roundedPath(box, 999);
     p.fillPath(shape, selected_ ? s.chipFill(kFillAlpha) : s.controlFill);
     p.strokePath(shape, QPen(selected_ ? s.chipBorder() : s.controlBorder, bw));
     const QColor ink = selected_ ? s.accent : s.mutedText;
@@ -255,10 +252,10 @@ void MushafChoicePill::paintEvent(QPaintEvent*) {
     const QRectF inner = QRectF(rect()).marginsRemoved(QMarginsF(kPadding));
     double start = kPadding.left();
     if (selected_) {
-        drawIcon(p, QStringLiteral("check"), s.accent, fromStart(this, start, (height() - kCheck) / 2.0, kCheck, kCheck));
+        glass_paint::drawIcon(p, QStringLiteral("check"), s.accent, fromStart(this, start, (height() - kCheck) / 2.0, kCheck, kCheck));
         start += kCheck + kCheckGap;
     }
-    drawLine(p, fromStart(this, start, inner.top(), width() - start - kPadding.right(), inner.height()), label_,
+    glass_paint::drawLine(p, fromStart(this, start, inner.top(), width() - start - kPadding.right(), inner.height()), label_,
              labelStyle().withColor(ink), Qt::AlignCenter, layoutDirection());
 }
 
@@ -275,8 +272,8 @@ MushafRowBase::MushafRowBase(MushafGlassSpec spec, QString title, QString subtit
 }
 
 double MushafRowBase::textHeight() const {
-    double h = lineHeight(spec().rowTitleStyle());
-    if (!subtitle_.isEmpty()) h += 1 + lineHeight(spec().subtitleStyle());
+    double h = glass_paint::lineHeight(spec().rowTitleStyle());
+    if (!subtitle_.isEmpty()) h += 1 + glass_paint::lineHeight(spec().subtitleStyle());
     return h;
 }
 
@@ -284,12 +281,12 @@ void MushafRowBase::paintTexts(QPainter& p, const QRectF& r, const std::optional
     const MushafGlassSpec& s = spec();
     TextStyle title = s.rowTitleStyle();
     if (tint) title = title.withColor(*tint);
-    const double th = lineHeight(title);
+    const double th = glass_paint::lineHeight(title);
     const double top = r.top() + (r.height() - textHeight()) / 2;
-    drawLine(p, QRectF(r.left(), top, r.width(), th), title_, title, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
+    glass_paint::drawLine(p, QRectF(r.left(), top, r.width(), th), title_, title, Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
     if (!subtitle_.isEmpty()) {
         const TextStyle sub = s.subtitleStyle();
-        drawLine(p, QRectF(r.left(), top + th + 1, r.width(), lineHeight(sub)), subtitle_, sub,
+        glass_paint::drawLine(p, QRectF(r.left(), top + th + 1, r.width(), glass_paint::lineHeight(sub)), subtitle_, sub,
                  Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
     }
 }
@@ -308,19 +305,19 @@ void MushafNavRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    paintWash(p, roundedPath(rect(), kInkRadius), tint_.value_or(s.accent));
+    paintWash(p, glass_paint::roundedPath(rect(), kInkRadius), tint_.value_or(s.accent));
     double start = 0;
     if (!icon_.isEmpty()) {
         const QRectF tile = fromStart(this, 0, (height() - kTile) / 2.0, kTile, kTile);
-        p.fillPath(roundedPath(tile, kTileRadius), withAlpha(tint_.value_or(s.accent), kTileAlpha));
+        p.fillPath(glass_paint::roundedPath(tile, kTileRadius), withAlpha(tint_.value_or(s.accent), kTileAlpha));
         const double in = (kTile - kIcon) / 2.0;
-        drawIcon(p, icon_, tint_.value_or(s.accent), tile.adjusted(in, in, -in, -in));
+        glass_paint::drawIcon(p, icon_, tint_.value_or(s.accent), tile.adjusted(in, in, -in, -in));
         start = kTile + kGap;
     }
     const double end = chevron_ ? kChevron + kGap : 0;
     paintTexts(p, fromStart(this, start, 0, std::max(0.0, width() - start - end), height()), tint_);
     if (chevron_)
-        drawIcon(p, QStringLiteral("chevron-left"), s.mutedText,
+        glass_paint::drawIcon(p, QStringLiteral("chevron-left"), s.mutedText,
                  fromStart(this, width() - kChevron, (height() - kChevron) / 2.0, kChevron, kChevron));
 }
 
@@ -386,7 +383,7 @@ void MushafSwitchRow::resizeEvent(QResizeEvent*) {
 void MushafSwitchRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintWash(p, roundedPath(rect(), kInkRadius), spec().accent);
+    paintWash(p, glass_paint::roundedPath(rect(), kInkRadius), spec().accent);
     const double start = leading_ ? leading_->sizeHint().width() + kLeadingGap : 0;
     const double end = switch_->width() + kSwitchGap;
     paintTexts(p, fromStart(this, start, 0, std::max(0.0, width() - start - end), height()), std::nullopt);
@@ -405,7 +402,7 @@ public:
         badge_ = new MushafValueBadge(this->spec(), QString::number(count), this);
     }
     QSize sizeHint() const override {
-        const int h = std::max<int>(int(std::ceil(lineHeight(spec().sectionTitleStyle()))), badge_->sizeHint().height());
+        const int h = std::max<int>(int(std::ceil(glass_paint::lineHeight(spec().sectionTitleStyle()))), badge_->sizeHint().height());
         return {200, h + kTypeHeaderInset.top() + kTypeHeaderInset.bottom()};
     }
 
@@ -421,9 +418,9 @@ protected:
         const MushafGlassSpec& s = spec();
         const double titleW = width() - kTypeHeaderInset.left() - kTypeHeaderInset.right() - kTypeArrow -
                               2 * kTypeHeaderGap - badge_->sizeHint().width();
-        drawLine(p, fromStart(this, kTypeHeaderInset.left(), 0, std::max(0.0, titleW), height()), title_,
+        glass_paint::drawLine(p, fromStart(this, kTypeHeaderInset.left(), 0, std::max(0.0, titleW), height()), title_,
                  s.sectionTitleStyle(), Qt::AlignLeading | Qt::AlignVCenter, layoutDirection());
-        drawIcon(p, *open_ ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"),
+        glass_paint::drawIcon(p, *open_ ? QStringLiteral("chevron-up") : QStringLiteral("chevron-down"),
                  *open_ ? s.accent : s.mutedText,
                  fromStart(this, width() - kTypeHeaderInset.right() - kTypeArrow, (height() - kTypeArrow) / 2.0,
                            kTypeArrow, kTypeArrow));

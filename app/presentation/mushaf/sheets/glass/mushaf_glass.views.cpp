@@ -10,12 +10,10 @@
 
 namespace app {
 
-using namespace glass_paint;
 
 namespace {
 // The wash of a round button.
 constexpr double kHoverWash = 0.08, kPressWash = 0.14;
-bool rtl(const QWidget* w) { return w->layoutDirection() == Qt::RightToLeft; }
 }  // namespace
 
 // --- Grabber ----------------------------------------------------------------------------------
@@ -29,7 +27,7 @@ void MushafGrabber::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF bar((width() - kBar.width()) / 2, (height() - kBar.height()) / 2, kBar.width(), kBar.height());
-    p.fillPath(roundedPath(bar, kRadius), barColor());
+    p.fillPath(glass_paint::roundedPath(bar, kRadius), barColor());
 }
 
 // --- Card -------------------------------------------------------------------------------------
@@ -50,9 +48,9 @@ void MushafGlassCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = cardRect();
-    paintShadows(p, r, kRadius, s.cardShadows());
-    fillVertical(p, roundedPath(r, kRadius), r, s.cardTop, s.cardBottom);
-    p.strokePath(roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(s.cardBorder, 1));
+    glass_paint::paintShadows(p, r, kRadius, s.cardShadows());
+    glass_paint::fillVertical(p, glass_paint::roundedPath(r, kRadius), r, s.cardTop, s.cardBottom);
+    p.strokePath(glass_paint::roundedPath(r.adjusted(0.5, 0.5, -0.5, -0.5), kRadius), QPen(s.cardBorder, 1));
 }
 
 // --- Sheet title ------------------------------------------------------------------------------
@@ -66,10 +64,10 @@ MushafSheetTitle::MushafSheetTitle(MushafGlassSpec spec, QString title, QWidget*
 }
 
 QSize MushafSheetTitle::sizeHint() const {
-    int h = int(std::ceil(lineHeight(spec().sheetTitleStyle())));
+    int h = int(std::ceil(glass_paint::lineHeight(spec().sheetTitleStyle())));
     for (QWidget* w : {leading_.data(), trailing_.data()})
         if (w) h = std::max(h, w->sizeHint().height());
-    return {int(lineWidth(title_, spec().sheetTitleStyle())) + 2 * kEdgeInset, h};
+    return {int(glass_paint::lineWidth(title_, spec().sheetTitleStyle())) + 2 * kEdgeInset, h};
 }
 
 QSize MushafSheetTitle::minimumSizeHint() const { return {0, sizeHint().height()}; }
@@ -79,7 +77,7 @@ void MushafSheetTitle::resizeEvent(QResizeEvent*) {
     auto place = [this](QWidget* w, bool atStart) {
         if (!w) return;
         const QSize s = w->sizeHint();
-        const bool right = atStart == rtl(this);
+        const bool right = atStart == isRightToLeft();
         const int x = right ? width() - kEdgeInset - s.width() : kEdgeInset;
         w->setGeometry(x, (height() - s.height()) / 2, s.width(), s.height());
     };
@@ -99,7 +97,7 @@ void MushafSheetTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     TextStyle style = spec().sheetTitleStyle();
-    QFont f = fontOf(style);
+    QFont f = glass_paint::fontOf(style);
     f.setLetterSpacing(QFont::AbsoluteSpacing, kLetterSpacing);
     p.setFont(f);
     p.setPen(*style.color);
@@ -116,23 +114,23 @@ MushafSectionTitle::MushafSectionTitle(MushafGlassSpec spec, QString icon, QStri
 }
 
 QSize MushafSectionTitle::sizeHint() const {
-    return {kStartInset + kTile + kGap + int(lineWidth(title_, spec().sectionTitleStyle())) + 2,
-            std::max(kTile, int(std::ceil(lineHeight(spec().sectionTitleStyle()))))};
+    return {kStartInset + kTile + kGap + int(glass_paint::lineWidth(title_, spec().sectionTitleStyle())) + 2,
+            std::max(kTile, int(std::ceil(glass_paint::lineHeight(spec().sectionTitleStyle()))))};
 }
 
 void MushafSectionTitle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const MushafGlassSpec& s = spec();
-    const bool r = rtl(this);
+    const bool r = isRightToLeft();
     const double tileX = r ? width() - kStartInset - kTile : kStartInset;
     const QRectF tile(tileX, (height() - kTile) / 2.0, kTile, kTile);
-    p.fillPath(roundedPath(tile, kTileRadius), s.chipFill());
+    p.fillPath(glass_paint::roundedPath(tile, kTileRadius), s.chipFill());
     const double inset = (kTile - kIcon) / 2.0;
-    drawIcon(p, icon_, s.accent, tile.adjusted(inset, inset, -inset, -inset));
+    glass_paint::drawIcon(p, icon_, s.accent, tile.adjusted(inset, inset, -inset, -inset));
     const double textStart = kStartInset + kTile + kGap;
     const QRectF text = r ? QRectF(0, 0, width() - textStart, height()) : QRectF(textStart, 0, width() - textStart, height());
-    drawLine(p, text, title_, s.sectionTitleStyle(), Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+    glass_paint::drawLine(p, text, title_, s.sectionTitleStyle(), Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
 // --- Mini label -------------------------------------------------------------------------------
@@ -145,7 +143,7 @@ MushafMiniLabel::MushafMiniLabel(MushafGlassSpec spec, QString text, QString ico
 QSize MushafMiniLabel::sizeHint() const {
     const TextStyle style = spec().miniLabelStyle();
     const int iconPart = icon_.isEmpty() ? 0 : kIcon + kGap;
-    return {iconPart + int(std::ceil(lineWidth(text_, style))) + 1, int(std::ceil(lineHeight(style)))};
+    return {iconPart + int(std::ceil(glass_paint::lineWidth(text_, style))) + 1, int(std::ceil(glass_paint::lineHeight(style)))};
 }
 
 void MushafMiniLabel::paintEvent(QPaintEvent*) {
@@ -154,19 +152,19 @@ void MushafMiniLabel::paintEvent(QPaintEvent*) {
     const MushafGlassSpec& s = spec();
     const TextStyle style = s.miniLabelStyle();
     if (icon_.isEmpty()) {
-        drawLine(p, rect(), text_, style, align_ | Qt::AlignVCenter, layoutDirection());
+        glass_paint::drawLine(p, rect(), text_, style, align_ | Qt::AlignVCenter, layoutDirection());
         return;
     }
     // The icon then the text, as one group placed by the alignment.
-    const double textW = std::min<double>(lineWidth(text_, style) + 1, width() - kIcon - kGap);
+    const double textW = std::min<double>(glass_paint::lineWidth(text_, style) + 1, width() - kIcon - kGap);
     const double group = kIcon + kGap + textW;
     double start = 0;  // from the start edge
     if (align_ & Qt::AlignHCenter) start = (width() - group) / 2;
-    const bool r = rtl(this);
+    const bool r = isRightToLeft();
     const double iconX = r ? width() - start - kIcon : start;
-    drawIcon(p, icon_, style.color.value_or(s.mutedText), QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon));
+    glass_paint::drawIcon(p, icon_, style.color.value_or(s.mutedText), QRectF(iconX, (height() - kIcon) / 2.0, kIcon, kIcon));
     const double textX = r ? width() - start - kIcon - kGap - textW : start + kIcon + kGap;
-    drawLine(p, QRectF(textX, 0, textW, height()), text_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
+    glass_paint::drawLine(p, QRectF(textX, 0, textW, height()), text_, style, Qt::AlignVCenter | Qt::AlignLeading, layoutDirection());
 }
 
 // --- Hairline ---------------------------------------------------------------------------------
@@ -200,14 +198,14 @@ void MushafValueBadge::setText(QString text) {
 
 QSize MushafValueBadge::sizeHint() const {
     const TextStyle s = style();
-    return QSize(int(std::ceil(lineWidth(text_, s))), int(std::ceil(lineHeight(s)))).grownBy(kPadding);
+    return QSize(int(std::ceil(glass_paint::lineWidth(text_, s))), int(std::ceil(glass_paint::lineHeight(s)))).grownBy(kPadding);
 }
 
 void MushafValueBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedPath(rect(), 999), spec().chipFill(kFillAlpha));
-    drawLine(p, QRectF(rect()).marginsRemoved(QMarginsF(kPadding)), text_, style(), Qt::AlignCenter, Qt::LeftToRight);
+    p.fillPath(glass_paint::roundedPath(rect(), 999), spec().chipFill(kFillAlpha));
+    glass_paint::drawLine(p, QRectF(rect()).marginsRemoved(QMarginsF(kPadding)), text_, style(), Qt::AlignCenter, Qt::LeftToRight);
 }
 
 // --- Round buttons ----------------------------------------------------------------------------
@@ -245,7 +243,7 @@ void GlassIconButton::paintEvent(QPaintEvent*) {
     const QColor ink = ink_ ? ink_(s) : s.mutedText;
     paintWash(p, shape, ink);
     const QRectF icon((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_, iconSize_);
-    drawIcon(p, icon_, ink, icon);
+    glass_paint::drawIcon(p, icon_, ink, icon);
 }
 
 }  // namespace app

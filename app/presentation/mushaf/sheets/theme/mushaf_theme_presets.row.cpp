@@ -46,15 +46,13 @@ constexpr double kShadowAlpha = 0.28;
 constexpr QPointF kShadowOffset{0, 4};
 constexpr double kShadowBlur = 10;
 // The actions sheet
-constexpr QMargins kSheetPadding{16, 10, 16, 0};
-constexpr int kGrabberGap = 10;
-constexpr int kTitleGap = 12;
-constexpr int kBottomExtra = 12;
-constexpr QMargins kCardPadding{12, 2, 12, 2};
+constexpr QMargins kMushafThemePresetsRowSheetPadding{16, 10, 16, 0};
+constexpr int kMushafThemePresetsRowGrabberGap = 10;
+constexpr int kMushafThemePresetsRowTitleGap = 12;
+constexpr int kMushafThemePresetsRowBottomExtra = 12;
+constexpr QMargins kMushafThemePresetsRowCardPadding{12, 2, 12, 2};
 
 using platform::detach;
-
-int motionMs(qint64 ms) { return AppTheme::instance().reduceMotion.peek() ? 0 : int(ms); }
 
 QString copySubtitle(bool custom) {
     return custom ? QString::fromUtf8("نسخة جديدة بنفس الألوان")
@@ -392,13 +390,13 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
     const MushafGlassSpec spec = MushafGlassSpec::of(parent ? parent : mushafPlayerSheetContext());
     column_ = new QWidget;
     auto* l = new QVBoxLayout(column_);
-    l->setContentsMargins(kSheetPadding.left(), kSheetPadding.top(), kSheetPadding.right(),
-                          int(mushafSheetBottomInset(this)) + kBottomExtra);
+    l->setContentsMargins(kMushafThemePresetsRowSheetPadding.left(), kMushafThemePresetsRowSheetPadding.top(), kMushafThemePresetsRowSheetPadding.right(),
+                          int(mushafSheetBottomInset(this)) + kMushafThemePresetsRowBottomExtra);
     l->setSpacing(0);
     l->addWidget(new MushafGrabber(spec), 0, Qt::AlignHCenter);
-    l->addSpacing(kGrabberGap);
+    l->addSpacing(kMushafThemePresetsRowGrabberGap);
     l->addWidget(new MushafSheetTitle(spec, preset.nameAr));
-    l->addSpacing(kTitleGap);
+    l->addSpacing(kMushafThemePresetsRowTitleGap);
 
     auto* box = new QWidget;
     auto* rows = new QVBoxLayout(box);
@@ -436,7 +434,7 @@ MushafThemeActionsSheet::MushafThemeActionsSheet(MushafThemePreset preset, QWidg
                                  }(spec, *custom));
                              }));
     }
-    l->addWidget(new MushafGlassCard(spec, box, kCardPadding));
+    l->addWidget(new MushafGlassCard(spec, box, kMushafThemePresetsRowCardPadding));
     auto* shell = new MushafSheetShell(spec, column_, MushafCorners::top(MushafSheetShell::kSheetRadius), true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

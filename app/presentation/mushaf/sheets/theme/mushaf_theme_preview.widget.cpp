@@ -27,7 +27,7 @@ constexpr double kPadTop = 14;
 constexpr double kHeaderHeight = 22;
 constexpr double kHeaderGap = 10;
 // The surah band
-constexpr double kBandHeight = 46;
+constexpr double kMushafThemePreviewBandHeight = 46;
 constexpr double kBandGap = 14;
 // The verse line
 constexpr double kLineHeight = 40;
@@ -224,9 +224,9 @@ void MushafThemePreviewPage::paintEvent(QPaintEvent*) {
 
     p.save();
     p.translate(kPadH, y);
-    paintMushafSurahHeader(p, QSizeF(w - 2 * kPadH, kBandHeight), ligature_, QString::fromUtf8(kSurahName), theme);
+    paintMushafSurahHeader(p, QSizeF(w - 2 * kPadH, kMushafThemePreviewBandHeight), ligature_, QString::fromUtf8(kSurahName), theme);
     p.restore();
-    y += kBandHeight + kBandGap;
+    y += kMushafThemePreviewBandHeight + kBandGap;
 
     // The verse line: the text, then (to its left) the end mark, centred as one row.
     const QFont verseFont = hafs(kVerseSize);

@@ -37,7 +37,7 @@ constexpr int kSectionTile = 34;
 constexpr int kSectionTileRadius = 10;
 constexpr int kSectionTileIcon = 18;
 constexpr int kSectionTitleSize = 16;
-constexpr int kSectionGap = 12;
+constexpr int kFcControlsSectionGap = 12;
 // The segmented choice.
 constexpr int kSegmentHeight = 38;
 constexpr int kSegmentTrackPad = 3;
@@ -147,7 +147,7 @@ FcSectionCard::FcSectionCard(const QString& icon, const QString& title, QWidget*
     const ThemeData& t = AppTheme::of(nullptr);
     body_ = new QVBoxLayout(this);
     body_->setContentsMargins(kSectionPadding, kSectionPadding, kSectionPadding, kSectionPadding);
-    body_->setSpacing(kSectionGap);
+    body_->setSpacing(kFcControlsSectionGap);
     // A card without a title (the rules card) is only its content.
     if (!title.isEmpty())
         body_->addLayout(titledRow(new Tile(icon),

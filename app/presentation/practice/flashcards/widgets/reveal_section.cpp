@@ -25,8 +25,8 @@ namespace app {
 namespace {
 
 // The title row.
-constexpr int kDot = 6;
-constexpr int kCheckIcon = 16;
+constexpr int kRevealSectionDot = 6;
+constexpr int kRevealSectionCheckIcon = 16;
 constexpr qint64 kCheckFadeMs = 250;
 // The answer area.
 constexpr int kAreaGap = 8;
@@ -37,7 +37,7 @@ constexpr int kAreaPadding = 12;
 constexpr int kCoverIcon = 16;
 constexpr double kTintDark = 0.16;
 constexpr double kTintLight = 0.10;
-constexpr double kBorderAlpha = 0.35;
+constexpr double kRevealSectionBorderAlpha = 0.35;
 constexpr qint64 kCoverFadeMs = 340;
 constexpr int kBlurDownscale = 3;
 
@@ -54,10 +54,10 @@ public:
         const ThemeData& t = AppTheme::of(nullptr);
         auto* row = new QHBoxLayout(this);
         // Room for the dot at the start side, whichever side that is (the margins are not mirrored).
-        row->setContentsMargins(kDot + 8, 0, kDot + 8, 0);
+        row->setContentsMargins(kRevealSectionDot + 8, 0, kRevealSectionDot + 8, 0);
         row->setSpacing(6);
         row->addWidget(textLabel(title, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface, {}, false), 1);
-        row->addSpacing(kCheckIcon);
+        row->addSpacing(kRevealSectionCheckIcon);
         setMinimumHeight(22);
         onThemeChanged(this);
     }
@@ -79,15 +79,15 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const double cy = height() / 2.0;
-        const double dotX = rtl ? width() - kDot : 0;
+        const double dotX = rtl ? width() - kRevealSectionDot : 0;
         p.setPen(Qt::NoPen);
         p.setBrush(revealed_ ? accent_ : t.appColors.textMuted);
-        p.drawEllipse(QRectF(dotX, cy - kDot / 2.0, kDot, kDot));
+        p.drawEllipse(QRectF(dotX, cy - kRevealSectionDot / 2.0, kRevealSectionDot, kRevealSectionDot));
         if (check_ > 0) {
             p.setOpacity(check_);
-            const double x = rtl ? 0 : width() - kCheckIcon;
+            const double x = rtl ? 0 : width() - kRevealSectionCheckIcon;
             platform::SvgIcon::paint(p, appIconPath(QStringLiteral("circle-check")), accent_,
-                                     QRectF(x, cy - kCheckIcon / 2.0, kCheckIcon, kCheckIcon));
+                                     QRectF(x, cy - kRevealSectionCheckIcon / 2.0, kRevealSectionCheckIcon, kRevealSectionCheckIcon));
         }
     }
 
@@ -255,7 +255,7 @@ void RevealCover::paintLook(QPainter& p, double opacity) const {
         p.fillPath(path, withAlpha(accent_, t.isDark() ? kTintDark : kTintLight));
     }
     p.setClipping(false);
-    p.setPen(QPen(withAlpha(accent_, kBorderAlpha), 1));
+    p.setPen(QPen(withAlpha(accent_, kRevealSectionBorderAlpha), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r, kAreaRadius, kAreaRadius);
     // The eye-off icon and the label, centred.

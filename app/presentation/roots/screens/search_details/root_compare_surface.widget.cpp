@@ -24,8 +24,8 @@ namespace app {
 
 namespace {
 // The body
-constexpr int kEndGap = 16;
-constexpr int kNoticeTop = 24;
+constexpr int kRootCompareSurfaceEndGap = 16;
+constexpr int kRootCompareSurfaceNoticeTop = 24;
 constexpr int kNoticeButtonGap = 8;
 // The source menu
 constexpr double kAnchorRadius = 17;
@@ -34,7 +34,7 @@ constexpr int kAnchorPadding = 12;
 constexpr int kAnchorIcon = 16, kAnchorGap = 6;
 constexpr double kAnchorLabelSize = 12;
 constexpr int kAnchorLabelWeight = 800;
-constexpr int kChevron = 16;
+constexpr int kRootCompareSurfaceChevron = 16;
 constexpr int kItemHeight = 48;
 constexpr int kItemPadding = 16;
 
@@ -45,7 +45,7 @@ QScrollArea* scrolled(QWidget* content) {
     scroll->setObjectName(QStringLiteral("compareSurface.scroll"));
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, kEndGap);
+    column->setContentsMargins(0, 0, 0, kRootCompareSurfaceEndGap);
     column->setSpacing(0);
     column->addWidget(content);
     column->addStretch(1);
@@ -136,7 +136,7 @@ QFont CompareSourceMenu::labelFont() const {
 
 QSize CompareSourceMenu::sizeHint() const {
     const int text = QFontMetrics(labelFont()).horizontalAdvance(label_);
-    return {2 * kAnchorPadding + kAnchorIcon + kAnchorGap + text + kAnchorGap + kChevron, kHeight};
+    return {2 * kAnchorPadding + kAnchorIcon + kAnchorGap + text + kAnchorGap + kRootCompareSurfaceChevron, kHeight};
 }
 
 void CompareSourceMenu::paintEvent(QPaintEvent*) {
@@ -153,13 +153,13 @@ void CompareSourceMenu::paintEvent(QPaintEvent*) {
     const double y = (height() - kAnchorIcon) / 2.0;
     const double iconX = rtl ? width() - kAnchorPadding - kAnchorIcon : kAnchorPadding;
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("book")), ink, QRectF(iconX, y, kAnchorIcon, kAnchorIcon));
-    const double chevronX = rtl ? kAnchorPadding : width() - kAnchorPadding - kChevron;
+    const double chevronX = rtl ? kAnchorPadding : width() - kAnchorPadding - kRootCompareSurfaceChevron;
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-down")), ink,
-                             QRectF(chevronX, (height() - kChevron) / 2.0, kChevron, kChevron));
+                             QRectF(chevronX, (height() - kRootCompareSurfaceChevron) / 2.0, kRootCompareSurfaceChevron, kRootCompareSurfaceChevron));
     const QFont f = labelFont();
     p.setFont(f);
     p.setPen(ink);
-    const double textStart = rtl ? chevronX + kChevron + kAnchorGap : iconX + kAnchorIcon + kAnchorGap;
+    const double textStart = rtl ? chevronX + kRootCompareSurfaceChevron + kAnchorGap : iconX + kAnchorIcon + kAnchorGap;
     const double textEnd = rtl ? iconX - kAnchorGap : chevronX - kAnchorGap;
     const QRectF text(textStart, 0, std::max(0.0, textEnd - textStart), height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
@@ -255,7 +255,7 @@ QWidget* RootCompareSurface::noticeView(const QString& text, QWidget* button) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("compareSurface.notice"));
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, kNoticeTop, 0, 0);
+    column->setContentsMargins(0, kRootCompareSurfaceNoticeTop, 0, 0);
     column->setSpacing(kNoticeButtonGap);
     QLabel* label = textLabel(text, AppTheme::of(this).textTheme.bodyMedium, TextTone::onSurfaceVariant, Qt::AlignCenter);
     label->setObjectName(QStringLiteral("compareSurface.noticeText"));

@@ -34,8 +34,8 @@ constexpr double kTileTint = 0.22;
 constexpr double kSkeletonTint = 0.04;
 constexpr double kBoneOpacity = 0.12;
 constexpr int kChevronSize = 18;
-constexpr int kMarkSize = 15;
-const QString kRepeatTip = QString::fromUtf8("في هذه السورة هناك تكرار للجذر في نفس الاية");
+constexpr int kSurahTileMarkSize = 15;
+const QString kSurahTileRepeatTip = QString::fromUtf8("في هذه السورة هناك تكرار للجذر في نفس الاية");
 // The card estimate before a card is built: the card's frame plus lines of verse text.
 constexpr int kCardChrome = 20;
 constexpr double kLineHeight = 36;   // the Quran style: 18 with a line height of 2, until measured
@@ -60,10 +60,10 @@ public:
         setTextTone(title_, TextTone::onSurface);
         row->addWidget(title_);
         if (repeats) {
-            mark_ = new AppIcon(QStringLiteral("repeat-2"), kMarkSize,
+            mark_ = new AppIcon(QStringLiteral("repeat-2"), kSurahTileMarkSize,
                                 [](const ThemeData& t) { return details_style::accentInk(t); });
             mark_->setObjectName(QStringLiteral("surahTile.repeat"));
-            mark_->setToolTip(kRepeatTip);
+            mark_->setToolTip(kSurahTileRepeatTip);
             row->addWidget(mark_);
         }
         row->addStretch(1);
@@ -75,7 +75,7 @@ public:
             [this] {
                 if (onTap_) onTap_();
             },
-            [this] { return mark_ ? this->title() + QStringLiteral("، ") + kRepeatTip : this->title(); });
+            [this] { return mark_ ? this->title() + QStringLiteral("، ") + kSurahTileRepeatTip : this->title(); });
         sem.expanded = [this] { return open_; };
         platform::declareSemantics(this, std::move(sem));
     }

@@ -23,8 +23,8 @@ constexpr double kDarkShadow = 0.30, kLightShadow = 0.12;
 constexpr int kShadowDown = 3;
 constexpr int kSlideMs = 240;
 // The tabs
-constexpr double kLabelSize = 12.5;
-constexpr int kSelectedWeight = 800, kWeight = 700;
+constexpr double kTabsRowLabelSize = 12.5;
+constexpr int kTabsRowSelectedWeight = 800, kWeight = 700;
 constexpr int kBadgeGap = 5;
 constexpr double kBadgeSize = 10;
 constexpr double kBadgeOpacity = 0.70;
@@ -54,8 +54,8 @@ protected:
         const bool on = isChecked();
         const QColor ink = on ? details_style::accentInk(t)
                               : (t.appColors.textMuted.isValid() ? t.appColors.textMuted : t.colorScheme.onSurfaceVariant);
-        QFont label = t.textTheme.labelLarge.withSize(kLabelSize).withWeight(on ? kSelectedWeight : kWeight).font();
-        QFont small = t.textTheme.labelSmall.withSize(kBadgeSize).withWeight(kSelectedWeight).font();
+        QFont label = t.textTheme.labelLarge.withSize(kTabsRowLabelSize).withWeight(on ? kTabsRowSelectedWeight : kWeight).font();
+        QFont small = t.textTheme.labelSmall.withSize(kBadgeSize).withWeight(kTabsRowSelectedWeight).font();
         const QString count = badge ? QString::number(*badge) : QString();
         const int labelW = QFontMetrics(label).horizontalAdvance(text());
         const int countW = badge ? kBadgeGap + QFontMetrics(small).horizontalAdvance(count) : 0;

@@ -34,7 +34,7 @@ constexpr int kChipSpacing = 8;
 constexpr int kCountLineTop = 8;
 constexpr int kBodyTop = 8;
 constexpr int kSkeletonTiles = 6;
-constexpr double kSkeletonTint = 0.04;
+constexpr double kVerseStreamSkeletonTint = 0.04;
 constexpr int kEmptyPadding = 24;
 constexpr int kMenuGap = 4;
 constexpr int kCardsGap = 4;
@@ -43,7 +43,7 @@ constexpr int kButtonIcon = 20, kButtonBox = 36;
 // The pinned toolbar
 constexpr int kToolbarGap = 8;
 
-const QString kRepeatTip = QString::fromUtf8("في هذه السورة هناك تكرار للجذر في نفس الاية");
+const QString kVerseStreamRepeatTip = QString::fromUtf8("في هذه السورة هناك تكرار للجذر في نفس الاية");
 
 bool repeatsRoot(const QList<QuranAyah>& verses) {
     return std::any_of(verses.begin(), verses.end(), [](const QuranAyah& a) { return a.highlightedWords.size() > 1; });
@@ -357,7 +357,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         }
         auto* shimmer = new platform::Shimmer(bones);
         shimmer->setObjectName(QStringLiteral("stream.skeleton"));
-        const QColor tint = details_style::withAlpha(AppTheme::of(this).colorScheme.primaryContainer, kSkeletonTint);
+        const QColor tint = details_style::withAlpha(AppTheme::of(this).colorScheme.primaryContainer, kVerseStreamSkeletonTint);
         shimmer->setColors(tint, QColor(255, 255, 255, 0x60));
         into->addWidget(shimmer);
         return;
@@ -386,7 +386,7 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         h->addWidget(label);
         if (repeatsRoot(verses)) {
             auto* mark = new AppIcon(QStringLiteral("repeat-2"), 15, [](const ThemeData& t) { return details_style::accentInk(t); });
-            mark->setToolTip(kRepeatTip);
+            mark->setToolTip(kVerseStreamRepeatTip);
             h->addWidget(mark);
         }
         h->addStretch(1);

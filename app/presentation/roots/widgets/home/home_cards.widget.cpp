@@ -45,13 +45,6 @@ constexpr QRgb kStreak = 0xFFC07A10, kAmber = 0xFFE0A100;
 constexpr double kMedal = 46;
 constexpr int kMapRings = 44;
 
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(int(std::round(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 QColor alpha(QColor c, double a) {
     c.setAlphaF(float(a));
     return c;
@@ -88,7 +81,7 @@ private:
 };
 
 void drawTexts(QPainter& p, const QWidget* w, QRectF box, const QString& title, const QString& subtitle, QColor ink, QColor sub) {
-    const QFont tf = fontOf(w, 13, 800), sf = fontOf(w, 10, 500);
+    const QFont tf = themeFont(w, 13, 800), sf = themeFont(w, 10, 500);
     const double th = QFontMetricsF(tf).height(), sh = QFontMetricsF(sf).height();
     const double top = box.top() + (box.height() - th - 1 - sh) / 2;
     p.setFont(tf);
@@ -112,7 +105,7 @@ void HomeLevelLegend::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont f = fontOf(this, kLegendText, 600);
+    const QFont f = themeFont(this, kLegendText, 600);
     const QFontMetricsF m(f);
     const QStringList labels{QStringLiteral("قراءة"), QStringLiteral("فهم بسيط"), QStringLiteral("فهمت جيداً")};
     const QColor colours[3] = {t.colorScheme.primary, QColor::fromRgba(kGold), t.appColors.success};
@@ -136,12 +129,12 @@ HomeGuestCard::HomeGuestCard(QWidget* parent) : QWidget(parent) {
     col->setContentsMargins(kGuestPad, kGuestPad, kGuestPad, kGuestBottom);
     col->setSpacing(4);
     auto* title = new QLabel(QStringLiteral("رحلتك لم تبدأ بعد"), this);
-    title->setFont(fontOf(this, 15, 800));
+    title->setFont(themeFont(this, 15, 800));
     setTextTone(title, TextTone::onSurface);
     col->addWidget(title);
     auto* text = new QLabel(QStringLiteral("سجّل الدخول لتبدأ بتعلّم الجذور، وستنمو شجرتك مع كل جذر تتقنه."), this);
     text->setWordWrap(true);
-    text->setFont(fontOf(this, 12, 500));
+    text->setFont(themeFont(this, 12, 500));
     setTextTone(text, TextTone::onSurfaceVariant);
     col->addWidget(text);
     col->addSpacing(10);
@@ -150,7 +143,7 @@ HomeGuestCard::HomeGuestCard(QWidget* parent) : QWidget(parent) {
         p.setPen(Qt::NoPen);
         p.setBrush(t.colorScheme.primary);
         p.drawRoundedRect(QRectF(w->rect()), kGuestButtonRadius, kGuestButtonRadius);
-        p.setFont(fontOf(w, 14, 800));
+        p.setFont(themeFont(w, 14, 800));
         p.setPen(t.colorScheme.onPrimary);
         p.drawText(w->rect(), Qt::AlignCenter, QStringLiteral("تسجيل الدخول"));
     }, this);
@@ -209,7 +202,7 @@ void DailyRing::paintEvent(QPaintEvent*) {
     if (today_ >= goal_) {
         platform::SvgIcon::paint(p, appIconPath(QStringLiteral("check")), colour_, QRectF((kSize - 19) / 2.0, (kSize - 19) / 2.0, 19, 19));
     } else {
-        p.setFont(fontOf(this, 15, 800));
+        p.setFont(themeFont(this, 15, 800));
         p.setPen(t.colorScheme.onSurface);
         p.drawText(rect(), Qt::AlignCenter, QString::number(today_));
     }
@@ -236,13 +229,13 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
     stats_ = new Quarter(statsSpokenLabel(), theme.colorScheme.onSurface, [this](QPainter& p, const QWidget* w) {
         const ThemeData& t = AppTheme::of(w);
         const QRectF r = QRectF(w->rect()).adjusted(6, 8, -6, -8);
-        p.setFont(fontOf(w, 24, 800));
+        p.setFont(themeFont(w, 24, 800));
         p.setPen(t.colorScheme.onSurface);
         p.drawText(QRectF(r.left(), r.top(), r.width(), 30), Qt::AlignCenter, QString::number(count_));
-        p.setFont(fontOf(w, 10.5, 500));
+        p.setFont(themeFont(w, 10.5, 500));
         p.setPen(muted(t));
         p.drawText(QRectF(r.left(), r.top() + 30, r.width(), 16), Qt::AlignCenter, progressWordLabel(count_));
-        const QFont f = fontOf(w, 10, 800);
+        const QFont f = themeFont(w, 10, 800);
         const QString days = QString::number(streak_) + " " + progressDayLabel(streak_);
         const double tw = QFontMetricsF(f).horizontalAdvance(days), total = 12 + 2 + tw;
         const double x = (w->width() + total) / 2;  // right to left: the flame leads
@@ -318,7 +311,7 @@ ProgressCard::ProgressCard(int learnedCount, QList<ProgressLevel> progress, int 
     } else {
         star_ = new Quarter(QStringLiteral("اكتملت كل الأوسمة، يفتح عضويتك"), theme.colorScheme.primary, [](QPainter& p, const QWidget* w) {
             const ThemeData& t = AppTheme::of(w);
-            p.setFont(fontOf(w, 26, 400));
+            p.setFont(themeFont(w, 26, 400));
             p.setPen(QColor::fromRgba(kAmber));
             p.drawText(QRectF(w->width() - 10 - 50, 0, 50, w->height()), Qt::AlignCenter, QStringLiteral("★"));
             drawTexts(p, w, QRectF(10, 12, w->width() - 10 - 50 - 6 - 10, w->height() - 24), QStringLiteral("اكتملت الأوسمة"),

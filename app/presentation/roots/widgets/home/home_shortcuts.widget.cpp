@@ -43,7 +43,7 @@ namespace {
 constexpr int kSide = 16;
 constexpr QRgb kQuranFrom = 0xFF0E5A66, kQuranTo = 0xFF279A54, kLearningTo = 0xFF189BE8;
 // The section card.
-constexpr double kCardRadius = 20, kBorderDark = 0.07, kBorderLight = 0.70;
+constexpr double kHomeShortcutsCardRadius = 20, kBorderDark = 0.07, kBorderLight = 0.70;
 constexpr double kShadowDark = 0.30, kShadowLight = 0.07, kShadowDy = 6, kShadowBlur = 20;
 constexpr double kSurfaceDark = 0.72, kSurfaceLight = 0.94;
 constexpr QMargins kTilesMargins{11, 2, 11, 3};
@@ -51,7 +51,7 @@ constexpr double kLineAlpha = 0.07;
 constexpr int kCellLineInset = 8;
 // The shortcut tile.
 constexpr int kTileSide = 1, kTileVertical = 9, kChip = 28, kTileIcon = 14, kTileGap = 8, kChevronGap = 4, kChevron = 14;
-constexpr double kChipRadius = 9, kChipDark = 0.18, kChipLight = 0.11, kTitleSize = 12.5, kSubtitleSize = 10, kSubtitleLine = 1.3;
+constexpr double kHomeShortcutsChipRadius = 9, kChipDark = 0.18, kChipLight = 0.11, kHomeShortcutsTitleSize = 12.5, kSubtitleSize = 10, kSubtitleLine = 1.3;
 constexpr double kChevronAlpha = 0.55, kTileInkRadius = 12;
 // The hero.
 constexpr double kFromDarkMix = 0.16, kToDarkMix = 0.30, kToLightMix = 0.08;
@@ -70,19 +70,12 @@ struct Letter {
 constexpr Letter kJeem{"ج", 48, -0.17}, kThal{"ذ", 34, 0.12}, kRa{"ر", 42, -0.09};
 constexpr double kSilhouetteWidth = 118, kSilhouetteBeyond = 22, kSilhouetteOver = 8, kSilhouetteAlpha = 0.13;
 
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(int(std::round(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QColor alpha(QColor c, double a) {
+QColor homeShortcutsAlpha(QColor c, double a) {
     c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
     return c;
 }
 
-QColor muted(const ThemeData& t) {
+QColor homeShortcutsMuted(const ThemeData& t) {
     return t.colorScheme.onSurfaceVariant.isValid() ? t.colorScheme.onSurfaceVariant : t.colorScheme.onSurface;
 }
 
@@ -98,9 +91,9 @@ void pushAuth() {
 }
 
 // A hairline across (k rows apart) or down (between cells), in the text colour at 7%.
-class Hairline : public QWidget {
+class ShortcutsHairline : public QWidget {
 public:
-    Hairline(Qt::Orientation o, QWidget* parent) : QWidget(parent), o_(o) {
+    ShortcutsHairline(Qt::Orientation o, QWidget* parent) : QWidget(parent), o_(o) {
         if (o == Qt::Horizontal) setFixedHeight(1);
         else setFixedWidth(1);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -110,7 +103,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QColor c = alpha(AppTheme::of(this).colorScheme.onSurface, kLineAlpha);
+        const QColor c = homeShortcutsAlpha(AppTheme::of(this).colorScheme.onSurface, kLineAlpha);
         if (o_ == Qt::Horizontal) p.fillRect(rect(), c);
         else p.fillRect(QRect(0, kCellLineInset, 1, std::max(0, height() - 2 * kCellLineInset)), c);
     }
@@ -187,8 +180,8 @@ void HomeHeroTile::animateBar() {
 }
 
 QSize HomeHeroTile::sizeHint() const {
-    const double title = QFontMetricsF(fontOf(this, kHeroTitle, 800)).height();
-    const double line = QFontMetricsF(fontOf(this, kHeroLine, 500)).height();
+    const double title = QFontMetricsF(themeFont(this, kHeroTitle, 800)).height();
+    const double line = QFontMetricsF(themeFont(this, kHeroLine, 500)).height();
     const int h = kHeroPadding.top() + kHeroLead + int(std::ceil(title)) + kHeroTitleGap + int(kBarHeight) + kHeroBarGap +
                   int(std::ceil(line)) + kHeroLineGap + kHeroCircle + kHeroPadding.bottom();
     return {200, h};
@@ -204,10 +197,10 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
     // The section card clips its content to its corners; the hero is its top.
     QPainterPath clip;
     clip.moveTo(r.left(), r.bottom());
-    clip.lineTo(r.left(), r.top() + kCardRadius);
-    clip.arcTo(QRectF(r.left(), r.top(), 2 * kCardRadius, 2 * kCardRadius), 180, -90);
-    clip.lineTo(r.right() - kCardRadius, r.top());
-    clip.arcTo(QRectF(r.right() - 2 * kCardRadius, r.top(), 2 * kCardRadius, 2 * kCardRadius), 90, -90);
+    clip.lineTo(r.left(), r.top() + kHomeShortcutsCardRadius);
+    clip.arcTo(QRectF(r.left(), r.top(), 2 * kHomeShortcutsCardRadius, 2 * kHomeShortcutsCardRadius), 180, -90);
+    clip.lineTo(r.right() - kHomeShortcutsCardRadius, r.top());
+    clip.arcTo(QRectF(r.right() - 2 * kHomeShortcutsCardRadius, r.top(), 2 * kHomeShortcutsCardRadius, 2 * kHomeShortcutsCardRadius), 90, -90);
     clip.lineTo(r.right(), r.bottom());
     clip.closeSubpath();
     p.setClipPath(clip);
@@ -223,7 +216,7 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
     // The mark, allowed past the edges (the tile clips it).
     if (mark_ == HomeHeroMark::rootLetters) {
         auto letter = [&](const Letter& l, auto place) {
-            QFont f = fontOf(this, l.size, 900);
+            QFont f = themeFont(this, l.size, 900);
             const QFontMetricsF m(f);
             const QString text = QString::fromUtf8(l.text);
             const QSizeF box(m.horizontalAdvance(text), l.size);  // line height 1.0
@@ -232,7 +225,7 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
             p.translate(at.center());
             p.rotate(qRadiansToDegrees(l.angle));
             p.setFont(f);
-            p.setPen(alpha(Qt::white, kLettersAlpha));
+            p.setPen(homeShortcutsAlpha(Qt::white, kLettersAlpha));
             p.drawText(QRectF(-box.width() / 2, -box.height() / 2, box.width(), box.height()), Qt::AlignCenter, text);
             p.restore();
         };
@@ -244,17 +237,17 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
         const QRectF box(-kSilhouetteBeyond, -kSilhouetteOver, kSilhouetteWidth, r.height() + 2 * kSilhouetteOver);
         const double side = std::min(box.width(), box.height());
         const QRectF fit(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-        platform::SvgIcon::paint(p, assetPath(QStringLiteral("assets/icons/quran_icon.svg")), alpha(Qt::white, kSilhouetteAlpha), fit);
+        platform::SvgIcon::paint(p, assetPath(QStringLiteral("assets/icons/quran_icon.svg")), homeShortcutsAlpha(Qt::white, kSilhouetteAlpha), fit);
     }
 
     // The ink.
-    if (isDown()) p.fillRect(r, alpha(Qt::white, kHeroSplash));
-    else if (underMouse()) p.fillRect(r, alpha(Qt::white, kHeroHighlight));
+    if (isDown()) p.fillRect(r, homeShortcutsAlpha(Qt::white, kHeroSplash));
+    else if (underMouse()) p.fillRect(r, homeShortcutsAlpha(Qt::white, kHeroHighlight));
 
     // The content, start-aligned (right).
     const double left = kHeroPadding.right(), right = r.width() - kHeroPadding.left(), w = right - left;
     double y = kHeroPadding.top() + kHeroLead;
-    const QFont tf = fontOf(this, kHeroTitle, 800);
+    const QFont tf = themeFont(this, kHeroTitle, 800);
     const double th = QFontMetricsF(tf).height();
     p.setFont(tf);
     p.setPen(Qt::white);
@@ -262,26 +255,26 @@ void HomeHeroTile::paintEvent(QPaintEvent*) {
     y += th + kHeroTitleGap;
     // The bar, from the start side.
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, kBarTrackAlpha));
+    p.setBrush(homeShortcutsAlpha(Qt::white, kBarTrackAlpha));
     p.drawRoundedRect(QRectF(left, y, w, kBarHeight), kBarHeight / 2, kBarHeight / 2);
     if (bar_ > 0) {
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(right - w * bar_, y, w * bar_, kBarHeight), kBarHeight / 2, kBarHeight / 2);
     }
     y += kBarHeight + kHeroBarGap;
-    const QFont lf = fontOf(this, kHeroLine, 500);
+    const QFont lf = themeFont(this, kHeroLine, 500);
     const double lh = QFontMetricsF(lf).height();
     p.setFont(lf);
-    p.setPen(alpha(Qt::white, kHeroTextAlpha));
+    p.setPen(homeShortcutsAlpha(Qt::white, kHeroTextAlpha));
     p.drawText(QRectF(left, y, w, lh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(lf).elidedText(data_.line, Qt::ElideRight, w));
     y += lh + kHeroLineGap;
-    const QFont cf = fontOf(this, kHeroCta, 800);
+    const QFont cf = themeFont(this, kHeroCta, 800);
     p.setFont(cf);
     p.drawText(QRectF(left + kHeroCircle + 6, y, w - kHeroCircle - 6, kHeroCircle), Qt::AlignRight | Qt::AlignVCenter,
                QFontMetricsF(cf).elidedText(data_.callToAction, Qt::ElideRight, w - kHeroCircle - 6));
     const QRectF circle(left, y, kHeroCircle, kHeroCircle);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, kHeroCircleAlpha));
+    p.setBrush(homeShortcutsAlpha(Qt::white, kHeroCircleAlpha));
     p.drawEllipse(circle);
     platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-left")), Qt::white,
                              QRectF(circle.center().x() - kHeroChevron / 2.0, circle.center().y() - kHeroChevron / 2.0, kHeroChevron, kHeroChevron));
@@ -306,7 +299,7 @@ void HomeShortcutTile::refresh() {
 }
 
 QSize HomeShortcutTile::sizeHint() const {
-    const double title = QFontMetricsF(fontOf(this, kTitleSize, 800)).height();
+    const double title = QFontMetricsF(themeFont(this, kHomeShortcutsTitleSize, 800)).height();
     const double sub = kSubtitleSize * kSubtitleLine;
     return {200, kTileVertical * 2 + int(std::ceil(std::max<double>(kChip, title + 1 + sub)))};
 }
@@ -321,29 +314,29 @@ void HomeShortcutTile::paintEvent(QPaintEvent*) {
     const QRectF r(rect());
     if (isDown() || underMouse()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(accent, isDown() ? 0.10 : 0.05));
+        p.setBrush(homeShortcutsAlpha(accent, isDown() ? 0.10 : 0.05));
         p.drawRoundedRect(r, kTileInkRadius, kTileInkRadius);
     }
     // Right to left: the chip at the right, the chevron at the left.
     const double right = r.width() - kTileSide, left = kTileSide;
     const QRectF chip(right - kChip, (r.height() - kChip) / 2, kChip, kChip);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(accent, dark ? kChipDark : kChipLight));
-    p.drawRoundedRect(chip, kChipRadius, kChipRadius);
+    p.setBrush(homeShortcutsAlpha(accent, dark ? kChipDark : kChipLight));
+    p.drawRoundedRect(chip, kHomeShortcutsChipRadius, kHomeShortcutsChipRadius);
     platform::SvgIcon::paint(p, appIconPath(item_.icon), accent,
                              QRectF(chip.center().x() - kTileIcon / 2.0, chip.center().y() - kTileIcon / 2.0, kTileIcon, kTileIcon));
     const QRectF chevron(left, (r.height() - kChevron) / 2, kChevron, kChevron);
-    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-left")), alpha(muted(t), kChevronAlpha), chevron);
+    platform::SvgIcon::paint(p, appIconPath(QStringLiteral("chevron-left")), homeShortcutsAlpha(homeShortcutsMuted(t), kChevronAlpha), chevron);
 
     const double textRight = chip.left() - kTileGap, textLeft = chevron.right() + kChevronGap, w = std::max(0.0, textRight - textLeft);
-    const QFont tf = fontOf(this, kTitleSize, 800), sf = fontOf(this, kSubtitleSize, 500);
+    const QFont tf = themeFont(this, kHomeShortcutsTitleSize, 800), sf = themeFont(this, kSubtitleSize, 500);
     const double th = QFontMetricsF(tf).height(), sh = kSubtitleSize * kSubtitleLine;
     const double top = (r.height() - th - 1 - sh) / 2;
     p.setFont(tf);
     p.setPen(t.colorScheme.onSurface);
     p.drawText(QRectF(textLeft, top, w, th), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(tf).elidedText(item_.title, Qt::ElideRight, w));
     p.setFont(sf);
-    p.setPen(muted(t));
+    p.setPen(homeShortcutsMuted(t));
     p.drawText(QRectF(textLeft, top + th + 1, w, sh), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(sf).elidedText(subtitle_, Qt::ElideRight, w));
 }
 
@@ -359,7 +352,7 @@ HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*
     rows->setContentsMargins(kTilesMargins);
     rows->setSpacing(0);
     for (int i = 0; i < tiles_.size(); i += perRow_) {
-        if (i > 0) rows->addWidget(new Hairline(Qt::Horizontal, grid_));
+        if (i > 0) rows->addWidget(new ShortcutsHairline(Qt::Horizontal, grid_));
         if (perRow_ == 1) {
             tiles_[i]->setParent(grid_);
             rows->addWidget(tiles_[i]);
@@ -370,7 +363,7 @@ HomeSectionColumn::HomeSectionColumn(HomeHeroTile* hero, QList<HomeShortcutTile*
         cells->setContentsMargins(0, 0, 0, 0);
         cells->setSpacing(0);
         for (int k = 0; k < perRow_; ++k) {
-            if (k > 0) cells->addWidget(new Hairline(Qt::Vertical, row));
+            if (k > 0) cells->addWidget(new ShortcutsHairline(Qt::Vertical, row));
             if (i + k < tiles_.size()) {
                 tiles_[i + k]->setParent(row);
                 cells->addWidget(tiles_[i + k], 1);
@@ -391,9 +384,9 @@ void HomeSectionColumn::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(alpha(Qt::white, dark ? kBorderDark : kBorderLight), 1));
-    p.setBrush(alpha(t.colorScheme.surface, dark ? kSurfaceDark : kSurfaceLight));
-    p.drawRoundedRect(r, kCardRadius, kCardRadius);
+    p.setPen(QPen(homeShortcutsAlpha(Qt::white, dark ? kBorderDark : kBorderLight), 1));
+    p.setBrush(homeShortcutsAlpha(t.colorScheme.surface, dark ? kSurfaceDark : kSurfaceLight));
+    p.drawRoundedRect(r, kHomeShortcutsCardRadius, kHomeShortcutsCardRadius);
 }
 
 HomeShortcutColumns::HomeShortcutColumns(int learnedCount, int perRow, double gap, QWidget* parent) : QWidget(parent) {
@@ -471,9 +464,9 @@ void HomeShortcutColumns::paintEvent(QPaintEvent*) {
     const bool dark = AppTheme::of(this).isDark();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QList<MushafShadow> shadows{{alpha(Qt::black, dark ? kShadowDark : kShadowLight), QPointF(0, kShadowDy), kShadowBlur}};
+    const QList<MushafShadow> shadows{{homeShortcutsAlpha(Qt::black, dark ? kShadowDark : kShadowLight), QPointF(0, kShadowDy), kShadowBlur}};
     for (const HomeSectionColumn* section : {quran_, learning_})
-        glass_paint::paintShadows(p, QRectF(section->geometry()), kCardRadius, shadows);
+        glass_paint::paintShadows(p, QRectF(section->geometry()), kHomeShortcutsCardRadius, shadows);
 }
 
 }  // namespace app

@@ -30,7 +30,7 @@ constexpr double kFarShadowAlpha = 0.30, kFarShadowDy = 12, kFarShadowBlur = 24,
 constexpr double kSilverScale = 0.98, kGoldScale = 1.08, kDiamondScale = 1.18, kAmbassadorScale = 1.06;
 constexpr double kJewelShadowAlpha = 0.42, kJewelShadowBlur = 0.055, kJewelShadowMix = 0.60, kFloatAmplitude = 0.028;
 // The bar.
-constexpr double kBarTrackAlpha = 0.16;
+constexpr double kMembershipCardsBarTrackAlpha = 0.16;
 // The corner tag.
 constexpr double kTagText = 9.5, kTagRadius = 12, kTagPadX = 10, kTagHeight = 20;
 // The ribbon.
@@ -52,13 +52,6 @@ constexpr double kPlainBorderAlpha = 0.18, kPlainLineAlpha = 0.75, kPlainSocketA
 constexpr QRgb kPlainLight = 0xFFF3F5F7, kPlainInkLight = 0xFF46525D, kPlainDark = 0xFF262E36, kPlainInkDark = 0xFFD5DDE3;
 constexpr double kLineHeight = 1.2;
 
-
-QFont fontOf(const QWidget* w, double px, int weight) {
-    QFont f = AppTheme::of(w).font();
-    f.setPixelSize(std::max(1, int(std::round(px))));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QString levelFile(MembershipLevel level) {
     switch (level) {
@@ -320,7 +313,7 @@ void MembershipCardBase::paintJewel(QPainter& p, const QRectF& square, double si
 
 void MembershipCardBase::paintCornerTag(QPainter& p, CardStatus status) const {
     QString text = MembershipCardTexts::cornerTag(status, level_);
-    const QFont f = fontOf(this, kTagText, 800);
+    const QFont f = themeFont(this, kTagText, 800);
     // The bundled fonts have no lock emoji: the app's lock icon stands in for it.
     const QString lock = QStringLiteral("🔒 ");
     const bool locked = text.startsWith(lock);
@@ -428,9 +421,9 @@ QString VelvetMembershipCard::smallLabel() const {
 
 VelvetMembershipCard::Column VelvetMembershipCard::column() const {
     Column c{};
-    c.labelH = smallLabel().isEmpty() ? 0 : QFontMetricsF(fontOf(this, kVLabel, 800)).height();
+    c.labelH = smallLabel().isEmpty() ? 0 : QFontMetricsF(themeFont(this, kVLabel, 800)).height();
     c.titleH = kVTitle * kLineHeight;
-    c.lineH = QFontMetricsF(fontOf(this, kVLine, 700)).height();
+    c.lineH = QFontMetricsF(themeFont(this, kVLine, 700)).height();
     const double below = pending_ ? kPulseWideH + kPulseGap + kPulseBarH : c.lineH + kVLineGap + kBarHeight;
     const double total = (c.labelH > 0 ? c.labelH + kVLabelGap : 0) + c.titleH + kVTitleGap + below;
     c.top = kVTop + std::max(0.0, (height() - 2 * kVTop - total) / 2);
@@ -444,15 +437,15 @@ void VelvetMembershipCard::paintStill(QPainter& p, const ThemeData&) {
     const Column c = column();
     double y = c.top;
     if (c.labelH > 0) {
-        p.setFont(fontOf(this, kVLabel, 800));
+        p.setFont(themeFont(this, kVLabel, 800));
         p.setPen(QColor::fromRgb(pal.accentColor));
         p.drawText(QRectF(left, y, w, c.labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel());
         y += c.labelH + kVLabelGap;
     }
-    drawFitted(p, fontOf(this, kVTitle, 800), QRectF(left, y, w, c.titleH), title(), QColor::fromRgb(pal.titleColor));
+    drawFitted(p, themeFont(this, kVTitle, 800), QRectF(left, y, w, c.titleH), title(), QColor::fromRgb(pal.titleColor));
     y += c.titleH + kVTitleGap;
     if (!pending_) {
-        p.setFont(fontOf(this, kVLine, 700));
+        p.setFont(themeFont(this, kVLine, 700));
         p.setPen(QColor::fromRgb(pal.lineColor));
         p.drawText(QRectF(left, y, w, c.lineH), Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(progressLine(), Qt::ElideRight, w));
@@ -476,7 +469,7 @@ void VelvetMembershipCard::paintMoving(QPainter& p, const ThemeData&) {
         PendingPulse{std::min(kPulseBar, w), kPulseBarH, line, still(), kPulseSecondPhase}.paint(
             p, QPointF(right, below + kPulseWideH + kPulseGap), elapsed());
     } else {
-        paintBar(p, right, below + c.lineH + kVLineGap, w, shownBar(), withAlpha(title, kBarTrackAlpha), QColor::fromRgb(pal.accentColor), title);
+        paintBar(p, right, below + c.lineH + kVLineGap, w, shownBar(), withAlpha(title, kMembershipCardsBarTrackAlpha), QColor::fromRgb(pal.accentColor), title);
     }
     if (level_ != MembershipLevel::member) {
         paintJewel(p, QRectF(kVSquareEnd, kVSquareTop, kVSquare, kVSquare), kVJewel, true);
@@ -543,10 +536,10 @@ void GemMembershipCard::paintStill(QPainter& p, const ThemeData& t) {
         const QRectF socket(kPlainInset, (height() - kPlainSocket) / 2, kPlainSocket, kPlainSocket);
         EmptySocketPainter(withAlpha(ink, kPlainSocketAlpha)).paint(p, socket);
         const double right = width() - kPlainStart, left = socket.right() + kPlainSocketGap, w = std::max(0.0, right - left);
-        const double th = kGTitle * kLineHeight, lh = QFontMetricsF(fontOf(this, kGLine, 700)).height();
+        const double th = kGTitle * kLineHeight, lh = QFontMetricsF(themeFont(this, kGLine, 700)).height();
         const double top = (height() - th - kPlainLineGap - lh) / 2;
-        drawFitted(p, fontOf(this, kGTitle, 800), QRectF(left, top, w, th), title(), ink);
-        p.setFont(fontOf(this, kGLine, 700));
+        drawFitted(p, themeFont(this, kGTitle, 800), QRectF(left, top, w, th), title(), ink);
+        p.setFont(themeFont(this, kGLine, 700));
         p.setPen(withAlpha(ink, kPlainLineAlpha));
         p.drawText(QRectF(left, top + th + kPlainLineGap, w, lh), Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w));
@@ -555,19 +548,19 @@ void GemMembershipCard::paintStill(QPainter& p, const ThemeData& t) {
     const TierPalette& pal = TierPalette::of(level_);
     paintGradientBody(p);
     const double right = width() - kGStart, left = kGStart + kGJewelRoom, w = std::max(0.0, right - left);
-    const double labelH = QFontMetricsF(fontOf(this, kGLabel, 800)).height(), th = kGTitle * kLineHeight;
-    const double lineH = QFontMetricsF(fontOf(this, kGLine, 700)).height();
+    const double labelH = QFontMetricsF(themeFont(this, kGLabel, 800)).height(), th = kGTitle * kLineHeight;
+    const double lineH = QFontMetricsF(themeFont(this, kGLine, 700)).height();
     const double below = status_ == CardStatus::current ? lineH + kGBarGap + kBarHeight : DevRibbon::sizeOf(font(), true).height();
     const double total = labelH + kGLabelGap + th + kGTitleGap + below;
     double y = kGTop + std::max(0.0, (height() - 2 * kGTop - total) / 2);
-    p.setFont(fontOf(this, kGLabel, 800));
+    p.setFont(themeFont(this, kGLabel, 800));
     p.setPen(QColor::fromRgb(pal.accentColor));
     p.drawText(QRectF(left, y, w, labelH), Qt::AlignRight | Qt::AlignVCenter, smallLabel());
     y += labelH + kGLabelGap;
-    drawFitted(p, fontOf(this, kGTitle, 800), QRectF(left, y, w, th), title(), QColor::fromRgb(pal.titleColor));
+    drawFitted(p, themeFont(this, kGTitle, 800), QRectF(left, y, w, th), title(), QColor::fromRgb(pal.titleColor));
     y += th + kGTitleGap;
     if (status_ == CardStatus::current) {
-        p.setFont(fontOf(this, kGLine, 700));
+        p.setFont(themeFont(this, kGLine, 700));
         p.setPen(QColor::fromRgb(pal.lineColor));
         p.drawText(QRectF(left, y, w, lineH), Qt::AlignRight | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(line(), Qt::ElideRight, w));
     } else {
@@ -580,12 +573,12 @@ void GemMembershipCard::paintMoving(QPainter& p, const ThemeData&) {
         const TierPalette& pal = TierPalette::of(level_);
         if (status_ == CardStatus::current) {
             const double right = width() - kGStart, left = kGStart + kGJewelRoom, w = std::max(0.0, right - left);
-            const double labelH = QFontMetricsF(fontOf(this, kGLabel, 800)).height(), th = kGTitle * kLineHeight;
-            const double lineH = QFontMetricsF(fontOf(this, kGLine, 700)).height();
+            const double labelH = QFontMetricsF(themeFont(this, kGLabel, 800)).height(), th = kGTitle * kLineHeight;
+            const double lineH = QFontMetricsF(themeFont(this, kGLine, 700)).height();
             const double total = labelH + kGLabelGap + th + kGTitleGap + lineH + kGBarGap + kBarHeight;
             const double y = kGTop + std::max(0.0, (height() - 2 * kGTop - total) / 2) + labelH + kGLabelGap + th + kGTitleGap + lineH + kGBarGap;
             const QColor title = QColor::fromRgb(pal.titleColor);
-            paintBar(p, right, y, w, shownBar(), withAlpha(title, kBarTrackAlpha), QColor::fromRgb(pal.accentColor), title);
+            paintBar(p, right, y, w, shownBar(), withAlpha(title, kMembershipCardsBarTrackAlpha), QColor::fromRgb(pal.accentColor), title);
         }
         const double size = level_ == MembershipLevel::silver ? kGJewelSilver : kGJewel;
         paintJewel(p, QRectF(kGSquareEnd, kGSquareTop, kGSquare, kGSquare), size, status_ == CardStatus::current);

@@ -26,7 +26,7 @@ constexpr QRgb kLevelDark[3] = {0xFF7FA0FF, 0xFFE3BE55, 0xFF5FD177};
 constexpr QRgb kInkLight = 0xFF1F4A2C, kInkDark = 0xFFB9CDB3;
 constexpr QRgb kShadeDeep = 0xFF10241B;
 // Ground shadow.
-constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, kShadowOpacity = 0.07;
+constexpr double kShadowGrowth = 0.25, kShadowWidth = 104, kShadowHeight = 11, kRootsTreeCanvasShadowOpacity = 0.07;
 // Branches.
 constexpr double kBranchOpacity = 0.52, kBranchOpacityStep = 0.05, kBranchOpacityMin = 0.16;
 // A branch that leaves the view is cut into this many pieces to stroke only those it shows.
@@ -545,7 +545,7 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
     const double t = platform::Curves::easeOut.transform(clamp01(g / kShadowGrowth));
     if (t > 0) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(ink, kShadowOpacity * t));
+        p.setBrush(withOpacity(ink, kRootsTreeCanvasShadowOpacity * t));
         p.drawEllipse(QPointF(fit.design.width() / 2, model_->groundY), kShadowWidth * t / 2, kShadowHeight / 2);
     }
 

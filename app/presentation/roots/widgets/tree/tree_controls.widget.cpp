@@ -25,7 +25,7 @@ constexpr double kRise = 52, kDip = 34, kSwing = 64;
 constexpr double kMinScale = 0.18, kMaxScale = 0.95;
 constexpr double kWobble = 0.24, kWobbleTurns = 1.6;
 constexpr double kLabelFrom = 0.62, kLabelSpan = 0.38, kLabelOutRate = 2.4;
-constexpr double kBorder = 3, kShadowBlur = 10, kShadowOpacity = 0.4;
+constexpr double kBorder = 3, kShadowBlur = 10, kTreeControlsShadowOpacity = 0.4;
 constexpr double kLetterSize = 20;
 
 QFont sized(const QWidget* w, double px, int weight) {
@@ -208,7 +208,7 @@ void FlyingLeaf::paintEvent(QPaintEvent*) {
     p.scale(pose.scale, pose.scale);
     const double r = kDiameter / 2;
     QColor shadow = colour_;
-    shadow.setAlphaF(float(kShadowOpacity * 0.5));
+    shadow.setAlphaF(float(kTreeControlsShadowOpacity * 0.5));
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
     p.drawEllipse(QPointF(0, 3), r + kShadowBlur / 4, r + kShadowBlur / 4);
