@@ -152,7 +152,9 @@ TEST_F(RootsControllerTest, FormChipsToggleThePartOfSpeechAndReload) {
         EXPECT_EQ(f.nounForms, s.nouns) << s.form.toStdString();
         EXPECT_EQ(f.verbForms, s.verbs) << s.form.toStdString();
         EXPECT_EQ(f.partOfSpeech, s.partOfSpeech) << s.form.toStdString();
-        if (shown) EXPECT_TRUE(emptied) << s.form.toStdString();  // reloading
+        if (shown) {
+            EXPECT_TRUE(emptied) << s.form.toStdString();  // reloading
+        }
         ASSERT_TRUE(FakeService::waitUntil([&] { return bool(controller->ayahsBySurah.peek()); }));
     }
 }
