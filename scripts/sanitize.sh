@@ -9,7 +9,8 @@ jobs="${TAVREL_JOBS:-$(nproc)}"
 # Leaks are not checked: Qt keeps process-wide objects to the end on purpose. The build runs its
 # own asset tools, so the options hold for the build as well.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:halt_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# One report of the toolkit's own headers is suppressed: scripts/ubsan.supp says which and why.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVREL_SANITIZE=address,undefined "$@"

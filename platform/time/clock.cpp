@@ -1,4 +1,5 @@
 #include "platform/time/clock.h"
+#include "platform/time/clock_switch.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -6,11 +7,17 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <vector>
+
 namespace platform {
 
 namespace {
 Clock* g_current = nullptr;
+std::vector<std::function<std::function<void()>()>>& switchHooks() {
+    static auto* hooks = new std::vector<std::function<std::function<void()>()>>;  // lives as long as the process
+    return *hooks;
 }
+}  // namespace
 
 Clock& Clock::system() {
     // Never destroyed: services held by the registry cancel their timers in their destructors,
@@ -21,7 +28,16 @@ Clock& Clock::system() {
 
 Clock& Clock::current() { return g_current ? *g_current : system(); }
 
-void Clock::setCurrent(Clock* clock) { g_current = clock; }
+void Clock::setCurrent(Clock* clock) {
+    if ((clock ? clock : &system()) == &current()) return;
+    std::vector<std::function<void()>> arrive;
+    for (const auto& leave : switchHooks()) arrive.push_back(leave());
+    g_current = clock;
+    for (const auto& fn : arrive)
+        if (fn) fn();
+}
+
+void onClockSwitch(std::function<std::function<void()>()> leave) { switchHooks().push_back(std::move(leave)); }
 
 QCoro::Task<> Clock::delay(qint64 ms) {
     // A helper object carries the wake-up signal; it dies with the coroutine frame.

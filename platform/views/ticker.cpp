@@ -1,6 +1,9 @@
 #include "platform/views/ticker.h"
 
 #include "platform/time/clock.h"
+#include "platform/time/clock_switch.h"
+
+#include <QPointer>
 
 #include <QSet>
 
@@ -17,6 +20,12 @@ constexpr qint64 kMutedCheckMs = 1000;
 
 // The tickers asleep under a muted subtree.
 QSet<Ticker*>& sleepers() {
+    static QSet<Ticker*> set;
+    return set;
+}
+
+// The started tickers, each with its next frame waiting on the process clock.
+QSet<Ticker*>& running() {
     static QSet<Ticker*> set;
     return set;
 }
@@ -43,8 +52,26 @@ bool Ticker::isMuted(const QObject* owner) {
 }
 
 void Ticker::start() {
+    // A change of the process clock stops the running tickers on the old clock and starts them
+    // again on the new one, from their start.
+    static const bool hooked = [] {
+        onClockSwitch([] {
+            QList<QPointer<Ticker>> moved;
+            for (Ticker* t : QSet<Ticker*>(running())) {
+                t->stop();
+                moved << t;
+            }
+            return std::function<void()>([moved] {
+                for (const QPointer<Ticker>& t : moved)
+                    if (t) t->start();
+            });
+        });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     stop();
     active_ = true;
+    running().insert(this);
     startedAt_ = Clock::current().elapsedMs();
     mutedAt_ = -1;
     schedule();
@@ -55,6 +82,7 @@ void Ticker::stop() {
     pending_ = 0;
     active_ = false;
     sleepers().remove(this);
+    running().remove(this);
 }
 
 qint64 Ticker::elapsed() const {

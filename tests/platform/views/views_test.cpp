@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -127,6 +128,40 @@ TEST(TickerTest, AMutedTickerSleepsAndUnmutingWakesIt) {
     Ticker::setMuted(&page, false);
     clock.inner.advance(500);
     EXPECT_EQ(ticks.count(), before);
+}
+
+// A ticker keeps running when the process clock changes under it (started again on the new
+// clock): a test's virtual clock that goes while a tween runs must not leave it running for ever.
+TEST(TickerTest, ARunningTweenMovesToTheNextClockAndEnds) {
+    TweenRunner runner;
+    QList<double> values;
+    bool done = false;
+    {
+        VirtualClock clock;
+        ScopedClock scoped{clock};
+        runner.run(Tween{0, 1, 200, Curves::linear}, [&](double v) { values << v; }, [&] { done = true; });
+        clock.advance(100);
+        ASSERT_FALSE(values.isEmpty());
+        EXPECT_LT(values.last(), 0.6);
+    }
+    // Back on the system clock: the tween again, 200 ms.
+    QElapsedTimer wall;
+    wall.start();
+    while (!done && wall.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(runner.isRunning());
+    EXPECT_DOUBLE_EQ(values.last(), 1.0);
+
+    // And from the system clock onto a virtual one: its frames drive the tween from then on.
+    done = false;
+    values.clear();
+    runner.run(Tween{0, 1, 60000, Curves::linear}, [&](double v) { values << v; }, [&] { done = true; });
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    clock.advance(60016);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(runner.isRunning());
 }
 
 TEST_F(ViewsClockTest, PagerPlacesPagesRightToLeftWithAViewportFraction) {

@@ -141,13 +141,20 @@ TEST_F(RootsControllerTest, FormChipsToggleThePartOfSpeechAndReload) {
         int notified = 0;
         QObject context;
         platform::ever(controller->filters, &context, [&notified] { ++notified; });
+        // The reload empties the list first. Watched, not read after the call: the database's
+        // worker may answer before the reload awaits it, and the list come back within the call.
+        const bool shown = bool(controller->ayahsBySurah.peek());
+        bool emptied = false;
+        platform::ever(controller->ayahsBySurah, &context, [&] { emptied = emptied || !controller->ayahsBySurah.peek(); });
         controller->toggleMorphologicalForm(s.form);
         EXPECT_EQ(notified, 1) << s.form.toStdString();
         const FilterParams& f = *controller->filters.peek();
         EXPECT_EQ(f.nounForms, s.nouns) << s.form.toStdString();
         EXPECT_EQ(f.verbForms, s.verbs) << s.form.toStdString();
         EXPECT_EQ(f.partOfSpeech, s.partOfSpeech) << s.form.toStdString();
-        EXPECT_FALSE(controller->ayahsBySurah.peek());  // reloading
+        if (shown) {
+            EXPECT_TRUE(emptied) << s.form.toStdString();  // reloading
+        }
         ASSERT_TRUE(FakeService::waitUntil([&] { return bool(controller->ayahsBySurah.peek()); }));
     }
 }

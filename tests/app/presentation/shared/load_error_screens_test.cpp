@@ -33,7 +33,10 @@
 #include "app/data/services/needs_review.store.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/shared_controls.h"
+#include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
+#include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/notes/notes.screen.h"
+#include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/settings/settings.binding.h"
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
 #include "app/presentation/tools/widgets/topic_index_learning_picker_sheet.h"
@@ -82,6 +85,11 @@ protected:
             auto& r = platform::Registry::instance();
             AuthState::bind(nullptr);
             r.remove<NeedsReviewStore>({}, true);
+            // The notes page's binding left its re-creatable factories, which need the service:
+            // they go with it, or a later suite's reader finds a notes link that throws.
+            r.remove<NotesController>({}, true);
+            r.remove<RootNotesPort>({}, true);
+            r.remove<MushafNotesLink>({}, true);
             r.remove<NoteService>({}, true);
             r.remove<LearningPathService>({}, true);
             navtest::settle();
