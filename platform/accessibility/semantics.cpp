@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -90,6 +91,8 @@ void tapMiddle(QWidget* w) {
 
 // The property that marks a widget whose Tab focus and keys this layer gave.
 constexpr const char* kKeyTapProperty = "_platform_keyTap";
+// ... and that holds the focus the keyboard brought.
+constexpr const char* kKeyFocusProperty = "_platform_keyFocus";
 
 // The declared press (or toggle) of a node read as one control, or none.
 std::function<void()> declaredTap(const QWidget* w) {
@@ -135,6 +138,30 @@ public:
                 // Decided at the show, once the control has set itself up; later, as it changes.
                 if (o->isWidgetType() && static_cast<QWidget*>(o)->isVisible()) reviewKeyTap(static_cast<QWidget*>(o));
                 break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
+                const auto* focus = static_cast<QFocusEvent*>(e);
+                const bool byKeys = e->type() == QEvent::FocusIn &&
+                                    (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason ||
+                                     focus->reason() == Qt::ShortcutFocusReason);
+                o->setProperty(kKeyFocusProperty, byKeys ? QVariant(true) : QVariant());
+                static_cast<QWidget*>(o)->update();
+                break;
+            }
+            case QEvent::Paint: {
+                // Reached by the keyboard: outlined over its own drawing, so the eye finds it.
+                if (!o->isWidgetType() || !o->property(kKeyFocusProperty).toBool()) break;
+                auto* w = static_cast<QWidget*>(o);
+                if (!w->hasFocus()) break;
+                static_cast<QObject*>(w)->event(e);
+                QPainter p(w);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 6, 6);
+                return true;
+            }
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
                 if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;

@@ -4,6 +4,7 @@
 #include "tests/support/user_input.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -72,6 +73,14 @@ TEST(KeyTapTest, BareAndDeclaredTapTargetsAreReachedByTabAndPressedByEnterOrSpac
         testing_support::userKey(&host, key);
         EXPECT_EQ(presses, expected) << key;
     }
+    // Reached by the keyboard it is outlined; reached by a click, not.
+    const QColor ring = bare->palette().color(QPalette::Highlight);
+    auto outlined = [&] { return bare->grab().toImage().pixelColor(1, bare->height() / 2) == ring; };
+    bare->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(outlined());
+    before->setFocus(Qt::OtherFocusReason);
+    bare->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(outlined());
     // A modified key is left to shortcuts.
     bare->setFocus(Qt::TabFocusReason);
     testing_support::userKey(&host, Qt::Key_Return, Qt::ControlModifier);
