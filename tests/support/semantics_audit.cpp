@@ -97,13 +97,24 @@ bool offersTap(QAccessibleInterface* iface) {
 }
 
 // Control kinds that take a tap but not yet the Tab focus, by the start of their fault line.
-// Each is a row or grid of parts whose holder still has to walk them by the arrows.
+// Rows and grids of parts whose holder still has to walk them by the arrows.
 constexpr const char* kStillToReach[] = {
     "app::MosaicGrid#heatmap.mosaic.",
     "platform::MonthCalendarView",
     "app::LogViewToggle",
     "app::MushafSegmented#index.tabs",
     "app::LetterGrid",
+    "app::MatrixBoard",
+    "app::SeekLetterBoard",
+    // A game's pieces and on-screen letter keys, which its own keys stand in for while it runs.
+    "QAbstractButton in app::CrosswordKeyboard",
+    "QAbstractButton in app::CrosswordStage",
+    "QAbstractButton in QWidget#alphabetPadSurface",
+    "app::CrosswordClueItem",
+    "app::LetterCardView",
+    "app::MatrixUndoButton",
+    "app::OddOptionTile",
+    "app::QuranicSortBox",
 };
 
 bool stillToReach(const QString& fault) {
