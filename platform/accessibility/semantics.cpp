@@ -113,7 +113,8 @@ void reviewKeyTap(QWidget* w) {
     const bool target = !parts && (isBareTapTarget(w) || bool(declaredTap(w)));
     if (target && !marked && w->focusPolicy() == Qt::NoFocus) {
         w->setProperty(kKeyTapProperty, true);
-        w->setFocusPolicy(Qt::StrongFocus);
+        // Tab only: a click keeps the focus where the screen keeps its keys (a game, the reader).
+        w->setFocusPolicy(Qt::TabFocus);
     } else if (!target && marked) {
         w->setProperty(kKeyTapProperty, QVariant());
         w->setFocusPolicy(Qt::NoFocus);
@@ -151,9 +152,10 @@ public:
             }
             case QEvent::Paint: {
                 // Reached by the keyboard: outlined over its own drawing, so the eye finds it.
-                if (!o->isWidgetType() || !o->property(kKeyFocusProperty).toBool()) break;
+                // The focus first: a property lookup at every paint of every widget costs.
+                if (!o->isWidgetType() || !static_cast<QWidget*>(o)->hasFocus()) break;
                 auto* w = static_cast<QWidget*>(o);
-                if (!w->hasFocus()) break;
+                if (!w->property(kKeyFocusProperty).toBool()) break;
                 static_cast<QObject*>(w)->event(e);
                 QPainter p(w);
                 p.setRenderHint(QPainter::Antialiasing);

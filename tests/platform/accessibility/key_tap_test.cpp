@@ -81,6 +81,11 @@ TEST(KeyTapTest, BareAndDeclaredTapTargetsAreReachedByTabAndPressedByEnterOrSpac
     before->setFocus(Qt::OtherFocusReason);
     bare->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(outlined());
+    // A click presses it and leaves the focus where the screen keeps its keys.
+    before->setFocus(Qt::OtherFocusReason);
+    testing_support::userClick(bare);
+    EXPECT_EQ(bare->taps, ++expected);
+    EXPECT_TRUE(before->hasFocus()) << "a click took the focus";
     // A modified key is left to shortcuts.
     bare->setFocus(Qt::TabFocusReason);
     testing_support::userKey(&host, Qt::Key_Return, Qt::ControlModifier);
