@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -86,6 +88,99 @@ void tapMiddle(QWidget* w) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &release);
 }
+
+// The property that marks a widget whose Tab focus and keys this layer gave.
+constexpr const char* kKeyTapProperty = "_platform_keyTap";
+// ... and that holds the focus the keyboard brought.
+constexpr const char* kKeyFocusProperty = "_platform_keyFocus";
+
+// The declared press (or toggle) of a node read as one control, or none.
+std::function<void()> declaredTap(const QWidget* w) {
+    const Entry* e = findEntry(w);
+    if (!e || !e->semantics || e->semantics->parts || e->semantics->table) return {};
+    for (const Semantics::ActionSpec& a : e->semantics->actions)
+        if ((a.action == Semantics::Action::press || a.action == Semantics::Action::toggle) && a.run) return a.run;
+    return {};
+}
+
+// A tap target that takes no focus of its own is given the Tab focus, and Enter or Space then
+// run its press as a tap would; the mark comes off when it stops being one.
+void reviewKeyTap(QWidget* w) {
+    const bool marked = w->property(kKeyTapProperty).toBool();
+    // Parts drawn by one widget are walked by its own keys, not tapped in the middle.
+    const Entry* e = findEntry(w);
+    const bool parts = e && e->semantics && (e->semantics->parts || e->semantics->table);
+    const bool target = !parts && (isBareTapTarget(w) || bool(declaredTap(w)));
+    if (target && !marked && w->focusPolicy() == Qt::NoFocus) {
+        w->setProperty(kKeyTapProperty, true);
+        // Tab only: a click keeps the focus where the screen keeps its keys (a game, the reader).
+        w->setFocusPolicy(Qt::TabFocus);
+    } else if (!target && marked) {
+        w->setProperty(kKeyTapProperty, QVariant());
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+bool isActivationKey(const QKeyEvent* e) {
+    const int key = e->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           !(e->modifiers() & ~Qt::KeypadModifier);
+}
+
+class KeyTapFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::Show:
+                if (o->isWidgetType()) reviewKeyTap(static_cast<QWidget*>(o));
+                break;
+            case QEvent::CursorChange:
+                // Decided at the show, once the control has set itself up; later, as it changes.
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isVisible()) reviewKeyTap(static_cast<QWidget*>(o));
+                break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
+                const auto* focus = static_cast<QFocusEvent*>(e);
+                const bool byKeys = e->type() == QEvent::FocusIn &&
+                                    (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason ||
+                                     focus->reason() == Qt::ShortcutFocusReason);
+                o->setProperty(kKeyFocusProperty, byKeys ? QVariant(true) : QVariant());
+                static_cast<QWidget*>(o)->update();
+                break;
+            }
+            case QEvent::Paint: {
+                // Reached by the keyboard: outlined over its own drawing, so the eye finds it.
+                // The focus first: a property lookup at every paint of every widget costs.
+                if (!o->isWidgetType() || !static_cast<QWidget*>(o)->hasFocus()) break;
+                auto* w = static_cast<QWidget*>(o);
+                if (!w->property(kKeyFocusProperty).toBool()) break;
+                static_cast<QObject*>(w)->event(e);
+                QPainter p(w);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 6, 6);
+                return true;
+            }
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
+                auto* w = static_cast<QWidget*>(o);
+                const auto* key = static_cast<QKeyEvent*>(e);
+                if (!isActivationKey(key) || !w->isEnabled()) break;
+                if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                    if (const auto run = declaredTap(w)) run();
+                    else tapMiddle(w);
+                }
+                return true;
+            }
+            default: break;
+        }
+        return false;
+    }
+};
 
 QString actionName(Semantics::Action a) {
     switch (a) {
@@ -560,6 +655,7 @@ void declareSemantics(QWidget* w, Semantics s) {
     if (!w) return;
     entryFor(w).semantics = std::move(s);
     renewInterface(w);
+    if (installed && w->isVisible()) reviewKeyTap(w);
 }
 
 const Semantics* declaredSemantics(const QObject* w) {
@@ -631,6 +727,7 @@ void installSemantics() {
     if (installed) return;
     installed = true;
     QAccessible::installFactory(&factory);
+    if (auto* app = QCoreApplication::instance()) app->installEventFilter(new KeyTapFilter(app));
 }
 
 bool semanticsInstalled() { return installed; }

@@ -8,6 +8,9 @@
 // button's semantics: its accessible name, else its tooltip, else the texts of its labels, and a
 // press action that taps its middle as a pointer would. A button class of our own (its label
 // painted, not given to the toolkit) is named the same way and pressed by a click.
+//
+// A bare tap target, or a control declared with a press or a toggle (no parts), that takes no
+// focus of its own is given the Tab focus, and Enter, the keypad's Enter or Space run its press.
 
 #include <QAccessible>
 #include <QList>

@@ -88,6 +88,40 @@ bool isContainer(QAccessible::Role role) {
            role == QAccessible::Pane || role == QAccessible::PopupMenu;
 }
 
+// Whether the node offers a tap: a press or a toggle, now.
+bool offersTap(QAccessibleInterface* iface) {
+    if (!iface || iface->state().disabled) return false;
+    const QStringList offered = actionsOf(iface);
+    return offered.contains(QAccessibleActionInterface::pressAction()) ||
+           offered.contains(QAccessibleActionInterface::toggleAction());
+}
+
+// Control kinds that take a tap but not yet the Tab focus, by the start of their fault line.
+// Rows and grids of parts whose holder still has to walk them by the arrows.
+constexpr const char* kStillToReach[] = {
+    "app::MosaicGrid#heatmap.mosaic.",
+    "platform::MonthCalendarView",
+    "app::LogViewToggle",
+    "app::MushafSegmented#index.tabs",
+    "app::LetterGrid",
+    "app::MatrixBoard",
+    "app::SeekLetterBoard",
+    // A game's pieces and on-screen letter keys, which its own keys stand in for while it runs.
+    "QAbstractButton in app::CrosswordKeyboard",
+    "QAbstractButton in app::CrosswordStage",
+    "QAbstractButton in QWidget#alphabetPadSurface",
+    "app::CrosswordClueItem",
+    "app::LetterCardView",
+    "app::MatrixUndoButton",
+    "app::OddOptionTile",
+    "app::QuranicSortBox",
+};
+
+bool stillToReach(const QString& fault) {
+    return std::any_of(std::begin(kStillToReach), std::end(kStillToReach),
+                       [&](const char* prefix) { return fault.startsWith(QLatin1String(prefix)); });
+}
+
 // What one node lacks: an Arabic name, a role, the actions of its kind.
 QStringList shortfalls(QAccessibleInterface* iface) {
     if (!iface) return {QStringLiteral("no interface")};
@@ -180,6 +214,7 @@ SemanticsAudit auditSemantics(QWidget* root) {
         }
         QStringList missing;
         const QAccessible::Role role = iface->role();
+        bool tapped = false;
         if (isContainer(role) && iface->childCount() > 0) {
             // A row of parts drawn by one widget: each part is a control of its own.
             bool allNamed = true;
@@ -188,11 +223,21 @@ SemanticsAudit auditSemantics(QWidget* root) {
                 const QStringList lacks = shortfalls(part);
                 if (!part || !isArabicText(part->text(QAccessible::Name))) allNamed = false;
                 for (const QString& l : lacks) missing << QStringLiteral("part %1: %2").arg(i).arg(l);
+                tapped = tapped || offersTap(part);
             }
             if (allNamed) ++audit.named;
         } else {
             if (isArabicText(iface->text(QAccessible::Name))) ++audit.named;
             missing = shortfalls(iface);
+            tapped = offersTap(iface);
+        }
+        // What takes a tap takes the Tab focus too; the parts of a row or grid are reached
+        // through their holder, which walks them by the arrows.
+        const bool reachable = (w->focusPolicy() & Qt::TabFocus) && w->isEnabled();
+        if (tapped && !reachable) {
+            const QString fault = describe(w) + QStringLiteral(": takes a tap but not the Tab focus");
+            if (missing.isEmpty() && stillToReach(fault)) audit.stillToReach << fault;
+            else missing << QStringLiteral("takes a tap but not the Tab focus");
         }
         if (missing.isEmpty()) ++audit.usable;
         else audit.faults << describe(w) + QStringLiteral(": ") + missing.join(QStringLiteral("; "));
@@ -207,6 +252,7 @@ SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     std::fflush(stdout);
     // Every control a screen reader reaches is named and usable; what falls short is listed.
     for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
+    for (const QString& fault : audit.stillToReach) std::printf("[semantics]   still to reach: %s\n", qPrintable(fault));
     std::fflush(stdout);
     EXPECT_TRUE(audit.faults.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(audit.faults.join(QLatin1Char('\n')));
     EXPECT_GT(audit.controls, 0) << qPrintable(screen);

@@ -1,7 +1,8 @@
 #pragma once
 // What a screen reader finds on a screen: every visible widget that takes a press or the focus is
 // asked for its accessibility interface, which must give a role other than client or none, an
-// Arabic name and the actions its kind needs (a button is pressed, a slider stepped).
+// Arabic name and the actions its kind needs (a button is pressed, a slider stepped); what offers
+// a press or a toggle must also take the Tab focus (a row or grid of parts, through its holder).
 
 #include <QAccessible>
 #include <QList>
@@ -17,6 +18,8 @@ struct SemanticsAudit {
     int named = 0;     // ... with an Arabic name
     int usable = 0;    // ... named, with a role and the actions of their kind
     QStringList faults;  // one line per control that falls short: class, object name, what is missing
+    // Controls of the kinds still listed as taking a tap without the Tab focus (counted usable).
+    QStringList stillToReach;
 
     // "screen: controls N, named N, usable N".
     QString summary(const QString& screen) const;

@@ -233,7 +233,8 @@ public:
         select_ = new QPushButton;
         select_->setObjectName(QStringLiteral("quickSelectPage"));
         select_->setProperty("variant", "text");
-        select_->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the focus on the pages and their keys.
+        select_->setFocusPolicy(Qt::TabFocus);
         QObject::connect(select_, &QPushButton::clicked, this, [this] { controller_->toggleSelectPage(page_, perPage_); });
         row->addWidget(select_);
         complete_ = textLabel(QStringLiteral("صفحة مكتملة"), t.textTheme.bodySmall.withWeight(700), TextTone::onSurface, {}, false);

@@ -7,6 +7,7 @@
 #include "app/presentation/games/shared/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/look_fade.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 
@@ -463,6 +464,10 @@ ArcadeRootChip::ArcadeRootChip(QString root, bool found, bool highlighted, bool 
         connect(this, &QAbstractButton::clicked, this, [tap = std::move(tap)] { tap(); });
     } else {
         setFocusPolicy(Qt::NoFocus);
+        // A chip that opens nothing is read as its text, not as a button to press.
+        platform::Semantics text;
+        text.role = QAccessible::StaticText;
+        platform::declareSemantics(this, std::move(text));
     }
 }
 

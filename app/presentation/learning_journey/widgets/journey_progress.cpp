@@ -311,7 +311,8 @@ SingleActionButton::SingleActionButton(QString icon, QString label, QColor color
       fill_(armed ? 1 : 0) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Space presses it; a click leaves the focus on the deck and its keys.
+    setFocusPolicy(Qt::TabFocus);
     if (keyHint) setToolTip(label + QStringLiteral("  ") + *keyHint);
     setOnTap(std::move(onTap));
     connect(this, &QAbstractButton::clicked, this, [this] {

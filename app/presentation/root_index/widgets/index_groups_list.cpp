@@ -467,7 +467,8 @@ IndexGroupsColumn::IndexGroupsColumn(std::shared_ptr<RootIndexController> contro
     auto* order = new QPushButton(reversed ? QStringLiteral("↓ من الآخر") : QStringLiteral("⇅ الترتيب الأصلي"), meta);
     order->setObjectName(QStringLiteral("order_switch"));
     order->setCursor(Qt::PointingHandCursor);
-    order->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where the list keeps its keys.
+    order->setFocusPolicy(Qt::TabFocus);
     // A quiet text pill inside the meta row: none of the app's 50-high filled button.
     order->setFixedHeight(kOrderHeight);
     const auto apply = [order, reversed] {
