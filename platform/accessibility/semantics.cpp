@@ -121,12 +121,6 @@ void reviewKeyTap(QWidget* w) {
     }
 }
 
-bool isActivationKey(const QKeyEvent* e) {
-    const int key = e->key();
-    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-           !(e->modifiers() & ~Qt::KeypadModifier);
-}
-
 class KeyTapFilter final : public QObject {
 public:
     using QObject::QObject;
@@ -142,10 +136,7 @@ public:
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
                 if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
-                const auto* focus = static_cast<QFocusEvent*>(e);
-                const bool byKeys = e->type() == QEvent::FocusIn &&
-                                    (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason ||
-                                     focus->reason() == Qt::ShortcutFocusReason);
+                const bool byKeys = e->type() == QEvent::FocusIn && isKeyboardFocus(static_cast<QFocusEvent*>(e));
                 o->setProperty(kKeyFocusProperty, byKeys ? QVariant(true) : QVariant());
                 static_cast<QWidget*>(o)->update();
                 break;
@@ -721,6 +712,17 @@ void announcePartFocus(QWidget* w) {
     if (!part) return;
     QAccessibleEvent focused(part, QAccessible::Focus);
     QAccessible::updateAccessibility(&focused);
+}
+
+bool isActivationKey(const QKeyEvent* e) {
+    const int key = e->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+           !(e->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool isKeyboardFocus(const QFocusEvent* e) {
+    return e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
+           e->reason() == Qt::ShortcutFocusReason;
 }
 
 void installSemantics() {

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+class QFocusEvent;
+class QKeyEvent;
 class QWidget;
 
 namespace platform {
@@ -115,6 +117,11 @@ void announcePartFocus(QWidget* w);
 // Installs the accessibility factory once; the app and the tests call it at start.
 void installSemantics();
 bool semanticsInstalled();
+
+// Enter, keypad Enter or Space with no other modifier: the keys that press what has the focus.
+bool isActivationKey(const QKeyEvent* e);
+// Whether the focus came by the keyboard (Tab, Shift+Tab or a shortcut): then a ring shows it.
+bool isKeyboardFocus(const QFocusEvent* e);
 
 // The texts of the labels and buttons inside w, in reading order, joined by spaces.
 QString innerTexts(const QWidget* w);

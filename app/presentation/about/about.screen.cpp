@@ -185,7 +185,7 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && tap_) tap_();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        const bool activate = platform::isActivationKey(e);
         if (activate && tap_ && !e->isAutoRepeat()) {
             tap_();
             return;
@@ -194,8 +194,7 @@ protected:
     }
     // Reached by the keyboard, it shows as under the pointer (a click shows nothing more).
     void focusInEvent(QFocusEvent* e) override {
-        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                    e->reason() == Qt::ShortcutFocusReason;
+        keyFocus_ = platform::isKeyboardFocus(e);
         QWidget::focusInEvent(e);
         update();
     }

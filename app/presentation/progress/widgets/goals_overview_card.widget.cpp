@@ -168,7 +168,7 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+        const bool activate = platform::isActivationKey(e);
         if (activate && !e->isAutoRepeat()) {
             openNamedRoute(kLearningPathRoute);
             return;
@@ -176,8 +176,7 @@ protected:
         QWidget::keyPressEvent(e);
     }
     void focusInEvent(QFocusEvent* e) override {
-        keyFocus_ = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason ||
-                    e->reason() == Qt::ShortcutFocusReason;
+        keyFocus_ = platform::isKeyboardFocus(e);
         QWidget::focusInEvent(e);
         update();
     }
