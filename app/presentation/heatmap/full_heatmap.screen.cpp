@@ -498,14 +498,15 @@ void FullHeatmap::onCell(int band, int index) {
 }
 
 bool FullHeatmap::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_.data() && event->type() == QEvent::Resize && body_ == Body::narrow) {
+    // The event first: the list's own events while it is destroyed must not read it as a scroll area.
+    if (event->type() == QEvent::Resize && body_ == Body::narrow && watched == list_.data()) {
         const int gutter = std::max(0, (list_->width() - kNarrowMaxWidth) / 2);
         if (auto* layout = list_->widget()->layout()) {
             const QMargins m = layout->contentsMargins();
             layout->setContentsMargins(kNarrowSide + gutter, m.top(), kNarrowSide + gutter, m.bottom());
         }
     }
-    const bool keysOfTheDesk = watched == mapFocus_.data() || watched == static_cast<QObject*>(search_.data());
+    const bool keysOfTheDesk = watched == mapFocus_.data() || watched == searchWatched_.data();
     if (event->type() == QEvent::ShortcutOverride && keysOfTheDesk) {
         // Escape with something to clear is the desk's, not the window's Escape shortcut.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -515,7 +516,7 @@ bool FullHeatmap::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && (watched == mapFocus_.data() || watched == static_cast<QObject*>(search_.data()))) {
+    if (event->type() == QEvent::KeyPress && (watched == mapFocus_.data() || watched == searchWatched_.data())) {
         if (onMapKey(static_cast<QKeyEvent*>(event))) return true;
     }
     if (watched == content_.data() && body_ != Body::narrow) {

@@ -148,6 +148,9 @@ private:
     QPointer<QWidget> ctaHolder_;
     QPointer<QWidget> retry_;
     QPointer<MapSearchField> search_;
+    // The same field as an object, for the event filter: it sees the field's own events while the
+    // field is destroyed, when reading it as a MapSearchField is no longer allowed.
+    QPointer<QObject> searchWatched_;
     QPointer<RootsMapInspector> inspector_;
     QPointer<RootsMapInspector> pinnedInspector_;
     QPointer<BandIndexPanel> bandIndex_;

@@ -69,6 +69,7 @@ QWidget* FullHeatmap::buildIndexColumn(bool withInspector) {
     legend_ = new LegendChips(true, [this](int level) { toggleLevelFilter(level); });
     list->addWidget(legend_);
     search_ = new MapSearchField;
+    searchWatched_ = search_.data();
     search_->setAccessibleName(search_->placeholderText());
     search_->installEventFilter(this);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { controller_->searchRoots(text); });
