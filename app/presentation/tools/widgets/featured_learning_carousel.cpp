@@ -312,7 +312,8 @@ bool FeaturedLearningCarousel::eventFilter(QObject* watched, QEvent* event) {
             w->parentWidget()->property("slideWidget").value<QObject*>() == w)
             return slideMouse(w, static_cast<QMouseEvent*>(event));
     }
-    if (watched == dots_ && event && event->type() == QEvent::MouseButtonRelease) {
+    // The event first: the dots' own events while they are destroyed must not read them by type.
+    if (event && event->type() == QEvent::MouseButtonRelease && watched == dots_) {
         auto* e = static_cast<QMouseEvent*>(event);
         // Two dots about the middle: in right-to-left order the first stands on the right.
         const bool rightHalf = e->position().x() >= dots_->width() / 2.0;
