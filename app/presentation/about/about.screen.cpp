@@ -10,6 +10,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/tap_widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -168,43 +169,21 @@ private:
     ColorOf fill_, border_;
 };
 
-class Clickable : public QWidget {
+class Clickable : public TapWidget {
 public:
     explicit Clickable(std::function<void()> tap) : tap_(std::move(tap)) {
-        setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setFocusPolicy(Qt::StrongFocus);
         // One button, named by its accessible name or the texts it holds.
-        platform::declareSemantics(this, platform::Semantics::button([this] {
-            if (tap_) tap_();
-        }));
+        platform::declareSemantics(this, platform::Semantics::button([this] { tapped(); }));
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && tap_) tap_();
+    void tapped() override {
+        if (tap_) tap_();
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        const bool activate = platform::isActivationKey(e);
-        if (activate && tap_ && !e->isAutoRepeat()) {
-            tap_();
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-    // Reached by the keyboard, it shows as under the pointer (a click shows nothing more).
-    void focusInEvent(QFocusEvent* e) override {
-        keyFocus_ = platform::isKeyboardFocus(e);
-        QWidget::focusInEvent(e);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        keyFocus_ = false;
-        QWidget::focusOutEvent(e);
-        update();
-    }
+    // Reached by the keyboard, it shows as under the pointer.
     void paintEvent(QPaintEvent*) override {
-        if (!underMouse() && !(keyFocus_ && hasFocus())) return;
+        if (!underMouse() && !keyFocused()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor hover = AppTheme::of(this).colorScheme.onSurface;
@@ -218,7 +197,6 @@ protected:
 
 private:
     std::function<void()> tap_;
-    bool keyFocus_ = false;
 };
 
 QWidget* featureTile(const QString& icon, const QString& title, const QString& text) {

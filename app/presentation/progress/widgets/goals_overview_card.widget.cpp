@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/progress/progress_links.h"
+#include "app/infrastructure/widgets/tap_widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
@@ -61,11 +62,9 @@ T* registered() {
 }  // namespace
 
 // The header row, the stage row with its bar, and the count; a tap anywhere opens the plans.
-class GoalsStageView : public QWidget {
+class GoalsStageView : public TapWidget {
 public:
-    explicit GoalsStageView(GoalsOverviewCard* card) : QWidget(card), card_(card) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit GoalsStageView(GoalsOverviewCard* card) : TapWidget(card), card_(card) {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         fill_ = new AnimatedFill(
             [](QPainter& p, const QRectF& r, double t) {
@@ -123,7 +122,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double w = width();
-        if (keyFocus_ && hasFocus()) {
+        if (keyFocused()) {
             // Reached by the keyboard: tinted as a pressed card is.
             p.setPen(Qt::NoPen);
             p.setBrush(withAlpha(primary, 0.06));
@@ -164,31 +163,10 @@ protected:
         p.setPen(primary);
         drawCardText(p, QRectF(0, top, w, kChipSize), Qt::AlignVCenter | end, card_->countText(), layoutDirection());
     }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openNamedRoute(kLearningPathRoute);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        const bool activate = platform::isActivationKey(e);
-        if (activate && !e->isAutoRepeat()) {
-            openNamedRoute(kLearningPathRoute);
-            return;
-        }
-        QWidget::keyPressEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        keyFocus_ = platform::isKeyboardFocus(e);
-        QWidget::focusInEvent(e);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        keyFocus_ = false;
-        QWidget::focusOutEvent(e);
-        update();
-    }
+    void tapped() override { openNamedRoute(kLearningPathRoute); }
 
 private:
     GoalsOverviewCard* card_;
-    bool keyFocus_ = false;
     AnimatedFill* fill_;
 };
 

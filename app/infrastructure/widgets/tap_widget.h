@@ -1,0 +1,51 @@
+#pragma once
+// A custom-painted widget that acts as one button: a left click inside it, or Enter or Space
+// while it has the focus, taps it; it knows whether the keyboard brought the focus, to show it.
+
+#include "platform/accessibility/semantics.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace app {
+
+class TapWidget : public QWidget {
+public:
+    explicit TapWidget(QWidget* parent = nullptr) : QWidget(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    virtual void tapped() = 0;
+    // The focus is here and came by Tab, Shift+Tab or a shortcut (a click shows nothing more).
+    bool keyFocused() const { return keyFocus_ && hasFocus(); }
+
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tapped();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (platform::isActivationKey(e) && !e->isAutoRepeat()) {
+            tapped();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        keyFocus_ = platform::isKeyboardFocus(e);
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        keyFocus_ = false;
+        QWidget::focusOutEvent(e);
+        update();
+    }
+
+private:
+    bool keyFocus_ = false;
+};
+
+}  // namespace app
