@@ -33,6 +33,7 @@ measure() {
   [ "$cache" = off ] && env+=(CCACHE_DISABLE=1)
   local pin=()
   [ "$cpus" = 2 ] && pin=(taskset -c 0,1)
+  [ "$cpus" = 8 ] && [ "$(nproc)" -gt 8 ] && pin=(taskset -c 0-7)
   [ "$cache" = on ] && ccache -z >/dev/null 2>&1 || true
   local start end status=0
   start=$(date +%s)
@@ -50,7 +51,13 @@ measure() {
     -v x="$status" -v t="${tests:-no test summary}" -v h="$hits" 'BEGIN {
       printf "%-6s %d cores, cache %-3s: %5.1f min wall, CPU %5.1f min (user %.1f, sys %.1f), exit %d; %s %s\n",
         n, c, k, w / 60, (u + s) / 60, u / 60, s / 60, x, t, h }'
-  [ $status -eq 0 ] || tail -n 30 "$work/$1/log" >&2
+  if [ $status -ne 0 ]; then
+    # The work folder goes at exit; a failed run's log is kept where it can be read.
+    local kept="${TMPDIR:-/tmp}/tavrel-ci-cost-$name-$(date +%Y%m%d-%H%M%S).log"
+    cp "$work/$1/log" "$kept"
+    tail -n 30 "$work/$1/log" >&2
+    echo "whole log: $kept" >&2
+  fi
 }
 
 for r in "${runs[@]}"; do
