@@ -116,7 +116,7 @@ inline void runLoadErrorRows(FakeService& service, const std::function<std::vect
                 EXPECT_FALSE(error->text().isEmpty());
                 for (const QString& empty : row.emptyTexts)
                     EXPECT_FALSE(visibleTexts(screen).contains(empty)) << empty.toStdString();
-                if (row.showsEmpty) EXPECT_FALSE(row.showsEmpty(screen));
+                if (row.showsEmpty) { EXPECT_FALSE(row.showsEmpty(screen)); }
                 ASSERT_TRUE(error->retryButton());
 
                 row.serve();
