@@ -29,6 +29,14 @@ QByteArray reasonPhrase(int status) {
 
 QPair<QByteArray, QByteArray> header(const QByteArray& name, const QByteArray& value) { return {name, value}; }
 
+// TAVREL_FAKE_SERVICE_DELAY_MS holds every request back that long before its handler sees it, as
+// a slow link would: a test that assumes a request or its answer beats some local work then
+// fails on any machine.
+int requestDelayMs() {
+    static const int ms = qEnvironmentVariableIntValue("TAVREL_FAKE_SERVICE_DELAY_MS");
+    return ms;
+}
+
 bool hasHeaderNamed(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name) {
     for (const auto& h : headers)
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
@@ -416,6 +424,10 @@ void FakeService::onReadyRead(QTcpSocket* socket) {
     }
     conn->buffer.remove(0, consumed);
     conn->busy = true;
+    if (const int ms = requestDelayMs(); ms > 0) {
+        QTimer::singleShot(ms, socket, [this, socket, request = std::move(request)]() mutable { dispatch(socket, std::move(request)); });
+        return;
+    }
     dispatch(socket, std::move(request));
 }
 

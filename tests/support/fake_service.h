@@ -8,6 +8,9 @@
 //   service.on("GET", "/v2/auth/me", [](const FakeRequest&) { return FakeResponse::json(obj); });
 //   ... point the client at service.host() / service.port() over http ...
 //   EXPECT_EQ(service.requests("GET", "/v2/auth/me").size(), 1);
+//
+// TAVREL_FAKE_SERVICE_DELAY_MS=N in the environment hands every request to its handler N ms
+// late, to find tests that race the service against local work.
 
 #include <QByteArray>
 #include <QHash>

@@ -1,12 +1,15 @@
-// The virtual clock that tests run timers on, and the system clock behind it in the app.
+// The virtual clock that tests run timers on, the system clock behind it in the app, and the
+// shifted clock of tests that need real timers on a chosen day.
 #include "platform/time/clock.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include "tests/support/event_loop.h"
+#include "tests/support/shifted_clock.h"
 
 using platform::Clock;
 using platform::VirtualClock;
@@ -81,6 +84,25 @@ TEST(SystemClockTest, FiresAndCancelsOnTheEventLoop) {
     for (int i = 0; i < 20 && runs == 0; ++i) testing_support::settleEvents();
     EXPECT_EQ(runs, 1);
     EXPECT_GE(clock.elapsedMs(), 0);
+}
+
+TEST(ShiftedClockTest, KeepsTheSystemClocksPaceAndTimersFromItsOwnStart) {
+    const QDateTime start(QDate(2026, 3, 10), QTime(23, 59, 59, 900), Qt::UTC);
+    testing_support::ShiftedClock clock(start);
+    const QDateTime first = clock.now();
+    EXPECT_GE(first, start);
+    EXPECT_LT(first, start.addSecs(60));
+    int runs = 0;
+    clock.singleShot(150, nullptr, [&] { ++runs; });
+    const quint64 id = clock.singleShot(0, nullptr, [&] { runs += 10; });
+    clock.cancel(id);
+    // Waits for the timer on the event loop; a busy machine may take long.
+    const QDeadlineTimer deadline(20000);
+    while (runs == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(runs, 1);
+    // Real time passed on the chosen day: past its midnight, whatever the machine's date.
+    EXPECT_GE(clock.now(), start.addMSecs(150));
+    EXPECT_EQ(clock.now().date(), QDate(2026, 3, 11));
 }
 
 }  // namespace

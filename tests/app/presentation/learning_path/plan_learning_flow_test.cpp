@@ -7,16 +7,23 @@
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 
+#include "tests/support/shifted_clock.h"
+
 #include <QDateTime>
 
 using namespace path_testing;
 
 namespace {
 
-QString today() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODate); }
+QString today() { return platform::Clock::current().now().toUTC().toString(Qt::ISODate); }
 
 class PlanFlowTest : public PathTest {
 protected:
+    // Learned "today" and counted against today on one day: a run across midnight would change
+    // the day between the two.
+    testing_support::ShiftedClock clock{testing_support::middayOf(QDate(2026, 6, 17))};
+    platform::ScopedClock scopedClock{clock};
+
     void SetUp() override {
         PathTest::SetUp();
         service.on("GET", "/v2/me/learning-paths/next-roots", [this](const FakeRequest&) {

@@ -31,14 +31,20 @@ protected:
         platform::Registry::instance().remove<LearningPathService>({}, true);
         JourneyTest::TearDown();
     }
+    // The running session, registered as the route's binding registers it: the registry runs its
+    // onInit, once. (Started by hand and then registered, it would load a second time behind the
+    // test's back, and the cards would drop to the first one while the test reads them.)
     std::shared_ptr<LearningJourneyController> planSession(const QStringList& roots) {
-        auto c = start(planJourneyArguments(roots));
+        auto c = std::make_shared<LearningJourneyController>(searchService, learning, planJourneyArguments(roots));
+        made << c;
+        platform::Registry::instance().put<LearningJourneyController>(c, {}, false);
+        waitLoaded(*c);
         // The first chunk ends the start; the plan's other roots may come a few turns later.
         // As long as the first chunk may take on a busy machine: each root reads the shipped data again.
         EXPECT_TRUE(FakeService::waitUntil([&] { return c->loadedChunks.peek().size() == roots.size() && !c->isLoading.peek(); }, 20000))
             << "the plan's roots never all loaded: " << loadedRoots(*c).join(u' ').toStdString()
             << (c->isLoading.peek() ? " (still loading)" : "") << " " << c->errorMessage.peek().value_or(QString()).toStdString();
-        platform::Registry::instance().put<LearningJourneyController>(c, {}, false);
+        EXPECT_EQ(c->loadGeneration.peek(), 1) << "the session's cards were loaded more than once";
         return c;
     }
     QStringList loadedRoots(const LearningJourneyController& c) const {

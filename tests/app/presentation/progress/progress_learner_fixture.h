@@ -2,11 +2,13 @@
 // A learner for the dashboard's whole-screen tests: signed in with 20,000 history items over the
 // last 400 days (the first 60 on the last five days, so the streak is real), 900 roots with
 // levels, seven system groups and an active plan whose open stage has 24 roots. Also pictures of
-// a widget for a person to look at, in the current theme.
+// a widget for a person to look at, in the current theme. The days are a fixed week's, at noon
+// with real timers: a run across midnight would move "today" between the history and the screen.
 
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
+#include "tests/support/shifted_clock.h"
 #include "tests/support/shots.h"
 
 #include <QRandomGenerator>
@@ -24,7 +26,7 @@ protected:
         QRandomGenerator random(7);
         testing_support::runTask(index->loadRoots());
         const QList<RootModel> all = index->allRoots;
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = platform::Clock::current().now();
         QJsonArray rows;
         for (int i = 0; i < kHistoryItems; ++i) {
             const QString root = *all[random.bounded(int(all.size()))].root;
@@ -101,6 +103,8 @@ protected:
     }
 
     int historyRequests = 0;
+    testing_support::ShiftedClock clock{testing_support::middayOf(QDate(2026, 6, 17))};
+    platform::ScopedClock scopedClock{clock};
 };
 
 }  // namespace progress_testing

@@ -8,6 +8,7 @@
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
+#include "tests/support/shifted_clock.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -119,8 +120,11 @@ TEST_F(ProgressTabBodyTest, ASweepFailureIsSaidNotShownAsNoData) {
 }
 
 TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {
+    // Learned now, counted this week: on a fixed day, so that no week begins in between.
+    testing_support::ShiftedClock clock{testing_support::middayOf(QDate(2026, 6, 17))};
+    platform::ScopedClock scoped{clock};
     auth->signIn();
-    historyRows = QJsonArray{historyRow(1, QStringLiteral("كتب"), 2, QDateTime::currentDateTime())};
+    historyRows = QJsonArray{historyRow(1, QStringLiteral("كتب"), 2, clock.now())};
     auto* body = dashboard(600);
     ASSERT_TRUE(FakeService::waitUntil([&] { return body->hasSwept(); }));
     EXPECT_EQ(body->stats().thisWeek, 1);
@@ -133,9 +137,11 @@ TEST_F(ProgressTabBodyTest, SigningOutAfterTheSweepShowsTheNoDataHint) {
 }
 
 TEST_F(ProgressTabBodyTest, HistoryAlreadyHeldGivesStatisticsAtOnce) {
+    testing_support::ShiftedClock clock{testing_support::middayOf(QDate(2026, 6, 17))};
+    platform::ScopedClock scoped{clock};
     ProgressHistoryItem item;
     item.root = QStringLiteral("كتب");
-    item.learnedAt = QDateTime::currentDateTime();
+    item.learnedAt = clock.now();
     learning->history = QList<ProgressHistoryItem>{item};
     auto* body = dashboard(600);
     EXPECT_TRUE(body->stats().loaded);

@@ -77,8 +77,7 @@ protected:
             auto quran = std::make_shared<QuranService>(quranRepository.get());
             reg.put<QuranService>(quran);
             roots = std::make_shared<RootsController>(search, quran, nullptr, nullptr, nullptr);
-            roots->onInit();
-            reg.put<RootsController>(roots);
+            reg.put<RootsController>(roots);  // runs its onInit: once, as the app's binding does
             pages << rootDetailsPage();
         } else {
             pages << navtest::page(QString::fromLatin1(kRootDetailsRoute));

@@ -15,6 +15,7 @@
 #include "tests/app/data/challenges/challenges_fixture.h"
 #include "tests/app/presentation/games/rounds/mouse_answers.h"
 #include "tests/support/async.h"
+#include "tests/support/shifted_clock.h"
 
 using namespace app;
 using games_testing::MouseHand;
@@ -97,7 +98,10 @@ TEST_F(PointsBalanceTest, TheLedgerIsRegisteredLazilyMadeAtItsFirstLookupFromThe
     ASSERT_TRUE(playRound(QStringLiteral("word_wheel")));
     EXPECT_FALSE(registry.isMade<GameDailyLedger>()) << "a round looked the ledger up";
     // Asked for, it reads today's points back from the store; removed, it is made again from it.
-    const QString today = GameDailyLedger::dayKeyFor(platform::Clock::current().now().toLocalTime().date());
+    // Stored and read back on one fixed day: a run across midnight would make the stored day yesterday's.
+    testing_support::ShiftedClock clock{testing_support::middayOf(QDate(2026, 6, 17))};
+    platform::ScopedClock scoped{clock};
+    const QString today = GameDailyLedger::dayKeyFor(clock.now().toLocalTime().date());
     const auto store = [&](int anagram) {
         storage->setString(QString::fromLatin1(GameDailyLedger::kStorageKey),
                            QStringLiteral("{\"day\":\"") + today + QStringLiteral("\",\"games\":{\"anagram\":") +

@@ -60,8 +60,7 @@ protected:
     app::MushafController& openReaderAt(int page) {
         reader = std::make_shared<app::MushafController>(
             shipped->pages, quran.get(), QVariant::fromValue(app::MushafScreenArgs{.target = app::PageTarget{page}}));
-        platform::Registry::instance().put(reader);
-        reader->onInit();
+        platform::Registry::instance().put(reader);  // runs its onInit: once, as the app's binding does
         return *reader;
     }
     void moveReader(int page) {

@@ -64,8 +64,7 @@ protected:
         ThemesTest::SetUp();
         auto& r = platform::Registry::instance();
         viewStorage = std::make_shared<CountingStorage>();
-        view = r.put<MushafViewController>(std::make_shared<MushafViewController>(viewStorage.get()));
-        view->onInit();
+        view = r.put<MushafViewController>(std::make_shared<MushafViewController>(viewStorage.get()));  // runs its onInit
         settings = r.put<SettingsService>(
             std::make_shared<SettingsService>(std::make_shared<SettingsRepository>(viewStorage)));
         settings->saveThemeMode(ThemeMode::light);
