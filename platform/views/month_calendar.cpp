@@ -42,6 +42,7 @@ MonthCalendarView::MonthCalendarView(QWidget* parent) : QWidget(parent) {
             return cell;
         },
         [this] { return accessibleName().isEmpty() ? QString::fromUtf8("التقويم") : accessibleName(); });
+    semantics.walkParts = true;
     declareSemantics(this, std::move(semantics));
     current_ = QDate::currentDate();
     first_ = current_.addYears(-1);
