@@ -3,7 +3,8 @@
 
 Run inside a session bus of its own (scripts/a11y_check.sh does): starts a private X server and
 the accessibility bus, starts the app on them, lists the tree the bus holds, presses the
-onboarding's skip button by its action, opens the reader, and steps the page minimap by its
+onboarding's skip button by its action (and the sign-in sheet's guest button, should it
+follow), opens the reader, and steps the page minimap by its
 increase and decrease actions, reading the page back from its value.
 
 Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started.
@@ -18,6 +19,7 @@ import time
 SKIP = 77
 MINIMAP = "التنقل السريع بين الصفحات"
 SKIP_BUTTON = "تخطّي"
+GUEST_BUTTON = "سأتصفّح كضيف الآن"
 
 
 def say(text):
@@ -174,6 +176,14 @@ def main():
                 return 1
         else:
             say("no onboarding shown: nothing to skip")
+        # The sign-in sheet that may follow is modal: what lies under it is read once it closes.
+        guest = wait_for(lambda: find(tree, lambda n: n.name == GUEST_BUTTON), 10)
+        if guest:
+            say("pressing %s" % describe(guest))
+            run_action(guest, "Press")
+            if not wait_for(lambda: find(tree, lambda n: n.name == GUEST_BUTTON) is None, 20):
+                say("FAILED: the sign-in sheet's guest button took no press")
+                return 1
         strip = wait_for(lambda: find(tree, lambda n: n.name == MINIMAP), 40)
         if not strip:
             say("FAILED: no slider named %s" % MINIMAP)

@@ -41,7 +41,11 @@ Entry& entryFor(QWidget* w) {
     auto it = all.find(w);
     if (it == all.end()) {
         it = all.insert(w, Entry{});
-        QObject::connect(w, &QObject::destroyed, [w] { entries().remove(w); });
+        // Once per widget: an entry may be dropped and made again.
+        if (!w->property("_platform_entryWatched").toBool()) {
+            w->setProperty("_platform_entryWatched", true);
+            QObject::connect(w, &QObject::destroyed, [w] { entries().remove(w); });
+        }
     }
     return it.value();
 }
@@ -875,7 +879,16 @@ void hideFromSemantics(QWidget* w, bool hidden) {
     Entry& e = entryFor(w);
     if (e.hidden == hidden) return;
     e.hidden = hidden;
-    renewInterface(w);
+    if (!hidden && !e.semantics) {
+        // Nothing declared: read as before it was hidden, by whatever the factory gives it.
+        entries().remove(w);
+        if (installed)
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                iface && dynamic_cast<ControlAccessible*>(iface) && !isBareTapTarget(w) && !isOwnButton(w))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    } else {
+        renewInterface(w);
+    }
     QAccessibleEvent changed(w, hidden ? QAccessible::ObjectHide : QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&changed);
 }
