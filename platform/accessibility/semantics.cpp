@@ -100,6 +100,9 @@ std::function<void(QWidget*, int)>& keyPressProbe() {
     return probe;
 }
 
+// The property of a button that shows the keyboard's focus itself.
+constexpr const char* kOwnRingProperty = "_platform_ownFocusRing";
+
 // The property that marks a widget whose Tab focus and keys this layer gave.
 constexpr const char* kKeyTapProperty = "_platform_keyTap";
 // ... and that holds the focus the keyboard brought.
@@ -162,12 +165,12 @@ std::optional<Semantics::Part> partAt(const Semantics* s, int i);
 int partCount(const Semantics* s);
 int tableColumns(const Semantics* s);
 
-void paintFocusRing(QWidget* w, const QRect& r) {
+void paintFocusRing(QWidget* w, const QRect& r, double radius = 6) {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), 6, 6);
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
 }
 
 // The part the keyboard is on, kept within the parts there are now (-1: none).
@@ -297,7 +300,9 @@ public:
             case QEvent::FocusOut: {
                 if (!o->isWidgetType()) break;
                 const bool walker = o->property(kWalkProperty).toBool();
-                if (!walker && !o->property(kKeyTapProperty).toBool()) break;
+                // Buttons too: the theme's flat buttons draw no focus of their own.
+                const bool button = qobject_cast<QAbstractButton*>(o) && !o->property(kOwnRingProperty).toBool();
+                if (!walker && !button && !o->property(kKeyTapProperty).toBool()) break;
                 const bool byKeys = e->type() == QEvent::FocusIn && isKeyboardFocus(static_cast<QFocusEvent*>(e));
                 o->setProperty(kKeyFocusProperty, byKeys ? QVariant(true) : QVariant());
                 auto* w = static_cast<QWidget*>(o);
@@ -313,11 +318,15 @@ public:
                 if (!w->property(kKeyFocusProperty).toBool()) break;
                 static_cast<QObject*>(w)->event(e);
                 QRect ring = w->rect();
+                double radius = 6;
                 if (w->property(kWalkProperty).toBool()) {
                     const auto part = partAt(declaredSemantics(w), walkIndex(w));
                     if (part && part->rect.isValid()) ring = part->rect.intersected(w->rect());
+                } else if (qobject_cast<QAbstractButton*>(w)) {
+                    // Round and pill buttons keep their shape; wide tiles a soft corner.
+                    radius = std::min(16.0, std::min(ring.width(), ring.height()) / 2.0);
                 }
-                paintFocusRing(w, ring);
+                paintFocusRing(w, ring, radius);
                 return true;
             }
             case QEvent::ShortcutOverride: {
@@ -941,6 +950,10 @@ void announcePartFocus(QWidget* w) {
     if (!part) return;
     QAccessibleEvent focused(part, QAccessible::Focus);
     QAccessible::updateAccessibility(&focused);
+}
+
+void drawsOwnFocusRing(QWidget* w) {
+    if (w) w->setProperty(kOwnRingProperty, true);
 }
 
 void setKeyPressProbe(std::function<void(QWidget*, int)> probe) { keyPressProbe() = std::move(probe); }

@@ -132,6 +132,10 @@ void announcePartFocus(QWidget* w);
 void installSemantics();
 bool semanticsInstalled();
 
+// A button reached by the keyboard is outlined over its own drawing (a ring in the highlight
+// colour; none after a click); one that shows the keyboard's focus itself says so here.
+void drawsOwnFocusRing(QWidget* w);
+
 // For the tests' audit: while set, a press that Enter or Space would run through this layer
 // is handed to the probe instead (the widget, and the part for a holder that walks its parts,
 // else -1), so that every kind can be pressed without acting.

@@ -271,3 +271,23 @@ TEST(KeyTapTest, AContainerHiddenAndShownAgainIsReadWithItsChildrenAsBefore) {
     EXPECT_EQ(after->role(), role);
     EXPECT_EQ(after->childCount(), children);
 }
+
+TEST(KeyTapTest, AButtonReachedByTheKeyboardIsOutlinedAndOneReachedByAClickIsNot) {
+    Host host;
+    auto* flat = new QPushButton(QStringLiteral("زر"));
+    flat->setFixedSize(120, 40);
+    flat->setStyleSheet(QStringLiteral("QPushButton{border:none;background:white;}"));  // as the theme draws it
+    host.col->addWidget(flat);
+    host.start();
+    const QColor ring = flat->palette().color(QPalette::Highlight);
+    auto outlined = [&] { return flat->grab().toImage().pixelColor(1, flat->height() / 2) == ring; };
+    host.before->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(outlined());
+    testing_support::userKey(&host, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), flat);
+    EXPECT_TRUE(outlined());
+    host.before->setFocus(Qt::OtherFocusReason);
+    testing_support::userClick(flat);
+    ASSERT_EQ(QApplication::focusWidget(), flat);
+    EXPECT_FALSE(outlined()) << "a click shows no ring";
+}
