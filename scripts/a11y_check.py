@@ -11,6 +11,7 @@ Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -122,6 +123,7 @@ def main():
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     app = None
+    home = None
     try:
         time.sleep(1.0)
         if bus.poll() is not None:
@@ -214,6 +216,9 @@ def main():
                 app.kill()
         bus.terminate()
         xvfb.terminate()
+        # Each run's home is its own: none is left behind.
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
