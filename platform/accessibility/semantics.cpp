@@ -100,6 +100,9 @@ std::function<void(QWidget*, int)>& keyPressProbe() {
     return probe;
 }
 
+// The property of a control that runs its key presses through runKeyPress.
+constexpr const char* kRoutedProperty = "_platform_routedKeys";
+
 // The property of a button that shows the keyboard's focus itself.
 constexpr const char* kOwnRingProperty = "_platform_ownFocusRing";
 
@@ -950,6 +953,23 @@ void announcePartFocus(QWidget* w) {
     if (!part) return;
     QAccessibleEvent focused(part, QAccessible::Focus);
     QAccessible::updateAccessibility(&focused);
+}
+
+void routeKeyPresses(QWidget* w) {
+    if (w) w->setProperty(kRoutedProperty, true);
+}
+
+void runKeyPress(QWidget* w, const std::function<void()>& press) {
+    if (keyPressProbe()) {
+        keyPressProbe()(w, -1);
+        return;
+    }
+    if (press) press();
+}
+
+bool pressesThroughLayer(const QWidget* w) {
+    return w && (w->property(kKeyTapProperty).toBool() || w->property(kRoutedProperty).toBool() ||
+                 (w->property(kWalkProperty).toBool() && walksParts(w)));
 }
 
 void drawsOwnFocusRing(QWidget* w) {

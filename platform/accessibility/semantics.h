@@ -136,6 +136,14 @@ bool semanticsInstalled();
 // colour; none after a click); one that shows the keyboard's focus itself says so here.
 void drawsOwnFocusRing(QWidget* w);
 
+// A control with keys of its own runs the press its Enter or Space ask for through here, having
+// said so once (routeKeyPresses), so that the tests' probe sees it as it sees this layer's.
+void routeKeyPresses(QWidget* w);
+void runKeyPress(QWidget* w, const std::function<void()>& press);
+// Whether Enter and Space on w press through this layer (its own keys, a walked holder, a tap
+// target given the focus, or a control that routes its presses here).
+bool pressesThroughLayer(const QWidget* w);
+
 // For the tests' audit: while set, a press that Enter or Space would run through this layer
 // is handed to the probe instead (the widget, and the part for a holder that walks its parts,
 // else -1), so that every kind can be pressed without acting.

@@ -128,12 +128,14 @@ QString keyPressFault(QWidget* w) {
             fault = QStringLiteral("the part the keyboard is on is not read as focused");
     }
     auto* button = qobject_cast<QAbstractButton*>(w);
-    const bool layerKeys = walked || w->property("_platform_keyTap").toBool();
+    const bool layerKeys = platform::pressesThroughLayer(w);
     const bool ownKeys = button && !layerKeys;
     if (!layerKeys && !button) {
-        std::printf("[semantics]   own keys: %s\n", w->metaObject()->className());
+        // Keys of its own that act at once: not pressed here, and listed.
+        std::printf("[semantics]   keys of its own, not pressed: %s\n", w->metaObject()->className());
         platform::setKeyPressProbe({});
-        return {};
+        if (before && before != w) before->setFocus(Qt::OtherFocusReason);
+        return QStringLiteral("-");
     }
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         if (!fault.isEmpty() || !alive || !w->hasFocus()) break;
@@ -195,18 +197,19 @@ QString routeOf(const QWidget* root) {
 
 // With TAVREL_SEMANTICS_TABLE naming a file, each audited screen adds its row to it: the page,
 // the screen, its controls, how many a screen reader can name, how many it can use, and how
-// many kinds were pressed by Enter and Space.
+// many kinds were pressed by Enter and Space and how many have keys of their own, unpressed.
 void appendTableRow(const QWidget* root, const QString& screen, const SemanticsAudit& audit) {
     const QString path = qEnvironmentVariable("TAVREL_SEMANTICS_TABLE");
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text)) return;
-    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                             .arg(routeOf(root), screen)
                             .arg(audit.controls)
                             .arg(audit.named)
                             .arg(audit.usable)
-                            .arg(audit.keyPressed);
+                            .arg(audit.keyPressed)
+                            .arg(audit.ownKeys);
     file.write(row.toUtf8());
 }
 
@@ -240,12 +243,13 @@ QStringList actionsOf(QAccessibleInterface* iface) {
 }
 
 QString SemanticsAudit::summary(const QString& screen) const {
-    return QStringLiteral("%1: controls %2, named %3, usable %4, kinds pressed by the keys %5")
+    return QStringLiteral("%1: controls %2, named %3, usable %4, kinds pressed by the keys %5, with keys of their own %6")
         .arg(screen)
         .arg(controls)
         .arg(named)
         .arg(usable)
-        .arg(keyPressed);
+        .arg(keyPressed)
+        .arg(ownKeys);
 }
 
 SemanticsAudit auditSemantics(QWidget* root) {
@@ -295,6 +299,7 @@ SemanticsAudit auditSemantics(QWidget* root) {
             pressedKinds << kind;
             const QString fault = keyPressFault(w);
             if (fault.isEmpty()) ++audit.keyPressed;
+            else if (fault == QLatin1String("-")) ++audit.ownKeys;
             else missing << fault;
         }
         if (missing.isEmpty()) ++audit.usable;

@@ -21,8 +21,10 @@ struct SemanticsAudit {
     QStringList faults;  // one line per control that falls short: class, object name, what is missing
     // Kinds of control (one of each, by class) pressed by Enter and by Space from the Tab focus.
     int keyPressed = 0;
+    // ... and kinds with keys of their own that act at once, left unpressed.
+    int ownKeys = 0;
 
-    // "screen: controls N, named N, usable N, kinds pressed by the keys N".
+    // "screen: controls N, named N, usable N, kinds pressed by the keys N, with keys of their own N".
     QString summary(const QString& screen) const;
 };
 
