@@ -3,13 +3,15 @@
 
 Run inside a session bus of its own (scripts/a11y_check.sh does): starts a private X server and
 the accessibility bus, starts the app on them, lists the tree the bus holds, presses the
-onboarding's skip button by its action, opens the reader, and steps the page minimap by its
+onboarding's skip button by its action (and the sign-in sheet's guest button, should it
+follow), opens the reader, and steps the page minimap by its
 increase and decrease actions, reading the page back from its value.
 
 Exit codes: 0 passed, 1 failed, 77 when the bus or the display cannot be started.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,6 +20,7 @@ import time
 SKIP = 77
 MINIMAP = "التنقل السريع بين الصفحات"
 SKIP_BUTTON = "تخطّي"
+GUEST_BUTTON = "سأتصفّح كضيف الآن"
 
 
 def say(text):
@@ -120,6 +123,7 @@ def main():
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     app = None
+    home = None
     try:
         time.sleep(1.0)
         if bus.poll() is not None:
@@ -174,6 +178,14 @@ def main():
                 return 1
         else:
             say("no onboarding shown: nothing to skip")
+        # The sign-in sheet that may follow is modal: what lies under it is read once it closes.
+        guest = wait_for(lambda: find(tree, lambda n: n.name == GUEST_BUTTON), 10)
+        if guest:
+            say("pressing %s" % describe(guest))
+            run_action(guest, "Press")
+            if not wait_for(lambda: find(tree, lambda n: n.name == GUEST_BUTTON) is None, 20):
+                say("FAILED: the sign-in sheet's guest button took no press")
+                return 1
         strip = wait_for(lambda: find(tree, lambda n: n.name == MINIMAP), 40)
         if not strip:
             say("FAILED: no slider named %s" % MINIMAP)
@@ -204,6 +216,9 @@ def main():
                 app.kill()
         bus.terminate()
         xvfb.terminate()
+        # Each run's home is its own: none is left behind.
+        if home:
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@ namespace {
 struct Entry {
     std::optional<Semantics> semantics;
     bool hidden = false;
+    // The part the keyboard is on, for a holder the layer walks (-1: none yet).
+    int walkAt = -1;
 };
 
 QHash<const QObject*, Entry>& entries() {
@@ -39,7 +41,11 @@ Entry& entryFor(QWidget* w) {
     auto it = all.find(w);
     if (it == all.end()) {
         it = all.insert(w, Entry{});
-        QObject::connect(w, &QObject::destroyed, [w] { entries().remove(w); });
+        // Once per widget: an entry may be dropped and made again.
+        if (!w->property("_platform_entryWatched").toBool()) {
+            w->setProperty("_platform_entryWatched", true);
+            QObject::connect(w, &QObject::destroyed, [w] { entries().remove(w); });
+        }
     }
     return it.value();
 }
@@ -89,6 +95,17 @@ void tapMiddle(QWidget* w) {
     QCoreApplication::sendEvent(w, &release);
 }
 
+std::function<void(QWidget*, int)>& keyPressProbe() {
+    static std::function<void(QWidget*, int)> probe;
+    return probe;
+}
+
+// The property of a control that runs its key presses through runKeyPress.
+constexpr const char* kRoutedProperty = "_platform_routedKeys";
+
+// The property of a button that shows the keyboard's focus itself.
+constexpr const char* kOwnRingProperty = "_platform_ownFocusRing";
+
 // The property that marks a widget whose Tab focus and keys this layer gave.
 constexpr const char* kKeyTapProperty = "_platform_keyTap";
 // ... and that holds the focus the keyboard brought.
@@ -103,14 +120,39 @@ std::function<void()> declaredTap(const QWidget* w) {
     return {};
 }
 
+bool walksParts(const QObject* w) {
+    const Entry* e = findEntry(w);
+    return e && e->semantics && e->semantics->walkParts && (e->semantics->parts || e->semantics->table);
+}
+
+bool insideWalker(const QWidget* w) {
+    for (const QWidget* at = w->parentWidget(); at; at = at->parentWidget())
+        if (walksParts(at)) return true;
+    return false;
+}
+
+// The mark of a holder whose parts this layer walks by the keys.
+constexpr const char* kWalkProperty = "_platform_walk";
+
+// A holder that walks its parts takes one Tab stop; a click keeps the focus where it was.
+void reviewWalk(QWidget* w) {
+    const bool marked = w->property(kWalkProperty).toBool();
+    if (walksParts(w) && !marked) {
+        w->setProperty(kWalkProperty, true);
+        if (!(w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() | Qt::TabFocus));
+    }
+}
+
 // A tap target that takes no focus of its own is given the Tab focus, and Enter or Space then
 // run its press as a tap would; the mark comes off when it stops being one.
 void reviewKeyTap(QWidget* w) {
+    reviewWalk(w);
     const bool marked = w->property(kKeyTapProperty).toBool();
-    // Parts drawn by one widget are walked by its own keys, not tapped in the middle.
+    // Parts drawn by one widget are walked by its own keys, not tapped in the middle; what a
+    // walking holder holds is reached through it.
     const Entry* e = findEntry(w);
     const bool parts = e && e->semantics && (e->semantics->parts || e->semantics->table);
-    const bool target = !parts && (isBareTapTarget(w) || bool(declaredTap(w)));
+    const bool target = !parts && !insideWalker(w) && (isBareTapTarget(w) || isOwnButton(w) || bool(declaredTap(w)));
     if (target && !marked && w->focusPolicy() == Qt::NoFocus) {
         w->setProperty(kKeyTapProperty, true);
         // Tab only: a click keeps the focus where the screen keeps its keys (a game, the reader).
@@ -119,6 +161,130 @@ void reviewKeyTap(QWidget* w) {
         w->setProperty(kKeyTapProperty, QVariant());
         w->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+// The parts of a declaration: a table's cells, else its row of parts.
+std::optional<Semantics::Part> partAt(const Semantics* s, int i);
+int partCount(const Semantics* s);
+int tableColumns(const Semantics* s);
+
+void paintFocusRing(QWidget* w, const QRect& r, double radius = 6) {
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius, radius);
+}
+
+// The part the keyboard is on, kept within the parts there are now (-1: none).
+int walkIndex(const QWidget* w) {
+    const Entry* e = findEntry(w);
+    const int n = e && e->semantics ? partCount(&*e->semantics) : 0;
+    if (!e || n == 0 || e->walkAt < 0) return -1;
+    return std::min(e->walkAt, n - 1);
+}
+
+void setWalkIndex(QWidget* w, int at) {
+    auto& all = entries();
+    const auto it = all.find(w);
+    if (it == all.end() || it->walkAt == at) return;
+    it->walkAt = at;
+    w->update();
+    announcePartFocus(w);
+}
+
+// Reached by the keyboard: the part it was on, else the picked one, else the first.
+void enterWalk(QWidget* w) {
+    const Semantics* s = declaredSemantics(w);
+    const int n = partCount(s);
+    if (n == 0) return;
+    int at = walkIndex(w);
+    for (int i = 0; at < 0 && i < n; ++i)
+        if (const auto p = partAt(s, i); p && p->selected) at = i;
+    if (Entry* e = &entries()[w]; e->walkAt != std::max(at, 0)) setWalkIndex(w, std::max(at, 0));
+    else announcePartFocus(w);
+}
+
+// The part an arrow leads to from the one at from, by where the parts are drawn: sideways the
+// nearest in its row that way, up or down the nearest of the next row that way; parts not
+// placed follow their order (the reading order) and a table's columns. No wrap at the ends.
+int stepWalk(const QWidget* w, const Semantics* s, int from, int key) {
+    const int n = partCount(s);
+    if (n == 0) return -1;
+    if (from < 0) return 0;
+    if (key == Qt::Key_Home) return 0;
+    if (key == Qt::Key_End) return n - 1;
+    const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
+    const auto here = partAt(s, from);
+    if (!here || !here->rect.isValid()) {
+        const bool rtl = w->isRightToLeft();
+        int by = sideways ? 1 : (s->table ? tableColumns(s) : 1);
+        if (key == Qt::Key_Up || key == (rtl ? Qt::Key_Right : Qt::Key_Left)) by = -by;
+        const int to = from + by;
+        return to >= 0 && to < n ? to : from;
+    }
+    const QRect r = here->rect;
+    const QPoint c = r.center();
+    int best = from;
+    long bestAlong = 0, bestAcross = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto p = partAt(s, i);
+        if (i == from || !p || !p->rect.isValid()) continue;
+        const QRect q = p->rect;
+        const QPoint qc = q.center();
+        bool beyond = false;
+        long along = 0, across = 0;
+        if (sideways) {
+            const int share = std::min(q.bottom(), r.bottom()) - std::max(q.top(), r.top());
+            beyond = share > std::min(q.height(), r.height()) / 2 && (key == Qt::Key_Left ? qc.x() < c.x() : qc.x() > c.x());
+            along = std::labs(long(qc.x()) - c.x());
+        } else {
+            beyond = key == Qt::Key_Up ? q.bottom() < r.top() : q.top() > r.bottom();
+            along = std::labs(long(qc.y()) - c.y());
+            across = std::labs(long(qc.x()) - c.x());
+        }
+        if (!beyond) continue;
+        if (best == from || along < bestAlong || (along == bestAlong && across < bestAcross)) {
+            best = i;
+            bestAlong = along;
+            bestAcross = across;
+        }
+    }
+    return best;
+}
+
+bool isWalkKey(const QKeyEvent* key) {
+    const int k = key->key();
+    return (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Home ||
+            k == Qt::Key_End) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A key on a holder the layer walks: the arrows, Home and End move, Enter or Space press.
+bool walkKey(QWidget* w, const QKeyEvent* key) {
+    const Semantics* s = declaredSemantics(w);
+    const int k = key->key();
+    const bool move = isWalkKey(key);
+    if (!move && !isActivationKey(key)) return false;
+    if (key->type() != QEvent::KeyPress) return true;
+    if (move) {
+        const int to = stepWalk(w, s, walkIndex(w), k);
+        if (to >= 0) setWalkIndex(w, to);
+        return true;
+    }
+    if (key->isAutoRepeat() || !w->isEnabled()) return true;
+    if (walkIndex(w) < 0) enterWalk(w);
+    const auto part = partAt(s, walkIndex(w));
+    // The press may delete the holder and its declaration with it.
+    if (part && part->enabled && part->press) {
+        if (keyPressProbe()) {
+            keyPressProbe()(w, walkIndex(w));
+            return true;
+        }
+        const auto press = part->press;
+        press();
+    }
+    return true;
 }
 
 class KeyTapFilter final : public QObject {
@@ -135,10 +301,16 @@ public:
                 break;
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
-                if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
+                if (!o->isWidgetType()) break;
+                const bool walker = o->property(kWalkProperty).toBool();
+                // Buttons too: the theme's flat buttons draw no focus of their own.
+                const bool button = qobject_cast<QAbstractButton*>(o) && !o->property(kOwnRingProperty).toBool();
+                if (!walker && !button && !o->property(kKeyTapProperty).toBool()) break;
                 const bool byKeys = e->type() == QEvent::FocusIn && isKeyboardFocus(static_cast<QFocusEvent*>(e));
                 o->setProperty(kKeyFocusProperty, byKeys ? QVariant(true) : QVariant());
-                static_cast<QWidget*>(o)->update();
+                auto* w = static_cast<QWidget*>(o);
+                if (walker && byKeys) enterWalk(w);
+                w->update();
                 break;
             }
             case QEvent::Paint: {
@@ -148,21 +320,42 @@ public:
                 auto* w = static_cast<QWidget*>(o);
                 if (!w->property(kKeyFocusProperty).toBool()) break;
                 static_cast<QObject*>(w)->event(e);
-                QPainter p(w);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(QPen(w->palette().color(QPalette::Highlight), 2));
-                p.setBrush(Qt::NoBrush);
-                p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 6, 6);
+                QRect ring = w->rect();
+                double radius = 6;
+                if (w->property(kWalkProperty).toBool()) {
+                    const auto part = partAt(declaredSemantics(w), walkIndex(w));
+                    if (part && part->rect.isValid()) ring = part->rect.intersected(w->rect());
+                } else if (qobject_cast<QAbstractButton*>(w)) {
+                    // Round and pill buttons keep their shape; wide tiles a soft corner.
+                    radius = std::min(16.0, std::min(ring.width(), ring.height()) / 2.0);
+                }
+                paintFocusRing(w, ring, radius);
                 return true;
+            }
+            case QEvent::ShortcutOverride: {
+                // The keys the focused control acts on are its own, before the screen's shortcuts.
+                if (!o->isWidgetType()) break;
+                const auto* key = static_cast<QKeyEvent*>(e);
+                const bool walker = o->property(kWalkProperty).toBool() && walksParts(o);
+                const bool tap = o->property(kKeyTapProperty).toBool();
+                if ((walker && isWalkKey(key)) || ((walker || tap) && isActivationKey(key))) {
+                    e->accept();
+                    return true;
+                }
+                break;
             }
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
-                if (!o->isWidgetType() || !o->property(kKeyTapProperty).toBool()) break;
+                if (!o->isWidgetType()) break;
                 auto* w = static_cast<QWidget*>(o);
                 const auto* key = static_cast<QKeyEvent*>(e);
+                if (w->property(kWalkProperty).toBool() && walksParts(w)) return walkKey(w, key);
+                if (!o->property(kKeyTapProperty).toBool()) break;
                 if (!isActivationKey(key) || !w->isEnabled()) break;
                 if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-                    if (const auto run = declaredTap(w)) run();
+                    if (keyPressProbe()) keyPressProbe()(w, -1);
+                    else if (const auto run = declaredTap(w)) run();
+                    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
                     else tapMiddle(w);
                 }
                 return true;
@@ -642,8 +835,46 @@ Semantics Semantics::grid(std::function<int()> count, std::function<int()> colum
     return s;
 }
 
+Semantics Semantics::buttonRow(QWidget* holder, std::function<QString()> name) {
+    Semantics s;
+    s.role = QAccessible::Grouping;
+    s.name = std::move(name);
+    s.merged = false;
+    s.walkParts = true;
+    QPointer<QWidget> owner(holder);
+    s.parts = [owner] {
+        QList<Part> parts;
+        if (!owner) return parts;
+        QList<QAbstractButton*> keys;
+        for (QAbstractButton* b : owner->findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(owner)) keys << b;
+        // Reading order: rows from the top, each from the start edge.
+        const bool rtl = owner->isRightToLeft();
+        auto rectOf = [&](const QWidget* b) { return QRect(b->mapTo(owner.data(), QPoint(0, 0)), b->size()); };
+        std::stable_sort(keys.begin(), keys.end(), [&](const QAbstractButton* a, const QAbstractButton* b) {
+            const QRect ra = rectOf(a), rb = rectOf(b);
+            const bool sameRow = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top()) > std::min(ra.height(), rb.height()) / 2;
+            if (!sameRow) return ra.top() < rb.top();
+            return rtl ? ra.center().x() > rb.center().x() : ra.center().x() < rb.center().x();
+        });
+        for (QAbstractButton* b : keys) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+            const QString label = iface ? iface->text(QAccessible::Name) : b->text();
+            QPointer<QAbstractButton> key(b);
+            parts.append({QAccessible::Button, label, b->isCheckable() && b->isChecked(), rectOf(b),
+                          [key] {
+                              if (key) key->click();
+                          },
+                          b->isEnabled()});
+        }
+        return parts;
+    };
+    return s;
+}
+
 void declareSemantics(QWidget* w, Semantics s) {
     if (!w) return;
+    if (s.walkParts && !s.focusedPart) s.focusedPart = [w] { return walkIndex(w); };
     entryFor(w).semantics = std::move(s);
     renewInterface(w);
     if (installed && w->isVisible()) reviewKeyTap(w);
@@ -660,7 +891,16 @@ void hideFromSemantics(QWidget* w, bool hidden) {
     Entry& e = entryFor(w);
     if (e.hidden == hidden) return;
     e.hidden = hidden;
-    renewInterface(w);
+    if (!hidden && !e.semantics) {
+        // Nothing declared: read as before it was hidden, by whatever the factory gives it.
+        entries().remove(w);
+        if (installed)
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+                iface && dynamic_cast<ControlAccessible*>(iface) && !isBareTapTarget(w) && !isOwnButton(w))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    } else {
+        renewInterface(w);
+    }
     QAccessibleEvent changed(w, hidden ? QAccessible::ObjectHide : QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&changed);
 }
@@ -669,6 +909,7 @@ bool isHiddenFromSemantics(const QWidget* w) {
     for (const QWidget* at = w; at; at = at->parentWidget()) {
         const Entry* e = findEntry(at);
         if (e && e->hidden) return true;
+        if (at != w && walksParts(at)) return true;
     }
     return false;
 }
@@ -713,6 +954,29 @@ void announcePartFocus(QWidget* w) {
     QAccessibleEvent focused(part, QAccessible::Focus);
     QAccessible::updateAccessibility(&focused);
 }
+
+void routeKeyPresses(QWidget* w) {
+    if (w) w->setProperty(kRoutedProperty, true);
+}
+
+void runKeyPress(QWidget* w, const std::function<void()>& press) {
+    if (keyPressProbe()) {
+        keyPressProbe()(w, -1);
+        return;
+    }
+    if (press) press();
+}
+
+bool pressesThroughLayer(const QWidget* w) {
+    return w && (w->property(kKeyTapProperty).toBool() || w->property(kRoutedProperty).toBool() ||
+                 (w->property(kWalkProperty).toBool() && walksParts(w)));
+}
+
+void drawsOwnFocusRing(QWidget* w) {
+    if (w) w->setProperty(kOwnRingProperty, true);
+}
+
+void setKeyPressProbe(std::function<void(QWidget*, int)> probe) { keyPressProbe() = std::move(probe); }
 
 bool isActivationKey(const QKeyEvent* e) {
     const int key = e->key();

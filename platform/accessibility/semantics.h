@@ -68,6 +68,16 @@ struct Semantics {
     // The part the keyboard is on while the widget has the focus (-1: none): read as focused,
     // and what focusChild() gives.
     std::function<int()> focusedPart;
+    // The layer walks the parts from the keyboard for the holder: it takes one Tab stop (a
+    // click still leaves the focus where it was), the arrows move among the parts in reading
+    // order (the start-side arrow back, the end-side one on, up and down by rows), Home and End
+    // go to the ends, Enter or Space press the part it is on, and a ring marks that part while
+    // the keyboard holds the focus. focusedPart is then the layer's.
+    bool walkParts = false;
+    Semantics walked() && {
+        walkParts = true;
+        return std::move(*this);
+    }
     // A grid of cells drawn by the one widget (a game board, a mosaic): read as a table whose
     // cells, row by row from the start edge, are its parts with their row and column. count
     // cells fill rows of columns each; a short last row leaves its end empty.
@@ -95,6 +105,9 @@ struct Semantics {
     // A grid of cells: a table named by name() whose cells are read and pressed one by one.
     static Semantics grid(std::function<int()> count, std::function<int()> columns,
                           std::function<Part(int index)> cell, std::function<QString()> name = {});
+    // A holder of key buttons (an on-screen keyboard, a letter pad): its visible buttons, in
+    // reading order, are its parts, walked by the arrows from one Tab stop; a press clicks one.
+    static Semantics buttonRow(QWidget* holder, std::function<QString()> name);
 };
 
 // Declares (or replaces) the semantics of w; they live as long as w.
@@ -103,6 +116,7 @@ void declareSemantics(QWidget* w, Semantics s);
 const Semantics* declaredSemantics(const QObject* w);
 // Takes w and everything inside it out of what assistive technology reads, or puts it back.
 void hideFromSemantics(QWidget* w, bool hidden = true);
+// Also true inside a holder that walks its parts: they stand for what it holds.
 bool isHiddenFromSemantics(const QWidget* w);
 
 // Tells assistive technology what changed: the value, the name, or an alert (a snack bar).
@@ -117,6 +131,23 @@ void announcePartFocus(QWidget* w);
 // Installs the accessibility factory once; the app and the tests call it at start.
 void installSemantics();
 bool semanticsInstalled();
+
+// A button reached by the keyboard is outlined over its own drawing (a ring in the highlight
+// colour; none after a click); one that shows the keyboard's focus itself says so here.
+void drawsOwnFocusRing(QWidget* w);
+
+// A control with keys of its own runs the press its Enter or Space ask for through here, having
+// said so once (routeKeyPresses), so that the tests' probe sees it as it sees this layer's.
+void routeKeyPresses(QWidget* w);
+void runKeyPress(QWidget* w, const std::function<void()>& press);
+// Whether Enter and Space on w press through this layer (its own keys, a walked holder, a tap
+// target given the focus, or a control that routes its presses here).
+bool pressesThroughLayer(const QWidget* w);
+
+// For the tests' audit: while set, a press that Enter or Space would run through this layer
+// is handed to the probe instead (the widget, and the part for a holder that walks its parts,
+// else -1), so that every kind can be pressed without acting.
+void setKeyPressProbe(std::function<void(QWidget* w, int part)> probe);
 
 // Enter, keypad Enter or Space with no other modifier: the keys that press what has the focus.
 bool isActivationKey(const QKeyEvent* e);

@@ -1,5 +1,6 @@
 // The navigator's view side: geometry, stacking, visibility, transitions and snack bars.
 #include "platform/navigation/nav.h"
+
 #include "platform/accessibility/reading_order.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav_parts.h"
@@ -256,6 +257,13 @@ void Nav::updateVisibility() {
         if (e.surface) e.surface->setVisible(visible);
         if (e.barrier) e.barrier->setVisible(visible);
     }
+    // Dialogs and sheets are modal: what lies under the top one is out of the keyboard's reach,
+    // and out of what a screen reader reads.
+    int topModal = -1;
+    for (int i = int(stack_.size()) - 1; i >= 0 && topModal < 0; --i)
+        if (!stack_[size_t(i)]->route.isPage()) topModal = i;
+    for (int i = 0; i < int(stack_.size()); ++i)
+        if (QWidget* surface = stack_[size_t(i)]->surface) hideFromSemantics(surface, i < topModal);
 }
 
 void Nav::holdRoutes() {

@@ -25,7 +25,7 @@ int monthIndex(QDate d) {
 
 MonthCalendarView::MonthCalendarView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     weekdayNames_ = {QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"), QStringLiteral("Thu"),
                      QStringLiteral("Fri"), QStringLiteral("Sat"), QStringLiteral("Sun")};
     // A table of the shown days, a week a row; a day is read by its date and picked as a tap does.
@@ -42,6 +42,8 @@ MonthCalendarView::MonthCalendarView(QWidget* parent) : QWidget(parent) {
             return cell;
         },
         [this] { return accessibleName().isEmpty() ? QString::fromUtf8("التقويم") : accessibleName(); });
+    // Its holder's keys walk the days (the arrows pick the next day); the keyboard is on the picked one.
+    semantics.focusedPart = [this] { return int(visibleDays().indexOf(selected_)); };
     declareSemantics(this, std::move(semantics));
     current_ = QDate::currentDate();
     first_ = current_.addYears(-1);
@@ -111,6 +113,7 @@ void MonthCalendarView::setSelectedDay(QDate day) {
     if (selected_ == day) return;
     selected_ = day;
     update();
+    announcePartFocus(this);
 }
 
 void MonthCalendarView::setCurrentDay(QDate day) {

@@ -96,30 +96,75 @@ bool offersTap(QAccessibleInterface* iface) {
            offered.contains(QAccessibleActionInterface::toggleAction());
 }
 
-// Control kinds that take a tap but not yet the Tab focus, by the start of their fault line.
-// Rows and grids of parts whose holder still has to walk them by the arrows.
-constexpr const char* kStillToReach[] = {
-    "app::MosaicGrid#heatmap.mosaic.",
-    "platform::MonthCalendarView",
-    "app::LogViewToggle",
-    "app::MushafSegmented#index.tabs",
-    "app::LetterGrid",
-    "app::MatrixBoard",
-    "app::SeekLetterBoard",
-    // A game's pieces and on-screen letter keys, which its own keys stand in for while it runs.
-    "QAbstractButton in app::CrosswordKeyboard",
-    "QAbstractButton in app::CrosswordStage",
-    "QAbstractButton in QWidget#alphabetPadSurface",
-    "app::CrosswordClueItem",
-    "app::LetterCardView",
-    "app::MatrixUndoButton",
-    "app::OddOptionTile",
-    "app::QuranicSortBox",
-};
-
-bool stillToReach(const QString& fault) {
-    return std::any_of(std::begin(kStillToReach), std::end(kStillToReach),
-                       [&](const char* prefix) { return fault.startsWith(QLatin1String(prefix)); });
+// Presses Enter, then Space, through the event loop on w as the Tab key left it: each must run
+// w's press (the part the keyboard is on, for a holder of parts, after an arrow moved it), which
+// the layer hands to the probe instead of running; a toolkit button must start its click on
+// Space, let go of before it completes. What falls short, or empty.
+QString keyPressFault(QWidget* w) {
+    QWidget* window = w->window();
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    QPointer<QWidget> before = QApplication::focusWidget();
+    QPointer<QWidget> alive(w);
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (!w->hasFocus()) return QStringLiteral("Tab gives it no focus");
+    QList<QPair<QWidget*, int>> probed;
+    platform::setKeyPressProbe([&](QWidget* at, int part) { probed.append({at, part}); });
+    QString fault;
+    const platform::Semantics* s = platform::declaredSemantics(w);
+    const bool walked = s && s->walkParts;
+    auto focusedPart = [&] { return s && s->focusedPart ? s->focusedPart() : -1; };
+    if (walked) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        const int parts = iface ? iface->childCount() : 0;
+        const int from = focusedPart();
+        if (from < 0) fault = QStringLiteral("Tab puts the keyboard on no part");
+        for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+            if (parts < 2 || !fault.isEmpty() || focusedPart() != from) break;
+            userKey(w, arrow);
+        }
+        if (fault.isEmpty() && parts > 1 && focusedPart() == from) fault = QStringLiteral("no arrow moves among its parts");
+        if (fault.isEmpty() && iface && focusedPart() >= 0 && !iface->child(focusedPart())->state().focused)
+            fault = QStringLiteral("the part the keyboard is on is not read as focused");
+    }
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    const bool layerKeys = platform::pressesThroughLayer(w);
+    const bool ownKeys = button && !layerKeys;
+    if (!layerKeys && !button) {
+        // Keys of its own that act at once: not pressed here, and listed.
+        std::printf("[semantics]   keys of its own, not pressed: %s\n", w->metaObject()->className());
+        platform::setKeyPressProbe({});
+        if (before && before != w) before->setFocus(Qt::OtherFocusReason);
+        return QStringLiteral("-");
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        if (!fault.isEmpty() || !alive || !w->hasFocus()) break;
+        probed.clear();
+        if (ownKeys) {
+            // The toolkit's button: Space holds it down and its release clicks it; let go first.
+            if (key != Qt::Key_Space) continue;
+            int pressed = 0;
+            auto held = QObject::connect(button, &QAbstractButton::pressed, [&] {
+                ++pressed;
+                button->setDown(false);
+            });
+            userKey(w, key);
+            QObject::disconnect(held);
+            if (pressed != 1) fault = QStringLiteral("Space does not press it");
+            continue;
+        }
+        const int expected = walked ? focusedPart() : -1;
+        userKey(w, key);
+        if (probed.size() != 1 || probed.first().first != w || probed.first().second != expected)
+            fault = QStringLiteral("%1 does not run its press%2")
+                        .arg(key == Qt::Key_Space ? QStringLiteral("Space") : QStringLiteral("Enter"),
+                             walked ? QStringLiteral(" on the part the keyboard is on") : QString());
+    }
+    platform::setKeyPressProbe({});
+    if (before && before != w) before->setFocus(Qt::OtherFocusReason);
+    else if (alive) w->clearFocus();
+    QApplication::processEvents();
+    return fault;
 }
 
 // What one node lacks: an Arabic name, a role, the actions of its kind.
@@ -151,17 +196,20 @@ QString routeOf(const QWidget* root) {
 }
 
 // With TAVREL_SEMANTICS_TABLE naming a file, each audited screen adds its row to it: the page,
-// the screen, its controls, how many a screen reader can name and how many it can use.
+// the screen, its controls, how many a screen reader can name, how many it can use, and how
+// many kinds were pressed by Enter and Space and how many have keys of their own, unpressed.
 void appendTableRow(const QWidget* root, const QString& screen, const SemanticsAudit& audit) {
     const QString path = qEnvironmentVariable("TAVREL_SEMANTICS_TABLE");
     if (path.isEmpty()) return;
     QFile file(path);
     if (!file.open(QIODevice::Append | QIODevice::Text)) return;
-    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+    const QString row = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                             .arg(routeOf(root), screen)
                             .arg(audit.controls)
                             .arg(audit.named)
-                            .arg(audit.usable);
+                            .arg(audit.usable)
+                            .arg(audit.keyPressed)
+                            .arg(audit.ownKeys);
     file.write(row.toUtf8());
 }
 
@@ -195,14 +243,24 @@ QStringList actionsOf(QAccessibleInterface* iface) {
 }
 
 QString SemanticsAudit::summary(const QString& screen) const {
-    return QStringLiteral("%1: controls %2, named %3, usable %4").arg(screen).arg(controls).arg(named).arg(usable);
+    return QStringLiteral("%1: controls %2, named %3, usable %4, kinds pressed by the keys %5, with keys of their own %6")
+        .arg(screen)
+        .arg(controls)
+        .arg(named)
+        .arg(usable)
+        .arg(keyPressed)
+        .arg(ownKeys);
 }
 
 SemanticsAudit auditSemantics(QWidget* root) {
     SemanticsAudit audit;
     QList<QWidget*> all{root};
     all += root->findChildren<QWidget*>();
-    for (QWidget* w : all) {
+    QStringList pressedKinds;
+    QList<QPointer<QWidget>> guarded(all.begin(), all.end());
+    for (const QPointer<QWidget>& at : guarded) {
+        QWidget* w = at.data();
+        if (!w) continue;
         if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
         if (!takesInput(w) || isScaffolding(w) || platform::isHiddenFromSemantics(w)) continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -234,10 +292,15 @@ SemanticsAudit auditSemantics(QWidget* root) {
         // What takes a tap takes the Tab focus too; the parts of a row or grid are reached
         // through their holder, which walks them by the arrows.
         const bool reachable = (w->focusPolicy() & Qt::TabFocus) && w->isEnabled();
-        if (tapped && !reachable) {
-            const QString fault = describe(w) + QStringLiteral(": takes a tap but not the Tab focus");
-            if (missing.isEmpty() && stillToReach(fault)) audit.stillToReach << fault;
-            else missing << QStringLiteral("takes a tap but not the Tab focus");
+        if (tapped && !reachable) missing << QStringLiteral("takes a tap but not the Tab focus");
+        // One of each kind is pressed from the keyboard.
+        const QString kind = QString::fromLatin1(w->metaObject()->className());
+        if (tapped && reachable && missing.isEmpty() && !pressedKinds.contains(kind)) {
+            pressedKinds << kind;
+            const QString fault = keyPressFault(w);
+            if (fault.isEmpty()) ++audit.keyPressed;
+            else if (fault == QLatin1String("-")) ++audit.ownKeys;
+            else missing << fault;
         }
         if (missing.isEmpty()) ++audit.usable;
         else audit.faults << describe(w) + QStringLiteral(": ") + missing.join(QStringLiteral("; "));
@@ -252,7 +315,6 @@ SemanticsAudit expectReadableScreen(QWidget* root, const QString& screen) {
     std::fflush(stdout);
     // Every control a screen reader reaches is named and usable; what falls short is listed.
     for (const QString& fault : audit.faults) std::printf("[semantics]   %s\n", qPrintable(fault));
-    for (const QString& fault : audit.stillToReach) std::printf("[semantics]   still to reach: %s\n", qPrintable(fault));
     std::fflush(stdout);
     EXPECT_TRUE(audit.faults.isEmpty()) << qPrintable(screen) << "\n" << qPrintable(audit.faults.join(QLatin1Char('\n')));
     EXPECT_GT(audit.controls, 0) << qPrintable(screen);

@@ -2,7 +2,8 @@
 // What a screen reader finds on a screen: every visible widget that takes a press or the focus is
 // asked for its accessibility interface, which must give a role other than client or none, an
 // Arabic name and the actions its kind needs (a button is pressed, a slider stepped); what offers
-// a press or a toggle must also take the Tab focus (a row or grid of parts, through its holder).
+// a press or a toggle must also take the Tab focus (a row or grid of parts, through its holder),
+// and one of each kind is pressed by Enter and Space through the event loop.
 
 #include <QAccessible>
 #include <QList>
@@ -18,10 +19,12 @@ struct SemanticsAudit {
     int named = 0;     // ... with an Arabic name
     int usable = 0;    // ... named, with a role and the actions of their kind
     QStringList faults;  // one line per control that falls short: class, object name, what is missing
-    // Controls of the kinds still listed as taking a tap without the Tab focus (counted usable).
-    QStringList stillToReach;
+    // Kinds of control (one of each, by class) pressed by Enter and by Space from the Tab focus.
+    int keyPressed = 0;
+    // ... and kinds with keys of their own that act at once, left unpressed.
+    int ownKeys = 0;
 
-    // "screen: controls N, named N, usable N".
+    // "screen: controls N, named N, usable N, kinds pressed by the keys N, with keys of their own N".
     QString summary(const QString& screen) const;
 };
 

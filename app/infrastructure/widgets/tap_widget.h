@@ -16,6 +16,7 @@ public:
     explicit TapWidget(QWidget* parent = nullptr) : QWidget(parent) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        platform::routeKeyPresses(this);
     }
 
 protected:
@@ -28,7 +29,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (platform::isActivationKey(e) && !e->isAutoRepeat()) {
-            tapped();
+            platform::runKeyPress(this, [this] { tapped(); });
             return;
         }
         QWidget::keyPressEvent(e);

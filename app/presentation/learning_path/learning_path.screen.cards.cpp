@@ -159,6 +159,7 @@ void PathProgressBar::paintEvent(QPaintEvent*) {
 // --- StageCard -----------------------------------------------------------------------------
 
 StageCard::StageCard(Input input, QWidget* parent) : QWidget(parent), in_(std::move(input)) {
+    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("stageCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -265,7 +266,7 @@ void StageCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void StageCard::keyPressEvent(QKeyEvent* e) {
     if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        tap();
+        platform::runKeyPress(this, [this] { tap(); });
         return;
     }
     QWidget::keyPressEvent(e);

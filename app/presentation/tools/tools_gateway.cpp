@@ -172,6 +172,7 @@ private:
 
 MedallionCard::MedallionCard(ToolsSection section, double phase, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), section_(section), phase_(phase), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     const ToolsSectionStyle& style = toolsSectionStyle(section);
     setObjectName(QStringLiteral("tools.gateway.") + toolsSectionSlug(section));
     setAccessibleName(style.title);
@@ -318,7 +319,7 @@ void MedallionCard::mouseReleaseEvent(QMouseEvent* e) {
 void MedallionCard::keyPressEvent(QKeyEvent* e) {
     const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (activate && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        if (onTap_) onTap_();
+        platform::runKeyPress(this, onTap_);
         return e->accept();
     }
     QWidget::keyPressEvent(e);

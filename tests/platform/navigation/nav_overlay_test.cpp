@@ -1,9 +1,11 @@
 // Dialog and sheet routes, the barrier, snack bars, the global overlay and transitions.
 #include "nav_test_support.h"
 
+#include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav_parts.h"
 #include "platform/time/clock.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -368,3 +370,19 @@ TEST_F(NavOverlay, ReduceMotionShowsTheEndStateAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(NavOverlay, WhatLiesUnderADialogIsOutOfWhatAScreenReaderReadsUntilItCloses) {
+    QWidget* page = root->findChild<QWidget*>("/main");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(platform::isHiddenFromSemantics(page));
+    nav().showDialog([] { return new Sized("dialog", {200, 100}); });
+    settle();
+    QWidget* dialog = root->findChild<QWidget*>("dialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(platform::isHiddenFromSemantics(page));
+    EXPECT_FALSE(platform::isHiddenFromSemantics(dialog));
+    QTest::mouseClick(topBarrier(), Qt::LeftButton, {}, QPoint(10, 10));
+    settle();
+    EXPECT_FALSE(platform::isHiddenFromSemantics(page));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name), QStringLiteral("/main"));
+}

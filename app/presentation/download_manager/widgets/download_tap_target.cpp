@@ -1,9 +1,13 @@
 #include "app/presentation/download_manager/widgets/download_tap_target.h"
 
+#include "platform/accessibility/semantics.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace app {
+
+DownloadTapTarget::DownloadTapTarget(QWidget* parent) : QWidget(parent) { platform::routeKeyPresses(this); }
 
 void DownloadTapTarget::mousePressEvent(QMouseEvent* e) {
     pressed_ = e->button() == Qt::LeftButton;
@@ -19,7 +23,7 @@ void DownloadTapTarget::mouseReleaseEvent(QMouseEvent* e) {
 void DownloadTapTarget::keyPressEvent(QKeyEvent* e) {
     const int k = e->key();
     if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space || k == Qt::Key_Select) && !e->isAutoRepeat()) {
-        activate();
+        platform::runKeyPress(this, [this] { activate(); });
         return;
     }
     QWidget::keyPressEvent(e);

@@ -10,7 +10,7 @@ namespace app {
 class DownloadTapTarget : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit DownloadTapTarget(QWidget* parent = nullptr);
 
 protected:
     virtual void activate() = 0;

@@ -56,7 +56,7 @@ CellTraceBoard::CellTraceBoard(std::function<void(int)> onCell, std::function<vo
                                             };
                                             return cell;
                                         },
-                                        [] { return QString::fromUtf8("لوحة الحروف"); }));
+                                        [] { return QString::fromUtf8("لوحة الحروف"); }).walked());
 }
 
 double CellTraceBoard::cellSideFor(double side, int n, double gap) {

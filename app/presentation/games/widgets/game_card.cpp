@@ -7,6 +7,7 @@
 #include "app/presentation/games/shared/game_paint.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@ constexpr int kStripSize = 12;
 
 GameCard::GameCard(const GameInfo& game, std::optional<qint64> bestScore, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), game_(game), best_(bestScore), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(game_.title);
@@ -143,7 +145,7 @@ void GameCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void GameCard::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return platform::runKeyPress(this, onTap_);
     QWidget::keyPressEvent(e);
 }
 

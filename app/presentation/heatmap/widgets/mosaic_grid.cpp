@@ -108,7 +108,7 @@ MosaicGrid::MosaicGrid(int band, HeatmapController* interaction, std::function<v
                                             };
                                             return cell;
                                         },
-                                        [this] { return title_; }));
+                                        [this] { return title_; }).walked());
     onThemeChanged(this, [this] {
         refreshDots();
         refreshHighlight();

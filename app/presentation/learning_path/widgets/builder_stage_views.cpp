@@ -206,6 +206,7 @@ BuilderRemainingCard::BuilderRemainingCard(LearningPathBuilderController& contro
                                            QWidget* parent)
     : QWidget(parent), controller_(controller), included_(controller.includesRemaining()), target_(controller.remainingCount()),
       tween_(new platform::TweenRunner(this)) {
+    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("builderRemainingCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -273,10 +274,10 @@ void BuilderRemainingCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void BuilderRemainingCard::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!e->isAutoRepeat()) {
+        if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] {
             Haptics::selectionClick();
             controller_.setIncludeRemaining(!included_);
-        }
+        });
         return;
     }
     QWidget::keyPressEvent(e);
@@ -286,6 +287,7 @@ void BuilderRemainingCard::keyPressEvent(QKeyEvent* e) {
 
 CreateJourneyButton::CreateJourneyButton(bool enabled, bool busy, QString label, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), label_(std::move(label)), busy_(busy), onTap_(enabled ? std::move(onTap) : std::function<void()>()) {
+    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("createJourneyButton"));
     setEnabled(enabled);
     setFixedHeight(kCreateHeight);
@@ -350,7 +352,7 @@ void CreateJourneyButton::mouseReleaseEvent(QMouseEvent* e) {
 
 void CreateJourneyButton::keyPressEvent(QKeyEvent* e) {
     if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (!e->isAutoRepeat()) onTap_();
+        if (!e->isAutoRepeat()) platform::runKeyPress(this, onTap_);
         return;
     }
     QWidget::keyPressEvent(e);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "platform/views/controls.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -316,6 +317,7 @@ bool RailRow::event(QEvent* e) {
 
 RailAddCard::RailAddCard(QString title, QString subtitle, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), subtitle_(std::move(subtitle)), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     if (onTap_) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -337,7 +339,7 @@ void RailAddCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void RailAddCard::keyPressEvent(QKeyEvent* e) {
     if (onTap_ && !e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-        onTap_();
+        platform::runKeyPress(this, onTap_);
         return;
     }
     QWidget::keyPressEvent(e);

@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -80,6 +81,7 @@ const QList<PracticeModeSpec>& practiceModes() {
 
 PracticeModeCard::PracticeModeCard(PracticeModeSpec spec, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), spec_(std::move(spec)), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(spec_.title);
@@ -200,13 +202,14 @@ void PracticeModeCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PracticeModeCard::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return click();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) return platform::runKeyPress(this, [this] { click(); });
     QWidget::keyPressEvent(e);
 }
 
 // --- PracticeEntryCard ------------------------------------------------------------------------
 
 PracticeEntryCard::PracticeEntryCard(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -235,7 +238,7 @@ void PracticeEntryCard::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void PracticeEntryCard::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return platform::runKeyPress(this, onTap_);
     QWidget::keyPressEvent(e);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,6 +59,7 @@ const QColor kShare(0xFF4363D8), kShareDark(0xFF2C43A8);
 
 QuickToolCard::QuickToolCard(QuickTool tool, bool featured, QWidget* parent)
     : QWidget(parent), tool_(std::move(tool)), featured_(featured), press_(new platform::TweenRunner(this)) {
+    platform::routeKeyPresses(this);
     setFixedHeight(featured_ ? kFeaturedHeight : kMiniHeight);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -166,7 +168,7 @@ void QuickToolCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void QuickToolCard::keyPressEvent(QKeyEvent* e) {
     if (!e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        if (tool_.open) tool_.open();
+        platform::runKeyPress(this, tool_.open);
         return e->accept();
     }
     QWidget::keyPressEvent(e);

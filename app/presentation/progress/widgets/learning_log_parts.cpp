@@ -189,7 +189,7 @@ LogViewToggle::LogViewToggle(std::function<void(int)> onPick, QWidget* parent) :
                                          [this] { return current_; }, [this](int i) { return segmentRect(i); },
                                          [this](int i) {
                                              if (onPick_) onPick_(i);
-                                         }));
+                                         }).walked());
 }
 
 void LogViewToggle::setCurrent(int index) {

@@ -8,6 +8,7 @@
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -79,6 +80,7 @@ QString wordsCount(int n) {
 }
 
 ProgressHeroCard::ProgressHeroCard(QWidget* parent) : QWidget(parent) {
+    platform::routeKeyPresses(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -219,7 +221,7 @@ void ProgressHeroCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void ProgressHeroCard::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        activate();
+        platform::runKeyPress(this, [this] { activate(); });
         return;
     }
     QWidget::keyPressEvent(e);

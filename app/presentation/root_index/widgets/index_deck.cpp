@@ -15,6 +15,7 @@
 #include "platform/time/clock.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/blur.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -150,6 +151,7 @@ QString indexSummaryLine(const IndexSummary& s) {
 
 IndexDeckCard::IndexDeckCard(std::shared_ptr<RootIndexController> controller, bool dense, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)), dense_(dense) {
+    platform::routeKeyPresses(this);
     setObjectName(dense ? QStringLiteral("deck_chip") : QStringLiteral("deck_card"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -278,7 +280,7 @@ void IndexDeckCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void IndexDeckCard::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        openFan();
+        platform::runKeyPress(this, [this] { openFan(); });
         e->accept();
         return;
     }

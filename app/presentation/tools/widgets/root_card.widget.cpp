@@ -4,6 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "platform/views/svg_icon.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -147,6 +148,7 @@ QList<HighlightRun> subtitleRuns(const QString& subtitle, const std::optional<QS
 
 RootCard::RootCard(RootCardData data, bool compact, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), data_(std::move(data)), compact_(compact), onTap_(std::move(onTap)) {
+    platform::routeKeyPresses(this);
     setObjectName(QStringLiteral("rootCard"));
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
@@ -260,7 +262,7 @@ void RootCard::mouseReleaseEvent(QMouseEvent* e) {
 
 void RootCard::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && e->modifiers() == Qt::NoModifier) {
-        click();
+        platform::runKeyPress(this, [this] { click(); });
         return;
     }
     QWidget::keyPressEvent(e);

@@ -11,6 +11,7 @@
 #include "app/presentation/shared/ayah_spans.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -476,6 +477,8 @@ CrosswordKeyboard::CrosswordKeyboard(ArcadePalette palette, std::function<void(Q
         keys_ << key;
     }
     clear_ = new ClearKey(this);
+    // One Tab stop: the arrows walk the keys, Enter or Space press one.
+    platform::declareSemantics(this, platform::Semantics::buttonRow(this, [] { return QString::fromUtf8("لوحة المفاتيح"); }));
     connect(clear_, &QAbstractButton::clicked, this, [this] {
         if (onClear_) onClear_();
     });

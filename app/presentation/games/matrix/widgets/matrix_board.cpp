@@ -75,7 +75,7 @@ MatrixBoard::MatrixBoard(ArcadePalette palette, std::function<void(int)> onTap, 
                                             };
                                             return part;
                                         },
-                                        [] { return QString::fromUtf8("مصفوفة الحروف"); }));
+                                        [] { return QString::fromUtf8("مصفوفة الحروف"); }).walked());
     ticker_ = new platform::Ticker(this);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { frame(ms); });
     slides_.resize(9);

@@ -5,6 +5,7 @@
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/look_fade.h"
 #include "platform/views/curves.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -264,6 +265,8 @@ AlphabetPad::AlphabetPad(ArcadePalette palette, std::function<void(QString)> onT
     surface_->setObjectName(QStringLiteral("alphabetPadSurface"));
     surface_->setStyleSheet(QStringLiteral("QWidget#alphabetPadSurface { background: transparent; }"));
     setWidget(surface_);
+    // One Tab stop on the letters: the arrows walk them, Enter or Space press one.
+    platform::declareSemantics(surface_, platform::Semantics::buttonRow(surface_, [] { return QString::fromUtf8("لوحة الحروف"); }));
 }
 
 QList<QAbstractButton*> AlphabetPad::tiles() const { return tiles_; }

@@ -144,7 +144,7 @@ MushafSegmented::MushafSegmented(MushafGlassSpec spec, Segments segments, QVaria
                                          [this](int i) { return segmentRect(i).toAlignedRect(); },
                                          [this](int i) {
                                              if (onSelect_ && i < segments_.size()) onSelect_(segments_[i].first);
-                                         }));
+                                         }).walked());
 }
 
 int MushafSegmented::selectedIndex() const {
