@@ -43,14 +43,16 @@ measure() {
   read -r user sys <"$work/$1/cpu" || { user=0; sys=0; }
   local tests
   tests=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$work/$1/log" | tail -n 1)
+  local phases
+  phases=$(grep -Eo 'install check and build: [0-9]+ s; tests: [0-9]+ s' "$work/$1/log" | tail -n 1)
   local hits=""
   if [ "$cache" = on ]; then
     hits=$(ccache -s 2>/dev/null | grep -Ei 'hits:|hit rate' | head -n 2 | tr -s ' ' | paste -sd ';' -)
   fi
   awk -v n="$name" -v c="$cpus" -v k="$cache" -v w="$((end - start))" -v u="$user" -v s="$sys" \
-    -v x="$status" -v t="${tests:-no test summary}" -v h="$hits" 'BEGIN {
-      printf "%-6s %d cores, cache %-3s: %5.1f min wall, CPU %5.1f min (user %.1f, sys %.1f), exit %d; %s %s\n",
-        n, c, k, w / 60, (u + s) / 60, u / 60, s / 60, x, t, h }'
+    -v x="$status" -v t="${tests:-no test summary}" -v h="$hits" -v p="$phases" 'BEGIN {
+      printf "%-6s %d cores, cache %-3s: %5.1f min wall, CPU %5.1f min (user %.1f, sys %.1f), exit %d; %s; %s %s\n",
+        n, c, k, w / 60, (u + s) / 60, u / 60, s / 60, x, p, t, h }'
   if [ $status -ne 0 ]; then
     # The work folder goes at exit; a failed run's log is kept where it can be read.
     local kept="${TMPDIR:-/tmp}/tavrel-ci-cost-$name-$(date +%Y%m%d-%H%M%S).log"
@@ -66,7 +68,8 @@ for r in "${runs[@]}"; do
     cold8) measure cold8 8 off ;;
     warm2)
       # The first clone fills the cache; the second, in another folder, is the figure.
-      [ -d "$work/prime" ] || { mkdir -p "$work/prime"; clone "$work/prime/tavrel"; \
+      # TAVREL_CI_COST_PRIMED=1 skips it when a build of this very commit has just filled the cache.
+      [ "${TAVREL_CI_COST_PRIMED:-0}" = 1 ] || [ -d "$work/prime" ] || { mkdir -p "$work/prime"; clone "$work/prime/tavrel"; \
         CI=true bash "$work/prime/tavrel/.ci/run" >"$work/prime/log" 2>&1 || true; }
       measure warm2 2 on ;;
     *) echo "unknown run: $r (cold2, cold8, warm2)" >&2; exit 2 ;;

@@ -4,6 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/bootstrap.sh"
 bash "$root/scripts/build.sh"
+built=$SECONDS
 build="${TAVREL_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
@@ -11,4 +12,8 @@ cd "$build"
 # run at once than there are cores.
 jobs="$(nproc)"
 [ "$jobs" -ge 4 ] || jobs=4
-ctest --output-on-failure --parallel "$jobs" --timeout 600
+status=0
+ctest --output-on-failure --parallel "$jobs" --timeout 600 || status=$?
+# Where a run's minutes went, for whoever keeps CI within its limit.
+echo "install check and build: $built s; tests: $((SECONDS - built)) s"
+exit $status
