@@ -1,6 +1,6 @@
 #include "app/data/models/quran/word_keys.h"
 
-#include <QStringList>
+#include "app/data/models/quran/quran_facts.h"
 
 namespace app {
 
@@ -19,14 +19,30 @@ int correctWordNumber(int surah, int ayah, int word) {
     return word;
 }
 
+namespace {
+
+// A number of one to three ASCII digits without a leading zero, or -1.
+int plainNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 3 || text.front() == u'0') return -1;
+    int n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+}  // namespace
+
 VerseRef parseVerseKey(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char(':'));
-    if (parts.size() != 2) return {};
-    bool okS = false, okA = false;
-    const int s = parts[0].toInt(&okS);
-    const int a = parts[1].toInt(&okA);
-    if (!okS || !okA || s <= 0 || a <= 0) return {};
+    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    if (colon < 0) return {};
+    const int s = plainNumber(QStringView(key).left(colon));
+    const int a = plainNumber(QStringView(key).mid(colon + 1));
+    if (!quran::isVerse(s, a)) return {};
     return {s, a};
 }
+
+QString verseKeyOf(const VerseRef& ref) { return verseKeyOf(ref.surah, ref.ayah); }
 
 }  // namespace app

@@ -18,9 +18,15 @@ int correctWordNumber(int surah, int ayah, int word);
 struct VerseRef {
     int surah = 0;
     int ayah = 0;
+    bool valid() const { return surah > 0 && ayah > 0; }
     bool operator==(const VerseRef&) const = default;
 };
-// Parses "s:a" with both parts positive decimal integers; an invalid ref (0:0) otherwise.
+// The one reader of verse keys. It takes a key exactly as verseKeyOf writes it: two ASCII numbers
+// without sign, space or leading zero, naming a verse of the mushaf (surah 1 to 114, verse 1 to
+// its count). Anything else, Arabic-Indic digits too, is an invalid ref (0:0), so that what it
+// accepts is always verseKeyOf(ref).
 VerseRef parseVerseKey(const QString& key);
+// "2:255" for the ref.
+QString verseKeyOf(const VerseRef& ref);
 
 }  // namespace app
