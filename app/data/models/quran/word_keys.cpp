@@ -10,6 +10,12 @@ QString wordKeyOf(int surah, int ayah, int word) {
     return QStringLiteral("%1:%2:%3").arg(surah).arg(ayah).arg(word);
 }
 
+QString verseOfWordKey(const QString& wordKey) {
+    const qsizetype first = wordKey.indexOf(QLatin1Char(':'));
+    const qsizetype second = first < 0 ? -1 : wordKey.indexOf(QLatin1Char(':'), first + 1);
+    return second < 0 ? wordKey : wordKey.left(second);
+}
+
 int correctWordNumber(int surah, int ayah, int word) {
     int threshold = 0;
     if (surah == 2 && ayah == 181) threshold = 3;
@@ -21,12 +27,12 @@ int correctWordNumber(int surah, int ayah, int word) {
 
 namespace {
 
-// A number of one to three ASCII digits without a leading zero, or -1.
+// A number of one to nine ASCII digits, or 0.
 int plainNumber(QStringView text) {
-    if (text.isEmpty() || text.size() > 3 || text.front() == u'0') return -1;
+    if (text.isEmpty() || text.size() > 9) return 0;
     int n = 0;
     for (QChar c : text) {
-        if (c < u'0' || c > u'9') return -1;
+        if (c < u'0' || c > u'9') return 0;
         n = n * 10 + (c.unicode() - u'0');
     }
     return n;
@@ -34,13 +40,17 @@ int plainNumber(QStringView text) {
 
 }  // namespace
 
-VerseRef parseVerseKey(const QString& key) {
+VerseRef verseKeyParts(const QString& key) {
     const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon < 0) return {};
-    const int s = plainNumber(QStringView(key).left(colon));
-    const int a = plainNumber(QStringView(key).mid(colon + 1));
-    if (!quran::isVerse(s, a)) return {};
-    return {s, a};
+    if (colon < 0) return {plainNumber(key), 0};
+    return {plainNumber(QStringView(key).left(colon)), plainNumber(QStringView(key).mid(colon + 1))};
+}
+
+VerseRef parseVerseKey(const QString& key) {
+    const VerseRef ref = verseKeyParts(key);
+    // Only the form verseKeyOf writes: no leading zero.
+    if (!quran::isVerse(ref.surah, ref.ayah) || verseKeyOf(ref) != key) return {};
+    return ref;
 }
 
 QString verseKeyOf(const VerseRef& ref) { return verseKeyOf(ref.surah, ref.ayah); }

@@ -10,6 +10,8 @@ namespace app {
 QString verseKeyOf(int surah, int ayah);
 // "2:255:3"; `word` is the corrected number.
 QString wordKeyOf(int surah, int ayah, int word);
+// The verse of a word key ("2:255" for "2:255:3"); a key without a word part as it is.
+QString verseOfWordKey(const QString& wordKey);
 
 // Lowers a stored word number (or a 1-based position in the Uthmani text) by one above the
 // threshold of 2:181 (3), 8:6 (4) and 13:37 (8); every other word keeps its number.
@@ -26,6 +28,9 @@ struct VerseRef {
 // its count). Anything else, Arabic-Indic digits too, is an invalid ref (0:0), so that what it
 // accepts is always verseKeyOf(ref).
 VerseRef parseVerseKey(const QString& key);
+// The two numbers of "s:a" as they stand, each 0 where it is not plain ASCII digits ("2" gives
+// 2:0), without asking whether the verse exists: for a stored range that is clamped to the mushaf.
+VerseRef verseKeyParts(const QString& key);
 // "2:255" for the ref.
 QString verseKeyOf(const VerseRef& ref);
 

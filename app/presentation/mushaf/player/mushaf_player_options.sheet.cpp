@@ -515,10 +515,10 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     const int surahs = std::max(1, int(chapters_.size()));
     const auto bound = [&](const QString& key, int& surah, int& ayah) {
-        // A key that does not read starts at the first verse.
-        const VerseRef ref = parseVerseKey(key);
-        surah = std::clamp(ref.valid() ? ref.surah : 1, 1, surahs);
-        ayah = std::clamp(ref.valid() ? ref.ayah : 1, 1, ayahCount(surah));
+        // Read as it can: a part that does not read is 1, and the verse is clamped to the mushaf.
+        const VerseRef parts = verseKeyParts(key);
+        surah = std::clamp(parts.surah > 0 ? parts.surah : 1, 1, surahs);
+        ayah = std::clamp(parts.ayah > 0 ? parts.ayah : 1, 1, ayahCount(surah));
     };
     bound(initialRange.fromVerseKey, fromSurah_, fromAyah_);
     bound(initialRange.toVerseKey, toSurah_, toAyah_);

@@ -40,6 +40,12 @@ TEST(VerseKeyTest, ReadsOnlyTheKeysOfVersesThatExist) {
     }
     EXPECT_EQ(verseKeyOf(2, 255), QStringLiteral("2:255"));
     EXPECT_EQ(wordKeyOf(2, 255, 3), QStringLiteral("2:255:3"));
+    // The parts as they stand, for a stored range the player clamps.
+    const std::pair<const char*, VerseRef> parts[] = {{"2:999", {2, 999}}, {"200:1", {200, 1}}, {"2", {2, 0}},
+                                                       {"x:y", {0, 0}},   {"02:5", {2, 5}},    {"2:٥", {2, 0}}};
+    for (const auto& [key, ref] : parts) EXPECT_EQ(verseKeyParts(QString::fromUtf8(key)), ref) << key;
+    const std::pair<const char*, const char*> words[] = {{"2:255:3", "2:255"}, {"2:255", "2:255"}, {"114:6:1", "114:6"}, {"", ""}};
+    for (const auto& [word, verse] : words) EXPECT_EQ(verseOfWordKey(QString::fromUtf8(word)), QString::fromUtf8(verse)) << word;
 }
 
 // Every verse of the mushaf round-trips through the builder and the reader, and the first
@@ -76,10 +82,11 @@ TEST(VerseKeyTest, NoVerseKeyIsBuiltOrReadByHandOutsideTheHelpers) {
     const QRegularExpression glued(QStringLiteral(
         R"re(QString::number\([^()]*(surah|ayah|verse|aya)\w*[^()]*\)\s*\+\s*(QLatin1Char\(':'\)|u':'|":")\s*\+\s*QString::number)re"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression parser(QStringLiteral(R"re(parseVerseKey\(const QString)re"));
+    const QRegularExpression parser(QStringLiteral(R"re(parseVerseKey\(const QString|verseKey\w*\.(split|section)\((u|QLatin1Char\()?':')re"));
     // The scan finds what it looks for.
     ASSERT_TRUE(formatted.match(QStringLiteral("QStringLiteral(\"%1:%2\").arg(s).arg(a)")).hasMatch());
     ASSERT_TRUE(glued.match(QStringLiteral("QString::number(w.surah) + QLatin1Char(':') + QString::number(w.ayah)")).hasMatch());
+    ASSERT_TRUE(parser.match(QStringLiteral("verseKey.section(u':', 0, 0)")).hasMatch());
     QStringList found;
     QDirIterator it(testdirs::source() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
