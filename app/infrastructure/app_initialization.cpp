@@ -251,13 +251,13 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     requireReadableQuranAsset(assetPath(QString::fromLatin1(DatabaseProviderImpl::kAssetKey)));
     auto database = std::make_shared<DatabaseProviderImpl>();
     r.put<DatabaseProvider>(std::static_pointer_cast<DatabaseProvider>(database));
-    [](std::shared_ptr<DatabaseProviderImpl> db) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<DatabaseProviderImpl> db) -> QCoro::Task<> {
         try {
             co_await db->init();
         } catch (const std::exception& e) {
             AppLog::error(QStringLiteral("DatabaseProvider"), QStringLiteral("Quran database unavailable"), QString::fromUtf8(e.what()));
         }
-    }(database);
+    }(database));
     platform::startupStep("quran-database");
     // 6. OfflineDatabase: opened (and migrated, or recreated from the seed) before anything else.
     auto offline = std::make_shared<OfflineDatabase>();
@@ -288,11 +288,11 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     auto occurrences = std::make_shared<WordOccurrencesService>();
     // The database is not held here: it must close (and mark itself closed) at exit even while
     // this read is still pending.
-    [](std::shared_ptr<WordOccurrencesService> o, platform::sql::DatabaseWorker* db) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<WordOccurrencesService> o, platform::sql::DatabaseWorker* db) -> QCoro::Task<> {
         co_await platform::afterFirstFrame();
         platform::startupStep("occurrence-counts");
         co_await o->load(*db);
-    }(occurrences, &offline->database());
+    }(occurrences, &offline->database()));
     r.put<WordOccurrencesService>(occurrences);
     QObject::connect(downloads, &OfflineDownloadService::changed, downloads,
                      [o = occurrences.get(), db = offline.get()] { o->load(db->database()); });

@@ -13,25 +13,20 @@ namespace app {
 
 namespace {
 
-QString counted(int n, const char* one, const char* two, const char* plural, const char* singular) {
-    return arabicCount(n, ArabicNoun::fromForms(QString::fromUtf8(one), QString::fromUtf8(two), QString::fromUtf8(plural),
-                                                QString::fromUtf8(singular)));
-}
-
 const QStringList kOrdinals{QStringLiteral("الأولى"), QStringLiteral("الثانية"), QStringLiteral("الثالثة"), QStringLiteral("الرابعة")};
 
 }  // namespace
 
 namespace BadgeUnits {
-QString roots(int n) { return counted(n, "جذر واحد", "جذران", "جذور", "جذرًا"); }
-QString letters(int n) { return counted(n, "حرف واحد", "حرفان", "أحرف", "حرفًا"); }
-QString surahs(int n) { return counted(n, "سورة واحدة", "سورتان", "سور", "سورة"); }
-QString days(int n) { return counted(n, "يوم واحد", "يومان", "أيام", "يومًا"); }
-QString times(int n) { return counted(n, "مرة واحدة", "مرتان", "مرات", "مرة"); }
-QString groups(int n) { return counted(n, "مجموعة واحدة", "مجموعتان", "مجموعات", "مجموعة"); }
-QString certificates(int n) { return counted(n, "شهادة واحدة", "شهادتان", "شهادات", "شهادة"); }
-QString rounds(int n) { return counted(n, "جولة واحدة", "جولتان", "جولات", "جولة"); }
-QString shares(int n) { return counted(n, "مشاركة واحدة", "مشاركتان", "مشاركات", "مشاركة"); }
+QString roots(int n) { return arabicCount(n, nouns::root()); }
+QString letters(int n) { return arabicCount(n, nouns::letter()); }
+QString surahs(int n) { return arabicCount(n, nouns::surah()); }
+QString days(int n) { return arabicCount(n, nouns::day()); }
+QString times(int n) { return arabicCount(n, nouns::repetition()); }
+QString groups(int n) { return arabicCount(n, nouns::group()); }
+QString certificates(int n) { return arabicCount(n, nouns::certificate()); }
+QString rounds(int n) { return arabicCount(n, nouns::round()); }
+QString shares(int n) { return arabicCount(n, nouns::share()); }
 }  // namespace BadgeUnits
 
 const QSet<QString> kCatalogBadgeIds{QStringLiteral("most_frequent"), QStringLiteral("rare"),  QStringLiteral("golden_letter"),

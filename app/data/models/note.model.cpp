@@ -1,5 +1,6 @@
 #include "app/data/models/note.model.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/json_values.h"
 
@@ -64,7 +65,7 @@ QJsonObject NoteModel::toJson() const {
 
 std::optional<QString> NoteModel::verseKey() const {
     if (!content.surah || !content.aya) return std::nullopt;
-    return QStringLiteral("%1:%2").arg(*content.surah).arg(*content.aya);
+    return verseKeyOf(*content.surah, *content.aya);
 }
 
 }  // namespace app

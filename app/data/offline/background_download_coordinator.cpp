@@ -13,6 +13,7 @@
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/utils/ordered_json.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"
 
@@ -301,7 +302,7 @@ QCoro::Task<bool> BackgroundDownloadCoordinator::enqueueOfflineDataUpdate() {
     const bool accepted = co_await std::move(roots);
     if (accepted && self) {
         // Not awaited: the names-and-letters pack follows on its own.
-        [](QPointer<BackgroundDownloadCoordinator> c, std::optional<QString> v) -> QCoro::Task<> {
+        platform::detach([](QPointer<BackgroundDownloadCoordinator> c, std::optional<QString> v) -> QCoro::Task<> {
             if (!c) co_return;
             try {
                 auto q = c->enqueueAsmaHorofOfflineRedownload(v, false);
@@ -310,7 +311,7 @@ QCoro::Task<bool> BackgroundDownloadCoordinator::enqueueOfflineDataUpdate() {
                 qDebug().noquote() << "BackgroundDownloadCoordinator: names-and-letters pack not queued:"
                                    << errorText(std::current_exception());
             }
-        }(self, version);
+        }(self, version));
     }
     co_return accepted;
 }

@@ -2,6 +2,7 @@
 
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/utils/asset_path.h"
+#include "platform/async/detach.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -77,7 +78,7 @@ QCoro::Task<QMap<QString, QList<VerseTimestamp>>> Mp3QuranAudioRepository::table
         // Started once; every caller, now or later, waits for this one result.
         tables_ = std::make_shared<Tables>();
         tables_->wake.setSingleShot(true);
-        [](AssetLoader loader, std::shared_ptr<Tables> t) -> QCoro::Task<> {
+        platform::detach([](AssetLoader loader, std::shared_ptr<Tables> t) -> QCoro::Task<> {
             try {
                 auto load = loader(QString::fromLatin1(kTimingsAsset));
                 const QByteArray text = co_await std::move(load);
@@ -87,7 +88,7 @@ QCoro::Task<QMap<QString, QList<VerseTimestamp>>> Mp3QuranAudioRepository::table
             }
             t->finished = true;
             t->wake.start(0);
-        }(loader_, tables_);
+        }(loader_, tables_));
     }
     const std::shared_ptr<Tables> t = tables_;
     while (!t->finished) co_await qCoro(&t->wake, &QTimer::timeout);

@@ -1,6 +1,7 @@
-// The Quran settings of the key-value store: typed values as text, maps as JSON objects.
+// The Quran settings of the key-value store, through their declarations in quran.settings.h.
 #include "app/data/repositories/quran.repository.h"
 
+#include "app/data/repositories/quran.settings.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -12,26 +13,8 @@ namespace app {
 
 namespace {
 
-const QString kLastPage = QString::fromUtf8("last_page");
-const QString kKhatmaaBookmarkPage = QString::fromUtf8("khatmaa_bookmark_page");
-const QString kShowOccurrenceNumbers = QString::fromUtf8("show_occurrence_numbers");
-const QString kShowOccurrenceNumbersForFunctional = QString::fromUtf8("show_occurrence_numbers_for_functional");
-const QString kColorFunctionalWords = QString::fromUtf8("color_functional_words");
-const QString kFunctionalWordsColor = QString::fromUtf8("functional_words_color");
-const QString kOccurrenceNumbersTextColor = QString::fromUtf8("occurrence_numbers_text_color");
-const QString kAyahEndingsColor = QString::fromUtf8("ayah_endings_color");
-const QString kRootEnabled = QString::fromUtf8("root_enabled");
-const QString kRootColors = QString::fromUtf8("root_colors");
-const QString kOccurrencesColors = QString::fromUtf8("occurrences_colors");
-const QString kColorOccurences = QString::fromUtf8("color_occurences");
-const QString kQuranThemeLight = QString::fromUtf8("quran_theme_light");
-const QString kQuranThemeDark = QString::fromUtf8("quran_theme_dark");
-const QString kAyahShareStyle = QString::fromUtf8("ayah_share_style");
-const QString kRootShareStyle = QString::fromUtf8("root_share_style");
-const QString kAyahShareReciter = QString::fromUtf8("ayah_share_reciter");
-
-std::optional<QJsonObject> readObject(const StorageProvider* storage, const QString& key) {
-    const auto text = storage->getString(key);
+std::optional<QJsonObject> readObject(const StorageProvider& storage, const QString& key) {
+    const auto text = storage.getString(key);
     if (!text) return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
@@ -41,8 +24,8 @@ std::optional<QJsonObject> readObject(const StorageProvider* storage, const QStr
     return doc.object();
 }
 
-void writeObject(StorageProvider* storage, const QString& key, const QJsonObject& object) {
-    storage->setString(key, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+void writeObject(StorageProvider& storage, const QString& key, const QJsonObject& object) {
+    storage.setString(key, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 QMap<QString, bool> boolMap(const QJsonObject& object, const QString& key) {
@@ -79,103 +62,116 @@ QJsonObject toObject(const QMap<QString, quint32>& map) {
 
 }  // namespace
 
-std::optional<qint64> QuranRepository::getLastPage() const { return storage_->getInt(kLastPage); }
-void QuranRepository::saveLastPage(int page) { storage_->setInt(kLastPage, page); }
-std::optional<qint64> QuranRepository::getKhatmaaBookmarkPage() const { return storage_->getInt(kKhatmaaBookmarkPage); }
-void QuranRepository::saveKhatmaaBookmarkPage(int page) { storage_->setInt(kKhatmaaBookmarkPage, page); }
-void QuranRepository::clearKhatmaaBookmarkPage() { storage_->remove(kKhatmaaBookmarkPage); }
-
-bool QuranRepository::getShowOccurrenceNumbers() const {
-    return storage_->getBool(kShowOccurrenceNumbers).value_or(false);
+std::optional<QMap<QString, bool>> SettingCodec<QMap<QString, bool>>::read(const StorageProvider& s, const QString& key) {
+    const auto o = readObject(s, key);
+    if (!o) return std::nullopt;
+    return boolMap(*o, key);
 }
+void SettingCodec<QMap<QString, bool>>::write(StorageProvider& s, const QString& key, const QMap<QString, bool>& v) {
+    writeObject(s, key, toObject(v));
+}
+std::optional<QMap<QString, quint32>> SettingCodec<QMap<QString, quint32>>::read(const StorageProvider& s, const QString& key) {
+    const auto o = readObject(s, key);
+    if (!o) return std::nullopt;
+    return colorMap(*o, key);
+}
+void SettingCodec<QMap<QString, quint32>>::write(StorageProvider& s, const QString& key, const QMap<QString, quint32>& v) {
+    writeObject(s, key, toObject(v));
+}
+
+namespace {
+
+template <typename T>
+std::optional<T> read(const StorageProvider* storage, const Setting<T>& setting) {
+    return SettingCodec<T>::read(*storage, setting.storageKey());
+}
+template <typename T>
+T readOr(const StorageProvider* storage, const Setting<T>& setting) {
+    return read(storage, setting).value_or(setting.fallback);
+}
+template <typename T>
+void write(StorageProvider* storage, const Setting<T>& setting, const T& value) {
+    SettingCodec<T>::write(*storage, setting.storageKey(), value);
+}
+
+namespace Q = QuranSettings;
+
+}  // namespace
+
+std::optional<qint64> QuranRepository::getLastPage() const { return read(storage_, Q::lastPage); }
+void QuranRepository::saveLastPage(int page) { write<qint64>(storage_, Q::lastPage, page); }
+std::optional<qint64> QuranRepository::getKhatmaaBookmarkPage() const { return read(storage_, Q::khatmaaBookmarkPage); }
+void QuranRepository::saveKhatmaaBookmarkPage(int page) { write<qint64>(storage_, Q::khatmaaBookmarkPage, page); }
+void QuranRepository::clearKhatmaaBookmarkPage() { storage_->remove(Q::khatmaaBookmarkPage.storageKey()); }
+
+bool QuranRepository::getShowOccurrenceNumbers() const { return readOr(storage_, Q::showOccurrenceNumbers); }
 QCoro::Task<> QuranRepository::saveShowOccurrenceNumbers(bool value) {
-    storage_->setBool(kShowOccurrenceNumbers, value);
+    write(storage_, Q::showOccurrenceNumbers, value);
     co_return;
 }
-bool QuranRepository::getShowOccurrenceNumbersForFunctional() const {
-    return storage_->getBool(kShowOccurrenceNumbersForFunctional).value_or(false);
-}
+bool QuranRepository::getShowOccurrenceNumbersForFunctional() const { return readOr(storage_, Q::showOccurrenceNumbersForFunctional); }
 QCoro::Task<> QuranRepository::saveShowOccurrenceNumbersForFunctional(bool value) {
-    storage_->setBool(kShowOccurrenceNumbersForFunctional, value);
+    write(storage_, Q::showOccurrenceNumbersForFunctional, value);
     co_return;
 }
-bool QuranRepository::getColorFunctionalWords() const { return storage_->getBool(kColorFunctionalWords).value_or(false); }
+bool QuranRepository::getColorFunctionalWords() const { return readOr(storage_, Q::colorFunctionalWords); }
 QCoro::Task<> QuranRepository::saveColorFunctionalWords(bool value) {
-    storage_->setBool(kColorFunctionalWords, value);
+    write(storage_, Q::colorFunctionalWords, value);
     co_return;
 }
-std::optional<qint64> QuranRepository::getFunctionalWordsColor() const { return storage_->getInt(kFunctionalWordsColor); }
+std::optional<qint64> QuranRepository::getFunctionalWordsColor() const { return read(storage_, Q::functionalWordsColor); }
 QCoro::Task<> QuranRepository::saveFunctionalWordsColor(quint32 argb) {
-    storage_->setInt(kFunctionalWordsColor, argb);
+    write<qint64>(storage_, Q::functionalWordsColor, argb);
     co_return;
 }
-std::optional<qint64> QuranRepository::getOccurrenceNumbersTextColor() const {
-    return storage_->getInt(kOccurrenceNumbersTextColor);
-}
+std::optional<qint64> QuranRepository::getOccurrenceNumbersTextColor() const { return read(storage_, Q::occurrenceNumbersTextColor); }
 QCoro::Task<> QuranRepository::saveOccurrenceNumbersTextColor(quint32 argb) {
-    storage_->setInt(kOccurrenceNumbersTextColor, argb);
+    write<qint64>(storage_, Q::occurrenceNumbersTextColor, argb);
     co_return;
 }
-std::optional<qint64> QuranRepository::getAyahEndingsColor() const { return storage_->getInt(kAyahEndingsColor); }
+std::optional<qint64> QuranRepository::getAyahEndingsColor() const { return read(storage_, Q::ayahEndingsColor); }
 QCoro::Task<> QuranRepository::saveAyahEndingsColor() {
-    storage_->remove(kAyahEndingsColor);
+    storage_->remove(Q::ayahEndingsColor.storageKey());
     co_return;
 }
 
-QCoro::Task<QMap<QString, bool>> QuranRepository::getRootEnabled() const {
-    const auto o = readObject(storage_, kRootEnabled);
-    co_return o ? boolMap(*o, kRootEnabled) : QMap<QString, bool>{};
-}
+QCoro::Task<QMap<QString, bool>> QuranRepository::getRootEnabled() const { co_return readOr(storage_, Q::rootEnabled); }
 QCoro::Task<> QuranRepository::saveRootEnabled(QMap<QString, bool> value) {
-    writeObject(storage_, kRootEnabled, toObject(value));
+    write(storage_, Q::rootEnabled, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getRootColors() const {
-    const auto o = readObject(storage_, kRootColors);
-    co_return o ? colorMap(*o, kRootColors) : QMap<QString, quint32>{};
-}
+QCoro::Task<QMap<QString, quint32>> QuranRepository::getRootColors() const { co_return readOr(storage_, Q::rootColors); }
 QCoro::Task<> QuranRepository::saveRootColors(QMap<QString, quint32> value) {
-    writeObject(storage_, kRootColors, toObject(value));
+    write(storage_, Q::rootColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, quint32>> QuranRepository::getOccurrencesColors() const {
-    const auto o = readObject(storage_, kOccurrencesColors);
-    co_return o ? colorMap(*o, kOccurrencesColors) : QMap<QString, quint32>{};
-}
+QCoro::Task<QMap<QString, quint32>> QuranRepository::getOccurrencesColors() const { co_return readOr(storage_, Q::occurrencesColors); }
 QCoro::Task<> QuranRepository::saveOccurrencesColors(QMap<QString, quint32> value) {
-    writeObject(storage_, kOccurrencesColors, toObject(value));
+    write(storage_, Q::occurrencesColors, value);
     co_return;
 }
-QCoro::Task<QMap<QString, bool>> QuranRepository::getSelectedColorOccurences() const {
-    const auto o = readObject(storage_, kColorOccurences);
-    if (!o) {
-        co_return QMap<QString, bool>{{"1", true}, {"2", true}, {"3", true}, {"4", true}, {"5", true}};
-    }
-    co_return boolMap(*o, kColorOccurences);
-}
+QCoro::Task<QMap<QString, bool>> QuranRepository::getSelectedColorOccurences() const { co_return readOr(storage_, Q::colorOccurrences); }
 QCoro::Task<> QuranRepository::saveColorOccurences(QMap<QString, bool> value) {
-    writeObject(storage_, kColorOccurences, toObject(value));
+    write(storage_, Q::colorOccurrences, value);
     co_return;
 }
 
-std::optional<qint64> QuranRepository::getQuranThemeLight() const { return storage_->getInt(kQuranThemeLight); }
-std::optional<qint64> QuranRepository::getQuranThemeDark() const { return storage_->getInt(kQuranThemeDark); }
+std::optional<qint64> QuranRepository::getQuranThemeLight() const { return read(storage_, Q::quranThemeLight); }
+std::optional<qint64> QuranRepository::getQuranThemeDark() const { return read(storage_, Q::quranThemeDark); }
 
-QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareStyle() const { co_return storage_->getString(kAyahShareStyle); }
+QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareStyle() const { co_return read(storage_, Q::ayahShareStyle); }
 QCoro::Task<> QuranRepository::saveAyahShareStyle(QString name) {
-    storage_->setString(kAyahShareStyle, name);
+    write(storage_, Q::ayahShareStyle, name);
     co_return;
 }
-QCoro::Task<std::optional<QString>> QuranRepository::getRootShareStyle() const { co_return storage_->getString(kRootShareStyle); }
+QCoro::Task<std::optional<QString>> QuranRepository::getRootShareStyle() const { co_return read(storage_, Q::rootShareStyle); }
 QCoro::Task<> QuranRepository::saveRootShareStyle(QString name) {
-    storage_->setString(kRootShareStyle, name);
+    write(storage_, Q::rootShareStyle, name);
     co_return;
 }
-QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareReciter() const {
-    co_return storage_->getString(kAyahShareReciter);
-}
+QCoro::Task<std::optional<QString>> QuranRepository::getAyahShareReciter() const { co_return read(storage_, Q::ayahShareReciter); }
 QCoro::Task<> QuranRepository::saveAyahShareReciter(QString id) {
-    storage_->setString(kAyahShareReciter, id);
+    write(storage_, Q::ayahShareReciter, id);
     co_return;
 }
 

@@ -7,6 +7,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -69,7 +70,7 @@ void ChallengesService::registerLocalGameIds(const QStringList& ids) {
 void ChallengesService::onInit() {
     restoreCachedState();
     if (!isLoggedIn()) return;
-    [](std::weak_ptr<ChallengesService> weak, ChallengesService* self) -> QCoro::Task<> {
+    platform::detach([](std::weak_ptr<ChallengesService> weak, ChallengesService* self) -> QCoro::Task<> {
         auto keep = weak.lock();
         // The signed-in account at start-up is the first one these rounds meet.
         self->stampUnownedRounds();
@@ -77,7 +78,7 @@ void ChallengesService::onInit() {
         co_await std::move(ensure);
         auto flushed = self->flushQueue();
         co_await std::move(flushed);
-    }(weak_from_this(), this);
+    }(weak_from_this(), this));
 }
 
 void ChallengesService::restoreCachedState() {
@@ -130,11 +131,11 @@ QCoro::Task<bool> ChallengesService::loadCatalogue(bool force) {
             applyCatalogue(cache->entries);
             if (cache->isStale()) {
                 // In the background: the cached entries serve meanwhile.
-                [](ChallengesService* self, std::weak_ptr<ChallengesService> weak) -> QCoro::Task<> {
+                platform::detach([](ChallengesService* self, std::weak_ptr<ChallengesService> weak) -> QCoro::Task<> {
                     auto keep = weak.lock();
                     auto refresh = self->refreshCatalogue();
                     co_await std::move(refresh);
-                }(this, weak_from_this());
+                }(this, weak_from_this()));
             }
             co_return true;
         }

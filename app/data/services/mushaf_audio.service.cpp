@@ -341,12 +341,10 @@ QCoro::Task<> MushafAudioService::playFromVerse(QString verseKey, quint64 g, boo
     const auto alive = alive_;
     if (!selectedReciter.peek()) throw StateError(QStringLiteral("no reciter available"));
     const ReciterRef reciter = *selectedReciter.peek();
-    const QStringList parts = verseKey.split(u':');
-    bool ok = false;
-    int surah = parts.value(0).toInt(&ok);
-    if (!ok) surah = 1;
-    int verse = parts.size() > 1 ? parts[1].toInt(&ok) : 0;
-    if (parts.size() < 2 || !ok) verse = 1;
+    // A key that does not read plays from the first verse.
+    const VerseRef ref = parseVerseKey(verseKey);
+    const int surah = ref.valid() ? ref.surah : 1;
+    const int verse = ref.valid() ? ref.ayah : 1;
     const QString chapterKey = reciter.encode() + u':' + QString::number(surah);
     if (reciter.source == ReciterSource::everyayah) {
         auto loading = loadChapterPlaylist(reciter, surah, verse, chapterKey, g);

@@ -19,9 +19,8 @@ using platform::detach;
 
 // The surah of a verse key, or `otherwise` when it does not parse.
 int surahOf(const QString& verseKey, int otherwise) {
-    bool ok = false;
-    const int s = verseKey.section(u':', 0, 0).toInt(&ok);
-    return ok ? s : otherwise;
+    const VerseRef ref = parseVerseKey(verseKey);
+    return ref.valid() ? ref.surah : otherwise;
 }
 
 }  // namespace

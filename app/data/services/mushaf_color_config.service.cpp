@@ -1,4 +1,6 @@
 #include "app/data/services/mushaf_color_config.service.h"
+
+#include "app/data/repositories/quran.settings.h"
 #include "app/infrastructure/helpers/json_values.h"
 
 #include "app/data/services/index_group.cache.h"
@@ -123,7 +125,7 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
         storage_->setString(key, mushafDefaultPreset(b).id);
         return mushafDefaultPreset(b);
     }
-    const auto legacy = storage_->getInt(dark ? QStringLiteral("quran_theme_dark") : QStringLiteral("quran_theme_light"));
+    const auto legacy = storage_->getInt(dark ? QuranSettings::quranThemeDark.storageKey() : QuranSettings::quranThemeLight.storageKey());
     QString id = mushafDefaultPreset(b).id;
     if (legacy) {
         if (!dark && (*legacy == 0 || *legacy == 1)) id = "white";
@@ -137,20 +139,20 @@ MushafThemePreset MushafColorConfigService::readPreset(bool dark) {
 
 void MushafColorConfigService::refreshConfigMaps() {
     occurrenceEnabled_.clear();
-    if (storage_->getString("color_occurences")) {
-        for (const auto& [k, v] : readMembers(storage_, "color_occurences")) occurrenceEnabled_.emplace_back(k, v.toBool());
+    if (storage_->getString(QuranSettings::colorOccurrences.storageKey())) {
+        for (const auto& [k, v] : readMembers(storage_, QuranSettings::colorOccurrences.storageKey())) occurrenceEnabled_.emplace_back(k, v.toBool());
     } else {
         for (int i = 1; i <= 5; ++i) occurrenceEnabled_.emplace_back(QString::number(i), true);
     }
     OrderedMap<QColor> colors;
-    for (const auto& [k, v] : readMembers(storage_, "occurrences_colors"))
+    for (const auto& [k, v] : readMembers(storage_, QuranSettings::occurrencesColors.storageKey()))
         if (auto c = colorOf(v)) colors.emplace_back(k, *c);
     if (!colors.empty()) occurrenceColors_ = colors;
     rootColors_.clear();
     rootEnabled_.clear();
-    for (const auto& [k, v] : readMembers(storage_, "root_colors"))
+    for (const auto& [k, v] : readMembers(storage_, QuranSettings::rootColors.storageKey()))
         if (auto c = colorOf(v)) rootColors_.emplace_back(k, *c);
-    for (const auto& [k, v] : readMembers(storage_, "root_enabled")) rootEnabled_.emplace_back(k, v.toBool());
+    for (const auto& [k, v] : readMembers(storage_, QuranSettings::rootEnabled.storageKey())) rootEnabled_.emplace_back(k, v.toBool());
     for (const auto& [root, c] : rootColors_)
         if (!findIn(rootEnabled_, root)) rootEnabled_.emplace_back(root, true);
     groupColors_.clear();
@@ -180,7 +182,7 @@ void MushafColorConfigService::load(bool force, std::optional<bool> isDark) {
     std::optional<MushafSurahHeaderStyle> headerStyle;
     if (auto s = storage_->getString("mushaf_header_style")) headerStyle = mushafSurahHeaderStyleFromName(*s);
     std::optional<QColor> ayahEnds;
-    if (auto c = storage_->getInt("ayah_endings_color")) ayahEnds = QColor::fromRgba(static_cast<quint32>(*c));
+    if (auto c = storage_->getInt(QuranSettings::ayahEndingsColor.storageKey())) ayahEnds = QColor::fromRgba(static_cast<quint32>(*c));
     pageTheme_ = MushafPageTheme{preset, ayahEnds, headerStyle};
     refreshConfigMaps();
 
@@ -222,12 +224,12 @@ void MushafColorConfigService::load(bool force, std::optional<bool> isDark) {
     r->generation = version;
     r->defaultColor = pageTheme_.foreground();
     r->endColor = pageTheme_.ayahMarkColor();
-    if (storage_->getBool("color_functional_words").value_or(false)) {
-        const auto c = storage_->getInt("functional_words_color");
+    if (storage_->getBool(QuranSettings::colorFunctionalWords.storageKey()).value_or(false)) {
+        const auto c = storage_->getInt(QuranSettings::functionalWordsColor.storageKey());
         r->functionalColor = c ? QColor::fromRgba(static_cast<quint32>(*c)) : secondaryColor();
     }
-    r->showOccurrenceNumbers = storage_->getBool("show_occurrence_numbers").value_or(false);
-    r->showDigitsForFunctional = storage_->getBool("show_occurrence_numbers_for_functional").value_or(false);
+    r->showOccurrenceNumbers = storage_->getBool(QuranSettings::showOccurrenceNumbers.storageKey()).value_or(false);
+    r->showDigitsForFunctional = storage_->getBool(QuranSettings::showOccurrenceNumbersForFunctional.storageKey()).value_or(false);
     resolver_ = r;
     legend_ = legend;
     loaded_ = true;
@@ -252,16 +254,16 @@ void MushafColorConfigService::saveRoots() {
     OrderedJsonMembers colors, enabled;
     for (const auto& [k, c] : rootColors_) colors.append({k, static_cast<qint64>(c.rgba())});
     for (const auto& [k, on] : rootEnabled_) enabled.append({k, on});
-    writeJson(storage_, "root_colors", colors);
-    writeJson(storage_, "root_enabled", enabled);
+    writeJson(storage_, QuranSettings::rootColors.storageKey(), colors);
+    writeJson(storage_, QuranSettings::rootEnabled.storageKey(), enabled);
 }
 
 void MushafColorConfigService::saveOccurrences() {
     OrderedJsonMembers flags, colors;
     for (const auto& [k, on] : occurrenceEnabled_) flags.append({k, on});
     for (const auto& [k, c] : occurrenceColors_) colors.append({k, static_cast<qint64>(c.rgba())});
-    writeJson(storage_, "color_occurences", flags);
-    writeJson(storage_, "occurrences_colors", colors);
+    writeJson(storage_, QuranSettings::colorOccurrences.storageKey(), flags);
+    writeJson(storage_, QuranSettings::occurrencesColors.storageKey(), colors);
 }
 
 // One entry per key of any group map, with its enabled flag.

@@ -7,6 +7,7 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "app/infrastructure/errors/exceptions.h"
+#include "platform/async/detach.h"
 
 #include <QDebug>
 #include <QMetaType>
@@ -54,13 +55,13 @@ void MushafPageService::onInit() {
     if (auto* occurrences = WordOccurrencesService::instanceOrNull())
         connections_.push_back(QObject::connect(&occurrences->countsVersion, &platform::RxBase::changed,
                                                 [this] { onOccurrenceCountsChanged(); }));
-    [](MushafPageService* self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
+    platform::detach([](MushafPageService* self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
         try {
             co_await self->chapters();
         } catch (const std::exception& e) {
             if (*alive) qDebug().noquote() << "MushafPageService: surah list load failed:" << e.what();
         }
-    }(this, alive_);
+    }(this, alive_));
 }
 
 MushafPageData MushafPageService::buildPageData(int page, const QList<DbRow>& lines,

@@ -1,5 +1,6 @@
 #include "app/data/services/note.service.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/repositories/note.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/app_log.h"
@@ -22,7 +23,7 @@ QCoro::Task<QList<NoteModel>> NoteService::loadWithVerses() {
     auto lookup = quran_->getAyahsByVerseKey(keys);
     const QList<QuranAyah> verses = co_await std::move(lookup);
     QHash<QString, QuranAyah> byKey;
-    for (const QuranAyah& a : verses) byKey.insert(QStringLiteral("%1:%2").arg(a.surah).arg(a.ayah), a);
+    for (const QuranAyah& a : verses) byKey.insert(verseKeyOf(a.surah, a.ayah), a);
     for (NoteModel& n : notes) {
         if (n.type != EntryType::QURAN) continue;
         const auto key = n.verseKey();

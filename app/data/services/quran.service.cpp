@@ -2,6 +2,7 @@
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/offline/offline_text.normalizer.h"
+#include "app/data/repositories/quran.settings.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 
@@ -138,7 +139,7 @@ platform::Rx<std::optional<int>>& QuranService::khatmaaBookmarkPage() {
         if (const auto stored = repository_->getKhatmaaBookmarkPage()) {
             if (*stored >= quran::kFirstPage && *stored <= quran::kPageCount) bookmark = int(*stored);
             else repository_->clearKhatmaaBookmarkPage();
-        } else if (repository_->storage()->contains(QStringLiteral("khatmaa_bookmark_page"))) {
+        } else if (repository_->storage()->contains(QuranSettings::khatmaaBookmarkPage.storageKey())) {
             // Unreadable text: not a valid page either.
             repository_->clearKhatmaaBookmarkPage();
         }

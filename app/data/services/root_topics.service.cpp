@@ -6,6 +6,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/helpers/offline_json.h"
 #include "app/infrastructure/helpers/storage_provider.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QPointer>
@@ -234,13 +235,13 @@ QCoro::Task<QList<RootTopicGroup>> RootTopicsService::readSeeded() {
 
 void RootTopicsService::startRefresh() {
     // Runs behind the games; a failure keeps what is loaded.
-    [](QPointer<RootTopicsService> self) -> QCoro::Task<> {
+    platform::detach([](QPointer<RootTopicsService> self) -> QCoro::Task<> {
         auto fetching = self->fetchAll();
         const QList<RootTopicGroup> fetched = co_await std::move(fetching);
         if (!self || fetched.isEmpty()) co_return;
         self->groups_ = fetched;
         self->writeStored(fetched);
-    }(QPointer<RootTopicsService>(this));
+    }(QPointer<RootTopicsService>(this)));
 }
 
 }  // namespace app

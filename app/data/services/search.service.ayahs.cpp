@@ -1,6 +1,7 @@
 // The verse lists of a root or a names-and-letters entry: from the stored lemma occurrences
 // whenever the filters allow it, otherwise from the service, joined with the Quran text.
 #include "app/data/models/quran/quran_facts.h"
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
@@ -18,7 +19,7 @@ namespace app {
 namespace {
 
 QString verseKey(const Ayah& a) {
-    return QString::number(a.surahId.value_or(0)) + QLatin1Char(':') + QString::number(a.ayahNumber.value_or(0));
+    return verseKeyOf(a.surahId.value_or(0), a.ayahNumber.value_or(0));
 }
 
 }  // namespace

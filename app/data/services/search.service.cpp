@@ -1,5 +1,6 @@
 #include "app/data/services/search.service.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
@@ -209,7 +210,7 @@ QCoro::Task<Result<SurahAyahGroups>> SearchService::advancedSearch(QString root,
         SurahAyahGroups groups;
         if (hits.isEmpty()) co_return groups;
         QStringList keys;
-        for (const auto& h : hits) keys << QString::number(h.surahId) + QLatin1Char(':') + QString::number(h.ayahId);
+        for (const auto& h : hits) keys << verseKeyOf(h.surahId, h.ayahId);
         auto verses = quran_->getAyahsByVerseKey(keys);
         const QList<QuranAyah> ayahs = co_await std::move(verses);
         auto surahList = quran_->getQuranSurahs();
@@ -241,7 +242,7 @@ QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord
     QList<RootSearchCard> cards;
     if (kept.isEmpty()) co_return cards;
     QStringList keys;
-    for (const QuranWord& w : kept) keys << QString::number(w.surah) + QLatin1Char(':') + QString::number(w.ayah);
+    for (const QuranWord& w : kept) keys << verseKeyOf(w.surah, w.ayah);
     auto verses = quran_->getAyahsByVerseKey(keys);
     const QList<QuranAyah> ayahs = co_await std::move(verses);
     auto surahList = quran_->getQuranSurahs();
@@ -265,7 +266,7 @@ QCoro::Task<QList<RootSearchCard>> SearchService::buildRootCards(QList<QuranWord
                 if (card.forms.size() == 4) break;
             }
         }
-        const QString key = QString::number(w.surah) + QLatin1Char(':') + QString::number(w.ayah);
+        const QString key = verseKeyOf(w.surah, w.ayah);
         if (byKey.contains(key)) {
             const QuranAyah a = byKey.value(key);
             const QString name = a.surah >= 1 && a.surah <= surahs.size() ? surahs.at(a.surah - 1).name

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "engine/channels.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
 
@@ -148,14 +149,14 @@ void DeepLinkService::onClose() {
 
 void DeepLinkService::open(DeepLinkTargetPtr target) {
     // Not awaited: a later link starts its own opening at once.
-    [](std::shared_ptr<DeepLinkNavigator> navigator, DeepLinkTargetPtr t) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<DeepLinkNavigator> navigator, DeepLinkTargetPtr t) -> QCoro::Task<> {
         try {
             auto opening = navigator->open(std::move(t));
             co_await std::move(opening);
         } catch (const std::exception& e) {
             AppLog::debug(kTag, QStringLiteral("link target failed to open"), QString::fromUtf8(e.what()));
         }
-    }(navigator_, std::move(target));
+    }(navigator_, std::move(target)));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 #include "platform/storage/key_value_container.h"
 
@@ -50,10 +51,10 @@ void followUnsavedChanges(const std::shared_ptr<StorageProviderImpl>& storage) {
 }
 
 void noticeAfterStart(const QString& text) {
-    [](QString message) -> QCoro::Task<> {
+    platform::detach([](QString message) -> QCoro::Task<> {
         co_await platform::afterFirstFrame();
         QTimer::singleShot(kAfterSplashMs, [message] { GetSnackbars::shortSnackbar(message, kNoticeMs); });
-    }(text);
+    }(text));
 }
 
 }  // namespace app

@@ -79,6 +79,10 @@ ArabicNoun ArabicNoun::described(const Adjective& a) const {
             with(singular, a.singular)};
 }
 
+ArabicNoun ArabicNoun::alone() const {
+    return {singular, accusative, dual, dualOblique, plural, accusative, singular};
+}
+
 QString arabicCountedWord(qint64 n, const ArabicNoun& noun, ArabicCase c) {
     switch (arabicPluralCategory(n)) {
     case ArabicPluralCategory::one: return c == ArabicCase::accusative ? noun.oneAccusative : noun.one;
@@ -152,6 +156,8 @@ TAVREL_NOUN(index, masculine("فهرس", "فهرسًا", "فهرسان", "فهر
 TAVREL_NOUN(occurrence, masculine("ورود", "ورودًا", "ورودان", "ورودين", "ورودات"))
 TAVREL_NOUN(recurrence, masculine("تكرار", "تكرارًا", "تكراران", "تكرارين", "تكرارات"))
 TAVREL_NOUN(match, feminine("مطابقة", "مطابقتان", "مطابقتين", "مطابقات"))
+TAVREL_NOUN(letter, masculine("حرف", "حرفًا", "حرفان", "حرفين", "أحرف"))
+TAVREL_NOUN(share, feminine("مشاركة", "مشاركتان", "مشاركتين", "مشاركات"))
 
 #undef TAVREL_NOUN
 

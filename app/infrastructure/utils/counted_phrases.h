@@ -41,6 +41,8 @@ struct ArabicNoun {
         QString singular, accusative, dual, dualOblique, plural;
     };
     ArabicNoun described(const Adjective& a) const;
+    // The same word with one said by the word alone, as after "قبل" ("قبل ساعة", "جولة").
+    ArabicNoun alone() const;
 };
 
 // The count phrase: one and two are said by the word alone, every other count with its number
@@ -91,6 +93,8 @@ const ArabicNoun& index();       // "فهرس"
 const ArabicNoun& occurrence();  // "ورود"
 const ArabicNoun& recurrence();  // "تكرار"
 const ArabicNoun& match();       // "مطابقة"
+const ArabicNoun& letter();      // "حرف", "أحرف"
+const ArabicNoun& share();       // "مشاركة"
 const ArabicNoun& newRoot();     // "جذر واحد جديد", "3 جذور جديدة", "11 جذرًا جديدًا"
 const ArabicNoun& otherRoot();   // "جذر واحد آخر", "3 جذور أخرى", "11 جذرًا آخر"
 const ArabicNoun& remainingRoot();  // "جذران متبقيان", "3 جذور متبقية"

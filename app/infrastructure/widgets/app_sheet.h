@@ -47,6 +47,15 @@ struct AppSheetOptions {
 // Shows the builder's content; completes with the value it was closed with (Nav::closeRouteOf
 // or a pop), or an invalid QVariant when dismissed.
 QCoro::Task<QVariant> showAppSheet(std::function<QWidget*()> builder, AppSheetOptions options = {});
+// Asks through an app sheet: the value the content closed it with when that value is a T, else
+// nullopt (dismissed, or closed with another type).
+template <typename T>
+QCoro::Task<std::optional<T>> askInSheet(std::function<QWidget*()> builder, AppSheetOptions options = {}) {
+    QCoro::Task<QVariant> shown = showAppSheet(std::move(builder), std::move(options));
+    const QVariant result = co_await std::move(shown);
+    if (result.metaType() != QMetaType::fromType<T>()) co_return std::nullopt;
+    co_return result.value<T>();
+}
 // A bottom sheet is open, or a dialog or end-panel sheet is still open.
 bool isAppSheetOpen();
 // Closes the app sheet that holds this widget with a result.

@@ -1,6 +1,7 @@
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include "app/infrastructure/theme/app_theme.h"
+#include "platform/async/detach.h"
 #include "platform/async/frame.h"
 
 #include <QHash>
@@ -130,7 +131,7 @@ void PullToRefresh::run() {
     ring_->show();
     if (!AppTheme::instance().reduceMotion.peek()) spin_.start();
     QPointer<PullToRefresh> self(this);
-    [](QPointer<PullToRefresh> me, Refresh refresh) -> QCoro::Task<> {
+    platform::detach([](QPointer<PullToRefresh> me, Refresh refresh) -> QCoro::Task<> {
         if (refresh) {
             QCoro::Task<> running = refresh();
             co_await std::move(running);
@@ -139,7 +140,7 @@ void PullToRefresh::run() {
         me->refreshing_ = false;
         me->spin_.stop();
         me->settle();
-    }(self, refresh_);
+    }(self, refresh_));
 }
 
 void PullToRefresh::settle() {

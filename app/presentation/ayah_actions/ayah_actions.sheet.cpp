@@ -1,5 +1,6 @@
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
@@ -32,12 +33,6 @@ const char* const kAyahNoteTip = "حفظ الآية";
 const char* const kRootNoteTip = "ملاحظة على الجذر";
 const char* const kCloseTip = "إغلاق";
 
-int numberOr(const QString& text, int fallback) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : fallback;
-}
-
 // Whether the app's own theme is dark now (false without a navigator).
 bool appIsDark() {
     auto* nav = platform::Nav::tryInstance();
@@ -66,7 +61,7 @@ std::optional<QuranWord> AyahActionsBottomSheet::currentWord() const {
 
 QString AyahActionsBottomSheet::currentVerseKey() const {
     const auto word = currentWord();
-    return word ? QStringLiteral("%1:%2").arg(word->surah).arg(word->ayah) : actions_->verseKey;
+    return word ? verseKeyOf(word->surah, word->ayah) : actions_->verseKey;
 }
 
 std::optional<QString> AyahActionsBottomSheet::currentRoot() const {
@@ -215,9 +210,8 @@ bool AyahActionsBottomSheet::hasAyahNote() const {
     auto* notes = platform::tryFind<MushafNotesLink>();
     if (!notes) return false;
     // The verse the sheet was opened on, whatever word is shown now.
-    const QStringList parts = actions_->verseKey.split(QLatin1Char(':'));
-    const std::pair<int, int> verse{numberOr(parts.value(0), 1), numberOr(parts.value(1), 1)};
-    return notes->notedVerses().contains(verse);
+    const VerseRef ref = parseVerseKey(actions_->verseKey);
+    return ref.valid() && notes->notedVerses().contains({ref.surah, ref.ayah});
 }
 
 bool AyahActionsBottomSheet::hasRootNote() const {

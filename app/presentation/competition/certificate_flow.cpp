@@ -82,10 +82,10 @@ QCoro::Task<std::optional<LicenseProfileInput>> showLicenseProfileSheet(std::opt
         });
         return sheet;
     };
-    QCoro::Task<QVariant> shown = showAppSheet(build, o);
-    const QVariant answer = co_await std::move(shown);
-    if (!answer.isValid() || answer.metaType() != QMetaType::fromType<QVariantMap>()) co_return std::nullopt;
-    const QVariantMap m = answer.toMap();
+    QCoro::Task<std::optional<QVariantMap>> asking = askInSheet<QVariantMap>(build, o);
+    const std::optional<QVariantMap> answer = co_await std::move(asking);
+    if (!answer) co_return std::nullopt;
+    const QVariantMap& m = *answer;
     co_return LicenseProfileInput{m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("shareName")).toBool(),
                                   m.value(QStringLiteral("allowContact")).toBool()};
 }

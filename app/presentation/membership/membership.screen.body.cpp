@@ -255,9 +255,8 @@ void MembershipScreen::paintEvent(QPaintEvent*) {
 void openMembershipScreen() {
     platform::Nav* nav = platform::Nav::tryInstance();
     if (!nav) return;
-    QCoro::Task<QVariant> opening =
-        nav->pushPage(platform::Page{QStringLiteral("/membership"), [] { return static_cast<QWidget*>(new MembershipScreen); }, nullptr, std::nullopt});
-    Q_UNUSED(opening);
+    platform::detach(
+        nav->pushPage(platform::Page{QStringLiteral("/membership"), [] { return static_cast<QWidget*>(new MembershipScreen); }, nullptr, std::nullopt}));
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/presentation/notes/notes.screen.h"
 
 #include "app/data/models/offline/root_search_result.model.h"
+#include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
@@ -414,7 +415,7 @@ void NotesScreen::openNote(const NoteModel& note) {
         return;
     }
     MushafLaunch launch;
-    launch.verseKey = QStringLiteral("%1:%2").arg(note.content.surah.value_or(0)).arg(note.content.aya.value_or(0));
+    launch.verseKey = verseKeyOf(note.content.surah.value_or(0), note.content.aya.value_or(0));
     if (note.content.ayah && note.content.ayah->page > 0) launch.page = note.content.ayah->page;
     main->pushMushaf(QStringLiteral("notes"), launch);
 }

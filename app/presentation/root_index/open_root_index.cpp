@@ -2,6 +2,7 @@
 
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/root_index.screen.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 namespace app {
@@ -18,11 +19,11 @@ QCoro::Task<bool> openRootIndexPage(QString name, std::optional<QString> type, s
     platform::Nav* nav = platform::Nav::tryInstance();
     if (nav && nav->hasRoute(QString::fromLatin1(kRootIndexPageRoute))) {
         // Not awaited: the page stays until the user leaves it; its deck closes with it.
-        [](platform::Nav* n, std::weak_ptr<RootIndexController> weak) -> QCoro::Task<> {
+        platform::detach([](platform::Nav* n, std::weak_ptr<RootIndexController> weak) -> QCoro::Task<> {
             auto pushed = n->push(QString::fromLatin1(kRootIndexPageRoute));
             co_await std::move(pushed);
             if (auto c = weak.lock()) c->deckOpen = false;
-        }(nav, controller);
+        }(nav, controller));
     }
     auto opening = controller->openIndexByName(name, topic, type);
     const bool opened = co_await std::move(opening);

@@ -71,6 +71,30 @@ TEST_F(AppSheetTest, NarrowWindowShowsABottomSheetWithAGrabber) {
     EXPECT_FALSE(isAppSheetOpen());
 }
 
+// askInSheet gives the closing value only when it is of the asked type; a dismissal or another
+// type is no answer.
+TEST_F(AppSheetTest, AskInSheetAnswersOnlyWithAValueOfItsType) {
+    root->resize(839, 700);
+    const struct {
+        QVariant closedWith;  // invalid: dismissed
+        std::optional<QString> answer;
+    } cases[] = {{QStringLiteral("star"), QStringLiteral("star")}, {QString(), QString()}, {7, std::nullopt},
+                 {QStringList{"star"}, std::nullopt}, {QVariant(), std::nullopt}};
+    for (const auto& c : cases) {
+        QPointer<AppSheetScaffold> s;
+        auto answered = std::make_shared<std::optional<std::optional<QString>>>();
+        [](QCoro::Task<std::optional<QString>> asking, std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<> {
+            *out = co_await std::move(asking);
+        }(askInSheet<QString>([&] { return content(&s); }), answered);
+        settle();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(closeAppSheet(s, c.closedWith));
+        settle();
+        ASSERT_TRUE(answered->has_value()) << c.closedWith.toString().toStdString();
+        EXPECT_EQ(**answered, c.answer) << c.closedWith.toString().toStdString();
+    }
+}
+
 TEST_F(AppSheetTest, WideWindowShowsADialogAndBarrierDismissalGivesNoResult) {
     root->resize(840, 700);
     QPointer<AppSheetScaffold> s;

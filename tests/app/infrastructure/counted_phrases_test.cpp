@@ -126,6 +126,52 @@ TEST(ArabicCountTest, SaysTheScreensNounsInTheirForms) {
     EXPECT_EQ(arabicWordAfterNumber(1642, nouns::quranicRoot()), QString::fromUtf8("جذرًا قرآنيًا"));
 }
 
+// The rules of number agreement, over every noun the app counts: which form follows each number
+// (written by hand here, not taken from ICU), with one and two said by the word alone.
+TEST(ArabicCountTest, EveryNounFollowsTheRulesAtEachNumber) {
+    enum Form { one, two, plural, accusative, singular };
+    const std::pair<qint64, Form> rules[] = {
+        {0, accusative},  {1, one},          {2, two},           {3, plural},       {10, plural},    {11, accusative},
+        {99, accusative}, {100, singular},   {101, singular},    {102, singular},   {103, plural},   {110, plural},
+        {111, accusative}, {199, accusative}, {200, singular},   {1000, singular},  {1002, singular}, {1003, plural},
+        {1642, accusative},
+    };
+    const std::pair<const char*, const ArabicNoun&> all[] = {
+        {"root", nouns::root()},           {"verse", nouns::verse()},         {"surah", nouns::surah()},
+        {"word", nouns::word()},           {"topic", nouns::topic()},         {"round", nouns::round()},
+        {"day", nouns::day()},             {"week", nouns::week()},           {"month", nouns::month()},
+        {"year", nouns::year()},           {"minute", nouns::minute()},       {"hour", nouns::hour()},
+        {"game", nouns::game()},           {"page", nouns::page()},           {"form", nouns::form()},
+        {"question", nouns::question()},   {"point", nouns::point()},         {"certificate", nouns::certificate()},
+        {"group", nouns::group()},         {"repetition", nouns::repetition()}, {"place", nouns::place()},
+        {"person", nouns::person()},       {"type", nouns::type()},           {"stage", nouns::stage()},
+        {"dhikr", nouns::dhikr()},         {"second", nouns::second()},       {"team", nouns::team()},
+        {"star", nouns::star()},           {"card", nouns::card()},           {"anagram", nouns::anagram()},
+        {"move", nouns::move()},           {"pair", nouns::pair()},           {"index", nouns::index()},
+        {"occurrence", nouns::occurrence()}, {"recurrence", nouns::recurrence()}, {"match", nouns::match()},
+        {"letter", nouns::letter()},       {"share", nouns::share()},         {"newRoot", nouns::newRoot()},
+        {"otherRoot", nouns::otherRoot()}, {"remainingRoot", nouns::remainingRoot()}, {"otherCard", nouns::otherCard()},
+        {"quranicRoot", nouns::quranicRoot()}, {"dueRoot", nouns::dueRoot()},
+    };
+    for (const auto& [name, noun] : all) {
+        const QString forms[] = {noun.one, noun.dual, noun.plural, noun.accusative, noun.singular};
+        for (const auto& [n, form] : rules) {
+            const QString expected = form == one || form == two ? forms[form] : QString::number(n) + QLatin1Char(' ') + forms[form];
+            EXPECT_EQ(arabicCount(n, noun), expected) << name << " " << n;
+            // Alone, one is the bare word; after a written number, one and two take the singular.
+            EXPECT_EQ(arabicCount(n, noun.alone()), n == 1 ? noun.singular : expected) << name << " " << n;
+            const QString after = form == one || form == two ? noun.singular : forms[form];
+            EXPECT_EQ(arabicWordAfterNumber(n, noun), after) << name << " " << n;
+        }
+    }
+    // The forms the rows above stand on, for the nouns this pass brought in.
+    EXPECT_EQ(arabicCount(7, nouns::letter()), QString::fromUtf8("7 أحرف"));
+    EXPECT_EQ(arabicCount(25, nouns::letter()), QString::fromUtf8("25 حرفًا"));
+    EXPECT_EQ(arabicCount(2, nouns::share()), QString::fromUtf8("مشاركتان"));
+    EXPECT_EQ(arabicCount(7, nouns::share()), QString::fromUtf8("7 مشاركات"));
+    EXPECT_EQ(arabicCount(2, nouns::hour().alone(), ArabicCase::genitive), QString::fromUtf8("ساعتين"));
+}
+
 namespace {
 
 // A count glued to an Arabic word outside the helper: a number formatted on the spot and then a
@@ -163,9 +209,7 @@ TEST(ArabicCountTest, NoCountIsGluedToANounOutsideTheHelper) {
     // Phrases whose words keep one form for every count.
     const QSet<QString> allowed{
         // The card's spoken label gives each stage's name after its count.
-        "level_donut_card.widget.cpp:قراءة", "level_donut_card.widget.cpp:فهم", "level_donut_card.widget.cpp:تمكّن",
-        // A conversation's relative time keeps its noun in one form.
-        "conversations_sheet.widget.cpp:دقيقة", "conversations_sheet.widget.cpp:ساعة", "conversations_sheet.widget.cpp:يوم"};
+        "level_donut_card.widget.cpp:قراءة", "level_donut_card.widget.cpp:فهم", "level_donut_card.widget.cpp:تمكّن"};
     // The scan finds a glued count where there is one.
     ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("QString::number(n) + QStringLiteral(\" جذور\")")).size(), 1);
     ASSERT_EQ(gluedCounts("x.cpp", QStringLiteral("QStringLiteral(\"تعلمت %1 جذور\").arg(n)")).size(), 1);

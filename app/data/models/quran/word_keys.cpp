@@ -1,6 +1,6 @@
 #include "app/data/models/quran/word_keys.h"
 
-#include <QStringList>
+#include "app/data/models/quran/quran_facts.h"
 
 namespace app {
 
@@ -8,6 +8,12 @@ QString verseKeyOf(int surah, int ayah) { return QStringLiteral("%1:%2").arg(sur
 
 QString wordKeyOf(int surah, int ayah, int word) {
     return QStringLiteral("%1:%2:%3").arg(surah).arg(ayah).arg(word);
+}
+
+QString verseOfWordKey(const QString& wordKey) {
+    const qsizetype first = wordKey.indexOf(QLatin1Char(':'));
+    const qsizetype second = first < 0 ? -1 : wordKey.indexOf(QLatin1Char(':'), first + 1);
+    return second < 0 ? wordKey : wordKey.left(second);
 }
 
 int correctWordNumber(int surah, int ayah, int word) {
@@ -19,14 +25,34 @@ int correctWordNumber(int surah, int ayah, int word) {
     return word;
 }
 
-VerseRef parseVerseKey(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char(':'));
-    if (parts.size() != 2) return {};
-    bool okS = false, okA = false;
-    const int s = parts[0].toInt(&okS);
-    const int a = parts[1].toInt(&okA);
-    if (!okS || !okA || s <= 0 || a <= 0) return {};
-    return {s, a};
+namespace {
+
+// A number of one to nine ASCII digits, or 0.
+int plainNumber(QStringView text) {
+    if (text.isEmpty() || text.size() > 9) return 0;
+    int n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') return 0;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
 }
+
+}  // namespace
+
+VerseRef verseKeyParts(const QString& key) {
+    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    if (colon < 0) return {plainNumber(key), 0};
+    return {plainNumber(QStringView(key).left(colon)), plainNumber(QStringView(key).mid(colon + 1))};
+}
+
+VerseRef parseVerseKey(const QString& key) {
+    const VerseRef ref = verseKeyParts(key);
+    // Only the form verseKeyOf writes: no leading zero.
+    if (!quran::isVerse(ref.surah, ref.ayah) || verseKeyOf(ref) != key) return {};
+    return ref;
+}
+
+QString verseKeyOf(const VerseRef& ref) { return verseKeyOf(ref.surah, ref.ayah); }
 
 }  // namespace app

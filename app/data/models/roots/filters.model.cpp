@@ -1,5 +1,7 @@
 #include "app/data/models/roots/filters.model.h"
 
+#include "app/data/models/quran/word_keys.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -42,8 +44,8 @@ std::optional<QMap<QString, QString>> FilterRange::toMap() const {
         return QMap<QString, QString>{{QStringLiteral("juz"), QString::number(juz)}};
     case FilterRangeType::ayah:
         return QMap<QString, QString>{
-            {QStringLiteral("ayah_from"), QString::number(surah) + QLatin1Char(':') + QString::number(fromAyah)},
-            {QStringLiteral("ayah_to"), QString::number(toSurah) + QLatin1Char(':') + QString::number(toAyah)}};
+            {QStringLiteral("ayah_from"), verseKeyOf(surah, fromAyah)},
+            {QStringLiteral("ayah_to"), verseKeyOf(toSurah, toAyah)}};
     }
     return std::nullopt;
 }

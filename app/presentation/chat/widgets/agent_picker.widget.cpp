@@ -10,6 +10,7 @@
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/svg_icon.h"
 #include "platform/widgets/rebuild_box.h"
@@ -241,22 +242,20 @@ void AgentPicker::showAgentInfo(QWidget* context, const AgentCapability& agent) 
         AppSheetOptions o;
         o.presentation = AppSheetPresentation::bottom;
         o.surfaceBackground = true;
-        QCoro::Task<QVariant> shown = showAppSheet([agent] {
+        platform::detach(showAppSheet([agent] {
             auto* frame = new QWidget;
             auto* col = new QVBoxLayout(frame);
             col->setContentsMargins(0, 8, 0, 0);
             col->addWidget(new SheetGrabber, 0, Qt::AlignHCenter);
             col->addWidget(new AgentInfoCard(agent, kSheetPadding));
             return frame;
-        }, o);
-        Q_UNUSED(shown);
+        }, o));
         return;
     }
     AppSheetOptions o;
     o.presentation = AppSheetPresentation::dialog;
     o.surfaceBackground = true;
-    QCoro::Task<QVariant> shown = showAppSheet([agent] { return new AgentInfoCard(agent, kDialogPadding); }, o);
-    Q_UNUSED(shown);
+    platform::detach(showAppSheet([agent] { return new AgentInfoCard(agent, kDialogPadding); }, o));
 }
 
 AgentInfoCard::AgentInfoCard(AgentCapability agent, QMargins padding, QWidget* parent)

@@ -2,6 +2,8 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "app/infrastructure/utils/counted_phrases.h"
+#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -10,6 +12,7 @@
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
 #include "app/presentation/chat/widgets/chat_bubbles.widget.h"
 #include "app/presentation/shared/filters/filters.widgets.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
@@ -153,19 +156,23 @@ private:
 QString conversationTimeLabel(const QDateTime& time, const QDateTime& now) {
     const qint64 ms = time.msecsTo(now);
     const qint64 minutes = ms / 60000;
+    // "قبل دقيقة", "قبل ساعتين", "قبل ٥ أيام", "قبل ١١ يومًا": the count in Arabic-Indic digits.
+    const auto ago = [](qint64 n, const ArabicNoun& noun) {
+        return QStringLiteral("قبل ") + toArabicDigits(arabicCount(n, noun.alone(), ArabicCase::genitive));
+    };
     if (minutes < 1) return QStringLiteral("الآن");
-    if (minutes < 60) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(minutes) + QStringLiteral(" دقيقة");
+    if (minutes < 60) return ago(minutes, nouns::minute());
     const qint64 hours = ms / 3600000;
-    if (hours < 24) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(hours) + QStringLiteral(" ساعة");
+    if (hours < 24) return ago(hours, nouns::hour());
     const qint64 days = ms / 86400000;
-    if (days < 30) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(days) + QStringLiteral(" يوم");
+    if (days < 30) return ago(days, nouns::day());
     const QDate d = time.toLocalTime().date();
     return AppUtils::toArabicNumbers(d.year()) + QLatin1Char('/') + AppUtils::toArabicNumbers(d.month()) + QLatin1Char('/') +
            AppUtils::toArabicNumbers(d.day());
 }
 
 void confirmDeleteConversation(ChatController* controller, AgentConversationPtr conversation) {
-    [](QPointer<ChatController> c, std::shared_ptr<platform::Controller> alive, AgentConversationPtr conv) -> QCoro::Task<> {
+    platform::detach([](QPointer<ChatController> c, std::shared_ptr<platform::Controller> alive, AgentConversationPtr conv) -> QCoro::Task<> {
         Q_UNUSED(alive);
         auto asking = askConfirmation(QStringLiteral("حذف المحادثة"),
                                       QStringLiteral("هل تريد حذف محادثة «") + conv->title + QStringLiteral("»؟"),
@@ -174,7 +181,7 @@ void confirmDeleteConversation(ChatController* controller, AgentConversationPtr 
         if (!c || c->isClosed() || !answer.value_or(false)) co_return;
         QCoro::Task<> deleting = c->deleteConversation(conv);
         co_await std::move(deleting);
-    }(QPointer<ChatController>(controller), controller->keepAlive(), std::move(conversation));
+    }(QPointer<ChatController>(controller), controller->keepAlive(), std::move(conversation)));
 }
 
 ConversationsList::ConversationsList(ChatController* c, bool inSheet, std::optional<QDateTime> now, QWidget* parent)
@@ -263,7 +270,7 @@ ConversationsPane::~ConversationsPane() {
 }
 
 void ConversationsPane::tick() {
-    // Once a minute while the pane stands, so that "الآن" becomes "قبل ١ دقيقة" by itself.
+    // Once a minute while the pane stands, so that "الآن" becomes "قبل دقيقة" by itself.
     timer_ = platform::Clock::current().singleShot(kRefreshMs, this, [this] {
         timer_ = 0;
         list_->setNow(currentTime());
@@ -307,7 +314,7 @@ void showConversationsSheet(QWidget* context, ChatController* controller) {
     o.maxWidth = kSheetMaxWidth;
     o.maxHeightFraction = kSheetMaxHeight;
     QPointer<ChatController> c(controller);
-    QCoro::Task<QVariant> shown = nav->showBottomSheet(
+    platform::detach(nav->showBottomSheet(
         [c]() -> QWidget* {
             auto* frame = new SheetSurface;
             frame->setObjectName(QStringLiteral("conversationsSheet"));
@@ -318,8 +325,7 @@ void showConversationsSheet(QWidget* context, ChatController* controller) {
             if (c) col->addWidget(new ConversationsList(c, true));
             return frame;
         },
-        o);
-    Q_UNUSED(shown);
+        o));
 }
 
 }  // namespace app

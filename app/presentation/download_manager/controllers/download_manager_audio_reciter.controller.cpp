@@ -8,6 +8,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/infrastructure/utils/snackbars.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -50,14 +51,14 @@ void DownloadManagerAudioReciterController::onInit() {
     else if (auto* nav = platform::Nav::tryInstance()) reciter = reciterFromArguments(nav->arguments());
     if (auto* coordinator = platform::tryFind<BackgroundDownloadCoordinator>())
         updates_ = connect(coordinator, &BackgroundDownloadCoordinator::taskUpdates, this, [this] { scheduleRefresh(); });
-    [](DownloadManagerAudioReciterController* self) -> QCoro::Task<> {
+    platform::detach([](DownloadManagerAudioReciterController* self) -> QCoro::Task<> {
         try {
             auto l = self->load();
             co_await std::move(l);
         } catch (...) {
             qDebug().noquote() << "DownloadManagerAudioReciterController: load failed:" << errorText(std::current_exception());
         }
-    }(this);
+    }(this));
 }
 
 void DownloadManagerAudioReciterController::onClose() { QObject::disconnect(updates_); }
@@ -68,13 +69,13 @@ void DownloadManagerAudioReciterController::scheduleRefresh() {
     platform::Clock::current().singleShot(kRefreshDelayMs, this, [this] {
         refreshPending_ = false;
         if (isClosed()) return;
-        [](DownloadManagerAudioReciterController* self) -> QCoro::Task<> {
+        platform::detach([](DownloadManagerAudioReciterController* self) -> QCoro::Task<> {
             try {
                 auto l = self->load();
                 co_await std::move(l);
             } catch (...) {
             }
-        }(this);
+        }(this));
     });
 }
 

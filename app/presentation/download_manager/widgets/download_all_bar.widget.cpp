@@ -5,6 +5,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/download_manager/widgets/download_look.h"
 #include "app/presentation/shared/filters/filters.widgets.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QKeyEvent>
@@ -99,11 +100,11 @@ void DownloadAllBar::paintEvent(QPaintEvent*) {
 void DownloadAllBar::activate() {
     if (spec_.busy) return;
     QPointer<DownloadAllBar> self(this);
-    [](QPointer<DownloadAllBar> me, QString title, QString text) -> QCoro::Task<> {
+    platform::detach([](QPointer<DownloadAllBar> me, QString title, QString text) -> QCoro::Task<> {
         QCoro::Task<std::optional<bool>> asking = askConfirmation(title, text, QStringLiteral("إلغاء"), QStringLiteral("تنزيل"));
         const std::optional<bool> answer = co_await std::move(asking);
         if (answer.value_or(false) && me && !me->spec_.busy && me->spec_.onConfirm) me->spec_.onConfirm();
-    }(self, spec_.title, spec_.confirmText);
+    }(self, spec_.title, spec_.confirmText));
 }
 
 QString downloadBatchBusyText(int done, int total) {

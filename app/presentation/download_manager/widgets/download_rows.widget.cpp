@@ -6,6 +6,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/widgets/download_look.h"
 #include "app/presentation/shared/filters/filters.widgets.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QKeyEvent>
@@ -217,11 +218,11 @@ void DownloadListRow::runRemove() {
         return;
     }
     QPointer<DownloadListRow> self(this);
-    [](QPointer<DownloadListRow> me, DownloadListItem row, Action remove) -> QCoro::Task<> {
+    platform::detach([](QPointer<DownloadListRow> me, DownloadListItem row, Action remove) -> QCoro::Task<> {
         QCoro::Task<bool> asking = confirmDownloadRemoval(row);
         const bool yes = co_await std::move(asking);
         if (yes && me && remove) remove(row);
-    }(self, row_, onRemove_);
+    }(self, row_, onRemove_));
 }
 
 void DownloadListRow::activate() {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "platform/async/bounded.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QCoro/QCoroSignal>
@@ -84,14 +85,14 @@ QCoro::Task<int> settleRoundPoints(int net) {
 
 void trackRevisionEmit(QCoro::Task<> emitTask) {
     const quint64 id = PendingEmits::instance().add();
-    [](QCoro::Task<> task, quint64 id) -> QCoro::Task<> {
+    platform::detach([](QCoro::Task<> task, quint64 id) -> QCoro::Task<> {
         try {
             co_await std::move(task);
         } catch (...) {
             // The result of an emit reaches nobody.
         }
         PendingEmits::instance().finish(id);
-    }(std::move(emitTask), id);
+    }(std::move(emitTask), id));
 }
 
 int pendingRevisionEmitCount() { return PendingEmits::instance().count(); }

@@ -14,6 +14,7 @@
 #include "app/presentation/games/shared/round_hud.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 
 #include <QApplication>
@@ -250,14 +251,14 @@ void GameRoundView::confirmEarlyEnd() {
     earlyEndAsking_ = true;
     QPointer<GameRoundView> self(this);
     std::shared_ptr<GameRoundController> c = controller_;
-    [](QPointer<GameRoundView> self, std::shared_ptr<GameRoundController> c, ArcadePalette palette) -> QCoro::Task<> {
+    platform::detach([](QPointer<GameRoundView> self, std::shared_ptr<GameRoundController> c, ArcadePalette palette) -> QCoro::Task<> {
         QCoro::Task<bool> asking = confirmEndRound(palette, c->points.peek(), c->secondsLeft.peek());
         const bool end = co_await std::move(asking);
         if (self) self->earlyEndAsking_ = false;
         if (!end || c->isClosed()) co_return;
         QCoro::Task<> ending = c->endRoundEarly();
         co_await std::move(ending);
-    }(self, c, look_.palette);
+    }(self, c, look_.palette));
 }
 
 GameResultInputs GameRoundView::roundResultInputs() {

@@ -246,7 +246,7 @@ void GamesStatsDetailsScreen::rebuild() {
         if (waiting > 0) v->addWidget(pendingStrip(waiting));
         const GamesStatsController::Breakdown b = c->breakdown();
         if (!b.played.isEmpty()) {
-            v->addWidget(statsSectionTitle(QStringLiteral("ألعابك"), arabicCounted(b.played.size(), count_words::games)));
+            v->addWidget(statsSectionTitle(QStringLiteral("ألعابك"), arabicCounted(b.played.size(), nouns::game())));
             for (const UserChallengeGameStat& g : b.played) v->addWidget(playedRow(g));
         }
         if (!b.unplayed.isEmpty()) {

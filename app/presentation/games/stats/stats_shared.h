@@ -2,6 +2,8 @@
 // Arabic counts, dates, play times, percentages and clock times of the games statistics, in
 // the digits 0 to 9; free for any screen.
 
+#include "app/infrastructure/utils/counted_phrases.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,17 +11,10 @@
 
 namespace app {
 
-struct ArabicCountWords {
-    QString plural, singularAccusative, one, two;
-};
-
-namespace count_words {
-extern const ArabicCountWords rounds, days, weeks, months, minutes, hours, games;
-}
-
 QString arabicInt(qint64 n);
-// 1 and 2 as their words alone; 3 to 10 with the plural; 0 and 11 on with the singular.
-QString arabicCounted(qint64 n, const ArabicCountWords& words);
+// 1 and 2 as their words alone; 3 to 10 with the plural; 0 and 11 on with the singular; a
+// negative count as 0.
+QString arabicCounted(qint64 n, const ArabicNoun& noun, ArabicCase c = ArabicCase::nominative);
 QString arabicRounds(qint64 n);
 // The rounds count with its adjective agreeing: "جولة محفوظة", "جولتان محفوظتان", "3 جولات محفوظة".
 QString arabicSavedRounds(qint64 n);

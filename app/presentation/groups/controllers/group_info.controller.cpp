@@ -10,6 +10,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void GroupInfoController::onInit() {
     resolveGroupSourceName();
     // Without the dictionary loaded, rows would have no forms or counts: load it and redraw.
     if (index && index->allRoots.isEmpty()) {
-        [](GroupInfoController* self, std::shared_ptr<platform::Controller> alive, std::function<void()> refill) -> QCoro::Task<> {
+        platform::detach([](GroupInfoController* self, std::shared_ptr<platform::Controller> alive, std::function<void()> refill) -> QCoro::Task<> {
             auto* idx = rootIndexController();
             if (!idx) co_return;
             auto loading = idx->loadRoots();
@@ -92,7 +93,7 @@ void GroupInfoController::onInit() {
                 self->acceptedRoots_ = self->roots.peek();
             }
             self->updateRootsModel();
-        }(this, keepAlive(), fillFromIndex);
+        }(this, keepAlive(), fillFromIndex));
     }
 }
 

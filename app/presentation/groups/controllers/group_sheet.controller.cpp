@@ -11,6 +11,7 @@
 #include "app/presentation/groups/group_palette.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <algorithm>
@@ -27,10 +28,10 @@ void startRootIndexRefresh() {
     auto& r = platform::Registry::instance();
     if (!r.isRegistered<RootIndexController>()) return;
     // Not awaited: the sheet closes while the lens reloads.
-    [](std::shared_ptr<RootIndexController> index) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<RootIndexController> index) -> QCoro::Task<> {
         auto refreshing = index->refreshUserGroups();
         co_await std::move(refreshing);
-    }(r.findShared<RootIndexController>());
+    }(r.findShared<RootIndexController>()));
 }
 
 }  // namespace
@@ -46,12 +47,12 @@ GroupSheetController::~GroupSheetController() = default;
 
 void GroupSheetController::onInit() {
     if (!rootIndex_) return;
-    [](GroupSheetController* self, std::shared_ptr<platform::Controller> alive) -> QCoro::Task<> {
+    platform::detach([](GroupSheetController* self, std::shared_ptr<platform::Controller> alive) -> QCoro::Task<> {
         auto loading = self->rootIndex_->fetchTopics();
         Result<QList<TopicModel>> result = co_await std::move(loading);
         if (self->isClosed() || !result) co_return;  // without topics the topic wheel is empty
         self->topics.assignAll(*result);
-    }(this, keepAlive());
+    }(this, keepAlive()));
 }
 
 void GroupSheetController::onClose() { closeSheet = nullptr; }

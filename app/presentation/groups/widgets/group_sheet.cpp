@@ -22,6 +22,7 @@
 #include "app/presentation/shared/filters/filters.widgets.h"
 #include "app/presentation/tools/widgets/icon_selector.widget.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/controls.h"
@@ -285,14 +286,14 @@ QWidget* GroupSheet::buildTitle() {
 void GroupSheet::confirmDelete() {
     const std::optional<qint64> id = c_->editingGroupId.peek();
     if (!id) return;
-    [](QPointer<GroupSheet> self, std::shared_ptr<platform::Controller> alive, qint64 groupId) -> QCoro::Task<> {
+    platform::detach([](QPointer<GroupSheet> self, std::shared_ptr<platform::Controller> alive, qint64 groupId) -> QCoro::Task<> {
         auto asking = askConfirmation(QStringLiteral("حذف"), QStringLiteral("هل أنت متأكد من حذف هذه المجموعة؟"),
                                       QStringLiteral("إلغاء"), QStringLiteral("حذف"), true);
         const std::optional<bool> answer = co_await std::move(asking);
         auto* c = static_cast<GroupSheetController*>(alive.get());
         if (!self || !c || c->isClosed() || !answer.value_or(false)) co_return;
         c->deleteGroup(groupId);  // the sheet closes once the deletion succeeds
-    }(QPointer<GroupSheet>(this), c_->keepAlive(), *id);
+    }(QPointer<GroupSheet>(this), c_->keepAlive(), *id));
 }
 
 QWidget* GroupSheet::buildBody() {
@@ -392,7 +393,7 @@ QWidget* GroupSheet::buildWheelPicker() {
     if (surahs().isEmpty()) {
         if (auto* mushaf = platform::tryFind<MushafPageService>()) {
             QPointer<platform::WheelPicker> guard(wheel);
-            [](MushafPageService* m, QPointer<platform::WheelPicker> w, GroupSheetController* c) -> QCoro::Task<> {
+            platform::detach([](MushafPageService* m, QPointer<platform::WheelPicker> w, GroupSheetController* c) -> QCoro::Task<> {
                 try {
                     auto loading = m->chapters();
                     co_await std::move(loading);
@@ -400,7 +401,7 @@ QWidget* GroupSheet::buildWheelPicker() {
                     co_return;
                 }
                 if (w && c->groupType.peek() == GroupType::surah) c->updateWheelIndex();
-            }(mushaf, guard, c_);
+            }(mushaf, guard, c_));
         }
     }
     auto* box = new QWidget;
@@ -469,11 +470,11 @@ QWidget* GroupSheet::buildRootsPicker() {
     fill();
     if (index && index->allRoots.isEmpty()) {
         QPointer<RootPickList> guard(list);
-        [](std::shared_ptr<RootIndexController> idx, QPointer<RootPickList> l, std::function<void()> refill) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootIndexController> idx, QPointer<RootPickList> l, std::function<void()> refill) -> QCoro::Task<> {
             auto loading = idx->loadRoots();
             co_await std::move(loading);
             if (l) refill();
-        }(platform::Registry::instance().findShared<RootIndexController>(), guard, fill);
+        }(platform::Registry::instance().findShared<RootIndexController>(), guard, fill));
     }
     connect(list, &RootPickList::rootActivated, box, [this](const QString& root) { c_->toggleRootSelection(root); });
     platform::observe(list, [this, list, clear] {

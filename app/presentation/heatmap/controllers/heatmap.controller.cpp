@@ -134,8 +134,7 @@ void HeatmapController::learnNewRoots() {
 }
 
 void HeatmapController::learnRoot(const RootModel& root) {
-    QCoro::Task<> opening = openLearningJourneyWithRootModelsAsync(root.root.value_or(QString()), {root});
-    Q_UNUSED(opening);
+    platform::detach(openLearningJourneyWithRootModelsAsync(root.root.value_or(QString()), {root}));
 }
 
 void HeatmapController::actOnRoot(const RootModel& root, int level) {

@@ -14,6 +14,7 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/revision/revision_theme.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
 #include "platform/widgets/rebuild_box.h"
@@ -685,10 +686,10 @@ void presentTopicPicker(std::function<TopicPickerSheet*()> sheet) {
         return made;
     };
     // Not waited for: the picks go straight to the callbacks.
-    [](std::function<QWidget*()> build, AppSheetOptions o) -> QCoro::Task<> {
+    platform::detach([](std::function<QWidget*()> build, AppSheetOptions o) -> QCoro::Task<> {
         QCoro::Task<QVariant> shown = showAppSheet(build, o);
         co_await std::move(shown);
-    }(builder, options);
+    }(builder, options));
 }
 
 void showTopicPickerSheet(std::shared_ptr<LearningPathBuilderController> catalog, TopicPickerCallbacks callbacks) {

@@ -6,6 +6,7 @@
 #include "app/infrastructure/services/orientation.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_unwind.h"
 #include "platform/registry/registry.h"
@@ -95,13 +96,13 @@ MushafScreenArgs MainController::mushafArgs(const MushafLaunch& launch) {
 
 void MainController::pushMushaf(QString source, MushafLaunch launch) {
     // Started and left: its caller never sees the reader's outcome.
-    [](MainController* self, QString src, MushafLaunch l) -> QCoro::Task<> {
+    platform::detach([](MainController* self, QString src, MushafLaunch l) -> QCoro::Task<> {
         try {
             auto opening = self->pushMushafAndAwaitClose(l.keepsPlace, std::move(src), l);
             co_await std::move(opening);
         } catch (const std::exception&) {
         }
-    }(this, std::move(source), std::move(launch));
+    }(this, std::move(source), std::move(launch)));
 }
 
 QCoro::Task<> MainController::pushMushafAndAwaitClose(bool keepsPlace, QString source, MushafLaunch launch) {

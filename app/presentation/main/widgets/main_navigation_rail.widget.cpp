@@ -8,6 +8,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/main/controllers/main.controller.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -281,7 +282,7 @@ QWidget* MainNavigationRail::destinations() {
         }
         launching_ = true;
         if (doorRef) doorRef->setIconOverride(assetIcon(QStringLiteral("assets/icons/tavrel"), this));
-        [](QPointer<MainNavigationRail> rail, QPointer<RailItem> item, QPointer<MainController> c) -> QCoro::Task<> {
+        platform::detach([](QPointer<MainNavigationRail> rail, QPointer<RailItem> item, QPointer<MainController> c) -> QCoro::Task<> {
             if (!c) co_return;
             auto opening = c->pushMushafAndAwaitClose(true, QStringLiteral("nav_rail"));
             try {
@@ -290,7 +291,7 @@ QWidget* MainNavigationRail::destinations() {
             }
             if (rail) rail->launching_ = false;
             if (item) item->setIconOverride({});
-        }(self, doorRef, main);
+        }(self, doorRef, main));
     });
     col->addWidget(doorItem);
 

@@ -1,6 +1,7 @@
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 
 #include "app/data/models/quran/quran_facts.h"
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/services/orientation.service.h"
@@ -220,7 +221,7 @@ QCoro::Task<> MushafController::goToSurahEdge(bool start) {
         if (chapters->at(i).page <= page_.peek()) index = i;
     const QuranSurah surah = chapters->at(index);
     MushafTarget target = PageTarget{surah.page};
-    if (!start) target = VerseTarget{QString::number(surah.id) + QLatin1Char(':') + QString::number(surah.versesCount)};
+    if (!start) target = VerseTarget{verseKeyOf(surah.id, surah.versesCount)};
     auto jump = jumpTo(target, {.source = MushafNavSource::user});
     co_await std::move(jump);
 }

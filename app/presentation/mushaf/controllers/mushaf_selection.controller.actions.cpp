@@ -18,16 +18,6 @@
 
 namespace app {
 
-namespace {
-
-int numberOr(const QString& text, int fallback) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    return ok ? n : fallback;
-}
-
-}  // namespace
-
 QCoro::Task<> MushafSelectionController::shareVerse(QPointer<MushafSelectionController> self, bool pane, EntrySlot entry,
                                                     QString tag, QList<QuranWord> words, QString key, QString rootText,
                                                     bool asRoot) {
@@ -186,9 +176,10 @@ void MushafSelectionController::wireActions(MushafAyahActions& sheet, const Entr
     sheet.verseNote = [self, pane, entry, word](const QString& key) {
         if (!self) return;
         self->closingStep(pane, entry);
-        const QStringList parts = key.split(QLatin1Char(':'));
+        // A key that does not read notes the pressed word's verse.
+        const VerseRef ref = parseVerseKey(key);
         auto* notes = platform::tryFind<MushafNotesLink>();
-        if (notes) notes->handleNoteTap(numberOr(parts.value(0), word.surah), numberOr(parts.value(1), word.ayah));
+        if (notes) notes->handleNoteTap(ref.valid() ? ref.surah : word.surah, ref.valid() ? ref.ayah : word.ayah);
     };
     // The coroutines take their captures as arguments: the sheet holding these functions may go
     // while they are suspended.

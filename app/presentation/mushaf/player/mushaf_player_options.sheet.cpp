@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -87,17 +88,6 @@ QPainterPath rounded(const QRectF& r, double radius) {
     QPainterPath path;
     path.addRoundedRect(r, radius, radius);
     return path;
-}
-
-// "2:255" → (2, 255); a part that does not parse is 1.
-std::pair<int, int> parseVerseKey(const QString& key) {
-    const QStringList parts = key.split(u':');
-    bool ok = false;
-    int surah = parts.value(0).trimmed().toInt(&ok);
-    if (!ok) surah = 1;
-    int ayah = parts.size() > 1 ? parts.value(1).trimmed().toInt(&ok) : 0;
-    if (parts.size() < 2 || !ok) ayah = 1;
-    return {surah, ayah};
 }
 
 int verseCountIn(const QList<QuranSurah>& chapters, int surah) {
@@ -507,7 +497,7 @@ QCoro::Task<RangeSpec> MushafPlayerOptionsSheet::initialSpec(MushafAudioService*
     if (!ok) surah = 1;
     RangeSpec spec;
     spec.fromVerseKey = from;
-    spec.toVerseKey = QStringLiteral("%1:%2").arg(surah).arg(verseCountIn(chapters, surah));
+    spec.toVerseKey = verseKeyOf(surah, verseCountIn(chapters, surah));
     spec.rangeRepeat = 1;
     spec.perAyahRepeat = 1;
     co_return spec;
@@ -525,9 +515,10 @@ MushafPlayerOptionsSheet::MushafPlayerOptionsSheet(RangeSpec initialRange, QList
 
     const int surahs = std::max(1, int(chapters_.size()));
     const auto bound = [&](const QString& key, int& surah, int& ayah) {
-        const auto [s, a] = parseVerseKey(key);
-        surah = std::clamp(s, 1, surahs);
-        ayah = std::clamp(a, 1, ayahCount(surah));
+        // Read as it can: a part that does not read is 1, and the verse is clamped to the mushaf.
+        const VerseRef parts = verseKeyParts(key);
+        surah = std::clamp(parts.surah > 0 ? parts.surah : 1, 1, surahs);
+        ayah = std::clamp(parts.ayah > 0 ? parts.ayah : 1, 1, ayahCount(surah));
     };
     bound(initialRange.fromVerseKey, fromSurah_, fromAyah_);
     bound(initialRange.toVerseKey, toSurah_, toAyah_);
@@ -727,8 +718,8 @@ QCoro::Task<> MushafPlayerOptionsSheet::playRange() {
         std::swap(fa, ta);
     }
     RangeSpec range;
-    range.fromVerseKey = QStringLiteral("%1:%2").arg(fs).arg(fa);
-    range.toVerseKey = QStringLiteral("%1:%2").arg(ts).arg(ta);
+    range.fromVerseKey = verseKeyOf(fs, fa);
+    range.toVerseKey = verseKeyOf(ts, ta);
     if (!infinite_) range.rangeRepeat = rangeRepeat_;
     range.perAyahRepeat = perAyahRepeat_;
     if (storage_)

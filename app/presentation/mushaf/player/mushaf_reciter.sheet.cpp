@@ -308,10 +308,9 @@ void MushafReciterSheet::openDownloads(const Row& row) {
         GetSnackbars::shortSnackbar(QString::fromUtf8(kDownloadsMissing));
         return;
     }
-    auto pushing = nav->push(route, QVariantMap{{QStringLiteral("reciter"), row.ref.encode()},
+    platform::detach(nav->push(route, QVariantMap{{QStringLiteral("reciter"), row.ref.encode()},
                                                 {QStringLiteral("name"), row.name},
-                                                {QStringLiteral("subtitle"), QVariant()}});
-    Q_UNUSED(pushing);
+                                                {QStringLiteral("subtitle"), QVariant()}}));
 }
 
 QList<QAbstractButton*> MushafReciterSheet::rows() const {

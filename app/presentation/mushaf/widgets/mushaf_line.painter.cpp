@@ -1,5 +1,6 @@
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
@@ -27,10 +28,7 @@ namespace app {
 
 std::optional<QString> LineOverlay::verseOfWordKey(const std::optional<QString>& wordKey) {
     if (!wordKey) return std::nullopt;
-    const int first = wordKey->indexOf(':');
-    const int second = first < 0 ? -1 : wordKey->indexOf(':', first + 1);
-    if (second < 0) return *wordKey;
-    return wordKey->left(second);
+    return app::verseOfWordKey(*wordKey);
 }
 
 size_t qHash(const LineOverlay& o, size_t seed) {

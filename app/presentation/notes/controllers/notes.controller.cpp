@@ -24,8 +24,7 @@ NotesController::NotesController(std::shared_ptr<NoteService> notes, AuthService
         AppSheetOptions options;
         options.isScrollControlled = true;
         options.surfaceBackground = true;
-        auto shown = showAppSheet([content] { return content; }, options);
-        Q_UNUSED(shown);
+        platform::detach(showAppSheet([content] { return content; }, options));
     };
 }
 

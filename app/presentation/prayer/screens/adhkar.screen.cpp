@@ -338,7 +338,7 @@ AzkarThemeScreen::AzkarThemeScreen(AzkarThemePtr theme, QWidget* parent) : QWidg
         const AzkarCategoryPtr category = theme_->categories[i];
         AzkarCategoryRow::Look look;
         look.chevron = true;
-        look.countSuffix = QStringLiteral(" ذكر");
+        look.countWord = true;
         auto* row = new AzkarCategoryRow(i + 1, category, theme_->color, look, [category, t] {
             pushToolPage(pageName("category"), [category, t] { return new AzkarCategoryScreen(category, t); });
         });

@@ -131,6 +131,12 @@ AzkarCategoryRow::AzkarCategoryRow(int position, AzkarCategoryPtr category, QCol
 
 QSize AzkarCategoryRow::sizeHint() const { return {260, kRowHeight}; }
 
+QString AzkarCategoryRow::countText() const {
+    const qsizetype items = category_->items.size();
+    if (!look_.countWord) return QString::number(items);
+    return QString::number(items) + QLatin1Char(' ') + arabicWordAfterNumber(items, nouns::dhikr());
+}
+
 void AzkarCategoryRow::paintEvent(QPaintEvent*) {
     const ThemeData& t = AppTheme::of(this);
     QPainter p(this);
@@ -166,7 +172,7 @@ void AzkarCategoryRow::paintEvent(QPaintEvent*) {
         end = rtl ? end + s + 8 : end - s - 8;
     }
     const QFont countFont = toolFont(this, kRowCountSize, 500);
-    const QString count = QString::number(category_->items.size()) + look_.countSuffix;
+    const QString count = countText();
     const double cw = QFontMetricsF(countFont).horizontalAdvance(count) + 2;
     p.setFont(countFont);
     p.setPen(t.appColors.textMuted);

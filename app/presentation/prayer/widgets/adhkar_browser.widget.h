@@ -44,12 +44,14 @@ public:
     struct Look {
         bool current = false;   // the browser's current row: tinted, bordered, bold
         bool chevron = false;   // the theme page's rows
-        QString countSuffix;    // " ذكر" on the theme page; none in the browser
+        bool countWord = false; // the count followed by "ذكر" in its form, on the theme page
     };
     AzkarCategoryRow(int position, AzkarCategoryPtr category, QColor color, Look look, std::function<void()> onTap,
                      QWidget* parent = nullptr);
     const AzkarCategoryPtr& category() const { return category_; }
     bool isCurrent() const { return look_.current; }
+    // The number of items as the row writes it: "7", or "7 أذكار" with the count word.
+    QString countText() const;
     QSize sizeHint() const override;
 
 protected:

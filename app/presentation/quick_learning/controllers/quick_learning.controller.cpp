@@ -149,9 +149,7 @@ QCoro::Task<int> QuickLearningController::confirmSelection() {
 
 QString quickLearningRootsNoun(int n) {
     // The number is written before the word, even for one.
-    static const ArabicNoun roots{QStringLiteral("جذر"), QStringLiteral("جذرًا"), QStringLiteral("جذران"), QStringLiteral("جذرين"),
-                                  QStringLiteral("جذور"), QStringLiteral("جذرًا"), QStringLiteral("جذر")};
-    return arabicCountedWord(n, roots, ArabicCase::genitive);
+    return arabicCountedWord(n, nouns::root().alone(), ArabicCase::genitive);
 }
 
 QString quickLearningSavedMessage(int n) {

@@ -5,6 +5,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/presentation/shared/filters/filters.helper.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 
@@ -71,14 +72,14 @@ void RootsController::onClose() {
 void RootsController::loadMemberData() {
     if (!learning_) return;
     // Started and left to run: the home board follows the learning service's own state.
-    [](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
         QCoro::Task<Result<QList<ProgressLevel>>> progress = learning->fetchProgress();
         co_await std::move(progress);
-    }(learning_);
-    [](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
+    }(learning_));
+    platform::detach([](std::shared_ptr<LearningService> learning) -> QCoro::Task<> {
         QCoro::Task<> groups = learning->ensureDifferenceGroupsLoaded();
         co_await std::move(groups);
-    }(learning_);
+    }(learning_));
 }
 
 RootsViewSnapshotPtr RootsController::captureView() const {

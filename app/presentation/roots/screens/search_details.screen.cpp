@@ -19,6 +19,7 @@
 #include "app/presentation/roots/widgets/root_header.widget.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
+#include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
@@ -196,18 +197,18 @@ void SearchDetailsScreen::build() {
     so.onFocusSurah = [this](std::optional<QString> s) { focusSurah(std::move(s)); };
     so.onShowAll = [this] {
         if (layout_.isTwoPane()) return openStudySurface(RootDetailsSurface::facets, RootFacetsSegment::conjugations);
-        [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
             QCoro::Task<> showing = c->showAllLemmas();
             co_await std::move(showing);
-        }(controller_);
+        }(controller_));
     };
     // In two panes the facets surface, in one column the filters sheet and the lemmas sheet.
     so.onFilter = [this] {
         if (layout_.isTwoPane()) return openStudySurface(RootDetailsSurface::facets, RootFacetsSegment::classification);
-        [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
             QCoro::Task<> showing = c->showFilters();
             co_await std::move(showing);
-        }(controller_);
+        }(controller_));
     };
     so.onStudy = [this](const QuranAyah& ayah) { openAyahSurface(ayah); };
     stream_ = new VerseStream(controller_.get(), so);
@@ -358,19 +359,19 @@ void SearchDetailsScreen::recordOpenNow() {
 
 void SearchDetailsScreen::recordRootOpened() {
     ++openRecords_;
-    [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
         QCoro::Task<> recording = c->recordRootOpened();
         co_await std::move(recording);
-    }(controller_);
+    }(controller_));
 }
 
 std::optional<int> SearchDetailsScreen::capsuleLevel() const { return controller_->normalizedProgressLevel(); }
 
 void SearchDetailsScreen::pickLevel(int level) {
-    [](std::shared_ptr<RootsController> c, double level) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<RootsController> c, double level) -> QCoro::Task<> {
         QCoro::Task<bool> saving = c->saveLearningProgress(level);
         co_await std::move(saving);
-    }(controller_, level);
+    }(controller_, level));
 }
 
 void SearchDetailsScreen::onReaderScrolled() {

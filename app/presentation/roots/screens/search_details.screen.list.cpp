@@ -9,6 +9,7 @@
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/root_group_list.widget.h"
+#include "platform/async/detach.h"
 #include "platform/time/clock.h"
 
 #include <QPointer>
@@ -44,10 +45,10 @@ void SearchDetailsScreen::requestListRow(int row, bool debounce) {
     listRowTimer_ = 0;
     if (!debounce) {
         pendingListRow_.reset();
-        [](std::shared_ptr<RootsController> c, int row) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootsController> c, int row) -> QCoro::Task<> {
             QCoro::Task<bool> opening = c->openListRow(row);
             co_await std::move(opening);
-        }(controller_, row);
+        }(controller_, row));
         return;
     }
     pendingListRow_ = row;
@@ -56,13 +57,13 @@ void SearchDetailsScreen::requestListRow(int row, bool debounce) {
         if (!pendingListRow_) return;
         const int target = *pendingListRow_;
         nextFromList_ = true;
-        [](QPointer<SearchDetailsScreen> self, std::shared_ptr<RootsController> c, int row) -> QCoro::Task<> {
+        platform::detach([](QPointer<SearchDetailsScreen> self, std::shared_ptr<RootsController> c, int row) -> QCoro::Task<> {
             QCoro::Task<bool> opening = c->openListRow(row);
             const bool opened = co_await std::move(opening);
             if (!self || opened) co_return;
             self->nextFromList_ = false;
             self->pendingListRow_.reset();
-        }(this, controller_, target);
+        }(this, controller_, target));
     });
 }
 

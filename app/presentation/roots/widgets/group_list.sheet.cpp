@@ -6,6 +6,7 @@
 #include "app/presentation/learning_journey/open_learning_journey.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"
 
@@ -169,10 +170,10 @@ void showListContextSheet(RootsController* controller) {
             const int index = list.indexOf(row.root);
             std::shared_ptr<RootsController> c = rootsController();
             if (index < 0 || !c) return;
-            [](std::shared_ptr<RootsController> c, int index) -> QCoro::Task<> {
+            platform::detach([](std::shared_ptr<RootsController> c, int index) -> QCoro::Task<> {
                 QCoro::Task<bool> opening = c->openListRow(index);
                 co_await std::move(opening);
-            }(c, index);
+            }(c, index));
         };
         sheet->setOptions(std::move(withOpen));
         return sheet;
@@ -225,10 +226,10 @@ void TopicRootsSheet::openRoot(const RootModel& row) {
     closeAppSheet(this);
     std::shared_ptr<RootsController> c = rootsController();
     if (text.isEmpty() || !c) return;
-    [](std::shared_ptr<RootsController> c, QString text, RootListContext list) -> QCoro::Task<> {
+    platform::detach([](std::shared_ptr<RootsController> c, QString text, RootListContext list) -> QCoro::Task<> {
         QCoro::Task<> searching = c->search(text, WordCategory::root, list);
         co_await std::move(searching);
-    }(c, text, list);
+    }(c, text, list));
 }
 
 }  // namespace app

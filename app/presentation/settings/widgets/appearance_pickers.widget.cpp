@@ -456,7 +456,7 @@ void showThemeModeSheet() {
     AppSheetOptions o;
     o.presentation = AppSheetPresentation::bottom;
     o.surfaceBackground = true;
-    auto shown = showAppSheet(
+    platform::detach(showAppSheet(
         []() -> QWidget* {
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("themeModeSheet"));
@@ -471,8 +471,7 @@ void showThemeModeSheet() {
             }));
             return box;
         },
-        o);
-    Q_UNUSED(shown);
+        o));
 }
 
 }  // namespace app

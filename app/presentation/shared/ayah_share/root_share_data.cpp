@@ -1,5 +1,6 @@
 #include "app/presentation/shared/ayah_share/root_share_data.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/offline/offline_text.normalizer.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
@@ -193,7 +194,7 @@ std::optional<RootShareData> mushafShareRoot(const QuranAyah& verse, const std::
     const QString normalT = normalizeArabicRoot(t);
     QList<int> marked;
     for (const QuranWord& w : words) {
-        if (QStringLiteral("%1:%2").arg(w.surah).arg(w.ayah) != key) continue;
+        if (verseKeyOf(w.surah, w.ayah) != key) continue;
         const QString base = w.base.value_or(QString()).trimmed();
         if (base.isEmpty()) continue;
         if (base == t || normalizeArabicRoot(base) == normalT) marked.append(w.word);

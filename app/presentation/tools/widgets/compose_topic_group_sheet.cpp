@@ -481,10 +481,8 @@ QCoro::Task<std::optional<TopicGroupComposeResult>> showComposeTopicGroupSheet()
     options.backgroundColor = QColor(Qt::transparent);
     options.shapeRadius = kSheetRadius;
     options.dialogMaxWidth = ComposeTopicGroupSheet::kMaxDialogWidth;
-    auto showing = showAppSheet([] { return new ComposeTopicGroupSheet; }, options);
-    const QVariant value = co_await std::move(showing);
-    if (!(value.metaType() == QMetaType::fromType<TopicGroupComposeResult>())) co_return std::nullopt;
-    co_return value.value<TopicGroupComposeResult>();
+    auto asking = askInSheet<TopicGroupComposeResult>([] { return new ComposeTopicGroupSheet; }, options);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<> openComposedTopicGroupLearning() {

@@ -172,11 +172,8 @@ QCoro::Task<std::optional<QString>> IconGridBottomSheet::open(std::optional<QStr
     o.surfaceBackground = true;
     o.shapeRadius = kTopRadius;
     std::function<QWidget*()> build = [initialIcon] { return new IconGridBottomSheet(initialIcon); };
-    QCoro::Task<QVariant> shown = showAppSheet(build, o);
-    const QVariant result = co_await std::move(shown);
-    if (result.typeId() != QMetaType::QString) co_return std::nullopt;
-    std::optional<QString> name = result.toString();
-    co_return name;
+    QCoro::Task<std::optional<QString>> asking = askInSheet<QString>(build, o);
+    co_return co_await std::move(asking);
 }
 
 // --- the row's buttons -------------------------------------------------------------------------

@@ -887,10 +887,8 @@ QCoro::Task<std::optional<TopicLearningPickResult>> showTopicIndexLearningPicker
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
     options.shapeRadius = kSheetRadius;
-    auto showing = showAppSheet([] { return new TopicIndexLearningPickerSheet; }, options);
-    const QVariant value = co_await std::move(showing);
-    if (value.metaType() != QMetaType::fromType<TopicLearningPickResult>()) co_return std::nullopt;
-    co_return value.value<TopicLearningPickResult>();
+    auto asking = askInSheet<TopicLearningPickResult>([] { return new TopicIndexLearningPickerSheet; }, options);
+    co_return co_await std::move(asking);
 }
 
 }  // namespace app

@@ -1,3 +1,4 @@
+#include "app/data/repositories/quran.settings.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/quran/quran_fixture.h"
@@ -155,6 +156,47 @@ TEST_F(QuranServiceTest, SettingsDefaultsAndRoundTrips) {
     EXPECT_THROW(runTask(service.getRootEnabled()), app::ParsingException);
     runTask(service.saveAyahShareStyle("classic"));
     EXPECT_EQ(runTask(service.getAyahShareStyle()), QString("classic"));
+}
+
+// The declared settings keep the keys earlier versions stored, and each codec writes what it reads.
+TEST_F(QuranServiceTest, EveryQuranSettingKeepsItsStoredKeyAndRoundTrips) {
+    namespace Q = app::QuranSettings;
+    const std::pair<QString, const char*> keys[] = {
+        {Q::lastPage.storageKey(), "last_page"},
+        {Q::khatmaaBookmarkPage.storageKey(), "khatmaa_bookmark_page"},
+        {Q::showOccurrenceNumbers.storageKey(), "show_occurrence_numbers"},
+        {Q::showOccurrenceNumbersForFunctional.storageKey(), "show_occurrence_numbers_for_functional"},
+        {Q::colorFunctionalWords.storageKey(), "color_functional_words"},
+        {Q::functionalWordsColor.storageKey(), "functional_words_color"},
+        {Q::occurrenceNumbersTextColor.storageKey(), "occurrence_numbers_text_color"},
+        {Q::ayahEndingsColor.storageKey(), "ayah_endings_color"},
+        {Q::rootEnabled.storageKey(), "root_enabled"},
+        {Q::rootColors.storageKey(), "root_colors"},
+        {Q::occurrencesColors.storageKey(), "occurrences_colors"},
+        {Q::colorOccurrences.storageKey(), "color_occurences"},
+        {Q::quranThemeLight.storageKey(), "quran_theme_light"},
+        {Q::quranThemeDark.storageKey(), "quran_theme_dark"},
+        {Q::ayahShareStyle.storageKey(), "ayah_share_style"},
+        {Q::rootShareStyle.storageKey(), "root_share_style"},
+        {Q::ayahShareReciter.storageKey(), "ayah_share_reciter"},
+    };
+    for (const auto& [declared, stored] : keys) EXPECT_EQ(declared, QString::fromUtf8(stored));
+
+    repo.saveLastPage(42);
+    EXPECT_EQ(repo.getLastPage(), 42);
+    runTask(repo.saveShowOccurrenceNumbersForFunctional(true));
+    EXPECT_TRUE(repo.getShowOccurrenceNumbersForFunctional());
+    runTask(repo.saveOccurrenceNumbersTextColor(0xFF112233u));
+    EXPECT_EQ(repo.getOccurrenceNumbersTextColor(), qint64(0xFF112233u));
+    runTask(repo.saveColorOccurences({{"1", false}, {"7", true}}));
+    EXPECT_EQ(runTask(repo.getSelectedColorOccurences()), (QMap<QString, bool>{{"1", false}, {"7", true}}));
+    runTask(repo.saveOccurrencesColors({{"7", 0xFF00FF00u}}));
+    EXPECT_EQ(runTask(repo.getOccurrencesColors()), (QMap<QString, quint32>{{"7", 0xFF00FF00u}}));
+    runTask(repo.saveRootShareStyle("night"));
+    EXPECT_EQ(runTask(repo.getRootShareStyle()), QString("night"));
+    EXPECT_EQ(runTask(repo.getAyahShareReciter()), std::nullopt);
+    storage.values.insert("occurrences_colors", R"({"7":"green"})");
+    EXPECT_THROW(runTask(repo.getOccurrencesColors()), app::ParsingException);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
     void setInputs(int count, SortBoxState state);
     SortBoxState state() const { return state_; }
     QString label() const { return label_; }
-    // "فارغ", "1 جذر", "2 جذور".
+    // "فارغ", "1 جذر", "3 جذور", "11 جذرًا".
     static QString tallyOf(int count);
     QString tallyText() const { return tallyOf(count_); }
     QSize sizeHint() const override;

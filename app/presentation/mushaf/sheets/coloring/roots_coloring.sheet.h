@@ -58,7 +58,7 @@ public:
     static constexpr int kMaxBuckets = 10;
     using ColoringTabPage::ColoringTabPage;
     void rebuild() override;
-    // A custom bucket's title: "12-15 مرة" for "12 - 15", "7 مرة" for "7".
+    // A custom bucket's title: "12-15 مرة" for "12 - 15", "7 مرات" for "7".
     static QString rangeLabel(const QString& key);
     // The bucket's lower bound (0 when it does not read as a number).
     static int rangeFrom(const QString& key);

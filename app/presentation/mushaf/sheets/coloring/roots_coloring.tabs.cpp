@@ -2,6 +2,7 @@
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
+#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/registry.h"
@@ -142,11 +143,15 @@ EmptyTab* ColoringTabPage::emptyTab() const { return qobject_cast<EmptyTab*>(con
 // --- Occurrences ------------------------------------------------------------------------------
 
 QString OccurrencesColoringTab::rangeLabel(const QString& key) {
+    // The counted word agrees with the number it follows: the range's upper bound.
+    const auto labelled = [](const QString& shown, const QString& last) {
+        return shown + QLatin1Char(' ') + arabicWordAfterNumber(last.trimmed().toLongLong(), nouns::repetition());
+    };
     if (key.contains(QLatin1Char('-'))) {
         const QStringList parts = key.split(QLatin1Char('-'));
-        return parts.value(0).trimmed() + QStringLiteral("-") + parts.value(1).trimmed() + rootsColoringTabsText(" مرة");
+        return labelled(parts.value(0).trimmed() + QStringLiteral("-") + parts.value(1).trimmed(), parts.value(1));
     }
-    return key + rootsColoringTabsText(" مرة");
+    return labelled(key, key);
 }
 
 int OccurrencesColoringTab::rangeFrom(const QString& key) {

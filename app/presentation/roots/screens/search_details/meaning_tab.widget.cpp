@@ -18,6 +18,7 @@
 #include "app/presentation/roots/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -137,10 +138,10 @@ void openSourcePicker(RootsController* controller, PickSource onPick, std::optio
     o.onOpenDownloads = [sheet, c] {
         if (*sheet) closeAppSheet(*sheet);
         if (!c) return;
-        [](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootsController> c) -> QCoro::Task<> {
             QCoro::Task<> opening = c->openDefinitionsDownloadManager();
             co_await std::move(opening);
-        }(c);
+        }(c));
     };
     o.isDownloaded = [controller](qint64 id) { return controller->isSourceDownloaded(id); };
     o.onSelected = [sheet, c, controller, onPick](const RootDefinitionModel& d) {
@@ -149,10 +150,10 @@ void openSourcePicker(RootsController* controller, PickSource onPick, std::optio
         const std::optional<RootDefinitionModel> primary = primaryDefinition(*controller);
         if (onPick) onPick(primary && primary->source.slug == slug ? std::nullopt : std::optional<QString>(slug));
         if (!c) return;
-        [](std::shared_ptr<RootsController> c, QString slug) -> QCoro::Task<> {
+        platform::detach([](std::shared_ptr<RootsController> c, QString slug) -> QCoro::Task<> {
             QCoro::Task<> changing = c->changeTafsir(slug);
             co_await std::move(changing);
-        }(c, slug);
+        }(c, slug));
     };
     AppSheetOptions so;
     so.presentation = AppSheetPresentation::autoPanel;

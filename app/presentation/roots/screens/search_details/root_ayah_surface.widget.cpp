@@ -1,5 +1,6 @@
 #include "app/presentation/roots/screens/search_details/root_ayah_surface.widget.h"
 
+#include "app/data/models/quran/word_keys.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
@@ -11,6 +12,7 @@
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_spans.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QGraphicsOpacityEffect>
@@ -154,10 +156,10 @@ void RootAyahSurface::setAyah(QuranAyah ayah) {
 void RootAyahSurface::setBottomInset(int inset) { frame_->setBottomInset(inset); }
 
 void RootAyahSurface::load() {
-    [](AyahRootPreviewController* preview, QString key) -> QCoro::Task<> {
+    platform::detach([](AyahRootPreviewController* preview, QString key) -> QCoro::Task<> {
         QCoro::Task<> loading = preview->loadBooksIfNeeded(std::move(key));
         co_await std::move(loading);
-    }(preview_.get(), ayah_.verseKey);
+    }(preview_.get(), ayah_.verseKey));
     loadNeighbours();
 }
 
@@ -165,9 +167,9 @@ QCoro::Task<> RootAyahSurface::loadNeighbours() {
     const int request = ++neighbourRequest_;
     QPointer<RootAyahSurface> self(this);
     QStringList keys;
-    if (ayah_.ayah > 1) keys << QString::number(ayah_.surah) + ":" + QString::number(ayah_.ayah - 1);
+    if (ayah_.ayah > 1) keys << verseKeyOf(ayah_.surah, ayah_.ayah - 1);
     // Past the surah's last verse this key simply finds nothing.
-    keys << QString::number(ayah_.surah) + ":" + QString::number(ayah_.ayah + 1);
+    keys << verseKeyOf(ayah_.surah, ayah_.ayah + 1);
     neighbours_.clear();
     showNeighbours();
     auto* quran = platform::tryFind<QuranService>();

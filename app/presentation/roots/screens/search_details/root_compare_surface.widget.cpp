@@ -9,6 +9,7 @@
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/roots/widgets/definition_markdown.widget.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
+#include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -295,10 +296,10 @@ QWidget* RootCompareSurface::buildBody(const QList<RootDefinitionModel>& list, c
         button->setObjectName(QStringLiteral("compareSurface.download"));
         RootsController* c = controller_;
         connect(button, &QAbstractButton::clicked, this, [c] {
-            [](RootsController* controller) -> QCoro::Task<> {
+            platform::detach([](RootsController* controller) -> QCoro::Task<> {
                 QCoro::Task<> opening = controller->openDefinitionsDownloadManager();
                 co_await std::move(opening);
-            }(c);
+            }(c));
         });
         download_ = button;
         return noticeView(QStringLiteral("لا يوجد شرح محفوظ لهذا الجذر ضمن هذا المصدر على الجهاز."), button);

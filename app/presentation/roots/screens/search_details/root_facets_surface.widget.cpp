@@ -8,6 +8,7 @@
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 #include "app/presentation/shared/filters/filters.controller.h"
 #include "app/presentation/shared/filters/filters.sheet.h"
+#include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>
@@ -274,11 +275,11 @@ void RootFacetsSurface::apply() {
     RootsController* controller = controller_;
     const RootsController::FilterEdit working = working_;
     if (onClose_) onClose_();
-    [](RootsController* c, RootsController::FilterEdit edit) -> QCoro::Task<> {
+    platform::detach([](RootsController* c, RootsController::FilterEdit edit) -> QCoro::Task<> {
         auto alive = c->keepAlive();
         QCoro::Task<> committing = c->commitFilterEdit(std::move(edit));
         co_await std::move(committing);
-    }(controller, working);
+    }(controller, working));
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
 #include "app/presentation/roots/widgets/flow.layout.h"
 #include "app/presentation/shared/ayah_card.widget.h"
+#include "platform/async/detach.h"
 #include "platform/views/effects.h"
 
 #include <QHBoxLayout>
@@ -333,10 +334,10 @@ void VerseStream::buildBody(QVBoxLayout* into) {
         retry->setObjectName(QStringLiteral("stream.retry"));
         retry->setCursor(Qt::PointingHandCursor);
         connect(retry, &QPushButton::clicked, this, [this] {
-            [](RootsController* c) -> QCoro::Task<> {
+            platform::detach([](RootsController* c) -> QCoro::Task<> {
                 QCoro::Task<> retrying = c->retryAyahsLoad();
                 co_await std::move(retrying);
-            }(controller_);
+            }(controller_));
         });
         v->addWidget(retry, 0, Qt::AlignHCenter);
         retry_ = retry;

@@ -99,16 +99,17 @@ QString harvestRemainingPhrase(int n) {
     return (plural ? QStringLiteral("بقيت ") : QStringLiteral("بقي ")) + arabicCount(n, nouns::root());
 }
 
+// The card writes the number above the word; zero reads as the plural there ("0 كلمات تعلّمتها").
 QString progressWordLabel(int n) {
-    if (n == 0 || (n >= 3 && n <= 10)) return QStringLiteral("كلمات تعلّمتها");
-    return QStringLiteral("كلمة تعلّمتها");
+    const QString word = n == 0 ? nouns::word().plural : arabicWordAfterNumber(n, nouns::word());
+    return word + QStringLiteral(" تعلّمتها");
 }
 
 QString progressDayLabel(int d) {
-    if (d == 1) return QStringLiteral("يوم متتالٍ");
-    if (d == 2) return QStringLiteral("يومان متتاليان");
-    if (d >= 11) return QStringLiteral("يومًا متتاليًا");
-    return QStringLiteral("أيام متتالية");
+    static const ArabicNoun days =
+        nouns::day().alone().described({QStringLiteral("متتالٍ"), QStringLiteral("متتاليًا"), QStringLiteral("متتاليان"),
+                                        QStringLiteral("متتاليين"), QStringLiteral("متتالية")});
+    return d == 0 ? days.plural : arabicCountedWord(d, days);
 }
 
 QString homeRevisionSubtitle(std::optional<qint64> due, std::optional<qint64> knownDue, bool signedIn) {

@@ -12,7 +12,7 @@ TEST(GamesStatsFormattersTest, CountsTakeTheirArabicForms) {
     const std::pair<qint64, QString> rounds[] = {{0, "0 جولة"}, {1, "جولة"},      {2, "جولتان"},     {3, "3 جولات"},
                                                  {10, "10 جولات"}, {11, "11 جولة"}, {100, "100 جولة"}, {-4, "0 جولة"}};
     for (const auto& [n, text] : rounds) EXPECT_EQ(arabicRounds(n), text) << n;
-    EXPECT_EQ(arabicCounted(2, count_words::games), "لعبتان");
+    EXPECT_EQ(arabicCounted(2, nouns::game()), "لعبتان");
     // The adjective after the count agrees with it: dual with the dual.
     const std::pair<qint64, QString> saved[] = {{1, "جولة محفوظة"}, {2, "جولتان محفوظتان"}, {3, "3 جولات محفوظة"}, {11, "11 جولة محفوظة"}};
     for (const auto& [n, text] : saved) EXPECT_EQ(arabicSavedRounds(n), text) << n;

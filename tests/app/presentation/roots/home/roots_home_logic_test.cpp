@@ -123,10 +123,12 @@ TEST(RootsHome, PhraseTables) {
     const std::pair<int, const char*> remaining[] = {
         {1, "بقي جذر واحد"}, {2, "بقي جذران"}, {3, "بقيت 3 جذور"}, {9, "بقيت 9 جذور"}, {10, "بقيت 10 جذور"}, {11, "بقي 11 جذرًا"}};
     for (const auto& [n, text] : remaining) EXPECT_EQ(harvestRemainingPhrase(n), QString::fromUtf8(text)) << n;
-    const std::pair<int, const char*> words[] = {{0, "كلمات تعلّمتها"}, {1, "كلمة تعلّمتها"}, {2, "كلمة تعلّمتها"},
-                                                 {3, "كلمات تعلّمتها"}, {10, "كلمات تعلّمتها"}, {11, "كلمة تعلّمتها"}};
+    const std::pair<int, const char*> words[] = {{0, "كلمات تعلّمتها"},   {1, "كلمة تعلّمتها"},   {2, "كلمة تعلّمتها"},
+                                                 {3, "كلمات تعلّمتها"},   {10, "كلمات تعلّمتها"}, {11, "كلمة تعلّمتها"},
+                                                 {100, "كلمة تعلّمتها"}, {103, "كلمات تعلّمتها"}, {111, "كلمة تعلّمتها"}};
     for (const auto& [n, text] : words) EXPECT_EQ(progressWordLabel(n), QString::fromUtf8(text)) << n;
-    const std::pair<int, const char*> days[] = {{0, "أيام متتالية"}, {1, "يوم متتالٍ"}, {2, "يومان متتاليان"},
-                                                {10, "أيام متتالية"}, {11, "يومًا متتاليًا"}};
+    const std::pair<int, const char*> days[] = {{0, "أيام متتالية"},   {1, "يوم متتالٍ"},      {2, "يومان متتاليان"},
+                                                {10, "أيام متتالية"},  {11, "يومًا متتاليًا"}, {100, "يوم متتالٍ"},
+                                                {105, "أيام متتالية"}, {150, "يومًا متتاليًا"}};
     for (const auto& [n, text] : days) EXPECT_EQ(progressDayLabel(n), QString::fromUtf8(text)) << n;
 }

@@ -141,7 +141,7 @@ TEST_F(RootsColoringSheetTest, CustomBucketsAreSortedAndTitledAndTheAddButtonsSt
     ASSERT_TRUE(sheet->submitRange("3", "4"));
     QStringList titles;
     for (ColoringRow* row : sheet->occurrencesTab()->rows()) titles << row->title();
-    EXPECT_EQ(titles.mid(5), QStringList({QString::fromUtf8("3-4 مرة"), QString::fromUtf8("11-15 مرة"),
+    EXPECT_EQ(titles.mid(5), QStringList({QString::fromUtf8("3-4 مرات"), QString::fromUtf8("11-15 مرة"),
                                           QString::fromUtf8("20 مرة")}));
     EXPECT_EQ(titles.mid(0, 5), QString::fromUtf8("مرة واحدة,مرتين,ثلاث مرات,أربع مرات,خمس مرات").split(','));
     EXPECT_EQ(sheet->occurrencesTab()->actionButtons().size(), 2);
