@@ -2,8 +2,6 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
@@ -156,16 +154,13 @@ private:
 QString conversationTimeLabel(const QDateTime& time, const QDateTime& now) {
     const qint64 ms = time.msecsTo(now);
     const qint64 minutes = ms / 60000;
-    // "قبل دقيقة", "قبل ساعتين", "قبل ٥ أيام", "قبل ١١ يومًا": the count in Arabic-Indic digits.
-    const auto ago = [](qint64 n, const ArabicNoun& noun) {
-        return QStringLiteral("قبل ") + toArabicDigits(arabicCount(n, noun.alone(), ArabicCase::genitive));
-    };
+    // The nouns keep one form for every count ("قبل ٥ دقيقة"), as the list is written.
     if (minutes < 1) return QStringLiteral("الآن");
-    if (minutes < 60) return ago(minutes, nouns::minute());
+    if (minutes < 60) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(minutes) + QStringLiteral(" دقيقة");
     const qint64 hours = ms / 3600000;
-    if (hours < 24) return ago(hours, nouns::hour());
+    if (hours < 24) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(hours) + QStringLiteral(" ساعة");
     const qint64 days = ms / 86400000;
-    if (days < 30) return ago(days, nouns::day());
+    if (days < 30) return QStringLiteral("قبل ") + AppUtils::toArabicNumbers(days) + QStringLiteral(" يوم");
     const QDate d = time.toLocalTime().date();
     return AppUtils::toArabicNumbers(d.year()) + QLatin1Char('/') + AppUtils::toArabicNumbers(d.month()) + QLatin1Char('/') +
            AppUtils::toArabicNumbers(d.day());
@@ -270,7 +265,7 @@ ConversationsPane::~ConversationsPane() {
 }
 
 void ConversationsPane::tick() {
-    // Once a minute while the pane stands, so that "الآن" becomes "قبل دقيقة" by itself.
+    // Once a minute while the pane stands, so that "الآن" becomes "قبل ١ دقيقة" by itself.
     timer_ = platform::Clock::current().singleShot(kRefreshMs, this, [this] {
         timer_ = 0;
         list_->setNow(currentTime());

@@ -18,7 +18,7 @@ namespace app {
 
 class ChatController;
 
-// "الآن", "قبل دقيقة", "قبل ٥ ساعات", "قبل ١١ يومًا", or the date y/m/d, in Arabic-Indic digits.
+// "الآن", "قبل N دقيقة", "قبل N ساعة", "قبل N يوم", or the date y/m/d, in Arabic-Indic digits.
 QString conversationTimeLabel(const QDateTime& time, const QDateTime& now);
 
 class ConversationsList : public QWidget {

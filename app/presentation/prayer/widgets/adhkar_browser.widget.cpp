@@ -133,8 +133,8 @@ QSize AzkarCategoryRow::sizeHint() const { return {260, kRowHeight}; }
 
 QString AzkarCategoryRow::countText() const {
     const qsizetype items = category_->items.size();
-    if (!look_.countWord) return QString::number(items);
-    return QString::number(items) + QLatin1Char(' ') + arabicWordAfterNumber(items, nouns::dhikr());
+    // The theme page's word keeps one form for every count, as the page is written.
+    return QString::number(items) + (look_.countWord ? QStringLiteral(" ذكر") : QString());
 }
 
 void AzkarCategoryRow::paintEvent(QPaintEvent*) {

@@ -44,13 +44,13 @@ public:
     struct Look {
         bool current = false;   // the browser's current row: tinted, bordered, bold
         bool chevron = false;   // the theme page's rows
-        bool countWord = false; // the count followed by "ذكر" in its form, on the theme page
+        bool countWord = false; // the count followed by " ذكر", on the theme page
     };
     AzkarCategoryRow(int position, AzkarCategoryPtr category, QColor color, Look look, std::function<void()> onTap,
                      QWidget* parent = nullptr);
     const AzkarCategoryPtr& category() const { return category_; }
     bool isCurrent() const { return look_.current; }
-    // The number of items as the row writes it: "7", or "7 أذكار" with the count word.
+    // The number of items as the row writes it: "7", or "7 ذكر" with the count word.
     QString countText() const;
     QSize sizeHint() const override;
 

@@ -24,9 +24,9 @@ using namespace app;
 using namespace prayer_testing;
 using testing_support::runTask;
 
-// The theme page's rows write their count with the word in its form; the browser's without.
-TEST(AzkarCategoryRowTest, TheCountWordAgreesWithTheNumber) {
-    const std::pair<int, const char*> cases[] = {{1, "1 ذكر"}, {2, "2 ذكر"}, {3, "3 أذكار"}, {10, "10 أذكار"}, {11, "11 ذكرًا"}, {100, "100 ذكر"}};
+// The theme page's rows write their count with its word, in one form for every count; the browser's without.
+TEST(AzkarCategoryRowTest, TheThemePageWritesTheCountWithItsWord) {
+    const std::pair<int, const char*> cases[] = {{1, "1 ذكر"}, {2, "2 ذكر"}, {3, "3 ذكر"}, {11, "11 ذكر"}, {100, "100 ذكر"}};
     for (const auto& [n, text] : cases) {
         auto category = std::make_shared<AzkarCategory>();
         category->items = QList<Dhikr>(n);

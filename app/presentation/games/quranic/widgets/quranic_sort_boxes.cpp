@@ -1,6 +1,5 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 
-#include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_paint.h"
@@ -62,7 +61,7 @@ QSize QuranicSortBox::minimumSizeHint() const { return {110, kMinHeight}; }
 
 QString QuranicSortBox::tallyOf(int count) {
     if (count <= 0) return QStringLiteral("فارغ");
-    return QString::number(count) + QLatin1Char(' ') + arabicWordAfterNumber(count, nouns::root());
+    return QString::number(count) + QStringLiteral(" ") + (count == 1 ? QStringLiteral("جذر") : QStringLiteral("جذور"));
 }
 
 void QuranicSortBox::setInputs(int count, SortBoxState state) {
