@@ -249,6 +249,8 @@ struct TextPlacement {
     std::tuple<int, int, int> key;
     double scale = 1;
     double ix = 0, iy = 0;
+    // The bitmap's top-left from the whole device pixel of the line's origin (whole pixels).
+    double ox = -2, oy = -2;
     QPointF shift;  // the line's origin inside the bitmap
     QSize size;
 };
@@ -264,9 +266,14 @@ TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
     pl.iy = std::floor(ey / 8);
     pl.key = {static_cast<int>(std::lround(pl.scale * 4096)), static_cast<int>(ex - pl.ix * 8),
               static_cast<int>(ey - pl.iy * 8)};
-    pl.shift = QPointF(origin.x() - pl.ix + 2, origin.y() - pl.iy + 2);
-    pl.size = QSize(static_cast<int>(std::ceil(layout.width() * pl.scale)) + 4,
-                    static_cast<int>(std::ceil(layout.intrinsicHeight() * pl.scale)) + 4);
+    // The bitmap holds the glyphs' whole ink, two pixels round: cut to the line's box, it lost the
+    // tops of tall letters and the ends of glyphs that run past it.
+    const QRectF ink = layout.inkBox();
+    pl.ox = std::floor(ink.left() * pl.scale) - 2;
+    pl.oy = std::floor(ink.top() * pl.scale) - 2;
+    pl.shift = QPointF(origin.x() - pl.ix - pl.ox, origin.y() - pl.iy - pl.oy);
+    pl.size = QSize(static_cast<int>(std::ceil(ink.right() * pl.scale - pl.ox)) + 3,
+                    static_cast<int>(std::ceil(ink.bottom() * pl.scale - pl.oy)) + 3);
     return pl;
 }
 
@@ -368,7 +375,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         painter.save();
         painter.resetTransform();
         const QTransform base = painter.deviceTransform();
-        painter.setWorldTransform(QTransform::fromTranslate(pl.ix - 2, pl.iy - 2) * base.inverted());
+        painter.setWorldTransform(QTransform::fromTranslate(pl.ix + pl.ox, pl.iy + pl.oy) * base.inverted());
         painter.drawImage(QPointF(0, 0), textImage_);
         painter.restore();
         return;

@@ -341,3 +341,46 @@ TEST(MushafPageWidget, TurningReduceMotionOnDuringAFadeSnapsItToItsEnd) {
     EXPECT_FALSE(v.view->fadeClock()->isRunning());
     AppTheme::instance().reduceMotion = false;
 }
+
+// A line kept as a bitmap holds all of its ink: tall letters rise above the line's box and a few
+// glyphs run past its ends, and the bitmap cut to the box lost them.
+TEST(MushafPageWidget, ALineFromItsBitmapHasTheInkOfTheLineDrawnDirectly) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const QSizeF grid(560, 1000);
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 50}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            m.fonts->loadNow(page);
+            const PageRenderModelPtr model = m.page(page);
+            const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+            const MushafGridGeometry g = MushafGridGeometry::resolve(grid, layouts, model->lines.size(), false);
+            int compared = 0;
+            for (const auto& [i, layout] : layouts) {
+                if (!g.fits[i]) continue;
+                auto draw = [&](bool bitmap) {
+                    // The line's slot with room round it for ink outside the box.
+                    const QRectF slot = g.lineRects[i];
+                    QImage image(qRound((slot.width() + 80) * dpr), qRound((slot.height() + 80) * dpr),
+                                 QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(dpr);
+                    image.fill(Qt::transparent);
+                    QPainter p(&image);
+                    p.translate(40, 40);
+                    MushafLinePainter painter(QColor(Qt::transparent), m.colors->digitStyle(), *g.fits[i], layout,
+                                              nullptr, QColor(Qt::transparent), mushafOverlayPalette());
+                    painter.setCachesText(bitmap);
+                    painter.paint(p);
+                    return image;
+                };
+                const QImage direct = draw(false), kept = draw(true);
+                int worst = 0;
+                for (int y = 0; y < direct.height(); ++y)
+                    for (int x = 0; x < direct.width(); ++x)
+                        worst = std::max(worst, std::abs(qAlpha(direct.pixel(x, y)) - qAlpha(kept.pixel(x, y))));
+                EXPECT_LE(worst, 2) << "line " << i;
+                ++compared;
+            }
+            EXPECT_GT(compared, 5);
+        }
+    }
+}
