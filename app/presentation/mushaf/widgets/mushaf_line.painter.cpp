@@ -350,7 +350,9 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
     const auto& runs = layout_->glyphRuns();
     const auto& colors = layout_->groupColors();
     const QTransform t = painter.deviceTransform();
-    if (useCache && cachesText_ && mushafPlainDeviceScale(t)) {
+    const bool smallText = cachesSmallText_ && layout_->drawnOnUiThread() && !runs.isEmpty() &&
+                           runs.front().rawFont().pixelSize() * t.m11() < MushafGlyphCache::kQtCachedGlyphLimit;
+    if (useCache && (cachesText_ || smallText) && mushafPlainDeviceScale(t)) {
         // Large word glyphs are filled from their outlines on every paint; a bitmap of the
         // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
         const TextPlacement pl = placementFor(t, *layout_);

@@ -384,3 +384,35 @@ TEST(MushafPageWidget, ALineFromItsBitmapHasTheInkOfTheLineDrawnDirectly) {
         }
     }
 }
+
+// The page painter (the recorded pictures) keeps a line as a bitmap from its second paint on
+// where Qt draws its glyphs from its own cache (1x here), and draws the same picture from it;
+// at 3x the glyphs come from the mask cache and no line bitmap is made.
+TEST(MushafPageWidget, ThePagePainterKeepsSmallLinesFromTheirSecondPaint) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << dpr << "x");
+        m.fonts->loadNow(50);
+        // Shaped anew and never drawn.
+        MushafLayoutCache::instance().evictAll();
+        MushafLinePainter::dropTextBitmaps();
+        const PageRenderModelPtr model = m.page(50);
+        auto paint = [&] {
+            QImage image(qRound(620 * dpr), qRound(1000 * dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintMushafPage(p, QSizeF(620, 1000), *model, MushafLayoutCache::instance().layoutsFor(model), &m.chapters,
+                            m.colors->digitStyle(), mushafOverlayPalette());
+            return image;
+        };
+        const QImage first = paint();
+        EXPECT_EQ(MushafLinePainter::textBitmapBytes(), 0) << "a first paint draws its lines straight";
+        const QImage second = paint();
+        if (dpr < 2) EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0);
+        else EXPECT_EQ(MushafLinePainter::textBitmapBytes(), 0);
+        const QImage third = paint();
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(third, first);
+    }
+}
