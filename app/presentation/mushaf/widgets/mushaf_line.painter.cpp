@@ -294,9 +294,7 @@ QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw dr
 }  // namespace
 
 std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
-    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
-    // the font's own cache there, faster than a thread's fresh font can draw them.
-    if (!cachesText_ || layout_->drawnOnUiThread()) return std::nullopt;
+    if (!cachesText_) return std::nullopt;
     painter.save();
     painter.translate(fit_.dx, fit_.dy);
     painter.scale(fit_.scale, fit_.scale);
@@ -310,6 +308,20 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
         textImage_ = *kept;
         textKey_ = pl.key;
         return std::nullopt;
+    }
+    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
+    // the font's own cache there, or in the mask cache, faster than a thread's fresh font can
+    // draw them; not when the masks were let go since (the warm-up records more pages than the
+    // masks' budget holds).
+    if (layout_->drawnOnUiThread()) {
+        const QTransform inBitmap =
+            QTransform::fromScale(pl.scale, pl.scale) * QTransform::fromTranslate(pl.shift.x(), pl.shift.y());
+        bool held = true;
+        const auto& runs = layout_->glyphRuns();
+        const auto& colors = layout_->groupColors();
+        for (qsizetype i = 0; i < runs.size() && held; ++i)
+            held = MushafGlyphCache::holdsRun(inBitmap, runs[i], colors.value(i));
+        if (held) return std::nullopt;
     }
     LineTextJob job;
     job.key = pl.key;

@@ -3,6 +3,7 @@
 #include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
+#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
@@ -415,4 +416,31 @@ TEST(MushafPageWidget, ThePagePainterKeepsSmallLinesFromTheirSecondPaint) {
         EXPECT_EQ(second, first);
         EXPECT_EQ(third, first);
     }
+}
+
+// A line the UI thread drew once (for a recorded picture) is left to it while its glyph masks are
+// kept; once the masks were let go, the line's first paint in a view draws it on the threads
+// instead of filling every outline again on the UI thread.
+TEST(MushafPageWidget, ALineWhoseMasksWereLetGoIsDrawnOnTheThreads) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    PageView v(187);
+    const PageRenderModelPtr model = v.view->boundModel();
+    {
+        // As a recorded picture draws it, at 3x, where every glyph comes from the masks.
+        QImage picture(620 * 3, 1000 * 3, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(3);
+        QPainter p(&picture);
+        paintMushafPage(p, QSizeF(620, 1000), *model, MushafLayoutCache::instance().layoutsFor(model), &m.chapters,
+                        m.colors->digitStyle(), mushafOverlayPalette());
+    }
+    int drawnHere = 0;
+    for (const auto& [i, layout] : MushafLayoutCache::instance().layoutsFor(model)) drawnHere += layout->drawnOnUiThread();
+    ASSERT_GT(drawnHere, 3);
+    MushafGlyphCache::clear();
+    QImage image(420 * 3, 800 * 3, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    v.view->render(&image);
+    EXPECT_EQ(MushafGlyphCache::bytes(), 0) << "no line was filled from its outlines on the UI thread";
 }
