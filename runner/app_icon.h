@@ -3,6 +3,8 @@
 // size, and on Windows the same images as the executable's icon resource.
 
 #include <QIcon>
+#include <QImage>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -15,5 +17,8 @@ inline constexpr std::array<int, 7> kAppIconSizes = {16, 24, 32, 48, 64, 128, 25
 
 // The icon from "<assets>/app_icon/tavrel-<size>.png"; sizes whose file is missing are left out.
 QIcon LoadAppIcon(const QString& assetsFolder);
+// The same in two steps: the images, read on any thread, and the icon made of them, on the UI thread.
+QList<QImage> ReadAppIconImages(const QString& assetsFolder);
+QIcon AppIconFrom(const QList<QImage>& images);
 
 }  // namespace host

@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
+#include <future>
+
 #if defined(_WIN32)
 #include <windows.h>
 #include <shellapi.h>
@@ -136,7 +138,10 @@ int RunHost(int argc, char** argv) {
     // hands off must not begin the app's work, and the preparation's folders follow the names.)
     engine::EngineProject project(QStringLiteral("data"));
     engine::AppLibraryPreload appLibrary(project);
-    QApplication::setWindowIcon(LoadAppIcon(QDir(project.resolvedDataFolder()).filePath(QLatin1String(engine::kAssetsFolderName))));
+    // The icon's images are read beside the library's load; the window takes the icon when made.
+    std::future<QList<QImage>> iconImages =
+        std::async(std::launch::async, ReadAppIconImages,
+                   QDir(project.resolvedDataFolder()).filePath(QLatin1String(engine::kAssetsFolderName)));
     std::unique_ptr<InstanceServer> instance;
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";
@@ -155,6 +160,7 @@ int RunHost(int argc, char** argv) {
     // 4. The engine project's arguments.
     project.setDartEntrypointArguments(arguments);
     // 5, 6. The main window.
+    QApplication::setWindowIcon(AppIconFrom(iconImages.get()));
     auto window = std::make_unique<EngineWindow>(project);
     if (instance) window->AdoptInstanceServer(std::move(instance));
     if (!window->Create(title, {1280, 860}, {360, 600})) {

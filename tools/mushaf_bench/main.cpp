@@ -148,14 +148,20 @@ int main(int argc, char** argv) {
     const app::MushafOverlayPalette palette = app::mushafOverlayPalette();
     const app::MushafDigitStyle digits = colors.digitStyle();
 
-    auto paintPage = [&](const app::PageRenderModelPtr& model) {
+    auto pageImage = [&] {
         QImage image(qRound(size.width() * dpr), qRound(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
+        return image;
+    };
+    auto paintPageInto = [&](QImage& image, const app::PageRenderModelPtr& model) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         const app::LineLayouts& layouts = app::MushafLayoutCache::instance().layoutsFor(model);
         app::paintMushafPage(p, size, *model, layouts, &chapters, digits, palette);
-        p.end();
+    };
+    auto paintPage = [&](const app::PageRenderModelPtr& model) {
+        QImage image = pageImage();
+        paintPageInto(image, model);
         return image;
     };
 
@@ -277,15 +283,17 @@ int main(int argc, char** argv) {
 
     if (args.contains("--turns")) {
         // Glyph runs drawn straight into a page-sized bitmap: the least any page paint can cost.
+        // Both paint into a kept bitmap, as a view paints into its window's: a new page-sized image
+        // each paint would add its allocation and first touch of every pixel to both sides (about
+        // as much as a warm page's whole paint at 1x), which no shown paint pays.
+        QImage directImage = pageImage(), pageBuffer = pageImage();
         auto direct = [&](const app::PageRenderModelPtr& model) {
-            QImage image(qRound(size.width() * dpr), qRound(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::white);
-            QPainter p(&image);
+            directImage.fill(Qt::white);
+            QPainter p(&directImage);
             p.setRenderHint(QPainter::Antialiasing);
             drawGlyphRunsDirectly(p, app::MushafLayoutCache::instance().layoutsFor(model), size);
-            return image;
         };
+        auto paintKept = [&](const app::PageRenderModelPtr& model) { paintPageInto(pageBuffer, model); };
         std::vector<double> cold, warm, directCold, directWarm;
         auto pageOfSample = [&](int i) { return 1 + (i * 604 / samples + i * 7) % 604; };
         for (int i = 0; i < samples; ++i) {
@@ -293,12 +301,12 @@ int main(int argc, char** argv) {
             const app::PageRenderModelPtr model = ready(page);
             app::MushafLayoutCache::instance().layoutsFor(model);
             directCold.push_back(msOf([&] { direct(model); }));
-            cold.push_back(msOf([&] { paintPage(model); }));
+            cold.push_back(msOf([&] { paintKept(model); }));
             // Warm: the best of five of each, in turns, so that one page's figure is not a stall.
             double directBest = 1e9, best = 1e9;
             for (int k = 0; k < 5; ++k) {
                 directBest = std::min(directBest, msOf([&] { direct(model); }));
-                best = std::min(best, msOf([&] { paintPage(model); }));
+                best = std::min(best, msOf([&] { paintKept(model); }));
             }
             directWarm.push_back(directBest);
             warm.push_back(best);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -37,6 +38,18 @@ void pump(qint64 ms) {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The view paints into one kept device-sized buffer, as into its window's backing store: a
+// grab() allocates and clears a new image each paint (about 11 MiB at 2x), which no turn pays.
+void paintOnce(app::PageModeView& view) {
+    static QImage buffer;
+    const QSize device = view.size() * view.devicePixelRatioF();
+    if (buffer.size() != device) {
+        buffer = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        buffer.setDevicePixelRatio(view.devicePixelRatioF());
+    }
+    view.render(&buffer);
+}
+
 // A turn forward, until the new page's view has its page and has painted it.
 double turn(app::PageModeView& view, Reader& reader) {
     return bench::msOf([&] {
@@ -53,7 +66,7 @@ double turn(app::PageModeView& view, Reader& reader) {
             }
             QApplication::processEvents(QEventLoop::AllEvents, 1);
         }
-        view.grab();
+        paintOnce(view);
     });
 }
 
@@ -78,7 +91,7 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             const int base = 400 + 7 * i;
             view.jumpToPage(base, false);
             pump(150);
-            repaint.push_back(bench::msOf([&] { view.grab(); }));
+            repaint.push_back(bench::msOf([&] { paintOnce(view); }));
             cold.push_back(turn(view, reader));
         }
     }
@@ -97,7 +110,7 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             QElapsedTimer waited;
             waited.start();
             while (!view.rasters().lookup(base + 1) && waited.elapsed() < 3000) pump(20);
-            warmRepaint.push_back(bench::msOf([&] { view.grab(); }));
+            warmRepaint.push_back(bench::msOf([&] { paintOnce(view); }));
             warmed.push_back(turn(view, reader));
         }
         std::printf("page mode %dx%d: %zu pictures held after warm-up, %d page fonts loaded\n", viewSize.width(),

@@ -122,6 +122,21 @@ LineLayout::LineLayout(const LineRenderModel& line, const QRawFont& font, double
     }
 }
 
+QRectF LineLayout::inkBox() const {
+    if (inkBox_) return *inkBox_;
+    QRectF box(0, 0, width_, height_);
+    for (const QGlyphRun& run : glyphRuns_) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF ink = font_.boundingRect(glyphs[i]);
+            if (!ink.isEmpty()) box = box.united(ink.translated(positions[i]));
+        }
+    }
+    inkBox_ = box;
+    return box;
+}
+
 QRectF LineLayout::boxFor(int runIndex) const {
     if (runIndex < 0 || runIndex >= static_cast<int>(boxes_.size())) return {};
     return boxes_[runIndex];

@@ -41,6 +41,10 @@ public:
     double inkRight() const { return inkRight_; }
     double inkWidth() const { return std::max(inkRight_ - inkLeft_, 0.0); }
     double intrinsicHeight() const { return height_; }
+    // The line's box (its width by its height) grown to hold the ink of every glyph: tall letters
+    // and marks rise above the box and a few glyphs run past its ends. Computed on first use
+    // (UI thread).
+    QRectF inkBox() const;
     double baseline() const { return baseline_; }
     // One glyph run per colour group, positioned in line coordinates; groupColors() in step.
     const QList<QGlyphRun>& glyphRuns() const { return glyphRuns_; }
@@ -65,6 +69,7 @@ private:
     std::vector<QRectF> boxes_;
     int missing_ = 0;
     mutable bool drawn_ = false;
+    mutable std::optional<QRectF> inkBox_;
 };
 
 using LineLayoutPtr = std::shared_ptr<const LineLayout>;

@@ -89,6 +89,35 @@ bool MushafGlyphCache::takesRun(const QPainter& painter, const QGlyphRun& run) {
 
 namespace {
 
+// A glyph's mask key and the whole device pixel of its origin, as a draw at `at` (device) keys it.
+MaskKey maskKeyAt(const QString& font, quint32 glyph, int size, QPointF at, const QColor& color, QPointF* whole) {
+    double wx = std::floor(at.x()), wy = std::floor(at.y());
+    int fx = int(std::lround((at.x() - wx) * kSubPixelSteps));
+    int fy = int(std::lround((at.y() - wy) * kSubPixelSteps));
+    if (fx == kSubPixelSteps) fx = 0, wx += 1;
+    if (fy == kSubPixelSteps) fy = 0, wy += 1;
+    if (whole) *whole = QPointF(wx, wy);
+    return MaskKey{font, glyph, size, fx, fy, color.rgba()};
+}
+
+}  // namespace
+
+bool MushafGlyphCache::holdsRun(const QTransform& t, const QGlyphRun& run, const QColor& color) {
+    const QRawFont font = run.rawFont();
+    const bool taken = cache().enabled && mushafPlainDeviceScale(t) && font.isValid() &&
+                       font.pixelSize() * t.m11() >= kQtCachedGlyphLimit;
+    if (!taken) return true;
+    const QString key = fontKey(font);
+    const int size = int(std::lround(font.pixelSize() * t.m11() * kSizeSteps));
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        if (!cache().masks.find(maskKeyAt(key, glyphs[i], size, t.map(positions[i]), color, nullptr))) return false;
+    return true;
+}
+
+namespace {
+
 void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color, bool keep) {
     const QRawFont font = run.rawFont();
     const QTransform t = painter.combinedTransform();
@@ -104,19 +133,15 @@ void drawRun(QPainter& painter, const QPointF& origin, const QGlyphRun& run, con
     painter.resetTransform();
     painter.setWorldTransform(painter.deviceTransform().inverted());
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-        const QPointF at = t.map(origin + positions[i]);
-        double wx = std::floor(at.x()), wy = std::floor(at.y());
-        int fx = int(std::lround((at.x() - wx) * kSubPixelSteps));
-        int fy = int(std::lround((at.y() - wy) * kSubPixelSteps));
-        if (fx == kSubPixelSteps) fx = 0, wx += 1;
-        if (fy == kSubPixelSteps) fy = 0, wy += 1;
-        const QPointF fraction(double(fx) / kSubPixelSteps, double(fy) / kSubPixelSteps);
+        QPointF whole;
+        const MaskKey maskKey = maskKeyAt(key, glyphs[i], size, t.map(origin + positions[i]), color, &whole);
+        const double wx = whole.x(), wy = whole.y();
+        const QPointF fraction(double(maskKey.fx) / kSubPixelSteps, double(maskKey.fy) / kSubPixelSteps);
         if (!keep) {
             const Mask made = rasterise(font, glyphs[i], scale, fraction, color);
             if (!made.image.isNull()) painter.drawImage(QPointF(wx + made.offset.x(), wy + made.offset.y()), made.image);
             continue;
         }
-        const MaskKey maskKey{key, glyphs[i], size, fx, fy, color.rgba()};
         const Mask* mask = c.masks.find(maskKey);
         if (mask) {
             c.masks.promote(maskKey);

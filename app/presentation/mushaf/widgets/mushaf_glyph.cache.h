@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QTransform>
 #include <QtGlobal>
 
 class QGlyphRun;
@@ -26,6 +27,10 @@ public:
     static void drawGlyphRunUnkept(QPainter& painter, const QPointF& origin, const QGlyphRun& run, const QColor& color);
     // Whether a run drawn now would take its glyphs from this cache.
     static bool takesRun(const QPainter& painter, const QGlyphRun& run);
+    // Whether a kept draw of the run under this transform (no other painter state) would find
+    // every glyph drawn already: in Qt's own cache for runs this cache leaves to Qt, else in its
+    // masks.
+    static bool holdsRun(const QTransform& transform, const QGlyphRun& run, const QColor& color);
     static qint64 bytes();
     static void clear();
     // Off: every run goes to Qt (the reference the benchmarks and tests compare with).

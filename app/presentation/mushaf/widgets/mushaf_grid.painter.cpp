@@ -34,6 +34,7 @@ void paintMushafGrid(QPainter& painter, const QList<QuranSurah>* chapters, const
                         if (noted->contains(run.verseKey)) overlay.notedVerses.insert(run.verseKey);
                 MushafLinePainter linePainter(model.theme.preset.ayahMarkFill(), digitStyle, *g.fits[i], it->second,
                                               nullptr, model.theme.preset.background(), palette);
+                linePainter.setCachesSmallText(true);
                 linePainter.paint(painter, overlay);
             }
         } else if (line.type == MushafLineType::basmallah) {

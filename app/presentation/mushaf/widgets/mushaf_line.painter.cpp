@@ -247,6 +247,8 @@ struct TextPlacement {
     std::tuple<int, int, int> key;
     double scale = 1;
     double ix = 0, iy = 0;
+    // The bitmap's top-left from the whole device pixel of the line's origin (whole pixels).
+    double ox = -2, oy = -2;
     QPointF shift;  // the line's origin inside the bitmap
     QSize size;
 };
@@ -262,9 +264,14 @@ TextPlacement placementFor(const QTransform& t, const LineLayout& layout) {
     pl.iy = std::floor(ey / 8);
     pl.key = {static_cast<int>(std::lround(pl.scale * 4096)), static_cast<int>(ex - pl.ix * 8),
               static_cast<int>(ey - pl.iy * 8)};
-    pl.shift = QPointF(origin.x() - pl.ix + 2, origin.y() - pl.iy + 2);
-    pl.size = QSize(static_cast<int>(std::ceil(layout.width() * pl.scale)) + 4,
-                    static_cast<int>(std::ceil(layout.intrinsicHeight() * pl.scale)) + 4);
+    // The bitmap holds the glyphs' whole ink, two pixels round: cut to the line's box, it lost the
+    // tops of tall letters and the ends of glyphs that run past it.
+    const QRectF ink = layout.inkBox();
+    pl.ox = std::floor(ink.left() * pl.scale) - 2;
+    pl.oy = std::floor(ink.top() * pl.scale) - 2;
+    pl.shift = QPointF(origin.x() - pl.ix - pl.ox, origin.y() - pl.iy - pl.oy);
+    pl.size = QSize(static_cast<int>(std::ceil(ink.right() * pl.scale - pl.ox)) + 3,
+                    static_cast<int>(std::ceil(ink.bottom() * pl.scale - pl.oy)) + 3);
     return pl;
 }
 
@@ -285,9 +292,7 @@ QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw dr
 }  // namespace
 
 std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
-    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
-    // the font's own cache there, faster than a thread's fresh font can draw them.
-    if (!cachesText_ || layout_->drawnOnUiThread()) return std::nullopt;
+    if (!cachesText_) return std::nullopt;
     painter.save();
     painter.translate(fit_.dx, fit_.dy);
     painter.scale(fit_.scale, fit_.scale);
@@ -301,6 +306,20 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
         textImage_ = *kept;
         textKey_ = pl.key;
         return std::nullopt;
+    }
+    // A line the UI thread has drawn (for the page's recorded picture, say) finds its glyphs in
+    // the font's own cache there, or in the mask cache, faster than a thread's fresh font can
+    // draw them; not when the masks were let go since (the warm-up records more pages than the
+    // masks' budget holds).
+    if (layout_->drawnOnUiThread()) {
+        const QTransform inBitmap =
+            QTransform::fromScale(pl.scale, pl.scale) * QTransform::fromTranslate(pl.shift.x(), pl.shift.y());
+        bool held = true;
+        const auto& runs = layout_->glyphRuns();
+        const auto& colors = layout_->groupColors();
+        for (qsizetype i = 0; i < runs.size() && held; ++i)
+            held = MushafGlyphCache::holdsRun(inBitmap, runs[i], colors.value(i));
+        if (held) return std::nullopt;
     }
     LineTextJob job;
     job.key = pl.key;
@@ -341,7 +360,9 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
     const auto& runs = layout_->glyphRuns();
     const auto& colors = layout_->groupColors();
     const QTransform t = painter.deviceTransform();
-    if (useCache && cachesText_ && mushafPlainDeviceScale(t)) {
+    const bool smallText = cachesSmallText_ && layout_->drawnOnUiThread() && !runs.isEmpty() &&
+                           runs.front().rawFont().pixelSize() * t.m11() < MushafGlyphCache::kQtCachedGlyphLimit;
+    if (useCache && (cachesText_ || smallText) && mushafPlainDeviceScale(t)) {
         // Large word glyphs are filled from their outlines on every paint; a bitmap of the
         // line at its device size makes repaints cheap. Keyed by scale and sub-pixel offset.
         const TextPlacement pl = placementFor(t, *layout_);
@@ -366,7 +387,7 @@ void MushafLinePainter::paintText(QPainter& painter, bool useCache) const {
         painter.save();
         painter.resetTransform();
         const QTransform base = painter.deviceTransform();
-        painter.setWorldTransform(QTransform::fromTranslate(pl.ix - 2, pl.iy - 2) * base.inverted());
+        painter.setWorldTransform(QTransform::fromTranslate(pl.ix + pl.ox, pl.iy + pl.oy) * base.inverted());
         painter.drawImage(QPointF(0, 0), textImage_);
         painter.restore();
         return;

@@ -90,6 +90,10 @@ public:
     // Keeps the line's glyphs as a bitmap at the drawn size, for views that repaint often. The
     // bitmaps are shared by every painter of the same shaped line, the most recent within a budget.
     void setCachesText(bool caches) { cachesText_ = caches; }
+    // The same, only for lines whose glyphs Qt draws from its own glyph cache (below its size
+    // limit) and from a line's second paint on: one blit a line instead of one a glyph; larger
+    // glyphs come from the mask cache, and a line drawn once only is cheaper drawn straight.
+    void setCachesSmallText(bool caches) { cachesSmallText_ = caches; }
     static constexpr qint64 kTextBitmapBudget = 24ll << 20;
     static qint64 textBitmapBytes();
     // Lets every kept line bitmap go (painters that hold one keep theirs).
@@ -139,6 +143,7 @@ private:
     std::map<QString, std::optional<QRectF>> bands_;
     std::map<QString, QList<QRectF>> tintBoxes_;
     bool cachesText_ = false;
+    bool cachesSmallText_ = false;
     mutable QImage textImage_;
     mutable std::tuple<int, int, int> textKey_{-1, -1, -1};
 };

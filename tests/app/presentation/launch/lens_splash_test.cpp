@@ -3,6 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
 #include "tests/app/infrastructure/support.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,59 @@ TEST_F(LensSplashTest, AKeyInItsWindowSkipsFromTheFirstFrameAndGoesNoFurther) {
         QKeyEvent after(QEvent::KeyPress, c.key, Qt::NoModifier);
         QCoreApplication::sendEvent(below, &after);
         EXPECT_EQ(below->keys, 1) << c.key;
+    }
+}
+
+namespace {
+
+// The screen below the splash: counts the presses and the keys that reach it.
+class InputCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+    int keys = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+}  // namespace
+
+// As the app stacks it: above the first screen, in a shown window whose first frame is the
+// splash alone. A click or a key given through the window on that frame skips it at once, and
+// neither reaches the screen below until the splash is gone.
+TEST_F(LensSplashTest, AClickOrAKeyOnTheFirstFrameSkipsItAndReachesNothingBelow) {
+    enum class Input { click, key };
+    for (Input input : {Input::click, Input::key}) {
+        SCOPED_TRACE(input == Input::click ? "click" : "key");
+        LensSplashOverlay::resetPlayedForTests();
+        QWidget window;
+        window.resize(400, 700);
+        auto* below = new InputCounter(&window);
+        below->setGeometry(window.rect());
+        below->setFocusPolicy(Qt::StrongFocus);
+        auto* splash = new LensSplashOverlay(&window);
+        splash->setGeometry(window.rect());
+        window.show();
+        below->setFocus();
+        QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&frame);
+        ASSERT_EQ(splash->sequenceValue(), 0) << "the first frame";
+        ASSERT_TRUE(splash->coversBelow());
+        auto give = [&] {
+            if (input == Input::click) testing_support::userClick(&window, QPoint(200, 350));
+            else testing_support::userKey(&window, Qt::Key_Space);
+        };
+        give();
+        EXPECT_TRUE(splash->isFading());
+        EXPECT_EQ(splash->sequenceValue(), 0) << "it fades from the frame it showed";
+        EXPECT_EQ(below->presses + below->keys, 0);
+        run(LensSplashOverlay::kFadeMs + 20);
+        EXPECT_TRUE(splash->isDone());
+        EXPECT_FALSE(LensSplashOverlay::playing().peek());
+        give();
+        EXPECT_EQ(below->presses + below->keys, 1) << "gone, it lets the input through";
     }
 }
 

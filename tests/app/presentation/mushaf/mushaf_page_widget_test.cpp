@@ -3,6 +3,7 @@
 #include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
+#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
@@ -340,4 +341,106 @@ TEST(MushafPageWidget, TurningReduceMotionOnDuringAFadeSnapsItToItsEnd) {
     EXPECT_DOUBLE_EQ(v.verseIntensity(line, "2:10"), 1.0);
     EXPECT_FALSE(v.view->fadeClock()->isRunning());
     AppTheme::instance().reduceMotion = false;
+}
+
+// A line kept as a bitmap holds all of its ink: tall letters rise above the line's box and a few
+// glyphs run past its ends, and the bitmap cut to the box lost them.
+TEST(MushafPageWidget, ALineFromItsBitmapHasTheInkOfTheLineDrawnDirectly) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    const QSizeF grid(560, 1000);
+    for (double dpr : {1.0, 2.0}) {
+        for (int page : {3, 50}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " at " << dpr << "x");
+            m.fonts->loadNow(page);
+            const PageRenderModelPtr model = m.page(page);
+            const LineLayouts& layouts = MushafLayoutCache::instance().layoutsFor(model);
+            const MushafGridGeometry g = MushafGridGeometry::resolve(grid, layouts, model->lines.size(), false);
+            int compared = 0;
+            for (const auto& [i, layout] : layouts) {
+                if (!g.fits[i]) continue;
+                auto draw = [&](bool bitmap) {
+                    // The line's slot with room round it for ink outside the box.
+                    const QRectF slot = g.lineRects[i];
+                    QImage image(qRound((slot.width() + 80) * dpr), qRound((slot.height() + 80) * dpr),
+                                 QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(dpr);
+                    image.fill(Qt::transparent);
+                    QPainter p(&image);
+                    p.translate(40, 40);
+                    MushafLinePainter painter(QColor(Qt::transparent), m.colors->digitStyle(), *g.fits[i], layout,
+                                              nullptr, QColor(Qt::transparent), mushafOverlayPalette());
+                    painter.setCachesText(bitmap);
+                    painter.paint(p);
+                    return image;
+                };
+                const QImage direct = draw(false), kept = draw(true);
+                int worst = 0;
+                for (int y = 0; y < direct.height(); ++y)
+                    for (int x = 0; x < direct.width(); ++x)
+                        worst = std::max(worst, std::abs(qAlpha(direct.pixel(x, y)) - qAlpha(kept.pixel(x, y))));
+                EXPECT_LE(worst, 2) << "line " << i;
+                ++compared;
+            }
+            EXPECT_GT(compared, 5);
+        }
+    }
+}
+
+// The page painter (the recorded pictures) keeps a line as a bitmap from its second paint on
+// where Qt draws its glyphs from its own cache (1x here), and draws the same picture from it;
+// at 3x the glyphs come from the mask cache and no line bitmap is made.
+TEST(MushafPageWidget, ThePagePainterKeepsSmallLinesFromTheirSecondPaint) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (double dpr : {1.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << dpr << "x");
+        m.fonts->loadNow(50);
+        // Shaped anew and never drawn.
+        MushafLayoutCache::instance().evictAll();
+        MushafLinePainter::dropTextBitmaps();
+        const PageRenderModelPtr model = m.page(50);
+        auto paint = [&] {
+            QImage image(qRound(620 * dpr), qRound(1000 * dpr), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintMushafPage(p, QSizeF(620, 1000), *model, MushafLayoutCache::instance().layoutsFor(model), &m.chapters,
+                            m.colors->digitStyle(), mushafOverlayPalette());
+            return image;
+        };
+        const QImage first = paint();
+        EXPECT_EQ(MushafLinePainter::textBitmapBytes(), 0) << "a first paint draws its lines straight";
+        const QImage second = paint();
+        if (dpr < 2) EXPECT_GT(MushafLinePainter::textBitmapBytes(), 0);
+        else EXPECT_EQ(MushafLinePainter::textBitmapBytes(), 0);
+        const QImage third = paint();
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(third, first);
+    }
+}
+
+// A line the UI thread drew once (for a recorded picture) is left to it while its glyph masks are
+// kept; once the masks were let go, the line's first paint in a view draws it on the threads
+// instead of filling every outline again on the UI thread.
+TEST(MushafPageWidget, ALineWhoseMasksWereLetGoIsDrawnOnTheThreads) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    MushafLayoutCache::instance().evictAll();
+    MushafLinePainter::dropTextBitmaps();
+    PageView v(187);
+    const PageRenderModelPtr model = v.view->boundModel();
+    {
+        // As a recorded picture draws it, at 3x, where every glyph comes from the masks.
+        QImage picture(620 * 3, 1000 * 3, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(3);
+        QPainter p(&picture);
+        paintMushafPage(p, QSizeF(620, 1000), *model, MushafLayoutCache::instance().layoutsFor(model), &m.chapters,
+                        m.colors->digitStyle(), mushafOverlayPalette());
+    }
+    int drawnHere = 0;
+    for (const auto& [i, layout] : MushafLayoutCache::instance().layoutsFor(model)) drawnHere += layout->drawnOnUiThread();
+    ASSERT_GT(drawnHere, 3);
+    MushafGlyphCache::clear();
+    QImage image(420 * 3, 800 * 3, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(3);
+    v.view->render(&image);
+    EXPECT_EQ(MushafGlyphCache::bytes(), 0) << "no line was filled from its outlines on the UI thread";
 }
