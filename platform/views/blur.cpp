@@ -12,28 +12,46 @@ namespace platform {
 
 namespace {
 
-// One horizontal box pass of radius r over premultiplied ARGB rows.
-void boxPassH(QImage& img, int r) {
+// One horizontal box pass of radius r over premultiplied ARGB rows. Each row is copied with
+// its edge pixels repeated r + 1 times on each side, so the window never leaves it; `average`
+// holds sum / (2r + 1) for every sum the window can reach.
+void boxPassH(QImage& img, int r, const std::vector<quint8>& average) {
     const int w = img.width(), h = img.height();
-    std::vector<quint32> line(w);
-    const int div = 2 * r + 1;
+    const int edge = r + 1;
+    std::vector<quint32> line(size_t(w) + 2 * edge);
+    uchar* bits = img.bits();
+    const qsizetype bpl = img.bytesPerLine();
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
-        std::copy(row, row + w, line.begin());
+        auto* row = reinterpret_cast<quint32*>(bits + y * bpl);
+        quint32* l = line.data() + edge;  // l[i] for i in [-edge, w + r]
+        std::copy(row, row + w, l);
+        std::fill(line.begin(), line.begin() + edge, row[0]);
+        std::fill(line.begin() + edge + w, line.end(), row[w - 1]);
         int sa = 0, sr = 0, sg = 0, sb = 0;
-        auto add = [&](quint32 p, int sign) {
-            sa += sign * int(qAlpha(p));
-            sr += sign * int(qRed(p));
-            sg += sign * int(qGreen(p));
-            sb += sign * int(qBlue(p));
-        };
-        for (int i = -r; i <= r; ++i) add(line[std::clamp(i, 0, w - 1)], 1);
+        for (int i = -r; i <= r; ++i) {
+            const quint32 p = l[i];
+            sa += int(p >> 24);
+            sr += int((p >> 16) & 0xFF);
+            sg += int((p >> 8) & 0xFF);
+            sb += int(p & 0xFF);
+        }
         for (int x = 0; x < w; ++x) {
-            row[x] = qRgba(sr / div, sg / div, sb / div, sa / div);
-            add(line[std::clamp(x - r, 0, w - 1)], -1);
-            add(line[std::clamp(x + r + 1, 0, w - 1)], 1);
+            row[x] = quint32(average[size_t(sa)]) << 24 | quint32(average[size_t(sr)]) << 16 | quint32(average[size_t(sg)]) << 8 |
+                     quint32(average[size_t(sb)]);
+            const quint32 out = l[x - r], in = l[x + r + 1];
+            sa += int(in >> 24) - int(out >> 24);
+            sr += int((in >> 16) & 0xFF) - int((out >> 16) & 0xFF);
+            sg += int((in >> 8) & 0xFF) - int((out >> 8) & 0xFF);
+            sb += int(in & 0xFF) - int(out & 0xFF);
         }
     }
+}
+
+std::vector<quint8> averages(int r) {
+    const int div = 2 * r + 1;
+    std::vector<quint8> average(size_t(255) * div + 1);
+    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / size_t(div));
+    return average;
 }
 
 // The same pass over one channel: n values `stride` apart, from `at`. The line is copied with
@@ -73,9 +91,7 @@ void blurAlpha(QImage& img, int r) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(row[x]));
     }
-    const int div = 2 * r + 1;
-    std::vector<quint8> average(size_t(255) * div + 1);
-    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / div);
+    const std::vector<quint8> average = averages(r);
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line, average);
     for (int i = 0; i < 3; ++i)
@@ -127,10 +143,13 @@ QImage stretched(const QImage& img, int at, int extra, bool rows) {
 }
 
 QImage transposed(const QImage& img) {
-    QImage t(img.height(), img.width(), img.format());
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width(), h = img.height();
+    QImage t(h, w, img.format());
+    uchar* out = t.bits();
+    const qsizetype bpl = t.bytesPerLine();
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) reinterpret_cast<quint32*>(t.scanLine(x))[y] = row[x];
+        for (int x = 0; x < w; ++x) reinterpret_cast<quint32*>(out + x * bpl)[y] = row[x];
     }
     return t;
 }
@@ -146,9 +165,10 @@ void blurImage(QImage& image, double sigma) {
         blurAlpha(image, r);
         return;
     }
-    for (int i = 0; i < 3; ++i) boxPassH(image, r);
+    const std::vector<quint8> average = averages(r);
+    for (int i = 0; i < 3; ++i) boxPassH(image, r, average);
     QImage t = transposed(image);
-    for (int i = 0; i < 3; ++i) boxPassH(t, r);
+    for (int i = 0; i < 3; ++i) boxPassH(t, r, average);
     image = transposed(t);
 }
 
