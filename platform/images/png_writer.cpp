@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -33,11 +34,11 @@ void putChunk(QByteArray& out, const char type[4], const char* data, qsizetype s
     putBe32(out, quint32(crc));
 }
 
-quint8 paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return quint8(a);
-    return quint8(pb <= pc ? b : c);
+// The predictor as selects, so that a row's bytes can go through it side by side.
+inline quint8 paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return quint8(pa <= pb && pa <= pc ? a : bc);
 }
 
 // Row y of the image as PNG samples (R, G, B[, A]).
@@ -64,7 +65,9 @@ void samples(const QImage& image, int y, bool alpha, quint8* out) {
 
 struct Band {
     int from = 0, to = 0;  // rows [from, to)
-    std::vector<quint8> deflated;
+    // Left unfilled: only what deflate writes is touched.
+    std::unique_ptr<quint8[]> deflated;
+    size_t deflatedSize = 0;
     uLong adler = 0;
     size_t rawSize = 0;
     bool ok = false;
@@ -75,33 +78,35 @@ struct Band {
 void encodeBand(const QImage& image, bool alpha, int level, bool last, Band& band) {
     const int bpp = alpha ? 4 : 3;
     const size_t stride = size_t(image.width()) * bpp;
-    std::vector<quint8> prev(stride, 0), cur(stride), filtered;
-    filtered.resize((stride + 1) * size_t(band.to - band.from));
-    if (band.from > 0) samples(image, band.from - 1, alpha, prev.data());
-    quint8* out = filtered.data();
+    // Each row is read with bpp zero bytes before it, the pixel left of the first.
+    std::vector<quint8> prev(stride + bpp, 0), cur(stride + bpp, 0);
+    const size_t rawSize = (stride + 1) * size_t(band.to - band.from);
+    const std::unique_ptr<quint8[]> filtered(new quint8[rawSize]);
+    if (band.from > 0) samples(image, band.from - 1, alpha, prev.data() + bpp);
+    quint8* out = filtered.get();
     for (int y = band.from; y < band.to; ++y) {
-        samples(image, y, alpha, cur.data());
+        samples(image, y, alpha, cur.data() + bpp);
         *out++ = 4;  // Paeth
-        for (size_t i = 0; i < stride; ++i) {
-            const int a = i >= size_t(bpp) ? cur[i - bpp] : 0;
-            const int c = i >= size_t(bpp) ? prev[i - bpp] : 0;
-            *out++ = quint8(cur[i] - paeth(a, prev[i], c));
-        }
+        const quint8* up = prev.data() + bpp;
+        const quint8* here = cur.data() + bpp;
+        for (size_t i = 0; i < stride; ++i) out[i] = quint8(here[i] - paeth(here[i - bpp], up[i], up[i - bpp]));
+        out += stride;
         std::swap(prev, cur);
     }
-    band.rawSize = filtered.size();
-    band.adler = adler32_z(adler32(0L, nullptr, 0), filtered.data(), filtered.size());
+    band.rawSize = rawSize;
+    band.adler = adler32_z(adler32(0L, nullptr, 0), filtered.get(), rawSize);
 
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    band.deflated.resize(deflateBound(&z, uLong(filtered.size())) + 16);
-    z.next_in = filtered.data();
-    z.avail_in = uInt(filtered.size());
-    z.next_out = band.deflated.data();
-    z.avail_out = uInt(band.deflated.size());
+    const size_t bound = deflateBound(&z, uLong(rawSize)) + 16;
+    band.deflated.reset(new quint8[bound]);
+    z.next_in = filtered.get();
+    z.avail_in = uInt(rawSize);
+    z.next_out = band.deflated.get();
+    z.avail_out = uInt(bound);
     const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     band.ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
-    band.deflated.resize(z.total_out);
+    band.deflatedSize = z.total_out;
     deflateEnd(&z);
 }
 
@@ -131,7 +136,7 @@ QByteArray writePng(const QImage& source, bool withAlpha, int level) {
     for (const Band& b : bands) {
         if (!b.ok) return {};
         adler = adler32_combine(adler, b.adler, z_off_t(b.rawSize));
-        deflatedSize += b.deflated.size();
+        deflatedSize += b.deflatedSize;
     }
 
     QByteArray out;
@@ -148,7 +153,7 @@ QByteArray writePng(const QImage& source, bool withAlpha, int level) {
     data.reserve(qsizetype(deflatedSize) + 6);
     data.append(char(0x78));
     data.append(char(0x5E));  // 32 KB window, a fast level; (0x78 << 8 | 0x5E) % 31 == 0
-    for (const Band& b : bands) data.append(reinterpret_cast<const char*>(b.deflated.data()), qsizetype(b.deflated.size()));
+    for (const Band& b : bands) data.append(reinterpret_cast<const char*>(b.deflated.get()), qsizetype(b.deflatedSize));
     putBe32(data, quint32(adler));
     putChunk(out, "IDAT", data.constData(), data.size());
     putChunk(out, "IEND", nullptr, 0);
