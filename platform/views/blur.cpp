@@ -2,38 +2,75 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-// One horizontal box pass of radius r over premultiplied ARGB rows.
-void boxPassH(QImage& img, int r) {
-    const int w = img.width(), h = img.height();
-    std::vector<quint32> line(w);
-    const int div = 2 * r + 1;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
-        std::copy(row, row + w, line.begin());
+// A large picture (a poster's blob or glass) is blurred on several threads, each its own band of
+// rows; a small one on the calling thread alone.
+constexpr qint64 kParallelPixels = 64 * 1024;
+constexpr int kMaxBands = 8;
+constexpr int kMinBandRows = 32;
+
+// Runs work(from, to) over [0, rows) in bands, the first on this thread.
+template <class Work>
+void inBands(const QImage& img, int rows, const Work& work) {
+    int bands = 1;
+    if (qint64(img.width()) * img.height() >= kParallelPixels)
+        bands = std::clamp(std::min(QThread::idealThreadCount(), rows / kMinBandRows), 1, kMaxBands);
+    if (bands == 1) return work(0, rows);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < bands; ++i)
+        threads.emplace_back([&work, rows, bands, i] { work(int(qint64(rows) * i / bands), int(qint64(rows) * (i + 1) / bands)); });
+    work(0, int(rows / bands));
+    for (std::thread& t : threads) t.join();
+}
+
+// One horizontal box pass of radius r over premultiplied ARGB rows. Each row is copied with
+// its edge pixels repeated r + 1 times on each side, so the window never leaves it; `average`
+// holds sum / (2r + 1) for every sum the window can reach.
+void boxPassH(uchar* bits, qsizetype bpl, int w, int r, const std::vector<quint8>& average, int from, int to) {
+    const int edge = r + 1;
+    std::vector<quint32> line(size_t(w) + 2 * edge);
+    for (int y = from; y < to; ++y) {
+        auto* row = reinterpret_cast<quint32*>(bits + y * bpl);
+        quint32* l = line.data() + edge;  // l[i] for i in [-edge, w + r]
+        std::copy(row, row + w, l);
+        std::fill(line.begin(), line.begin() + edge, row[0]);
+        std::fill(line.begin() + edge + w, line.end(), row[w - 1]);
         int sa = 0, sr = 0, sg = 0, sb = 0;
-        auto add = [&](quint32 p, int sign) {
-            sa += sign * int(qAlpha(p));
-            sr += sign * int(qRed(p));
-            sg += sign * int(qGreen(p));
-            sb += sign * int(qBlue(p));
-        };
-        for (int i = -r; i <= r; ++i) add(line[std::clamp(i, 0, w - 1)], 1);
+        for (int i = -r; i <= r; ++i) {
+            const quint32 p = l[i];
+            sa += int(p >> 24);
+            sr += int((p >> 16) & 0xFF);
+            sg += int((p >> 8) & 0xFF);
+            sb += int(p & 0xFF);
+        }
         for (int x = 0; x < w; ++x) {
-            row[x] = qRgba(sr / div, sg / div, sb / div, sa / div);
-            add(line[std::clamp(x - r, 0, w - 1)], -1);
-            add(line[std::clamp(x + r + 1, 0, w - 1)], 1);
+            row[x] = quint32(average[size_t(sa)]) << 24 | quint32(average[size_t(sr)]) << 16 | quint32(average[size_t(sg)]) << 8 |
+                     quint32(average[size_t(sb)]);
+            const quint32 out = l[x - r], in = l[x + r + 1];
+            sa += int(in >> 24) - int(out >> 24);
+            sr += int((in >> 16) & 0xFF) - int((out >> 16) & 0xFF);
+            sg += int((in >> 8) & 0xFF) - int((out >> 8) & 0xFF);
+            sb += int(in & 0xFF) - int(out & 0xFF);
         }
     }
+}
+
+std::vector<quint8> averages(int r) {
+    const int div = 2 * r + 1;
+    std::vector<quint8> average(size_t(255) * div + 1);
+    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / size_t(div));
+    return average;
 }
 
 // The same pass over one channel: n values `stride` apart, from `at`. The line is copied with
@@ -73,9 +110,7 @@ void blurAlpha(QImage& img, int r) {
         const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = quint8(qAlpha(row[x]));
     }
-    const int div = 2 * r + 1;
-    std::vector<quint8> average(size_t(255) * div + 1);
-    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / div);
+    const std::vector<quint8> average = averages(r);
     for (int i = 0; i < 3; ++i)
         for (int y = 0; y < h; ++y) boxPassLine(alpha.data() + size_t(y) * w, w, 1, r, line, average);
     for (int i = 0; i < 3; ++i)
@@ -127,11 +162,16 @@ QImage stretched(const QImage& img, int at, int extra, bool rows) {
 }
 
 QImage transposed(const QImage& img) {
-    QImage t(img.height(), img.width(), img.format());
-    for (int y = 0; y < img.height(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) reinterpret_cast<quint32*>(t.scanLine(x))[y] = row[x];
-    }
+    const int w = img.width(), h = img.height();
+    QImage t(h, w, img.format());
+    uchar* out = t.bits();
+    const qsizetype bpl = t.bytesPerLine();
+    inBands(img, h, [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
+            for (int x = 0; x < w; ++x) reinterpret_cast<quint32*>(out + x * bpl)[y] = row[x];
+        }
+    });
     return t;
 }
 
@@ -146,9 +186,18 @@ void blurImage(QImage& image, double sigma) {
         blurAlpha(image, r);
         return;
     }
-    for (int i = 0; i < 3; ++i) boxPassH(image, r);
+    const std::vector<quint8> average = averages(r);
+    // Rows are blurred independently of one another: each band takes its rows' three passes.
+    const auto rows = [&](QImage& img) {
+        uchar* bits = img.bits();  // detached here, before the threads
+        const qsizetype bpl = img.bytesPerLine();
+        inBands(img, img.height(), [&](int from, int to) {
+            for (int i = 0; i < 3; ++i) boxPassH(bits, bpl, img.width(), r, average, from, to);
+        });
+    };
+    rows(image);
     QImage t = transposed(image);
-    for (int i = 0; i < 3; ++i) boxPassH(t, r);
+    rows(t);
     image = transposed(t);
 }
 
@@ -156,19 +205,31 @@ void applyColorMatrix(QImage& image, const ColorMatrix& m) {
     if (image.isNull()) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = qUnpremultiply(row[x]);
-            const double c[4] = {double(qRed(p)), double(qGreen(p)), double(qBlue(p)), double(qAlpha(p))};
-            int out[4];
-            for (int k = 0; k < 4; ++k) {
-                const double* r = &m[k * 5];
-                out[k] = std::clamp(int(std::lround(r[0] * c[0] + r[1] * c[1] + r[2] * c[2] + r[3] * c[3] + r[4])), 0, 255);
+    // Every product of a coefficient with a channel value, made once: the sums below add the
+    // same products in the same order as multiplying in place would.
+    std::vector<double> products(size_t(16) * 256);
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 256; ++c) products[size_t((k * 4 + i) * 256 + c)] = m[size_t(k * 5 + i)] * double(c);
+    uchar* bits = image.bits();  // detached here, before the threads
+    const qsizetype bpl = image.bytesPerLine();
+    const int w = image.width();
+    inBands(image, image.height(), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto* row = reinterpret_cast<quint32*>(bits + y * bpl);
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = qUnpremultiply(row[x]);
+                const int c[4] = {qRed(p), qGreen(p), qBlue(p), qAlpha(p)};
+                int out[4];
+                for (int k = 0; k < 4; ++k) {
+                    const double* t = &products[size_t(k * 4 * 256)];
+                    out[k] = std::clamp(int(std::lround(t[c[0]] + t[256 + c[1]] + t[512 + c[2]] + t[768 + c[3]] + m[size_t(k * 5 + 4)])),
+                                        0, 255);
+                }
+                row[x] = qPremultiply(qRgba(out[0], out[1], out[2], out[3]));
             }
-            row[x] = qPremultiply(qRgba(out[0], out[1], out[2], out[3]));
         }
-    }
+    });
 }
 
 ColorMatrix saturationMatrix(double s) {

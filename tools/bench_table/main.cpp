@@ -129,7 +129,7 @@ const std::vector<Run>& plan() {
         {"roots_bench", {}, {}, {{"keystroke", kFrame}, {"search", kWait}}},
         {"roots_tree_bench", {}, {}, {{"tree ", kFrame}}},
         {"search_field_bench", {}, {}, {{"keystroke", kFrame}}},
-        {"share_bench", {}, {}, {{"keystroke", kFrame}, {"fit 2:282", kFrame}, {"", kWait}}},
+        {"share_bench", {}, {}, {{"keystroke", kFrame}, {"frame after a keystroke", kFrame}, {"fit 2:282", kFrame}, {"", kWait}}},
         {"sort_games_bench", {}, {}, {{"", kWait}}},
         {"startup_bench", {}, {}, {{"first frame", ratio(1.5)}}},
         {"tools_tab_bench", {}, {}, {{"first show", kWait}, {"section switch", kFrame}, {"star field", kFrame}}},

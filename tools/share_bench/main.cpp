@@ -4,7 +4,8 @@
 //  2. Fitting 2:282 (the longest verse) into the night poster's band, fallbacks included.
 //     Reference: one layout of the same verse at one size.
 //  3. The share picker's time per keystroke: a search answered at once with 60 verses, from the
-//     text change to the list rebuilt. Reference: a QListWidget filled with the same 60 lines.
+//     text change to the list rebuilt and painted; and the longest of the frames after it that
+//     show the cards below the view. Reference: a QListWidget filled with the same 60 lines.
 //   share_bench [--runs N] [--out DIR] [--only capture|fit|picker]   (DIR gets the posters as PNG
 //   files; --only runs one of the three)
 
@@ -22,8 +23,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -175,8 +178,12 @@ int main(int argc, char** argv) {
         picker.show();
         if (!QTest::qWaitForWindowExposed(&picker)) return 1;
         QApplication::processEvents();
-        std::vector<double> key, plain;
+        std::vector<double> key, plain, after;
         const QStringList texts = {QStringLiteral("قل"), QStringLiteral("قل ه"), QStringLiteral("قل هو"), QStringLiteral("قل هو ا")};
+        const auto allShown = [&] {
+            const QList<QWidget*> cards = picker.list()->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^picker\\.ayah\\.")));
+            return std::all_of(cards.begin(), cards.end(), [&](QWidget* c) { return c->isVisibleTo(picker.list()); });
+        };
         for (int i = 0; i < runs * 2; ++i) {
             key.push_back(bench::msOf([&] {
                 picker.field()->setText(texts[i % texts.size()]);
@@ -184,6 +191,15 @@ int main(int argc, char** argv) {
                 QApplication::processEvents();
                 picker.repaint();
             }));
+            // Cards below the view come in the frames after: each such frame, painted, is timed
+            // on its own, and none is left for the reference.
+            double longest = 0;
+            for (int spin = 0; spin < 1000 && !allShown(); ++spin)
+                longest = std::max(longest, bench::msOf([&] {
+                    QApplication::processEvents();
+                    picker.repaint();
+                }));
+            after.push_back(longest);
             QListWidget list;
             list.resize(420, 900);
             list.show();
@@ -196,6 +212,7 @@ int main(int argc, char** argv) {
         }
         std::printf("\nShare picker, one keystroke answered with 60 verses\n");
         bench::reportRatio("keystroke", key, "QListWidget", plain);
+        bench::reportRatio("frame after a keystroke", after, "QListWidget", plain);
     }
     return 0;
 }

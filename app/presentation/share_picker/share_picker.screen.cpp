@@ -14,6 +14,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/async/frame.h"
 #include "platform/views/svg_icon.h"
 
 #include <QApplication>
@@ -44,6 +45,11 @@ constexpr int kPagePadding = 16, kFieldHeight = 48, kFieldRadius = 14, kProgress
 // Cards
 constexpr int kSharePickerCardRadius = 16, kCardPadding = 14, kCardGap = 10;
 constexpr double kAyahSize = 17, kSampleSize = 15;
+// Verse cards below the view are made with the list (it holds them all) but shown a few a frame
+// after it: a keystroke styles and lays out only the cards in view. No verse card stands lower
+// than this, so this many to the view's height fill it.
+constexpr int kLeastAyahCardHeight = 64;
+constexpr int kAyahCardsPerFrame = 8;
 constexpr int kSampleWords = 12;
 // Tiles
 constexpr double kTileRatio = 1.45;
@@ -454,6 +460,7 @@ void SharePickerScreen::rebuildList() {
     v->setContentsMargins(0, 4, 0, kPagePadding);
     v->setSpacing(kCardGap);
     const ThemeData& t = AppTheme::of(this);
+    QList<QPointer<QWidget>> later;
     const auto section = [&](const QString& text) {
         auto* l = label(text, t.textTheme.titleSmall.withWeight(700), TextTone::onSurface);
         l->setObjectName(QStringLiteral("picker.section"));
@@ -478,7 +485,15 @@ void SharePickerScreen::rebuildList() {
         auto* count = label(arabicVerseCount(int(ayahs->ayahs.size())), t.textTheme.bodySmall, TextTone::onSurfaceVariant);
         count->setObjectName(QStringLiteral("picker.count"));
         v->addWidget(count);
-        for (const QuranAyah& a : ayahs->ayahs) v->addWidget(ayahCard(a));
+        const int inView = (scrollPos + scroll_->viewport()->height()) / kLeastAyahCardHeight + 1;
+        for (const QuranAyah& a : ayahs->ayahs) {
+            QWidget* card = ayahCard(a);
+            if (v->count() > inView) {
+                card->hide();
+                later << card;
+            }
+            v->addWidget(card);
+        }
     } else if (const auto* roots = std::get_if<SharePickerRoots>(&outcome_)) {
         for (const RootSearchCard& c : roots->cards) v->addWidget(rootCard(c));
     } else if (const auto* error = std::get_if<SharePickerError>(&outcome_)) {
@@ -508,6 +523,18 @@ void SharePickerScreen::rebuildList() {
     scroll_->setWidget(list);
     list_ = list;
     scroll_->verticalScrollBar()->setValue(scrollPos);
+    showLater(std::move(later));
+}
+
+void SharePickerScreen::showLater(QList<QPointer<QWidget>> cards) {
+    if (cards.isEmpty()) return;
+    const QPointer<QWidget> list = list_;
+    platform::afterNextFrame(this, [this, list, cards = std::move(cards)]() mutable {
+        if (!list || list != list_) return;  // a newer list took its place
+        for (int i = 0; i < kAyahCardsPerFrame && !cards.isEmpty(); ++i)
+            if (QWidget* card = cards.takeFirst()) card->show();
+        showLater(std::move(cards));
+    });
 }
 
 QWidget* SharePickerScreen::ayahCard(const QuranAyah& ayah) {

@@ -84,6 +84,7 @@ private:
     QCoro::Task<> loadRootSummary(QString root);
     QCoro::Task<> openRoot(RootSearchCard card);
     void rebuildList();
+    void showLater(QList<QPointer<QWidget>> cards);
     QWidget* ayahCard(const QuranAyah& ayah);
     QWidget* rootCard(const RootSearchCard& card);
     QWidget* rootTile(const QString& root, int index);

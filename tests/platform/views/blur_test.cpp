@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // The shadow drawn whole and blurred whole: what the cheaper build must match pixel for pixel.
@@ -75,5 +79,52 @@ TEST(BlurTest, ABlackShadowBlursToTheAlphaOfTheFourChannelBlur) {
         }
         EXPECT_TRUE(same) << "sigma " << sigma;
         EXPECT_GT(qAlpha(black.pixel(40, 28)), 100);  // blurred, not emptied
+    }
+}
+
+TEST(BlurTest, AColouredImageTakesThreeBoxPassesEachWay) {
+    // The plain reading of the blur: three box passes of the radius along the rows, then three
+    // along the columns, edges repeated, each sum divided down; the blur must give these pixels.
+    const auto reference = [](QImage img, int r) {
+        const int w = img.width(), h = img.height(), div = 2 * r + 1;
+        const auto pass = [&](auto get, auto set, int n, int lines) {
+            for (int line = 0; line < lines; ++line) {
+                std::vector<quint32> in(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) in[size_t(i)] = get(line, i);
+                for (int i = 0; i < n; ++i) {
+                    int s[4] = {0, 0, 0, 0};
+                    for (int k = i - r; k <= i + r; ++k) {
+                        const quint32 p = in[size_t(std::clamp(k, 0, n - 1))];
+                        for (int c = 0; c < 4; ++c) s[c] += int((p >> (8 * c)) & 0xFF);
+                    }
+                    quint32 out = 0;
+                    for (int c = 0; c < 4; ++c) out |= quint32(s[c] / div) << (8 * c);
+                    set(line, i, out);
+                }
+            }
+        };
+        auto px = [&](int x, int y) -> quint32& { return reinterpret_cast<quint32*>(img.scanLine(y))[x]; };
+        for (int i = 0; i < 3; ++i)
+            pass([&](int y, int x) { return px(x, y); }, [&](int y, int x, quint32 v) { px(x, y) = v; }, w, h);
+        for (int i = 0; i < 3; ++i)
+            pass([&](int x, int y) { return px(x, y); }, [&](int x, int y, quint32 v) { px(x, y) = v; }, h, w);
+        return img;
+    };
+    for (const double sigma : {1.0, 6.0, 16.0}) {
+        QImage img(73, 41, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(240, 80, 30, 200));
+            p.drawEllipse(QRectF(5.5, 4, 30, 25));
+            p.setBrush(QColor(20, 120, 250));
+            p.drawRect(QRectF(40, 10, 25, 28));
+        }
+        const int r = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3 + 1) / 2)));
+        const QImage expected = reference(img, r);
+        platform::blurImage(img, sigma);
+        EXPECT_TRUE(img == expected) << "sigma " << sigma;
     }
 }

@@ -83,6 +83,8 @@ void fillPosterDocument(QTextDocument& doc, const QList<AyahSpan>& spans, int sh
     block.setLayoutDirection(Qt::RightToLeft);
     block.setAlignment(Qt::AlignHCenter);
     block.setLineHeight(line * kTextScale, QTextBlockFormat::FixedHeight);
+    // One edit: each insertion alone would lay the whole verse out again.
+    cursor.beginEditBlock();
     cursor.setBlockFormat(block);
     for (const AyahSpan& s : spans) {
         QTextCharFormat format;
@@ -95,6 +97,7 @@ void fillPosterDocument(QTextDocument& doc, const QList<AyahSpan>& spans, int sh
         format.setForeground(color);
         cursor.insertText(s.text, format);
     }
+    cursor.endEditBlock();
 }
 
 // Fixed line heights put the text at the top of each line; this centres it as its leading would.

@@ -4,9 +4,9 @@
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/utils/app_utils.h"
+#include "platform/images/png_writer.h"
 #include "platform/registry/registry.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -37,16 +37,18 @@ QCoro::Task<> shareTextMessage(QString text) {
     if (method == QLatin1String("clipboard")) GetSnackbars::shortSnackbar(QString::fromUtf8(kCopiedNotice));
 }
 
-// zlib's level 2 of 9 through Qt's quality scale; the default is level 6.
-constexpr int kPngQuality = 70;
+// zlib's level 2 of 9; Qt's encoder defaults to 6.
+constexpr int kPngLevel = 2;
 
 bool opaque(const QImage& image) {
     if (!image.hasAlphaChannel()) return true;
     if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32) return false;
-    for (int y = 0; y < image.height(); ++y) {
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255) return false;
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < w; ++x) all &= row[x];
+        if ((all >> 24) != 0xFF) return false;
     }
     return true;
 }
@@ -54,13 +56,8 @@ bool opaque(const QImage& image) {
 }  // namespace
 
 QByteArray encodeSharePng(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     // Without the alpha the encoder neither un-premultiplies nor writes a fourth channel.
-    const QImage picture = opaque(image) ? image.convertToFormat(QImage::Format_RGB32) : image;
-    if (!picture.save(&buffer, "PNG", kPngQuality)) return {};
-    return bytes;
+    return platform::writePng(image, !opaque(image), kPngLevel);
 }
 
 QString captureSharePng(const SharePosterKey& boundary, const QString& baseName) {

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -316,6 +318,40 @@ TEST_F(SharePicker, AtMostSixtyVersesEmptyAndError) {
     screen->tabs()->setFocus();
     screen->setTab(SharePickerTab::root);
     EXPECT_EQ(held.rootQueries.last(), QStringLiteral("خطأ"));
+}
+
+TEST_F(SharePicker, VersesBelowTheViewComeInTheFramesAfterTheAnswer) {
+    open();
+    until([&] { return !screen->idleLoading(); });
+    held.verseCount = 60;
+    const auto cards = [&] { return screen->list()->findChildren<QWidget*>(QRegularExpression("^picker\\.ayah\\.")); };
+    const auto shown = [&] {
+        int n = 0;
+        for (QWidget* c : cards()) n += c->isVisibleTo(screen->list()) ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* text;
+        int scrollTo;  // where the list stands when the next answer comes
+    };
+    for (const Case c : {Case{"الله", 0}, Case{"الله ا", 2400}}) {
+        QScrollArea* scroll = screen->findChild<QScrollArea*>();
+        scroll->verticalScrollBar()->setValue(c.scrollTo);
+        const int at = scroll->verticalScrollBar()->value();
+        screen->field()->setText(QString::fromUtf8(c.text));
+        screen->submit();
+        // The answer is at hand: it is shown within the call, the cards below the view after it.
+        ASSERT_TRUE(std::holds_alternative<SharePickerAyahs>(screen->outcome())) << c.text;
+        ASSERT_EQ(cards().size(), 60) << c.text;
+        const int first = shown();
+        EXPECT_GT(first, 0) << c.text;
+        EXPECT_LT(first, 60) << c.text;
+        // Those shown at once are the first ones, down to below the view where it stood.
+        for (int i = 0; i < first; ++i) EXPECT_TRUE(cards()[i]->isVisibleTo(screen->list())) << c.text << " " << i;
+        EXPECT_GE(cards()[first - 1]->geometry().bottom(), at + scroll->viewport()->height()) << c.text;
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), at) << c.text;
+        EXPECT_TRUE(until([&] { return shown() == 60; })) << c.text;
+    }
 }
 
 TEST_F(SharePicker, PicksOpenTheSheetsAndTheOpeningLockHolds) {
