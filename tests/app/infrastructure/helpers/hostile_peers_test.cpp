@@ -197,9 +197,14 @@ TEST(HostileEventStreamTest, EndlessTinyEventsHoldBoundedMemory) {
         qint64 messages = 0;
         QStringList errors;
         const Measured m = measure(tc.name, [&] {
-            auto connection = runTask(SseConnection::connect(QUrl(server.url("/api/v1/lab/stream/r1")), {}, options));
-            if (tc.listening)
-                connection->listen([&](const SseMessage&) { ++messages; }, [&](const QString& e) { errors << e; });
+            // A listener is attached where the connection is handed over, as the app's callers do: the
+            // test's own loop must not turn in between and pile the first burst up unheard.
+            auto connection = runTask([&]() -> QCoro::Task<std::unique_ptr<SseConnection>> {
+                auto opened = co_await SseConnection::connect(QUrl(server.url("/api/v1/lab/stream/r1")), {}, options);
+                if (tc.listening)
+                    opened->listen([&](const SseMessage&) { ++messages; }, [&](const QString& e) { errors << e; });
+                co_return opened;
+            }());
             // Until the peer has sent it all, or the stream gave up on a listener that never came.
             FakeService::waitUntil([&] { return server.bytesSent() >= kSent - (1 << 20) || connection->isClosed(); },
                                    60000);
@@ -213,7 +218,7 @@ TEST(HostileEventStreamTest, EndlessTinyEventsHoldBoundedMemory) {
         EXPECT_LT(m.peakGrowthKiB, kMemoryGrowthBoundKiB);
         if (tc.listening) {
             EXPECT_GT(messages, 1000000);
-            EXPECT_TRUE(errors.isEmpty());
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
         } else {
             // The messages kept for the late listener stop at their bound, and the stream says why.
             EXPECT_LE(messages, SseConnection::kMaxQueuedMessages);
