@@ -32,8 +32,9 @@ measure() {
   local env=(CI=true)
   [ "$cache" = off ] && env+=(CCACHE_DISABLE=1)
   local pin=()
-  [ "$cpus" = 2 ] && pin=(taskset -c 0,1)
-  [ "$cpus" = 8 ] && [ "$(nproc)" -gt 8 ] && pin=(taskset -c 0-7)
+  # TAVREL_CI_COST_CORES2 and TAVREL_CI_COST_CORES8 pick other cores, to run two figures at once.
+  [ "$cpus" = 2 ] && pin=(taskset -c "${TAVREL_CI_COST_CORES2:-0,1}")
+  [ "$cpus" = 8 ] && [ "$(nproc)" -gt 8 ] && pin=(taskset -c "${TAVREL_CI_COST_CORES8:-0-7}")
   [ "$cache" = on ] && ccache -z >/dev/null 2>&1 || true
   local start end status=0
   start=$(date +%s)
