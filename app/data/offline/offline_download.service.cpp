@@ -30,7 +30,7 @@ public:
     EmptyPayload() : std::runtime_error("empty_payload") {}
 };
 
-void deleteQuietly(const QString& path) {
+void offlineDownloadDeleteQuietly(const QString& path) {
     QFileInfo info(path);
     if (!info.exists()) return;
     if (info.isDir() && !info.isSymLink())
@@ -181,7 +181,7 @@ QCoro::Task<> OfflineDownloadService::onDownloadSucceeded(FinishedDownload task)
     } catch (...) {
     }
     if (!pathError) {
-        if (auto file = incomingFile(task.filePath)) deleteQuietly(*file);
+        if (auto file = incomingFile(task.filePath)) offlineDownloadDeleteQuietly(*file);
     }
     auto f = fail(meta->rowId, QStringLiteral("ingest_failed: ") + text);
     co_await std::move(f);
@@ -207,7 +207,7 @@ QCoro::Task<> OfflineDownloadService::finalizeJsonPackage(Meta meta, qint64 size
             if (decoder.hasError()) readError = QStringLiteral("bytes are not UTF-8");
         }
         if (!readError.isEmpty()) {
-            deleteQuietly(task.filePath);
+            offlineDownloadDeleteQuietly(task.filePath);
             track(QStringLiteral("download_failed"), meta, QStringLiteral("unreadable_download"));
             auto f = fail(meta.rowId, QStringLiteral("unreadable_download: ") + readError);
             co_await std::move(f);
@@ -274,7 +274,7 @@ QCoro::Task<> OfflineDownloadService::finalizeJsonPackage(Meta meta, qint64 size
     };
     auto run = worker.run(std::move(job));
     const Result result = co_await std::move(run);
-    deleteQuietly(task.filePath);
+    offlineDownloadDeleteQuietly(task.filePath);
     if (result.outcome == Outcome::empty) {
         track(QStringLiteral("download_failed"), meta, QStringLiteral("empty_payload"));
         auto f = fail(meta.rowId, QStringLiteral("empty_payload"));
@@ -386,7 +386,7 @@ QCoro::Task<> OfflineDownloadService::uninstall(QString assetKey, OfflineAssetKi
     };
     auto removeRun = worker.run(std::move(remove));
     co_await std::move(removeRun);
-    if (payload) deleteQuietly(*payload);
+    if (payload) offlineDownloadDeleteQuietly(*payload);
     publish();
 }
 

@@ -45,7 +45,7 @@ constexpr double kKeyStep = 1.25;
 constexpr double kKeyPan = 40;
 // The buttons
 constexpr int kRowSide = 16, kRowTop = 4, kRowBottom = 16;
-constexpr int kButtonGap = 12;
+constexpr int kCertificateViewerButtonGap = 12;
 constexpr int kButtonHeight = 52;
 // The messages
 const QString kNoAccess = QStringLiteral("يلزم السماح بالوصول إلى الصور لحفظ الشهادة");
@@ -276,7 +276,7 @@ CertificateViewerScreen::CertificateViewerScreen(CompetitionCertificate certific
     bc->addWidget(area, 1);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(kRowSide, kRowTop, kRowSide, kRowBottom);
-    row->setSpacing(kButtonGap);
+    row->setSpacing(kCertificateViewerButtonGap);
     share_ = new CompetitionButton(QStringLiteral("share-2"), QStringLiteral("مشاركة"), true);
     share_->setObjectName(QStringLiteral("certificate.share"));
     save_ = new CompetitionButton(QStringLiteral("download"), QStringLiteral("حفظ"), false);

@@ -32,7 +32,7 @@ namespace {
 // The frame
 constexpr int kCompetitionExamMaxWidth = 600;
 constexpr int kBarHeight = 56;
-constexpr int kSide = 16;
+constexpr int kCompetitionExamSide = 16;
 constexpr int kBandGap = 12;
 // The error view
 constexpr int kErrorGlyph = 64;
@@ -290,23 +290,23 @@ QWidget* CompetitionExamScreen::buildQuestion() {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("exam.questioning"));
     auto* c = new QVBoxLayout(w);
-    c->setContentsMargins(0, kBandGap, 0, kSide);
+    c->setContentsMargins(0, kBandGap, 0, kCompetitionExamSide);
     c->setSpacing(kBandGap);
     auto band = [](QWidget* content) {
         auto* pad = new QWidget;
         auto* l = new QVBoxLayout(pad);
-        l->setContentsMargins(kSide, 0, kSide, 0);
+        l->setContentsMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0);
         l->addWidget(content);
-        return new WidthLimiter(pad, kCompetitionExamMaxWidth + 2 * kSide);
+        return new WidthLimiter(pad, kCompetitionExamMaxWidth + 2 * kCompetitionExamSide);
     };
     c->addWidget(band(new ExamCounterTimerRow(controller_.get())));
     auto* middle = new QWidget;
     auto* m = new QVBoxLayout(middle);
-    m->setContentsMargins(kSide, 0, kSide, 0);
+    m->setContentsMargins(kCompetitionExamSide, 0, kCompetitionExamSide, 0);
     m->addStretch(1);
     m->addWidget(new ExamQuestionCard(controller_.get()));
     m->addStretch(1);
-    c->addWidget(plainScroll(new WidthLimiter(middle, kCompetitionExamMaxWidth + 2 * kSide)), 1);
+    c->addWidget(plainScroll(new WidthLimiter(middle, kCompetitionExamMaxWidth + 2 * kCompetitionExamSide)), 1);
     c->addWidget(band(new ExamChoicesGrid(controller_.get())));
     return w;
 }

@@ -28,9 +28,9 @@ namespace app {
 namespace {
 
 // A picker row.
-constexpr int kRowHeight = 56;
-constexpr int kRowPadding = 16;
-constexpr int kRowIcon = 24;
+constexpr int kAppearancePickersRowHeight = 56;
+constexpr int kAppearancePickersRowPadding = 16;
+constexpr int kAppearancePickersRowIcon = 24;
 constexpr int kCheckIcon = 22;
 constexpr int kPreviewTile = 44;
 constexpr double kPreviewRadius = 10;
@@ -43,14 +43,14 @@ constexpr int kSwatchGap = 14;
 constexpr double kPreviewMaxWidth = 440;
 constexpr double kFramePadding = 14;
 constexpr double kFrameRadius = 20;
-constexpr double kCardWidth = 339, kCardHeight = 158, kCardRadius = 24;
+constexpr double kCardWidth = 339, kCardHeight = 158, kAppearancePickersCardRadius = 24;
 constexpr double kGlassOpacity = 0.18;
 constexpr double kHighlightSize = 190, kHighlightX = -35, kHighlightY = -95;
 constexpr double kNumeralSize = 84, kNumeralBoxHeight = 104, kNumeralTop = 14, kNumeralRight = 36;
 constexpr double kDayBoxLeft = 26, kDayHeight = 84;
 constexpr double kDateSize = 13, kDateBottom = 16, kDateSpacing = 0.4;
 
-SettingsService* settings() { return platform::tryFind<SettingsService>(); }
+SettingsService* appearancePickersSettings() { return platform::tryFind<SettingsService>(); }
 
 // A tappable row: a leading picture, a title with an optional subtitle, a trailing check.
 class PickerRow : public QWidget {
@@ -61,9 +61,9 @@ public:
         setObjectName(QStringLiteral("pickerRow"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setMinimumHeight(kRowHeight);
+        setMinimumHeight(kAppearancePickersRowHeight);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(kRowPadding, 6, kRowPadding, 6);
+        row->setContentsMargins(kAppearancePickersRowPadding, 6, kAppearancePickersRowPadding, 6);
         row->setSpacing(16);
         row->addWidget(leading);
         auto* text = new QVBoxLayout;
@@ -167,7 +167,7 @@ public:
         setFixedSize(kSwatch + 24, kSwatch + 28);
         setToolTip(tint.label());
         new platform::Effect(this, [this] {
-            auto* s = settings();
+            auto* s = appearancePickersSettings();
             selected_ = s && s->widgetTint.get().value() == tint_.value();
             update();
         });
@@ -197,7 +197,7 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton && rect().contains(e->pos()))
-            if (auto* s = settings()) s->saveWidgetTint(tint_);
+            if (auto* s = appearancePickersSettings()) s->saveWidgetTint(tint_);
     }
 
 private:
@@ -236,12 +236,12 @@ ThemeModeOptions::ThemeModeOptions(std::function<void()> onPicked, QWidget* pare
                                                     {ThemeMode::light, QStringLiteral("sunrise")},
                                                     {ThemeMode::dark, QStringLiteral("moon")}};
     for (const auto& [mode, icon] : rows) {
-        auto* leading = new AppIcon(icon, kRowIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
+        auto* leading = new AppIcon(icon, kAppearancePickersRowIcon, [](const ThemeData& t) { return t.colorScheme.onSurfaceVariant; });
         const ThemeMode m = mode;
         col->addWidget(new PickerRow(
             leading, themeModeLabel(m), {},
             [m] {
-                auto* s = settings();
+                auto* s = appearancePickersSettings();
                 return s && s->themeMode.get() == m;
             },
             [this, m] { pick(m); }));
@@ -249,12 +249,12 @@ ThemeModeOptions::ThemeModeOptions(std::function<void()> onPicked, QWidget* pare
 }
 
 void ThemeModeOptions::pick(ThemeMode mode) {
-    if (auto* s = settings()) s->saveThemeMode(mode);
+    if (auto* s = appearancePickersSettings()) s->saveThemeMode(mode);
     if (onPicked_) onPicked_();
 }
 
 ThemeMode ThemeModeOptions::checkedMode() const {
-    auto* s = settings();
+    auto* s = appearancePickersSettings();
     return s ? s->themeMode.peek() : ThemeMode::system;
 }
 
@@ -274,7 +274,7 @@ LauncherIconOptions::LauncherIconOptions(std::function<void()> onPicked, QWidget
         col->addWidget(new PickerRow(
             new IconPreview(v), title, subtitle,
             [v] {
-                auto* s = settings();
+                auto* s = appearancePickersSettings();
                 return s && s->launcherIconVariant.get().asOffered().value() == v.value();
             },
             [this, v] {
@@ -284,13 +284,13 @@ LauncherIconOptions::LauncherIconOptions(std::function<void()> onPicked, QWidget
 }
 
 LauncherIconVariant LauncherIconOptions::checkedVariant() const {
-    auto* s = settings();
+    auto* s = appearancePickersSettings();
     return s ? s->launcherIconVariant.peek().asOffered() : LauncherIconVariant();
 }
 
 QCoro::Task<> LauncherIconOptions::pick(LauncherIconVariant variant) {
     QPointer<LauncherIconOptions> self(this);
-    auto* s = settings();
+    auto* s = appearancePickersSettings();
     if (s && checkedVariant().value() != variant.value()) {
         auto save = s->saveLauncherIconVariant(variant);
         co_await std::move(save);
@@ -350,7 +350,7 @@ void WidgetTintPreview::paintEvent(QPaintEvent*) {
     // The card.
     const QRectF card = cardRect();
     QPainterPath clip;
-    clip.addRoundedRect(card, kCardRadius * s, kCardRadius * s);
+    clip.addRoundedRect(card, kAppearancePickersCardRadius * s, kAppearancePickersCardRadius * s);
     p.save();
     p.setClipPath(clip);
     QColor fill = shown_;
@@ -431,7 +431,7 @@ void WidgetTintPreview::paintEvent(QPaintEvent*) {
     rim.setColorAt(1.0, QColor(255, 255, 255, 0x26));
     p.setPen(QPen(QBrush(rim), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius * s, kCardRadius * s);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kAppearancePickersCardRadius * s, kAppearancePickersCardRadius * s);
 }
 
 WidgetTintPicker::WidgetTintPicker(QWidget* parent) : QWidget(parent) {
@@ -448,7 +448,7 @@ WidgetTintPicker::WidgetTintPicker(QWidget* parent) : QWidget(parent) {
     grid->addStretch(1);
     col->addWidget(swatches);
     new platform::Effect(this, [this] {
-        if (auto* s = settings()) preview_->setTint(s->widgetTint.get());
+        if (auto* s = appearancePickersSettings()) preview_->setTint(s->widgetTint.get());
     });
 }
 

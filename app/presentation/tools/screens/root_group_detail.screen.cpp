@@ -44,17 +44,17 @@ constexpr int kBarIcon = 18;
 constexpr int kBarBusy = 18;
 constexpr double kBarBusyStroke = 2;
 constexpr int kPaneMaxWidth = 1000;
-constexpr int kPaneSide = 16, kPaneTop = 12, kPaneBottom = 28;
+constexpr int kPaneSide = 16, kRootGroupDetailPaneTop = 12, kRootGroupDetailPaneBottom = 28;
 constexpr int kTwoUpFrom = 880;
 constexpr int kTwoUpGap = 12;
 constexpr QMargins kBarPadding{16, 10, 16, 10};
 // The action button
-constexpr int kActionIcon = 18;
+constexpr int kRootGroupDetailActionIcon = 18;
 constexpr int kActionIconGap = 6;
 constexpr int kActionRadius = 14;
 // The cards
 constexpr int kAfterDomain = 12;
-constexpr int kCardGap = 12;
+constexpr int kRootGroupDetailCardGap = 12;
 const QColor kDefaultDomainAccent(0xFF, 0x8D, 0x28);
 
 const QString kLoadFailed = QStringLiteral("تعذر تحميل بيانات الجذور");
@@ -98,9 +98,9 @@ QPushButton* actionButton(const QString& label, const QString& icon, bool iconAf
     }
     const OutlineIcon outline(icon);
     onThemeChanged(b, [glyph, outline, b] {
-        glyph->setPixmap(outline.pixmap(kActionIcon, AppTheme::of(b).colorScheme.onSurfaceVariant, b->devicePixelRatioF()));
+        glyph->setPixmap(outline.pixmap(kRootGroupDetailActionIcon, AppTheme::of(b).colorScheme.onSurfaceVariant, b->devicePixelRatioF()));
     });
-    glyph->setPixmap(outline.pixmap(kActionIcon, AppTheme::of(b).colorScheme.onSurfaceVariant, b->devicePixelRatioF()));
+    glyph->setPixmap(outline.pixmap(kRootGroupDetailActionIcon, AppTheme::of(b).colorScheme.onSurfaceVariant, b->devicePixelRatioF()));
     b->setMinimumWidth(row->sizeHint().width() + 2 * kActionRadius);
     return b;
 }
@@ -335,7 +335,7 @@ QWidget* RootGroupDetailView::cardsColumn(int paneWidth) {
     } else {
         auto* col = new QVBoxLayout(column);
         col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(kCardGap);
+        col->setSpacing(kRootGroupDetailCardGap);
         for (int p = 0; p < count; ++p) col->addWidget(cardAt(p));
         col->addStretch(1);
     }
@@ -484,7 +484,7 @@ QWidget* RootGroupDetailView::buildPane() {
     scroll->setObjectName(QStringLiteral("groupPaneScroll"));
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(kPaneSide, kPaneTop, kPaneSide, kPaneBottom);
+    outer->setContentsMargins(kPaneSide, kRootGroupDetailPaneTop, kPaneSide, kRootGroupDetailPaneBottom);
     outer->addLayout(cappedColumn(cardsColumn(kPaneMaxWidth), kPaneMaxWidth));
     scroll->setWidget(content);
     scroll_ = scroll;

@@ -39,7 +39,7 @@ constexpr int kFieldIcon = 20;
 constexpr int kFieldPad = 12;
 // The split layout
 constexpr int kSideTop = 12;
-constexpr int kSidePad = 12;
+constexpr int kRootGroupsBrowseSidePad = 12;
 constexpr int kCompactGap = 10;
 // The column layout
 constexpr int kColumnSide = 16, kColumnTopBottom = 12;
@@ -453,7 +453,7 @@ QWidget* RootGroupsBrowseScreen::buildSplit() {
     side->setObjectName(QStringLiteral("browseSide"));
     side->setFixedWidth(width() >= kWideSideFrom ? kWideSideWidth : kSideWidth);
     auto* sideCol = new QVBoxLayout(side);
-    sideCol->setContentsMargins(kSidePad, kSideTop, kSidePad, 0);
+    sideCol->setContentsMargins(kRootGroupsBrowseSidePad, kSideTop, kRootGroupsBrowseSidePad, 0);
     sideCol->setSpacing(kCompactGap);
     sideCol->addWidget(searchRow());
 

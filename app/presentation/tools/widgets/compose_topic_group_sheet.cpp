@@ -27,7 +27,7 @@
 namespace app {
 
 // The sheet
-constexpr double kSheetRadius = 24;
+constexpr double kComposeTopicGroupSheetRadius = 24;
 constexpr int kGrabberWidth = 42, kGrabberHeight = 4;
 constexpr double kGrabberOpacity = 0.45;
 constexpr int kAfterGrabber = 16, kTopGapPanel = 8;
@@ -382,14 +382,14 @@ void ComposeTopicGroupSheet::paintEvent(QPaintEvent*) {
     const QRectF r = rect();
     if (bottom) {
         shape.moveTo(r.bottomLeft());
-        shape.lineTo(r.left(), r.top() + kSheetRadius);
-        shape.quadTo(r.topLeft(), QPointF(r.left() + kSheetRadius, r.top()));
-        shape.lineTo(r.right() - kSheetRadius, r.top());
-        shape.quadTo(r.topRight(), QPointF(r.right(), r.top() + kSheetRadius));
+        shape.lineTo(r.left(), r.top() + kComposeTopicGroupSheetRadius);
+        shape.quadTo(r.topLeft(), QPointF(r.left() + kComposeTopicGroupSheetRadius, r.top()));
+        shape.lineTo(r.right() - kComposeTopicGroupSheetRadius, r.top());
+        shape.quadTo(r.topRight(), QPointF(r.right(), r.top() + kComposeTopicGroupSheetRadius));
         shape.lineTo(r.bottomRight());
         shape.closeSubpath();
     } else {
-        shape.addRoundedRect(r, kSheetRadius, kSheetRadius);
+        shape.addRoundedRect(r, kComposeTopicGroupSheetRadius, kComposeTopicGroupSheetRadius);
     }
     p.fillPath(shape, t.colorScheme.surface);
     Q_UNUSED(kGrabberOpacity);  // the shared grabber draws itself in the muted colour
@@ -479,7 +479,7 @@ QCoro::Task<std::optional<TopicGroupComposeResult>> showComposeTopicGroupSheet()
     AppSheetOptions options;
     options.isScrollControlled = true;
     options.backgroundColor = QColor(Qt::transparent);
-    options.shapeRadius = kSheetRadius;
+    options.shapeRadius = kComposeTopicGroupSheetRadius;
     options.dialogMaxWidth = ComposeTopicGroupSheet::kMaxDialogWidth;
     auto asking = askInSheet<TopicGroupComposeResult>([] { return new ComposeTopicGroupSheet; }, options);
     co_return co_await std::move(asking);

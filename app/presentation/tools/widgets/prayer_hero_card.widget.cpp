@@ -31,27 +31,27 @@ namespace {
 // The frame
 constexpr double kRadius = 22;
 constexpr double kBorderWidth = 1;
-constexpr double kBorderAlpha = 0.22;
-constexpr double kShadowAlpha = 0.14, kShadowDy = 4, kShadowBlur = 14;
-constexpr double kHoverAlpha = 0.04;
+constexpr double kPrayerHeroCardBorderAlpha = 0.22;
+constexpr double kPrayerHeroCardShadowAlpha = 0.14, kShadowDy = 4, kShadowBlur = 14;
+constexpr double kPrayerHeroCardHoverAlpha = 0.04;
 constexpr double kFocusAlpha = 0.07;
-constexpr double kPadding = 14;
+constexpr double kPrayerHeroCardPadding = 14;
 // The sky
-constexpr double kSkyHeight = 110;
+constexpr double kPrayerHeroCardSkyHeight = 110;
 constexpr double kPrayerHeroCardSkyMiddleStop = 0.55;
 // The glow
 constexpr double kGlowSize = 42;
-constexpr double kGlowInset = 16;
-constexpr double kGlowAlpha = 0.60;
+constexpr double kPrayerHeroCardGlowInset = 16;
+constexpr double kPrayerHeroCardGlowAlpha = 0.60;
 // The date line
-constexpr double kDateLineHeight = 22;
-constexpr double kHijriSize = 14.5;
-constexpr double kGregorianSize = 12;
-constexpr double kDotSize = 4;
+constexpr double kPrayerHeroCardDateLineHeight = 22;
+constexpr double kPrayerHeroCardHijriSize = 14.5;
+constexpr double kPrayerHeroCardGregorianSize = 12;
+constexpr double kPrayerHeroCardDotSize = 4;
 constexpr double kDotAlpha = 0.5;
-constexpr double kDateGap = 8;
+constexpr double kPrayerHeroCardDateGap = 8;
 // The weekday art
-constexpr double kArtGap = 6;
+constexpr double kPrayerHeroCardArtGap = 6;
 constexpr double kArtHeight = 38;
 constexpr double kArtBoneWidth = 190, kArtBoneHeight = 36;
 constexpr double kArtBoneAlpha = 0.06;
@@ -65,18 +65,18 @@ const QColor kBandBottomLeft(0xFF453596);
 const QColor kBandShadow(0xFF4A2FA8);
 constexpr double kBandShadowAlpha = 0.35, kBandShadowDy = 4, kBandShadowBlur = 10;
 constexpr double kBandPadding = 14;
-constexpr double kWatermarkSize = 74;
-constexpr double kWatermarkAlpha = 0.09;
+constexpr double kPrayerHeroCardWatermarkSize = 74;
+constexpr double kPrayerHeroCardWatermarkAlpha = 0.09;
 constexpr double kWatermarkOut = 18;  // past the start and bottom edges
-constexpr double kHeadingSize = 12.5;
-constexpr double kHeadingAlpha = 0.78;
-constexpr double kLeftLabelSize = 12.5;
-constexpr double kLeftLabelAlpha = 0.72;
-constexpr double kCountdownSize = 22;
+constexpr double kPrayerHeroCardHeadingSize = 12.5;
+constexpr double kPrayerHeroCardHeadingAlpha = 0.78;
+constexpr double kPrayerHeroCardLeftLabelSize = 12.5;
+constexpr double kPrayerHeroCardLeftLabelAlpha = 0.72;
+constexpr double kPrayerHeroCardCountdownSize = 22;
 constexpr double kCountdownGap = 8;
-constexpr double kPillHeight = 30, kPillPadding = 10, kPillIcon = 14, kPillGap = 2;
+constexpr double kPrayerHeroCardPillHeight = 30, kPrayerHeroCardPillPadding = 10, kPillIcon = 14, kPillGap = 2;
 constexpr double kPillAlpha = 0.14;
-constexpr double kPillTextSize = 12;
+constexpr double kPrayerHeroCardPillTextSize = 12;
 // The fallback
 constexpr double kFallbackHeight = 84;
 constexpr double kPrayerTileSize = 52, kPrayerTileRadius = 16, kPrayerTileIcon = 26;
@@ -85,30 +85,30 @@ constexpr double kTitleSize = 15;
 constexpr double kLineSize = 12;
 constexpr double kChevronSize = 20;
 // The skeleton
-constexpr double kBoneRadius = 6;
-constexpr double kBoneAlpha = 0.10;
+constexpr double kPrayerHeroCardBoneRadius = 6;
+constexpr double kPrayerHeroCardBoneAlpha = 0.10;
 constexpr double kContainerAlpha = 0.04;
 constexpr int kShimmerMs = 1500;
 constexpr double kShimmerAlpha = 0.35;
 // The chip
-constexpr int kChipHeight = 36;
+constexpr int kPrayerHeroCardChipHeight = 36;
 constexpr double kChipRadius = 18;
-constexpr int kChipPadding = 10;
+constexpr int kPrayerHeroCardChipPadding = 10;
 constexpr int kChipIcon = 16;
-constexpr int kChipGap = 6;
+constexpr int kPrayerHeroCardChipGap = 6;
 constexpr double kChipNameSize = 13;
 constexpr double kChipTimeSize = 12.5;
-constexpr double kChipHoverAlpha = 0.08;
+constexpr double kPrayerHeroCardChipHoverAlpha = 0.08;
 
-constexpr double kCardHeight = kPadding + kDateLineHeight + kArtGap + kArtHeight + kBandGap + kPrayerHeroCardBandHeight + kBandInset;
-constexpr int kMinWidth = 260;
+constexpr double kPrayerHeroCardCardHeight = kPrayerHeroCardPadding + kPrayerHeroCardDateLineHeight + kPrayerHeroCardArtGap + kArtHeight + kBandGap + kPrayerHeroCardBandHeight + kBandInset;
+constexpr int kPrayerHeroCardMinWidth = 260;
 
-QColor alpha(QColor c, double a) {
+QColor prayerHeroCardAlpha(QColor c, double a) {
     c.setAlphaF(float(a));
     return c;
 }
 
-QFont fontOf(const QWidget* w, double size, int weight) {
+QFont prayerHeroCardFontOf(const QWidget* w, double size, int weight) {
     QFont f = AppTheme::of(w).font();
     f.setPixelSize(int(std::round(size)));
     f.setWeight(QFont::Weight(weight));
@@ -124,10 +124,10 @@ QString forwardChevron(const QWidget* w) {
     return assetPath(w->isRightToLeft() ? QStringLiteral("assets/icons/chevron-left.svg") : QStringLiteral("assets/icons/chevron-right.svg"));
 }
 
-void drawBone(QPainter& p, const QRectF& r, const QColor& ink) {
+void prayerHeroCardDrawBone(QPainter& p, const QRectF& r, const QColor& ink) {
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(ink, kBoneAlpha));
-    p.drawRoundedRect(r, kBoneRadius, kBoneRadius);
+    p.setBrush(prayerHeroCardAlpha(ink, kPrayerHeroCardBoneAlpha));
+    p.drawRoundedRect(r, kPrayerHeroCardBoneRadius, kPrayerHeroCardBoneRadius);
 }
 
 // The placeholder day the skeleton lays out: the loaded card's exact shape.
@@ -177,11 +177,11 @@ void PrayerHeroFace::setDay(std::optional<PrayerTimesModel> times, std::optional
     update();
 }
 
-double PrayerHeroFace::cardHeight() const { return kind_ == Kind::fallback ? kFallbackHeight : kCardHeight; }
+double PrayerHeroFace::cardHeight() const { return kind_ == Kind::fallback ? kFallbackHeight : kPrayerHeroCardCardHeight; }
 
 int PrayerHeroFace::heightForWidth(int) const { return int(std::ceil(cardHeight() + kShadowBlur / 2 + 1)); }
 QSize PrayerHeroFace::sizeHint() const { return {560, heightForWidth(560)}; }
-QSize PrayerHeroFace::minimumSizeHint() const { return {kMinWidth, heightForWidth(kMinWidth)}; }
+QSize PrayerHeroFace::minimumSizeHint() const { return {kPrayerHeroCardMinWidth, heightForWidth(kPrayerHeroCardMinWidth)}; }
 
 QString PrayerHeroFace::headingText() const {
     if (kind_ == Kind::fallback || !times_) return QString();
@@ -212,7 +212,7 @@ std::optional<QColor> PrayerHeroFace::glowColor() const {
 }
 
 QRect PrayerHeroFace::bandRect() const {
-    const double top = kPadding + kDateLineHeight + kArtGap + kArtHeight + kBandGap;
+    const double top = kPrayerHeroCardPadding + kPrayerHeroCardDateLineHeight + kPrayerHeroCardArtGap + kArtHeight + kBandGap;
     return QRectF(kBandInset + 1, top, width() - 2 * (kBandInset + 1), kPrayerHeroCardBandHeight).toAlignedRect();
 }
 
@@ -285,17 +285,17 @@ void PrayerHeroFace::paintEvent(QPaintEvent*) {
         paintFallback(p, card);
     } else {
         paintSky(p, card);
-        paintDateLine(p, QRectF(card.left() + kPadding, card.top() + kPadding, card.width() - 2 * kPadding, kDateLineHeight));
-        paintDayArt(p, QRectF(card.left(), card.top() + kPadding + kDateLineHeight + kArtGap, card.width(), kArtHeight));
+        paintDateLine(p, QRectF(card.left() + kPrayerHeroCardPadding, card.top() + kPrayerHeroCardPadding, card.width() - 2 * kPrayerHeroCardPadding, kPrayerHeroCardDateLineHeight));
+        paintDayArt(p, QRectF(card.left(), card.top() + kPrayerHeroCardPadding + kPrayerHeroCardDateLineHeight + kPrayerHeroCardArtGap, card.width(), kArtHeight));
         paintBand(p, bandRect());
         if (kind_ == Kind::skeleton) paintShimmer(p, card);
     }
     p.restore();
-    p.setPen(QPen(alpha(prayerAccent(this), kBorderAlpha), kBorderWidth));
+    p.setPen(QPen(prayerHeroCardAlpha(prayerAccent(this), kPrayerHeroCardBorderAlpha), kBorderWidth));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
     if (hasFocus()) {
-        p.setPen(QPen(alpha(prayerAccent(this), 0.8), 2));
+        p.setPen(QPen(prayerHeroCardAlpha(prayerAccent(this), 0.8), 2));
         p.drawRoundedRect(card.adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
     }
 }
@@ -307,7 +307,7 @@ void PrayerHeroFace::paintFrame(QPainter& p, const QRectF& card) {
     if (shadow_.isNull() || shadowFor_ != card.size().toSize() || shadowColor_ != accent) {
         shadowFor_ = card.size().toSize();
         shadowColor_ = accent;
-        shadow_ = platform::shadowImage(card.size(), kRadius, alpha(accent, kShadowAlpha), kShadowBlur / 2, int(pad));
+        shadow_ = platform::shadowImage(card.size(), kRadius, prayerHeroCardAlpha(accent, kPrayerHeroCardShadowAlpha), kShadowBlur / 2, int(pad));
     }
     p.drawImage(QPointF(card.x() - pad, card.y() - pad + kShadowDy), shadow_);
     QPainterPath shape;
@@ -315,26 +315,26 @@ void PrayerHeroFace::paintFrame(QPainter& p, const QRectF& card) {
     p.fillPath(shape, theme.colorScheme.surface);
     if (kind_ == Kind::skeleton) {
         const QColor tint = theme.colorScheme.primaryContainer.isValid() ? theme.colorScheme.primaryContainer : theme.colorScheme.primary;
-        p.fillPath(shape, alpha(tint, kContainerAlpha));
+        p.fillPath(shape, prayerHeroCardAlpha(tint, kContainerAlpha));
     }
-    if (hovered_) p.fillPath(shape, alpha(accent, kHoverAlpha));
-    if (hasFocus()) p.fillPath(shape, alpha(accent, kFocusAlpha));
+    if (hovered_) p.fillPath(shape, prayerHeroCardAlpha(accent, kPrayerHeroCardHoverAlpha));
+    if (hasFocus()) p.fillPath(shape, prayerHeroCardAlpha(accent, kFocusAlpha));
 }
 
 void PrayerHeroFace::paintSky(QPainter& p, const QRectF& card) {
     const QList<QColor> stops = skyStops();
-    QLinearGradient g(card.topLeft(), QPointF(card.left(), card.top() + kSkyHeight));
+    QLinearGradient g(card.topLeft(), QPointF(card.left(), card.top() + kPrayerHeroCardSkyHeight));
     g.setColorAt(0, stops[0]);
     g.setColorAt(kPrayerHeroCardSkyMiddleStop, stops[1]);
     g.setColorAt(1, stops[2]);
-    p.fillRect(QRectF(card.left(), card.top(), card.width(), kSkyHeight), g);
+    p.fillRect(QRectF(card.left(), card.top(), card.width(), kPrayerHeroCardSkyHeight), g);
     if (const std::optional<QColor> glow = glowColor(); glow && kind_ == Kind::card) {
         // Near the top corner at the start edge.
         const double r = kGlowSize / 2;
-        const QPointF c(isRightToLeft() ? card.right() - kGlowInset - r : card.left() + kGlowInset + r, card.top() + kGlowInset + r);
+        const QPointF c(isRightToLeft() ? card.right() - kPrayerHeroCardGlowInset - r : card.left() + kPrayerHeroCardGlowInset + r, card.top() + kPrayerHeroCardGlowInset + r);
         QRadialGradient rg(c, r);
-        rg.setColorAt(0, alpha(*glow, kGlowAlpha));
-        rg.setColorAt(1, alpha(*glow, 0));
+        rg.setColorAt(0, prayerHeroCardAlpha(*glow, kPrayerHeroCardGlowAlpha));
+        rg.setColorAt(1, prayerHeroCardAlpha(*glow, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(rg);
         p.drawEllipse(c, r, r);
@@ -343,14 +343,14 @@ void PrayerHeroFace::paintSky(QPainter& p, const QRectF& card) {
 
 void PrayerHeroFace::paintDateLine(QPainter& p, const QRectF& row) {
     const ThemeData& theme = AppTheme::of(this);
-    const QFont hijriFont = fontOf(this, kHijriSize, 700);
-    const QFont gregorianFont = fontOf(this, kGregorianSize, 400);
+    const QFont hijriFont = prayerHeroCardFontOf(this, kPrayerHeroCardHijriSize, 700);
+    const QFont gregorianFont = prayerHeroCardFontOf(this, kPrayerHeroCardGregorianSize, 400);
     const QString gregorian = gregorianText();
     const double gregorianWidth = QFontMetricsF(gregorianFont).horizontalAdvance(gregorian);
-    const double maxHijri = std::max(0.0, row.width() - gregorianWidth - 2 * kDateGap - kDotSize);
+    const double maxHijri = std::max(0.0, row.width() - gregorianWidth - 2 * kPrayerHeroCardDateGap - kPrayerHeroCardDotSize);
     const QString hijri = QFontMetricsF(hijriFont).elidedText(hijriText(), Qt::ElideRight, maxHijri);
     const double hijriWidth = QFontMetricsF(hijriFont).horizontalAdvance(hijri);
-    const double total = hijriWidth + 2 * kDateGap + kDotSize + gregorianWidth;
+    const double total = hijriWidth + 2 * kPrayerHeroCardDateGap + kPrayerHeroCardDotSize + gregorianWidth;
     const bool rtl = isRightToLeft();
     // In reading order: the Hijri date, the dot, the Gregorian date.
     double at = row.center().x() + (rtl ? total / 2 : -total / 2);
@@ -360,21 +360,21 @@ void PrayerHeroFace::paintDateLine(QPainter& p, const QRectF& row) {
         return r;
     };
     const QRectF hijriBox = take(hijriWidth);
-    take(kDateGap);
-    const QRectF dot = take(kDotSize);
-    take(kDateGap);
+    take(kPrayerHeroCardDateGap);
+    const QRectF dot = take(kPrayerHeroCardDotSize);
+    take(kPrayerHeroCardDateGap);
     const QRectF gregorianBox = take(gregorianWidth);
     if (kind_ == Kind::skeleton) {
-        drawBone(p, hijriBox.adjusted(0, 4, 0, -4), theme.colorScheme.onSurface);
-        drawBone(p, gregorianBox.adjusted(0, 5, 0, -5), theme.colorScheme.onSurface);
+        prayerHeroCardDrawBone(p, hijriBox.adjusted(0, 4, 0, -4), theme.colorScheme.onSurface);
+        prayerHeroCardDrawBone(p, gregorianBox.adjusted(0, 5, 0, -5), theme.colorScheme.onSurface);
         return;
     }
     p.setFont(hijriFont);
     p.setPen(theme.colorScheme.onSurface);
     p.drawText(hijriBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, hijri);
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(muted(theme), kDotAlpha));
-    p.drawEllipse(QPointF(dot.center().x(), row.center().y()), kDotSize / 2, kDotSize / 2);
+    p.setBrush(prayerHeroCardAlpha(muted(theme), kDotAlpha));
+    p.drawEllipse(QPointF(dot.center().x(), row.center().y()), kPrayerHeroCardDotSize / 2, kPrayerHeroCardDotSize / 2);
     p.setFont(gregorianFont);
     p.setPen(muted(theme));
     p.drawText(gregorianBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, gregorian);
@@ -385,9 +385,9 @@ void PrayerHeroFace::paintDayArt(QPainter& p, const QRectF& row) {
     const QString art = dayArtAsset().isEmpty() ? QString() : assetPath(dayArtAsset());
     if (kind_ == Kind::skeleton || art.isEmpty() || !QFile::exists(art)) {
         p.setPen(Qt::NoPen);
-        p.setBrush(alpha(theme.colorScheme.onSurface, kArtBoneAlpha));
+        p.setBrush(prayerHeroCardAlpha(theme.colorScheme.onSurface, kArtBoneAlpha));
         const double top = row.center().y() - kArtBoneHeight / 2;
-        p.drawRoundedRect(QRectF(row.center().x() - kArtBoneWidth / 2, top, kArtBoneWidth, kArtBoneHeight), kBoneRadius, kBoneRadius);
+        p.drawRoundedRect(QRectF(row.center().x() - kArtBoneWidth / 2, top, kArtBoneWidth, kArtBoneHeight), kPrayerHeroCardBoneRadius, kPrayerHeroCardBoneRadius);
         return;
     }
     // 38 high, as wide as the drawing's own proportions give, in the on-surface colour.
@@ -405,7 +405,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     // The violet shadow under the band, made again only for a new width.
     if (bandShadow_.isNull() || bandShadowFor_ != band.size().toSize()) {
         bandShadowFor_ = band.size().toSize();
-        bandShadow_ = platform::shadowImage(band.size(), kBandRadius, alpha(kBandShadow, kBandShadowAlpha), kBandShadowBlur / 2,
+        bandShadow_ = platform::shadowImage(band.size(), kBandRadius, prayerHeroCardAlpha(kBandShadow, kBandShadowAlpha), kBandShadowBlur / 2,
                                             int(kBandShadowBlur));
     }
     p.drawImage(QPointF(band.x() - kBandShadowBlur, band.y() - kBandShadowBlur + kBandShadowDy), bandShadow_);
@@ -418,20 +418,20 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     const Prayer* entry = nextKey_ ? prayerByKey(*nextKey_) : nullptr;
     if (entry && kind_ == Kind::card) {
         // The watermark, cut by the start and bottom edges.
-        const double x = rtl ? band.right() - kWatermarkSize + kWatermarkOut : band.left() - kWatermarkOut;
-        paintPrayerIcon(p, entry->keyText(), alpha(Qt::white, kWatermarkAlpha),
-                        QRectF(x, band.bottom() - kWatermarkSize + kWatermarkOut, kWatermarkSize, kWatermarkSize));
+        const double x = rtl ? band.right() - kPrayerHeroCardWatermarkSize + kWatermarkOut : band.left() - kWatermarkOut;
+        paintPrayerIcon(p, entry->keyText(), prayerHeroCardAlpha(Qt::white, kPrayerHeroCardWatermarkAlpha),
+                        QRectF(x, band.bottom() - kPrayerHeroCardWatermarkSize + kWatermarkOut, kPrayerHeroCardWatermarkSize, kPrayerHeroCardWatermarkSize));
     }
     const QRectF inner = band.adjusted(kBandPadding, 0, -kBandPadding, 0);
     // The pill at the end of the row.
-    const QFont pillFont = fontOf(this, kPillTextSize, 600);
+    const QFont pillFont = prayerHeroCardFontOf(this, kPrayerHeroCardPillTextSize, 600);
     const QString more = QStringLiteral("المزيد");
-    const double pillWidth = kPillPadding * 2 + QFontMetricsF(pillFont).horizontalAdvance(more) + kPillGap + kPillIcon;
-    const QRectF pill(rtl ? inner.left() : inner.right() - pillWidth, band.center().y() - kPillHeight / 2, pillWidth, kPillHeight);
+    const double pillWidth = kPrayerHeroCardPillPadding * 2 + QFontMetricsF(pillFont).horizontalAdvance(more) + kPillGap + kPillIcon;
+    const QRectF pill(rtl ? inner.left() : inner.right() - pillWidth, band.center().y() - kPrayerHeroCardPillHeight / 2, pillWidth, kPrayerHeroCardPillHeight);
     const QRectF text(rtl ? pill.right() + kCountdownGap : inner.left(), inner.top(), inner.width() - pillWidth - kCountdownGap, inner.height());
-    const QFont headingFont = fontOf(this, kHeadingSize, 600);
-    const QFont leftFont = fontOf(this, kLeftLabelSize, 600);
-    const QFont countdownFont = fontOf(this, kCountdownSize, 700);
+    const QFont headingFont = prayerHeroCardFontOf(this, kPrayerHeroCardHeadingSize, 600);
+    const QFont leftFont = prayerHeroCardFontOf(this, kPrayerHeroCardLeftLabelSize, 600);
+    const QFont countdownFont = prayerHeroCardFontOf(this, kPrayerHeroCardCountdownSize, 700);
     const QRectF headingRow(text.left(), band.top() + 12, text.width(), QFontMetricsF(headingFont).height());
     const QRect countdown = countdownRect();
     const double baseline = countdown.center().y() + (QFontMetricsF(countdownFont).ascent() - QFontMetricsF(countdownFont).descent()) / 2;
@@ -439,21 +439,21 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     const double leftWidth = QFontMetricsF(leftFont).horizontalAdvance(left);
     if (kind_ == Kind::skeleton) {
         const double w = text.width() * 0.7;
-        drawBone(p, QRectF(rtl ? text.right() - w : text.left(), headingRow.top() + 2, w, headingRow.height() - 4), Qt::white);
+        prayerHeroCardDrawBone(p, QRectF(rtl ? text.right() - w : text.left(), headingRow.top() + 2, w, headingRow.height() - 4), Qt::white);
         const double cw = std::min(text.width(), 150.0);
-        drawBone(p, QRectF(rtl ? text.right() - cw : text.left(), countdown.top() + 4, cw, countdown.height() - 8), Qt::white);
-        drawBone(p, pill, Qt::white);
+        prayerHeroCardDrawBone(p, QRectF(rtl ? text.right() - cw : text.left(), countdown.top() + 4, cw, countdown.height() - 8), Qt::white);
+        prayerHeroCardDrawBone(p, pill, Qt::white);
         p.restore();
         return;
     }
     p.setFont(headingFont);
-    p.setPen(alpha(Qt::white, kHeadingAlpha));
+    p.setPen(prayerHeroCardAlpha(Qt::white, kPrayerHeroCardHeadingAlpha));
     p.drawText(headingRow, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
                QFontMetricsF(headingFont).elidedText(headingText(), Qt::ElideRight, headingRow.width()));
     // "باقي" and the time left on one baseline.
     const double leftX = rtl ? text.right() - leftWidth : text.left();
     p.setFont(leftFont);
-    p.setPen(alpha(Qt::white, kLeftLabelAlpha));
+    p.setPen(prayerHeroCardAlpha(Qt::white, kPrayerHeroCardLeftLabelAlpha));
     p.drawText(QPointF(leftX, baseline), left);
     p.setFont(countdownFont);
     p.setPen(Qt::white);
@@ -463,11 +463,11 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     drawTabularText(p, formatCountdown(shownRemaining()), digits, rtl ? Qt::AlignRight : Qt::AlignLeft, baseline);
     // The pill: a look only, the whole card takes the tap.
     p.setPen(Qt::NoPen);
-    p.setBrush(alpha(Qt::white, kPillAlpha));
-    p.drawRoundedRect(pill, kPillHeight / 2, kPillHeight / 2);
+    p.setBrush(prayerHeroCardAlpha(Qt::white, kPillAlpha));
+    p.drawRoundedRect(pill, kPrayerHeroCardPillHeight / 2, kPrayerHeroCardPillHeight / 2);
     p.setFont(pillFont);
     p.setPen(Qt::white);
-    const QRectF pillText = pill.adjusted(kPillPadding, 0, -kPillPadding, 0);
+    const QRectF pillText = pill.adjusted(kPrayerHeroCardPillPadding, 0, -kPrayerHeroCardPillPadding, 0);
     p.drawText(pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, more);
     const double ix = rtl ? pillText.left() : pillText.right() - kPillIcon;
     platform::SvgIcon::paint(p, forwardChevron(this), Qt::white, QRectF(ix, pill.center().y() - kPillIcon / 2, kPillIcon, kPillIcon));
@@ -477,7 +477,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
 void PrayerHeroFace::paintFallback(QPainter& p, const QRectF& card) {
     const ThemeData& theme = AppTheme::of(this);
     const bool rtl = isRightToLeft();
-    const QRectF inner = card.adjusted(kPadding, 0, -kPadding, 0);
+    const QRectF inner = card.adjusted(kPrayerHeroCardPadding, 0, -kPrayerHeroCardPadding, 0);
     const QRectF tile(rtl ? inner.right() - kPrayerTileSize : inner.left(), card.center().y() - kPrayerTileSize / 2, kPrayerTileSize, kPrayerTileSize);
     QLinearGradient g(tile.topLeft(), tile.bottomRight());
     g.setColorAt(0, prayerAccent(this));
@@ -491,8 +491,8 @@ void PrayerHeroFace::paintFallback(QPainter& p, const QRectF& card) {
     platform::SvgIcon::paint(p, forwardChevron(this), prayerAccent(this), chevron);
     const double textWidth = inner.width() - kPrayerTileSize - kPrayerTileGap - kChevronSize - kPrayerTileGap;
     const QRectF text(rtl ? tile.left() - kPrayerTileGap - textWidth : tile.right() + kPrayerTileGap, tile.top(), textWidth, kPrayerTileSize);
-    const QFont title = fontOf(this, kTitleSize, 700);
-    const QFont line = fontOf(this, kLineSize, 400);
+    const QFont title = prayerHeroCardFontOf(this, kTitleSize, 700);
+    const QFont line = prayerHeroCardFontOf(this, kLineSize, 400);
     const int side = int(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
     const double th = QFontMetricsF(title).height(), lh = QFontMetricsF(line).height();
     const double top = text.center().y() - (th + lh) / 2;
@@ -513,9 +513,9 @@ void PrayerHeroFace::paintShimmer(QPainter& p, const QRectF& card) {
     if (isRightToLeft()) centre = card.right() - (centre - card.left());
     QLinearGradient g(centre - w * 0.25, card.top(), centre + w * 0.25, card.top() + card.height() * 0.3);
     const QColor light(255, 255, 255);
-    g.setColorAt(0, alpha(light, 0));
-    g.setColorAt(0.5, alpha(light, AppTheme::of(this).isDark() ? kShimmerAlpha * 0.3 : kShimmerAlpha));
-    g.setColorAt(1, alpha(light, 0));
+    g.setColorAt(0, prayerHeroCardAlpha(light, 0));
+    g.setColorAt(0.5, prayerHeroCardAlpha(light, AppTheme::of(this).isDark() ? kShimmerAlpha * 0.3 : kShimmerAlpha));
+    g.setColorAt(1, prayerHeroCardAlpha(light, 0));
     p.fillRect(card, g);
 }
 
@@ -628,7 +628,7 @@ void PrayerNextChip::syncAccessibleName() {
 
 double PrayerNextChip::timeWidth() const {
     // As the digits are drawn: in cells of the widest digit.
-    const QFontMetricsF time(fontOf(this, kChipTimeSize, 500));
+    const QFontMetricsF time(prayerHeroCardFontOf(this, kChipTimeSize, 500));
     double digit = 0;
     for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, time.horizontalAdvance(QChar(c)));
     double w = 0;
@@ -638,9 +638,9 @@ double PrayerNextChip::timeWidth() const {
 
 QSize PrayerNextChip::sizeHint() const {
     if (!label_) return {0, 0};
-    const QFontMetricsF name(fontOf(this, kChipNameSize, 700));
-    const double w = kChipPadding * 2 + kChipIcon + kChipGap + std::ceil(name.horizontalAdvance(*label_)) + kChipGap + timeWidth();
-    return {int(std::ceil(w)) + 1, kChipHeight};
+    const QFontMetricsF name(prayerHeroCardFontOf(this, kChipNameSize, 700));
+    const double w = kPrayerHeroCardChipPadding * 2 + kChipIcon + kPrayerHeroCardChipGap + std::ceil(name.horizontalAdvance(*label_)) + kPrayerHeroCardChipGap + timeWidth();
+    return {int(std::ceil(w)) + 1, kPrayerHeroCardChipHeight};
 }
 
 void PrayerNextChip::paintEvent(QPaintEvent*) {
@@ -651,12 +651,12 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (hovered_ || hasFocus()) {
-        p.setPen(hasFocus() ? QPen(alpha(prayerAccent(this), 0.7), 1.5) : Qt::NoPen);
-        p.setBrush(alpha(prayerAccent(this), kChipHoverAlpha));
+        p.setPen(hasFocus() ? QPen(prayerHeroCardAlpha(prayerAccent(this), 0.7), 1.5) : Qt::NoPen);
+        p.setBrush(prayerHeroCardAlpha(prayerAccent(this), kPrayerHeroCardChipHoverAlpha));
         p.drawRoundedRect(box, kChipRadius, kChipRadius);
     }
     const bool rtl = isRightToLeft();
-    double at = rtl ? width() - kChipPadding : kChipPadding;
+    double at = rtl ? width() - kPrayerHeroCardChipPadding : kPrayerHeroCardChipPadding;
     auto take = [&](double w) {
         const QRectF r(rtl ? at - w : at, 0, w, height());
         at += rtl ? -w : w;
@@ -664,20 +664,20 @@ void PrayerNextChip::paintEvent(QPaintEvent*) {
     };
     const QRectF icon = take(kChipIcon);
     paintPrayerIcon(p, key_.value_or(QString()), prayerAccent(this), QRectF(icon.left(), (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon));
-    take(kChipGap);
-    const QFont nameFont = fontOf(this, kChipNameSize, 700);
-    const QFont timeFont = fontOf(this, kChipTimeSize, 500);
+    take(kPrayerHeroCardChipGap);
+    const QFont nameFont = prayerHeroCardFontOf(this, kChipNameSize, 700);
+    const QFont timeFont = prayerHeroCardFontOf(this, kChipTimeSize, 500);
     const double timeRoom = timeWidth();
-    const double nameRoom = std::max(0.0, width() - 2.0 * kChipPadding - kChipIcon - 2.0 * kChipGap - timeRoom);
+    const double nameRoom = std::max(0.0, width() - 2.0 * kPrayerHeroCardChipPadding - kChipIcon - 2.0 * kPrayerHeroCardChipGap - timeRoom);
     const QString name = QFontMetricsF(nameFont).elidedText(*label_, Qt::ElideRight, nameRoom);
     const QRectF nameBox = take(std::min(nameRoom, QFontMetricsF(nameFont).horizontalAdvance(name)));
     p.setFont(nameFont);
     p.setPen(theme.colorScheme.onSurface);
     p.drawText(nameBox, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, name);
-    take(kChipGap);
+    take(kPrayerHeroCardChipGap);
     p.setFont(timeFont);
     p.setPen(muted(theme));
-    const QRectF timeBox(rtl ? kChipPadding : at, 0, rtl ? at - kChipPadding : width() - kChipPadding - at, height());
+    const QRectF timeBox(rtl ? kPrayerHeroCardChipPadding : at, 0, rtl ? at - kPrayerHeroCardChipPadding : width() - kPrayerHeroCardChipPadding - at, height());
     drawTabularText(p, remainingText(), timeBox, rtl ? Qt::AlignRight : Qt::AlignLeft);
 }
 

@@ -41,7 +41,7 @@ constexpr double kTitleSize = 18;
 constexpr double kPillHeight = 28, kPillPad = 12, kPaleAlpha = 0.10;
 constexpr double kSegmentGap = 4, kSegmentHeight = 5, kSegmentPaleAlpha = 0.14, kExtraGap = 8;
 // The chips.
-constexpr int kChipGap = 8, kChipMinWidth = 88, kChipHeight = 40;
+constexpr int kDailyHarvestChipGap = 8, kChipMinWidth = 88, kChipHeight = 40;
 constexpr double kChipRadius = 14, kChipFill = 0.09, kChipBorder = 0.28, kChipShift = 8;
 constexpr qint64 kChipStepMs = 60, kChipBaseMs = 450, kChipMaxMs = 1200;
 // The empty state.
@@ -285,7 +285,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
     setTextTone(line_, TextTone::onSurfaceVariant);
     bodyCol->addWidget(line_);
     chips_ = new QWidget(body);
-    flow_ = new FlowLayout(chips_, kChipGap, kChipGap);
+    flow_ = new FlowLayout(chips_, kDailyHarvestChipGap, kDailyHarvestChipGap);
     bodyCol->addWidget(chips_);
 
     empty_ = new QWidget(body);

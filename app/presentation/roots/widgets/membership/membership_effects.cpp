@@ -23,7 +23,7 @@ constexpr double kSocketRadius = 44, kSocketStroke = 3.2, kSparkStroke = 2.6;
 // The crest.
 constexpr double kCrestShadowDy = 2.5, kCrestShadowAlpha = 0.38, kCrestShadowSigma = 3.5;
 constexpr double kFaceScale = 0.82, kFaceOffset = 9;
-constexpr double kGloss = 0.75, kGlossCrown = 0.35, kShadeAlpha = 0.35, kOutlineAlpha = 0.60, kOutline = 1;
+constexpr double kGloss = 0.75, kGlossCrown = 0.35, kShadeAlpha = 0.35, kMembershipEffectsOutlineAlpha = 0.60, kOutline = 1;
 constexpr double kTableAlpha = 0.55, kFacetAlpha = 0.50, kFacet = 0.8, kGlintAlpha = 0.95, kGlintRadius = 2.2;
 // The pulse.
 constexpr double kPulseLow = 0.18, kPulseRange = 0.16;
@@ -213,7 +213,7 @@ void CrestPainter::paint(QPainter& p, const QRectF& box) const {
     fill.setColorAt(0, rgb(k.gem[0]));
     fill.setColorAt(1, rgb(k.gem[1]));
     const QColor shade = withAlpha(rgb(k.shade), kShadeAlpha);
-    const QPen outline(withAlpha(Qt::white, kOutlineAlpha), kOutline * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen outline(withAlpha(Qt::white, kMembershipEffectsOutlineAlpha), kOutline * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     auto stroke = [&](const QPainterPath& path) {
         p.setPen(outline);
         p.setBrush(Qt::NoBrush);

@@ -30,7 +30,7 @@ using namespace app;
 
 namespace {
 
-const ArcadePalette& kPalette = games_testing::kArcadeTestPalette;
+const ArcadePalette& kBoardLooksTestPalette = games_testing::kArcadeTestPalette;
 const QColor kGreen = QColor::fromRgba(0xFF4ADE80);
 const QColor kGold = QColor::fromRgba(0xFFFFD166);
 
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(BoardLooksTest, AnagramTilesSlotsAndCaptionBlendOver200MsAndAPressedTileShrinksOver90) {
-    AnagramBoard board(kPalette, [](int) {}, [] {});
+    AnagramBoard board(kBoardLooksTestPalette, [](int) {}, [] {});
     board.resize(400, 360);
     board.show();
     const QStringList letters{"ك", "ت", "ب"};
@@ -96,7 +96,7 @@ TEST_F(BoardLooksTest, AnagramTilesSlotsAndCaptionBlendOver200MsAndAPressedTileS
     board.setInputs({letters, {2, 1}, std::nullopt, std::nullopt, true, false});
     run(AnagramBoard::kLookMs);
     board.setInputs({letters, {2, 1}, AnagramSubmitResult::accepted, std::nullopt, true, false});
-    expectColourBlend([&] { return board.slotTint(0); }, kPalette.accent, kGreen, AnagramBoard::kLookMs, "slot tint");
+    expectColourBlend([&] { return board.slotTint(0); }, kBoardLooksTestPalette.accent, kGreen, AnagramBoard::kLookMs, "slot tint");
     // A press on a tile shrinks it to 0.94 over 90 ms; the release brings it back.
     testing_support::userPress(&board, board.tileRect(0).center().toPoint());
     expectBlend([&] { return board.tileScale(0); }, 1, 0.94, AnagramBoard::kPressMs, "press");
@@ -111,23 +111,23 @@ TEST_F(BoardLooksTest, AnagramTilesSlotsAndCaptionBlendOver200MsAndAPressedTileS
 
 TEST_F(BoardLooksTest, CrosswordClueRowsAndChipsChangeTheirLookOver180Ms) {
     for (const auto shape : {CrosswordClueItem::Shape::row, CrosswordClueItem::Shape::chip}) {
-        CrosswordClueItem item(shape, kPalette);
+        CrosswordClueItem item(shape, kBoardLooksTestPalette);
         const CrosswordEntry entry{QStringLiteral("كتب"), 0, EntryDirection::across, QStringLiteral("كتب"), 1};
         item.setEntry(entry, false, false);
         const QColor plainBorder = item.borderShown();
         item.setEntry(entry, false, true);
-        expectColourBlend([&] { return item.borderShown(); }, plainBorder, kPalette.accent, CrosswordClueItem::kLookMs, "made active");
+        expectColourBlend([&] { return item.borderShown(); }, plainBorder, kBoardLooksTestPalette.accent, CrosswordClueItem::kLookMs, "made active");
         item.setEntry(entry, true, true);
-        expectColourBlend([&] { return item.fillShown(); }, withAlpha(kPalette.accent, 0.14), withAlpha(kGreen, 0.12),
+        expectColourBlend([&] { return item.fillShown(); }, withAlpha(kBoardLooksTestPalette.accent, 0.14), withAlpha(kGreen, 0.12),
                           CrosswordClueItem::kLookMs, "solved");
         // A fresh entry (a new deal) shows its look at once.
         item.setEntry({QStringLiteral("علم"), 3, EntryDirection::down, QStringLiteral("علم"), 2}, false, true);
-        EXPECT_EQ(item.borderShown(), kPalette.accent);
+        EXPECT_EQ(item.borderShown(), kBoardLooksTestPalette.accent);
     }
 }
 
 TEST_F(BoardLooksTest, LetterSwapBlankSlotAndPadTilesMoveTheirDecorationOver200Ms) {
-    SwapPatternRow row(kPalette);
+    SwapPatternRow row(kBoardLooksTestPalette);
     row.resize(300, 90);
     const std::array<QString, 3> pattern{QStringLiteral("ك"), QStringLiteral("ت"), QStringLiteral("ب")};
     row.setInputs(pattern, 1, {}, std::nullopt, std::nullopt);
@@ -138,16 +138,16 @@ TEST_F(BoardLooksTest, LetterSwapBlankSlotAndPadTilesMoveTheirDecorationOver200M
     expectColourBlend([&] { return row.blankColourShown(); }, kGreen, swapResultColor(SwapTapResult::notARoot),
                       SwapPatternRow::kDecorationMs, "blank colour");
 
-    AlphabetPad pad(kPalette, [](QString) {});
+    AlphabetPad pad(kBoardLooksTestPalette, [](QString) {});
     pad.resize(400, 300);
     AlphabetPadInputs in;
     in.letters = {QStringLiteral("ا"), QStringLiteral("ب")};
     in.enabled = true;
     pad.setInputs(in);
-    EXPECT_EQ(pad.tileColourShown(0), kPalette.accent);
+    EXPECT_EQ(pad.tileColourShown(0), kBoardLooksTestPalette.accent);
     in.solved = {QStringLiteral("ا")};
     pad.setInputs(in);
-    expectColourBlend([&] { return pad.tileColourShown(0); }, kPalette.accent, kGreen, SwapPatternRow::kDecorationMs, "pad tile");
+    expectColourBlend([&] { return pad.tileColourShown(0); }, kBoardLooksTestPalette.accent, kGreen, SwapPatternRow::kDecorationMs, "pad tile");
     // A new alphabet shows its looks at once.
     in.letters = {QStringLiteral("ا"), QStringLiteral("ت")};
     pad.setInputs(in);
@@ -156,13 +156,13 @@ TEST_F(BoardLooksTest, LetterSwapBlankSlotAndPadTilesMoveTheirDecorationOver200M
 
 TEST_F(BoardLooksTest, GuessRootStepDotsGrowAndTurnOver220MsAndATeamRowLightsOver260Ms) {
     auto* body = new QWidget;
-    GuessRootStep step(QStringLiteral("إعدادات المباراة"), {}, 2, 2, kPalette, [] {}, body, QStringLiteral("ابدأ"), [] {});
+    GuessRootStep step(QStringLiteral("إعدادات المباراة"), {}, 2, 2, kBoardLooksTestPalette, [] {}, body, QStringLiteral("ابدأ"), [] {});
     EXPECT_EQ(step.dotWidthShown(2), 22.0);
     step.arriveFrom(1);
     expectBlend([&] { return step.dotWidthShown(2); }, 7, 22, GuessRootStep::kDotsMs, "current dot");
-    GuessRootStep back(QStringLiteral("كيف تلعبون؟"), {}, 1, 2, kPalette, {}, new QWidget, QStringLiteral("التالي"), [] {});
+    GuessRootStep back(QStringLiteral("كيف تلعبون؟"), {}, 1, 2, kBoardLooksTestPalette, {}, new QWidget, QStringLiteral("التالي"), [] {});
     back.arriveFrom(2);
-    expectColourBlend([&] { return back.dotColourShown(2); }, kPalette.accent, withAlpha(Qt::white, 0.18), GuessRootStep::kDotsMs,
+    expectColourBlend([&] { return back.dotColourShown(2); }, kBoardLooksTestPalette.accent, withAlpha(Qt::white, 0.18), GuessRootStep::kDotsMs,
                       "later dot");
 
     GuessRootTeamRow row(QStringLiteral("النحل"), 10, 2, TeamStyle::ofTeam(1));
@@ -173,21 +173,21 @@ TEST_F(BoardLooksTest, GuessRootStepDotsGrowAndTurnOver220MsAndATeamRowLightsOve
 }
 
 TEST_F(BoardLooksTest, LetterMatrixPipsBandsAndTileFacesMoveOverTheirTimes) {
-    MatrixMovePacer pacer(kPalette);
+    MatrixMovePacer pacer(kBoardLooksTestPalette);
     pacer.setMoves(0, 5, false);
     const QColor fresh = pacer.pipColourShown(0);
-    EXPECT_EQ(fresh, kPalette.accent);
+    EXPECT_EQ(fresh, kBoardLooksTestPalette.accent);
     pacer.setMoves(1, 5, false);
-    expectColourBlend([&] { return pacer.pipColourShown(0); }, kPalette.accent, withAlpha(Qt::white, 0.12), MatrixMovePacer::kPipMs,
+    expectColourBlend([&] { return pacer.pipColourShown(0); }, kBoardLooksTestPalette.accent, withAlpha(Qt::white, 0.12), MatrixMovePacer::kPipMs,
                       "used pip");
     // The last two moves turn the rest red.
     pacer.setMoves(4, 5, false);
     run(MatrixMovePacer::kPipMs / 2);
-    EXPECT_NE(pacer.pipColourShown(4), kPalette.accent);
+    EXPECT_NE(pacer.pipColourShown(4), kBoardLooksTestPalette.accent);
     run(MatrixMovePacer::kPipMs);
     EXPECT_EQ(pacer.pipColourShown(4).rgb(), QColor::fromRgba(0xFFF87171).rgb());
 
-    MatrixBoard board(kPalette, [](int) {}, [](int, int) {}, [] {});
+    MatrixBoard board(kBoardLooksTestPalette, [](int) {}, [](int, int) {}, [] {});
     board.resize(296, 296);
     MatrixBoard::Inputs in;
     in.letters = {"ك", "ت", "ب", "ع", "ل", "م", "ر", "س", "ن"};
@@ -217,7 +217,7 @@ TEST_F(BoardLooksTest, LetterMatrixPipsBandsAndTileFacesMoveOverTheirTimes) {
 }
 
 TEST_F(BoardLooksTest, OddOneOutTilesBlendOver240MsAndTheBannerCrossFadesOver260) {
-    OddOptionTile tile(kPalette);
+    OddOptionTile tile(kBoardLooksTestPalette);
     tile.resize(160, 60);
     tile.setInputs(QStringLiteral("كتب"), OddTileState::idle, false, std::nullopt);
     EXPECT_EQ(tile.lookShown(), 1.0);
@@ -233,7 +233,7 @@ TEST_F(BoardLooksTest, OddOneOutTilesBlendOver240MsAndTheBannerCrossFadesOver260
 }
 
 TEST_F(BoardLooksTest, ARootChipThatStaysMovesToItsNewLookOver200Ms) {
-    SolutionsReviewPanel panel(kPalette, {});
+    SolutionsReviewPanel panel(kBoardLooksTestPalette, {});
     panel.setSolutions({QStringLiteral("كتب"), QStringLiteral("علم")}, {}, QStringLiteral("كتب"), {});
     auto* first = qobject_cast<ArcadeRootChip*>(panel.chips().value(0));
     ASSERT_TRUE(first);
@@ -260,30 +260,30 @@ TEST_F(BoardLooksTest, TheTurnBarsLastAnswerCrossFadesFromTheOldLabelToTheNew) {
 
 TEST_F(BoardLooksTest, WithReducedMotionEveryChangeShowsAtOnce) {
     AppTheme::instance().reduceMotion = true;
-    AnagramBoard anagram(kPalette, [](int) {}, [] {});
+    AnagramBoard anagram(kBoardLooksTestPalette, [](int) {}, [] {});
     anagram.resize(400, 360);
     anagram.setInputs({{"ك", "ت", "ب"}, {}, std::nullopt, std::nullopt, true, false});
     anagram.setInputs({{"ك", "ت", "ب"}, {0}, std::nullopt, std::nullopt, true, false});
     EXPECT_EQ(anagram.tileChosen(0), 1.0);
     EXPECT_EQ(anagram.slotFill(0), 1.0);
     EXPECT_EQ(anagram.captionOpacity(), 1.0);
-    CrosswordClueItem item(CrosswordClueItem::Shape::row, kPalette);
+    CrosswordClueItem item(CrosswordClueItem::Shape::row, kBoardLooksTestPalette);
     const CrosswordEntry entry{QStringLiteral("كتب"), 0, EntryDirection::across, QStringLiteral("كتب"), 1};
     item.setEntry(entry, false, false);
     item.setEntry(entry, false, true);
-    EXPECT_EQ(item.borderShown(), kPalette.accent);
-    MatrixMovePacer pacer(kPalette);
+    EXPECT_EQ(item.borderShown(), kBoardLooksTestPalette.accent);
+    MatrixMovePacer pacer(kBoardLooksTestPalette);
     pacer.setMoves(0, 5, false);
     pacer.setMoves(1, 5, false);
     EXPECT_EQ(pacer.pipColourShown(0), withAlpha(Qt::white, 0.12));
     GuessRootTeamRow row(QStringLiteral("النحل"), 10, 2, TeamStyle::ofTeam(1));
     row.setStanding(QStringLiteral("النحل"), 30, 1);
     EXPECT_EQ(row.highlightShown(), 1.0);
-    OddOptionTile tile(kPalette);
+    OddOptionTile tile(kBoardLooksTestPalette);
     tile.setInputs(QStringLiteral("كتب"), OddTileState::idle, false, std::nullopt);
     tile.setInputs(QStringLiteral("كتب"), OddTileState::intruder, false, std::nullopt);
     EXPECT_EQ(tile.lookShown(), 1.0);
-    SwapPatternRow swapRow(kPalette);
+    SwapPatternRow swapRow(kBoardLooksTestPalette);
     const std::array<QString, 3> pattern{QStringLiteral("ك"), QStringLiteral("ت"), QStringLiteral("ب")};
     swapRow.setInputs(pattern, 1, {}, std::nullopt, std::nullopt);
     swapRow.setInputs(pattern, 1, QStringLiteral("ت"), SwapTapResult::accepted, std::nullopt);
