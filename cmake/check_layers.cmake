@@ -2,18 +2,18 @@
 #
 # Dependencies point one way: app -> platform -> Qt. Inside app the layers run
 # presentation -> data/services -> data/repositories (with the offline store) -> data/models and
-# infrastructure. Only the composition root (app/main, infrastructure/app_initialization, the
-# route table in infrastructure/navigation/*.cpp) names the layers above it; the route names in
-# its header are for every layer. app reaches plugins through engine
-# channels only.
+# infrastructure. Only the composition room (app/main and app/composition/: the start-up
+# wiring, the route table and the bindings that wire other features) names the layers above
+# it; the route names (infrastructure/navigation/route_names.h) are for every layer. app
+# reaches plugins through engine channels only.
 
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-# The rank of an app path (relative to app/), or -1 for the composition root.
+# The rank of an app path (relative to app/), or -1 for the composition room.
 function(layer_rank path out)
-  if(path MATCHES "^main\\." OR path MATCHES "^infrastructure/app_initialization\\." OR path MATCHES "^infrastructure/navigation/.*\\.cpp$")
+  if(path MATCHES "^main\\." OR path MATCHES "^composition/")
     set(${out} -1 PARENT_SCOPE)
   elseif(path MATCHES "^presentation/")
     set(${out} 3 PARENT_SCOPE)
@@ -60,7 +60,7 @@ foreach(source IN LISTS sources)
     string(REGEX REPLACE "^app/" "" targetInner "${target}")
     layer_rank("${targetInner}" targetRank)
     if(targetRank EQUAL -1)
-      list(APPEND violations "${source}: includes the composition root (${target})")
+      list(APPEND violations "${source}: includes the composition room (${target})")
     elseif(targetRank GREATER rank)
       list(APPEND violations "${source}: includes ${target}, a layer above it")
     endif()

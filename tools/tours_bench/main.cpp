@@ -22,7 +22,7 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/root_index.service.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/coaching/flow_tutorial.h"
 #include "app/presentation/coaching/tutorial_coach.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/auth/auth.binding.h"
 
 #include "app/data/services/auth.service.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/presentation/auth/auth.screen.h"
 #include "app/presentation/auth/auth.sheet.h"
 #include "app/presentation/auth/controllers/auth.controller.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/onboarding/onboarding.screen.h"
 
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 #include "app/presentation/onboarding/widgets/jewels_onboarding.widget.h"
 #include "platform/registry/registry.h"

@@ -2,7 +2,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/main.h"
 #include "platform/async/bounded.h"
 #include "platform/navigation/nav_root.h"

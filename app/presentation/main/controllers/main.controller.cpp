@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/services/orientation.service.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/main/widgets/shell_destinations.h"
 
 #include "app/infrastructure/analytics/track.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/groups/root_groups_browse.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"

@@ -2,7 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/data/services/mushaf_page.service.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"

@@ -1,6 +1,6 @@
 // The search panel: its title, query and options, the advanced search entry, and the results
 // with their surah rows and verse groups.
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/layout.verbs.h"

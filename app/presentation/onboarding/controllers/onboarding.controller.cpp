@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/onboarding/widgets/onboarding_scenes.painter.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"

@@ -5,7 +5,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/errors/message.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/utils/safe_call.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"

@@ -4,7 +4,7 @@
 #include "app/infrastructure/analytics/track.h"
 
 #include "app/infrastructure/errors/app_log.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "platform/registry/registry.h"
 #include "tests/support/async.h"

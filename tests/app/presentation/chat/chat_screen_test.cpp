@@ -5,7 +5,7 @@
 #include "tests/support/semantics_audit.h"
 #include "tests/app/presentation/chat/chat_fixture.h"
 
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/chat/chat.binding.h"

@@ -5,7 +5,7 @@
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/main/controllers/main.controller.h"
-#include "app/presentation/main/main.binding.h"
+#include "app/composition/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"

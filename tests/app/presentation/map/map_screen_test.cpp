@@ -5,7 +5,7 @@
 #include "app/infrastructure/deep_links/deep_link.router.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link.navigator.h"
 #include "app/presentation/map/controllers/map.controller.h"
 #include "app/presentation/map/graph_providers/cooccurrences_graph.provider.h"
 #include "app/presentation/map/graph_providers/lemma_graph.provider.h"

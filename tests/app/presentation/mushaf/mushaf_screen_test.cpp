@@ -9,7 +9,7 @@
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"

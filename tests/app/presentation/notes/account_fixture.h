@@ -13,7 +13,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/settings/settings.binding.h"
+#include "app/composition/settings.binding.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/data/session/session_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"

@@ -6,7 +6,7 @@
 #include "app/data/models/azkar.model.h"
 #include "app/infrastructure/deep_links/deep_link.router.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
-#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link.navigator.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"

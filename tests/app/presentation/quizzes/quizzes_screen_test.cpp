@@ -7,7 +7,7 @@
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/shell_tabs.h"
-#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link.navigator.h"
 #include "app/presentation/practice/open_practice.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"

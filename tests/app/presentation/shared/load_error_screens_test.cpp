@@ -37,7 +37,7 @@
 #include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
-#include "app/presentation/settings/settings.binding.h"
+#include "app/composition/settings.binding.h"
 #include "app/presentation/tools/screens/groups_learning_hub.screen.h"
 #include "app/presentation/tools/widgets/topic_index_learning_picker_sheet.h"
 #include "tests/support/user_input.h"

@@ -2,7 +2,7 @@
 
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/shell_tabs.h"
-#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link.navigator.h"
 #include "app/presentation/tools/tools_shell_tab.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"

@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
-#include "app/presentation/main/main.binding.h"
+#include "app/composition/main.binding.h"
 #include "tests/app/data/challenges/challenges_fixture.h"
 #include "tests/app/presentation/games/rounds/mouse_answers.h"
 #include "tests/support/async.h"

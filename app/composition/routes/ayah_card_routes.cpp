@@ -1,4 +1,4 @@
-#include "app/infrastructure/navigation/ayah_card_routes.h"
+#include "app/composition/routes/ayah_card_routes.h"
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/utils/snackbars.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/main/main.binding.h"
+#include "app/composition/main.binding.h"
 
 #include "app/data/repositories/challenges.repository.h"
 #include "app/data/repositories/topic.repository.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/settings/settings.binding.h"
+#include "app/composition/settings.binding.h"
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/notification_preferences.service.h"

@@ -1,6 +1,6 @@
-#include "app/presentation/main/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link.navigator.h"
 
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/games/leaderboard/leaderboard.screen.h"

@@ -1,4 +1,4 @@
-#include "app/infrastructure/navigation/mushaf_coloring_routes.h"
+#include "app/composition/routes/mushaf_coloring_routes.h"
 
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"

@@ -1,4 +1,4 @@
-#include "app/infrastructure/navigation/routes.h"
+#include "app/infrastructure/navigation/route_names.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -14,7 +14,7 @@
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
-#include "app/presentation/main/main.binding.h"
+#include "app/composition/main.binding.h"
 #include "app/presentation/main/main.screen.h"
 #include "app/presentation/membership/levels_roadmap.screen.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
@@ -29,7 +29,7 @@
 #include "app/presentation/quick_learning/quick_learning.screen.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/settings/settings.binding.h"
+#include "app/composition/settings.binding.h"
 #include "app/presentation/share_picker/share_picker.screen.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/registry/registry.h"
