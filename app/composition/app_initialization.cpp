@@ -74,7 +74,7 @@
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
 #include "app/presentation/auth/auth.binding.h"
-#include "app/presentation/coaching/tutorial_coach.h"
+#include "app/composition/tutorial_coach.h"
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/membership/star_celebration.service.h"
 #include "app/composition/shell_deep_link.navigator.h"

@@ -27,7 +27,7 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots.screen.h"
-#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_shell_tab.h"
 #include "platform/registry/registry.h"

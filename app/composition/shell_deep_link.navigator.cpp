@@ -13,11 +13,11 @@
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/progress/statistics.screen.h"
-#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/map/open_map.h"
 #include "app/presentation/root_index/open_root_index.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/tools/screens/root_groups_browse.screen.h"
+#include "app/presentation/groups/root_groups_browse.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

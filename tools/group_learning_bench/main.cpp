@@ -9,8 +9,8 @@
 //   group_learning_bench [--groups N] [--rounds N]
 
 #include "app/data/offline/offline_text.normalizer.h"
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
-#include "app/presentation/tools/screens/root_groups_browse.screen.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
+#include "app/presentation/groups/root_groups_browse.screen.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
 #include "tools/bench/path_bench.h"

@@ -13,7 +13,7 @@
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
-#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"
 #include "tools/bench/bench.h"

@@ -25,7 +25,7 @@
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/coaching/flow_tutorial.h"
-#include "app/presentation/coaching/tutorial_coach.h"
+#include "app/composition/tutorial_coach.h"
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"

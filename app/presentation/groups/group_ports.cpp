@@ -2,8 +2,8 @@
 
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
-#include "app/presentation/tools/screens/root_groups_browse.screen.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
+#include "app/presentation/groups/root_groups_browse.screen.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "platform/registry/registry.h"
 

@@ -6,7 +6,7 @@
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/presentation/learning_journey/learning_journey_type.h"
-#include "app/presentation/tools/widgets/topic_group_compose_options.h"
+#include "app/presentation/groups/widgets/topic_group_compose_options.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "app/data/models/difference_learning_group.model.h"
 #include "app/data/models/learning_group_ref.model.h"
 #include "app/data/models/revision.model.h"
-#include "app/presentation/tools/widgets/topic_group_compose_options.h"
+#include "app/presentation/groups/widgets/topic_group_compose_options.h"
 
 #include <QList>
 #include <QMetaType>

@@ -5,7 +5,7 @@
 
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
-#include "app/presentation/tools/widgets/icon_selector.widget.h"
+#include "app/presentation/groups/widgets/icon_selector.widget.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"

@@ -5,7 +5,7 @@
 // a panel that unfolds with what the level means for the learner.
 
 #include "app/data/models/achievements.model.h"
-#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/views/ticker.h"
 
 #include <QImage>

@@ -7,8 +7,8 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
-#include "app/presentation/roots/widgets/group_list.sheet.h"
-#include "app/presentation/roots/widgets/root_group_list.widget.h"
+#include "app/presentation/groups/widgets/group_list.sheet.h"
+#include "app/presentation/groups/widgets/root_group_list.widget.h"
 #include "platform/async/detach.h"
 #include "platform/time/clock.h"
 

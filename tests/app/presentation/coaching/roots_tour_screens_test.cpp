@@ -6,9 +6,9 @@
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/coaching/keys/coach_keys.h"
-#include "app/presentation/coaching/root_tutorial_coach.h"
+#include "app/presentation/roots/root_tutorial.tour.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
-#include "app/presentation/coaching/tutorial_coach.h"
+#include "app/composition/tutorial_coach.h"
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/roots/screens/search_details/tabs_row.widget.h"
 #include "app/presentation/roots/widgets/roots_tour.h"

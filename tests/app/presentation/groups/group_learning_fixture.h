@@ -5,8 +5,8 @@
 // to the focused widget as the window would.
 
 #include "app/data/services/search.service.h"
-#include "app/presentation/tools/screens/root_group_detail.screen.h"
-#include "app/presentation/tools/screens/root_groups_browse.screen.h"
+#include "app/presentation/groups/root_group_detail.screen.h"
+#include "app/presentation/groups/root_groups_browse.screen.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
 
 #include <QApplication>

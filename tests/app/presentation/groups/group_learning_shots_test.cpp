@@ -3,8 +3,8 @@
 // hub at 700 and 1200, the composer at 420 and 1000, and the picker in both layouts.
 
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
-#include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
+#include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "tests/app/presentation/groups/group_learning_fixture.h"
 #include "tests/support/shots.h"
 

@@ -6,8 +6,8 @@
 #include "tests/app/presentation/groups/group_learning_fixture.h"
 
 #include "app/presentation/groups/widgets/group_kit.h"
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
-#include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
+#include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "tests/support/user_input.h"
 
 namespace groups_testing {

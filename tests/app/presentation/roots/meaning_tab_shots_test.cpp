@@ -7,8 +7,8 @@
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/presentation/roots/screens/search_details/meaning_tab.widget.h"
 #include "app/presentation/roots/widgets/definitions_picker.sheet.h"
-#include "app/presentation/roots/widgets/group_list.sheet.h"
-#include "app/presentation/roots/widgets/root_group_list.widget.h"
+#include "app/presentation/groups/widgets/group_list.sheet.h"
+#include "app/presentation/groups/widgets/root_group_list.widget.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "tests/support/shots.h"
 

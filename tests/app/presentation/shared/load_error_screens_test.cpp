@@ -25,7 +25,7 @@
 #include "app/presentation/progress/progress_tab_body.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "app/presentation/progress/widgets/progress_hero_card.widget.h"
-#include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/presentation/shared/root_pool_picker.h"
 #include "app/presentation/tools/screens/learning.screen.h"
@@ -38,7 +38,7 @@
 #include "app/presentation/notes/notes.screen.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
 #include "app/composition/settings.binding.h"
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/tools/widgets/topic_index_learning_picker_sheet.h"
 #include "tests/support/user_input.h"
 

@@ -4,7 +4,7 @@
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
-#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/time/clock.h"
 #include "tests/app/data/learning/learning_fixture.h"
 #include "tests/app/presentation/roots/tree/tree_fixture.h"

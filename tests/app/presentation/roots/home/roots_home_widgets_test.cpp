@@ -6,7 +6,7 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/progress/statistics.screen.h"
-#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/membership/widgets/membership_cards.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/support/user_input.h"
 #include "platform/time/clock.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/icon_picker_grid.widget.h"
+#include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

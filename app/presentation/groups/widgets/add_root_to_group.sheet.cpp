@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/add_root_to_group.sheet.h"
+#include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/group.service.h"

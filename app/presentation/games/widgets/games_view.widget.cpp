@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/games_view.widget.h"
+#include "app/presentation/games/widgets/games_view.widget.h"
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/shell_insets.h"
@@ -8,7 +8,7 @@
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/stats/stats_panel.widget.h"
 #include "app/presentation/games/widgets/game_card.h"
-#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/games/controllers/games.controller.h"
 #include "platform/async/detach.h"
 #include "platform/registry/rx.h"
 

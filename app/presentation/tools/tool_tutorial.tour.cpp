@@ -1,4 +1,4 @@
-#include "app/presentation/coaching/tool_tutorial.h"
+#include "app/presentation/tools/tool_tutorial.tour.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/coaching/targets/coach_targets.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/coaching/root_tutorial_coach.h"
+#include "app/presentation/roots/root_tutorial.tour.h"
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/utils/asset_path.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/topic_group_compose_options.h"
+#include "app/presentation/groups/widgets/topic_group_compose_options.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "app/presentation/coaching/mushaf_tour.h"
+#include "app/presentation/mushaf/mushaf.tour.h"
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/theme/app_theme.h"

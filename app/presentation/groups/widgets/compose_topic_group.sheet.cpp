@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
+#include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/message.h"

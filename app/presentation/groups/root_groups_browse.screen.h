@@ -5,7 +5,7 @@
 // detail stand side by side under full keyboard control; narrower, a tap opens the group's page.
 
 #include "app/presentation/groups/root_groups_browse.h"
-#include "app/presentation/tools/screens/root_group_detail.screen.h"
+#include "app/presentation/groups/root_group_detail.screen.h"
 #include "platform/navigation/nav.h"
 
 #include <QLabel>

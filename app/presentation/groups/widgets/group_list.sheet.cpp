@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/group_list.sheet.h"
+#include "app/presentation/groups/widgets/group_list.sheet.h"
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/theme/app_theme.h"

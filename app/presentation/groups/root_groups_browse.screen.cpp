@@ -1,4 +1,4 @@
-#include "app/presentation/tools/screens/root_groups_browse.screen.h"
+#include "app/presentation/groups/root_groups_browse.screen.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/focus.h"
@@ -7,7 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/tools/screens/root_group_detail.screen.h"
+#include "app/presentation/groups/root_group_detail.screen.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

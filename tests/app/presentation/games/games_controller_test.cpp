@@ -1,4 +1,4 @@
-#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/games/controllers/games.controller.h"
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/root_pool.service.h"

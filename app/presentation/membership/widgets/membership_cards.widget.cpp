@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/membership/membership_cards.widget.h"
+#include "app/presentation/membership/widgets/membership_cards.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

@@ -4,7 +4,7 @@
 // grid inline in a dialog or side panel).
 
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/tools/widgets/icon_picker_grid.widget.h"
+#include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 #include "platform/registry/rx.h"
 
 #include <QCoro/QCoroTask>

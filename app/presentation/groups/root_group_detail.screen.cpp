@@ -1,4 +1,4 @@
-#include "app/presentation/tools/screens/root_group_detail.screen.h"
+#include "app/presentation/groups/root_group_detail.screen.h"
 
 #include "app/data/models/roots/feature_contains.model.h"
 #include "app/data/services/learning.service.h"

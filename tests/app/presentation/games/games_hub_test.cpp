@@ -1,9 +1,9 @@
-#include "app/presentation/tools/widgets/games_view.widget.h"
+#include "app/presentation/games/widgets/games_view.widget.h"
 
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/widgets/game_card.h"
-#include "app/presentation/tools/controllers/games.controller.h"
+#include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
 #include "tests/support/user_input.h"

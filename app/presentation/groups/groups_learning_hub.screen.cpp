@@ -1,4 +1,4 @@
-#include "app/presentation/tools/screens/groups_learning_hub.screen.h"
+#include "app/presentation/groups/groups_learning_hub.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/auth.service.h"
@@ -13,7 +13,7 @@
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
-#include "app/presentation/tools/widgets/compose_topic_group_sheet.h"
+#include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
 #include "platform/async/detach.h"

@@ -6,7 +6,7 @@
 // load), the progress line and bar, a corner tag, and hold still under reduced motion.
 
 #include "app/data/models/membership_level.model.h"
-#include "app/presentation/roots/widgets/membership/membership_effects.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/root_group_list.widget.h"
+#include "app/presentation/groups/widgets/root_group_list.widget.h"
 
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"

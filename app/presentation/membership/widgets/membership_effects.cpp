@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/membership/membership_effects.h"
+#include "app/presentation/membership/widgets/membership_effects.h"
 
 #include "app/infrastructure/theme/color_math.h"
 #include "platform/views/blur.h"
