@@ -4,9 +4,9 @@
 #include "app/infrastructure/utils/snackbars.h"
 
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_download.service.h"
-#include "app/data/offline/background_download_coordinator.h"
-#include "app/data/offline/per_ayah_audio_downloader.h"
+#include "app/data/services/offline/offline_download.service.h"
+#include "app/data/services/offline/background_download_coordinator.h"
+#include "app/data/services/offline/per_ayah_audio_downloader.h"
 #include "app/data/services/offline_data_sync.service.h"
 #include "platform/async/detach.h"
 #include "platform/downloads/download_queue.h"

@@ -10,11 +10,11 @@
 //   build/tools/downloads_bench [ayah-bytes]
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/per_ayah_audio_downloader.h"
+#include "app/data/services/offline/per_ayah_audio_downloader.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 #include "app/presentation/download_manager/widgets/download_reciter_surahs_body.widget.h"

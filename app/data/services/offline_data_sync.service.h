@@ -4,7 +4,7 @@
 // queues silent downloads of what is older. At most once a day, only online; triggered 5 s after
 // start-up, when the connection returns and when the app comes back to the front.
 
-#include "app/data/offline/offline_data_update.h"
+#include "app/data/services/offline/offline_data_update.h"
 #include "platform/registry/lifecycle.h"
 
 #include <QObject>

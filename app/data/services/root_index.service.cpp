@@ -4,7 +4,7 @@
 
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_download.service.h"
+#include "app/data/services/offline/offline_download.service.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/topic_index_catalog.service.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/download_manager/controllers/download_manager_audio_reciter.controller.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/mushaf_audio.service.h"

@@ -2,7 +2,7 @@
 // every missing package one after another, and a reciter opens its surahs.
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 
-#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"

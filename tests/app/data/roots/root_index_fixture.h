@@ -2,7 +2,7 @@
 // The root index service over the shipped data and the fake service, with helpers that serve
 // a catalogue and topic indexes and colour groups of the user's.
 
-#include "app/data/offline/offline_download.service.h"
+#include "app/data/services/offline/offline_download.service.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/root_index.service.h"

@@ -3,10 +3,10 @@
 // catalogue services over the fake service on 127.0.0.1, the coordinator over a real queue that
 // can be told to refuse some addresses, and a navigator root with the routes a test gives.
 
-#include "app/data/offline/background_download_coordinator.h"
+#include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_download.service.h"
-#include "app/data/offline/per_ayah_audio_downloader.h"
+#include "app/data/services/offline/offline_download.service.h"
+#include "app/data/services/offline/per_ayah_audio_downloader.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/tafsir_books_catalog.service.h"
 #include "app/data/services/topic_index_catalog.service.h"

@@ -3,7 +3,7 @@
 // a catalogue and topic indexes served per test, the user's groups, a fake connection monitor
 // and a session whose sign-in the test flips.
 
-#include "app/data/offline/offline_download.service.h"
+#include "app/data/services/offline/offline_download.service.h"
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/auth.service.h"

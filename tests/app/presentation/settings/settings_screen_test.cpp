@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_data_update.h"
+#include "app/data/services/offline/offline_data_update.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_paths.h"

@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_download.service.h"
+#include "app/data/services/offline/offline_download.service.h"
 
 #include "platform/audio/audio_container.h"
 #include "app/data/offline/download_task.dao.h"

@@ -7,7 +7,7 @@
 
 #include "app/data/models/audio/reciter_ref.model.h"
 #include "app/data/offline/offline_asset_kind.h"
-#include "app/data/offline/offline_data_update.h"
+#include "app/data/services/offline/offline_data_update.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "platform/downloads/download_queue.h"
 #include "platform/registry/lifecycle.h"

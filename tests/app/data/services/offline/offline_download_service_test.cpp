@@ -1,8 +1,8 @@
 #include "app/data/offline/download_task.dao.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_download.service.h"
+#include "app/data/services/offline/offline_download.service.h"
 #include "app/infrastructure/errors/offline_errors.h"
-#include "offline_test_env.h"
+#include "tests/app/data/offline/offline_test_env.h"
 #include "tests/support/async.h"
 
 #include <QCoreApplication>

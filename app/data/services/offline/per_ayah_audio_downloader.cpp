@@ -1,4 +1,4 @@
-#include "app/data/offline/per_ayah_audio_downloader.h"
+#include "app/data/services/offline/per_ayah_audio_downloader.h"
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/offline/download_task.dao.h"
