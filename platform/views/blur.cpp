@@ -12,26 +12,35 @@ namespace platform {
 
 namespace {
 
-// One horizontal box pass of radius r over premultiplied ARGB rows.
+// One horizontal box pass of radius r over premultiplied ARGB rows. Each row is copied with its
+// edge pixels repeated r + 1 times on each side, so the window never leaves it, and each average
+// is read from a table of sum / (2r + 1): four divisions a pixel were most of a glass's blur.
 void boxPassH(QImage& img, int r) {
     const int w = img.width(), h = img.height();
-    std::vector<quint32> line(w);
-    const int div = 2 * r + 1;
+    const int div = 2 * r + 1, edge = r + 1;
+    std::vector<quint8> average(size_t(255) * div + 1);
+    for (size_t sum = 0; sum < average.size(); ++sum) average[sum] = quint8(sum / div);
+    std::vector<quint32> line(size_t(w) + 2 * edge);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<quint32*>(img.scanLine(y));
-        std::copy(row, row + w, line.begin());
+        std::fill(line.begin(), line.begin() + edge, row[0]);
+        std::copy(row, row + w, line.begin() + edge);
+        std::fill(line.begin() + edge + w, line.end(), row[w - 1]);
+        const quint32* l = line.data() + edge;  // l[i] for i in [-edge, w + r]
         int sa = 0, sr = 0, sg = 0, sb = 0;
-        auto add = [&](quint32 p, int sign) {
-            sa += sign * int(qAlpha(p));
-            sr += sign * int(qRed(p));
-            sg += sign * int(qGreen(p));
-            sb += sign * int(qBlue(p));
-        };
-        for (int i = -r; i <= r; ++i) add(line[std::clamp(i, 0, w - 1)], 1);
+        for (int i = -r; i <= r; ++i) {
+            sa += int(qAlpha(l[i]));
+            sr += int(qRed(l[i]));
+            sg += int(qGreen(l[i]));
+            sb += int(qBlue(l[i]));
+        }
         for (int x = 0; x < w; ++x) {
-            row[x] = qRgba(sr / div, sg / div, sb / div, sa / div);
-            add(line[std::clamp(x - r, 0, w - 1)], -1);
-            add(line[std::clamp(x + r + 1, 0, w - 1)], 1);
+            row[x] = qRgba(average[size_t(sr)], average[size_t(sg)], average[size_t(sb)], average[size_t(sa)]);
+            const quint32 out = l[x - r], in = l[x + r + 1];
+            sa += int(qAlpha(in)) - int(qAlpha(out));
+            sr += int(qRed(in)) - int(qRed(out));
+            sg += int(qGreen(in)) - int(qGreen(out));
+            sb += int(qBlue(in)) - int(qBlue(out));
         }
     }
 }
