@@ -59,20 +59,27 @@ QImage BackdropGroup::backdropFor(QWidget* glass, double sigma, const std::optio
     if (!surfaces_.contains(glass)) surfaces_ << glass;
     ensureCapture();
     if (!valid_) return {};
-    QString key = QString::number(sigma);
+    const QRect r(glass->mapTo(window_, QPoint(0, 0)), glass->size());
+    const QRectF src(r.x() * kDownscale, r.y() * kDownscale, r.width() * kDownscale, r.height() * kDownscale);
+    const QRect wanted = src.toAlignedRect();
+    // Only the part of the capture the glass shows is blurred, with the pixels its blur reaches
+    // around it (a whole window's capture is many times a capsule's): what lies beyond does
+    // not change a pixel of it.
+    const int reach = blurReach(sigma * kDownscale) + 1;
+    const QRect region = wanted.adjusted(-reach, -reach, reach, reach) & capture_.rect();
+    if (region.isEmpty()) return {};
+    QString key = QStringLiteral("%1|%2,%3,%4,%5").arg(sigma).arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
     if (matrix) {
         for (double v : *matrix) key += QLatin1Char(',') + QString::number(v, 'f', 4);
     }
     auto it = blurred_.find(key);
     if (it == blurred_.end()) {
-        QImage b = capture_;
+        QImage b = capture_.copy(region);
         if (matrix) applyColorMatrix(b, *matrix);
         blurImage(b, sigma * kDownscale);
         it = blurred_.insert(key, b);
     }
-    const QRect r(glass->mapTo(window_, QPoint(0, 0)), glass->size());
-    const QRectF src(r.x() * kDownscale, r.y() * kDownscale, r.width() * kDownscale, r.height() * kDownscale);
-    return it->copy(src.toAlignedRect()).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return it->copy(wanted.translated(-region.topLeft())).scaled(glass->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace platform

@@ -177,6 +177,8 @@ QImage transposed(const QImage& img) {
 
 }  // namespace
 
+int blurReach(double sigma) { return sigma <= 0.3 ? 0 : 3 * boxRadiusFor(sigma); }
+
 void blurImage(QImage& image, double sigma) {
     if (image.isNull() || sigma <= 0.3) return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)

@@ -12,6 +12,8 @@ using ColorMatrix = std::array<double, 20>;  // rows r, g, b, a; columns r, g, b
 
 // Blurs in place; sigma in pixels of this image. The image is converted to premultiplied ARGB.
 void blurImage(QImage& image, double sigma);
+// How far a blur of sigma reaches: a pixel's result depends on the pixels this many away at most.
+int blurReach(double sigma);
 // Applies the matrix to every pixel (unpremultiplied arithmetic).
 void applyColorMatrix(QImage& image, const ColorMatrix& m);
 // The standard saturation matrix with luminance weights 0.213, 0.715, 0.072.

@@ -3,7 +3,8 @@
 //   - at zoom 1, 4 and 10, the zoom nudged by 1 % and back each frame (every frame painted anew);
 //   - at zoom 4 and 10, a drag panning the view a few pixels a frame, from the mouse move to the
 //     frame painted.
-//   roots_tree_bench [--roots N] [--frames N] [--png DIR]
+//   roots_tree_bench [--roots N] [--frames N] [--png DIR] [--zoom Z]
+// --zoom runs the frames at that zoom alone (to profile it).
 // --png writes the canvas at each zoom, at rest, to DIR/tree-zoomN.png (to compare pictures).
 
 #include "app/infrastructure/theme/app_theme.h"
@@ -57,10 +58,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int roots = 1642, frames = 30;
     QString pngDir;
+    double onlyZoom = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--roots") == 0) roots = std::atoi(argv[++i]);
         else if (qstrcmp(argv[i], "--frames") == 0) frames = std::atoi(argv[++i]);
         else if (qstrcmp(argv[i], "--png") == 0) pngDir = QString::fromLocal8Bit(argv[++i]);
+        else if (qstrcmp(argv[i], "--zoom") == 0) onlyZoom = std::atof(argv[++i]);
     }
     // The app's fonts and theme (the labels' text and backing), and camera moves that land at once.
     app::AppTheme::loadFonts();
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     std::printf("roots_tree_bench: %d roots, %d × %d (tree view %d × %d), %d frames each\n", roots, kWidth, kHeight,
                 canvas->width(), canvas->height(), frames);
     for (const double zoom : {1.0, 4.0, 10.0}) {
+        if (onlyZoom > 0 && zoom != onlyZoom) continue;
         // Zoomed at the view's centre; each frame nudges the zoom by 1 % and back, so that every
         // frame is painted anew.
         screen.resetView();
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
         QCoreApplication::sendEvent(canvas, &e);
     };
     for (const double zoom : {4.0, 10.0}) {
+        if (onlyZoom > 0) break;
         screen.resetView();
         screen.zoomBy(zoom);
         QCoreApplication::processEvents();

@@ -128,3 +128,30 @@ TEST(BlurTest, AColouredImageTakesThreeBoxPassesEachWay) {
         EXPECT_TRUE(img == expected) << "sigma " << sigma;
     }
 }
+
+TEST(BlurTest, APartBlurredWithAllItReachesMatchesTheWholeBlurThere) {
+    // A busy picture: stripes and a gradient, so that every pixel's neighbours differ.
+    QImage whole(240, 150, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            whole.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, ((x / 5 + y / 3) % 2) * 255));
+    struct Case {
+        QRect part;
+        double sigma;
+    };
+    const Case cases[] = {
+        {{100, 60, 40, 12}, 5},     // a capsule in the middle
+        {{0, 0, 30, 20}, 3},        // at a corner: the edge repeats as it does for the whole
+        {{200, 130, 60, 40}, 2.5},  // past the bottom right edge
+        {{10, 70, 220, 8}, 8},      // a wide bar, a strong blur
+    };
+    for (const Case& c : cases) {
+        QImage expected = whole;
+        platform::blurImage(expected, c.sigma);
+        const int reach = platform::blurReach(c.sigma) + 1;
+        const QRect region = c.part.adjusted(-reach, -reach, reach, reach) & whole.rect();
+        QImage piece = whole.copy(region);
+        platform::blurImage(piece, c.sigma);
+        EXPECT_EQ(piece.copy(c.part.translated(-region.topLeft())), expected.copy(c.part)) << c.part.x() << "," << c.part.y();
+    }
+}

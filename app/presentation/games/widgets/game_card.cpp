@@ -9,6 +9,7 @@
 #include "platform/views/ticker.h"
 #include "platform/accessibility/semantics.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,7 +39,13 @@ GameCard::GameCard(const GameInfo& game, std::optional<qint64> bestScore, std::f
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(game_.title);
-    art_ = QPixmap(assetPath(game_.image));
+    // The arts are a dozen pictures: each is read and decoded once a run, not for every card of
+    // every section switch.
+    static QHash<QString, QPixmap> arts;
+    const QString path = assetPath(game_.image);
+    auto known = arts.constFind(path);
+    if (known == arts.cend()) known = arts.insert(path, QPixmap(path));
+    art_ = *known;
     press_ = new platform::Ticker(this);
     connect(press_, &platform::Ticker::tick, this, [this](qint64 ms) {
         const double t = std::clamp(double(ms) / kPressMs, 0.0, 1.0);

@@ -60,8 +60,14 @@ QSet<QString> LearningPathController::learnedSet() const {
     if (!learning_) return learned;
     const std::optional<QList<ProgressLevel>>& progress = learning_->progress.get();
     if (!progress) return learned;
+    // Asked for every stage, and again for each row of a rail: made anew only for another list.
+    // The list kept shares the one read, so a change to that one detaches it and is seen.
+    if (learnedFrom_ && learnedFrom_->constData() == progress->constData() && learnedFrom_->size() == progress->size())
+        return learned_;
     for (const ProgressLevel& p : *progress)
         if (p.root && !p.root->isEmpty() && isLearnedProgressLevel(p.level)) learned.insert(*p.root);
+    learnedFrom_ = *progress;
+    learned_ = learned;
     return learned;
 }
 

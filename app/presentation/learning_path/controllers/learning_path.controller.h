@@ -125,6 +125,9 @@ private:
 
     std::shared_ptr<LearningPathService> service_;
     std::shared_ptr<LearningService> learning_;
+    // The learned roots of the progress list last read, and that list.
+    mutable std::optional<QList<ProgressLevel>> learnedFrom_;
+    mutable QSet<QString> learned_;
     std::shared_ptr<AuthService> auth_;
     quint64 loadRequest_ = 0;
 };

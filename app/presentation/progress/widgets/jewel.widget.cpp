@@ -6,6 +6,7 @@
 #include "platform/accessibility/semantics.h"
 #include "platform/views/svg_icon.h"
 
+#include <QCache>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -64,8 +66,8 @@ void drawCardText(QPainter& p, const QRectF& box, int flags, const QString& text
     p.drawText(box, flags, text);
 }
 
-void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
-    // Stacked rounded rectangles whose alphas sum to the colour's: a cheap blur.
+// Stacked rounded rectangles whose alphas sum to the colour's: a cheap blur.
+void paintSoftShadowSteps(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
     const int steps = std::max(3, int(blur / 2));
     const double alpha = color.alphaF() / steps * 1.6;
     p.save();
@@ -77,6 +79,62 @@ void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor colo
         p.setBrush(c);
         p.drawRoundedRect(rect.translated(0, dy).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
+    p.restore();
+}
+
+namespace {
+
+// Pictures of shadows up to this many device pixels each, and this many pixels in all.
+constexpr qint64 kShadowPictureMaxPixels = 4'000'000, kShadowPicturesPixels = 24'000'000;
+
+}  // namespace
+
+void paintSoftShadow(QPainter& p, const QRectF& rect, double radius, QColor color, double dy, double blur) {
+    // A card's shadow is the same picture in every frame, and a dozen card-sized rectangles
+    // blended one over another each time: drawn once into a picture, then copied.
+    const QTransform world = p.worldTransform();
+    if (world.type() > QTransform::TxTranslate || p.opacity() < 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !p.device() || rect.isEmpty())
+        return paintSoftShadowSteps(p, rect, radius, color, dy, blur);
+    const qreal s = p.device()->devicePixelRatioF();
+    const double reach = blur / 2 + 1;
+    const QRectF outer = rect.translated(0, dy).adjusted(-reach, -reach, reach, reach);
+    const QPointF device = (outer.topLeft() + QPointF(world.dx(), world.dy())) * s;
+    const QPoint origin(int(std::floor(device.x())), int(std::floor(device.y())));
+    // Where the shadow falls within its first pixel: a picture serves one such place.
+    const QPointF within = device - QPointF(origin);
+    const QSize size(int(std::ceil(outer.width() * s + within.x())), int(std::ceil(outer.height() * s + within.y())));
+    if (qint64(size.width()) * size.height() > kShadowPictureMaxPixels) return paintSoftShadowSteps(p, rect, radius, color, dy, blur);
+    static QCache<QString, QImage> pictures{qsizetype(kShadowPicturesPixels)};
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7@%8,%9|%10")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(color.rgba())
+                            .arg(blur)
+                            .arg(s)
+                            .arg(dy)
+                            .arg(std::round(within.x() * 64) / 64)
+                            .arg(std::round(within.y() * 64) / 64)
+                            .arg(int(p.renderHints()));
+    QImage* picture = pictures.object(key);
+    if (!picture) {
+        picture = new QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture->fill(Qt::transparent);
+        {
+            QPainter ip(picture);
+            ip.setRenderHints(p.renderHints());
+            // The rectangle where it lies on the device, less the picture's first pixel.
+            ip.setTransform(QTransform::fromTranslate(world.dx(), world.dy()) * QTransform::fromScale(s, s) *
+                            QTransform::fromTranslate(-origin.x(), -origin.y()));
+            paintSoftShadowSteps(ip, rect, radius, color, dy, blur);
+        }
+        picture->setDevicePixelRatio(s);
+        pictures.insert(key, picture, qsizetype(size.width()) * size.height());
+    }
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.drawImage(QPointF(origin) / s, *picture);
     p.restore();
 }
 

@@ -162,6 +162,35 @@ TEST_F(PathControllerTest, PlanFiguresTable) {
     EXPECT_FALSE(c->currentBlock());
 }
 
+TEST_F(PathControllerTest, LearnedCountsFollowTheProgressListEditedInPlace) {
+    auto c = make();
+    const PlanBlock block = stage(1, 3);
+    paths->state(LearningPathPurpose::learn).blockRoots.insert(1, {"كتب", "علم", "قول"});
+    learned({"كتب", "علم"});
+    EXPECT_EQ(c->learnedInBlock(block), 2);
+    // The same list object, edited where it is: a level dropped, then a root added, then the same
+    // count again with another root.
+    const struct {
+        std::function<void(QList<ProgressLevel>&)> edit;
+        int learnedIn, learned;
+    } steps[] = {
+        {[](QList<ProgressLevel>& l) { l[0].level = 1; }, 1, 1},
+        {[](QList<ProgressLevel>& l) {
+             ProgressLevel p;
+             p.root = QStringLiteral("قول");
+             p.level = 2;
+             l << p;
+         },
+         2, 2},
+        {[](QList<ProgressLevel>& l) { l[1].root = QStringLiteral("سمع"); }, 1, 2},
+    };
+    for (const auto& step : steps) {
+        learning->progress.update([&](std::optional<QList<ProgressLevel>>& list) { step.edit(*list); });
+        EXPECT_EQ(c->learnedInBlock(block), step.learnedIn);
+        EXPECT_EQ(c->learnedSet().size(), step.learned);
+    }
+}
+
 TEST_F(PathControllerTest, RemainingRulesOfThePurposes) {
     auto learn = make();
     auto review = make(LearningPathPurpose::review);

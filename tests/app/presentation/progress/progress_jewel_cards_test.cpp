@@ -289,4 +289,46 @@ TEST_F(WordsJourneyCardTest, FailedCountsFallBackAndEmptyRootsOfferARetry) {
     EXPECT_TRUE(card->needsRetry());
 }
 
+TEST(JewelKitTest, ASoftShadowFromItsPictureMatchesTheShadowDrawnStraight) {
+    struct Case {
+        QRectF rect;
+        double radius, dy, blur;
+        QColor color;
+        qreal dpr;
+        QPointF painterAt;  // the painter's translation (a child's place in a grab)
+    };
+    const Case cases[] = {
+        {{12, 10, 300, 180}, 16, 4, 14, QColor(0x43, 0x63, 0xD8, 0x21), 1, {}},  // a card
+        {{12.5, 10.25, 300, 180}, 16, 4, 14, QColor(0x43, 0x63, 0xD8, 0x21), 1, {}},  // within a pixel
+        {{40, 30, 26, 26}, 7.8, 3, 8, QColor(0x43, 0x63, 0xD8, 0x59), 2, {}},        // a chip at 2x
+        {{8, 6, 200, 90}, 12, 1, 4, QColor(0, 0, 0, 0x50), 1.5, {3.5, 7}},            // at 1.5x, moved
+        {{20, 20, 120, 60}, 24, 3, 8, QColor(0, 0, 0, 0x10), 1, {0.3, -2.6}},         // a faint one
+    };
+    for (const Case& c : cases) {
+        auto shot = [&](bool straight, QPointF shift) {
+            QImage img((QSizeF(360, 240) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.dpr);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(c.painterAt + shift);
+            (straight ? paintSoftShadowSteps : paintSoftShadow)(p, c.rect, c.radius, c.color, c.dy, c.blur);
+            return img;
+        };
+        // The second one of a size comes from the first one's picture, a few pixels away.
+        for (const QPointF shift : {QPointF(0, 0), QPointF(5, 3)}) {
+            const QImage expected = shot(true, shift), drawn = shot(false, shift);
+            int off = 0, ink = 0;
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QRgb a = expected.pixel(x, y), b = drawn.pixel(x, y);
+                    off += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 2;
+                    ink += a != qRgb(255, 255, 255);
+                }
+            EXPECT_EQ(off, 0) << c.rect.x() << "," << c.dpr;
+            EXPECT_GT(ink, 100) << c.rect.x() << "," << c.dpr;
+        }
+    }
+}
+
 }  // namespace progress_testing

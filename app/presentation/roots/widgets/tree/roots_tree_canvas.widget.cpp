@@ -36,6 +36,8 @@ constexpr int kBranchPieces = 24;
 constexpr double kBranchStepPx = 12;
 constexpr double kRoundCapsFromPx = 3;
 constexpr int kBranchMaxSteps = 64;
+// A whole frame is painted in up to this many bands at once.
+constexpr int kMaxPaintBands = 8;
 // Leaves.
 constexpr double kRevealRamp = 0.06, kGrowIn = 0.16;
 // A leaf is drawn when its blade (or the highlight's ring) reaches within this many pixels of
@@ -137,8 +139,9 @@ void addVisiblePieces(QPainterPath& out, const TreeBranch& b, double upTo, const
                       double deviceScale) {
     const std::optional<QRectF> v = visible ? std::optional(visible->adjusted(-reach, -reach, reach, reach)) : std::nullopt;
     bool open = false;
-    for (int i = 0; i < kBranchPieces; ++i) {
-        const double t0 = upTo * i / kBranchPieces, t1 = upTo * (i + 1) / kBranchPieces;
+    const int pieces = kBranchPieces;
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = upTo * i / pieces, t1 = upTo * (i + 1) / pieces;
         // A piece's hull: its ends and its control point.
         const QPointF a = curveAt(b, t0), c = curveAt(b, t1), k = pieceControl(b, t0, t1);
         if (v) {
@@ -470,6 +473,8 @@ void RootsTreeCanvas::paintEvent(QPaintEvent*) {
 
 void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<QRect>>& parts) {
     const qreal dpr = frame_.devicePixelRatio();
+    const bool dark = AppTheme::of(this).isDark();
+    const QTransform toCanvas = camera_.inverted();
     // Each part in the canvas's own coordinates (what it shows of the tree), within the visible
     // rectangle; none: the whole frame.
     struct Part {
@@ -481,7 +486,6 @@ void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<Q
         frame_.fill(Qt::transparent);
         todo.append({std::nullopt, visible_});
     } else {
-        const QTransform toCanvas = camera_.inverted();
         for (const QRect& r : *parts) {
             const QRectF logical(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr);
             QRectF cull = toCanvas.mapRect(logical);
@@ -496,40 +500,68 @@ void RootsTreeCanvas::paintParts(const TreeFit& fit, const std::optional<QList<Q
             clear.fillRect(*part.device, Qt::transparent);
         }
         if (part.cull && part.cull->isEmpty()) continue;
-        // The raster engine hands large span batches to the global thread pool and waits for
-        // them; a thousand leaves make that a thousand hand-offs per frame. Painted from a pool
-        // thread, each batch is blended in place. The UI thread waits, so nothing changes meanwhile.
-        auto paintBody = [this, &fit, &part] {
-            QPainter fp(&frame_);
-            fp.setRenderHint(QPainter::Antialiasing);
-            if (part.device) fp.setClipRect(*part.device);
-            fp.setTransform(camera_);
-            paintTree(fp, fit, part.cull);
-        };
+        // A whole frame is painted in bands of rows at once, one a pool thread, each culled to
+        // what it shows; a strip that came into view is one band. Painted from a pool thread, the
+        // raster engine blends each span batch in place instead of handing it to the pool and
+        // waiting. The UI thread waits, so nothing changes meanwhile.
+        const QRect rows = part.device ? QRectF(part.device->topLeft() * dpr, part.device->size() * dpr).toAlignedRect() & frame_.rect()
+                                       : frame_.rect();
+        if (rows.isEmpty()) continue;
+        const int bands = part.device ? 1 : std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, kMaxPaintBands);
+        uchar* bits = frame_.bits();
+        const qsizetype stride = frame_.bytesPerLine();
         QSemaphore done;
-        if (QThreadPool::globalInstance()->tryStart([&] {
-                paintBody();
-                done.release();
-            }))
-            done.acquire();
-        else
-            paintBody();
-        // Labels are laid out and drawn here, with the fonts of the UI thread.
-        if (labelFade() > 0) {
+        int started = 0;
+        for (int i = 0; i < bands; ++i) {
+            const int y0 = rows.top() + rows.height() * i / bands, y1 = rows.top() + rows.height() * (i + 1) / bands;
+            if (y1 <= y0) continue;
+            auto paintBand = [this, &fit, &part, &toCanvas, dark, dpr, bits, stride, y0, y1, w = frame_.width(),
+                              format = frame_.format()] {
+                // The band's rows of the frame, as a picture of their own.
+                QImage band(bits + y0 * stride, w, y1 - y0, stride, format);
+                band.setDevicePixelRatio(dpr);
+                const QRectF logical(0, y0 / dpr, w / dpr, (y1 - y0) / dpr);
+                std::optional<QRectF> cull = toCanvas.mapRect(logical);
+                if (part.cull) *cull &= *part.cull;
+                if (cull->isEmpty()) return;
+                QPainter fp(&band);
+                fp.setRenderHint(QPainter::Antialiasing);
+                if (part.device) fp.setClipRect(part.device->translated(0, -y0 / dpr));
+                fp.setTransform(camera_ * QTransform::fromTranslate(0, -y0 / dpr));
+                paintTree(fp, fit, cull, dark);
+            };
+            if (QThreadPool::globalInstance()->tryStart([&done, paintBand] {
+                    paintBand();
+                    done.release();
+                }))
+                ++started;
+            else
+                paintBand();
+        }
+        // Labels are laid out and drawn here, with the fonts of the UI thread: while they fade in,
+        // into their own layer as the bands are painted.
+        std::optional<QRectF> V;
+        if (part.cull) V = fit.toDesignRect(*part.cull);
+        const double fade = labelFade();
+        if (fade > 0 && fade < 1) paintLabelLayer(fit, V, part.device, dpr);
+        done.acquire(started);
+        if (fade > 0) {
             QPainter fp(&frame_);
             fp.setRenderHint(QPainter::Antialiasing);
             if (part.device) fp.setClipRect(*part.device);
-            fp.setTransform(camera_);
-            std::optional<QRectF> V;
-            if (part.cull) V = fit.toDesignRect(*part.cull);
-            paintLabels(fp, fit, V, part.device);
+            if (fade < 1) {
+                fp.setOpacity(fade);
+                fp.drawImage(QPointF(0, 0), labelLayer_);
+            } else {
+                fp.setTransform(camera_);
+                paintLabels(fp, fit, V);
+            }
         }
     }
 }
 
-void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull) {
+void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull, bool dark) {
     if (!model_) return;
-    const bool dark = AppTheme::of(this).isDark();
     const QColor ink = treeInkColor(dark);
     const double g = growth_, z = zoom_;
     // Device pixels per design unit under the camera.
@@ -662,47 +694,35 @@ void RootsTreeCanvas::paintTree(QPainter& p, const TreeFit& fit, const std::opti
     p.restore();
 }
 
-void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V, std::optional<QRectF> area) {
-    const double fade = labelFade();
-    auto draw = [&](QPainter& lp) {
-        for (const TreeLeaf& leaf : model_->leaves) {
-            if (hidden_ && leaf.root == *hidden_) continue;
-            if (leaf.reveal > detail_) continue;
-            if (V && !V->adjusted(-kLabelCullMargin, -kLabelCullMargin, kLabelCullMargin, kLabelCullMargin).contains(leaf.position))
-                continue;
-            paintLabel(lp, leaf, fit, highlighted_ && leaf.root == *highlighted_);
-        }
-    };
-    if (fade >= 1) {
-        draw(p);
-        return;
+void RootsTreeCanvas::paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> V) {
+    for (const TreeLeaf& leaf : model_->leaves) {
+        if (hidden_ && leaf.root == *hidden_) continue;
+        if (leaf.reveal > detail_) continue;
+        if (V && !V->adjusted(-kLabelCullMargin, -kLabelCullMargin, kLabelCullMargin, kLabelCullMargin).contains(leaf.position))
+            continue;
+        paintLabel(p, leaf, fit, highlighted_ && leaf.root == *highlighted_);
     }
-    // One layer at the fade's opacity, so that a backing never shows the text under it.
-    const qreal dpr = p.device()->devicePixelRatioF();
+}
+
+void RootsTreeCanvas::paintLabelLayer(const TreeFit& fit, std::optional<QRectF> V, std::optional<QRectF> area, qreal dpr) {
+    // One layer, laid on the frame at the fade's opacity, so that a backing never shows the text
+    // under it.
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (labelLayer_.size() != pixels) labelLayer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    QImage& layer = labelLayer_;
-    layer.setDevicePixelRatio(dpr);
-    {
-        QPainter lp(&layer);
-        // Only the area painted now is cleared and drawn.
-        lp.setCompositionMode(QPainter::CompositionMode_Source);
-        if (area) {
-            lp.setClipRect(*area);
-            lp.fillRect(*area, Qt::transparent);
-        } else {
-            lp.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), Qt::transparent);
-        }
-        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        lp.setRenderHint(QPainter::Antialiasing);
-        lp.setTransform(p.transform());
-        draw(lp);
+    labelLayer_.setDevicePixelRatio(dpr);
+    QPainter lp(&labelLayer_);
+    // Only the area painted now is cleared and drawn.
+    lp.setCompositionMode(QPainter::CompositionMode_Source);
+    if (area) {
+        lp.setClipRect(*area);
+        lp.fillRect(*area, Qt::transparent);
+    } else {
+        lp.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), Qt::transparent);
     }
-    p.save();
-    p.resetTransform();
-    p.setOpacity(fade);
-    p.drawImage(QPointF(0, 0), layer);
-    p.restore();
+    lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.setTransform(camera_);
+    paintLabels(lp, fit, V);
 }
 
 void RootsTreeCanvas::paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted) {

@@ -105,10 +105,13 @@ private:
     void scheduleLayoutReport();
     // The frame, or only these parts of it (device pixels) after a pan moved its pixels.
     void paintParts(const TreeFit& fit, const std::optional<QList<QRect>>& parts);
-    // cull: what to draw, in the canvas's own coordinates (none: everything).
-    void paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull);
-    // area: the part of the view painted now, in its pixels (none: the whole view).
-    void paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> visible, std::optional<QRectF> area = std::nullopt);
+    // cull: what to draw, in the canvas's own coordinates (none: everything). Safe from a pool
+    // thread while the UI thread waits.
+    void paintTree(QPainter& p, const TreeFit& fit, const std::optional<QRectF>& cull, bool dark);
+    void paintLabels(QPainter& p, const TreeFit& fit, std::optional<QRectF> visible);
+    // The labels' layer while they fade in; area: the part of the view painted now, in its
+    // pixels (none: the whole view).
+    void paintLabelLayer(const TreeFit& fit, std::optional<QRectF> visible, std::optional<QRectF> area, qreal dpr);
     void paintLabel(QPainter& p, const TreeLeaf& leaf, const TreeFit& fit, bool highlighted);
     void paintHover(QPainter& p, const TreeFit& fit);
     const QStaticText& labelFor(const QString& root);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -363,5 +364,44 @@ TEST(RootsTreeScreen, ADragMovesTheLastFrameAndPaintsOnlyWhatCameIntoViewAsAWhol
         ASSERT_EQ(panned.size(), fresh.size());
         // Only the last bits of a stroke's edge where a strip cut it (a few pixels of the view).
         EXPECT_LT(differingPixels(panned, fresh), panned.width() * panned.height() / 10000) << zoom;
+    }
+}
+
+TEST(RootsTreeScreen, AWholeFramePaintedInBandsAtOnceMatchesOnePaintedInOnePass) {
+    // The bands are as many as the pool has threads: one thread paints the frame in one pass.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    struct Case {
+        double zoom;
+        QPoint pan;  // a leaf or a branch cut by a band's edge, wherever the view is
+    };
+    for (const Case c : {Case{1, {}}, Case{4, {}}, Case{4, {-217, 133}}, Case{10, {91, -57}}}) {
+        TreeScreen f(1642, QSize(900, 700), {QStringLiteral("سمع")});
+        f.screen.zoomBy(c.zoom);
+        f.frames(700);
+        RootsTreeCanvas* canvas = f.screen.canvas();
+        if (!c.pan.isNull()) {
+            const QPoint centre = canvas->rect().center();
+            userDrag(canvas, centre, centre + c.pan, 6);
+            f.frames(100);
+        }
+        canvas->hoveredRoot.set(std::nullopt);
+        auto whole = [&](int bandThreads) {
+            pool->setMaxThreadCount(bandThreads);
+            canvas->setGrowth(0.5);
+            canvas->repaint();
+            canvas->setGrowth(1);
+            const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            pool->setMaxThreadCount(threads);
+            return shot;
+        };
+        const QImage onePass = whole(1), banded = whole(std::max(threads, 8));
+        ASSERT_EQ(onePass.size(), banded.size());
+        EXPECT_LT(differingPixels(onePass, banded), onePass.width() * onePass.height() / 10000) << c.zoom;
+        // Not two empty frames: the tree's ink is there.
+        int ink = 0;
+        for (int y = 0; y < banded.height(); y += 3)
+            for (int x = 0; x < banded.width(); x += 3) ink += qAlpha(banded.pixel(x, y)) > 0;
+        EXPECT_GT(ink, 200) << c.zoom;
     }
 }
