@@ -3,6 +3,16 @@
 #include <QFile>
 #include <QHostAddress>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <thread>
+
+// The address sanitizer's runtime: the bytes of the blocks the program holds now.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace testing_support {
 
 namespace {
@@ -11,6 +21,7 @@ namespace {
 constexpr qint64 kSocketBacklogBytes = 256 << 10;
 constexpr qint64 kMaxRequestHeadBytes = 64 << 10;
 
+#if !defined(__SANITIZE_ADDRESS__)
 qint64 statusField(const char* name) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -19,6 +30,7 @@ qint64 statusField(const char* name) {
         if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
+#endif
 
 }  // namespace
 
@@ -130,6 +142,54 @@ void HostileServer::pump(Peer* peer) {
     } while (plan_.dripMs <= 0 && peer->socket->bytesToWrite() < kSocketBacklogBytes);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Under the address sanitizer a freed block waits in its quarantine (hundreds of MiB) and still
+// counts in the resident size, so that size says little of what a client keeps. The bounds are
+// about what the program holds: the live heap, sampled by a thread, stands in for it.
+class LiveHeapWatch {
+public:
+    LiveHeapWatch() : sampler_([this] { run(); }) {}
+    ~LiveHeapWatch() {
+        stop_ = true;
+        sampler_.join();
+    }
+    static LiveHeapWatch& instance() {
+        static LiveHeapWatch watch;
+        return watch;
+    }
+    qint64 nowKiB() const { return qint64(__sanitizer_get_current_allocated_bytes() >> 10); }
+    qint64 peakKiB() {
+        sample();
+        return peak_;
+    }
+    void reset() { peak_ = nowKiB(); }
+
+private:
+    void sample() {
+        const qint64 now = nowKiB();
+        qint64 seen = peak_;
+        while (now > seen && !peak_.compare_exchange_weak(seen, now)) {
+        }
+    }
+    void run() {
+        while (!stop_) {
+            sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::atomic<qint64> peak_{0};
+    std::atomic<bool> stop_{false};
+    std::thread sampler_;
+};
+
+}  // namespace
+
+qint64 peakMemoryKiB() { return LiveHeapWatch::instance().peakKiB(); }
+qint64 residentMemoryKiB() { return LiveHeapWatch::instance().nowKiB(); }
+void resetPeakMemory() { LiveHeapWatch::instance().reset(); }
+#else
 qint64 peakMemoryKiB() { return statusField("VmHWM"); }
 qint64 residentMemoryKiB() { return statusField("VmRSS"); }
 
@@ -138,5 +198,6 @@ void resetPeakMemory() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
+#endif
 
 }  // namespace testing_support

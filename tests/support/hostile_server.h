@@ -74,7 +74,8 @@ private:
     QList<std::shared_ptr<Peer>> peers_;
 };
 
-// The process's peak resident size (VmHWM) in KiB, and its reset to the current size.
+// The process's peak resident size (VmHWM) in KiB, and its reset to the current size. Under the
+// address sanitizer, whose quarantine keeps freed blocks resident, the live heap's instead.
 qint64 peakMemoryKiB();
 void resetPeakMemory();
 qint64 residentMemoryKiB();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace app {
 
@@ -215,45 +216,63 @@ std::optional<Fresh> inList(const QList<IndexGroupSource>& list, int number) {
 
 }  // namespace
 
-IndexGroupCache::IndexGroupCache(StorageProvider* storage) : storage_(storage) {}
+IndexGroupCache::IndexGroupCache(StorageProvider* storage)
+    : storage_(storage), storageLife_(storage ? storage->lifetime() : std::weak_ptr<const void>()) {}
+
+StorageProvider* IndexGroupCache::store() const { return storageLife_.expired() ? nullptr : storage_; }
+
+StorageProvider& IndexGroupCache::openStore() const {
+    StorageProvider* storage = store();
+    if (!storage) throw std::runtime_error("index groups: the store is closed");
+    return *storage;
+}
 
 QCoro::Task<QMap<QString, quint32>> IndexGroupCache::getIndexGroupColors() {
-    co_return readEach<quint32>(storage_, [](const QJsonObject& r) {
+    StorageProvider* storage = &openStore();
+    co_return readEach<quint32>(storage, [](const QJsonObject& r) {
         const QJsonValue c = r.value(kC);
         return json::isInteger(c) ? quint32(c.toInteger()) : 0u;
     });
 }
 
 QCoro::Task<QMap<QString, QStringList>> IndexGroupCache::getIndexGroupRoots() {
-    co_return readEach<QStringList>(storage_, [](const QJsonObject& r) {
+    StorageProvider* storage = &openStore();
+    co_return readEach<QStringList>(storage, [](const QJsonObject& r) {
         const QJsonValue v = r.value(kR);
         return v.isArray() ? textList(v, kR) : QStringList{};
     });
 }
 
 QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupNames() {
-    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kN); });
+    StorageProvider* storage = &openStore();
+    co_return readEach<QString>(storage, [](const QJsonObject& r) { return textOf(r, kN); });
 }
 
 QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupType() {
-    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kT); });
+    StorageProvider* storage = &openStore();
+    co_return readEach<QString>(storage, [](const QJsonObject& r) { return textOf(r, kT); });
 }
 
 QCoro::Task<QMap<QString, QString>> IndexGroupCache::getIndexGroupId() {
-    co_return readEach<QString>(storage_, [](const QJsonObject& r) { return textOf(r, kI); });
+    StorageProvider* storage = &openStore();
+    co_return readEach<QString>(storage, [](const QJsonObject& r) { return textOf(r, kI); });
 }
 
 QCoro::Task<QMap<QString, bool>> IndexGroupCache::getIndexGroupEnabled() {
-    co_return readEach<bool>(storage_, [](const QJsonObject& r) {
+    StorageProvider* storage = &openStore();
+    co_return readEach<bool>(storage, [](const QJsonObject& r) {
         const QJsonValue e = r.value(kE);
         return !(e.isBool() && !e.toBool());
     });
 }
 
-OrderedJsonMembers IndexGroupCache::indexGroupsInOrder() { return load(storage_); }
+OrderedJsonMembers IndexGroupCache::indexGroupsInOrder() {
+    return load(&openStore());
+}
 
 QCoro::Task<> IndexGroupCache::saveIndexGroupColors(QMap<QString, quint32> colors) {
-    Groups groups = load(storage_);
+    StorageProvider* storage = &openStore();
+    Groups groups = load(storage);
     for (auto it = colors.begin(); it != colors.end(); ++it) {
         const QJsonValue* stored = findGroup(groups, it.key());
         QJsonObject r = stored ? stored->toObject() : QJsonObject();
@@ -264,16 +283,17 @@ QCoro::Task<> IndexGroupCache::saveIndexGroupColors(QMap<QString, quint32> color
         }
         putGroup(groups, it.key(), r);
     }
-    save(storage_, groups);
+    save(storage, groups);
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::saveIndexGroupsFull(QMap<QString, quint32> colors, QMap<QString, QStringList> roots,
                                                    QMap<QString, QString> names, QMap<QString, QString> kinds,
                                                    QMap<QString, QString> ids) {
+    StorageProvider* storage = &openStore();
     // The maps come sorted: groups already stored keep their place, new ones follow.
     QStringList stored;
-    for (const auto& [key, value] : load(storage_)) stored.append(key);
+    for (const auto& [key, value] : load(storage)) stored.append(key);
     QStringList keys;
     for (const QString& key : groupKeys(colors.keys(), roots.keys(), names.keys(), kinds.keys(), ids.keys()))
         if (stored.contains(key)) keys.append(key);
@@ -290,12 +310,13 @@ QCoro::Task<> IndexGroupCache::saveIndexGroupsFull(QMap<QString, quint32> colors
         r.insert(kI, ids.value(key));
         groups.append({key, r});
     }
-    save(storage_, groups);
+    save(storage, groups);
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::saveIndexGroupEnabled(QMap<QString, bool> enabled) {
-    Groups groups = load(storage_);
+    StorageProvider* storage = &openStore();
+    Groups groups = load(storage);
     for (auto it = enabled.begin(); it != enabled.end(); ++it) {
         QJsonValue* stored = findGroup(groups, it.key());
         if (!stored) continue;
@@ -303,27 +324,35 @@ QCoro::Task<> IndexGroupCache::saveIndexGroupEnabled(QMap<QString, bool> enabled
         r.insert(kE, it.value());
         *stored = r;
     }
-    save(storage_, groups);
+    save(storage, groups);
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForSurahs(QList<IndexGroupSource> surahs) {
-    refresh(storage_, QStringLiteral("surah"), true, [&](const QString&, int n) { return inList(surahs, n); });
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("surah"), true, [&](const QString&, int n) { return inList(surahs, n); });
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForSurahDistinct(QList<IndexGroupSource> surahs) {
-    refresh(storage_, QStringLiteral("surah_distinct"), true, [&](const QString&, int n) { return inList(surahs, n); });
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("surah_distinct"), true, [&](const QString&, int n) { return inList(surahs, n); });
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForTopics(QList<IndexGroupSource> topics) {
-    refresh(storage_, QStringLiteral("topic"), true, [&](const QString&, int n) { return inList(topics, n); });
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("topic"), true, [&](const QString&, int n) { return inList(topics, n); });
     co_return;
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuz(QMap<int, QStringList> juz) {
-    refresh(storage_, QStringLiteral("juz"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("juz"), true, [&](const QString&, int n) -> std::optional<Fresh> {
         if (!juz.contains(n)) return std::nullopt;
         return Fresh{juz.value(n), QStringLiteral("الجزء ") + QString::number(n)};
     });
@@ -331,7 +360,9 @@ QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuz(QMap<int, QStringLis
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuzDistinct(QMap<int, QStringList> juz) {
-    refresh(storage_, QStringLiteral("juz_distinct"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("juz_distinct"), true, [&](const QString&, int n) -> std::optional<Fresh> {
         if (!juz.contains(n)) return std::nullopt;
         return Fresh{juz.value(n), QStringLiteral("الجزء ") + QString::number(n) + QStringLiteral(" - جذور مميزة")};
     });
@@ -339,7 +370,9 @@ QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForJuzDistinct(QMap<int, QS
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForLetters(QMap<QString, QStringList> letters) {
-    refresh(storage_, QStringLiteral("letter"), false, [&](const QString& id, int) -> std::optional<Fresh> {
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("letter"), false, [&](const QString& id, int) -> std::optional<Fresh> {
         if (!letters.contains(id)) return std::nullopt;
         const QString shown = id == QStringLiteral("ا") ? QStringLiteral("أ") : id;
         return Fresh{letters.value(id), QStringLiteral("حرف ") + shown};
@@ -348,7 +381,9 @@ QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForLetters(QMap<QString, QS
 }
 
 QCoro::Task<> IndexGroupCache::refreshIndexGroupCacheForFreq(QMap<int, QStringList> counts) {
-    refresh(storage_, QStringLiteral("freq"), true, [&](const QString&, int n) -> std::optional<Fresh> {
+    StorageProvider* storage = store();
+    if (!storage) co_return;
+    refresh(storage, QStringLiteral("freq"), true, [&](const QString&, int n) -> std::optional<Fresh> {
         if (!counts.contains(n)) return std::nullopt;
         return Fresh{counts.value(n), arabicCount(n, nouns::repetition())};
     });

@@ -13,6 +13,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 namespace app {
 
 class StorageProvider;
@@ -56,7 +58,13 @@ public:
     QCoro::Task<> refreshIndexGroupCacheForTopics(QList<IndexGroupSource> topics);
 
 private:
+    // The store, or none once it is gone: a refresh that resumes after it does nothing, and a read
+    // or a save throws.
+    StorageProvider* store() const;
+    StorageProvider& openStore() const;
+
     StorageProvider* storage_;
+    std::weak_ptr<const void> storageLife_;
 };
 
 }  // namespace app

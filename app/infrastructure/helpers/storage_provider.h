@@ -24,7 +24,15 @@ inline constexpr const char kRevisionOutboxStorageName[] = "revision_outbox";
 
 class StorageProvider {
 public:
+    StorageProvider() = default;
+    // A copy is another store: it has its own lifetime.
+    StorageProvider(const StorageProvider&) {}
+    StorageProvider& operator=(const StorageProvider&) { return *this; }
     virtual ~StorageProvider() = default;
+
+    // Expires when this provider is destroyed, so that a holder that may outlive it (work that
+    // resumes later) can tell before touching it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
     virtual std::optional<QString> getString(const QString& key) const = 0;
     virtual void setString(const QString& key, const QString& value) = 0;
@@ -40,6 +48,9 @@ public:
     virtual bool contains(const QString& key) const = 0;
     // The keys that hold a value, in no particular order.
     virtual QStringList keys() const = 0;
+
+private:
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 class StorageProviderImpl final : public StorageProvider {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+
 using testing_support::runTask;
 
 namespace {
@@ -130,6 +133,26 @@ TEST_F(IndexGroupCacheTest, RefresherWithoutChangesDoesNotWrite) {
     storage.values.insert("index_groups", R"({"j":{"t":"juz","i":"1"}})");
     runTask(cache.refreshIndexGroupCacheForJuz({{2, {"x"}}}));
     EXPECT_EQ(storage.values.value("index_groups"), R"({"j":{"t":"juz","i":"1"}})");
+}
+
+TEST(IndexGroupCacheStoreTest, WorkThatComesAfterItsStoreIsGoneTouchesNoStore) {
+    const QString groups = QString::fromUtf8(R"({"l":{"c":1,"r":[],"n":"","t":"letter","i":"ا"}})");
+    std::optional<testing_support::MemoryStorageProvider> storage(std::in_place);
+    app::IndexGroupCache cache(&*storage);
+    storage.reset();
+    // Another store where the first one was, as the next user's or the next test's may be.
+    storage.emplace();
+    storage->values.insert("index_groups", groups);
+    // A refresh that resumes late does nothing; a read or a save says the store is closed.
+    runTask(cache.refreshIndexGroupCacheForLetters({{"ا", {"امن"}}}));
+    runTask(cache.refreshIndexGroupCacheForFreq({{1, {"علم"}}}));
+    EXPECT_THROW(runTask(cache.getIndexGroupRoots()), std::runtime_error);
+    EXPECT_THROW(runTask(cache.saveIndexGroupColors({{"l", 2}})), std::runtime_error);
+    EXPECT_THROW(cache.indexGroupsInOrder(), std::runtime_error);
+    EXPECT_EQ(storage->values, (QHash<QString, QString>{{"index_groups", groups}}));
+    // A cache of the live store reads it.
+    app::IndexGroupCache fresh(&*storage);
+    EXPECT_EQ(runTask(fresh.getIndexGroupType()).value("l"), "letter");
 }
 
 }  // namespace

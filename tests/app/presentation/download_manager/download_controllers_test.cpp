@@ -95,7 +95,7 @@ TEST_F(DownloadControllersTest, DownloadAllReportsHowManyStarted) {
     testing_support::runTask(c->downloadAllDefinitions());
     EXPECT_EQ(snacks(), QStringList{"بدأ تنزيل مصدران"});
     testing_support::runTask(c->downloadAllDefinitions());  // nothing pending: no message, batch kept
-    EXPECT_TRUE(snacks().isEmpty());
+    EXPECT_EQ(snacks(), QStringList());
     EXPECT_EQ(c->batchTotal.peek(), 2);
 }
 
@@ -120,7 +120,7 @@ TEST_F(DownloadControllersTest, AnInstalledIndexTheCatalogueLacksIsListedUntilRe
     ASSERT_TRUE(FakeService::waitUntil([&] { return c->items.peek()[0].isBusy(); }));
     EXPECT_EQ(snacks(), QStringList{"بدأ تنزيل الفهرس"});
     c->onRowTap(c->items.peek()[0]);
-    EXPECT_TRUE(snacks().isEmpty());
+    EXPECT_EQ(snacks(), QStringList());
     testing_support::runTask(c->removeItem(c->items.peek()[0]));
     EXPECT_EQ(snacks(), QStringList{"تم إلغاء التنزيل"});
     EXPECT_TRUE(c->items.peek()[0].failed);

@@ -122,7 +122,8 @@ protected:
             // reads) in use: it ends here, not in the next test after they are gone.
             const std::weak_ptr<RootIndexService> inUse = indexService;
             indexService.reset();
-            testing_support::FakeService::waitUntil([&] { return inUse.expired(); }, 10000);
+            EXPECT_TRUE(testing_support::FakeService::waitUntil([&] { return inUse.expired(); }, 10000))
+                << "the root index service is still held after the test";
             navtest::settle();
         }
         RootsTest::TearDown();

@@ -10,6 +10,10 @@
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "tests/support/user_input.h"
 
+#include <QPointer>
+
+#include <memory>
+
 namespace groups_testing {
 namespace {
 
@@ -214,8 +218,18 @@ protected:
 TEST_F(TopicIndexPickerTest, CountsPickAndALateAnswerForAnEarlierIndex) {
     const QStringList r = someRoots(4);
     progressRows = {progressRow(r[0], 1)};
-    QList<FakeExchange*> first;
-    service.onDeferred("GET", "/v2/root-topics/by-index/201", [&](FakeExchange* x) { first << x; });
+    // The first index's answers are held until the test lets them go, then each comes at once: none
+    // is left open past the test (its load would hold the services the test takes down).
+    struct Held {
+        QList<QPointer<FakeExchange>> exchanges;
+        bool answering = false;
+    };
+    auto held = std::make_shared<Held>();
+    const QJsonObject firstIndex = indexJson(201, "الأول", QJsonArray{topicJson(9, "قديم", {r[3]})}, QJsonArray{});
+    service.onDeferred("GET", "/v2/root-topics/by-index/201", [held, firstIndex](FakeExchange* x) {
+        if (held->answering) x->respond(FakeResponse::json(firstIndex));
+        else held->exchanges << x;
+    });
     service.on("GET", "/v2/root-topics/by-index/202", [&](const FakeRequest&) {
         return FakeResponse::json(indexJson(202, "الثاني", QJsonArray{topicJson(1, "الصبر", {r[0], r[1], r[0]}), topicJson(2, "فارغ", {})},
                                             QJsonArray{topicJson(3, "متفرقات", {r[2]})}));
@@ -234,9 +248,10 @@ TEST_F(TopicIndexPickerTest, CountsPickAndALateAnswerForAnEarlierIndex) {
     ASSERT_TRUE(waitFor([&] { return !browser->topicsLoading(); }));
     ASSERT_TRUE(browser->topics());
     EXPECT_EQ(browser->topics()->id, 202);
-    ASSERT_TRUE(waitFor([&] { return first.size() >= 1; }));
-    for (FakeExchange* x : first)
-        x->respond(FakeResponse::json(indexJson(201, "الأول", QJsonArray{topicJson(9, "قديم", {r[3]})}, QJsonArray{})));
+    ASSERT_TRUE(waitFor([&] { return held->exchanges.size() >= 1; }));
+    held->answering = true;
+    for (const QPointer<FakeExchange>& x : held->exchanges)
+        if (x) x->respond(FakeResponse::json(firstIndex));
     navtest::settle();
     QTest::qWait(50);
     EXPECT_EQ(browser->topics()->id, 202);

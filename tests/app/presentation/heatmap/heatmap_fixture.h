@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -61,7 +62,33 @@ protected:
         r.remove<RootsController>({}, true);
         r.remove<RootIndexController>({}, true);
         r.remove<RootIndexService>({}, true);
+        // A load still on its way holds the index service, and through it the Quran service and the
+        // storage of this test: it ends here, not in a later test after they are gone. The held
+        // totals are dropped, and so is each retry of them.
+        const auto dropHeld = [this] {
+            for (const QPointer<FakeExchange>& e : heldTotals)
+                if (e) e->abort();
+            heldTotals.clear();
+        };
+        dropHeld();
+        nav.reset();  // a screen the test opened ends its loads with it
+        navtest::settle();
+        const std::weak_ptr<RootIndexService> inUse = indexService;
+        pages.reset();
+        indexController.reset();
+        indexService.reset();
+        EXPECT_TRUE(FakeService::waitUntil([&] {
+            dropHeld();
+            return inUse.expired();
+        }, 10000)) << "the root index service is still held after the test";
+        navtest::settle();
         JourneyTest::TearDown();
+    }
+
+    // The band totals held unanswered while the test runs, dropped at its end: the load waiting
+    // for them holds the root index and the services under it until it ends.
+    void holdTotals() {
+        service.onDeferred("POST", "/v2/root/occurrences-aggregation", [this](FakeExchange* e) { heldTotals << e; });
     }
 
     // A root index that has read nothing yet, over no offline database: its roots cannot load.
@@ -120,6 +147,7 @@ protected:
     std::shared_ptr<RootIndexService> indexService;
     std::shared_ptr<RootIndexController> indexController;
     std::shared_ptr<RootsController> pages;
+    QList<QPointer<FakeExchange>> heldTotals;
     std::shared_ptr<HeatmapController> heatmap;
     QJsonArray totals;
     int totalsStatus = 200;

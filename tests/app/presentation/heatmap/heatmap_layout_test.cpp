@@ -204,7 +204,7 @@ TEST_F(HeatmapLayoutTest, TheHomeMapTileShowsTheHeatmapRingsAndOpensItWithItsCou
     EXPECT_EQ(rings.width(), 44);
     EXPECT_EQ(rings.left() + 22, card.mapTile()->width() - 10 - 25);
 
-    service.onDeferred("POST", "/v2/root/occurrences-aggregation", [](FakeExchange*) {});
+    holdTotals();
     QTest::mouseClick(card.mapTile(), Qt::LeftButton);
     navtest::settle();
     FullHeatmap* s = nav->findChild<FullHeatmap*>();

@@ -103,7 +103,7 @@ TEST_F(HeatmapScreenTest, WhileLoadingTheHeroShowsTheCallersCountsThenTheLoadedO
 }
 
 TEST_F(HeatmapScreenTest, WithoutCountsTheHeroStartsAtZero) {
-    service.onDeferred("POST", "/v2/root/occurrences-aggregation", [](FakeExchange*) {});
+    holdTotals();
     FullHeatmap* s = push(700);
     ASSERT_TRUE(s && s->hero());
     EXPECT_EQ(s->hero()->learnedText(), "0 جذرًا تعلّمته");

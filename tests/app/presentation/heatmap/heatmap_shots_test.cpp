@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_P(HeatmapShotsTest, LoadingAndFailure) {
-    service.onDeferred("POST", "/v2/root/occurrences-aggregation", [](FakeExchange*) {});
+    holdTotals();
     FullHeatmap* s = open(700, false);
     ASSERT_TRUE(s);
     ASSERT_TRUE(FakeService::waitUntil([&] { return !service.requests("POST", "/v2/root/occurrences-aggregation").isEmpty(); }, 20000));

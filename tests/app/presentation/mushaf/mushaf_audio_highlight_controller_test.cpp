@@ -125,9 +125,11 @@ TEST_F(HighlightTest, TheReaderFollowsUntilTheUserTurnsAwayAndFollowsAgainWhenAs
 
     reader.userTurnsTo(10);
     EXPECT_FALSE(controller->followPlayback.peek());
-    ASSERT_TRUE(runUntil(clock, [&] { return service().playingVerse.peek() == QStringLiteral("2:2"); }, 10000));
+    // The word mark follows the position, which may come after the verse changed: both waited for.
+    ASSERT_TRUE(runUntil(clock, [&] {
+        return service().playingVerse.peek() == QStringLiteral("2:2") && wordMark.peek() && wordMark.peek()->startsWith("2:2:");
+    }, 10000)) << "the highlights go on";
     EXPECT_EQ(reader.page.peek(), 10) << "the reader stays where the user went";
-    EXPECT_TRUE(wordMark.peek()->startsWith("2:2:")) << "the highlights go on";
 
     controller->resumeFollow();
     pump();

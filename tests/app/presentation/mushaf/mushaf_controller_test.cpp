@@ -54,7 +54,7 @@ TEST_F(ReaderTest, AVerseTargetWaitsForTheViewAndFlashesTheVerse) {
     EXPECT_EQ(reader->lastSource.peek(), MushafNavSource::programmatic);
     clock.advance(MushafSelectionController::kFlashMs);
     EXPECT_EQ(selection->selectedVerse().peek(), std::nullopt);
-    platform::Registry::instance().remove<MushafSelectionController>();
+    platform::Registry::instance().remove<MushafSelectionController>({}, true);
 }
 
 TEST_F(ReaderTest, AJumpLandingKeepsItsSourceAndAnotherReportIsTheUsers) {

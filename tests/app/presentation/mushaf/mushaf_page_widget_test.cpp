@@ -326,7 +326,7 @@ TEST(MushafPageWidget, TheKhatmaButtonMovesAndClearsTheBookmark) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_FALSE(quran->khatmaaBookmarkPage().peek().has_value());
     }
-    registry.remove<QuranService>();
+    registry.remove<QuranService>({}, true);
 }
 
 TEST(MushafPageWidget, TurningReduceMotionOnDuringAFadeSnapsItToItsEnd) {

@@ -32,7 +32,7 @@ struct ReaderOnPageMode : ::testing::Test, mushaf_testing::ManualFrames {
         quran = std::make_shared<QuranService>(repository.get());
     }
     void TearDown() override {
-        platform::Registry::instance().remove<MushafController>();
+        platform::Registry::instance().remove<MushafController>({}, true);  // put permanent: only a forced remove takes it
         drain();
     }
     void openReader(MushafScreenArgs args) {

@@ -61,9 +61,9 @@ protected:
     void TearDown() override {
         shortcuts.reset();
         auto& registry = platform::Registry::instance();
-        registry.remove<MushafSelectionController>();
-        registry.remove<MushafSearchController>();
-        registry.remove<MushafController>();
+        registry.remove<MushafSelectionController>({}, true);
+        registry.remove<MushafSearchController>({}, true);
+        registry.remove<MushafController>({}, true);
         ReaderControllersTest::TearDown();
     }
     bool send(QWidget* to, QKeyEvent event) {

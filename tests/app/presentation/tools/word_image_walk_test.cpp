@@ -26,6 +26,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,8 +177,9 @@ protected:
         }
         navtest::settle();
     }
-    static void settleDeck(WordImageDetailScreen* d) {
-        FakeService::waitUntil([&] { return !d->deck()->isAnimating(); }, 2000);
+    // The deck may close meanwhile (after its last card): watched through a guard.
+    static void settleDeck(QPointer<WordImageDetailScreen> d) {
+        FakeService::waitUntil([&] { return !d || !d->deck()->isAnimating(); }, 2000);
         navtest::settle();
     }
     static std::string tally(WordImageDetailScreen* d) { return d->tallyText().toStdString(); }

@@ -8,7 +8,10 @@
 #include "tests/support/user_input.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -282,9 +285,15 @@ TEST_F(RootFlipCardTest, EscapeDuringTheGrowthShrinksBackWithoutTurning) {
     card->setFocus();
     QTest::keyClick(card, Qt::Key_Escape);
     EXPECT_TRUE(card->isDismissing());
-    runFrames(clock, 400);
+    // Watched frame by frame while it lives: the closed card is gone, its state with it.
+    const QPointer<RootFlipCardOverlay> alive(card);
+    double turned = 0;
+    for (int t = 0; t < 400 && alive; t += 16) {
+        runFrames(clock, 16);
+        if (alive) turned = std::max(turned, alive->flipValue());
+    }
     settle(6);
-    EXPECT_DOUBLE_EQ(card->flipValue(), 0.0);
+    EXPECT_DOUBLE_EQ(turned, 0.0);
     EXPECT_TRUE(closed);
 }
 
