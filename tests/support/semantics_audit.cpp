@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace testing_support {
 
@@ -134,7 +136,12 @@ QString keyPressFault(QWidget* w) {
     const bool ownKeys = button && !layerKeys;
     if (!layerKeys && !button) {
         // Keys of its own that act at once: not pressed here, and listed.
-        std::printf("[semantics]   keys of its own, not pressed: %s\n", qPrintable(describe(w)));
+        // A class without its own meta-object reads as its toolkit base: its C++ type says which.
+        int status = 0;
+        char* type = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+        std::printf("[semantics]   keys of its own, not pressed: %s (%s)\n", qPrintable(describe(w)),
+                    status == 0 && type ? type : typeid(*w).name());
+        std::free(type);
         platform::setKeyPressProbe({});
         if (before && before != w) before->setFocus(Qt::OtherFocusReason);
         return QStringLiteral("-");
