@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace testing_support {
 
@@ -100,6 +102,8 @@ bool offersTap(QAccessibleInterface* iface) {
 // w's press (the part the keyboard is on, for a holder of parts, after an arrow moved it), which
 // the layer hands to the probe instead of running; a toolkit button must start its click on
 // Space, let go of before it completes. What falls short, or empty.
+QString describe(const QWidget* w);
+
 QString keyPressFault(QWidget* w) {
     QWidget* window = w->window();
     if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
@@ -132,7 +136,12 @@ QString keyPressFault(QWidget* w) {
     const bool ownKeys = button && !layerKeys;
     if (!layerKeys && !button) {
         // Keys of its own that act at once: not pressed here, and listed.
-        std::printf("[semantics]   keys of its own, not pressed: %s\n", w->metaObject()->className());
+        // A class without its own meta-object reads as its toolkit base: its C++ type says which.
+        int status = 0;
+        char* type = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+        std::printf("[semantics]   keys of its own, not pressed: %s (%s)\n", qPrintable(describe(w)),
+                    status == 0 && type ? type : typeid(*w).name());
+        std::free(type);
         platform::setKeyPressProbe({});
         if (before && before != w) before->setFocus(Qt::OtherFocusReason);
         return QStringLiteral("-");

@@ -125,6 +125,7 @@ public:
     explicit TintBox(std::function<QColor(const ThemeData&)> color, int radius = kSectionRadius)
         : color_(std::move(color)), radius_(radius) {
         onThemeChanged(this);
+        platform::routeKeyPresses(this);
     }
     std::function<void()> onTap;
 
@@ -144,7 +145,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
         if (onTap && activate && !e->isAutoRepeat()) {
-            onTap();
+            platform::runKeyPress(this, [this] { onTap(); });
             return;
         }
         QWidget::keyPressEvent(e);

@@ -449,6 +449,7 @@ public:
     explicit TapArea(std::function<void()> onTap) : onTap_(std::move(onTap)) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        platform::routeKeyPresses(this);
     }
     std::function<void()> onTap_;
 
@@ -458,7 +459,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!e->isAutoRepeat() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) {
-            onTap_();
+            platform::runKeyPress(this, [this] { onTap_(); });
             return;
         }
         QWidget::keyPressEvent(e);

@@ -57,6 +57,7 @@ class NotesTabBar : public QWidget {
 public:
     explicit NotesTabBar(std::function<void(int)> onTab) : onTab_(std::move(onTab)) {
         setObjectName(QStringLiteral("notesTabBar"));
+        platform::routeKeyPresses(this);
         setFixedHeight(kTabBarHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -120,8 +121,13 @@ protected:
         default: QWidget::keyPressEvent(e); return;
         }
         if (to < 0 || to > 1 || e->isAutoRepeat()) return;
-        if (onTab_) onTab_(to);
-        platform::announcePartFocus(this);
+        const bool press = e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        auto pick = [this, to] {
+            if (onTab_) onTab_(to);
+            platform::announcePartFocus(this);
+        };
+        if (press) platform::runKeyPress(this, pick);
+        else pick();
     }
 
 private:

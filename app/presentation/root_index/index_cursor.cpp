@@ -1,4 +1,5 @@
 #include "app/presentation/root_index/index_cursor.h"
+#include "platform/accessibility/semantics.h"
 
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/layout/keyboard_mode.h"
@@ -223,6 +224,7 @@ IndexFocusable::IndexFocusable(std::function<void()> onActivate, QWidget* child,
     layout->setContentsMargins(0, 0, 0, 0);
     if (child_) layout->addWidget(child_);
     ring_ = new Ring(this);
+    platform::routeKeyPresses(this);
     platform::ever(KeyboardMode::instance().keyboard, this, [this] { follow(); });
 }
 
@@ -230,7 +232,9 @@ void IndexFocusable::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
         (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (onActivate_) onActivate_();
+        platform::runKeyPress(this, [this] {
+            if (onActivate_) onActivate_();
+        });
         e->accept();
         return;
     }

@@ -14,6 +14,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/presentation/shared/busy_ring.widget.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/async/frame.h"
 #include "platform/views/svg_icon.h"
 
@@ -65,6 +66,7 @@ public:
         : QWidget(parent), action_(std::move(action)), outline_(outline) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        platform::routeKeyPresses(this);
         onThemeChanged(this, [this] { update(); });
     }
     std::function<void(QPainter&, const QRect&)> backdrop;
@@ -100,7 +102,9 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!e->isAutoRepeat() && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            if (action_) action_();
+            platform::runKeyPress(this, [this] {
+                if (action_) action_();
+            });
             return;
         }
         QWidget::keyPressEvent(e);

@@ -43,6 +43,7 @@ class TimelineHeader : public QWidget {
 public:
     TimelineHeader(bool live, QWidget* parent) : QWidget(parent), live_(live) {
         setObjectName(QStringLiteral("runTimelineHeader"));
+        platform::routeKeyPresses(this);
         setFixedHeight(kHeaderHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -92,7 +93,8 @@ protected:
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) onTap();
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap) onTap();
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap)
+            platform::runKeyPress(this, [this] { onTap(); });
         else QWidget::keyPressEvent(e);
     }
     void paintEvent(QPaintEvent*) override {

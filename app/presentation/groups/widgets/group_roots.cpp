@@ -1,4 +1,5 @@
 #include "app/presentation/groups/widgets/group_roots.h"
+#include "platform/accessibility/semantics.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/models/offline/root_search_result.model.h"
@@ -466,6 +467,7 @@ private:
 GroupRootsList::GroupRootsList(QString tag, QMargins insets, bool aligned, QWidget* parent)
     : QListView(parent), tag_(std::move(tag)), insets_(insets), aligned_(aligned) {
     setObjectName(QStringLiteral("groupRootsList"));
+    platform::routeKeyPresses(this);
     auto* model = new RootsModel(tag_, this);
     setModel(model);
     setItemDelegate(new RootsDelegate(this, tag_));
@@ -536,7 +538,8 @@ void GroupRootsList::mouseReleaseEvent(QMouseEvent* e) {
 
 void GroupRootsList::keyPressEvent(QKeyEvent* e) {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && currentIndex().isValid()) {
-        activate(currentIndex().row());
+        const int row = currentIndex().row();
+        platform::runKeyPress(this, [this, row] { activate(row); });
         return;
     }
     QListView::keyPressEvent(e);

@@ -55,6 +55,7 @@ class TitleChip : public QWidget {
 public:
     TitleChip(QString title, std::function<void()> onTap) : title_(std::move(title)), onTap_(std::move(onTap)) {
         setObjectName(QStringLiteral("journeyTitle"));
+        platform::routeKeyPresses(this);
         setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setMaximumWidth(kTitleMaxWidth);
         auto* row = new QHBoxLayout(this);
@@ -94,7 +95,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
         if (activate && onTap_ && !e->isAutoRepeat()) {
-            onTap_();
+            platform::runKeyPress(this, [this] { onTap_(); });
             return;
         }
         QWidget::keyPressEvent(e);

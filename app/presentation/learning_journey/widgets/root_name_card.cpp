@@ -174,6 +174,7 @@ MeaningSkeleton::MeaningSkeleton(QWidget* parent) : QWidget(parent) {
 
 MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(parent), o_(std::move(options)) {
     setObjectName(QStringLiteral("meaningPreview"));
+    platform::routeKeyPresses(this);
     const ThemeData& t = AppTheme::of(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +241,7 @@ MeaningPreview::MeaningPreview(Options options, QWidget* parent) : QWidget(paren
 void MeaningPreview::keyPressEvent(QKeyEvent* e) {
     const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (activate && !o_.pending && !o_.failure && o_.onOpen && !e->isAutoRepeat()) {
-        o_.onOpen();
+        platform::runKeyPress(this, [this] { o_.onOpen(); });
         return;
     }
     QWidget::keyPressEvent(e);

@@ -9,6 +9,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
+#include "platform/accessibility/semantics.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
@@ -106,6 +107,7 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setAccessibleName(text_);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        platform::routeKeyPresses(this);
         onThemeChanged(this);
     }
     bool isSelected() const { return selected_; }
@@ -157,7 +159,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
-            if (!e->isAutoRepeat()) onTap_();
+            if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] { onTap_(); });
             return;
         }
         QWidget::keyPressEvent(e);
@@ -187,6 +189,7 @@ public:
         }
         setAccessibleName(text_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        platform::routeKeyPresses(this);
         onThemeChanged(this);
     }
     QString text() const { return text_; }
@@ -248,7 +251,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-            if (!e->isAutoRepeat()) onTap_();
+            if (!e->isAutoRepeat()) platform::runKeyPress(this, [this] { onTap_(); });
             return;
         }
         QWidget::keyPressEvent(e);

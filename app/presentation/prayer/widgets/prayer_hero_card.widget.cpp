@@ -7,6 +7,7 @@
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
+#include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"
 #include "platform/views/svg_icon.h"
@@ -142,6 +143,7 @@ PrayerHeroFace::PrayerHeroFace(Kind kind, std::function<void()> onTap, QWidget* 
     setObjectName(kind == Kind::card       ? QStringLiteral("tools.prayerCard.card")
                   : kind == Kind::skeleton ? QStringLiteral("tools.prayerCard.skeleton")
                                            : QStringLiteral("tools.prayerCard.fallback"));
+    platform::routeKeyPresses(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -254,7 +256,7 @@ void PrayerHeroFace::mouseReleaseEvent(QMouseEvent* e) {
 void PrayerHeroFace::keyPressEvent(QKeyEvent* e) {
     const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (kind_ != Kind::skeleton && activate && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        if (!e->isAutoRepeat() && onTap_) onTap_();
+        if (!e->isAutoRepeat() && onTap_) platform::runKeyPress(this, [this] { onTap_(); });
         return e->accept();
     }
     QWidget::keyPressEvent(e);
@@ -583,6 +585,7 @@ QString PrayerNextChip::formatRemaining(std::chrono::milliseconds remaining) { r
 
 PrayerNextChip::PrayerNextChip(QWidget* parent) : QWidget(parent), controller_(platform::tryFind<PrayerController>()) {
     setObjectName(QStringLiteral("tools.prayerChip"));
+    platform::routeKeyPresses(this);
     setToolTip(QStringLiteral("أدوات المسلم"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -688,7 +691,7 @@ void PrayerNextChip::mouseReleaseEvent(QMouseEvent* e) {
 void PrayerNextChip::keyPressEvent(QKeyEvent* e) {
     const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (activate && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        if (!e->isAutoRepeat()) PrayerHeroCard::openMore();
+        if (!e->isAutoRepeat()) platform::runKeyPress(this, [] { PrayerHeroCard::openMore(); });
         return e->accept();
     }
     QWidget::keyPressEvent(e);

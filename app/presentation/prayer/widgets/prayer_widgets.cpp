@@ -220,6 +220,7 @@ void PrayerCard::paintEvent(QPaintEvent*) {
 PrayerTapTarget::PrayerTapTarget(Options options, Builder builder, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), builder_(std::move(builder)) {
     setAttribute(Qt::WA_Hover);
+    platform::routeKeyPresses(this);
     if (isTargetEnabled()) {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -253,7 +254,7 @@ void PrayerTapTarget::activate() {
 void PrayerTapTarget::keyPressEvent(QKeyEvent* event) {
     if (isTargetEnabled() && isActivationKey(event->key())) {
         // A held key repeats presses: only the first one acts.
-        if (!event->isAutoRepeat()) activate();
+        if (!event->isAutoRepeat()) platform::runKeyPress(this, [this] { activate(); });
         event->accept();
         return;
     }

@@ -144,6 +144,7 @@ JewelCard::JewelCard(Jewel jewel, QWidget* child, QMargins inset, QWidget* paren
     layout->setSpacing(0);
     if (child) layout->addWidget(child);
     onThemeChanged(this);
+    platform::routeKeyPresses(this);
 }
 
 void JewelCard::setWatermark(const QString& iconName) {
@@ -207,7 +208,7 @@ void JewelCard::mouseReleaseEvent(QMouseEvent* e) {
 void JewelCard::keyPressEvent(QKeyEvent* e) {
     const bool activate = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (activate && onTap_ && !e->isAutoRepeat() && !(e->modifiers() & ~Qt::KeypadModifier)) {
-        onTap_();
+        platform::runKeyPress(this, [this] { onTap_(); });
         return;
     }
     QWidget::keyPressEvent(e);

@@ -114,6 +114,7 @@ LogFormatButton::LogFormatButton(std::function<void()> onTap, QWidget* parent) :
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    platform::routeKeyPresses(this);
 }
 
 void LogFormatButton::setShowsMonth(bool month) {
@@ -173,7 +174,8 @@ void LogFormatButton::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void LogFormatButton::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_();
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_)
+        return platform::runKeyPress(this, [this] { onTap_(); });
     QWidget::keyPressEvent(e);
 }
 
@@ -259,6 +261,7 @@ LogRootItem::LogRootItem(Kind kind, QString root, double level, std::function<vo
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(root_ + QStringLiteral("، ") + masteryName(level_));
     setSizePolicy(kind == Kind::chip ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    platform::routeKeyPresses(this);
 }
 
 QSize LogRootItem::sizeHint() const {
@@ -374,7 +377,8 @@ void LogRootItem::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void LogRootItem::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) return onTap_(this);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_)
+        return platform::runKeyPress(this, [this] { onTap_(this); });
     QWidget::keyPressEvent(e);
 }
 

@@ -170,6 +170,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(stage_.label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        platform::routeKeyPresses(this);
         platform::declareSemantics(this, platform::Semantics::choice(QAccessible::Button, [this] { return selected_; }, [this] {
             if (onTap_) onTap_();
         }));
@@ -220,7 +221,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && onTap_) {
-            onTap_();
+            platform::runKeyPress(this, [this] { onTap_(); });
             return;
         }
         QWidget::keyPressEvent(e);

@@ -161,6 +161,7 @@ QuizSegmentedTrack::QuizSegmentedTrack(QStringList labels, int selected, std::fu
         [this](int i) { return segmentRect(i).toAlignedRect(); }, [this](int i) { pick(i); });
     s.focusedPart = [this] { return keyIndex_; };
     platform::declareSemantics(this, std::move(s));
+    platform::routeKeyPresses(this);
 }
 
 void QuizSegmentedTrack::setLabels(QStringList labels) {
@@ -190,7 +191,7 @@ void QuizSegmentedTrack::keyPressEvent(QKeyEvent* e) {
         if (e->isAutoRepeat()) return;
         keyFocus_ = true;
         update();
-        if (last >= 0) pick(keyIndex_);
+        if (last >= 0) platform::runKeyPress(this, [this] { pick(keyIndex_); });
         return;
     default: QWidget::keyPressEvent(e); return;
     }

@@ -230,6 +230,7 @@ RootActionsFan::RootActionsFan(QList<RootFanAction> actions, QWidget* anchor, QW
     s.role = QAccessible::ButtonMenu;
     s.expanded = [this] { return isOpen() && !isClosing(); };
     platform::declareSemantics(this, std::move(s));
+    platform::routeKeyPresses(this);
     setFixedSize(40, 40);
     connect(ticker_, &platform::Ticker::tick, this, [this](qint64 ms) { onTick(ms); });
     onThemeChanged(this);
@@ -395,8 +396,10 @@ void RootActionsFan::mouseReleaseEvent(QMouseEvent* e) {
 
 void RootActionsFan::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        toggle();
-        if (isOpen() && !isClosing()) static_cast<RootFanOverlay*>(overlay_.data())->setKeyIndex(0);
+        platform::runKeyPress(this, [this] {
+            toggle();
+            if (isOpen() && !isClosing()) static_cast<RootFanOverlay*>(overlay_.data())->setKeyIndex(0);
+        });
         return;
     }
     QWidget::keyPressEvent(e);

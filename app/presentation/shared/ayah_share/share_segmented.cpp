@@ -2,6 +2,7 @@
 
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ ShareSegmentedBar::ShareSegmentedBar(QStringList labels, int selected, std::func
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(labels_.join(QStringLiteral(" / ")));
+    platform::routeKeyPresses(this);
     onThemeChanged(this, [this] { update(); });
 }
 
@@ -56,6 +58,9 @@ void ShareSegmentedBar::keyPressEvent(QKeyEvent* e) {
         const bool forward = (e->key() == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft);
         return pick(std::clamp(selected_ + (forward ? 1 : -1), 0, int(labels_.size()) - 1));
     }
+    // The arrows pick; Enter or Space press the picked segment, as a tap on it does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat())
+        return platform::runKeyPress(this, [this] { pick(selected_); });
     QWidget::keyPressEvent(e);
 }
 

@@ -16,6 +16,8 @@
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"
+#include "tests/support/user_input.h"
+#include "platform/accessibility/semantics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -221,6 +223,61 @@ TEST_F(CrosswordScreenTest, TheKeyboardRowsRunFromTheRightAndItsKeysActOnlyWhile
     navtest::settle();
     EXPECT_EQ(c->phase.peek(), RoundPhase::playing);
     EXPECT_TRUE(keys.at(0)->isEnabled());
+}
+
+// The on-screen keyboard reached by Tab: the arrows walk its keys (the board's cursor stays),
+// and Enter or Space on the right letter types it as a click on that key does, Space too,
+// which on the board would switch the entry's direction.
+TEST_F(CrosswordScreenTest, AKeyChosenByTheArrowsAndPressedTypesWhatAClickOnItTypes) {
+    if (!seeded()) FAIL() << "the seed database has not been built";
+    auto* view = open();
+    ASSERT_TRUE(view);
+    CrosswordGameController* c = view->controller();
+    CrosswordKeyboard* keyboard = view->keyboard();
+    const platform::Semantics* s = platform::declaredSemantics(keyboard);
+    ASSERT_TRUE(s && s->focusedPart);
+    const int cell = *c->selectedCell.peek();
+    const QString letter = *c->round.peek()->cells.at(cell);
+    const int target = int(crosswordKeyboardLetters().indexOf(letter));
+    ASSERT_GE(target, 0);
+    const std::optional<int> entry = c->activeEntry.peek();
+    // By the mouse: what the key types and where the cursor goes next.
+    click(keyboard->letterKeys().at(target));
+    ASSERT_EQ(c->typedLetters.peek().at(cell), letter);
+    const std::optional<int> nextCell = c->selectedCell.peek();
+    const std::optional<int> nextEntry = c->activeEntry.peek();
+    ASSERT_NE(nextCell, std::optional<int>(cell));
+    for (const Qt::Key press : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(press == Qt::Key_Space ? "Space" : "Enter");
+        // The same cell again, emptied.
+        c->selectCell(cell);
+        c->eraseLetter();
+        pump();
+        ASSERT_EQ(c->selectedCell.peek(), std::optional<int>(cell));
+        ASSERT_EQ(c->activeEntry.peek(), entry);
+        ASSERT_FALSE(c->typedLetters.peek().at(cell));
+        keyboard->setFocus(Qt::TabFocusReason);
+        pump();
+        ASSERT_TRUE(keyboard->hasFocus());
+        // Eight keys a row: down by rows, then along the row, toward the key.
+        for (int step = 0; step < 40 && s->focusedPart() != target; ++step) {
+            const int at = s->focusedPart();
+            const int rowsApart = target / 8 - at / 8;
+            testing_support::userKey(keyboard, rowsApart > 0   ? Qt::Key_Down
+                                               : rowsApart < 0 ? Qt::Key_Up
+                                               : target > at   ? Qt::Key_Left
+                                                               : Qt::Key_Right);
+            pump();
+            EXPECT_EQ(c->selectedCell.peek(), std::optional<int>(cell));
+        }
+        ASSERT_EQ(s->focusedPart(), target);
+        testing_support::userKey(keyboard, press);
+        pump();
+        EXPECT_EQ(c->typedLetters.peek().at(cell), letter);
+        EXPECT_EQ(c->selectedCell.peek(), nextCell);
+        EXPECT_EQ(c->activeEntry.peek(), nextEntry);
+        EXPECT_EQ(c->wrongCount, 0);
+    }
 }
 
 TEST_F(CrosswordScreenTest, ChoosingACluePicksItsEntryAndTheListScrollsToTheActiveRow) {
