@@ -87,14 +87,35 @@ TEST_F(LensSplashTest, ATapSkipsFromTheCurrentFrame) {
 
 namespace {
 
-// A focused field below the splash that counts the keys it receives.
-class KeyCounter : public QWidget {
+// The screen below the splash: counts the presses and the keys that reach it.
+class InputCounter : public QWidget {
 public:
     using QWidget::QWidget;
+    int presses = 0;
     int keys = 0;
 
 protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+// A shown window as the app stacks it: the splash, not yet played, over a focused screen.
+struct SplashStage {
+    QWidget window;
+    InputCounter* below = nullptr;
+    LensSplashOverlay* splash = nullptr;
+
+    SplashStage() {
+        LensSplashOverlay::resetPlayedForTests();
+        window.resize(400, 700);
+        below = new InputCounter(&window);
+        below->setGeometry(window.rect());
+        below->setFocusPolicy(Qt::StrongFocus);
+        splash = new LensSplashOverlay(&window);
+        splash->setGeometry(window.rect());
+        window.show();
+        below->setFocus();
+    }
 };
 
 }  // namespace
@@ -106,16 +127,9 @@ TEST_F(LensSplashTest, AKeyInItsWindowSkipsFromTheFirstFrameAndGoesNoFurther) {
     };
     for (const Case& c : {Case{Qt::Key_Space, true}, Case{Qt::Key_Escape, true}, Case{Qt::Key_A, true},
                           Case{Qt::Key_Shift, false}, Case{Qt::Key_Control, false}}) {
-        LensSplashOverlay::resetPlayedForTests();
-        QWidget window;
-        window.resize(400, 700);
-        auto* below = new KeyCounter(&window);
-        below->setGeometry(window.rect());
-        below->setFocusPolicy(Qt::StrongFocus);
-        auto* splash = new LensSplashOverlay(&window);
-        splash->setGeometry(window.rect());
-        window.show();
-        below->setFocus();
+        SplashStage stage;
+        auto* below = stage.below;
+        auto* splash = stage.splash;
         QCoreApplication::processEvents();
         // The first frame: nothing of the sequence has run yet.
         EXPECT_EQ(splash->sequenceValue(), 0) << c.key;
@@ -136,22 +150,6 @@ TEST_F(LensSplashTest, AKeyInItsWindowSkipsFromTheFirstFrameAndGoesNoFurther) {
     }
 }
 
-namespace {
-
-// The screen below the splash: counts the presses and the keys that reach it.
-class InputCounter : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-    int keys = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-    void keyPressEvent(QKeyEvent*) override { ++keys; }
-};
-
-}  // namespace
-
 // As the app stacks it: above the first screen, in a shown window whose first frame is the
 // splash alone. A click or a key given through the window on that frame skips it at once, and
 // neither reaches the screen below until the splash is gone.
@@ -159,16 +157,10 @@ TEST_F(LensSplashTest, AClickOrAKeyOnTheFirstFrameSkipsItAndReachesNothingBelow)
     enum class Input { click, key };
     for (Input input : {Input::click, Input::key}) {
         SCOPED_TRACE(input == Input::click ? "click" : "key");
-        LensSplashOverlay::resetPlayedForTests();
-        QWidget window;
-        window.resize(400, 700);
-        auto* below = new InputCounter(&window);
-        below->setGeometry(window.rect());
-        below->setFocusPolicy(Qt::StrongFocus);
-        auto* splash = new LensSplashOverlay(&window);
-        splash->setGeometry(window.rect());
-        window.show();
-        below->setFocus();
+        SplashStage stage;
+        QWidget& window = stage.window;
+        auto* below = stage.below;
+        auto* splash = stage.splash;
         QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
         window.render(&frame);
         ASSERT_EQ(splash->sequenceValue(), 0) << "the first frame";
