@@ -1,6 +1,6 @@
 #pragma once
-// The reader's guided tour, as the reader and its view options start it. The tours feature
-// (presentation/coaching) registers the runner at start-up; without one both calls do nothing.
+// The reader's guided tour, as the reader and its view options start it. The start-up wiring
+// (composition/tutorial_coach) registers the runner at start-up; without one both calls do nothing.
 // Either way they act only while "/mushaf" is on top.
 
 #include <functional>

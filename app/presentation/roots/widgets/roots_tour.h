@@ -1,7 +1,7 @@
 #pragma once
 // The roots tab's two guided tours, started from the help entry of its menu: the home's (quick
 // search and the indexes) while no root is shown, the root page's (statistics, the verse filter
-// and the verse list) while one is. The tours feature (presentation/coaching) registers the
+// and the verse list) while one is. The start-up wiring (composition/tutorial_coach) registers the
 // runner at start-up; without one the entry says the tour is coming.
 
 #include <functional>

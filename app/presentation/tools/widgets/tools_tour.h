@@ -1,7 +1,7 @@
 #pragma once
 // The tools tour, started from the "المساعدة" entry of the tools tab's and the progress page's
-// menus: its heatmap, chart and group steps over the targets the tour keys name. The tours
-// feature (presentation/coaching) registers the runner at start-up; without one (a test that
+// menus: its heatmap, chart and group steps over the targets the tour keys name. The start-up
+// wiring (composition/tutorial_coach) registers the runner at start-up; without one (a test that
 // installs none) the entry says the tour is coming.
 
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
