@@ -107,11 +107,18 @@ TEST_F(RootPageTest, TheHomeBarFollowsTheThemeAndAScrollStepOnlyThinsItsSearchPi
     EXPECT_EQ(tab.bar(), bar.data());  // the same bar, not a new one
     EXPECT_DOUBLE_EQ(pill->style().fillOpacity.value_or(-1), 0.625);
     // The top of the fade: the home's own light colour, then its dark one after a switch.
-    const auto topPixel = [&] { return QColor(tab.grab(QRect(2, 1, 1, 1)).toImage().pixel(0, 0)); };
-    EXPECT_EQ(topPixel(), QColor(0xEA, 0xF3, 0xFF));
+    // The fade covers what lies under it all but a trace, so the window's own palette (the app's,
+    // when a test before this one in the process installed it) may move the pixel by a level.
+    const auto topPixelNear = [&](QColor want) {
+        const QColor got(tab.grab(QRect(2, 1, 1, 1)).toImage().pixel(0, 0));
+        const bool near = std::abs(got.red() - want.red()) <= 1 && std::abs(got.green() - want.green()) <= 1 &&
+                          std::abs(got.blue() - want.blue()) <= 1;
+        return near ? testing::AssertionSuccess() : testing::AssertionFailure() << got.name().toStdString() << " for " << want.name().toStdString();
+    };
+    EXPECT_TRUE(topPixelNear(QColor(0xEA, 0xF3, 0xFF)));
     AppTheme::instance().mode = ThemeMode::dark;
     settle();
-    EXPECT_EQ(topPixel(), QColor(0x1B, 0x24, 0x30));
+    EXPECT_TRUE(topPixelNear(QColor(0x1B, 0x24, 0x30)));
     EXPECT_DOUBLE_EQ(pill->style().fillOpacity.value_or(-1), 0.1);
 }
 
