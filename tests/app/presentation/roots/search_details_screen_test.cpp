@@ -407,6 +407,11 @@ TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew)
     for (SurahTile* t : stream->tiles()) EXPECT_EQ(t->isExpanded(), t->property("surah").toString() != folded);
     ASSERT_TRUE(unfold());
     bringToMiddle(unfold());
+    // As a user who scrolled pauses before the click: the cards the scroll brought are made in the
+    // frames after it, and a press between them could be let go elsewhere.
+    stream->flush();
+    settle();
+    bringToMiddle(unfold());
     userClick(unfold());
     settle();
     EXPECT_FALSE(controller->allAyahsExpanded.peek());
