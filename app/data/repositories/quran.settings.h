@@ -32,18 +32,6 @@ inline const Setting<QString> rootShareStyle{"root_share_style", {}};
 inline const Setting<QString> ayahShareReciter{"ayah_share_reciter", {}};
 }  // namespace QuranSettings
 
-template <>
-struct SettingCodec<qint64> {
-    static std::optional<qint64> read(const StorageProvider& s, const QString& key) { return s.getInt(key); }
-    static void write(StorageProvider& s, const QString& key, qint64 v) { s.setInt(key, v); }
-};
-
-template <>
-struct SettingCodec<QString> {
-    static std::optional<QString> read(const StorageProvider& s, const QString& key) { return s.getString(key); }
-    static void write(StorageProvider& s, const QString& key, const QString& v) { s.setString(key, v); }
-};
-
 // A JSON object of booleans; a stored text that is not one throws ParsingException.
 template <>
 struct SettingCodec<QMap<QString, bool>> {

@@ -63,6 +63,18 @@ struct SettingCodec<WidgetTint> {
 
 // Decimal text ("18.0", "17.5").
 template <>
+struct SettingCodec<qint64> {
+    static std::optional<qint64> read(const StorageProvider& s, const QString& key) { return s.getInt(key); }
+    static void write(StorageProvider& s, const QString& key, qint64 v) { s.setInt(key, v); }
+};
+
+template <>
+struct SettingCodec<QString> {
+    static std::optional<QString> read(const StorageProvider& s, const QString& key) { return s.getString(key); }
+    static void write(StorageProvider& s, const QString& key, const QString& v) { s.setString(key, v); }
+};
+
+template <>
 struct SettingCodec<double> {
     static std::optional<double> read(const StorageProvider& s, const QString& key);
     static void write(StorageProvider& s, const QString& key, double v) { s.setString(key, decimalText(v)); }
