@@ -4,6 +4,7 @@
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/settings.service.h"
 #include "app/composition/app_initialization.h"
+#include "app/composition/routes/routes.h"
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"

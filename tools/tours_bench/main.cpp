@@ -9,6 +9,7 @@
 // The two alternate, so that a busy machine weighs on both alike.
 //   tours_bench [--runs N]
 
+#include "app/composition/routes/routes.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/learning_path.repository.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"

@@ -1,3 +1,5 @@
+#include "app/composition/routes/routes.h"
+
 #include "app/infrastructure/navigation/route_names.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"

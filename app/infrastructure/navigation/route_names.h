@@ -1,5 +1,5 @@
 #pragma once
-// The route names and the app's route table.
+// The route names, for every layer; the table itself lives in app/composition/routes/routes.h.
 
 #include "platform/navigation/nav.h"
 
@@ -25,9 +25,6 @@ struct Routes {
 
 // The stored flag that onboarding sets when it is finished or skipped.
 inline constexpr const char kFinishedOnboardingKey[] = "finished_onboarding";
-
-// Nav::routes: every screen that exists, in the table's order; built once on first use.
-const QList<platform::Page>& appRoutes();
 
 // Whether a page of that name is in the route table.
 bool isNamedRoute(const QString& name);

@@ -3,6 +3,7 @@
 // options' "الدليل الإرشادي" replays it; walked by mouse and by keyboard with a real key-value
 // file, and pictured at every step at 420 and 1280, light and dark.
 
+#include "app/composition/routes/routes.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/quran_audio.repository.h"

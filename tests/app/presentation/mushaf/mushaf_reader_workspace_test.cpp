@@ -2,6 +2,7 @@
 // width, the back steps, the drawer and its entries, the chrome's rows and menu button, the
 // minimap's scrub and callout, the legend, the khatma sheet, and choosing a word by mouse and by
 // keyboard; and the screenshots of the finished reader in both themes and widths.
+#include "app/composition/routes/routes.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"

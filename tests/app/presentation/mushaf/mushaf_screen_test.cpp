@@ -1,6 +1,7 @@
 // The reader screen on its route's binding over the shipped mushaf: it opens at the stored page,
 // turns pages from the keyboard, a tap on the page hides and shows the chrome, the chrome names
 // the page's surah and juz, and the view mode picks the page or continuous view.
+#include "app/composition/routes/routes.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/quran_audio.repository.h"

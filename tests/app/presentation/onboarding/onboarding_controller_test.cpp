@@ -1,5 +1,6 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
+#include "app/composition/routes/routes.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
