@@ -5,22 +5,13 @@
 # A stem is <name>, <name>.<role> or <name>.<role>.<part>, each word in snake case, the role one
 # of a closed list; so a file's name says what it holds and which file it is a part of.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
-endif()
 include("${CMAKE_CURRENT_LIST_DIR}/floor_table.cmake")
-if(NOT TABLE)
-  set(TABLE "${CMAKE_CURRENT_LIST_DIR}/file_names.table")
-endif()
-floor_table_load("${TABLE}" T)
+floor_check_begin(file_names)
 
-set(scope "")
 set(roles "")
 set(word "")
 foreach(row IN LISTS T_ROWS)
-  if(row MATCHES "^scope[ \t]+(.+)$")
-    string(REGEX REPLACE "[ \t]+" ";" scope "${CMAKE_MATCH_1}")
-  elseif(row MATCHES "^roles[ \t]+(.+)$")
+  if(row MATCHES "^roles[ \t]+(.+)$")
     string(REGEX REPLACE "[ \t]+" ";" more "${CMAKE_MATCH_1}")
     list(APPEND roles ${more})
   elseif(row MATCHES "^word[ \t]+(.+)$")
@@ -34,7 +25,7 @@ if(word STREQUAL "" OR NOT roles)
 endif()
 string(REPLACE ";" "|" roleAlternatives "${roles}")
 
-floor_sources(sources ${scope})
+floor_sources(sources ${SCOPE})
 set(found "")
 foreach(source IN LISTS sources)
   get_filename_component(name "${source}" NAME)

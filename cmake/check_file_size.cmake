@@ -4,22 +4,13 @@
 #
 # A file is read whole by whoever changes it; past the limit it is split into part files.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
-endif()
 include("${CMAKE_CURRENT_LIST_DIR}/floor_table.cmake")
-if(NOT TABLE)
-  set(TABLE "${CMAKE_CURRENT_LIST_DIR}/file_size.table")
-endif()
-floor_table_load("${TABLE}" T)
+floor_check_begin(file_size)
 
-set(scope "")
 set(failOver "")
 set(listOver "")
 foreach(row IN LISTS T_ROWS)
-  if(row MATCHES "^scope[ \t]+(.+)$")
-    string(REGEX REPLACE "[ \t]+" ";" scope "${CMAKE_MATCH_1}")
-  elseif(row MATCHES "^fail-over[ \t]+([0-9]+)$")
+  if(row MATCHES "^fail-over[ \t]+([0-9]+)$")
     set(failOver "${CMAKE_MATCH_1}")
   elseif(row MATCHES "^list-over[ \t]+([0-9]+)$")
     set(listOver "${CMAKE_MATCH_1}")
@@ -31,7 +22,7 @@ if(failOver STREQUAL "" OR listOver STREQUAL "")
   message(FATAL_ERROR "${TABLE}: wants a fail-over row and a list-over row")
 endif()
 
-floor_sources(sources ${scope})
+floor_sources(sources ${SCOPE})
 set(found "")
 set(near "")
 foreach(source IN LISTS sources)

@@ -1,27 +1,19 @@
 # Fails when an include points up a floor: cmake -DROOT=<source dir> -P check_layers.cmake
 # (-DLIST=1 prints today's violations as table lines, -DWRITE=1 puts them in the table, -DTABLE=
-# reads another table). The floors and the open violations are in cmake/layers.table.
+# reads another table). The floors and the open violations are in cmake/layers.table; the floor
+# skips check runs this same code on its own table of forbid rows.
 #
 # Dependencies point one way: app -> platform -> Qt, and inside app from the composition room
 # down through the features, the domain kit, the services, the repositories with the offline
 # store, to the models and infrastructure. app reaches plugins through engine channels only.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
-endif()
 include("${CMAKE_CURRENT_LIST_DIR}/floor_table.cmake")
-if(NOT TABLE)
-  set(TABLE "${CMAKE_CURRENT_LIST_DIR}/layers.table")
-endif()
-floor_table_load("${TABLE}" T)
+floor_check_begin(layers)
 
 set(ranks "")
 set(forbids "")
-set(scope "")
 foreach(row IN LISTS T_ROWS)
-  if(row MATCHES "^scope[ \t]+(.+)$")
-    string(REGEX REPLACE "[ \t]+" ";" scope "${CMAKE_MATCH_1}")
-  elseif(row MATCHES "^rank[ \t]")
+  if(row MATCHES "^rank[ \t]")
     list(APPEND ranks "${row}")
   elseif(row MATCHES "^forbid[ \t]")
     list(APPEND forbids "${row}")
@@ -59,7 +51,7 @@ endfunction()
 
 floor_forbids_load("${forbids}")
 
-floor_sources(sources ${scope})
+floor_sources(sources ${SCOPE})
 set(found "")
 foreach(source IN LISTS sources)
   floor_of("${source}" sourceFloor)
@@ -75,4 +67,7 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
-floor_judge("Layers" "${TABLE}" "${found}" "${T_KNOWN}")
+if(NOT INCLUDE_CHECK_TITLE)
+  set(INCLUDE_CHECK_TITLE "Layers")
+endif()
+floor_judge("${INCLUDE_CHECK_TITLE}" "${TABLE}" "${found}" "${T_KNOWN}")

@@ -5,21 +5,12 @@
 # Each row is a fold already made: once a piece exists, a copy beside it fails with the name of
 # the piece to use instead.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
-endif()
 include("${CMAKE_CURRENT_LIST_DIR}/floor_table.cmake")
-if(NOT TABLE)
-  set(TABLE "${CMAKE_CURRENT_LIST_DIR}/one_way.table")
-endif()
-floor_table_load("${TABLE}" T)
+floor_check_begin(one_way)
 
-set(scope "")
 set(rowCount 0)
 foreach(row IN LISTS T_ROWS)
-  if(row MATCHES "^scope[ \t]+(.+)$")
-    string(REGEX REPLACE "[ \t]+" ";" scope "${CMAKE_MATCH_1}")
-  elseif(row MATCHES "^row[ \t]")
+  if(row MATCHES "^row[ \t]")
     floor_row_fields("${row}" 4)
     if(NOT EXISTS "${ROOT}/${FIELD_2}")
       message(FATAL_ERROR "${TABLE}: row ${FIELD_1} names ${FIELD_2} as its one piece, and there is no such file")
@@ -35,7 +26,7 @@ foreach(row IN LISTS T_ROWS)
 endforeach()
 
 string(ASCII 2 mark)
-floor_sources(sources ${scope})
+floor_sources(sources ${SCOPE})
 set(found "")
 if(rowCount GREATER 0)
   math(EXPR lastRow "${rowCount} - 1")

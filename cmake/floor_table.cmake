@@ -13,6 +13,32 @@
 
 cmake_policy(VERSION 3.25)
 string(ASCII 1 FLOOR_SEMICOLON)
+set(FLOOR_TABLE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+# What every check does first: wants ROOT, reads TABLE (by default cmake/<name>.table) into T_ROWS
+# and T_KNOWN, and takes its `scope <top folders>` row into SCOPE.
+macro(floor_check_begin name)
+  if(NOT ROOT)
+    message(FATAL_ERROR "ROOT is not set")
+  endif()
+  if(NOT TABLE)
+    set(TABLE "${FLOOR_TABLE_DIR}/${name}.table")
+  endif()
+  floor_table_load("${TABLE}" T)
+  set(SCOPE "")
+  set(floorOtherRows "")
+  foreach(floorRow IN LISTS T_ROWS)
+    if(floorRow MATCHES "^scope[ \t]+(.+)$")
+      string(REGEX REPLACE "[ \t]+" ";" SCOPE "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND floorOtherRows "${floorRow}")
+    endif()
+  endforeach()
+  set(T_ROWS "${floorOtherRows}")
+  if(NOT SCOPE)
+    message(FATAL_ERROR "${TABLE}: wants a scope row")
+  endif()
+endmacro()
 
 # The rows of TABLE: <prefix>_ROWS (each row's words after its keyword, keyword first),
 # <prefix>_KNOWN (each known line without "known "), and FLOOR_ABOUT_<rule> variables.
