@@ -65,7 +65,10 @@ endforeach()
 function(run_check root table out rc)
   execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${root} -DTABLE=${table} ${ARGN} -P "${CHECK}"
                   OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr RESULT_VARIABLE result)
-  set(${out} "${stdout}${stderr}" PARENT_SCOPE)
+  # CMake wraps long messages: phrases are matched with each run of spaces and breaks as one space.
+  string(REGEX REPLACE "[ \t\r\n]+" " " flat "${stdout}${stderr}")
+  set(${out} "${flat}" PARENT_SCOPE)
+  set(${out}_raw "${stdout}" PARENT_SCOPE)
   set(${rc} "${result}" PARENT_SCOPE)
 endfunction()
 
@@ -75,6 +78,20 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "no violations")
 endif()
 if(CASE STREQUAL "file_size" AND NOT out MATCHES "701 app/presentation/alpha/alpha.screen.cpp")
   message(FATAL_ERROR "the clean tree's long file is not listed:\n${out}")
+endif()
+
+# A row the check does not know, or a one-way row whose piece is not there, is a table fault.
+file(WRITE "${WORK}/unknown.table" "${rules}\nbogus row\n")
+run_check("${clean}" "${WORK}/unknown.table" out rc)
+if(rc EQUAL 0 OR NOT out MATCHES "unknown row 'bogus row'")
+  message(FATAL_ERROR "a table with an unknown row should fail (${rc}):\n${out}")
+endif()
+if(CASE STREQUAL "one_way")
+  file(WRITE "${WORK}/missing.table" "${rules}\nrow stray app/infrastructure/utils/stray.cpp stray\n")
+  run_check("${clean}" "${WORK}/missing.table" out rc)
+  if(rc EQUAL 0 OR NOT out MATCHES "row stray names app/infrastructure/utils/stray.cpp")
+    message(FATAL_ERROR "a row whose piece is missing should fail (${rc}):\n${out}")
+  endif()
 endif()
 
 set(planted 0)
@@ -106,7 +123,8 @@ function(plant case path content expected)
   endif()
 
   # The list mode prints it as table lines, once a copy.
-  run_check("${tree}" "${WORK}/rules.table" listed rc -DLIST=1)
+  run_check("${tree}" "${WORK}/rules.table" out rc -DLIST=1)
+  set(listed "${out_raw}")
   string(REPLACE ";" "," flat "${listed}")
   string(REPLACE "\n" ";" flat "${flat}")
   list(FILTER flat INCLUDE REGEX "^known ")
