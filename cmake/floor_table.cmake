@@ -40,7 +40,7 @@ macro(floor_check_begin name)
   endif()
 endmacro()
 
-# The rows of TABLE: <prefix>_ROWS (each row's words after its keyword, keyword first),
+# The rows of TABLE: <prefix>_ROWS (each rule row as written, keyword first),
 # <prefix>_KNOWN (each known line without "known "), and FLOOR_ABOUT_<rule> variables.
 function(floor_table_load table prefix)
   if(NOT EXISTS "${table}")
