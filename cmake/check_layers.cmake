@@ -1,75 +1,73 @@
-# Fails when an include points up a layer: cmake -DROOT=<source dir> -P check_layers.cmake
+# Fails when an include points up a floor: cmake -DROOT=<source dir> -P check_layers.cmake
+# (-DLIST=1 prints today's violations as table lines, -DWRITE=1 puts them in the table, -DTABLE=
+# reads another table). The floors and the open violations are in cmake/layers.table; the floor
+# skips check runs this same code on its own table of forbid rows.
 #
-# Dependencies point one way: app -> platform -> Qt. Inside app the layers run
-# presentation -> data/services -> data/repositories (with the offline store) -> data/models and
-# infrastructure. Only the composition room (app/main and app/composition/: the start-up
-# wiring, the route table and the bindings that wire other features) names the layers above
-# it; the route names (infrastructure/navigation/route_names.h) are for every layer. app
-# reaches plugins through engine channels only.
+# Dependencies point one way: app -> platform -> Qt, and inside app from the composition room
+# down through the features, the domain kit, the services, the repositories with the offline
+# store, to the models and infrastructure. app reaches plugins through engine channels only.
 
-if(NOT ROOT)
-  message(FATAL_ERROR "ROOT is not set")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/floor_table.cmake")
+floor_check_begin(layers)
 
-# The rank of an app path (relative to app/), or -1 for the composition room.
-function(layer_rank path out)
-  if(path MATCHES "^main\\." OR path MATCHES "^composition/")
-    set(${out} -1 PARENT_SCOPE)
-  elseif(path MATCHES "^presentation/")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(path MATCHES "^data/services/")
-    set(${out} 2 PARENT_SCOPE)
-  elseif(path MATCHES "^data/(repositories|offline)/")
-    set(${out} 1 PARENT_SCOPE)
+set(ranks "")
+set(forbids "")
+foreach(row IN LISTS T_ROWS)
+  if(row MATCHES "^rank[ \t]")
+    list(APPEND ranks "${row}")
+  elseif(row MATCHES "^forbid[ \t]")
+    list(APPEND forbids "${row}")
   else()
-    # data/models and infrastructure: records, helpers, errors, utilities, shared widgets.
-    set(${out} 0 PARENT_SCOPE)
+    message(FATAL_ERROR "${TABLE}: unknown row '${row}'")
   endif()
+endforeach()
+
+# The floor of a path: the first rank row whose pattern matches it, or empty.
+set(rankCount 0)
+foreach(row IN LISTS ranks)
+  floor_row_fields("${row}" 3)
+  set(rankValue_${rankCount} "${FIELD_1}")
+  set(rankPattern_${rankCount} "${FIELD_2}")
+  math(EXPR rankCount "${rankCount} + 1")
+endforeach()
+function(floor_of path out)
+  if(DEFINED floorOf_${path})
+    set(${out} "${floorOf_${path}}" PARENT_SCOPE)
+    return()
+  endif()
+  if(rankCount GREATER 0)
+    math(EXPR last "${rankCount} - 1")
+    foreach(i RANGE 0 ${last})
+      if(path MATCHES "${rankPattern_${i}}")
+        set(${out} "${rankValue_${i}}" PARENT_SCOPE)
+        set(floorOf_${path} "${rankValue_${i}}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "" PARENT_SCOPE)
+  set(floorOf_${path} "" PARENT_SCOPE)
 endfunction()
 
-set(violations "")
-file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/app/*.h" "${ROOT}/app/*.cpp" "${ROOT}/platform/*.h"
-     "${ROOT}/platform/*.cpp" "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp" "${ROOT}/plugins/*.h" "${ROOT}/plugins/*.cpp"
-     "${ROOT}/runner/*.h" "${ROOT}/runner/*.cpp")
+floor_forbids_load("${forbids}")
+
+floor_sources(sources ${SCOPE})
+set(found "")
 foreach(source IN LISTS sources)
-  file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  string(REGEX MATCH "^[a-z]+" top "${source}")
-  set(rank 0)
-  if(top STREQUAL "app")
-    string(REGEX REPLACE "^app/" "" inner "${source}")
-    layer_rank("${inner}" rank)
-  endif()
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" target "${line}")
-    if(NOT top STREQUAL "app")
-      if(target MATCHES "^app/")
-        list(APPEND violations "${source}: ${top} includes the app (${target})")
+  floor_of("${source}" sourceFloor)
+  floor_includes_of("${source}" targets)
+  foreach(target IN LISTS targets)
+    floor_forbids_apply("${source}" "${target}" found)
+    if(NOT sourceFloor STREQUAL "")
+      floor_of("${target}" targetFloor)
+      if(NOT targetFloor STREQUAL "" AND targetFloor GREATER sourceFloor)
+        list(APPEND found "rank ${source} ${target}")
       endif()
-      if(top STREQUAL "platform" AND target MATCHES "^(engine|plugins|runner)/")
-        list(APPEND violations "${source}: platform includes ${target}")
-      endif()
-      continue()
-    endif()
-    if(target MATCHES "^plugins/")
-      list(APPEND violations "${source}: the app includes a plugin (${target}); use an engine channel")
-      continue()
-    endif()
-    if(NOT target MATCHES "^app/" OR rank EQUAL -1)
-      continue()
-    endif()
-    string(REGEX REPLACE "^app/" "" targetInner "${target}")
-    layer_rank("${targetInner}" targetRank)
-    if(targetRank EQUAL -1)
-      list(APPEND violations "${source}: includes the composition room (${target})")
-    elseif(targetRank GREATER rank)
-      list(APPEND violations "${source}: includes ${target}, a layer above it")
     endif()
   endforeach()
 endforeach()
 
-if(violations)
-  list(LENGTH violations count)
-  string(REPLACE ";" "\n  " text "${violations}")
-  message(FATAL_ERROR "${count} include(s) point the wrong way:\n  ${text}")
+if(NOT INCLUDE_CHECK_TITLE)
+  set(INCLUDE_CHECK_TITLE "Layers")
 endif()
-message(STATUS "Layers: every include points down")
+floor_judge("${INCLUDE_CHECK_TITLE}" "${TABLE}" "${found}" "${T_KNOWN}")
