@@ -1,27 +1,10 @@
 #include "app/presentation/games/builder/builder_game.controller.h"
 
-#include "app/data/services/root_pool.service.h"
-#include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/games/setup/game_setup.options.h"
-#include "app/presentation/games/shared/game_helpers.h"
-
 namespace app {
 
 BuilderGameController::BuilderGameController(std::shared_ptr<RootPoolService> pool, std::shared_ptr<GameScoresService> scores,
                                              QObject* parent)
-    : GameRoundController(QStringLiteral("root_builder"), std::move(pool), std::move(scores), MeaningHandBack::closedHook, parent) {}
-
-void BuilderGameController::configure(const GameSetupResult& setup) {
-    GameRoundController::configure(setup);
-    difficulty = setup.difficulty;
-}
-
-int BuilderGameController::goalCount() const { return requiredRootsFor(config().requiredRoots, targetCount()); }
-
-int BuilderGameController::bonusFound() const {
-    const int found = int(foundRoots.peek().size());
-    return std::clamp(found - goalCount(), 0, found);
-}
+    : RootDealGame(QStringLiteral("root_builder"), std::move(pool), std::move(scores), parent) {}
 
 QString BuilderGameController::currentWord() const {
     if (!round.peek()) return {};
@@ -31,33 +14,10 @@ QString BuilderGameController::currentWord() const {
     return word;
 }
 
-bool BuilderGameController::canEndRoundEarly() const { return isPlaying() && secondsLeft.peek() > 0 && hasMetRequirement(); }
-
-int BuilderGameController::starsEarned() const {
-    const int goal = goalCount();
-    const int found = int(foundRoots.peek().size());
-    if (goal == 0) return 0;
-    if (found >= goal) return 3;
-    if (found * 2 >= goal) return 2;
-    return found >= 1 ? 1 : 0;
-}
-
-bool BuilderGameController::buildEngine() {
-    roots_ = pool->trilateralRoots();
-    rootSet_ = RootSet(roots_);
-    sampler_ = std::make_unique<WeightedRootSampler>(roots_);
-    engine_ = std::make_unique<BuilderEngine>(rootSet_, *sampler_, random);
-    return true;
-}
-
 void BuilderGameController::resetDeal() {
     selection = QList<int>{};
     stage = RoundStage::required;
     shakeTick = std::nullopt;
-}
-
-void BuilderGameController::dealRound() {
-    dealOrFail(round, [this] { return engine_->generate(config()); });
 }
 
 void BuilderGameController::toggleSlot(int index) {
@@ -107,23 +67,9 @@ void BuilderGameController::submit() {
 
 void BuilderGameController::afterBuild() {
     passTurn();
-    checkGoalReached();
-}
-
-void BuilderGameController::checkGoalReached() {
-    if (isEnding || !isPlaying()) return;
+    if (isEnding || !isPlaying() || enterBonusAtGoal(false)) return;
     const int found = int(foundRoots.peek().size());
-    if (found < goalCount()) return;
-    if (stage.peek() == RoundStage::required) {
-        if (isUntimedRound()) {
-            endRound(true);
-            return;
-        }
-        stage = RoundStage::bonus;
-        GetSnackbars::shortSnackbar(QStringLiteral("أتممت المطلوب! الوقت المتبقي وقت إضافي"));
-        return;
-    }
-    if (found >= targetCount()) endRound(true);
+    if (found >= goalCount() && found >= targetCount()) endRound(true);
 }
 
 std::optional<QString> BuilderGameController::hintSentence() {
@@ -133,8 +79,6 @@ std::optional<QString> BuilderGameController::hintSentence() {
     return leadingLetterHint(unbuilt);
 }
 
-QString BuilderGameController::nothingLeftMessage() const { return QStringLiteral("لم يتبقَّ شيء — أحسنت!"); }
-
 void BuilderGameController::appendReportKeys(RoundProperties& p, bool) const {
     appendGoalRoundKeys(p, {QStringLiteral("roots_built"), targetCount(), goalCount(), bonusFound(), false, difficulty.peek()});
 }
@@ -142,8 +86,6 @@ void BuilderGameController::appendReportKeys(RoundProperties& p, bool) const {
 QList<int> BuilderGameController::solutionPathFor(const QString& root) const {
     return round.peek() ? BuilderEngine::pathFor(round.peek()->tray, root) : QList<int>{};
 }
-
-QStringList BuilderGameController::dealAnswers() const { return round.peek() ? round.peek()->solutions.ordered() : QStringList{}; }
 
 QString BuilderGameController::meaningOf(const QString& root) const { return meaningsByRoot.value(root); }
 

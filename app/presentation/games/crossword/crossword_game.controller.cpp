@@ -114,12 +114,8 @@ QList<int> CrosswordGameController::activeCells() const {
 }
 
 int CrosswordGameController::starsEarned() const {
-    if (!round.peek() || round.peek()->entries.isEmpty()) return 0;
-    const int solved = int(solvedEntries().size());
-    const int total = int(round.peek()->entries.size());
-    if (solved == total) return 3;
-    if (solved * 2 >= total) return 2;
-    return solved >= 1 ? 1 : 0;
+    if (!round.peek()) return 0;
+    return starsForShare(int(solvedEntries().size()), int(round.peek()->entries.size()));
 }
 
 QCoro::Task<bool> CrosswordGameController::loadGameData() {

@@ -61,14 +61,7 @@ QStringList MemoryGameController::missedSolutions() const {
     return out;
 }
 
-int MemoryGameController::starsEarned() const {
-    const int pairs = pairCount();
-    const int matched = int(matchedPairs.peek().size());
-    if (pairs == 0) return 0;
-    if (matched >= pairs) return 3;
-    if (matched * 2 >= pairs) return 2;
-    return matched >= 1 ? 1 : 0;
-}
+int MemoryGameController::starsEarned() const { return starsForShare(int(matchedPairs.peek().size()), pairCount()); }
 
 bool MemoryGameController::buildEngine() {
     engine_ = std::make_unique<MemoryEngine>(pool->trilateralRoots(), meaningsByRoot, random);

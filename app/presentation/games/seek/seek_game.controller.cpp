@@ -30,14 +30,7 @@ QStringList SeekGameController::missedTargets() const {
     return {target};
 }
 
-int SeekGameController::starsEarned() const {
-    const int goal = goalCount();
-    const int found = int(foundRoots.peek().size());
-    if (goal == 0) return 0;
-    if (found >= goal) return 3;
-    if (found * 2 >= goal) return 2;
-    return found >= 1 ? 1 : 0;
-}
+int SeekGameController::starsEarned() const { return starsForShare(int(foundRoots.peek().size()), goalCount()); }
 
 std::optional<SeekBoard> SeekGameController::selectedSolutionBoard() const {
     const QString& root = selectedSolution.peek();

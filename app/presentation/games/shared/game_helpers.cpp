@@ -102,6 +102,13 @@ int requiredRootsFor(int required, int available) {
     return std::clamp(required, 1, available);
 }
 
+int starsForShare(int done, int goal) {
+    if (goal <= 0) return 0;
+    if (done >= goal) return 3;
+    if (done * 2 >= goal) return 2;
+    return done >= 1 ? 1 : 0;
+}
+
 QString canonicalGameRoot(const QString& root) {
     auto& registry = platform::Registry::instance();
     if (!registry.isRegistered<RootPoolService>()) return root;

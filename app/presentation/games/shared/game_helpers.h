@@ -37,6 +37,8 @@ int pendingRevisionEmitCount();
 
 // 0 when nothing is available, else required clamped to [1, available].
 int requiredRootsFor(int required, int available);
+// A round's stars by the share of its goal done: all of it 3, half 2, any 1; none without a goal.
+int starsForShare(int done, int goal);
 QString canonicalGameRoot(const QString& root);
 QCoro::Task<> openRootDetailFromGame(QString root);
 QString hintUnaffordableMessage(int cost);

@@ -57,14 +57,7 @@ QString SwapGameController::familyLine() const {
 
 bool SwapGameController::canEndRoundEarly() const { return isPlaying() && secondsLeft.peek() > 0 && hasMetRequirement(); }
 
-int SwapGameController::starsEarned() const {
-    const int goal = goalCount();
-    const int found = int(foundRoots.peek().size());
-    if (goal == 0) return 0;
-    if (found >= goal) return 3;
-    if (found * 2 >= goal) return 2;
-    return found >= 1 ? 1 : 0;
-}
+int SwapGameController::starsEarned() const { return starsForShare(int(foundRoots.peek().size()), goalCount()); }
 
 QCoro::Task<bool> SwapGameController::loadGameData() {
     if (!topics_) co_return false;

@@ -64,6 +64,13 @@ TEST(GameEconomyTable, RequiredRoots) {
     for (auto [required, available, out] : cases) EXPECT_EQ(requiredRootsFor(required, available), out) << required << "," << available;
 }
 
+// Stars by the share of the goal: odd goals round the half up, and a goal of none earns none.
+TEST(GameEconomyTable, StarsForShare) {
+    const std::vector<std::tuple<int, int, int>> cases = {{0, 0, 0}, {4, 0, 0}, {0, 5, 0}, {1, 5, 1}, {2, 5, 1},
+                                                          {3, 5, 2}, {4, 5, 2}, {5, 5, 3}, {7, 5, 3}, {1, 2, 2}};
+    for (auto [done, goal, out] : cases) EXPECT_EQ(starsForShare(done, goal), out) << done << "/" << goal;
+}
+
 TEST(RoundPoints, ChargesTakeWhatTheScoreCoversAndOverdrawTheRest) {
     struct Case {
         int score, charge, after, overdraft, net;
