@@ -1,6 +1,7 @@
-// The virtual clock that tests run timers on, the system clock behind it in the app, and the
-// shifted clock of tests that need real timers on a chosen day.
+// The virtual clock that tests run timers on, the system clock behind it in the app, the
+// shifted clock of tests that need real timers on a chosen day, and the stopwatch on a clock.
 #include "platform/time/clock.h"
+#include "platform/time/stopwatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -103,6 +104,49 @@ TEST(ShiftedClockTest, KeepsTheSystemClocksPaceAndTimersFromItsOwnStart) {
     // Real time passed on the chosen day: past its midnight, whatever the machine's date.
     EXPECT_GE(clock.now(), start.addMSecs(150));
     EXPECT_EQ(clock.now().date(), QDate(2026, 3, 11));
+}
+
+}  // namespace
+
+namespace {
+
+// The stopwatch banks its runs across stops, ticks only while running, and reads the clock, not
+// its ticks: a tick that comes late leaves the reading true.
+TEST(StopwatchTest, BanksRunsTicksWhileRunningAndReadsTheClock) {
+    VirtualClock clock;
+    QObject context;
+    int ticks = 0;
+    platform::Stopwatch watch(&clock, &context, 1000, [&] { ++ticks; });
+    EXPECT_FALSE(watch.isRunning());
+    watch.start();
+    clock.advance(2500);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(watch.elapsedMs(), 2500);
+    watch.stop();
+    clock.advance(5000);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(watch.elapsedMs(), 2500);
+    watch.start();
+    watch.start();  // a second start neither restarts the run nor doubles the ticks
+    clock.advance(1000);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(watch.elapsedMs(), 3500);
+    watch.reset();
+    EXPECT_FALSE(watch.isRunning());
+    EXPECT_EQ(watch.elapsedMs(), 0);
+    clock.advance(3000);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST(StopwatchTest, ItsOwnerGoneItTicksNoMore) {
+    VirtualClock clock;
+    int ticks = 0;
+    auto context = std::make_unique<QObject>();
+    platform::Stopwatch watch(&clock, context.get(), 1000, [&] { ++ticks; });
+    watch.start();
+    context.reset();
+    clock.advance(3000);
+    EXPECT_EQ(ticks, 0);
 }
 
 }  // namespace

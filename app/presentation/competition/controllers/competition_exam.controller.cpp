@@ -25,7 +25,7 @@ CompetitionExamController::CompetitionExamController(qint64 topicId, platform::C
       clock_(clock ? clock : &platform::Clock::current()),
       service_(platform::tryFind<RootIndexService>()) {}
 
-CompetitionExamController::~CompetitionExamController() { stopTimer(); }
+CompetitionExamController::~CompetitionExamController() = default;
 
 qint64 CompetitionExamController::finalMark() const {
     if (const std::optional<qint64>& mark = serverMark.get()) return *mark;
@@ -46,43 +46,13 @@ qint64 CompetitionExamController::questionNumber() const {
 }
 
 void CompetitionExamController::onInit() {
-    startTimer();
+    stopwatch_.start();
     platform::detach(start());
 }
 
-void CompetitionExamController::onClose() { stopTimer(); }
+void CompetitionExamController::onClose() { stopwatch_.stop(); }
 
 // --- the clock -------------------------------------------------------------------------------
-
-qint64 CompetitionExamController::elapsedMs() const { return bankedMs_ + (running_ ? clock_->elapsedMs() - startedAtMs_ : 0); }
-
-void CompetitionExamController::startTimer() {
-    if (!running_) {
-        startedAtMs_ = clock_->elapsedMs();
-        running_ = true;
-    }
-    scheduleTick();
-}
-
-void CompetitionExamController::stopTimer() {
-    if (running_) {
-        bankedMs_ += clock_->elapsedMs() - startedAtMs_;
-        running_ = false;
-    }
-    if (tickId_) clock_->cancel(tickId_);
-    tickId_ = 0;
-}
-
-void CompetitionExamController::scheduleTick() {
-    if (tickId_) clock_->cancel(tickId_);
-    tickId_ = clock_->singleShot(kTickMs, this, [this] {
-        tickId_ = 0;
-        if (!running_) return;
-        scheduleTick();
-        // From the stopwatch, so a late or missed tick never lets the clock drift.
-        elapsedSeconds = elapsedMs() / 1000;
-    });
-}
 
 // --- the run ---------------------------------------------------------------------------------
 
@@ -193,13 +163,12 @@ void CompetitionExamController::advanceQuestion() {
 }
 
 void CompetitionExamController::endExam() {
-    stopTimer();
+    stopwatch_.stop();
     phase = CompetitionExamPhase::summary;
 }
 
 void CompetitionExamController::restart() {
-    stopTimer();
-    bankedMs_ = 0;
+    stopwatch_.reset();
     ++runSerial_;
     correctCount = 0;
     wrongCount = 0;
@@ -213,7 +182,7 @@ void CompetitionExamController::restart() {
     attemptId_ = 0;
     pendingQuestion_.reset();
     finished_ = false;
-    startTimer();
+    stopwatch_.start();
     platform::detach(start());
 }
 

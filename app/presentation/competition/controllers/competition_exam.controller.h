@@ -8,6 +8,7 @@
 #include "app/data/models/competition_exam.model.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
+#include "platform/time/stopwatch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -51,7 +52,7 @@ public:
     qint64 attemptId() const { return attemptId_; }
     const std::optional<RootQuestion>& pendingQuestion() const { return pendingQuestion_; }
     bool finished() const { return finished_; }
-    bool isClockRunning() const { return running_; }
+    bool isClockRunning() const { return stopwatch_.isRunning(); }
 
     // The server's mark when it sent one; else correct of total to the nearest percent (halves up).
     qint64 finalMark() const;
@@ -74,12 +75,9 @@ public:
 
 private:
     QCoro::Task<> start();
-    void startTimer();
-    void stopTimer();
-    void scheduleTick();
     void endExam();
     void emitRevisionEvent(const RootQuestion& q, bool correct);
-    qint64 elapsedMs() const;
+    qint64 elapsedMs() const { return stopwatch_.elapsedMs(); }
 
     qint64 topicId_;
     platform::Clock* clock_;
@@ -87,11 +85,7 @@ private:
     qint64 attemptId_ = 0;
     std::optional<RootQuestion> pendingQuestion_;
     bool finished_ = false;
-    // The stopwatch: time banked while stopped plus the run since startedAtMs_.
-    qint64 bankedMs_ = 0;
-    qint64 startedAtMs_ = 0;
-    bool running_ = false;
-    quint64 tickId_ = 0;
+    platform::Stopwatch stopwatch_{clock_, this, kTickMs, [this] { elapsedSeconds = elapsedMs() / 1000; }};
     quint64 startSerial_ = 0;
     quint64 runSerial_ = 0;  // bumped by restart: an answer of the run before is dropped
 };

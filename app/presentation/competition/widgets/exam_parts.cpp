@@ -296,56 +296,23 @@ void ExamQuestionCard::paintEvent(QPaintEvent*) {
 
 // --- the choices -----------------------------------------------------------------------------
 
-ExamChoicesGrid::ExamChoicesGrid(CompetitionExamController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+ExamChoicesGrid::ExamChoicesGrid(CompetitionExamController* controller, QWidget* parent)
+    : ChoicesGrid({&controller->question,
+                   {&controller->phase, &controller->reveal, &controller->selectedChoice},
+                   [controller](const QString& id) { platform::detach(controller->tapChoice(id)); },
+                   [controller](const QString& id) {
+                       const std::optional<ExamAnswerReveal>& reveal = controller->reveal.peek();
+                       const QString selected = controller->selectedChoice.peek();
+                       if (controller->phase.peek() == CompetitionExamPhase::questioning) return ChoiceTileState::idle;
+                       if (!reveal) return id == selected ? ChoiceTileState::loading : ChoiceTileState::idle;
+                       if (id == reveal->correctChoice) return ChoiceTileState::correct;
+                       if (!reveal->isCorrect && id == selected) return ChoiceTileState::wrong;
+                       return ChoiceTileState::idle;
+                   },
+                   QStringLiteral("exam.choice.%1"),
+                   true},
+                  kChoiceGap, parent) {
     setObjectName(QStringLiteral("exam.choices"));
-    grid_ = new QGridLayout(this);
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(kChoiceGap);
-    grid_->setVerticalSpacing(kChoiceGap);
-    platform::ever(controller_->question, this, [this] { rebuild(); });
-    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->phase, &controller_->reveal, &controller_->selectedChoice})
-        platform::ever(*rx, this, [this] { restate(); });
-    rebuild();
-}
-
-void ExamChoicesGrid::rebuild() {
-    const std::optional<RootQuestion>& q = controller_->question.peek();
-    if (q && builtFor_ == q->id && !tiles_.isEmpty()) return restate();
-    for (QuizChoiceTile* t : tiles_) delete t;
-    tiles_.clear();
-    builtFor_ = q ? std::optional<qint64>(q->id) : std::nullopt;
-    if (!q) return;
-    const int n = int(q->choices.size());
-    for (int i = 0; i < n; ++i) {
-        const RootQuestionChoice& c = q->choices[i];
-        auto* tile = new QuizChoiceTile(c, ChoiceTileState::idle, quizChoiceLetter(i), [ctrl = controller_, id = c.id] {
-            platform::detach(ctrl->tapChoice(id));
-        });
-        tile->setObjectName(QStringLiteral("exam.choice.%1").arg(i));
-        tiles_ << tile;
-        // Two to a row, the first at the start side; an odd last choice fills its row alone.
-        const bool lastAlone = (i == n - 1) && (n % 2 == 1);
-        grid_->addWidget(tile, i / 2, lastAlone ? 0 : i % 2, 1, lastAlone ? 2 : 1);
-    }
-    grid_->setColumnStretch(0, 1);
-    grid_->setColumnStretch(1, 1);
-    restate();
-}
-
-void ExamChoicesGrid::restate() {
-    const CompetitionExamPhase phase = controller_->phase.peek();
-    const std::optional<ExamAnswerReveal>& reveal = controller_->reveal.peek();
-    const QString selected = controller_->selectedChoice.peek();
-    for (QuizChoiceTile* tile : tiles_) {
-        const QString id = tile->choice().id;
-        ChoiceTileState s = ChoiceTileState::idle;
-        if (phase == CompetitionExamPhase::questioning) s = ChoiceTileState::idle;
-        else if (!reveal) s = id == selected ? ChoiceTileState::loading : ChoiceTileState::idle;
-        else if (id == reveal->correctChoice) s = ChoiceTileState::correct;
-        else if (!reveal->isCorrect && id == selected) s = ChoiceTileState::wrong;
-        tile->setState(s);
-    }
 }
 
 // --- the summary -----------------------------------------------------------------------------

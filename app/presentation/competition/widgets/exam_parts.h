@@ -4,6 +4,7 @@
 // and stat cards.
 
 #include "app/data/models/root_question.model.h"
+#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
 #include "platform/views/ticker.h"
 
 #include <QPixmap>
@@ -67,20 +68,10 @@ private:
     platform::TweenRunner change_{this};
 };
 
-class ExamChoicesGrid : public QWidget {
+class ExamChoicesGrid : public ChoicesGrid {
     Q_OBJECT
 public:
     explicit ExamChoicesGrid(CompetitionExamController* controller, QWidget* parent = nullptr);
-    QList<QuizChoiceTile*> tiles() const { return tiles_; }
-
-private:
-    void rebuild();
-    void restate();
-
-    CompetitionExamController* controller_;
-    QGridLayout* grid_;
-    QList<QuizChoiceTile*> tiles_;
-    std::optional<qint64> builtFor_;
 };
 
 // The summary: mark, passed, whether a certificate is held, the counts and the time.

@@ -15,7 +15,6 @@
 namespace app {
 
 namespace {
-constexpr qint64 kTickMs = 1000;
 constexpr qint64 kGradeRight = 3;
 constexpr qint64 kGradeWrong = 1;
 }  // namespace
@@ -41,58 +40,26 @@ QuizzesController::QuizzesController(std::shared_ptr<RootQuestionsService> quest
       arguments_(std::move(arguments)),
       clock_(clock ? clock : &platform::Clock::current()) {}
 
-QuizzesController::~QuizzesController() { stopTimer(); }
+QuizzesController::~QuizzesController() = default;
 
 std::optional<qint64> QuizzesController::remainingSeconds() const {
     if (!settings.timeLimitSeconds) return std::nullopt;
     return std::max<qint64>(0, *settings.timeLimitSeconds - elapsedSeconds.get());
 }
 
-qint64 QuizzesController::elapsedMicroseconds() const {
-    const qint64 ms = bankedMs_ + (running_ ? clock_->elapsedMs() - startedAtMs_ : 0);
-    return ms * 1000;
-}
+qint64 QuizzesController::elapsedMicroseconds() const { return stopwatch_.elapsedMs() * 1000; }
 
 void QuizzesController::onInit() {
     if (arguments_.canConvert<QuizSettings>() && arguments_.metaType() == QMetaType::fromType<QuizSettings>())
         settings = arguments_.value<QuizSettings>();
     Track::quizStarted(settings.topicName, settings.questionLimit);
-    startTimer();
+    stopwatch_.start();
     fetchFirst();
 }
 
-void QuizzesController::onClose() { stopTimer(); }
+void QuizzesController::onClose() { stopwatch_.stop(); }
 
 // --- the clock -------------------------------------------------------------------------------
-
-void QuizzesController::startTimer() {
-    if (!running_) {
-        startedAtMs_ = clock_->elapsedMs();
-        running_ = true;
-    }
-    ticking_ = true;
-    scheduleTick();
-}
-
-void QuizzesController::stopTimer() {
-    if (running_) {
-        bankedMs_ += clock_->elapsedMs() - startedAtMs_;
-        running_ = false;
-    }
-    ticking_ = false;
-    if (tickId_) clock_->cancel(tickId_);
-    tickId_ = 0;
-}
-
-void QuizzesController::scheduleTick() {
-    if (tickId_) clock_->cancel(tickId_);
-    tickId_ = clock_->singleShot(kTickMs, this, [this] {
-        tickId_ = 0;
-        if (!ticking_) return;
-        scheduleTick();
-        onTick();
-    });
-}
 
 void QuizzesController::onTick() {
     elapsedSeconds = elapsedMicroseconds() / 1'000'000;
@@ -205,7 +172,7 @@ void QuizzesController::advanceQuestion() {
 void QuizzesController::endSession(QuizEndReason reason) {
     if (phase.peek() == QuizPhase::summary) return;  // the first end wins
     endReason = reason;
-    stopTimer();
+    stopwatch_.stop();
     elapsedSeconds = elapsedMicroseconds() / 1'000'000;
     Track::quizCompleted(correctCount.peek(), incorrectCount.peek(), int(elapsedMicroseconds() / 1'000'000),
                          quizEndReasonName(reason));
@@ -221,8 +188,7 @@ void QuizzesController::endSession(QuizEndReason reason) {
 void QuizzesController::requestEndSession() { endSession(QuizEndReason::manual); }
 
 void QuizzesController::restartSession() {
-    stopTimer();
-    bankedMs_ = 0;
+    stopwatch_.reset();
     correctCount = 0;
     incorrectCount = 0;
     questionNumber = 0;
@@ -233,7 +199,7 @@ void QuizzesController::restartSession() {
     answerResult = std::nullopt;
     pending_.reset();
     endReason = QuizEndReason::manual;
-    startTimer();
+    stopwatch_.start();
     fetchFirst();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/navigation/nav.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
+#include "platform/time/stopwatch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -77,7 +78,7 @@ public:
     QString formattedRemaining() const { return formatQuizTime(remainingSeconds().value_or(0)); }
     // The stopwatch's reading.
     qint64 elapsedMicroseconds() const;
-    bool isClockRunning() const { return running_; }
+    bool isClockRunning() const { return stopwatch_.isRunning(); }
     const std::optional<RootQuestion>& pendingNextQuestion() const { return pending_; }
 
     // The registry's factory for the route.
@@ -86,9 +87,6 @@ public:
 private:
     QCoro::Task<> fetchFirst();
     QCoro::Task<> resolveEmptyKind();
-    void startTimer();
-    void stopTimer();
-    void scheduleTick();
     void onTick();
     void endSession(QuizEndReason reason);
     void enqueueRevisionEvent(const RootQuestion& q, bool correct);
@@ -98,12 +96,8 @@ private:
     QVariant arguments_;
     platform::Clock* clock_;
     std::optional<RootQuestion> pending_;
-    // The stopwatch: time banked while stopped plus the run since startedAt_.
-    qint64 bankedMs_ = 0;
-    qint64 startedAtMs_ = 0;
-    bool running_ = false;
-    quint64 tickId_ = 0;
-    bool ticking_ = false;
+    static constexpr qint64 kTickMs = 1000;
+    platform::Stopwatch stopwatch_{clock_, this, kTickMs, [this] { onTick(); }};
     int fetchSerial_ = 0;
 };
 

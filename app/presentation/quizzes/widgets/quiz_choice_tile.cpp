@@ -6,6 +6,7 @@
 #include "app/presentation/quizzes/widgets/quiz_style.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -231,6 +232,42 @@ void QuizChoiceTile::paintEvent(QPaintEvent*) {
     layoutText(layout, textWidth, QFontInfo(f).pixelSize() * kLineHeight, rtl);
     p.setPen(c.text);
     layout.draw(&p, QPointF(kPadding, kPadding + kBadge + kBadgeGap));
+}
+
+ChoicesGrid::ChoicesGrid(Feed feed, int gap, QWidget* parent) : QWidget(parent), feed_(std::move(feed)) {
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(gap);
+    platform::ever(*feed_.question, this, [this] { rebuild(); });
+    for (const platform::RxBase* rx : feed_.restateOn) platform::ever(*rx, this, [this] { restate(); });
+    rebuild();
+}
+
+void ChoicesGrid::rebuild() {
+    const std::optional<RootQuestion>& q = feed_.question->peek();
+    if (q && builtFor_ == q->id && !tiles_.isEmpty()) return restate();
+    for (QuizChoiceTile* t : tiles_) delete t;
+    tiles_.clear();
+    builtFor_ = q ? std::optional<qint64>(q->id) : std::nullopt;
+    if (!q) return;
+    const int n = int(q->choices.size());
+    for (int i = 0; i < n; ++i) {
+        const RootQuestionChoice& c = q->choices[i];
+        auto* tile = new QuizChoiceTile(c, ChoiceTileState::idle, quizChoiceLetter(i), [tap = feed_.tap, id = c.id] { tap(id); });
+        if (!feed_.tileName.isEmpty()) tile->setObjectName(feed_.tileName.arg(i));
+        tiles_ << tile;
+        const bool lastAlone = (i == n - 1) && (n % 2 == 1);
+        grid_->addWidget(tile, i / 2, lastAlone ? 0 : i % 2, 1, lastAlone ? 2 : 1);
+    }
+    if (feed_.evenColumns) {
+        grid_->setColumnStretch(0, 1);
+        grid_->setColumnStretch(1, 1);
+    }
+    restate();
+}
+
+void ChoicesGrid::restate() {
+    for (QuizChoiceTile* t : tiles_) t->setState(feed_.stateOf(t->choice().id));
 }
 
 }  // namespace app

@@ -5,13 +5,18 @@
 // state rules.
 
 #include "app/data/models/root_question.model.h"
+#include "platform/registry/rx.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QList>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QGridLayout;
 
 namespace app {
 
@@ -67,6 +72,36 @@ private:
     platform::TweenRunner colorTween_{this};
     platform::TweenRunner popTween_{this};
     platform::Ticker spin_{this};
+};
+
+// A question's choices in rows of two, the first of a pair at the start side and an odd last one
+// filling its row. The tiles are made anew only for a new question; their states follow the feed.
+class ChoicesGrid : public QWidget {
+    Q_OBJECT
+public:
+    struct Feed {
+        const platform::Rx<std::optional<RootQuestion>>* question = nullptr;
+        // What else moves the tiles' states.
+        QList<const platform::RxBase*> restateOn;
+        std::function<void(const QString& choiceId)> tap;
+        std::function<ChoiceTileState(const QString& choiceId)> stateOf;
+        // An object name for each tile ("%1" is its index); none when empty.
+        QString tileName;
+        // Both columns share the width alike, whatever the tiles' texts.
+        bool evenColumns = false;
+    };
+
+    ChoicesGrid(Feed feed, int gap, QWidget* parent = nullptr);
+    QList<QuizChoiceTile*> tiles() const { return tiles_; }
+
+private:
+    void rebuild();
+    void restate();
+
+    Feed feed_;
+    QGridLayout* grid_;
+    QList<QuizChoiceTile*> tiles_;
+    std::optional<qint64> builtFor_;
 };
 
 }  // namespace app

@@ -201,46 +201,21 @@ void QuizQuestionHeader::paintEvent(QPaintEvent*) {
 
 // --- the choices grid ------------------------------------------------------------------------
 
-QuizChoicesGrid::QuizChoicesGrid(QuizzesController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+QuizChoicesGrid::QuizChoicesGrid(QuizzesController* controller, QWidget* parent)
+    : ChoicesGrid(
+          {&controller->question,
+           {&controller->phase, &controller->answerResult, &controller->selectedChoiceId},
+           [controller](const QString& id) { controller->tapChoice(id); },
+           [controller](const QString& id) {
+               const auto& result = controller->answerResult.peek();
+               return quizChoiceState(controller->phase.peek() == QuizPhase::questioning, result.has_value(),
+                                      result ? result->isCorrect : false, result ? result->correctChoice : QString(),
+                                      controller->selectedChoiceId.peek(), id);
+           },
+           {},
+           false},
+          kChoiceGap, parent) {
     setObjectName(QStringLiteral("quiz.choices"));
-    grid_ = new QGridLayout(this);
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setSpacing(kChoiceGap);
-    platform::ever(controller_->question, this, [this] { rebuild(); });
-    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{
-             &controller_->phase, &controller_->answerResult, &controller_->selectedChoiceId})
-        platform::ever(*rx, this, [this] { restate(); });
-    rebuild();
-}
-
-void QuizChoicesGrid::rebuild() {
-    const std::optional<RootQuestion>& q = controller_->question.peek();
-    if (q && builtFor_ == q->id && !tiles_.isEmpty()) return restate();
-    for (QuizChoiceTile* t : tiles_) delete t;
-    tiles_.clear();
-    builtFor_ = q ? std::optional<qint64>(q->id) : std::nullopt;
-    if (!q) return;
-    const int n = int(q->choices.size());
-    for (int i = 0; i < n; ++i) {
-        const RootQuestionChoice& c = q->choices[i];
-        auto* tile = new QuizChoiceTile(c, ChoiceTileState::idle, quizChoiceLetter(i), [ctrl = controller_, id = c.id] {
-            ctrl->tapChoice(id);
-        });
-        tiles_ << tile;
-        // Rows of two, the first of a pair at the start side; an odd last one fills its row.
-        const bool lastAlone = (i == n - 1) && (n % 2 == 1);
-        grid_->addWidget(tile, i / 2, lastAlone ? 0 : i % 2, 1, lastAlone ? 2 : 1);
-    }
-    restate();
-}
-
-void QuizChoicesGrid::restate() {
-    const bool questioning = controller_->phase.peek() == QuizPhase::questioning;
-    const auto& result = controller_->answerResult.peek();
-    for (QuizChoiceTile* t : tiles_)
-        t->setState(quizChoiceState(questioning, result.has_value(), result ? result->isCorrect : false,
-                                    result ? result->correctChoice : QString(), controller_->selectedChoiceId.peek(),
-                                    t->choice().id));
 }
 
 // --- the progress bar ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // last ten seconds of a time limit).
 
 #include "app/data/models/root_question.model.h"
+#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
 #include "platform/views/ticker.h"
 
 #include <QPixmap>
@@ -47,19 +48,10 @@ private:
     platform::TweenRunner change_{this};
 };
 
-class QuizChoicesGrid : public QWidget {
+class QuizChoicesGrid : public ChoicesGrid {
     Q_OBJECT
 public:
     explicit QuizChoicesGrid(QuizzesController* controller, QWidget* parent = nullptr);
-    QList<QuizChoiceTile*> tiles() const { return tiles_; }
-
-private:
-    void rebuild();
-    void restate();
-    QuizzesController* controller_;
-    QGridLayout* grid_;
-    QList<QuizChoiceTile*> tiles_;
-    std::optional<qint64> builtFor_;
 };
 
 class QuizProgressBar : public QWidget {
