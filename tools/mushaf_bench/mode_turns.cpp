@@ -74,14 +74,16 @@ double turn(app::PageModeView& view, Reader& reader) {
 
 int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, QSize viewSize, int samples) {
     app::MushafOverlayInputs inputs;
-    std::vector<double> cold, warmed, repaint, warmRepaint;
+    std::vector<double> cold, warmed, repaint, warmRepaint, prepared, preparedRepaint;
     const int n = std::min(samples, 20);
-    {
-        // Without warm-up: each turn finds a page nobody asked for.
+    // Without warm-up: each turn finds a page nobody asked for; then without warm-up but with the
+    // shown page's view preparing the lines of its neighbours.
+    for (const bool prepares : {false, true}) {
         Reader reader;
         reader.page = 400;
         app::PageModeView::Options options;
         options.warmUp = false;
+        options.prepareNeighbours = prepares;
         app::PageModeView view(&reader, &inputs, options);
         view.resize(viewSize);
         view.setReadingLayout({app::MushafPageArrangement::single, QSizeF(viewSize), 0, 0});
@@ -91,8 +93,21 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             const int base = 400 + 7 * i;
             view.jumpToPage(base, false);
             pump(150);
-            repaint.push_back(bench::msOf([&] { paintOnce(view); }));
-            cold.push_back(turn(view, reader));
+            if (prepares) {
+                // Until the shown page's view has drawn the next page's lines.
+                QElapsedTimer waited;
+                waited.start();
+                for (;;) {
+                    app::MushafPageSlot* slot = view.slotFor(base);
+                    app::MushafPageWidget* page = slot ? slot->pageView() : nullptr;
+                    if ((page && !page->preparingNeighbours() && page->preparedNeighbours().contains(base + 1)) ||
+                        waited.elapsed() > 5000)
+                        break;
+                    pump(5);
+                }
+            }
+            (prepares ? preparedRepaint : repaint).push_back(bench::msOf([&] { paintOnce(view); }));
+            (prepares ? prepared : cold).push_back(turn(view, reader));
         }
     }
     {
@@ -118,7 +133,9 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
     }
     (void)pages;
     bench::reportRatio("turn, no warm-up", cold, "view repaint", repaint);
+    bench::reportRatio("turn, neighbours only", prepared, "view repaint", preparedRepaint);
     bench::reportRatio("turn, warmed up", warmed, "view repaint", warmRepaint);
+    bench::reportRatio("turn, neighbours only", prepared, "turn, no warm-up", cold);
     bench::reportRatio("turn, warmed up", warmed, "turn, no warm-up", cold);
     std::fflush(stdout);
     // Loads still on workers come back before the application ends: Qt 6.4 deadlocks destroying
