@@ -437,6 +437,17 @@ int main(int argc, char** argv) {
         };
         perPage("page paint cold", cold, directCold);
         perPage("page paint warm", warm, directWarm);
+        // The pages among the samples that open a surah: header band, name and basmala on top of
+        // their lines.
+        QStringList opening;
+        for (int i = 0; i < samples && i < int(cold.size()); ++i) {
+            const app::PageRenderModelPtr model = run(pages.getPage(pageOfSample(i)));
+            bool opens = false;
+            if (model)
+                for (const auto& line : model->lines) opens |= line.type == app::MushafLineType::surahName;
+            if (opens) opening.append(QStringLiteral("%1 (%2)").arg(pageOfSample(i)).arg(cold[i] / std::max(1e-6, directCold[i]), 0, 'f', 2));
+        }
+        std::printf("surah pages cold, against their direct glyph runs: %s\n", qPrintable(opening.join(", ")));
         reportRatio("turn to a new page", turnNew, "view repaint", repaint);
         reportRatio("turn to a recent page", turnRecent, "view repaint", repaint);
         reportRatio("turn to a prefetched", turnPrefetched, "view repaint", repaint);
