@@ -70,6 +70,20 @@ double turn(app::PageModeView& view, Reader& reader) {
     });
 }
 
+// Until the shown page's view has drawn the next page's lines.
+void waitForNeighbours(app::PageModeView& view, int page) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        app::MushafPageSlot* slot = view.slotFor(page);
+        app::MushafPageWidget* shown = slot ? slot->pageView() : nullptr;
+        if ((shown && !shown->preparingNeighbours() && shown->preparedNeighbours().contains(page + 1)) ||
+            waited.elapsed() > 5000)
+            return;
+        pump(5);
+    }
+}
+
 }  // namespace
 
 int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, QSize viewSize, int samples) {
@@ -93,25 +107,14 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             const int base = 400 + 7 * i;
             view.jumpToPage(base, false);
             pump(150);
-            if (prepares) {
-                // Until the shown page's view has drawn the next page's lines.
-                QElapsedTimer waited;
-                waited.start();
-                for (;;) {
-                    app::MushafPageSlot* slot = view.slotFor(base);
-                    app::MushafPageWidget* page = slot ? slot->pageView() : nullptr;
-                    if ((page && !page->preparingNeighbours() && page->preparedNeighbours().contains(base + 1)) ||
-                        waited.elapsed() > 5000)
-                        break;
-                    pump(5);
-                }
-            }
+            if (prepares) waitForNeighbours(view, base);
             (prepares ? preparedRepaint : repaint).push_back(bench::msOf([&] { paintOnce(view); }));
             (prepares ? prepared : cold).push_back(turn(view, reader));
         }
     }
     {
-        // With warm-up: the view has been idle on the page long enough to warm and record around it.
+        // With warm-up: the view has been idle on the page long enough to warm and record around it
+        // and to prepare its neighbours.
         Reader reader;
         reader.page = 100;
         app::PageModeView view(&reader, &inputs);
@@ -125,6 +128,7 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             QElapsedTimer waited;
             waited.start();
             while (!view.rasters().lookup(base + 1) && waited.elapsed() < 3000) pump(20);
+            waitForNeighbours(view, base);
             warmRepaint.push_back(bench::msOf([&] { paintOnce(view); }));
             warmed.push_back(turn(view, reader));
         }
