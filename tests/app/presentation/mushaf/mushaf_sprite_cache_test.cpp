@@ -150,3 +150,22 @@ TEST(MushafSpriteCache, StaysWithinItsBudget) {
     }
     EXPECT_GT(MushafSpriteCache::bytes(), MushafSpriteCache::kBudget / 2);
 }
+
+// The band is the same on every surah's header: a header of a surah not shown before keeps only
+// its name, a small part of what the first header kept.
+TEST(MushafSpriteCache, HeadersOfOtherSurahsShareTheirBand) {
+    const MushafPageTheme theme{mushafDefaultPreset(MushafBrightness::light)};
+    MushafSpriteCache::clear();
+    QImage image(1200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintMushafSurahHeader(p, QSizeF(560, 60), QString(), QString::fromUtf8("البقرة"), theme);
+    const qint64 first = MushafSpriteCache::bytes();
+    ASSERT_GT(first, 0);
+    for (const char* name : {"آل عمران", "النساء", "المائدة"}) {
+        const qint64 before = MushafSpriteCache::bytes();
+        paintMushafSurahHeader(p, QSizeF(560, 60), QString(), QString::fromUtf8(name), theme);
+        EXPECT_LT(MushafSpriteCache::bytes() - before, first / 2) << name;
+    }
+}
