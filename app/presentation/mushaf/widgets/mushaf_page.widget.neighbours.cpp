@@ -3,7 +3,8 @@
 // their line bitmaps drawn on the line threads at the placement the page's own lines were drawn
 // at. A turn to one then copies its lines instead of filling some hundred glyph outlines. The
 // round ends when those pages are ready: an idle page does no more work. A turn or a jump drops
-// the work still under way and lets go of the pages the new one does not neighbour.
+// the work still under way and lets go of the pages the new one does not neighbour; so does a
+// page the pager moves out of sight.
 
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 
@@ -94,6 +95,11 @@ void MushafPageWidget::releaseNeighbour(int page) {
 
 void MushafPageWidget::stepNeighbours() {
     if (!prep_.running) return;
+    // A page the pager moved out of sight stops; the page now shown prepares its own.
+    if (isVisible() && visibleRegion().isEmpty()) {
+        stopNeighbours();
+        return;
+    }
     if (prep_.current == 0) {
         if (prep_.queue.isEmpty()) {
             prep_.running = false;

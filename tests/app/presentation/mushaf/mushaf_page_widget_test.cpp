@@ -566,3 +566,33 @@ TEST(MushafPageWidget, AJumpDropsTheStaleWork) {
         EXPECT_GT(mushafLineTextsDrawnInPaints(), drawn) << "page " << page;
     }
 }
+
+// A page the pager moves out of sight stops its round; back in sight, it prepares again.
+TEST(MushafPageWidget, APageMovedOutOfSightStopsPreparing) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (int page : {80, 90}) {
+        m.fonts->loadNow(page);
+        m.page(page);
+    }
+    MushafOverlayInputs inputs;
+    QWidget window;
+    window.resize(420, 800);
+    MushafPageWidget::Options options;
+    options.neighbourStep = 1;
+    auto* view = new MushafPageWidget(80, &inputs, options, &window);
+    view->setGeometry(0, 0, 420, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A round not begun yet: a turn and its paint, with no turn of the loop between.
+    view->setPage(90);
+    view->repaint();
+    ASSERT_TRUE(view->preparingNeighbours());
+    // As the pager places the page it left: beside the view, before the round's first step.
+    view->move(420, 0);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000));
+    EXPECT_TRUE(view->preparedNeighbours().isEmpty());
+    view->move(0, 0);
+    view->repaint();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000));
+    EXPECT_EQ(view->preparedNeighbours(), (QList<int>{91, 89, 92}));
+}
