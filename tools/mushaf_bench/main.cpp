@@ -4,11 +4,14 @@
 //                [--serial-text] [--parts [PAGE...]] [--vector-ornaments] [--scale-drag]
 // Reports the median time of one page cold (font load, shaping and painting) and warm (painting
 // from the layout cache), the page data load, and the process memory. --turns times page turns
-// in the page view (new, recent and prefetched pages) against the view's own repaint, and page
+// in the page view (new, recent and prefetched pages, a page whose lines the view prepared while
+// idle on the one before, and a jump from there to a page nobody prepared) against the view's own
+// repaint, and page
 // paints against drawing the same glyph runs directly; --read-all turns through all 604 pages
 // and reports the memory then, against a text-document reader of the same pages, each walk in a
 // process of its own, N times each in turns (read_all.cpp). --mode-turns times a turn in the page mode from the turn to the new
-// page painted, with the idle warm-up and without (mode_turns.cpp). The page view's pixel ratio
+// page painted, with the idle warm-up, without it, and without it but with the shown page's view
+// preparing its neighbours' lines (mode_turns.cpp). The page view's pixel ratio
 // is the screen's (QT_SCALE_FACTOR).
 // --qt-glyphs leaves every glyph to Qt (no large-glyph masks), the drawing before those masks;
 // --serial-text has a page's first paint draw all its lines on the UI thread. --parts splits the
@@ -377,6 +380,44 @@ int main(int argc, char** argv) {
             std::printf("idle rasters: %zu held, %.1f MiB (budget %.1f MiB)\n", rasters.size(),
                         rasters.heldBytes() / 1048576.0, rasters.maxBytes() / 1048576.0);
         }
+        // Turns in a view that prepares its neighbours' lines once a page has painted: a turn to
+        // the next page once they are ready, and a jump from there to a page nobody prepared.
+        std::vector<double> turnPrepared, jumpCold, preparedRepaint;
+        qint64 preparedBytes = 0;
+        int unprepared = 0;
+        {
+            app::MushafPageWidget::Options options;
+            options.neighbourStep = 1;
+            app::MushafPageWidget prepared(450, &inputs, options);
+            prepared.resize(viewSize);
+            for (int i = 0; i < std::min(samples, 20); ++i) {
+                const int base = 440 + 7 * i;
+                ready(base);
+                prepared.setPage(base);
+                show(prepared);
+                QElapsedTimer waited;
+                waited.start();
+                while ((prepared.preparingNeighbours() || !prepared.preparedNeighbours().contains(base + 1)) &&
+                       waited.elapsed() < 5000)
+                    qapp.processEvents(QEventLoop::AllEvents, 5);
+                if (!prepared.preparedNeighbours().contains(base + 1)) ++unprepared;
+                preparedBytes = std::max(preparedBytes, app::MushafLinePainter::textBitmapBytes());
+                turnPrepared.push_back(msOf([&] {
+                    prepared.setPage(base + 1);
+                    show(prepared);
+                }));
+                preparedRepaint.push_back(msOf([&] { show(prepared); }));
+                // A page four on: no neighbour of the pages shown, never drawn.
+                ready(base + 5);
+                jumpCold.push_back(msOf([&] {
+                    prepared.setPage(base + 5);
+                    show(prepared);
+                }));
+            }
+        }
+        std::printf("prepared neighbours: %d turns found the next page unprepared; line bitmaps held at most %.1f MiB "
+                    "(budget %.1f MiB)\n",
+                    unprepared, preparedBytes / 1048576.0, app::MushafLinePainter::kTextBitmapBudget / 1048576.0);
         std::printf("page %gx%g, bitmaps at dpr %g, view at dpr %g, %d pages, glyph masks %s\n", size.width(),
                     size.height(), dpr, viewDpr, samples, app::MushafGlyphCache::enabled() ? "on" : "off");
         reportRatio("page paint cold", cold, "direct glyph runs", directCold);
@@ -396,10 +437,24 @@ int main(int argc, char** argv) {
         };
         perPage("page paint cold", cold, directCold);
         perPage("page paint warm", warm, directWarm);
+        // The pages among the samples that open a surah: header band, name and basmala on top of
+        // their lines.
+        QStringList opening;
+        for (int i = 0; i < samples && i < int(cold.size()); ++i) {
+            const app::PageRenderModelPtr model = run(pages.getPage(pageOfSample(i)));
+            bool opens = false;
+            if (model)
+                for (const auto& line : model->lines) opens |= line.type == app::MushafLineType::surahName;
+            if (opens) opening.append(QStringLiteral("%1 (%2)").arg(pageOfSample(i)).arg(cold[i] / std::max(1e-6, directCold[i]), 0, 'f', 2));
+        }
+        std::printf("surah pages cold, against their direct glyph runs: %s\n", qPrintable(opening.join(", ")));
         reportRatio("turn to a new page", turnNew, "view repaint", repaint);
         reportRatio("turn to a recent page", turnRecent, "view repaint", repaint);
         reportRatio("turn to a prefetched", turnPrefetched, "view repaint", repaint);
         reportRatio("turn to an idle raster", turnIdle, "view repaint", idleRepaint);
+        reportRatio("turn to a prepared page", turnPrepared, "view repaint", preparedRepaint);
+        reportRatio("jump to a cold page", jumpCold, "view repaint", preparedRepaint);
+        reportRatio("turn to a prepared page", turnPrepared, "turn to a new page", turnNew);
         return 0;
     }
 

@@ -70,18 +70,34 @@ double turn(app::PageModeView& view, Reader& reader) {
     });
 }
 
+// Until the shown page's view has drawn the next page's lines.
+void waitForNeighbours(app::PageModeView& view, int page) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        app::MushafPageSlot* slot = view.slotFor(page);
+        app::MushafPageWidget* shown = slot ? slot->pageView() : nullptr;
+        if ((shown && !shown->preparingNeighbours() && shown->preparedNeighbours().contains(page + 1)) ||
+            waited.elapsed() > 5000)
+            return;
+        pump(5);
+    }
+}
+
 }  // namespace
 
 int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, QSize viewSize, int samples) {
     app::MushafOverlayInputs inputs;
-    std::vector<double> cold, warmed, repaint, warmRepaint;
+    std::vector<double> cold, warmed, repaint, warmRepaint, prepared, preparedRepaint;
     const int n = std::min(samples, 20);
-    {
-        // Without warm-up: each turn finds a page nobody asked for.
+    // Without warm-up: each turn finds a page nobody asked for; then without warm-up but with the
+    // shown page's view preparing the lines of its neighbours.
+    for (const bool prepares : {false, true}) {
         Reader reader;
         reader.page = 400;
         app::PageModeView::Options options;
         options.warmUp = false;
+        options.prepareNeighbours = prepares;
         app::PageModeView view(&reader, &inputs, options);
         view.resize(viewSize);
         view.setReadingLayout({app::MushafPageArrangement::single, QSizeF(viewSize), 0, 0});
@@ -91,12 +107,14 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             const int base = 400 + 7 * i;
             view.jumpToPage(base, false);
             pump(150);
-            repaint.push_back(bench::msOf([&] { paintOnce(view); }));
-            cold.push_back(turn(view, reader));
+            if (prepares) waitForNeighbours(view, base);
+            (prepares ? preparedRepaint : repaint).push_back(bench::msOf([&] { paintOnce(view); }));
+            (prepares ? prepared : cold).push_back(turn(view, reader));
         }
     }
     {
-        // With warm-up: the view has been idle on the page long enough to warm and record around it.
+        // With warm-up: the view has been idle on the page long enough to warm and record around it
+        // and to prepare its neighbours.
         Reader reader;
         reader.page = 100;
         app::PageModeView view(&reader, &inputs);
@@ -110,6 +128,7 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
             QElapsedTimer waited;
             waited.start();
             while (!view.rasters().lookup(base + 1) && waited.elapsed() < 3000) pump(20);
+            waitForNeighbours(view, base);
             warmRepaint.push_back(bench::msOf([&] { paintOnce(view); }));
             warmed.push_back(turn(view, reader));
         }
@@ -118,7 +137,9 @@ int runModeTurns(app::MushafPageService& pages, app::MushafFontService& fonts, Q
     }
     (void)pages;
     bench::reportRatio("turn, no warm-up", cold, "view repaint", repaint);
+    bench::reportRatio("turn, neighbours only", prepared, "view repaint", preparedRepaint);
     bench::reportRatio("turn, warmed up", warmed, "view repaint", warmRepaint);
+    bench::reportRatio("turn, neighbours only", prepared, "turn, no warm-up", cold);
     bench::reportRatio("turn, warmed up", warmed, "turn, no warm-up", cold);
     std::fflush(stdout);
     // Loads still on workers come back before the application ends: Qt 6.4 deadlocks destroying

@@ -32,6 +32,7 @@ void MushafPageSlot::rebuild() {
     options.scrollActive = setup_.gate ? &setup_.gate->active : nullptr;
     options.onLabelTap = setup_.onLabelTap;
     options.khatmaButton = true;
+    options.neighbourStep = scrollable_ ? 0 : setup_.neighbourStep;
     pageView_ = new MushafPageWidget(page_, setup_.inputs, options, this);
     pageView_->setGeometry(rect());
     pageView_->show();

@@ -23,6 +23,8 @@ public:
         std::function<void()> onLabelTap;
         // Told of the page's own scroll view (width-fitted pages), for the wheel.
         std::function<void(MushafPageWidget*)> onPageView;
+        // The page view prepares the pages this many on and back once it has painted (0: none).
+        int neighbourStep = 0;
     };
 
     MushafPageSlot(int page, bool scrollable, double sideInset, Setup setup, QWidget* parent = nullptr);

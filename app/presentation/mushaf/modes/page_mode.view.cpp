@@ -184,8 +184,9 @@ void PageModeView::releasePager() {
     pager_ = nullptr;
 }
 
-MushafPageSlot* PageModeView::makeSlot(int page, bool scrollable, double sideInset, QWidget* parent) {
-    MushafPageSlot::Setup setup{gate_, rasters_.get(), inputs_, options_.onLabelTap, {}};
+MushafPageSlot* PageModeView::makeSlot(int page, bool scrollable, double sideInset, QWidget* parent, int neighbourStep) {
+    MushafPageSlot::Setup setup{gate_, rasters_.get(), inputs_, options_.onLabelTap, {},
+                                options_.prepareNeighbours ? neighbourStep : 0};
     if (scrollable)
         setup.onPageView = [wheel = QPointer<MushafWheelPageTurner>(wheel_)](MushafPageWidget* view) {
             if (wheel) wheel->watchNested(view->scrollArea());
@@ -195,15 +196,15 @@ MushafPageSlot* PageModeView::makeSlot(int page, bool scrollable, double sideIns
 
 QWidget* PageModeView::buildPagerItem(int index) {
     if (!pagerSpread_)
-        return makeSlot(index + 1, pagerWidthFit_, pagerWidthFit_ ? layout_.inset : 0, nullptr);
+        return makeSlot(index + 1, pagerWidthFit_, pagerWidthFit_ ? layout_.inset : 0, nullptr, 1);
     // The row runs right to left: the odd page is the right half.
     auto* row = new QWidget;
     row->setLayoutDirection(Qt::RightToLeft);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    h->addWidget(makeSlot(2 * index + 1, false, 0, row), 1);
-    h->addWidget(makeSlot(2 * index + 2, false, 0, row), 1);
+    h->addWidget(makeSlot(2 * index + 1, false, 0, row, 2), 1);
+    h->addWidget(makeSlot(2 * index + 2, false, 0, row, 2), 1);
     return row;
 }
 

@@ -36,6 +36,8 @@ public:
         double screenHeight = 0;
         // Idle warm-up and recording (off only to measure what they save).
         bool warmUp = true;
+        // The shown page's view prepares the lines of the pages a turn brings (off likewise).
+        bool prepareNeighbours = true;
     };
 
     PageModeView(MushafModeHost* host, MushafOverlayInputs* inputs, Options options, QWidget* parent = nullptr);
@@ -78,7 +80,9 @@ private:
     void onListPositions();
     void onPageMoved(int page);
     QWidget* buildPagerItem(int index);
-    MushafPageSlot* makeSlot(int page, bool scrollable, double sideInset, QWidget* parent);
+    // A pager's slot prepares the pages a turn brings (neighbourStep on and back); the list's rows
+    // are built as they come near instead.
+    MushafPageSlot* makeSlot(int page, bool scrollable, double sideInset, QWidget* parent, int neighbourStep = 0);
     double verticalPageHeight() const;
     void afterFrame(std::function<void()> fn);
 

@@ -291,7 +291,7 @@ QImage drawTextBitmap(QSize size, QPointF shift, double scale, int runs, Draw dr
 
 }  // namespace
 
-std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
+std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter, bool evenIfDrawnHere) const {
     if (!cachesText_) return std::nullopt;
     painter.save();
     painter.translate(fit_.dx, fit_.dy);
@@ -311,7 +311,7 @@ std::optional<LineTextJob> MushafLinePainter::textJob(QPainter& painter) const {
     // the font's own cache there, or in the mask cache, faster than a thread's fresh font can
     // draw them; not when the masks were let go since (the warm-up records more pages than the
     // masks' budget holds).
-    if (layout_->drawnOnUiThread()) {
+    if (!evenIfDrawnHere && layout_->drawnOnUiThread()) {
         const QTransform inBitmap =
             QTransform::fromScale(pl.scale, pl.scale) * QTransform::fromTranslate(pl.shift.x(), pl.shift.y());
         bool held = true;
@@ -510,7 +510,8 @@ QThreadPool* lineTextPool() {
 qint64 mushafLineTextsDrawnInPaints() { return linesDrawnInPaints; }
 
 void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
-                              QObject* context, std::function<void()> done) {
+                              QObject* context, std::function<void()> done,
+                              std::shared_ptr<const std::atomic<bool>> cancelled) {
     if (jobs.empty() || fontBytes.isEmpty() || !context) {
         if (done) done();
         return;
@@ -520,11 +521,14 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
         std::vector<QImage> images;
         std::vector<int> chunks;
         QByteArray fontBytes;
+        std::shared_ptr<const std::atomic<bool>> cancelled;
+        bool dropped() const { return cancelled && cancelled->load(); }
     };
     auto work = std::make_shared<Work>();
     work->jobs = std::move(jobs);
     work->images.resize(work->jobs.size());
     work->fontBytes = fontBytes;
+    work->cancelled = std::move(cancelled);
     const int chunks = std::max(1, std::min(lineTextPool()->maxThreadCount(), static_cast<int>(work->jobs.size()) / 2));
     for (int c = 0; c < chunks; ++c) work->chunks.push_back(c);
     // The work is shared with the threads: it outlives the context when that goes first.
@@ -532,7 +536,7 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
         try {
             const QRawFont font(work->fontBytes, MushafFontService::kReferenceSize);
             if (!font.isValid()) return;
-            for (std::size_t k = chunk; k < work->jobs.size(); k += chunks)
+            for (std::size_t k = chunk; k < work->jobs.size() && !work->dropped(); k += chunks)
                 work->images[k] = MushafLinePainter::drawTextJob(work->jobs[k].second, font);
         } catch (...) {
             // The lines left undrawn are drawn by their paint.
@@ -540,7 +544,7 @@ void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>>
     });
     auto* watcher = new QFutureWatcher<void>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, work, done = std::move(done)] {
-        for (std::size_t k = 0; k < work->jobs.size(); ++k)
+        for (std::size_t k = 0; k < work->jobs.size() && !work->dropped(); ++k)
             MushafLinePainter::keepText(work->jobs[k].first, work->jobs[k].second, work->images[k]);
         watcher->deleteLater();
         if (done) done();

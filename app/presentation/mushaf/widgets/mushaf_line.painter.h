@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,8 +102,9 @@ public:
     static void dropTextBitmaps();
     // The text bitmap a paint with this painter (placed as the line's paint would be) would have to
     // draw, or none when it has one. drawTextJob may run on any thread; adoptText on the UI thread
-    // keeps the result as if the paint had drawn it.
-    std::optional<LineTextJob> textJob(QPainter& painter) const;
+    // keeps the result as if the paint had drawn it. A line the UI thread drew before is left to
+    // it (its glyphs are at hand there), unless `evenIfDrawnHere`.
+    std::optional<LineTextJob> textJob(QPainter& painter, bool evenIfDrawnHere = false) const;
     static QImage drawTextJob(const LineTextJob& job, const QRawFont& font);
     void adoptText(const LineTextJob& job, const QImage& image);
     // Keeps a bitmap drawn for a job of this shaped line, for whichever painter of it paints next.
@@ -157,9 +160,11 @@ void drawMushafLineTexts(const std::vector<std::pair<MushafLinePainter*, LineTex
 
 // Draws these lines' text bitmaps on the line threads without waiting for them, keeps each (as
 // adoptText would) on the UI thread once all are drawn, then calls `done` there; nothing of it
-// once `context` is gone. Each job as textJob gave it for a paint to come.
+// once `context` is gone. Each job as textJob gave it for a paint to come. Once `cancelled` is
+// set, the threads draw no more of the jobs and nothing drawn is kept (`done` is still called).
 void drawMushafLineTextsLater(std::vector<std::pair<LineLayoutPtr, LineTextJob>> jobs, const QByteArray& fontBytes,
-                              QObject* context, std::function<void()> done);
+                              QObject* context, std::function<void()> done,
+                              std::shared_ptr<const std::atomic<bool>> cancelled = {});
 // Line text bitmaps drawn inside paints so far (on the UI thread or on threads the paint waited
 // for), for tests that count a frame's work.
 qint64 mushafLineTextsDrawnInPaints();

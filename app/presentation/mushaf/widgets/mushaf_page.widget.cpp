@@ -95,11 +95,16 @@ MushafPageWidget::MushafPageWidget(int page, MushafOverlayInputs* inputs, Option
     idleTimer_ = new QTimer(this);
     idleTimer_->setSingleShot(true);
     connect(idleTimer_, &QTimer::timeout, this, &MushafPageWidget::stepIdleRasters);
+    prepTimer_ = new QTimer(this);
+    prepTimer_->setSingleShot(true);
+    connect(prepTimer_, &QTimer::timeout, this, &MushafPageWidget::stepNeighbours);
     attach();
     refresh();
 }
 
 MushafPageWidget::~MushafPageWidget() {
+    stopNeighbours();
+    while (!prep_.held.empty()) releaseNeighbour(prep_.held.back().page);
     detach();
     overlay_.reset();
 }
@@ -140,6 +145,7 @@ void MushafPageWidget::setPage(int page) {
     forward_ = page > page_;
     turnLanded_ = true;
     idleTimer_->stop();
+    stopNeighbours();
     page_ = page;
     if (khatma_) {
         auto* quran = platform::Registry::instance().tryFind<QuranService>();
@@ -339,6 +345,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
 
     p.save();
     p.translate(frame.grid.topLeft());
+    const QTransform gridPlacement = p.deviceTransform();
     // A width-fitted page has no cached picture: its cache stood down.
     const bool moving = !column_ && options_.scrollActive && options_.scrollActive->peek();
     const bool landed = !column_ && turnLanded_ && options_.idleRasters;
@@ -351,6 +358,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
             lastPaintUsedRaster_ = true;
             p.restore();
             scheduleIdleRasters();
+            scheduleNeighbours(gridPlacement, frame.grid.size());
             return;
         }
     }
@@ -377,6 +385,7 @@ void MushafPageWidget::paintPage(QPainter& p, const QRect& dirty) {
     }
     p.restore();
     scheduleIdleRasters();
+    scheduleNeighbours(gridPlacement, frame.grid.size());
 }
 
 bool& MushafPageWidget::parallelLineText() {

@@ -11,8 +11,11 @@
 
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 class QScrollArea;
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +43,10 @@ public:
         // Records the page and the pages a reader turns to next into the raster cache in idle
         // time, and shows a recorded page when a turn lands on it.
         bool idleRasters = false;
+        // Once the page has painted, draws the line bitmaps of the pages a reader turns to next
+        // (this many pages on, and back) on the line threads, so that a turn to one only copies
+        // its lines; 0 prepares nothing. A fitted page only.
+        int neighbourStep = 0;
     };
 
     MushafPageWidget(int page, MushafOverlayInputs* inputs, Options options, QWidget* parent = nullptr);
@@ -73,6 +80,12 @@ public:
     // Off: a first paint draws every line's text itself (tests compare the two).
     static bool& parallelLineText();
 
+    // The neighbour pages whose line bitmaps are drawn for the current placement, in the order
+    // they were prepared; whether a round is still under way; rounds begun so far.
+    QList<int> preparedNeighbours() const;
+    bool preparingNeighbours() const { return prep_.running; }
+    int neighbourRounds() const { return prep_.rounds; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +111,12 @@ private:
     void drawMissingLineText(QPainter& p, const QRect& dirty, QPointF gridOrigin);
     void scheduleIdleRasters();
     void stepIdleRasters();
+    void scheduleNeighbours(const QTransform& gridPlacement, QSizeF gridSize);
+    void stepNeighbours();
+    void drawNeighbourLines();
+    QCoro::Task<> loadNeighbour(int page, int token);
+    void stopNeighbours();
+    void releaseNeighbour(int page);
 
     int page_;
     MushafOverlayInputs* inputs_;
@@ -129,6 +148,27 @@ private:
     bool turnLanded_ = false;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
+    // Neighbour preparation. Each held page keeps its shaped lines (retained in the layout cache)
+    // and its model (watched); its bitmaps live in the line painter's shared store, in its budget.
+    struct HeldNeighbour {
+        int page = 0;
+        PageRenderModelPtr model;
+        bool ready = false;
+        qint64 bytes = 0;
+    };
+    struct Neighbours {
+        int page = 0;  // the page the round is for
+        QTransform placement;
+        QSizeF gridSize;
+        QList<int> queue;
+        int current = 0;  // the page being shaped or drawn
+        std::vector<HeldNeighbour> held;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        int token = 0;
+        int rounds = 0;
+        bool running = false;
+    } prep_;
+    class QTimer* prepTimer_ = nullptr;
 };
 
 }  // namespace app

@@ -151,18 +151,20 @@ void paintMushafSurahHeader(QPainter& painter, QSizeF size, const QString& ligat
                             const MushafPageTheme& theme) {
     const MushafSurahHeaderSpec spec = mushafSurahHeaderSpecFor(theme.headerStyle());
     const QString lig = ligature.trimmed();
-    MushafSpriteKey key(QLatin1StringView("surah-header"));
-    key.add(static_cast<int>(theme.headerStyle()))
+    // The band is the same on every header of a size and style, and most of the header's cost:
+    // one sprite serves them all, and only the name is drawn for a surah not shown before.
+    MushafSpriteKey band(QLatin1StringView("surah-band"));
+    band.add(static_cast<int>(theme.headerStyle()))
         .add(size)
         .add(theme.preset.surahBandBorder())
-        .add(theme.preset.surahBandFill())
-        .add(theme.preset.surahBandText())
-        .add(lig)
-        .add(name);
-    MushafSpriteCache::paint(painter, key, inkReach(size), [&](QPainter& p) {
-        paintMushafSurahBandArt(p, size, theme, spec);
-        const QRectF box = mushafSurahNameBox(spec, size);
-        if (box.width() <= 0 || box.height() <= 0) return;
+        .add(theme.preset.surahBandFill());
+    MushafSpriteCache::paint(painter, band, inkReach(size),
+                             [&](QPainter& p) { paintMushafSurahBandArt(p, size, theme, spec); });
+    const QRectF box = mushafSurahNameBox(spec, size);
+    if (box.width() <= 0 || box.height() <= 0) return;
+    MushafSpriteKey label(QLatin1StringView("surah-name"));
+    label.add(static_cast<int>(theme.headerStyle())).add(size).add(theme.preset.surahBandText()).add(lig).add(name);
+    MushafSpriteCache::paint(painter, label, inkReach(size), [&](QPainter& p) {
         if (!lig.isEmpty() && paintSingleGlyphs(p, MushafFontService::surahNamesFont(), lig, box,
                                                 theme.preset.surahBandText(), box.height()))
             return;

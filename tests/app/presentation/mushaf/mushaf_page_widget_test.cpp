@@ -2,6 +2,8 @@
 
 #include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_service.h"
 
 #include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
@@ -443,4 +445,154 @@ TEST(MushafPageWidget, ALineWhoseMasksWereLetGoIsDrawnOnTheThreads) {
     image.setDevicePixelRatio(3);
     v.view->render(&image);
     EXPECT_EQ(MushafGlyphCache::bytes(), 0) << "no line was filled from its outlines on the UI thread";
+}
+
+namespace {
+
+// A view that prepares its neighbours, its page painted once at `dpr` into `image`.
+struct PreparingView {
+    MushafOverlayInputs inputs;
+    std::unique_ptr<MushafPageWidget> view;
+    QImage image;
+
+    PreparingView(int page, double dpr) : image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied) {
+        image.setDevicePixelRatio(dpr);
+        auto& m = mushaf_testing::ShippedMushaf::instance();
+        m.fonts->loadNow(page);
+        m.page(page);
+        MushafPageWidget::Options options;
+        options.neighbourStep = 1;
+        view = std::make_unique<MushafPageWidget>(page, &inputs, options);
+        view->resize(420, 800);
+        paint();
+    }
+    QImage paint() {
+        image.fill(Qt::black);
+        view->render(&image);
+        return image;
+    }
+    // A jump to a page whose own model and font are at hand, and its first paint.
+    void jumpTo(int page) {
+        auto& m = mushaf_testing::ShippedMushaf::instance();
+        view->setPage(page);
+        m.fonts->loadNow(page);
+        m.page(page);
+        paint();
+    }
+    bool settled() {
+        return testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000);
+    }
+};
+
+// A page as a view shows it the first time, nothing of it drawn before.
+QImage coldPaint(int page, double dpr) {
+    MushafLinePainter::dropTextBitmaps();
+    PageView v(page);
+    QImage image(qRound(420 * dpr), qRound(800 * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    v.view->render(&image);
+    return image;
+}
+
+}  // namespace
+
+// Once a page has painted, the view draws the next and the previous page's lines on the threads;
+// a turn to one then draws no line in its paint, and shows the same picture as a cold paint.
+TEST(MushafPageWidget, ATurnToAPreparedNeighbourCopiesItsLinesAndPaintsAsAColdPaint) {
+    struct Case {
+        double dpr;
+        int page;
+        int next;  // in the reading direction the view last moved
+        QList<int> prepared;  // first; at 2x the round stops when the store would overflow
+    };
+    for (const Case& c : {Case{1, 50, 51, {51, 49, 52}}, Case{2, 187, 188, {188}}}) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " at " << c.dpr << "x");
+        MushafLayoutCache::instance().evictAll();
+        MushafLinePainter::dropTextBitmaps();
+        PreparingView v(c.page, c.dpr);
+        ASSERT_TRUE(v.settled());
+        EXPECT_EQ(v.view->preparedNeighbours().mid(0, c.prepared.size()), c.prepared);
+        EXPECT_LE(MushafLinePainter::textBitmapBytes(), MushafLinePainter::kTextBitmapBudget);
+        const qint64 drawn = mushafLineTextsDrawnInPaints();
+        v.view->setPage(c.next);
+        const QImage turned = v.paint();
+        EXPECT_EQ(mushafLineTextsDrawnInPaints(), drawn) << "every line of the turn came from its bitmap";
+        EXPECT_EQ(turned, coldPaint(c.next, c.dpr));
+    }
+}
+
+// An idle page does no more work once its neighbours are ready: repaints begin no round, and a
+// repaint at another pixel ratio prepares again for that ratio.
+TEST(MushafPageWidget, AnIdlePagePreparesNothingAgain) {
+    PreparingView v(60, 1);
+    ASSERT_TRUE(v.settled());
+    const int rounds = v.view->neighbourRounds();
+    EXPECT_EQ(rounds, 1);
+    for (int i = 0; i < 3; ++i) {
+        v.paint();
+        v.view->update();
+        testing_support::settleEvents();
+        EXPECT_FALSE(v.view->preparingNeighbours());
+    }
+    EXPECT_EQ(v.view->neighbourRounds(), rounds);
+    QImage twice(840, 1600, QImage::Format_ARGB32_Premultiplied);
+    twice.setDevicePixelRatio(2);
+    v.view->render(&twice);
+    EXPECT_EQ(v.view->neighbourRounds(), rounds + 1) << "the lines at 2x are other bitmaps";
+    ASSERT_TRUE(v.settled());
+}
+
+// A jump drops the work still queued for the page it left and lets go of that page's neighbours;
+// the new page's neighbours are prepared instead.
+TEST(MushafPageWidget, AJumpDropsTheStaleWork) {
+    MushafLinePainter::dropTextBitmaps();
+    PreparingView v(70, 1);
+    // Queued, not begun: the jump comes before the loop turns.
+    v.jumpTo(300);
+    ASSERT_TRUE(v.settled());
+    EXPECT_EQ(v.view->preparedNeighbours(), (QList<int>{301, 299, 302}));
+    EXPECT_EQ(v.view->neighbourRounds(), 2);
+    // Part way through a round: one neighbour ready, the others still to come.
+    v.jumpTo(400);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !v.view->preparedNeighbours().isEmpty(); }, 60000));
+    v.jumpTo(500);
+    ASSERT_TRUE(v.settled());
+    EXPECT_EQ(v.view->preparedNeighbours(), (QList<int>{501, 499, 502})) << "the pages round 400 were let go";
+    // The pages left behind were never drawn: a view of one draws its lines in its paint.
+    for (int page : {71, 69}) {
+        const qint64 drawn = mushafLineTextsDrawnInPaints();
+        PageView other(page);
+        EXPECT_GT(mushafLineTextsDrawnInPaints(), drawn) << "page " << page;
+    }
+}
+
+// A page the pager moves out of sight stops its round; back in sight, it prepares again.
+TEST(MushafPageWidget, APageMovedOutOfSightStopsPreparing) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    for (int page : {80, 90}) {
+        m.fonts->loadNow(page);
+        m.page(page);
+    }
+    MushafOverlayInputs inputs;
+    QWidget window;
+    window.resize(420, 800);
+    MushafPageWidget::Options options;
+    options.neighbourStep = 1;
+    auto* view = new MushafPageWidget(80, &inputs, options, &window);
+    view->setGeometry(0, 0, 420, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A round not begun yet: a turn and its paint, with no turn of the loop between.
+    view->setPage(90);
+    view->repaint();
+    ASSERT_TRUE(view->preparingNeighbours());
+    // As the pager places the page it left: beside the view, before the round's first step.
+    view->move(420, 0);
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000));
+    EXPECT_TRUE(view->preparedNeighbours().isEmpty());
+    view->move(0, 0);
+    view->repaint();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !view->preparingNeighbours(); }, 60000));
+    EXPECT_EQ(view->preparedNeighbours(), (QList<int>{91, 89, 92}));
 }

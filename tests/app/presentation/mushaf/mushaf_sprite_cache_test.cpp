@@ -137,16 +137,44 @@ TEST(MushafSpriteCache, PaintersItCannotCopyPixelForPixelDrawTheVectors) {
     }
 }
 
-TEST(MushafSpriteCache, StaysWithinItsBudget) {
+namespace {
+
+// Surah headers painted at a pixel ratio onto a canvas of their own, from an empty store.
+struct HeaderCanvas {
     const MushafPageTheme theme{mushafDefaultPreset(MushafBrightness::light)};
-    MushafSpriteCache::clear();
-    QImage image(2400, 400, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(3);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
+    QImage image;
+    QPainter p;
+    HeaderCanvas(QSize size, double dpr) : image(size, QImage::Format_ARGB32_Premultiplied) {
+        MushafSpriteCache::clear();
+        image.setDevicePixelRatio(dpr);
+        p.begin(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+    }
+};
+
+}  // namespace
+
+TEST(MushafSpriteCache, StaysWithinItsBudget) {
+    HeaderCanvas canvas(QSize(2400, 400), 3);
+    auto& [theme, image, p] = canvas;
     for (int width = 400; width < 800; width += 10) {
         paintMushafSurahHeader(p, QSizeF(width, 60), QString(), QString::fromUtf8("الفاتحة"), theme);
         ASSERT_LE(MushafSpriteCache::bytes(), MushafSpriteCache::kBudget);
     }
     EXPECT_GT(MushafSpriteCache::bytes(), MushafSpriteCache::kBudget / 2);
+}
+
+// The band is the same on every surah's header: a header of a surah not shown before keeps only
+// its name, a small part of what the first header kept.
+TEST(MushafSpriteCache, HeadersOfOtherSurahsShareTheirBand) {
+    HeaderCanvas canvas(QSize(1200, 200), 2);
+    auto& [theme, image, p] = canvas;
+    paintMushafSurahHeader(p, QSizeF(560, 60), QString(), QString::fromUtf8("البقرة"), theme);
+    const qint64 first = MushafSpriteCache::bytes();
+    ASSERT_GT(first, 0);
+    for (const char* name : {"آل عمران", "النساء", "المائدة"}) {
+        const qint64 before = MushafSpriteCache::bytes();
+        paintMushafSurahHeader(p, QSizeF(560, 60), QString(), QString::fromUtf8(name), theme);
+        EXPECT_LT(MushafSpriteCache::bytes() - before, first / 2) << name;
+    }
 }
