@@ -39,6 +39,7 @@ void PageView::addPage(QWidget* page) {
 void PageView::setItemBuilder(int count, std::function<QWidget*(int)> build, int initial) {
     for (auto& [i, w] : built_) delete w;
     built_.clear();
+    hiddenAhead_ = -1;
     builder_ = std::move(build);
     builderCount_ = std::max(0, count);
     current_ = std::clamp(initial, 0, std::max(0, builderCount_ - 1));
@@ -46,8 +47,9 @@ void PageView::setItemBuilder(int count, std::function<QWidget*(int)> build, int
     place();
 }
 
-void PageView::setPrebuild(int reach) {
+void PageView::setPrebuild(int reach, std::function<bool(QWidget*)> step) {
     prebuild_ = std::max(0, reach);
+    prepareStep_ = std::move(step);
     scheduleIdle();
 }
 
@@ -79,12 +81,15 @@ void PageView::syncBuilt() {
     const int hi = std::min(builderCount_ - 1, int(std::ceil(position_)) + 1);
     for (auto it = built_.begin(); it != built_.end();) {
         if (it->first < lo - prebuild_ || it->first > hi + prebuild_) {
+            if (it->first == hiddenAhead_) hiddenAhead_ = -1;
             delete it->second;
             it = built_.erase(it);
         } else {
             ++it;
         }
     }
+    // A page made ahead that comes into view is shown at once.
+    if (hiddenAhead_ >= lo && hiddenAhead_ <= hi) showAhead();
     for (int i = lo; i <= hi; ++i)
         if (!built_.count(i)) build(i);
     scheduleIdle();
@@ -98,6 +103,16 @@ QWidget* PageView::build(int i) {
     w->show();
     built_[i] = w;
     return w;
+}
+
+void PageView::showAhead() {
+    const int i = hiddenAhead_;
+    hiddenAhead_ = -1;
+    aheadReady_ = false;
+    const auto it = built_.find(i);
+    if (it == built_.end()) return;
+    it->second->show();
+    emit pageBuilt(i);
 }
 
 void PageView::scheduleIdle() {
@@ -118,15 +133,30 @@ void PageView::idleStep() {
     const int lo = std::max(0, current_ - prebuild_), hi = std::min(builderCount_ - 1, current_ + prebuild_);
     for (auto it = built_.begin(); it != built_.end(); ++it) {
         if (it->first >= lo && it->first <= hi) continue;
+        if (it->first == hiddenAhead_) hiddenAhead_ = -1;
         delete it->second;
         built_.erase(it);
+        scheduleIdle();
+        return;
+    }
+    // The page made in an earlier step is prepared further, or shown once it is ready.
+    if (hiddenAhead_ >= 0) {
+        const auto it = built_.find(hiddenAhead_);
+        if (!aheadReady_ && it != built_.end() && prepareStep_) aheadReady_ = prepareStep_(it->second);
+        else showAhead();
         scheduleIdle();
         return;
     }
     for (int d = 1; d <= prebuild_; ++d) {
         for (const int i : {current_ + d, current_ - d}) {
             if (i < lo || i > hi || built_.count(i)) continue;
-            if (build(i)) emit pageBuilt(i);
+            if (QWidget* w = builder_(i)) {
+                w->setParent(this);
+                w->setGeometry(pageRect(i));
+                built_[i] = w;
+                hiddenAhead_ = i;
+                aheadReady_ = !prepareStep_ || prepareStep_(w);
+            }
             scheduleIdle();
             return;
         }

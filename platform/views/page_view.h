@@ -32,8 +32,10 @@ public:
     void setItemBuilder(int count, std::function<QWidget*(int)> build, int initial = 0);
     // Pages within reach of the current one are made ahead while the pager rests, one a frame
     // (pages that left that reach go the same way), so that a turn finds the pages it brings into
-    // view already made; 0, the default, makes only the visible page and its neighbours.
-    void setPrebuild(int reach);
+    // view already made; 0, the default, makes only the visible page and its neighbours. A page
+    // made ahead is made hidden, prepared by `step` one call an idle step until it answers true,
+    // then shown in the step after; a page that comes into view first is shown at once.
+    void setPrebuild(int reach, std::function<bool(QWidget*)> step = {});
     int count() const { return builder_ ? builderCount_ : int(pages_.size()); }
     // The page widget at i, or null when it is not built.
     QWidget* page(int i) const;
@@ -64,7 +66,7 @@ signals:
     void scrollStarted(bool byDrag);
     void scrollUpdated(double deltaPx, bool byDrag);
     void scrollEnded();
-    // A page made ahead while the pager rested.
+    // A page made ahead while the pager rested, now shown.
     void pageBuilt(int page);
     // A drag that began mostly vertically: deltas and the release speed in pixels (per second).
     void verticalDragStarted();
@@ -92,6 +94,11 @@ private:
     std::function<QWidget*(int)> builder_;
     int builderCount_ = 0;
     std::map<int, QWidget*> built_;
+    // Made ahead and not shown yet (-1: none).
+    int hiddenAhead_ = -1;
+    bool aheadReady_ = false;
+    std::function<bool(QWidget*)> prepareStep_;
+    void showAhead();
     int prebuild_ = 0;
     quint64 idle_ = 0;  // the pending idle step
     qint64 restingSinceMs_ = 0;  // when the last scroll ended

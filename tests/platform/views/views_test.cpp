@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -257,6 +258,48 @@ TEST_F(ViewsClockTest, APagerMakesPagesAheadOnlyWhileItRests) {
     run(400);
     EXPECT_EQ(builtPages(), (QList<int>{6, 7, 8, 9, 10}));
     EXPECT_EQ(made, QList<int>{10});
+}
+
+// A page made ahead comes hidden, is prepared a step a rest step until it says it is ready, and
+// shows in the step after; one a turn brings into view first shows at once.
+TEST_F(ViewsClockTest, APageMadeAheadIsPreparedInStepsBeforeItShows) {
+    struct Case {
+        int stepsToReady;
+        bool turnFirst;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.stepsToReady);
+        SCOPED_TRACE(c.turnFirst);
+        PageView pager;
+        pager.resize(400, 200);
+        pager.setViewportFraction(0.8);
+        pager.setItemBuilder(12, [](int i) -> QWidget* { return new QLabel(QString::number(i)); });
+        QHash<QWidget*, int> steps;
+        pager.setPrebuild(2, [&](QWidget* page) {
+            EXPECT_TRUE(page->isHidden());
+            return ++steps[page] >= c.stepsToReady;
+        });
+        pager.show();
+        ASSERT_EQ(pager.page(2), nullptr);
+        // Rest until the page beyond the neighbour is made: hidden, once prepared.
+        for (int t = 0; t < 400 && !pager.page(2); t += 16) clock.advance(16);
+        ASSERT_TRUE(pager.page(2));
+        EXPECT_TRUE(pager.page(2)->isHidden());
+        EXPECT_EQ(steps.value(pager.page(2)), 1);
+        if (c.turnFirst) {
+            pager.animateToPage(1);
+            clock.advance(16);
+            EXPECT_FALSE(pager.page(2)->isHidden());
+            continue;
+        }
+        int hiddenSteps = 1;
+        for (int t = 0; t < 400 && pager.page(2)->isHidden(); t += 16) {
+            clock.advance(16);
+            hiddenSteps = steps.value(pager.page(2));
+        }
+        EXPECT_FALSE(pager.page(2)->isHidden());
+        EXPECT_EQ(hiddenSteps, c.stepsToReady);
+    }
 }
 
 TEST_F(ViewsClockTest, CarouselAdvancesAndIndicatorFollows) {

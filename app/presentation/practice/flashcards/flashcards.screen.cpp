@@ -121,6 +121,42 @@ public:
         update();
     }
     bool atRest() const { return scale_ >= 1 && opacity_ >= 1; }
+    // Made ahead and still hidden: the card is built at the size it will have, a step a call.
+    bool prepareStep() {
+        if (layout()) layout()->activate();
+        return card_->prepareStep();
+    }
+    // The picture taken a band a call (the first paint of a card's text is most of its cost), so
+    // that no frame takes it whole; true once it is whole and true. A card that changed between
+    // bands starts again.
+    bool pictureStep() {
+        if (pictureTrue()) return true;
+        const std::optional<qint64> changed = card_->changedAtMs();
+        if (band_ == 0 || bandSize_ != card_->size() || bandChangedAt_ != changed) {
+            picturing_ = true;
+            if (layout()) layout()->activate();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (RevealCover* cover : card_->findChildren<RevealCover*>()) cover->settleBlur();
+            const qreal ratio = card_->devicePixelRatioF();
+            banded_ = QPixmap(card_->size() * ratio);
+            banded_.setDevicePixelRatio(ratio);
+            banded_.fill(Qt::transparent);
+            bandSize_ = card_->size();
+            bandChangedAt_ = changed;
+            band_ = 0;
+        }
+        const int h = bandSize_.height();
+        const int top = h * band_ / kPictureBands, bottom = h * (band_ + 1) / kPictureBands;
+        const QRect band(0, top, bandSize_.width(), bottom - top);
+        picturing_ = true;
+        card_->render(&banded_, band.topLeft(), QRegion(band),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        picturing_ = false;
+        if (++band_ < kPictureBands) return false;
+        band_ = 0;
+        setPicture(std::exchange(banded_, QPixmap()));
+        return true;
+    }
     // After a turn: a picture taken while the card's look was still moving is taken again.
     void refreshIfStale() {
         if (!atRest() && !pictureTrue()) refreshSoon();
@@ -133,7 +169,8 @@ protected:
         // A resize while the picture is being taken is already in it.
         if (o == card_ && !picturing_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutDirectionChange)) {
             stale_ = true;
-            refreshSoon();
+            // A page made ahead is pictured once it is shown.
+            if (!isHidden()) refreshSoon();
         }
         return QWidget::eventFilter(o, e);
     }
@@ -199,15 +236,32 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // Covers laid out just now blur their answers before the picture, not in a second one.
         for (RevealCover* cover : card_->findChildren<RevealCover*>()) cover->settleBlur();
-        picture_ = card_->grab();
+        band_ = 0;
+        banded_ = QPixmap();
+        QPixmap shot = card_->grab();
+        picturing_ = false;
+        setPicture(std::move(shot));
+    }
+    void setPicture(QPixmap picture) {
+        picture_ = std::move(picture);
         farPicture_ = QPixmap();
         pictureAtMs_ = platform::Clock::current().elapsedMs();
         stale_ = false;
-        picturing_ = false;
+        // A true picture makes the one waiting to be taken needless.
+        if (pending_ && pictureTrue()) {
+            platform::Clock::current().cancel(pending_);
+            pending_ = 0;
+        }
     }
 
+    static constexpr int kPictureBands = 2;
     FlashcardView* card_;
     QPixmap picture_;
+    // The picture being taken a band at a time: the next band, and the card as it was at the first.
+    QPixmap banded_;
+    int band_ = 0;
+    QSize bandSize_;
+    std::optional<qint64> bandChangedAt_;
     QPixmap farPicture_;
     qint64 pictureAtMs_ = 0;
     quint64 pending_ = 0;
@@ -351,7 +405,10 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
     pager_->setAnimationMs(kTurnMs);
     // Two cards on each side are made while the deck rests: a turn brings the one beyond the
     // neighbour into view.
-    pager_->setPrebuild(2);
+    pager_->setPrebuild(2, [](QWidget* page) {
+        auto* card = dynamic_cast<CardPage*>(page);
+        return !card || card->prepareStep();
+    });
     pager_->setFocusPolicy(Qt::NoFocus);
     col->addWidget(pager_, 1);
 
@@ -383,13 +440,7 @@ FlashcardsDeck::FlashcardsDeck(std::shared_ptr<FlashcardsController> controller,
         if (controller_) controller_->markSeen(page);
     });
     connect(pager_, &platform::PageView::scrollUpdated, this, [this] { applyDistances(); });
-    // A page made ahead is pictured a frame later, while the deck still rests (a turn that comes
-    // first pictures it then).
-    connect(pager_, &platform::PageView::pageBuilt, this, [this] {
-        platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this] {
-            if (!pager_->scrolling()) applyDistances();
-        });
-    });
+    connect(pager_, &platform::PageView::pageBuilt, this, [this](int page) { pictureAhead(page); });
     connect(pager_, &platform::PageView::scrollEnded, this, [this] {
         applyDistances();
         // Pictures taken during the turn are true unless a card was still fading when it left.
@@ -470,12 +521,24 @@ void FlashcardsDeck::applyDistances() {
     const double position = pager_->position();
     for (int i = std::max(0, pager_->currentPage() - 2); i <= pager_->currentPage() + 2; ++i) {
         QWidget* page = pager_->page(i);
-        if (!page) continue;
+        // A page made ahead is pictured once it is shown.
+        if (!page || page->isHidden()) continue;
         auto* card = dynamic_cast<CardPage*>(page);
         if (!card) continue;
         const double d = pager_->width() > 0 ? std::clamp(std::abs(position - i), 0.0, 1.0) : 0;
         card->setDistance(1 - kScaleByDistance * d, 1 - kFadeByDistance * d);
     }
+}
+
+// A page made ahead is pictured a band a frame while the deck still rests, then takes its
+// distance with that picture (a turn that comes first pictures it then).
+void FlashcardsDeck::pictureAhead(int page) {
+    platform::Clock::current().singleShot(platform::Ticker::kFrameMs, this, [this, page] {
+        if (pager_->scrolling()) return;
+        auto* card = dynamic_cast<CardPage*>(pager_->page(page));
+        if (card && !card->isHidden() && !card->pictureStep()) return pictureAhead(page);
+        applyDistances();
+    });
 }
 
 void FlashcardsDeck::refreshPictures() {

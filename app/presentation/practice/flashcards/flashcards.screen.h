@@ -53,6 +53,8 @@ public:
     void previous();
     void advance();
     void rate(bool remembered);
+    // Pictures of the cards away from the middle are taken again, whole.
+    void refreshPictures();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -64,8 +66,7 @@ private:
     void refreshBars();
     QColor nextInk() const;
     void applyDistances();
-    // Pictures of the cards away from the middle are taken again.
-    void refreshPictures();
+    void pictureAhead(int page);
 
     std::shared_ptr<FlashcardsController> controller_;
     FlashcardKeys keys_;

@@ -16,7 +16,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace app {
 
@@ -245,16 +248,54 @@ bool ayahShareOverflows(const SpansMeasure& measure, double fontSize, double ava
     return size.width() > availableWidth + 0.5;
 }
 
-double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight, double startSize, double availableWidth,
-                            double minFontSize) {
-    if (!ayahShareOverflows(measure, startSize, availableHeight, availableWidth)) return startSize;
+namespace {
+
+// Halves [minFontSize, startSize] down to a quarter point, each half chosen by `fits`.
+double bisectFontSize(const std::function<bool(double)>& fits, double startSize, double minFontSize) {
     double low = minFontSize, high = startSize;
     while (high - low > 0.25) {
         const double mid = (low + high) / 2;
-        if (!ayahShareOverflows(measure, mid, availableHeight, availableWidth)) low = mid;
+        if (fits(mid)) low = mid;
         else high = mid;
     }
     return low;
+}
+
+}  // namespace
+
+// The bisection's answer, found with a few layouts instead of one a halving. A wrapped text
+// grows with its size, so a size at or below one that fitted fits, and one at or above one that
+// overflowed overflows: the bisection is walked with those answers, laying out only the sizes
+// between the largest that fitted and the smallest that overflowed. Two estimates narrow that
+// gap first: as if the height grew with the square of the size, then a secant in logarithms
+// through the two measures, taken a little to the far side of the first estimate.
+double fitAyahShareFontSize(const SpansMeasure& measure, double availableHeight, double startSize, double availableWidth,
+                            double minFontSize) {
+    double largestFit = -1, smallestOverflow = startSize;
+    const auto measured = [&](double size) {
+        const QSizeF at = measure(size);
+        const bool ok = at.height() <= availableHeight && at.width() <= availableWidth + 0.5;
+        if (ok) largestFit = std::max(largestFit, size);
+        else smallestOverflow = std::min(smallestOverflow, size);
+        return std::pair{ok, at.height()};
+    };
+    const QSizeF atStart = measure(startSize);
+    if (atStart.height() <= availableHeight && atStart.width() <= availableWidth + 0.5) return startSize;
+    const auto fits = [&](double size) {
+        if (size <= largestFit) return true;
+        if (size >= smallestOverflow) return false;
+        return measured(size).first;
+    };
+    if (startSize - minFontSize > 0.25 && atStart.height() > 0 && availableHeight > 0) {
+        const double first = std::clamp(startSize * std::sqrt(availableHeight / atStart.height()), minFontSize, startSize);
+        const auto [firstFits, firstHeight] = measured(first);
+        const double rise = std::log(atStart.height() / std::max(1e-9, firstHeight)) / std::log(startSize / first);
+        if (firstHeight > 0 && std::isfinite(rise) && rise > 0.5 && rise < 4) {
+            const double second = first * std::pow(availableHeight / firstHeight, 1 / rise) + (firstFits ? 0.1 : -0.1);
+            if (second > largestFit && second < smallestOverflow && second > minFontSize) measured(second);
+        }
+    }
+    return bisectFontSize(fits, startSize, minFontSize);
 }
 
 double measureText(const QString& text, const PosterFont& font, double width, int maxLines) {

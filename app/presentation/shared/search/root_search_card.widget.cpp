@@ -49,6 +49,49 @@ QString categoryWord(WordCategory category) {
 
 // --- the verse preview
 
+namespace {
+
+struct PreviewFit {
+    int words = 0;
+    int height = 0;
+    std::shared_ptr<QTextDocument> document;
+};
+
+// The fitted previews, the oldest dropped first past a bound: typing on mostly brings back
+// verses an earlier keystroke laid out, and shaping them is most of a card's cost.
+class PreviewCache {
+public:
+    static constexpr int kMaxEntries = 512;
+    const PreviewFit* find(const QString& key) const {
+        const auto it = fits_.constFind(key);
+        return it == fits_.constEnd() ? nullptr : &*it;
+    }
+    void insert(const QString& key, PreviewFit fit) {
+        if (!fits_.contains(key)) order_.append(key);
+        fits_.insert(key, std::move(fit));
+        while (order_.size() > kMaxEntries) fits_.remove(order_.takeFirst());
+    }
+    int size() const { return int(fits_.size()); }
+    void clear() {
+        fits_.clear();
+        order_.clear();
+    }
+
+private:
+    QHash<QString, PreviewFit> fits_;
+    QList<QString> order_;
+};
+
+PreviewCache& previewCache() {
+    static PreviewCache cache;
+    return cache;
+}
+
+}  // namespace
+
+int ayahPreviewCacheSize() { return previewCache().size(); }
+void clearAyahPreviewCache() { previewCache().clear(); }
+
 AyahPreview::AyahPreview(QuranAyah ayah, double fontSize, int maxLines, int maxWidth, QWidget* parent)
     : QWidget(parent), ayah_(std::move(ayah)), fontSize_(fontSize), maxLines_(maxLines), maxWidth_(maxWidth) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -58,12 +101,29 @@ AyahPreview::AyahPreview(QuranAyah ayah, double fontSize, int maxLines, int maxW
     setAttribute(Qt::WA_TransparentForMouseEvents);
     onThemeChanged(this, [this] {
         laidOutWidth_ = -1;
-        fits_.clear();
+        keyBase_.clear();
         update();
     });
 }
 
 AyahPreview::~AyahPreview() = default;
+
+QString AyahPreview::cacheKey(int width) const {
+    if (keyBase_.isEmpty()) {
+        const ThemeData& theme = AppTheme::of(this);
+        const ColorScheme& scheme = theme.colorScheme;
+        const AppTextStyles& styles = theme.appTextStyles;
+        QStringList parts{ayah_.verseKey, QString::number(qHash(ayah_.uthmani)), QString::number(ayah_.surah),
+                          QString::number(ayah_.ayah), QString::number(fontSize_), QString::number(maxLines_)};
+        for (const int w : ayah_.highlightedWords) parts << QString::number(w);
+        for (const QColor& c : {scheme.primary, scheme.onSurface, scheme.onSurfaceVariant, theme.appColors.textMuted})
+            parts << QString::number(c.rgba(), 16);
+        for (const TextStyle* style : {&styles.quranText, &styles.ornament, &styles.ayahNumber})
+            parts << style->font().key();
+        keyBase_ = parts.join(QLatin1Char('|'));
+    }
+    return keyBase_ + QLatin1Char('@') + QString::number(width);
+}
 
 // From the whole verse laid out: the most words after which the cut's end (an ellipsis, the
 // verse's number and its closing bracket) still finds room on the last allowed line. Each word
@@ -100,8 +160,15 @@ int AyahPreview::cutEstimate(const QTextLayout& layout, const QString& text, con
 void AyahPreview::layoutFor(int width) const {
     width = std::clamp(width, 1, maxWidth_);
     if (width == laidOutWidth_ && document_) return;
-    laidOutWidth_ = width;
-    if (!document_) document_ = std::make_unique<QTextDocument>();
+    const QString key = cacheKey(width);
+    if (const PreviewFit* known = previewCache().find(key)) {
+        laidOutWidth_ = width;
+        shownWords_ = known->words;
+        height_ = known->height;
+        document_ = known->document;
+        return;
+    }
+    auto document = std::make_shared<QTextDocument>();
     const ThemeData& theme = AppTheme::of(this);
     AyahSpansOptions options;
     options.context = this;
@@ -110,48 +177,44 @@ void AyahPreview::layoutFor(int width) const {
     const int words = int(ayah_.uthmani.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
     auto lines = [&](std::optional<int> maxWords) {
         options.maxWords = maxWords;
-        fillAyahDocument(*document_, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute);
-        document_->setTextWidth(width);
+        fillAyahDocument(*document, buildAyahSpans(ayah_, fontSize_, options), Qt::AlignRight | Qt::AlignAbsolute);
+        document->setTextWidth(width);
         // The document lays out lazily: before its size is asked, its blocks have no lines.
-        document_->size();
+        document->size();
         int n = 0;
-        for (QTextBlock b = document_->begin(); b.isValid(); b = b.next()) n += b.layout() ? b.layout()->lineCount() : 0;
+        for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) n += b.layout() ? b.layout()->lineCount() : 0;
         return n;
     };
-    if (const auto known = fits_.constFind(width); known != fits_.constEnd()) {
-        shownWords_ = known->first;
-        lines(shownWords_ == words ? std::nullopt : std::optional<int>(shownWords_));
-        return;
+    int shown = words;
+    if (lines(std::nullopt) > maxLines_) {
+        int lo = std::max(0, words - 1);
+        if (const QTextBlock block = document->begin();
+            block.isValid() && block.layout() && block.layout()->lineCount() > maxLines_) {
+            // The verse's own face: the character after the opening bracket.
+            QTextCursor at(document.get());
+            at.setPosition(std::min(3, document->characterCount() - 1));
+            lo = std::min(lo, cutEstimate(*block.layout(), block.text(), at.charFormat().font(), words));
+        }
+        while (lo > 0 && lines(lo) > maxLines_) --lo;
+        if (lo == 0) lines(0);
+        shown = lo;
     }
-    shownWords_ = words;
-    if (lines(std::nullopt) <= maxLines_) {
-        fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
-        return;
-    }
-    int lo = std::max(0, words - 1);
-    if (const QTextBlock block = document_->begin();
-        block.isValid() && block.layout() && block.layout()->lineCount() > maxLines_) {
-        // The verse's own face: the character after the opening bracket.
-        QTextCursor at(document_.get());
-        at.setPosition(std::min(3, document_->characterCount() - 1));
-        lo = std::min(lo, cutEstimate(*block.layout(), block.text(), at.charFormat().font(), words));
-    }
-    while (lo > 0 && lines(lo) > maxLines_) --lo;
-    if (lo == 0) lines(0);
-    shownWords_ = lo;
-    fits_.insert(width, {shownWords_, int(std::ceil(document_->size().height()))});
+    laidOutWidth_ = width;
+    shownWords_ = shown;
+    height_ = int(std::ceil(document->size().height()));
+    document_ = document;
+    previewCache().insert(key, {shownWords_, height_, document_});
 }
 
+// A width fitted before, here or in another card, is a look-up.
 int AyahPreview::heightForWidth(int width) const {
-    const int w = std::clamp(width, 1, maxWidth_);
-    if (const auto known = fits_.constFind(w); known != fits_.constEnd()) return known->second;
-    layoutFor(w);
-    return int(std::ceil(document_->size().height()));
+    layoutFor(width);
+    return height_;
 }
 
 // The hint lays nothing out: the grid gives the preview its width and asks its height for it.
 QSize AyahPreview::sizeHint() const {
-    if (!fits_.isEmpty()) return {maxWidth_, fits_.cbegin()->second};
+    if (height_ >= 0) return {maxWidth_, height_};
     const double pitch = AppTheme::of(this).appTextStyles.quranText.withSize(fontSize_).lineHeightPx();
     return {maxWidth_, int(std::ceil(pitch * maxLines_))};
 }
@@ -163,6 +226,7 @@ void AyahPreview::paintEvent(QPaintEvent*) {
     layoutFor(width());
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
+    // Drawing lays nothing out again: the shared document is only read.
     document_->drawContents(&p, rect());
 }
 
@@ -255,6 +319,21 @@ RootCardGrid::RootCardGrid(QList<RootSearchCardWidget*> cards, QWidget* parent) 
     for (RootSearchCardWidget* c : cards_) c->setParent(this);
 }
 
+int RootCardGrid::cellWidth(int width) {
+    const int cols = columnsFor(width);
+    return (width - kGridGap * (cols - 1)) / cols;
+}
+
+void RootCardGrid::append(const QList<RootSearchCardWidget*>& more) {
+    for (RootSearchCardWidget* c : more) {
+        c->setParent(this);
+        cards_ << c;
+        c->show();
+    }
+    updateGeometry();
+    arrange(width(), true);
+}
+
 int RootCardGrid::rows() const {
     const int cols = columns();
     return (int(cards_.size()) + cols - 1) / cols;
@@ -262,7 +341,7 @@ int RootCardGrid::rows() const {
 
 int RootCardGrid::arrange(int width, bool apply) const {
     const int cols = columnsFor(width);
-    const int cell = (width - kGridGap * (cols - 1)) / cols;
+    const int cell = cellWidth(width);
     int y = 0;
     for (int start = 0; start < cards_.size(); start += cols) {
         int rowH = 0;

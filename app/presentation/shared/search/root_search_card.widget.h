@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QTextDocument;
 class QTextLayout;
@@ -36,16 +37,24 @@ protected:
 
 private:
     void layoutFor(int width) const;
+    QString cacheKey(int width) const;
     int cutEstimate(const QTextLayout& layout, const QString& text, const QFont& font, int words) const;
     QuranAyah ayah_;
     double fontSize_;
     int maxLines_, maxWidth_;
     mutable int laidOutWidth_ = -1;
     mutable int shownWords_ = 0;
-    mutable std::unique_ptr<QTextDocument> document_;
-    // Width → (words shown, height): layouts ask for many widths, and each fit is a search.
-    mutable QHash<int, std::pair<int, int>> fits_;
+    mutable int height_ = -1;
+    // The verse, its highlight and the theme's faces and colours: the width completes the key.
+    mutable QString keyBase_;
+    // Shared with every preview of the same verse at the same width and look: laid out once.
+    mutable std::shared_ptr<QTextDocument> document_;
 };
+
+// Previews already fitted, across cards and keystrokes (for tests: how many are held, and
+// dropping them).
+int ayahPreviewCacheSize();
+void clearAyahPreviewCache();
 
 class RootSearchCardWidget : public QWidget {
     Q_OBJECT
@@ -78,6 +87,10 @@ public:
     static constexpr int kTwoColumnsFrom = 600;
     explicit RootCardGrid(QList<RootSearchCardWidget*> cards, QWidget* parent = nullptr);
     static int columnsFor(int width) { return width >= kTwoColumnsFrom ? 2 : 1; }
+    // The width of one card in a grid this wide.
+    static int cellWidth(int width);
+    // Cards that come after the first ones, at the end.
+    void append(const QList<RootSearchCardWidget*>& more);
     int columns() const { return columnsFor(width()); }
     int rows() const;
     const QList<RootSearchCardWidget*>& cards() const { return cards_; }

@@ -11,6 +11,7 @@
 #include "app/presentation/shared/ayah_spans.h"
 #include "app/presentation/shared/search/root_search_card.widget.h"
 #include "app/presentation/shared/search/search_field.widget.h"
+#include "platform/async/frame.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 
@@ -47,6 +48,8 @@ constexpr int kRowIconSize = 20;
 constexpr int kSurahGlyphHeight = 26;
 constexpr int kSurahGlyphWidth = 64;
 constexpr int kCardsGap = 12;
+// Cards below the panel made in each frame after the answer (an even number keeps rows whole).
+constexpr int kCardsPerFrame = 4;
 
 const char* kNoResults = "لا يوجد نتائج";
 const char* kTypeMore = "اكتب حرفين أو أكثر لبدء البحث";
@@ -502,6 +505,23 @@ void SearchSuggestionsView::showWords(QList<QuranWord> words) {
     replaceBody(body, Content::words);
 }
 
+RootSearchCardWidget* SearchSuggestionsView::makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown) {
+    const QString root = card.root;
+    const WordCategory category = card.category;
+    auto choose = [this, root, category] {
+        if (field_) field_->choose(root, category);
+    };
+    RootSearchCardWidget* w = shown ? shown->take(root + QLatin1Char(':') + wordCategoryName(category)) : nullptr;
+    if (w && w->card() == card) {
+        w->setHighlighted(false);
+    } else {
+        w = new RootSearchCardWidget(card, choose);
+        w->setObjectName(QStringLiteral("card:") + w->key());
+    }
+    addEntry(w, choose);
+    return w;
+}
+
 void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     cards_ = std::move(cards);
     entryWidgets_.clear();
@@ -511,33 +531,50 @@ void SearchSuggestionsView::showCards(QList<RootSearchCard> cards) {
     QHash<QString, RootSearchCardWidget*> shown;
     if (auto* grid = body_ ? body_->findChild<RootCardGrid*>() : nullptr)
         for (RootSearchCardWidget* w : grid->cards()) shown.insert(w->key(), w);
+    // Eight cards are taller than the panel: their width is the panel's less the scroll bar.
+    const QRect bounds = panelBounds();
+    const int gridWidth = bounds.width() - 2 - scroll_->verticalScrollBar()->sizeHint().width() - 2 * kBodyInset;
+    // Only the rows that fill the panel are made with the answer (whole rows: the count stops at
+    // a row's end); the rest come in the frames after.
+    const int cols = RootCardGrid::columnsFor(gridWidth);
+    const int cell = std::max(1, RootCardGrid::cellWidth(gridWidth));
+    const int inView = bounds.height() - (kHeaderHeight + 1 + kPanelRadius / 2 + 2) - kBodyInset;
     QList<RootSearchCardWidget*> widgets;
-    for (const RootSearchCard& card : cards_) {
-        const QString root = card.root;
-        const WordCategory category = card.category;
-        auto choose = [this, root, category] {
-            if (field_) field_->choose(root, category);
-        };
-        RootSearchCardWidget* w = shown.take(root + QLatin1Char(':') + wordCategoryName(category));
-        if (w && w->card() == card) {
-            w->setHighlighted(false);
-        } else {
-            w = new RootSearchCardWidget(card, choose);
-            w->setObjectName(QStringLiteral("card:") + w->key());
-        }
+    int y = 0, rowH = 0, made = 0;
+    for (; made < cards_.size() && y < inView; ++made) {
+        RootSearchCardWidget* w = makeCard(cards_[made], &shown);
         widgets << w;
-        addEntry(w, choose);
+        rowH = std::max(rowH, w->heightForWidth(cell));
+        if ((made + 1) % cols == 0) {
+            y += rowH + kCardsGap;
+            rowH = 0;
+        }
     }
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(kBodyInset, kBodyInset, kBodyInset, kBodyInset);
     column->setSpacing(kCardsGap);
     auto* grid = new RootCardGrid(widgets);
-    // Eight cards are taller than the panel: their width is the panel's less the scroll bar.
-    grid->setHintWidth(panelBounds().width() - 2 - scroll_->verticalScrollBar()->sizeHint().width() - 2 * kBodyInset);
+    grid->setHintWidth(gridWidth);
     column->addWidget(grid);
     column->addStretch(1);
     replaceBody(body, Content::cards);
+    showLaterCards(grid, made);
+}
+
+void SearchSuggestionsView::showLaterCards(RootCardGrid* grid, int from) {
+    if (from >= cards_.size()) return;
+    const QPointer<RootCardGrid> target(grid);
+    platform::afterNextFrame(this, [this, target, from] {
+        // A newer answer took the grid's place.
+        if (!target || !body_ || target->parentWidget() != body_ || content_ != Content::cards) return;
+        QList<RootSearchCardWidget*> more;
+        int next = from;
+        for (; next < cards_.size() && more.size() < kCardsPerFrame; ++next) more << makeCard(cards_[next], nullptr);
+        target->append(more);
+        placePanel();
+        showLaterCards(target, next);
+    });
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "app/data/models/roots/recent_search.model.h"
 #include "app/data/models/roots/root_search_card.model.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,8 @@ class QVBoxLayout;
 
 namespace app {
 
+class RootCardGrid;
+class RootSearchCardWidget;
 class SearchField;
 
 class SearchSuggestionsView : public QWidget {
@@ -67,6 +70,9 @@ private:
     void showMessage(const QString& text);
     void showWords(QList<QuranWord> words);
     void showCards(QList<RootSearchCard> cards);
+    // One card, moved from the last answer's grid when it shows the same, else made.
+    RootSearchCardWidget* makeCard(const RootSearchCard& card, QHash<QString, RootSearchCardWidget*>* shown);
+    void showLaterCards(RootCardGrid* grid, int from);
     void replaceBody(QWidget* body, Content content);
     void addEntry(QWidget* widget, std::function<void()> choose);
 

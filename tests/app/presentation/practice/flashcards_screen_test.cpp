@@ -419,6 +419,41 @@ TEST_F(FlashcardsScreenTest, TheDeckMakesTheCardsAheadWhileItRests) {
     EXPECT_FALSE(deck()->cardView(0)->isVisible());  // the card left behind shows as its picture
 }
 
+// The card beyond the next one is made over several frames while the deck rests (made hidden,
+// built a part a frame, shown, then pictured a band a frame), and the neighbour drawn from that
+// picture looks as one pictured whole.
+TEST_F(FlashcardsScreenTest, TheCardAheadIsMadeAndPicturedOverFramesAndLooksTheSame) {
+    open(topic(seedRoots()), {1200, 800});
+    waitCard(0);
+    const auto pageOf = [&](int i) { return deck()->pager()->page(i); };
+    ASSERT_FALSE(pageOf(2));
+    bool seenHidden = false;
+    int framesMade = 0;
+    for (int t = 0; t < 1000 && !(pageOf(2) && pageOf(2)->isVisible()); t += 16) {
+        clock.advance(16);
+        navtest::settle();
+        if (!pageOf(2)) continue;
+        ++framesMade;
+        if (!pageOf(2)->isVisible()) seenHidden = true;
+    }
+    ASSERT_TRUE(pageOf(2) && pageOf(2)->isVisible());
+    EXPECT_TRUE(seenHidden);
+    // Made, built in parts and shown: no single frame did it all.
+    EXPECT_GE(framesMade, 3);
+    clock.advance(400);
+    navtest::settle();
+    key(Qt::Key_PageDown);
+    ASSERT_EQ(controller->index.peek(), 1);
+    clock.advance(400);
+    navtest::settle();
+    const QImage banded = screen->grab().toImage();
+    // Every card away from the middle pictured again whole.
+    deck()->refreshPictures();
+    clock.advance(400);
+    navtest::settle();
+    EXPECT_EQ(screen->grab().toImage(), banded);
+}
+
 TEST_F(FlashcardsScreenTest, TheCoverHidesTheAnswerAndUncoveringMovesNothing) {
     open(topic(seedRoots()), {1200, 800});
     waitCard(0);

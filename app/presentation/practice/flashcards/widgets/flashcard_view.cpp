@@ -266,6 +266,7 @@ void FlashcardView::touch() {
 }
 
 FlashcardView::~FlashcardView() {
+    dropUnfinishedBuild();
     if (keys_) keys_->unregisterView(index_, this);
 }
 
@@ -291,10 +292,19 @@ void FlashcardView::resizeEvent(QResizeEvent*) {
     }
 }
 
+// A card prepared in part while hidden is finished before it shows.
 void FlashcardView::showEvent(QShowEvent*) {
-    if (built_) return;
-    wide_ = width() - 2 >= kWideFrom;
-    rebuild();
+    while (!prepareStep()) {
+    }
+}
+
+bool FlashcardView::prepareStep() {
+    if (!built_) {
+        wide_ = width() - 2 >= kWideFrom;
+        beginBuild();
+        return false;
+    }
+    return buildStage_ == BuildStage::done || continueBuild();
 }
 
 void FlashcardView::paintEvent(QPaintEvent*) {
@@ -307,7 +317,30 @@ void FlashcardView::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, kCardRadius, kCardRadius);
 }
 
+// The parts of a build that was not put together are held by nothing but the card.
+void FlashcardView::dropUnfinishedBuild() {
+    if (buildStage_ != BuildStage::parts && buildStage_ != BuildStage::scroll) return;
+    delete pendingBody_;
+    delete pendingScroll_;
+    delete header_;
+    delete content_;
+    pendingBody_ = nullptr;
+    pendingScroll_ = nullptr;
+    header_ = nullptr;
+    content_ = nullptr;
+    buildStage_ = BuildStage::none;
+}
+
 void FlashcardView::rebuild() {
+    beginBuild();
+    while (!continueBuild()) {
+    }
+}
+
+// In three steps, each of a few ms: the parts, the answer in its scroll area, the whole put
+// together; a card made ahead takes one step a frame.
+void FlashcardView::beginBuild() {
+    dropUnfinishedBuild();
     built_ = true;
     const Flashcard* c = card();
     body_ = bodyOf(c);
@@ -325,7 +358,8 @@ void FlashcardView::rebuild() {
     const Flashcard empty;
     const Flashcard& shown = c ? *c : empty;
     header_ = buildHeader(shown);
-    QWidget* body = nullptr;
+    QWidget*& body = pendingBody_;
+    body = nullptr;
     if (body_ == Body::ready) {
         body = buildReadyBody(shown);
     } else if (body_ == Body::loading) {
@@ -368,13 +402,27 @@ void FlashcardView::rebuild() {
         l->addWidget(next, 0, Qt::AlignCenter);
         l->addStretch(1);
     }
-    auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
-    // The sheet before the content: set after, it would polish the whole answer again.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    scroll->setWidget(body);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    buildStage_ = BuildStage::parts;
+}
+
+bool FlashcardView::continueBuild() {
+    if (buildStage_ == BuildStage::parts) {
+        QWidget* body = pendingBody_;
+        pendingBody_ = nullptr;
+        auto* scroll = plainScrollArea(nullptr, {.horizontal = Qt::ScrollBarAsNeeded, .clearViewport = false});
+        // The sheet before the content: set after, it would polish the whole answer again.
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        scroll->setWidget(body);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        body->setAutoFillBackground(false);
+        pendingScroll_ = scroll;
+        buildStage_ = BuildStage::scroll;
+        return false;
+    }
+    if (buildStage_ != BuildStage::scroll) return true;
+    QScrollArea* scroll = pendingScroll_;
+    pendingScroll_ = nullptr;
     if (wide_) {
         auto* row = new QHBoxLayout(content_);
         row->setContentsMargins(0, 0, 0, 0);
@@ -398,6 +446,8 @@ void FlashcardView::rebuild() {
     }
     layout()->addWidget(content_);
     content_->show();
+    buildStage_ = BuildStage::done;
+    return true;
 }
 
 QWidget* FlashcardView::buildHeader(const Flashcard& c) {

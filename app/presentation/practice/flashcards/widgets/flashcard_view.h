@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace app {
@@ -46,6 +47,10 @@ public:
     // FlashcardKeyTarget.
     bool revealNextFromKeys() override { return revealNext(); }
     bool rateFromKeys(bool remembered) override;
+
+    // One step of building the card at its present size while it is still hidden, so that
+    // showing it later only shows it; true once it is built.
+    bool prepareStep();
 
     bool revealNext();
     void revealAll();
@@ -81,6 +86,9 @@ protected:
 
 private:
     void rebuild();
+    void beginBuild();
+    bool continueBuild();
+    void dropUnfinishedBuild();
     void refreshFooter();
     void touch();
     QWidget* buildHeader(const Flashcard& card);
@@ -100,6 +108,10 @@ private:
     int letters_ = 0;
     Rating rating_ = Rating::none;
     std::optional<qint64> changedAtMs_;
+    enum class BuildStage { none, parts, scroll, done } buildStage_ = BuildStage::none;
+    // The answer and its scroll area between the steps of a build.
+    QWidget* pendingBody_ = nullptr;
+    QScrollArea* pendingScroll_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* footer_ = nullptr;

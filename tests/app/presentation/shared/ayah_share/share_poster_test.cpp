@@ -81,6 +81,46 @@ TEST_F(SharePoster, FitReturnsStartOrWithinAQuarterOfTheBest) {
     EXPECT_EQ(fitAyahShareFontSize(at, 10, 26, 296), 13);  // nothing fits: the minimum
 }
 
+// The fit lands where the plain bisection of the size range lands, at every room it is given,
+// and lays the verse out fewer times.
+TEST_F(SharePoster, TheFittedSizeEqualsTheBisectionsWithFewerLayouts) {
+    const auto bisect = [](const SpansMeasure& m, double height, double start, double width, double least) {
+        const auto overflows = [&](double f) { return ayahShareOverflows(m, f, height, width); };
+        if (!overflows(start)) return start;
+        double low = least, high = start;
+        while (high - low > 0.25) {
+            const double mid = (low + high) / 2;
+            if (!overflows(mid)) low = mid;
+            else high = mid;
+        }
+        return low;
+    };
+    struct Case {
+        double height, start, width, least;
+    };
+    const Case cases[] = {{900, 26, 296, 13}, {600, 26, 296, 13}, {1400, 30, 296, 13}, {300, 26, 296, 13},
+                          {10, 26, 296, 13},  {700, 40, 500, 9},  {2000, 44.8, 640, 12}, {5000, 26, 296, 13}};
+    for (const QuranAyah& verse : {app::test::longVerse(), app::test::shortVerse()}) {
+        AyahShareCard card(verse, AyahShareStyle::night, {});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(verse.verseKey.toStdString() + " " + std::to_string(c.height) + " " + std::to_string(c.start));
+            int plainLayouts = 0, fitLayouts = 0;
+            const auto counted = [&](int* n) {
+                return SpansMeasure([&card, n, w = c.width](double f) {
+                    ++*n;
+                    return measureSpans(card.spansAt(f, 1.95), w);
+                });
+            };
+            const double expected = bisect(counted(&plainLayouts), c.height, c.start, c.width, c.least);
+            EXPECT_EQ(fitAyahShareFontSize(counted(&fitLayouts), c.height, c.start, c.width, c.least), expected);
+            EXPECT_LE(fitLayouts, plainLayouts);
+            if (plainLayouts > 6) {
+                EXPECT_LT(fitLayouts, plainLayouts);
+            }
+        }
+    }
+}
+
 TEST_F(SharePoster, NightTitleGoesOnlyWhenTheVerseCannotFit) {
     AyahShareCard shortCard(app::test::shortVerse(), AyahShareStyle::night, {QStringLiteral("الإخلاص"), QString()});
     const AyahBandLayout s = shortCard.bandLayout();

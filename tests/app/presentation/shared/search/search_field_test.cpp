@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace {
 
@@ -335,3 +336,90 @@ TEST(AyahPreviewTest, ALongVerseIsCutToItsLinesWhateverTheFirstWidthAsked) {
         testing_support::saveShot(shot, QStringLiteral("ayah-preview-%1.png").arg(width));
     }
 }
+
+namespace {
+
+using namespace search_testing;
+using Content = SearchSuggestionsView::Content;
+
+TEST_F(SearchFieldTest, CardsBelowThePanelComeInTheFramesAfterTheAnswer) {
+    // A low window: the panel holds a row or two of cards, the answer more.
+    makeField({1200, 460}, true);
+    field->openView();
+    int shown = 0;
+    QObject::connect(view(), &SearchSuggestionsView::contentShown, view(), [&shown] { ++shown; });
+    QList<RootSearchCardWidget*> first;
+    for (const char* text : {"قو", "رح", "عل", "كت", "سم", "ار", "صل", "نف", "يق"}) {
+        const int before = shown;
+        view()->input()->setFocus();
+        view()->input()->clear();
+        typeInto(view()->input(), QString::fromUtf8(text));
+        // At the answer, before any later frame: only the cards it shows are there.
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return shown > before && view()->content() != Content::recent && view()->content() != Content::hint;
+        })) << text;
+        if (view()->content() != Content::cards) continue;
+        first = view()->findChild<RootCardGrid*>()->cards();
+        if (first.size() < view()->cards().size()) break;
+        first.clear();
+    }
+    ASSERT_FALSE(first.isEmpty()) << "no text whose cards outgrow the panel";
+    auto* scroll = view()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    auto* grid = view()->findChild<RootCardGrid*>();
+    // The first ones fill the panel down to its bottom, in the answer's order.
+    EXPECT_GE(grid->mapTo(scroll->viewport(), first.last()->geometry().bottomLeft()).y(), scroll->viewport()->height());
+    for (int i = 0; i < first.size(); ++i) EXPECT_EQ(first[i]->card(), view()->cards()[i]) << i;
+    const QImage before = scroll->viewport()->grab().toImage();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] {
+        settle(1);
+        return grid->cards().size() == view()->cards().size();
+    }));
+    settle();
+    for (int i = 0; i < grid->cards().size(); ++i) {
+        EXPECT_EQ(grid->cards()[i]->card(), view()->cards()[i]) << i;
+        EXPECT_TRUE(grid->cards()[i]->isVisibleTo(grid)) << i;
+    }
+    EXPECT_EQ(view()->entries().size(), view()->cards().size());
+    // What the panel showed stays as it was.
+    EXPECT_EQ(scroll->viewport()->grab().toImage(), before);
+    // The last card is reached by the keyboard.
+    view()->setHighlighted(int(view()->entries().size()) - 1);
+    EXPECT_TRUE(grid->cards().last()->isHighlighted());
+}
+
+TEST(AyahPreviewTest, AFitFromTheSharedLayoutsEqualsAFreshFit) {
+    QuranAyah ayah;
+    ayah.id = 236;
+    ayah.verseKey = QStringLiteral("2:229");
+    ayah.surah = 2;
+    ayah.ayah = 229;
+    ayah.uthmani = QString::fromUtf8(kLongVerse);
+    ayah.highlightedWords = {7};
+    for (const int width : {460, 300, 211}) {
+        SCOPED_TRACE(width);
+        clearAyahPreviewCache();
+        AyahPreview fresh(ayah, 16, 2, 460);
+        const int h = fresh.heightForWidth(width);
+        fresh.resize(width, h);
+        const QImage freshShot = fresh.grab().toImage();
+        const int held = ayahPreviewCacheSize();
+        EXPECT_GE(held, 1);
+        // A second card of the same verse, and one of another highlight.
+        AyahPreview again(ayah, 16, 2, 460);
+        EXPECT_EQ(again.heightForWidth(width), h);
+        again.resize(width, h);
+        EXPECT_EQ(again.shownWords(), fresh.shownWords());
+        EXPECT_EQ(again.grab().toImage(), freshShot);
+        EXPECT_EQ(ayahPreviewCacheSize(), held);
+        QuranAyah other = ayah;
+        other.highlightedWords = {9};
+        AyahPreview another(other, 16, 2, 460);
+        another.resize(width, another.heightForWidth(width));
+        EXPECT_NE(another.grab().toImage(), freshShot);
+        EXPECT_GT(ayahPreviewCacheSize(), held);
+    }
+}
+
+}  // namespace
