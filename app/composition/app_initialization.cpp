@@ -70,6 +70,7 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/challenges.service.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
@@ -443,8 +444,12 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     platform::startupStep("achievements");
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
-    // 63. GroupService
-    r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    // 63. GroupService: holds the user's groups, following the session from here on.
+    auto* groupService = r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    groupService->followSession(r.findShared<AuthService>());
+    // The current competition, following the session from here on.
+    r.put<CompetitionService>(std::make_shared<CompetitionService>(r.findShared<RootIndexService>()))
+        ->followSession(r.findShared<AuthService>());
     registerGroupPorts(r);
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
