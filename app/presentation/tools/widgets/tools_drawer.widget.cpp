@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
