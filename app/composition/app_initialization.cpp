@@ -71,6 +71,7 @@
 #include "app/data/services/challenges.service.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/competition.service.h"
+#include "app/data/services/tasbih.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
@@ -453,6 +454,8 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     registerGroupPorts(r);
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
+    // The free tasbih's counts, in the main container.
+    r.put<TasbihService>(std::make_shared<TasbihService>(storage));
     // 65. NotificationPreferencesService
     r.put<NotificationPreferencesService>(std::make_shared<NotificationPreferencesService>(notificationPreferencesRepository));
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.
