@@ -275,6 +275,7 @@ TEST_F(LearningScreenTest, ADismissedSheetOpensAndFetchesNothing) {
 }
 
 TEST_F(LearningScreenTest, TheCarouselShowsTheCompetitionOnlyWhenOneIsLoaded) {
+    followSession();
     auto tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
     platform::Registry::instance().put<ToolsController>(tools);
     LearningScreen& s = open();

@@ -90,6 +90,7 @@ TEST_F(LearningShotsTest, LauncherListAndDeckInBothThemes) {
         quranRepository = std::make_unique<QuranRepository>(shipped->quranDb.get(), &storage);
         platform::Registry::instance().put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     }
+    followSession();
     auto tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
     platform::Registry::instance().put<ToolsController>(tools);
     competitions->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};

@@ -22,6 +22,7 @@ protected:
         ToolsTest::TearDown();
     }
     ToolsController& make() {
+        followSession();
         controller = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
         controller->onInit();
         navtest::settle();

@@ -76,7 +76,6 @@ protected:
         topics = std::make_unique<TopicRepository>(http.get());
         auth = std::make_shared<TestAuth>();
         r.put<AuthService>(std::static_pointer_cast<AuthService>(auth));
-        groups->followSession(std::static_pointer_cast<AuthService>(auth));
         r.put<GroupService>(groups);
         competitions = std::make_shared<CompetitionService>(nullptr);
         r.put<CompetitionService>(competitions);
@@ -97,6 +96,8 @@ protected:
         groups.reset();
     }
 
+    // The group service follows the session as the start-up makes it follow: a sign-in fetches.
+    void followSession() { groups->followSession(std::static_pointer_cast<AuthService>(auth)); }
     // The competition over the root index service, loaded at once and at each sign-in.
     void withCompetitions() {
         auto& r = platform::Registry::instance();

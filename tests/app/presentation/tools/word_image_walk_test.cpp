@@ -64,6 +64,7 @@ protected:
             return FakeResponse::file(r, picture(int(qHash(r.rawPath) % 97)), "image/png");
         });
         auto& reg = platform::Registry::instance();
+        followSession();
         tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
         reg.put<ToolsController>(tools);
         // The root page and the verses come from the shipped data when it is built.
