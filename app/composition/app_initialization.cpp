@@ -70,6 +70,8 @@
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/challenges.service.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
+#include "app/data/services/tasbih.service.h"
 #include "app/infrastructure/auth/google_sign_in.h"
 #include "app/infrastructure/deep_links/deep_link.service.h"
 #include "app/composition/routes/ayah_card_routes.h"
@@ -443,11 +445,17 @@ QCoro::Task<> AppInitialization::registerDependencies(engine::BinaryMessenger& m
     platform::startupStep("achievements");
     // 62. RootQuestionsService
     r.put<RootQuestionsService>(std::make_shared<RootQuestionsService>(rootQuestionsRepository));
-    // 63. GroupService
-    r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    // 63. GroupService: holds the user's groups, following the session from here on.
+    auto* groupService = r.put<GroupService>(std::make_shared<GroupService>(groupRepository, learningRepository));
+    groupService->followSession(r.findShared<AuthService>());
+    // The current competition, following the session from here on.
+    r.put<CompetitionService>(std::make_shared<CompetitionService>(r.findShared<RootIndexService>()))
+        ->followSession(r.findShared<AuthService>());
     registerGroupPorts(r);
     // 64. PrayerService
     r.put<PrayerService>(std::make_shared<PrayerService>(prayerRepository));
+    // The free tasbih's counts, in the main container.
+    r.put<TasbihService>(std::make_shared<TasbihService>(storage));
     // 65. NotificationPreferencesService
     r.put<NotificationPreferencesService>(std::make_shared<NotificationPreferencesService>(notificationPreferencesRepository));
     // 66. DeepLinkService: awaited, so that the start-up link is already held for the shell.

@@ -5,6 +5,7 @@
 #include "app/data/services/challenges.service.h"
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/prayer.service.h"
@@ -88,12 +89,13 @@ std::shared_ptr<platform::Binding> mainBinding() {
                 },
                 {}, true);
         }
-        // The tools tab's sections, groups and competition, and the games hub's scores.
+        // The tools tab's sections and the way into the competition's page.
         r.lazyPut<ToolsController>(
             [] {
                 auto& reg = platform::Registry::instance();
-                return std::make_shared<ToolsController>(reg.isRegistered<GroupService>() ? reg.findShared<GroupService>() : nullptr,
-                                                         reg.isRegistered<AuthService>() ? reg.findShared<AuthService>() : nullptr);
+                return std::make_shared<ToolsController>(
+                    reg.isRegistered<CompetitionService>() ? reg.findShared<CompetitionService>() : nullptr,
+                    reg.isRegistered<AuthService>() ? reg.findShared<AuthService>() : nullptr);
             },
             {}, true);
         r.lazyPut<GamesController>(

@@ -8,10 +8,11 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/competition/certificate_viewer.screen.h"
 #include "app/presentation/competition/widgets/license_profile_sheet.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/competition.service.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -33,9 +34,9 @@ QCoro::Task<CertificateImage> downloadImage(RootIndexService* service, QString i
 }
 
 std::optional<CompetitionModel> heldCompetition() {
-    ToolsController* tools = ToolsController::to();
-    if (!tools) return std::nullopt;
-    return tools->competition.peek();
+    auto* competitions = platform::tryFind<CompetitionService>();
+    if (!competitions) return std::nullopt;
+    return competitions->competition.peek();
 }
 }  // namespace
 
@@ -116,8 +117,8 @@ QCoro::Task<std::optional<CompetitionCertificate>> runGetCertificateFlow(qint64 
     }
     const CompetitionCertificate certificate = *result;
     // 5. The competition again, the certificates counter, the confirmation, the viewer.
-    if (ToolsController* tools = ToolsController::to()) {
-        QCoro::Task<> loading = tools->loadCompetition();
+    if (std::shared_ptr<CompetitionService> competitions = platform::tryFindShared<CompetitionService>()) {
+        QCoro::Task<> loading = competitions->loadCompetition();
         co_await std::move(loading);
     }
     if (auto* sources = platform::tryFind<AchievementSourcesService>()) {

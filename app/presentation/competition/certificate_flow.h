@@ -2,7 +2,7 @@
 // Between the screens that offer a certificate and the service: the holder sheet (the name to
 // print and two consents), the request for a passed attempt with its refreshes and confirmation,
 // opening a certificate (its PNG downloaded afresh, shown in the viewer), and the two look-ups
-// in the competition the tools controller holds.
+// in the competition the competition service holds.
 
 #include "app/data/models/competition.model.h"
 

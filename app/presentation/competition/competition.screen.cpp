@@ -13,8 +13,10 @@
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/competition.service.h"
+#include "app/data/services/group.service.h"
 #include "platform/navigation/nav.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
 
 #include <QGridLayout>
@@ -254,9 +256,9 @@ int CompetitionScreen::licensesEarned() const {
 }
 
 std::optional<GroupModel> CompetitionScreen::goalForTopic(const CompetitionTopicState& topic) const {
-    ToolsController* tools = ToolsController::to();
-    if (!tools) return std::nullopt;
-    return competitionGoalFor(topic, tools->groups.peek());
+    auto* groups = platform::tryFind<GroupService>();
+    if (!groups) return std::nullopt;
+    return competitionGoalFor(topic, groups->groups.peek());
 }
 
 void CompetitionScreen::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
@@ -346,18 +348,18 @@ void CompetitionScreen::rebuild() {
 }
 
 void CompetitionScreen::syncFromController() {
-    ToolsController* tools = ToolsController::to();
-    if (!tools || !tools->competition.peek()) return;
+    auto* competitions = platform::tryFind<CompetitionService>();
+    if (!competitions || !competitions->competition.peek()) return;
     topics_.clear();
-    for (const CompetitionTopic& t : tools->competition.peek()->topics) topics_ << CompetitionTopicState::from(t);
+    for (const CompetitionTopic& t : competitions->competition.peek()->topics) topics_ << CompetitionTopicState::from(t);
     rebuild();
 }
 
 QCoro::Task<> CompetitionScreen::refresh() {
     QPointer<CompetitionScreen> self(this);
-    ToolsController* tools = ToolsController::to();
-    if (!tools) co_return;
-    QCoro::Task<> loading = tools->loadCompetition();
+    std::shared_ptr<CompetitionService> competitions = platform::tryFindShared<CompetitionService>();
+    if (!competitions) co_return;
+    QCoro::Task<> loading = competitions->loadCompetition();
     co_await std::move(loading);
     if (self) self->syncFromController();
 }
@@ -397,9 +399,9 @@ QCoro::Task<> CompetitionScreen::convertToGoal(CompetitionTopicState topic) {
     QCoro::Task<bool> showing = showGroupSheet(o);
     const bool changed = co_await std::move(showing);
     if (!changed) co_return;
-    ToolsController* tools = ToolsController::to();
-    if (!tools) co_return;
-    QCoro::Task<> fetching = tools->fetchGroups();
+    std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>();
+    if (!groups) co_return;
+    QCoro::Task<> fetching = groups->loadGroups();
     co_await std::move(fetching);
     if (self) self->rebuild();
 }

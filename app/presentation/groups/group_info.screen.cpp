@@ -15,8 +15,8 @@
 #include "app/presentation/groups/widgets/group_info_parts.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/groups/widgets/group_roots.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/widgets/rebuild_box.h"
 
 #include <QHBoxLayout>
@@ -124,12 +124,12 @@ QCoro::Task<> editGroup(std::shared_ptr<platform::Controller> alive) {
     auto showing = showGroupSheet(options);
     const bool saved = co_await std::move(showing);
     if (!saved || c->isClosed()) co_return;
-    ToolsController* tools = ToolsController::to();
-    if (!tools) co_return;
-    auto fetching = tools->fetchGroups();
-    co_await std::move(fetching);
+    std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>();
+    if (!groups) co_return;
+    auto loading = groups->loadGroups();
+    co_await std::move(loading);
     if (c->isClosed()) co_return;
-    for (const GroupModel& fresh : tools->groups.peek()) {
+    for (const GroupModel& fresh : groups->groups.peek()) {
         if (fresh.id == g.id) {
             c->refreshGroupData(fresh);
             co_return;

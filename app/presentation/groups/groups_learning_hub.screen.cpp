@@ -12,7 +12,7 @@
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/group.service.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
@@ -451,9 +451,9 @@ GroupsLearningHubScreen::GroupsLearningHubScreen(QWidget* parent) : QWidget(pare
     col->addWidget(stack_, 1);
     wide_ = width() >= kWideFrom;
     buildLayout();
-    if (auto tools = registered<ToolsController>()) {
-        connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
-        connect(&tools->groups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
+    if (auto held = registered<GroupService>()) {
+        connect(&held->isLoadingGroups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
+        connect(&held->groups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
     }
     if (auto learning = registered<LearningService>()) {
         connect(&learning->progress, &platform::RxBase::changed, this, [this] { refreshSuggestions(); });
@@ -475,8 +475,8 @@ void GroupsLearningHubScreen::showEvent(QShowEvent* e) {
     QPointer<GroupsLearningHubScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        if (auto tools = registered<ToolsController>()) {
-            platform::detach(tools->fetchGroups());
+        if (auto held = registered<GroupService>()) {
+            platform::detach(held->loadGroups());
         }
         if (auto learning = registered<LearningService>()) {
             platform::detach(learning->fetchProgress());
@@ -506,8 +506,8 @@ void GroupsLearningHubScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void GroupsLearningHubScreen::refreshLoading() {
-    auto tools = registered<ToolsController>();
-    const bool only = tools && tools->isLoadingGroups.peek() && tools->groups.peek().isEmpty();
+    auto held = registered<GroupService>();
+    const bool only = held && held->isLoadingGroups.peek() && held->groups.peek().isEmpty();
     stack_->setCurrentIndex(only ? 0 : 1);
 }
 

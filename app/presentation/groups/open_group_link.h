@@ -1,5 +1,5 @@
 #pragma once
-// The deep link to one group: found in the tools hub's list (fetched first when that list is
+// The deep link to one group: found in the group service's list (fetched first when that list is
 // empty) it opens "/group-info"; otherwise "/user-groups".
 
 #include <QCoro/QCoroTask>

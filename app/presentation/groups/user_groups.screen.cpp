@@ -13,8 +13,9 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/group_info.screen.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/group.service.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -60,9 +61,9 @@ QCoro::Task<> createUserGroup() {
     auto showing = showGroupSheet(options);
     const bool saved = co_await std::move(showing);
     if (!saved) co_return;
-    if (ToolsController* tools = ToolsController::to()) {
-        auto fetching = tools->fetchGroups();
-        co_await std::move(fetching);
+    if (std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>()) {
+        auto loading = groups->loadGroups();
+        co_await std::move(loading);
     }
 }
 
@@ -164,10 +165,10 @@ UserGroupsView::UserGroupsView(QWidget* parent) : QWidget(parent) {
     auto* paneLayout = new QVBoxLayout(paneHost_);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(paneHost_, 1);
-    if (ToolsController* tools = ToolsController::to()) {
-        connect(&tools->groups, &platform::RxBase::changed, this, [this] { rebuild(); });
-        connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuild(); });
-        connect(&tools->groupsFailure, &platform::RxBase::changed, this, [this] { rebuild(); });
+    if (auto* held = platform::tryFind<GroupService>()) {
+        connect(&held->groups, &platform::RxBase::changed, this, [this] { rebuild(); });
+        connect(&held->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuild(); });
+        connect(&held->groupsFailure, &platform::RxBase::changed, this, [this] { rebuild(); });
     }
     rebuild();
 }
@@ -204,8 +205,8 @@ void UserGroupsView::tapped(const GroupModel& group) {
 }
 
 void UserGroupsView::rebuild() {
-    ToolsController* tools = ToolsController::to();
-    const QList<GroupModel> groups = tools ? tools->userGroups() : QList<GroupModel>();
+    GroupService* held = platform::tryFind<GroupService>();
+    const QList<GroupModel> groups = held ? held->userGroups() : QList<GroupModel>();
     const std::optional<GroupModel> open = openGroup(groups, selectedId_);
     const bool wide = width() >= kWideFrom && open.has_value();
     sideBySide_ = wide;
@@ -253,8 +254,8 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
     else pad = WidthLimiter::scrollPadding(std::max(width(), 1), pad, kMaxListWidth);
     col->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
     col->setSpacing(0);
-    ToolsController* tools = ToolsController::to();
-    if (tools && groups.isEmpty() && tools->isLoadingGroups.peek()) {
+    GroupService* held = platform::tryFind<GroupService>();
+    if (held && groups.isEmpty() && held->isLoadingGroups.peek()) {
         // A fetch on its way: neither an earlier failure nor "no groups" is true yet.
         auto* ring = new ProgressRing(kLoadingRingSize, kLoadingRingStroke);
         ring->setObjectName(QStringLiteral("groupsLoading"));
@@ -263,19 +264,19 @@ QWidget* UserGroupsView::groupsList(const QList<GroupModel>& groups, bool wide, 
         col->addStretch(1);
         return host;
     }
-    if (tools && groups.isEmpty() && tools->groupsFailure.peek()) {
+    if (held && groups.isEmpty() && held->groupsFailure.peek()) {
         // The groups could not be fetched: not "no groups" and not "0 groups".
-        QPointer<ToolsController> owner(tools);
+        std::weak_ptr<GroupService> owner = platform::tryFindShared<GroupService>();
         LoadErrorState::Options o;
         o.retry = [owner] {
-            if (owner) owner->fetchGroups();
+            if (auto live = owner.lock()) live->loadGroups();
         };
-        col->addWidget(new LoadErrorState(*tools->groupsFailure.peek(), std::move(o)));
+        col->addWidget(new LoadErrorState(*held->groupsFailure.peek(), std::move(o)));
         col->addStretch(1);
         return host;
     }
-    if (!tools || tools->groups.peek().isEmpty()) col->addWidget(new EmptyGroupWidget);
-    const int goals = tools ? tools->userTargetGroupsCount() : 0;
+    if (!held || held->groups.peek().isEmpty()) col->addWidget(new EmptyGroupWidget);
+    const int goals = held ? held->userTargetGroupsCount() : 0;
     auto* summary = textLabel(QStringLiteral("لديك ") + arabicCount(groups.size(), nouns::group(), ArabicCase::accusative) + QStringLiteral(" حالياََ منها ") +
                                   QString::number(goals) + QStringLiteral(" على أنها هدف "),
                               appTextTheme().bodyMedium, TextTone::onSurfaceVariant, Qt::AlignLeading);
@@ -317,8 +318,8 @@ UserGroupsScreen::UserGroupsScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(bar);
     view_ = new UserGroupsView;
     col->addWidget(view_, 1);
-    // The list shows what the tools hub holds; bring it in when nothing was fetched yet.
-    if (ToolsController* tools = ToolsController::to(); tools && !tools->lastGroupsFetchAt()) tools->refreshGroupsIfStale();
+    // The list shows what the group service holds; bring it in when nothing was fetched yet.
+    if (auto* held = platform::tryFind<GroupService>(); held && !held->lastGroupsFetchAt()) held->refreshGroupsIfStale();
 }
 
 void UserGroupsScreen::keyPressEvent(QKeyEvent* event) {

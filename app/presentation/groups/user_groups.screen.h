@@ -33,7 +33,7 @@ public:
     static std::shared_ptr<platform::Binding> binding();
 };
 
-// Opens the sheet for a plain group; reloads the tools controller's groups after a save.
+// Opens the sheet for a plain group; reloads the group service's groups after a save.
 QCoro::Task<> createUserGroup();
 
 class GroupCard : public QAbstractButton {

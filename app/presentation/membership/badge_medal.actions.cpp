@@ -2,18 +2,18 @@
 
 #include "app/data/models/competition.model.h"
 #include "app/data/models/learning_group_ref.model.h"
+#include "app/data/services/competition.service.h"
 #include "app/data/services/learning.service.h"
-#include "app/data/services/root_index.service.h"
-#include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/about/controllers/about.controller.h"
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/open_root_index.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -22,7 +22,6 @@ namespace app {
 
 namespace {
 
-const QString kTag = QStringLiteral("BadgeActions");
 
 std::function<int(int)>& swapPicker() {
     static std::function<int(int)> pick = [](int n) { return int(QRandomGenerator::global()->bounded(n)); };
@@ -61,7 +60,6 @@ BadgeCta groupLearning(QString label, DifferenceType type, QString title) {
     return {std::move(label), [type, title] { return BadgeActions::startGroupLearning(type, title); }};
 }
 
-ToolsController* tools() { return platform::tryFind<ToolsController>(); }
 
 }  // namespace
 
@@ -194,32 +192,24 @@ QCoro::Task<> startGroupLearning(DifferenceType type, QString title) {
 }
 
 QCoro::Task<> openCompetition() {
-    RootIndexService* index = platform::tryFind<RootIndexService>();
-    std::optional<CompetitionModel> competition;
-    if (index) {
-        try {
-            QCoro::Task<CompetitionModel> fetching = index->fetchCompetitions();
-            competition = co_await std::move(fetching);
-        } catch (const std::exception& e) {
-            AppLog::debug(kTag, QStringLiteral("competition fetch failed"), QString::fromUtf8(e.what()));
-        }
+    std::shared_ptr<CompetitionService> competitions = platform::tryFindShared<CompetitionService>();
+    if (competitions) {
+        QCoro::Task<> loading = competitions->loadCompetition();
+        co_await std::move(loading);
     }
-    ToolsController* t = tools();
-    if (!competition || !competition->hasTopics() || !t) {
+    if (!competitions || !competitions->competition.peek()) {
         GetSnackbars::shortSnackbar(QStringLiteral("المسابقة غير متاحة حالياً — حاول لاحقاً"));
         co_return;
     }
-    // The competition's own page opens through the tools controller, which holds it.
-    t->competition = competition;
-    t->openCompetitionTopicsSheet();
+    openCompetitionTopics();
 }
 
 void openLearningCards() {
-    if (ToolsController* t = tools()) t->openSection(ToolsSection::learning);
+    openToolsSection(ToolsSection::learning);
 }
 
 void openGames() {
-    if (ToolsController* t = tools()) t->openSection(ToolsSection::challenges);
+    openToolsSection(ToolsSection::challenges);
 }
 
 }  // namespace BadgeActions

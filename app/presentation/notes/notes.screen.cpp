@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/notes/widgets/note_detail.pane.h"
@@ -413,17 +413,17 @@ void NotesScreen::deleteNote(NoteModel note) {
 }
 
 void NotesScreen::openNote(const NoteModel& note) {
-    auto* main = platform::tryFind<MainController>();
+    const bool inShell = shellCurrentTab() != nullptr;
     if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(this);
-    if (!main) return;
+    if (!inShell) return;
     if (note.type == EntryType::ROOT) {
-        detach(main->searchRoot(note.content.root.value_or(QString()), WordCategory::root));
+        detach(shellSearchRoot(note.content.root.value_or(QString()), WordCategory::root));
         return;
     }
     MushafLaunch launch;
     launch.verseKey = verseKeyOf(note.content.surah.value_or(0), note.content.aya.value_or(0));
     if (note.content.ayah && note.content.ayah->page > 0) launch.page = note.content.ayah->page;
-    main->pushMushaf(QStringLiteral("notes"), launch);
+    shellPushMushaf(QStringLiteral("notes"), launch);
 }
 
 }  // namespace app

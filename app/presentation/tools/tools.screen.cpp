@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/presentation/games/settings/games_settings_sheet.h"
 #include "app/presentation/games/shared/games_dark.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
@@ -90,7 +90,7 @@ ToolsScreen::ToolsScreen(QWidget* parent) : QWidget(parent) {
         if (host_) host_->close();
     });
     host_ = new FluidDrawerHost(drawer_, slot_, [](bool open) {
-        if (auto* main = platform::tryFind<MainController>()) main->navBarVisible = !open;
+        setShellNavBarVisible(!open);
     }, this);
     host_->setLayoutDirection(Qt::RightToLeft);
     if (AuthService* a = auth()) platform::ever(a->isLoggedIn, this, [this] { refresh(); });

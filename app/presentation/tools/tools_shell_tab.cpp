@@ -1,7 +1,11 @@
 #include "app/presentation/tools/tools_shell_tab.h"
 
+#include "app/data/services/competition.service.h"
+#include "app/data/services/group.service.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools.screen.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 namespace app {
 
@@ -18,27 +22,28 @@ void ToolsShellTab::openSection(ToolsSection section) {
 }
 
 QCoro::Task<> ToolsShellTab::refreshGroupsIfStale() {
-    ToolsController* tools = ToolsController::to();
-    if (!tools) co_return;
-    auto refreshing = tools->refreshGroupsIfStale();
+    std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>();
+    if (!groups) co_return;
+    auto refreshing = groups->refreshGroupsIfStale();
     co_await std::move(refreshing);
 }
 
-void ToolsShellTab::follow(ToolsController* controller) const {
-    if (!controller || followed_->controller == controller) return;
-    followed_->controller = controller;
+void ToolsShellTab::follow(const std::shared_ptr<CompetitionService>& service) const {
+    if (!service || followed_->service.lock() == service) return;
+    followed_->service = service;
+    CompetitionService* held = service.get();
     // A failed load counts: the competition's row stays, and its tap loads again.
-    const auto offered = [controller] { return controller->competition.peek() || controller->competitionFailure.peek(); };
+    const auto offered = [held] { return held->competition.peek() || held->competitionFailure.peek(); };
     followed_->loaded = offered();
-    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{&controller->competition, &controller->competitionFailure})
-        platform::ever(*rx, controller, [weak = std::weak_ptr<Followed>(followed_), controller, offered] {
+    for (const platform::RxBase* rx : std::initializer_list<const platform::RxBase*>{&held->competition, &held->competitionFailure})
+        platform::ever(*rx, &held->competition, [weak = std::weak_ptr<Followed>(followed_), held, offered] {
             auto f = weak.lock();
-            if (f && f->controller == controller) f->loaded = offered();
+            if (f && f->service.lock().get() == held) f->loaded = offered();
         });
 }
 
 const platform::Rx<bool>& ToolsShellTab::competitionLoaded() const {
-    follow(ToolsController::to());
+    follow(platform::tryFindShared<CompetitionService>());
     return followed_->loaded;
 }
 

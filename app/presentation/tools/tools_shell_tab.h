@@ -1,17 +1,17 @@
 #pragma once
 // The tools tab as the shell sees it: its page (the board or the gateway), and the sections,
-// groups and competition, which go through the tools controller.
+// sections, which go through the tools controller, and the groups and competition, which go to
+// their services.
 
 #include "app/presentation/main/controllers/shell_tabs.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
 namespace app {
 
-class ToolsController;
+class CompetitionService;
 
 class ToolsShellTab final : public ShellToolsTab {
 public:
@@ -24,12 +24,12 @@ public:
     bool hasBoardOnScreen() const override;
 
 private:
-    // Follows the competition of the controller made last (it is made again after removal).
-    void follow(ToolsController* controller) const;
+    // Follows the competition of the service registered last (it may be registered again).
+    void follow(const std::shared_ptr<CompetitionService>& service) const;
 
     struct Followed {
         platform::Rx<bool> loaded{false};
-        QPointer<ToolsController> controller;
+        std::weak_ptr<CompetitionService> service;
     };
     std::shared_ptr<Followed> followed_ = std::make_shared<Followed>();
 };

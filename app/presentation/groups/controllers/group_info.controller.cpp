@@ -9,7 +9,6 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
@@ -39,7 +38,6 @@ std::shared_ptr<platform::Binding> GroupInfoController::binding() {
 }
 
 RootIndexController* GroupInfoController::rootIndexController() { return platform::tryFind<RootIndexController>(); }
-ToolsController* GroupInfoController::toolsController() { return ToolsController::to(); }
 
 bool GroupInfoController::isUserGroup() const {
     // Safe form: a group without an owner never counts as the user's, signed in or not.
@@ -192,7 +190,7 @@ QCoro::Task<> GroupInfoController::deleteGroup(std::function<void()> onDeleted) 
         co_return;
     }
     if (onDeleted) onDeleted();
-    if (ToolsController* tools = toolsController()) tools->fetchGroups();
+    if (auto* held = platform::tryFind<GroupService>()) held->loadGroups();
     GetSnackbars::shortSnackbar(QStringLiteral("تم حذف المجموعة بنجاح"));
 }
 
@@ -228,7 +226,7 @@ QStringList GroupInfoController::deleteSelectedRoots() {
     updateRootsModel();
     exitSelectionMode();
     sendRoots(remaining);
-    updateGroupInToolsController(remaining);
+    updateHeldGroup(remaining);
     return remaining;
 }
 
@@ -253,7 +251,7 @@ QStringList GroupInfoController::addSelectedRoots() {
     updateRootsModel();
     clearRootsToAdd();
     sendRoots(next);
-    updateGroupInToolsController(next);
+    updateHeldGroup(next);
     return next;
 }
 
@@ -278,20 +276,13 @@ void GroupInfoController::restoreRoots(const QStringList& accepted) {
     roots.assignAll(accepted);
     updateRootsModel();
     exitSelectionMode();
-    updateGroupInToolsController(accepted);
+    updateHeldGroup(accepted);
 }
 
-void GroupInfoController::updateGroupInToolsController(const QStringList& newRoots) {
-    ToolsController* tools = toolsController();
+void GroupInfoController::updateHeldGroup(const QStringList& newRoots) {
+    auto* held = platform::tryFind<GroupService>();
     const std::optional<qint64> id = groupRx.peek().id;
-    if (!tools || !id) return;
-    const QList<GroupModel>& list = tools->groups.peek();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i].id == id) {
-            tools->groups.replace(i, list[i].copyWith(newRoots, newRoots.size()));
-            return;
-        }
-    }
+    if (held && id) held->replaceRootsLocally(*id, newRoots);
 }
 
 std::optional<double> GroupInfoController::getProgressForRoot(const QString& root) const {

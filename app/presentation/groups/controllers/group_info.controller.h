@@ -3,7 +3,7 @@
 // the user's groups): the group, its roots with their forms and counts, the learner's level of
 // each, the selection for removing roots, the roots picked to add and the name of the group's
 // source. Root changes go to the service one after another; a refused change shows its message
-// and puts the roots back, here and in the tools controller's list.
+// and puts the roots back, here and in the group service's list.
 
 #include "app/data/models/group.model.h"
 #include "app/data/models/offline/topic.model.h"
@@ -23,7 +23,6 @@ class AuthService;
 class GroupService;
 class LearningService;
 class RootIndexController;
-class ToolsController;
 
 class GroupInfoController : public platform::Controller {
     Q_OBJECT
@@ -73,13 +72,12 @@ public:
 
 private:
     void updateRootsModel();
-    void updateGroupInToolsController(const QStringList& newRoots);
+    void updateHeldGroup(const QStringList& newRoots);
     // Sends the new list; a refusal of the newest change shows its message and puts back the
     // roots the service last accepted.
     QCoro::Task<> sendRoots(QStringList next);
     void restoreRoots(const QStringList& accepted);
     static RootIndexController* rootIndexController();
-    static ToolsController* toolsController();
 
     std::shared_ptr<GroupService> groups_;
     std::shared_ptr<AuthService> auth_;

@@ -10,7 +10,6 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/groups/group_palette.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 
@@ -76,10 +75,10 @@ bool GroupSheetController::isCompetitionGoalSource() const {
 }
 
 QList<GroupModel> GroupSheetController::userGroupsForGoal() const {
-    ToolsController* tools = ToolsController::to();
-    if (!tools) return {};
-    tools->groups.get();  // redraw when the list changes
-    return tools->userGroups();
+    auto* groups = platform::tryFind<GroupService>();
+    if (!groups) return {};
+    groups->groups.get();  // redraw when the list changes
+    return groups->userGroups();
 }
 
 QString GroupSheetController::goalSourceDisplayName() const {

@@ -16,9 +16,9 @@
 #include "app/presentation/roots/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/loading_arc.widget.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
 
@@ -37,16 +37,9 @@ QString groupIconName(const std::optional<QString>& key) {
     return icon ? icon->asset() : QStringLiteral("folder");
 }
 
-// The group screens and this sheet read the tools hub's list: the group changes there in place.
+// The group screens and this sheet read the group service's list: the group changes there in place.
 void syncGroupRootsLocally(qint64 id, const QStringList& roots) {
-    if (ToolsController* tools = ToolsController::to()) {
-        const QList<GroupModel>& list = tools->groups.peek();
-        for (int i = 0; i < list.size(); ++i)
-            if (list[i].id == id) {
-                tools->groups.replace(i, list[i].copyWith(roots, roots.size()));
-                break;
-            }
-    }
+    if (auto* groups = platform::tryFind<GroupService>()) groups->replaceRootsLocally(id, roots);
     if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) lens->refreshUserGroups();
 }
 
@@ -56,8 +49,8 @@ QCoro::Task<> openCreateGroupWithRoot(QString root) {
     auto shown = sheet->showNewCustomGroup(QStringList{root});
     const bool saved = co_await std::move(shown);
     if (!saved) co_return;
-    if (ToolsController* tools = ToolsController::to()) {
-        auto refetch = tools->fetchGroups();
+    if (std::shared_ptr<GroupService> groups = platform::tryFindShared<GroupService>()) {
+        auto refetch = groups->loadGroups();
         co_await std::move(refetch);
     }
     if (auto* lens = platform::Registry::instance().tryFind<UserGroupsLensPort>()) {
@@ -115,9 +108,9 @@ QCoro::Task<> showAddRootToGroupPickerSheet(QString root, bool review) {
         showAuthRequiredDialog(QStringLiteral("يجب تسجيل الدخول لإضافة الجذر إلى مجموعة"));
         co_return;
     }
-    ToolsController* tools = ToolsController::to();
-    if (tools && tools->groups.peek().isEmpty() && !tools->isLoadingGroups.peek()) {
-        auto load = tools->fetchGroups();
+    std::shared_ptr<GroupService> held = platform::tryFindShared<GroupService>();
+    if (held && held->groups.peek().isEmpty() && !held->isLoadingGroups.peek()) {
+        auto load = held->loadGroups();
         co_await std::move(load);
     }
     AppSheetOptions options;
@@ -224,10 +217,10 @@ AddRootToGroupSheet::AddRootToGroupSheet(QString root, QWidget* parent) : QWidge
     col->addLayout(list_);
     col->addStretch(1);
 
-    if (ToolsController* tools = ToolsController::to()) {
-        connect(&tools->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
-        connect(&tools->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
-        connect(&tools->groupsFailure, &platform::RxBase::changed, this, [this] { rebuildList(); });
+    if (auto* held = platform::tryFind<GroupService>()) {
+        connect(&held->groups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+        connect(&held->isLoadingGroups, &platform::RxBase::changed, this, [this] { rebuildList(); });
+        connect(&held->groupsFailure, &platform::RxBase::changed, this, [this] { rebuildList(); });
     }
     rebuildList();
 }
@@ -268,19 +261,19 @@ void AddRootToGroupSheet::rebuildList() {
     }
     rows_.clear();
     spinner_ = nullptr;
-    ToolsController* tools = ToolsController::to();
-    const QList<GroupModel> mine = tools ? tools->userGroups() : QList<GroupModel>();
-    if (tools && tools->isLoadingGroups.peek() && mine.isEmpty()) {
+    GroupService* held = platform::tryFind<GroupService>();
+    const QList<GroupModel> mine = held ? held->userGroups() : QList<GroupModel>();
+    if (held && held->isLoadingGroups.peek() && mine.isEmpty()) {
         spinner_ = new LoadingArc(QStringLiteral("groupsSpinner"));
         list_->addWidget(spinner_, 0, Qt::AlignHCenter);
         return;
     }
-    if (tools && mine.isEmpty() && tools->groupsFailure.peek()) {
+    if (held && mine.isEmpty() && held->groupsFailure.peek()) {
         // The groups could not be fetched: said, with a retry, above the row that creates one.
         list_->addWidget(LoadErrorState::compact(
-            *tools->groupsFailure.peek(),
+            *held->groupsFailure.peek(),
             [] {
-                if (ToolsController* again = ToolsController::to()) again->fetchGroups();
+                if (auto* again = platform::tryFind<GroupService>()) again->loadGroups();
             },
             QStringLiteral("groupsFailed")));
     }

@@ -11,7 +11,8 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/group.service.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/widgets/rebuild_box.h"
 
 #include <QHBoxLayout>
@@ -292,12 +293,12 @@ QWidget* GroupSheet::buildMyGroupsList() {
         connect(row, &QAbstractButton::clicked, row, [c, g] { c->selectMyGroupForGoal(g); });
         rows << row;
     }
-    ToolsController* tools = ToolsController::to();
-    if (rows.isEmpty() && tools && tools->groupsFailure.get()) {
+    std::shared_ptr<GroupService> held = platform::tryFindShared<GroupService>();
+    if (rows.isEmpty() && held && held->groupsFailure.get()) {
         // The groups could not be fetched: not "no groups".
-        QPointer<ToolsController> owner(tools);
-        return LoadErrorState::compact(*tools->groupsFailure.peek(), [owner] {
-            if (owner) owner->fetchGroups();
+        std::weak_ptr<GroupService> owner = held;
+        return LoadErrorState::compact(*held->groupsFailure.peek(), [owner] {
+            if (auto live = owner.lock()) live->loadGroups();
         }, QStringLiteral("myGroupsFailed"));
     }
     if (rows.isEmpty()) {

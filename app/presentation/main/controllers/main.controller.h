@@ -5,6 +5,7 @@
 // the shell's back step.
 
 #include "app/presentation/main/controllers/shell_tabs.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
@@ -18,19 +19,6 @@
 #include <optional>
 
 namespace app {
-
-enum class ShellTab { roots, tools };
-// "ShellTab.roots", "ShellTab.tools".
-QString shellTabName(ShellTab tab);
-
-// The named values of a reader launch.
-struct MushafLaunch {
-    QString verseKey;
-    std::optional<int> page;
-    bool openColoringSheet = false;
-    std::optional<int> coloringTab;
-    bool keepsPlace = false;
-};
 
 class MainController : public platform::Controller {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
@@ -328,8 +328,7 @@ void KhatmaaSheet::rebuild() {
                                            auto* reader = platform::tryFind<MushafController>();
                                            if (reader && nav && nav->current().name == QLatin1String(Routes::kMushaf))
                                                return detach(reader->jumpTo(PageTarget{page}, {.source = MushafNavSource::user}));
-                                           if (auto* main = platform::tryFind<MainController>())
-                                               main->pushMushaf(QStringLiteral("khatma_index"), MushafLaunch{.page = page});
+                                           shellPushMushaf(QStringLiteral("khatma_index"), MushafLaunch{.page = page});
                                        });
                                    }));
     rl->addWidget(new MushafHairline(s));
@@ -374,7 +373,7 @@ QList<QAbstractButton*> KhatmaaSheet::rows() const {
 void KhatmaaSheet::navigate(const QString& source, int page) {
     // The sheet closes before the reader moves.
     closeAppSheet(this);
-    if (auto* main = platform::tryFind<MainController>()) main->pushMushaf(source, MushafLaunch{.page = page});
+    shellPushMushaf(source, MushafLaunch{.page = page});
 }
 
 void KhatmaaSheet::show() {

@@ -1,6 +1,6 @@
 #include "app/presentation/prayer/screens/tasbih.screen.h"
 
-#include "app/infrastructure/helpers/storage_provider.h"
+#include "app/data/services/tasbih.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
@@ -26,8 +26,6 @@ namespace app {
 
 namespace {
 
-const QString kCountKey = QStringLiteral("tasbih_count");
-const QString kRoundsKey = QStringLiteral("tasbih_rounds");
 // Colours.
 const QColor kTasbihAccent(0xFF7B6FC4);
 const QColor kTasbihAccentEnd(0xFF55489C);
@@ -227,13 +225,13 @@ TasbihScreen::Layout TasbihScreen::layoutFor(double width, double height) {
     return l;
 }
 
-TasbihScreen::TasbihScreen(QWidget* parent) : QWidget(parent), storage_(platform::tryFind<StorageProvider>()) {
+TasbihScreen::TasbihScreen(QWidget* parent) : QWidget(parent), counts_(platform::tryFind<TasbihService>()) {
     setObjectName(QStringLiteral("tasbihScreen"));
     setLayoutDirection(Qt::RightToLeft);
-    if (storage_) {
-        // A missing or non-numeric value reads as 0.
-        freeCount_ = int(std::clamp<qint64>(storage_->getInt(kCountKey).value_or(0), 0, kRound - 1));
-        freeRounds_ = int(std::max<qint64>(0, std::min<qint64>(storage_->getInt(kRoundsKey).value_or(0), INT_MAX)));
+    if (counts_) {
+        const TasbihService::Counts stored = counts_->load(kRound);
+        freeCount_ = stored.count;
+        freeRounds_ = stored.rounds;
     }
     auto* reset = new QPushButton(QStringLiteral("إعادة"));
     reset->setFlat(true);
@@ -328,9 +326,7 @@ void TasbihScreen::_reset() {
 
 void TasbihScreen::persist() {
     // Not awaited: a failed write leaves the counts in memory.
-    if (!storage_) return;
-    storage_->setInt(kCountKey, freeCount_);
-    storage_->setInt(kRoundsKey, freeRounds_);
+    if (counts_) counts_->save({freeCount_, freeRounds_});
 }
 
 void TasbihScreen::celebrate() {

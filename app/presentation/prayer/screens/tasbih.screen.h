@@ -13,7 +13,7 @@ namespace app {
 
 class PrayerTapTarget;
 class PrayerToolPage;
-class StorageProvider;
+class TasbihService;
 
 class TasbihScreen : public QWidget {
     Q_OBJECT
@@ -69,7 +69,7 @@ private:
     void rebuild();
     void sync();
 
-    StorageProvider* storage_;
+    TasbihService* counts_;
     PrayerToolPage* page_;
     QWidget* resetButton_ = nullptr;
     PrayerTapTarget* ring_ = nullptr;

@@ -6,7 +6,7 @@
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/widgets/prayer_day_card.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/presentation/tools/tools.open.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"
@@ -524,7 +524,7 @@ void PrayerHeroFace::paintShimmer(QPainter& p, const QRectF& card) {
 // ---- the card -----------------------------------------------------------------------------------
 
 void PrayerHeroCard::openMore() {
-    if (ToolsController* tools = ToolsController::to()) tools->openSection(ToolsSection::muslimTools);
+    openToolsSection(ToolsSection::muslimTools);
 }
 
 PrayerHeroCard::PrayerHeroCard(QWidget* parent) : QWidget(parent), controller_(platform::tryFind<PrayerController>()) {

@@ -98,7 +98,7 @@ class PrayerHeroCard : public QWidget {
 public:
     explicit PrayerHeroCard(QWidget* parent = nullptr);
 
-    // Opens the Muslim tools section through the tools controller.
+    // Opens the Muslim tools section through the tools tab's door.
     static void openMore();
     // "skeleton", "fallback" or "card".
     QString state() const;

@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "app/data/services/group.service.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 
@@ -64,16 +64,16 @@ NumbersCard::NumbersCard(std::optional<int> columns, QWidget* parent) : QWidget(
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    if (auto* tools = platform::Registry::instance().tryFind<ToolsController>())
-        platform::ever(tools->groups, this, [this] { reload(); });
+    if (auto* held = platform::tryFind<GroupService>())
+        platform::ever(held->groups, this, [this] { reload(); });
     reload();
     onThemeChanged(this);
 }
 
 void NumbersCard::reload() {
     shown_.clear();
-    if (auto* tools = platform::Registry::instance().tryFind<ToolsController>())
-        for (const GroupModel& g : tools->groups.peek())
+    if (auto* held = platform::tryFind<GroupService>())
+        for (const GroupModel& g : held->groups.peek())
             if (g.isSystem.value_or(false)) shown_.append(g);
     // Without system groups the card takes no space; a card without a parent is never made a window.
     if (shown_.isEmpty()) hide();

@@ -1,6 +1,6 @@
 #pragma once
 // "أرقامك": the system root groups with the user's progress in each (icon, name, learned out of
-// total and a thin bar), read from the tools controller's group list; a tap opens the group's
+// total and a thin bar), read from the group service's list; a tap opens the group's
 // information. Absent when there is no system group.
 
 #include "app/data/models/group.model.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/glass.h"
 #include "app/presentation/learning_journey/open_learning_journey.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
 #include "app/presentation/root_index/open_root_from_index.h"
@@ -187,10 +187,10 @@ IndexTableColumn::IndexTableColumn(std::shared_ptr<RootIndexController> controll
         pager_ = buildSiblingPager(at);
         const IndexInsets floating = IndexInsets::of(this, standalone_);
         if (floating.hasFloatingNav()) {
-            if (auto* main = platform::Registry::instance().tryFind<MainController>()) {
-                slide_ = main->navBarVisible.peek() ? 0 : 1;
-                platform::ever(main->navBarVisible, this, [this, main] {
-                    const double target = main->navBarVisible.peek() ? 0 : 1;
+            if (const platform::Rx<bool>* bar = shellNavBarVisible()) {
+                slide_ = bar->peek() ? 0 : 1;
+                platform::ever(*bar, this, [this, bar] {
+                    const double target = bar->peek() ? 0 : 1;
                     if (!indexAnimates()) {
                         slide_ = target;
                         placePager();

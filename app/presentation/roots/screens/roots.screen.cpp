@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/root_index/root_index.screen.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
@@ -135,8 +135,8 @@ void RootsBackControl::paintEvent(QPaintEvent*) {
 
 void RootsBackControl::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    if (auto* main = platform::tryFind<MainController>()) main->handleBackPress();
-    else if (auto c = controller(); c && !c->goBackInRoots()) c->clearSearch();
+    if (shellBackPress()) return;
+    if (auto c = controller(); c && !c->goBackInRoots()) c->clearSearch();
 }
 
 RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
@@ -160,7 +160,7 @@ RootsScreen::RootsScreen(QWidget* parent) : QWidget(parent) {
         if (drawer_) drawer_->close();
     });
     drawer_ = new FluidDrawerHost(frame, content, [](bool open) {
-        if (auto* main = platform::tryFind<MainController>()) main->navBarVisible = !open;
+        setShellNavBarVisible(!open);
     }, this);
     drawer_->setLayoutDirection(Qt::RightToLeft);
 

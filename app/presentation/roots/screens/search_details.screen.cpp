@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details/capped_box.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
@@ -106,8 +106,7 @@ SearchDetailsScreen::SearchDetailsScreen(bool inShell, bool standalone, QWidget*
         refreshListColumn();
         refreshShortcuts();
     });
-    if (auto* main = platform::tryFind<MainController>())
-        platform::ever(main->navBarVisible, this, [this] { slideCapsule(); });
+    if (const platform::Rx<bool>* bar = shellNavBarVisible()) platform::ever(*bar, this, [this] { slideCapsule(); });
     if (auto* learning = platform::tryFind<LearningService>())
         platform::ever(learning->progress, this, [this] { refreshCapsule(); });
     platform::ever(controller_->ayahsBySurah, this, [this] { refreshTabsCount(); });
@@ -546,8 +545,8 @@ void SearchDetailsScreen::placeCapsule() {
 }
 
 void SearchDetailsScreen::slideCapsule() {
-    auto* main = platform::tryFind<MainController>();
-    const double target = chrome_.phoneDock && main && !main->navBarVisible.peek() ? 1 : 0;
+    const platform::Rx<bool>* bar = shellNavBarVisible();
+    const double target = chrome_.phoneDock && bar && !bar->peek() ? 1 : 0;
     if (target == capsuleAway_ && !capsuleSlide_->isRunning()) return;
     if (AppTheme::instance().reduceMotion.peek()) {
         capsuleSlide_->stop();

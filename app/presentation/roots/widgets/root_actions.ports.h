@@ -1,8 +1,8 @@
 #pragma once
 // What the root actions need of parts that live elsewhere, as interfaces those parts implement
 // and register in the service registry: the notes of roots, the share sheet, the root index's
-// lens of the user's groups, and the group sheet. The user's groups themselves are the tools
-// hub's (ToolsController). Each is looked up when used; a missing one makes its action do
+// lens of the user's groups, and the group sheet. The user's groups themselves are held by
+// the group service. Each is looked up when used; a missing one makes its action do
 // nothing harmful.
 
 #include "app/data/models/offline/root_search_result.model.h"

@@ -1,5 +1,6 @@
 #include "app/presentation/tools/screens/learning.screen.h"
 
+#include "app/data/services/competition.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
@@ -7,6 +8,7 @@
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/presentation/tools/widgets/root_card.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -132,11 +134,11 @@ LearningScreen::LearningScreen(double topInset, QWidget* parent) : QWidget(paren
     // Only the cards follow the service; only the carousel follows the competition.
     if (service) platform::observe(this, [this] { rebuildCards(); });
     platform::observe(this, [this] {
-        ToolsController* tools = ToolsController::to();
-        carousel_->setCompetition(tools ? tools->competition.get() : std::nullopt);
-        QPointer<ToolsController> owner(tools);
-        carousel_->setCompetitionFailure(tools ? tools->competitionFailure.get() : std::nullopt, [owner] {
-            if (owner) owner->loadCompetition();
+        std::shared_ptr<CompetitionService> competitions = platform::tryFindShared<CompetitionService>();
+        carousel_->setCompetition(competitions ? competitions->competition.get() : std::nullopt);
+        std::weak_ptr<CompetitionService> owner = competitions;
+        carousel_->setCompetitionFailure(competitions ? competitions->competitionFailure.get() : std::nullopt, [owner] {
+            if (auto live = owner.lock()) live->loadCompetition();
         });
         relayout();
     });

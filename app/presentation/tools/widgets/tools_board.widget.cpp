@@ -1,7 +1,7 @@
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 
 #include "app/infrastructure/layout/focus.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
@@ -83,7 +83,7 @@ ToolsBoard::ToolsBoard(double topInset, ToolTourKeys keys, QWidget* parent)
         this);
     if (ToolsController* tools = ToolsController::to())
         platform::ever(tools->currentSection, this, [this] { sync(); });
-    if (auto* main = platform::tryFind<MainController>()) platform::ever(main->currentTab, this, [this] { sync(); });
+    if (const platform::Rx<ShellTab>* tab = shellCurrentTab()) platform::ever(*tab, this, [this] { sync(); });
     sync();
 }
 
@@ -91,10 +91,10 @@ ToolsBoard::~ToolsBoard() { ToolsController::boardUnmounted(); }
 
 void ToolsBoard::sync() {
     ToolsController* tools = ToolsController::to();
-    auto* main = platform::tryFind<MainController>();
+    const platform::Rx<ShellTab>* tab = shellCurrentTab();
     const ToolsSection section = tools ? tools->currentSection.peek() : ToolsSection::progress;
     // Outside the shell (a page of its own) the board is always the one in front.
-    const bool active = !main || main->currentTab.peek() == ShellTab::tools;
+    const bool active = !tab || tab->peek() == ShellTab::tools;
     stack_->show(section, active);
 }
 

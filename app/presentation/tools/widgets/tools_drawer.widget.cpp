@@ -1,18 +1,19 @@
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 
+#include "app/data/services/competition.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
+#include "platform/registry/registry.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -48,9 +49,9 @@ ToolsDrawer::ToolsDrawer(std::function<void()> close, QWidget* parent) : QWidget
     onThemeChanged(this, [this] { rebuild(); });
     connect(&AppTheme::instance().removeTransparency, &platform::RxBase::changed, this, [this] { rebuild(); });
     // The competition's row comes and goes with the loaded competition (or its failed load).
-    if (ToolsController* tools = ToolsController::to()) {
-        platform::ever(tools->competition, this, [this] { rebuild(true); });
-        platform::ever(tools->competitionFailure, this, [this] { rebuild(true); });
+    if (auto* competitions = platform::tryFind<CompetitionService>()) {
+        platform::ever(competitions->competition, this, [this] { rebuild(true); });
+        platform::ever(competitions->competitionFailure, this, [this] { rebuild(true); });
     }
 }
 
@@ -96,9 +97,9 @@ void ToolsDrawer::rebuild(bool force) {
     auto* rl = new QVBoxLayout(rows);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(0);
-    ToolsController* tools = ToolsController::to();
+    auto* competitions = platform::tryFind<CompetitionService>();
     // A failed load keeps the row: its tap loads again.
-    const bool competition = tools && (tools->competition.peek() || tools->competitionFailure.peek());
+    const bool competition = competitions && (competitions->competition.peek() || competitions->competitionFailure.peek());
     const QList<ShellDestination> places = toolsShellDestinations(competition, [this] {
         if (close_) close_();
     });

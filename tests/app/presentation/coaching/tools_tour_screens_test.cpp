@@ -64,7 +64,7 @@ protected:
         QList<GroupModel> groups;
         groups << GroupModel::fromJson(progress_testing::groupJson(QString::fromUtf8("مجموع الكلمات"), true, 120, 40, QStringLiteral("mosque")))
                << GroupModel::fromJson(progress_testing::groupJson(QString::fromUtf8("الأنبياء"), true, 50, 12, QStringLiteral("mosque")));
-        tools->groups.assignAll(groups);
+        groupService->groups.assignAll(groups);
     }
 
     // The tools tab as the shell's "/main" page holds it, with its board up (wide and signed in).

@@ -193,7 +193,7 @@ TEST_F(CertificateTest, TheFlowSendsTheTrimmedNameAndEachConsentInItsKeyThenRelo
         if (r.rawPath.startsWith("/v2/c")) order << QString::fromLatin1(r.method + " " + r.rawPath);
     EXPECT_EQ(order.mid(order.indexOf("POST /v2/certificates")),
               (QStringList{"POST /v2/certificates", "GET /v2/competitions", "GET /v2/certificates/c-900/png"}));
-    EXPECT_EQ(tools->competition.peek()->topics[0].certificate->id, "c-900");
+    EXPECT_EQ(competitions->competition.peek()->topics[0].certificate->id, "c-900");
     EXPECT_EQ(stack().last(), "/certificate");
     root->nav().pop();
     navtest::settle();
@@ -239,7 +239,7 @@ TEST_F(CertificateTest, AnIssuedCertificateAlsoRefreshesTheBadgesCountOfCertific
     const int before = service.count("GET", "/v2/competitions");
     sheet()->submit();
     ASSERT_TRUE(FakeService::waitUntil([&] { return viewer() != nullptr; }));
-    // The tools controller's reload, then the badges' own count.
+    // The competition service's reload, then the badges' own count.
     EXPECT_TRUE(FakeService::waitUntil([&] { return service.count("GET", "/v2/competitions") >= before + 2; }));
 }
 

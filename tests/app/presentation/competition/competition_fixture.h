@@ -7,6 +7,7 @@
 #include "app/data/repositories/revision.repository.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
@@ -86,13 +87,16 @@ protected:
         events = std::make_unique<EventsService>(eventsRepository.get());
         r.put(std::make_shared<AnalyticsService>(events.get()));
         topics = std::make_unique<TopicRepository>(http.get());
-        r.put(std::make_shared<RootIndexService>(nullptr, topics.get()));
+        auto rootIndex = std::make_shared<RootIndexService>(nullptr, topics.get());
+        r.put(rootIndex);
+        competitions = std::make_shared<CompetitionService>(rootIndex);
+        r.put<CompetitionService>(competitions);
         auth = std::make_shared<TestAuth>();
         r.put<AuthService>(std::static_pointer_cast<AuthService>(auth));
         outboxKv = std::make_shared<testing_support::MemoryStorageProvider>();
         outbox = std::make_shared<RevisionOutboxService>(std::make_shared<RevisionRepository>(http), outboxKv);
         r.put<RevisionOutboxService>(outbox);
-        tools = std::make_shared<ToolsController>(nullptr, std::static_pointer_cast<AuthService>(auth));
+        tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
         r.put<ToolsController>(tools);
         root = std::make_unique<platform::NavRoot>();
         root->resize(480, 800);
@@ -197,7 +201,7 @@ protected:
     }
     void holdCompetition(QJsonArray topicList, const QString& name = QStringLiteral("مسابقة رمضان")) {
         competitionJson = QJsonObject{{"name", name}, {"topics", topicList}};
-        runTask(tools->loadCompetition());
+        runTask(competitions->loadCompetition());
     }
 
     platform::VirtualClock clock;
@@ -211,6 +215,7 @@ protected:
     std::shared_ptr<TestAuth> auth;
     std::shared_ptr<testing_support::MemoryStorageProvider> outboxKv;
     std::shared_ptr<RevisionOutboxService> outbox;
+    std::shared_ptr<CompetitionService> competitions;
     std::shared_ptr<ToolsController> tools;
     std::unique_ptr<platform::NavRoot> root;
     std::shared_ptr<CompetitionExamController> exam;

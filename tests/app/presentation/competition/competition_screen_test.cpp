@@ -47,7 +47,7 @@ protected:
         root->resize(width, 1400);
         platform::Page page;
         page.name = "/competition";
-        page.screen = [this] { return screen = new CompetitionScreen(*tools->competition.peek()); };
+        page.screen = [this] { return screen = new CompetitionScreen(*competitions->competition.peek()); };
         navtest::resultOf(root->nav().pushPage(page));
         navtest::settle();
         return screen;
@@ -312,7 +312,7 @@ TEST_F(CompetitionScreenTest, TheLaunchersCardOpensTheCompetitionScreenOnceAndTa
     holdCompetition({topicJson(1, "أ", 1, 2)});
     ToolsController::setCompetitionPageBuilder([this](const CompetitionModel& m) { return screen = new CompetitionScreen(m); });
     int taps = 0;
-    LearningCompetitionCard card(*tools->competition.peek(), [&] {
+    LearningCompetitionCard card(*competitions->competition.peek(), [&] {
         ++taps;
         tools->openCompetitionTopicsSheet();
     });
@@ -337,7 +337,7 @@ TEST_F(CompetitionScreenTest, TheLaunchersCardOpensTheCompetitionScreenOnceAndTa
         AppTheme::instance().mode = mode;
         navtest::settle();
         for (const int width : {360, 560}) {
-            CompetitionModel m = *tools->competition.peek();
+            CompetitionModel m = *competitions->competition.peek();
             m.name = width == 360 ? QStringLiteral("مسابقة الجذور القرآنية الكبرى لشهر رمضان المبارك") : QStringLiteral("مسابقة الجذور");
             LearningCompetitionCard shot(m, [] {});
             shot.resize(width, 150);

@@ -185,7 +185,7 @@ TEST_F(GroupInfoTest, TheProgressGroupListsEveryRootAndCannotBeChanged) {
     });
     signInWithGroups({groupJson(1, std::nullopt, {}, false)});
     std::optional<GroupModel> dynamic;
-    for (const GroupModel& g : tools->groups.peek())
+    for (const GroupModel& g : groups->groups.peek())
         if (g.type == QStringLiteral("dynamic")) dynamic = g;
     ASSERT_TRUE(dynamic);
     EXPECT_EQ(dynamic->rootsCount, 1600);

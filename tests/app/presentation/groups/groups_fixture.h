@@ -1,13 +1,14 @@
 #pragma once
 // The group screens over the shipped offline seed and Quran text and the fake service: the
 // groups REST family, the statistics and topic indexes answered per test, a session the test
-// signs in or out, the tools hub's and the root index's controllers registered as the shell
-// registers them, and a real navigator offscreen.
+// signs in or out, the group and competition services following it and the root index's controller
+// registered as the start-up registers them, and a real navigator offscreen.
 
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
@@ -16,7 +17,6 @@
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/data/roots/roots_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
@@ -94,8 +94,10 @@ protected:
         navtest::resultOf(nav->nav().offAll("/main"));
         nav->show();
         navtest::settle();
-        tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
-        r.put<ToolsController>(tools);
+        groups->followSession(std::static_pointer_cast<AuthService>(auth));
+        competitions = std::make_shared<CompetitionService>(indexService);
+        competitions->followSession(std::static_pointer_cast<AuthService>(auth));
+        r.put<CompetitionService>(competitions);
         index = std::make_shared<RootIndexController>(indexService, quranService, learning, groups,
                                                       std::static_pointer_cast<AuthService>(auth));
         r.put<RootIndexController>(index);
@@ -108,7 +110,7 @@ protected:
             navtest::settle();
             auto& r = platform::Registry::instance();
             for (auto remove : {+[](platform::Registry& x) { x.remove<RootIndexController>({}, true); },
-                                +[](platform::Registry& x) { x.remove<ToolsController>({}, true); },
+                                +[](platform::Registry& x) { x.remove<CompetitionService>({}, true); },
                                 +[](platform::Registry& x) { x.remove<AuthService>({}, true); },
                                 +[](platform::Registry& x) { x.remove<LearningService>({}, true); },
                                 +[](platform::Registry& x) { x.remove<GroupService>({}, true); },
@@ -116,7 +118,7 @@ protected:
                                 +[](platform::Registry& x) { x.remove<QuranService>({}, true); }})
                 remove(r);
             index.reset();
-            tools.reset();
+            competitions.reset();
             navtest::settle();
             // A load still on its way keeps the index service (and the repository and database it
             // reads) in use: it ends here, not in the next test after they are gone.
@@ -136,14 +138,14 @@ protected:
     void serveGroups(const QJsonArray& list) {
         service.on("GET", "/v2/groups/with-stats", [list](const FakeRequest&) { return FakeResponse::json(list); });
     }
-    // Signs in and loads the tools hub's list.
+    // Signs in and loads the group service's list.
     void signInWithGroups(const QJsonArray& list, qint64 user = 77) {
         serveGroups(list);
         auth->signIn(user);
-        runTask(tools->fetchGroups());
+        runTask(groups->loadGroups());
     }
     std::optional<GroupModel> toolsGroup(qint64 id) const {
-        for (const GroupModel& g : tools->groups.peek())
+        for (const GroupModel& g : groups->groups.peek())
             if (g.id == id) return g;
         return std::nullopt;
     }
@@ -183,7 +185,7 @@ protected:
     std::shared_ptr<LearningService> learning;
     std::shared_ptr<TestAuth> auth;
     std::unique_ptr<platform::NavRoot> nav;
-    std::shared_ptr<ToolsController> tools;
+    std::shared_ptr<CompetitionService> competitions;
     std::shared_ptr<RootIndexController> index;
 };
 

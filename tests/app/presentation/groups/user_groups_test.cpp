@@ -172,7 +172,7 @@ TEST_F(UserGroupsTest, AFetchOnItsWayAfterAFailureShowsNeitherTheFailureNorNoGro
         return FakeResponse::json(QJsonObject{{"message", "Service Unavailable"}}, 503);
     });
     auth->signIn(77);
-    runTask(tools->fetchGroups());
+    runTask(groups->loadGroups());
     UserGroupsView view;
     view.resize(480, 700);
     view.show();
@@ -181,7 +181,7 @@ TEST_F(UserGroupsTest, AFetchOnItsWayAfterAFailureShowsNeitherTheFailureNorNoGro
 
     QPointer<testing_support::FakeExchange> held;
     service.onDeferred("GET", "/v2/groups/with-stats", [&](testing_support::FakeExchange* x) { held = x; });
-    QCoro::Task<> refetch = tools->fetchGroups();
+    QCoro::Task<> refetch = groups->loadGroups();
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return bool(held); }, 10000));
     navtest::settle();
     EXPECT_FALSE(view.findChild<LoadErrorState*>()) << "a retry on its way is not the old failure";

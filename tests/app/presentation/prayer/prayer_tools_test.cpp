@@ -5,6 +5,7 @@
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"
 
 #include "app/data/services/auth.service.h"
+#include "app/data/services/tasbih.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/services/game_haptics.service.h"
 #include "app/presentation/prayer/prayer.screen.h"
@@ -46,6 +47,13 @@ protected:
         PrayerScreensTest::SetUp();
         auto& r = platform::Registry::instance();
         if (!r.isRegistered<StorageProvider>()) r.put<StorageProvider>(storage);
+        keepTasbihIn(r.findShared<StorageProvider>());
+    }
+    // The tasbih's counts in this container, as the start-up keeps them in the main one.
+    void keepTasbihIn(std::shared_ptr<StorageProvider> container) {
+        auto& r = platform::Registry::instance();
+        r.remove<TasbihService>({}, true);
+        r.put<TasbihService>(std::make_shared<TasbihService>(std::move(container)));
     }
     template <typename Screen>
     Screen* open(const char* name) {
@@ -276,6 +284,7 @@ TEST_F(PrayerToolsTest, TasbihFreeCountsAndRoundsSurviveARestartOnAKeyValueFile)
     auto& r = platform::Registry::instance();
     r.remove<StorageProvider>({}, true);
     r.put<StorageProvider>(StorageProviderImpl::open(QStringLiteral("tasbih_test"), dir.path()));
+    keepTasbihIn(r.findShared<StorageProvider>());
     {
         auto* tasbih = open<TasbihScreen>("/prayer/tasbih");
         ASSERT_TRUE(tasbih);
@@ -307,6 +316,7 @@ TEST_F(PrayerToolsTest, TasbihFreeCountsAndRoundsSurviveARestartOnAKeyValueFile)
     platform::storage::KeyValueContainer::closeAllForTests();
     r.remove<StorageProvider>({}, true);
     r.put<StorageProvider>(StorageProviderImpl::open(QStringLiteral("tasbih_test"), dir.path()));
+    keepTasbihIn(r.findShared<StorageProvider>());
     auto* again = open<TasbihScreen>("/prayer/tasbih");
     EXPECT_EQ(again->count(), 2);
     EXPECT_EQ(again->freeRounds(), 1);

@@ -211,7 +211,7 @@ TEST_F(NumbersCardTest, SystemGroupsOnlyWithPaletteAndBars) {
     for (int i = 0; i < 7; ++i) groups << GroupModel::fromJson(groupJson(QStringLiteral("م%1").arg(i), true, 10, i));
     groups.insert(2, GroupModel::fromJson(groupJson("mine", false, 5, 5)));
     groups << GroupModel::fromJson(groupJson("no counts", true, 0, 0)) << GroupModel::fromJson(groupJson("over", true, 0, 5));
-    tools->groups.assignAll(groups);
+    groupService->groups.assignAll(groups);
     settle();
     EXPECT_FALSE(card->isHidden());
     ASSERT_EQ(card->shown().size(), 9);
@@ -232,7 +232,7 @@ TEST_F(NumbersCardTest, SystemGroupsOnlyWithPaletteAndBars) {
 using StatisticsScreenTest = ProgressTest;
 
 TEST_F(StatisticsScreenTest, SideBySideFrom900) {
-    tools->groups.assignAll(QList<GroupModel>{GroupModel::fromJson(groupJson("م", true, 10, 3))});
+    groupService->groups.assignAll(QList<GroupModel>{GroupModel::fromJson(groupJson("م", true, 10, 3))});
     for (int width : {899, 900}) {
         auto* screen = new StatisticsScreen(root.get());
         screen->setLayoutDirection(Qt::RightToLeft);

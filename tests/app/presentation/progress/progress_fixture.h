@@ -3,7 +3,7 @@
 #include <QThreadPool>
 // The progress cards on a real navigator offscreen, right to left, over the shipped databases
 // and the fake service: the learning, learning-path and roots services wired as start-up wires
-// them, the root index controller and the tools controller's groups, and a session whose
+// them, the root index controller, the tools controller and the group service, and a session whose
 // signed-in flag the test sets.
 
 #include "app/data/repositories/learning.repository.h"
@@ -16,6 +16,7 @@
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
+#include "app/data/services/group.service.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "tests/app/data/roots/roots_fixture.h"
 #include "tests/app/infrastructure/support.h"
@@ -107,6 +108,10 @@ protected:
         r.put<RootIndexController>(index);
         tools = std::make_shared<ToolsController>(nullptr, auth);
         r.put<ToolsController>(tools);
+        // The user's groups, which the tests set themselves: no repository, nothing fetched.
+        groupService = std::make_shared<GroupService>(nullptr, nullptr);
+        groupService->followSession(auth);
+        r.put<GroupService>(groupService);
 
         service.on("GET", "/v2/progress", [this](const FakeRequest&) {
             return FakeResponse::json(QJsonObject{{"data", progressRows}});
@@ -202,6 +207,7 @@ protected:
     std::shared_ptr<RootIndexService> indexService;
     std::shared_ptr<RootIndexController> index;
     std::shared_ptr<ToolsController> tools;
+    std::shared_ptr<GroupService> groupService;
     QJsonArray progressRows;
     QJsonArray historyRows;
     QJsonValue heatmapAnswer = QJsonArray{};

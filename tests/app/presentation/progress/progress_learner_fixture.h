@@ -57,7 +57,7 @@ protected:
             const QString icon = i < 6 ? icons.value(i * 5 % int(icons.size())) : QStringLiteral("no-such-icon");
             groups << GroupModel::fromJson(groupJson(QString::fromUtf8(names[i]), true, 40 + i * 13, 5 + i * 9, icon));
         }
-        tools->groups.assignAll(groups);
+        groupService->groups.assignAll(groups);
         LearningPathState& learn = paths->state(LearningPathPurpose::learn);
         LearningPlan plan;
         plan.id = 1;

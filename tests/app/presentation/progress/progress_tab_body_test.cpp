@@ -91,7 +91,7 @@ TEST_F(ProgressTabBodyTest, WithoutSystemGroupsTheDonutKeepsItsHalfOfTheRow) {
     const int half = (1232 - 2 * 16 - 16) / 2;  // the rows are capped at 1232
     EXPECT_NEAR(body->spotlight()->width(), half, 1);
     // Groups arriving fill the other half.
-    tools->groups.assignAll({GroupModel::fromJson(groupJson(QStringLiteral("الأنبياء"), true, 40, 5))});
+    groupService->groups.assignAll({GroupModel::fromJson(groupJson(QStringLiteral("الأنبياء"), true, 40, 5))});
     settle();
     EXPECT_TRUE(body->numbers()->isVisible());
     EXPECT_NEAR(body->numbers()->width(), half, 1);

@@ -12,7 +12,6 @@
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"
-#include "app/presentation/tools/controllers/tools.controller.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
 #include "tests/support/learning_session.h"
 #include "tests/support/user_input.h"
@@ -55,25 +54,23 @@ protected:
         if (IsSkipped()) return;
         auto& r = platform::Registry::instance();
         auto repository = std::make_shared<GroupRepository>(http.get());
-        auto groups = std::make_shared<GroupService>(repository, nullptr);
-        r.put<GroupService>(groups);
+        heldGroups = std::make_shared<GroupService>(repository, nullptr);
+        r.put<GroupService>(heldGroups);
         r.put<GroupSheetPort>(sheet);
         signIn(kFirstUser);
         AuthState::bind(&auth->isLoggedIn);
         serveGroups({});
-        // The tools hub as the shell's binding makes it: the one list of the user's groups.
-        tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
-        r.put<ToolsController>(tools);
-        testing_support::FakeService::waitUntil([this] { return !tools->isLoadingGroups.peek(); });
+        // The group service as the start-up makes it: the one list of the user's groups.
+        heldGroups->followSession(std::static_pointer_cast<AuthService>(auth));
+        testing_support::FakeService::waitUntil([this] { return !heldGroups->isLoadingGroups.peek(); });
     }
     void TearDown() override {
         AuthState::bind(nullptr);
         launchRootReportMail() = {};
         auto& r = platform::Registry::instance();
-        r.remove<ToolsController>({}, true);
-        tools.reset();
         r.remove<GroupSheetPort>({}, true);
         r.remove<GroupService>({}, true);
+        heldGroups.reset();
         RootHeaderTest::TearDown();
     }
     void signIn(qint64 id) { auth->signIn(id); }
@@ -95,8 +92,8 @@ protected:
         }
         return titles;
     }
-    // The groups of the tools hub, as they stand.
-    QList<GroupModel> hubGroups() const { return tools->groups.peek(); }
+    // The groups the group service holds, as they stand.
+    QList<GroupModel> hubGroups() const { return heldGroups->groups.peek(); }
     void serveGroups(const QJsonArray& list) {
         service.on("GET", "/v2/groups/with-stats", [list](const FakeRequest&) { return FakeResponse::json(list); });
     }
@@ -115,7 +112,7 @@ protected:
     }
 
     std::shared_ptr<testing_support::TestAuth> auth = std::make_shared<testing_support::TestAuth>();
-    std::shared_ptr<ToolsController> tools;
+    std::shared_ptr<GroupService> heldGroups;
     std::shared_ptr<FakeGroupSheet> sheet = std::make_shared<FakeGroupSheet>();
 };
 
@@ -199,7 +196,7 @@ TEST_F(RootActionsTest, TheMailLinkDecodesBackAndWithoutAMailAppTheAddressIsCopi
 
 TEST_F(RootActionsTest, AddingSendsTheRootsAsTheServiceHasThemPlusTheNewOne) {
     // Another device added "علم" since this copy was loaded.
-    tools->groups.assignAll({GroupModel::fromJson(groupJson(7, {"رحم"}, "مجموعتي"))});
+    heldGroups->groups.assignAll({GroupModel::fromJson(groupJson(7, {"رحم"}, "مجموعتي"))});
     serveGroups({groupJson(7, {"رحم", "علم"}, "مجموعتي")});
     service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
     testing_support::runTask(addRootToExistingGroup(hubGroups().first(), "كتب"));
@@ -220,7 +217,7 @@ TEST_F(RootActionsTest, AddingSendsTheRootsAsTheServiceHasThemPlusTheNewOne) {
     });
     GroupModel other = after.copyWith({"رحم"}, 1);
     serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
-    tools->groups.assignAll({other});
+    heldGroups->groups.assignAll({other});
     testing_support::runTask(addRootToExistingGroup(other, "قرأ"));
     EXPECT_EQ(hubGroups().first().roots, QStringList({"رحم"}));
 }
@@ -338,13 +335,13 @@ TEST_F(RootActionsTest, ThePickerIsADraggableBottomSheetAndKeepsTheReviewLook) {
 }
 
 TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
-    tools->isLoadingGroups = true;
+    heldGroups->isLoadingGroups = true;
     showAddRootToGroupPickerSheet(QStringLiteral("كتب"));
     navtest::settle();
     auto* picker = nav->findChild<AddRootToGroupSheet*>();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->showsSpinner());
-    tools->isLoadingGroups = false;
+    heldGroups->isLoadingGroups = false;
     navtest::settle();
     EXPECT_FALSE(picker->showsSpinner());
     EXPECT_TRUE(picker->rows().isEmpty());
@@ -359,7 +356,7 @@ TEST_F(RootActionsTest, PickerWithoutGroupsAndWhileTheyLoad) {
 TEST_F(RootActionsTest, TheNextUserSeesOnlyTheirOwnGroupsAndAddsToTheirOwn) {
     // The first user.
     serveGroups({groupJson(7, {"رحم"}, "مجموعة الأول")});
-    testing_support::runTask(tools->fetchGroups());
+    testing_support::runTask(heldGroups->loadGroups());
     EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الأول"});
     // Signed out, then another user signs in.
     signOut();
@@ -368,29 +365,29 @@ TEST_F(RootActionsTest, TheNextUserSeesOnlyTheirOwnGroupsAndAddsToTheirOwn) {
     signIn(kSecondUser);
     EXPECT_EQ(pickerTitles(), QStringList{"مجموعة الثاني"});
     service.on("PATCH", "/v2/groups/*", [](const FakeRequest&) { return FakeResponse::empty(204); });
-    const GroupModel mine = tools->userGroups().first();
+    const GroupModel mine = heldGroups->userGroups().first();
     testing_support::runTask(addRootToExistingGroup(mine, "كتب"));
     EXPECT_EQ(service.count("PATCH", "/v2/groups/21/roots"), 1);
     EXPECT_EQ(service.count("PATCH", "/v2/groups/7/roots"), 0);
 
     // A list still on its way at a sign-out is dropped.
-    QCoro::Task<> fetching = tools->fetchGroups();
+    QCoro::Task<> fetching = heldGroups->loadGroups();
     signOut();
     testing_support::runTask(std::move(fetching));
     EXPECT_TRUE(hubGroups().isEmpty());
-    EXPECT_FALSE(tools->isLoadingGroups.peek());
+    EXPECT_FALSE(heldGroups->isLoadingGroups.peek());
 }
 
 TEST_F(RootActionsTest, ThePickerListsTheToolsHubsGroupsAsTheyChange) {
     serveGroups({groupJson(7, {"رحم"}, "مجموعتي"), groupJson(8, {"علم"}, "للحذف")});
-    testing_support::runTask(tools->fetchGroups());
+    testing_support::runTask(heldGroups->loadGroups());
     EXPECT_EQ(pickerTitles(), QStringList({"مجموعتي", "للحذف"}));
     // The group screens deleted one and fetched the list again: the picker shows what they show.
     serveGroups({groupJson(7, {"رحم"}, "مجموعتي")});
-    testing_support::runTask(tools->fetchGroups());
+    testing_support::runTask(heldGroups->loadGroups());
     EXPECT_EQ(pickerTitles(), QStringList({"مجموعتي"}));
     // Adding a root shows at once in the hub's copy.
     service.on("PATCH", "/v2/groups/7/roots", [](const FakeRequest&) { return FakeResponse::empty(204); });
-    testing_support::runTask(addRootToExistingGroup(tools->userGroups().first(), "كتب"));
-    EXPECT_EQ(tools->userGroups().first().roots, QStringList({"رحم", "كتب"}));
+    testing_support::runTask(addRootToExistingGroup(heldGroups->userGroups().first(), "كتب"));
+    EXPECT_EQ(heldGroups->userGroups().first().roots, QStringList({"رحم", "كتب"}));
 }

@@ -270,7 +270,7 @@ protected:
             [this] {
                 auth->signIn();
                 // The tools tab fetches the groups when it starts; the screen shows what it got.
-                runTask(tools->fetchGroups());
+                runTask(groups->loadGroups());
                 return pushed("/user-groups", {480, 800});
             },
             [this] { serveGroups(QJsonArray{groups_testing::groupJson(1, 77, {QStringLiteral("كتب")})}); },
@@ -319,7 +319,7 @@ protected:
             {{"GET", "/v2/groups/with-stats"}},
             [this] {
                 auth->signIn();
-                runTask(tools->fetchGroups());
+                runTask(groups->loadGroups());
                 nav->resize(480, 900);
                 showGroupSheet({});
                 navtest::settle();
@@ -334,7 +334,7 @@ protected:
             QStringLiteral("adding a root to a group"),
             {{"GET", "/v2/groups/with-stats"}},
             [this] {
-                // The tools hub keeps an earlier row's groups until its user leaves.
+                // The group service keeps an earlier row's groups until its user leaves.
                 auth->signOut();
                 auth->signIn();
                 nav->resize(480, 800);
@@ -392,7 +392,7 @@ protected:
             {{"GET", "/v2/competitions"}},
             [this] {
                 auth->signIn();
-                runTask(tools->loadCompetition());
+                runTask(competitions->loadCompetition());
                 return alone(new LearningScreen(0), {480, 900});
             },
             [this] {

@@ -275,12 +275,13 @@ TEST_F(LearningScreenTest, ADismissedSheetOpensAndFetchesNothing) {
 }
 
 TEST_F(LearningScreenTest, TheCarouselShowsTheCompetitionOnlyWhenOneIsLoaded) {
-    auto tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
+    followSession();
+    auto tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
     platform::Registry::instance().put<ToolsController>(tools);
     LearningScreen& s = open();
     EXPECT_FALSE(s.carousel()->hasCompetition());
     EXPECT_TRUE(s.carousel()->practiceCard());
-    tools->competition = CompetitionModel{QStringLiteral("مسابقة الربيع"), {CompetitionTopic{}}};
+    competitions->competition = CompetitionModel{QStringLiteral("مسابقة الربيع"), {CompetitionTopic{}}};
     navtest::settle();
     EXPECT_TRUE(s.carousel()->hasCompetition());
     EXPECT_EQ(s.carousel()->currentSlide(), 0);

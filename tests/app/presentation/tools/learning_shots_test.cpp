@@ -90,9 +90,10 @@ TEST_F(LearningShotsTest, LauncherListAndDeckInBothThemes) {
         quranRepository = std::make_unique<QuranRepository>(shipped->quranDb.get(), &storage);
         platform::Registry::instance().put<QuranService>(std::make_shared<QuranService>(quranRepository.get()));
     }
-    auto tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
+    followSession();
+    auto tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
     platform::Registry::instance().put<ToolsController>(tools);
-    tools->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
+    competitions->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
     for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = mode;
         navtest::settle();

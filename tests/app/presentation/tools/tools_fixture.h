@@ -1,11 +1,12 @@
 #pragma once
-// The tools controllers over the fake service: the groups, competitions and analytics requests
+// The tools controllers over the fake service: the groups and competition services, and analytics requests
 // answered by per-test handlers, a session whose flag and user the test sets, and a real
 // navigator offscreen on "/main".
 
 #include "app/data/repositories/group.repository.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/auth.service.h"
+#include "app/data/services/competition.service.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
@@ -75,6 +76,9 @@ protected:
         topics = std::make_unique<TopicRepository>(http.get());
         auth = std::make_shared<TestAuth>();
         r.put<AuthService>(std::static_pointer_cast<AuthService>(auth));
+        r.put<GroupService>(groups);
+        competitions = std::make_shared<CompetitionService>(nullptr);
+        r.put<CompetitionService>(competitions);
         root = std::make_unique<platform::NavRoot>();
         root->resize(480, 800);
         root->nav().setAnimationsEnabled(false);
@@ -88,10 +92,21 @@ protected:
         root.reset();
         navtest::settle();
         platform::Registry::instance().reset();
+        competitions.reset();
+        groups.reset();
     }
 
+    // The group service follows the session as the start-up makes it follow: a sign-in fetches.
+    void followSession() { groups->followSession(std::static_pointer_cast<AuthService>(auth)); }
+    // The competition over the root index service, loaded at once and at each sign-in.
     void withCompetitions() {
-        platform::Registry::instance().put(std::make_shared<RootIndexService>(nullptr, topics.get()));
+        auto& r = platform::Registry::instance();
+        auto index = std::make_shared<RootIndexService>(nullptr, topics.get());
+        r.put(index);
+        competitions = std::make_shared<CompetitionService>(index);
+        competitions->followSession(std::static_pointer_cast<AuthService>(auth));
+        r.remove<CompetitionService>({}, true);
+        r.put<CompetitionService>(competitions);
     }
 
     // The properties of every event of that name sent so far.
@@ -127,6 +142,7 @@ protected:
     std::unique_ptr<EventsService> events;
     std::unique_ptr<GroupRepository> groupRepository;
     std::shared_ptr<GroupService> groups;
+    std::shared_ptr<CompetitionService> competitions;
     std::unique_ptr<TopicRepository> topics;
     std::shared_ptr<TestAuth> auth;
     std::unique_ptr<platform::NavRoot> root;

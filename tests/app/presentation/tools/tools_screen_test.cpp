@@ -552,10 +552,10 @@ TEST_F(ToolsScreenTest, TheDrawerListsTheCompetitionOnlyWhileOneIsLoaded) {
     CompetitionModel c;
     c.name = QStringLiteral("مسابقة");
     c.topics = {CompetitionTopic{}};
-    controller->competition = c;
+    competitions->competition = c;
     navtest::settle();
     EXPECT_EQ(s.drawer()->rowIds(), (QStringList{"tools.learning", "tools.map", "tools.competition"}));
-    controller->competition = std::nullopt;
+    competitions->competition = std::nullopt;
     navtest::settle();
     EXPECT_EQ(s.drawer()->rowIds(), (QStringList{"tools.learning", "tools.map"}));
     EXPECT_EQ(s.drawer()->logoAsset(), QStringLiteral("assets/images/map_logo.svg"));

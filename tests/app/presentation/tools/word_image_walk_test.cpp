@@ -64,7 +64,8 @@ protected:
             return FakeResponse::file(r, picture(int(qHash(r.rawPath) % 97)), "image/png");
         });
         auto& reg = platform::Registry::instance();
-        tools = std::make_shared<ToolsController>(groups, std::static_pointer_cast<AuthService>(auth));
+        followSession();
+        tools = std::make_shared<ToolsController>(competitions, std::static_pointer_cast<AuthService>(auth));
         reg.put<ToolsController>(tools);
         // The root page and the verses come from the shipped data when it is built.
         QList<platform::Page> pages{navtest::page("/main"), navtest::page("/learning-journey"), navtest::page("/quick-learning"),
@@ -416,7 +417,7 @@ TEST_F(WordImageWalkTest, ALearnerReachesTheCardsAndGoesThroughTheDeckByMouseWit
 // pages it back, and a click opens the slide's own page.
 TEST_F(WordImageWalkTest, TheCarouselPagesByDragAndDotAndOpensItsSlidesByClick) {
     ToolsController::setCompetitionPageBuilder([](const CompetitionModel& c) { return navtest::label(c.name); });
-    tools->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
+    competitions->competition = CompetitionModel{QStringLiteral("مسابقة مفردات الربيع"), {CompetitionTopic{}}};
     root->resize(700, 900);
     tools->openSection(ToolsSection::learning);
     navtest::settle();

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/roots/screens/search_details/study_surface_frame.widget.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_spans.h"
@@ -237,8 +237,8 @@ void RootAyahSurface::openInMushaf() {
     MushafLaunch launch;
     launch.verseKey = ayah_.verseKey;
     if (ayah_.page > 0) launch.page = ayah_.page;
-    if (auto* main = platform::tryFind<MainController>()) {
-        main->pushMushaf(QString::fromLatin1(kSource), launch);
+    if (shellCurrentTab()) {
+        shellPushMushaf(QString::fromLatin1(kSource), launch);
         return;
     }
     // Outside the shell the verse cards' route into the reader serves.

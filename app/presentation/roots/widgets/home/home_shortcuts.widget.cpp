@@ -12,7 +12,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/main/controllers/main.controller.h"
+#include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
@@ -82,7 +82,6 @@ QColor homeShortcutsMuted(const ThemeData& t) {
 // Mixed with black by t.
 QColor darker(const QColor& c, double t) { return lerpColor(c, QColor(Qt::black), t); }
 
-MainController* mainController() { return platform::tryFind<MainController>(); }
 
 void pushAuth() {
     if (auto* nav = platform::Nav::tryInstance()) {
@@ -406,13 +405,13 @@ HomeShortcutColumns::HomeShortcutColumns(int learnedCount, int perRow, double ga
                               [] {
                                   MushafLaunch launch;
                                   launch.openColoringSheet = true;
-                                  if (auto* main = mainController()) main->pushMushaf(QStringLiteral("home_shortcut"), launch);
+                                  shellPushMushaf(QStringLiteral("home_shortcut"), launch);
                               },
                               {}},
                              green),
         new HomeShortcutTile({QStringLiteral("mosque"), QStringLiteral("رفيق يومك"), QStringLiteral("مواقيت، أذكار، قبلة"),
                               [] {
-                                  if (auto* main = mainController()) main->openToolsSection(ToolsSection::muslimTools);
+                                  shellOpenToolsSection(ToolsSection::muslimTools);
                               },
                               {}},
                              green)};
@@ -447,7 +446,7 @@ HomeShortcutColumns::HomeShortcutColumns(int learnedCount, int perRow, double ga
     QList<HomeShortcutTile*> learningTiles{
         revision, new HomeShortcutTile({QStringLiteral("playing-cards"), QStringLiteral("بطاقات التعلّم"), QStringLiteral("اختر أسلوبك المفضّل"),
                                         [] {
-                                            if (auto* main = mainController()) main->openToolsSection(ToolsSection::learning);
+                                            shellOpenToolsSection(ToolsSection::learning);
                                         },
                                         {}},
                                        primary)};

@@ -1,0 +1,15 @@
+#include "app/presentation/tools/tools.open.h"
+
+#include "app/presentation/tools/controllers/tools.controller.h"
+
+namespace app {
+
+void openToolsSection(ToolsSection section) {
+    if (ToolsController* tools = ToolsController::to()) tools->openSection(section);
+}
+
+void openCompetitionTopics() {
+    if (ToolsController* tools = ToolsController::to()) tools->openCompetitionTopicsSheet();
+}
+
+}  // namespace app
