@@ -483,8 +483,52 @@ TEST_F(ToolsScreenTest, ASwitchKeepsTheBarAndChangesOnlyItsMenu) {
     EXPECT_EQ(labels(), QStringList{"المحادثة"});
     controller->openSection(ToolsSection::challenges);
     navtest::settle();
-    EXPECT_NE(s.appBar(), bar);  // the challenges board has its own dark bar
+    EXPECT_EQ(s.appBar(), bar);  // the challenges board's dark look is put on the same bar
     EXPECT_EQ(labels(), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
+}
+
+// The greatest difference of one colour channel between two images of one size (256 otherwise).
+int greatestChannelDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            most = std::max({most, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                             std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+    }
+    return most;
+}
+
+TEST_F(ToolsScreenTest, ABarKeptAcrossASwitchLooksAsOneMadeForTheSection) {
+    auth->signIn();
+    // The strip's selection lands at once, as on a screen made for the section.
+    AppTheme::instance().reduceMotion = true;
+    open(1280);
+    // Each switch runs on a screen made for the section before; the next screen is made anew for
+    // the section switched to, and the two must look the same.
+    for (ToolsSection next : {ToolsSection::challenges, ToolsSection::learning, ToolsSection::challenges,
+                              ToolsSection::progress}) {
+        SCOPED_TRACE(int(next));
+        FloatingAppBar* bar = screen->appBar();
+        controller->openSection(next);
+        navtest::settle();
+        ASSERT_EQ(screen->appBar(), bar);
+        const QImage kept = screen->grab().toImage();
+        const QString keptLogo = screen->logoAsset();
+        const bool keptDark = AppTheme::of(bar).isDark();
+        delete screen;
+        screen = nullptr;
+        navtest::settle();
+        open(1280);
+        EXPECT_EQ(keptLogo, screen->logoAsset());
+        EXPECT_EQ(keptDark, AppTheme::of(screen->appBar()).isDark());
+        EXPECT_EQ(keptDark, next == ToolsSection::challenges);
+        EXPECT_LE(greatestChannelDifference(kept, screen->grab().toImage()), 2);
+    }
+    AppTheme::instance().reduceMotion = false;
 }
 
 TEST_F(ToolsScreenTest, TheLogoFollowsTheThemeAndTheChallengesBoardTurnsTheBarDark) {
