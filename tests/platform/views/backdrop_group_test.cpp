@@ -1,6 +1,7 @@
 #include "platform/views/backdrop_group.h"
 
 #include "platform/views/blur.h"
+#include "tests/support/image_difference.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,6 @@ class Glass : public QWidget {
 public:
     using QWidget::QWidget;
 };
-
-int greatestChannelDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return 256;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                             std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return most;
-}
 
 // The backdrop under the glass as a render of the whole window gives it (the glass paints nothing).
 QImage wholeWindowBackdrop(QWidget* window, QWidget* glass, double sigma) {
@@ -137,8 +125,8 @@ TEST(BackdropGroupTest, ACaptureOfWhatTheGlassShowsMatchesTheWholeWindowsAndLeav
         // second turn, where the capture is made for both at once.
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            EXPECT_LE(greatestChannelDifference(group->backdropFor(first, c.sigma), expectedFirst), 2);
-            if (second) EXPECT_LE(greatestChannelDifference(group->backdropFor(second, c.sigma), expectedSecond), 2);
+            EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(first, c.sigma), expectedFirst), 2);
+            if (second) EXPECT_LE(testing_support::greatestChannelDifference(group->backdropFor(second, c.sigma), expectedSecond), 2);
             turn();
         }
         EXPECT_EQ(far->capturedPaints, 0);

@@ -18,6 +18,7 @@
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
+#include "tests/support/image_difference.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -487,21 +488,6 @@ TEST_F(ToolsScreenTest, ASwitchKeepsTheBarAndChangesOnlyItsMenu) {
     EXPECT_EQ(labels(), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
 }
 
-// The greatest difference of one colour channel between two images of one size (256 otherwise).
-int greatestChannelDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 256;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    int most = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            most = std::max({most, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                             std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-    }
-    return most;
-}
-
 TEST_F(ToolsScreenTest, ABarKeptAcrossASwitchLooksAsOneMadeForTheSection) {
     auth->signIn();
     // The strip's selection lands at once, as on a screen made for the section.
@@ -526,7 +512,7 @@ TEST_F(ToolsScreenTest, ABarKeptAcrossASwitchLooksAsOneMadeForTheSection) {
         EXPECT_EQ(keptLogo, screen->logoAsset());
         EXPECT_EQ(keptDark, AppTheme::of(screen->appBar()).isDark());
         EXPECT_EQ(keptDark, next == ToolsSection::challenges);
-        EXPECT_LE(greatestChannelDifference(kept, screen->grab().toImage()), 2);
+        EXPECT_LE(testing_support::greatestChannelDifference(kept, screen->grab().toImage()), 2);
     }
     AppTheme::instance().reduceMotion = false;
 }
