@@ -70,18 +70,18 @@ void BackdropGroup::paintCapture(const QRegion& parts) {
         s->setAttribute(Qt::WA_WState_Hidden, true);
         left << s;
     }
+    // One render for all the parts (a render walks the whole window), clipped to the parts' own
+    // pixels: the window's pixels around them, rendered to cover them whole, blend nothing twice
+    // into what was painted before.
+    QRegion source;
+    for (const QRect& part : parts)
+        source += QRectF(part.x() / sx, part.y() / sy, part.width() / sx, part.height() / sy).toAlignedRect().adjusted(-1, -1, 1, 1);
+    source &= window_->rect();
     capturing_ = true;
-    for (const QRect& part : parts) {
-        // Clipped to the part's own pixels: the window's pixels around it, rendered to cover the
-        // part whole, blend nothing twice into what was painted before.
-        p.setClipRect(part);
+    if (!source.isEmpty()) {
+        p.setClipRegion(parts);
         p.setTransform(QTransform::fromScale(sx, sy));
-        const QRect source = QRectF(part.x() / sx, part.y() / sy, part.width() / sx, part.height() / sy)
-                                 .toAlignedRect()
-                                 .adjusted(-1, -1, 1, 1) &
-                             window_->rect();
-        if (!source.isEmpty()) window_->render(&p, source.topLeft(), QRegion(source), QWidget::DrawChildren);
-        p.resetTransform();
+        window_->render(&p, source.boundingRect().topLeft(), source, QWidget::DrawChildren);
     }
     capturing_ = false;
     for (QWidget* s : std::as_const(left)) s->setAttribute(Qt::WA_WState_Hidden, false);
