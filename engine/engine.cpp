@@ -82,6 +82,10 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
     gPreload = this;
     std::promise<void> loaded;
     loaded_ = loaded.get_future().share();
+    // The font database is safe to use from any thread; its first use reads the system's font
+    // configuration and lists its fonts, a few milliseconds that need no window. Its thread starts
+    // before the load: while the loader maps and relocates, starting a thread waits for it.
+    fonts_ = std::thread([] { QFontDatabase::families(); });
     thread_ = std::thread([path, loaded = std::move(loaded)]() mutable {
         // Never unloaded, as Engine::create loads it; what fails here fails there again, and is
         // reported there.
@@ -92,9 +96,6 @@ AppLibraryPreload::AppLibraryPreload(const EngineProject& project) {
         loaded.set_value();
         if (prepare) prepare();
     });
-    // The font database is safe to use from any thread; its first use reads the system's font
-    // configuration and lists its fonts, a few milliseconds that need no window.
-    fonts_ = std::thread([] { QFontDatabase::families(); });
 }
 
 AppLibraryPreload::~AppLibraryPreload() {

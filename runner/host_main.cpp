@@ -137,11 +137,12 @@ int RunHost(int argc, char** argv) {
     // on, while the instance channel opens and the window is made. (Not earlier: a start that
     // hands off must not begin the app's work, and the preparation's folders follow the names.)
     engine::EngineProject project(QStringLiteral("data"));
-    engine::AppLibraryPreload appLibrary(project);
     // The icon's images are read beside the library's load; the window takes the icon when made.
+    // Its thread starts first: a thread started while the loader maps the library waits for it.
     std::future<QList<QImage>> iconImages =
         std::async(std::launch::async, ReadAppIconImages,
                    QDir(project.resolvedDataFolder()).filePath(QLatin1String(engine::kAssetsFolderName)));
+    engine::AppLibraryPreload appLibrary(project);
     std::unique_ptr<InstanceServer> instance;
     if (claim.lock) {
         qCDebug(lcHost) << "instance claimed";

@@ -1,7 +1,8 @@
 #pragma once
 // One capture of what lies behind the glass surfaces of a window, shared by all of them in a
 // frame: the window is rendered once (without the glass surfaces and what they hold), downscaled,
-// and blurred once per distinct blur strength and colour matrix.
+// and blurred once per distinct blur strength and colour matrix. Only the parts the surfaces show
+// (with what their blur reaches) are rendered: a bar's pills over a long page need a strip of it.
 
 #include "platform/views/blur.h"
 
@@ -31,12 +32,20 @@ public:
 
 private:
     explicit BackdropGroup(QWidget* window);
-    void ensureCapture();
+    // Makes sure the capture holds `need` (in the capture's pixels).
+    void ensureCapture(const QRect& need);
+    void paintCapture(const QRegion& parts);
     QPointer<QWidget> window_;
     QImage capture_;
+    QRegion painted_;  // the capture's pixels rendered this turn
     QHash<QString, QImage> blurred_;
-    // Every surface that asked for a backdrop: left out of the capture.
-    QList<QPointer<QWidget>> surfaces_;
+    // Every surface that asked for a backdrop (left out of the capture), with how far its blur
+    // reached when it last asked, in the capture's pixels.
+    struct Surface {
+        QPointer<QWidget> widget;
+        int reach = 0;
+    };
+    QList<Surface> surfaces_;
     bool valid_ = false;
     int captures_ = 0;
     static bool capturing_;

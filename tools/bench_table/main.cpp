@@ -99,7 +99,7 @@ const std::vector<Run>& plan() {
         {"map_graph_bench",
          {},
          {},
-         {{"simulation step", kFrame}, {"frame while settling", kFrame}, {"time to rest", kInfo}, {"paint at rest", kFrame}}},
+         {{"simulation step", kFrame}, {"frame work while settling", kFrame}, {"time to rest", kInfo}, {"paint at rest", kFrame}}},
         {"membership_bench", {}, {}, {{"carousel frame", kFrame}, {"medal drag frame", kFrame}}},
         {"mushaf_bench",
          {"--turns", "--dpr", "1"},

@@ -2,8 +2,10 @@
 // second the map screen paints while the layout settles, the time until it comes to rest and the
 // paint of the graph at rest; each against a plain reference measured in the same run:
 //   step          a bare pass over the same 200 positions that only measures every pair's distance
-//   frame         a plain widget repainted by the same frame ticker
-//   time to rest  the same number of frames of that plain ticker
+//   frame work    the work inside each frame while the layout settles (the frame's steps and its
+//                 paint), against a plain widget on the same frame ticker that draws the same
+//                 discs and lines each frame (its tick and its paint)
+//   time to rest  the same number of frames of a plain widget that only fills itself
 //   paint         200 bare discs and 199 lines on the same canvas
 //
 //   map_graph_bench [--runs 5] [--width 1400 --height 820]
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QPointer>
 #include <QPainter>
 #include <QTimer>
 
@@ -108,27 +111,87 @@ double barePairPass(const std::vector<QPointF>& at) {
     return sum;
 }
 
-// A widget that only fills itself, repainted on every tick of the frame ticker.
+// 200 bare discs and 199 lines where the graph's nodes and edges are.
+void paintBare(QPainter& p, const QRect& area, const platform::ForceGraph& g, const platform::ForceGraphView& view) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(area, Qt::white);
+    p.setPen(QPen(Qt::gray, 1));
+    for (const auto& e : g.edges) p.drawLine(view.toScreen(e.source->position), view.toScreen(e.destination->position));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::darkCyan);
+    for (const auto& n : g.nodes) p.drawEllipse(view.toScreen(n->position), 6, 6);
+}
+
+// A widget repainted on every tick of the frame ticker: it only fills itself, or, given a graph,
+// draws the bare discs and lines.
 class PlainFrames : public QWidget {
 public:
     PlainFrames() {
-        connect(&ticker, &platform::Ticker::tick, this, [this] { update(); });
+        connect(&ticker, &platform::Ticker::tick, this, [this] {
+            ++ticks;
+            update();
+        });
     }
     platform::Ticker ticker{this};
     int paints = 0;
+    qint64 ticks = 0;
+    const platform::ForceGraph* graph = nullptr;
+    const platform::ForceGraphView* view = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         ++paints;
-        QPainter(this).fillRect(rect(), Qt::white);
+        QPainter p(this);
+        if (graph && view) paintBare(p, rect(), *graph, *view);
+        else p.fillRect(rect(), Qt::white);
     }
+};
+
+// Times the work inside the frames of one widget as the event loop delivers it: each paint event
+// of the widget, and each timer event whose handling moved the widget's count of ticks (the
+// frame's tick: steps, for the graph). A frame is a paint with the ticks since the paint before.
+class FrameWorkApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    void watch(QWidget* widget, std::function<qint64()> ticks) {
+        watched_ = widget;
+        ticks_ = std::move(ticks);
+        pendingTickMs_ = 0;
+        frames.clear();
+    }
+    void unwatch() { watch(nullptr, {}); }
+    std::vector<double> frames;
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        if (!watched_) return QApplication::notify(receiver, e);
+        const bool paint = e->type() == QEvent::Paint && receiver == watched_;
+        const bool timer = e->type() == QEvent::Timer && ticks_;
+        if (!paint && !timer) return QApplication::notify(receiver, e);
+        const qint64 before = timer ? ticks_() : 0;
+        QElapsedTimer t;
+        t.start();
+        const bool handled = QApplication::notify(receiver, e);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (paint) {
+            frames.push_back(pendingTickMs_ + ms);
+            pendingTickMs_ = 0;
+        } else if (ticks_ && ticks_() != before) {
+            pendingTickMs_ += ms;
+        }
+        return handled;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+    std::function<qint64()> ticks_;
+    double pendingTickMs_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    FrameWorkApplication application(argc, argv);
     int runs = 5, width = 1400, height = 820;
     const QStringList args = application.arguments().mid(1);
     for (int i = 0; i + 1 < args.size(); ++i) {
@@ -156,6 +219,7 @@ int main(int argc, char** argv) {
                 screen.canvas()->height(), graph->spread, platform::ForceGraphView::kStepsPerFrame);
 
     std::vector<double> stepMs, pairMs, frameMs, plainFrameMs, restMs, plainRestMs, steps, restPaintMs, barePaintMs;
+    std::vector<double> frameWorkMs, plainFrameWorkMs;
     int capped = 0;
     for (int run = 0; run < runs; ++run) {
         // A fresh layout each run: the graph as the controller places it.
@@ -191,11 +255,14 @@ int main(int argc, char** argv) {
         bool settled = false;
         QObject::connect(view, &platform::ForceGraphView::settled, view, [&] { settled = true; });
         const qint64 before = view->totalSteps();
+        application.watch(view, [view] { return view->totalSteps(); });
         QElapsedTimer wall;
         wall.start();
         graph->graphViewController()->notifyListeners();
         spin([&] { return settled; }, 60000);
         const double ms = double(wall.nsecsElapsed()) / 1e6;
+        frameWorkMs.insert(frameWorkMs.end(), application.frames.begin(), application.frames.end());
+        application.unwatch();
         restMs.push_back(ms);
         const double ran = double(view->totalSteps() - before);
         steps.push_back(ran);
@@ -218,6 +285,23 @@ int main(int argc, char** argv) {
             plainRestMs.push_back(plainMs);
             plainFrameMs.push_back(plainMs / std::max(1, plain.paints));
         }
+        // The plain widget drawing the bare discs and lines of the graph, as many frames.
+        {
+            PlainFrames plain;
+            plain.graph = &graph->graphViewController()->graph();
+            plain.view = view;
+            plain.resize(screen.canvas()->size());
+            plain.show();
+            spin([] { return false; }, 30);
+            const int frames = std::max(1, counter.paints);
+            plain.paints = 0;
+            application.watch(&plain, [&plain] { return plain.ticks; });
+            plain.ticker.start();
+            spin([&] { return plain.paints >= frames; }, 60000);
+            plain.ticker.stop();
+            plainFrameWorkMs.insert(plainFrameWorkMs.end(), application.frames.begin(), application.frames.end());
+            application.unwatch();
+        }
         // 3. The paint of the graph at rest, and bare discs and lines where its nodes and edges are.
         QImage target(view->size(), QImage::Format_ARGB32_Premultiplied);
         const platform::ForceGraph& g = graph->graphViewController()->graph();
@@ -228,20 +312,15 @@ int main(int argc, char** argv) {
             }));
             barePaintMs.push_back(bench::msOf([&] {
                 QPainter p(&target);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.fillRect(target.rect(), Qt::white);
-                p.setPen(QPen(Qt::gray, 1));
-                for (const auto& e : g.edges) p.drawLine(view->toScreen(e.source->position), view->toScreen(e.destination->position));
-                p.setPen(Qt::NoPen);
-                p.setBrush(Qt::darkCyan);
-                for (const auto& n : g.nodes) p.drawEllipse(view->toScreen(n->position), 6, 6);
+                paintBare(p, target.rect(), g, *view);
             }));
         }
     }
     std::printf("%zu steps in %d runs; runs stopped by the step cap: %d\n", stepMs.size(), runs, capped);
     bench::reportRatio("simulation step", stepMs, "bare pair pass", pairMs);
-    bench::reportRatio("frame while settling", frameMs, "plain ticker frame", plainFrameMs);
-    std::printf("%-22s %7.1f fps                     vs %-18s %7.1f fps\n", "frames while settling", 1000.0 / bench::median(frameMs),
+    bench::reportRatio("frame work while settling", frameWorkMs, "plain frame, same drawing", plainFrameWorkMs);
+    std::printf("%-22s %7.1f fps  (a frame every %.1f ms)  vs %-18s %7.1f fps\n", "frames while settling",
+                1000.0 / bench::median(frameMs), bench::median(frameMs),
                 "plain ticker", 1000.0 / bench::median(plainFrameMs));
     bench::reportRatio("time to rest", restMs, "plain ticker", plainRestMs);
     std::printf("%-22s %7.0f steps (min %.0f, max %.0f)\n", "steps to rest", bench::median(steps),

@@ -23,7 +23,10 @@ FloatingAppBar::FloatingAppBar(FloatingAppBarOptions options, QWidget* parent)
     setLayoutDirection(Qt::RightToLeft);
     row_ = new QWidget(this);
     row_->setObjectName(QStringLiteral("floatingAppBar.row"));
-    const auto glyphColor = [c = options_.menuGlyphColor](const ThemeData& t) { return c ? *c : IconButton::variantInk(t); };
+    // Read at paint time: the look can change in place.
+    const auto glyphColor = [this](const ThemeData& t) {
+        return options_.menuGlyphColor ? *options_.menuGlyphColor : IconButton::variantInk(t);
+    };
 
     // Leading: none with the rail and no control; else the control, or the menu button.
     if (options_.leading) {
@@ -141,6 +144,19 @@ void FloatingAppBar::setFadeColor(std::optional<QColor> color) {
 void FloatingAppBar::setSearchFillOpacity(std::optional<double> opacity) {
     options_.searchFillOpacity = opacity;
     if (auto* pill = qobject_cast<GlassPill*>(searchPill_.data())) pill->setFillOpacity(opacity);
+}
+
+void FloatingAppBar::setLook(const Look& look) {
+    options_.borderColor = look.borderColor;
+    options_.menuGlyphColor = look.menuGlyphColor;
+    options_.showFade = look.showFade;
+    options_.extraFadeHeight = look.extraFadeHeight;
+    for (QWidget* w : {leadingPill_.data(), secondPill_.data(), trailingPill_.data(), searchPill_.data()})
+        if (auto* pill = qobject_cast<GlassPill*>(w)) pill->setBorderColor(look.borderColor);
+    for (QWidget* w : {menuButton_.data(), moreButton_.data()})
+        if (w) w->update();
+    place();
+    update();
 }
 
 void FloatingAppBar::layoutRow() {

@@ -92,6 +92,15 @@ public:
     // scroll step).
     void setFadeColor(std::optional<QColor> color);
     void setSearchFillOpacity(std::optional<double> opacity);
+    // The pills' outline, the menu glyphs and the fade change in place: a bar that changes its
+    // look keeps its pills, their captures and its title.
+    struct Look {
+        std::optional<QColor> borderColor;
+        std::optional<QColor> menuGlyphColor;
+        bool showFade = true;
+        double extraFadeHeight = 0;
+    };
+    void setLook(const Look& look);
 
 protected:
     void paintEvent(QPaintEvent*) override;

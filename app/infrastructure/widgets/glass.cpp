@@ -198,6 +198,12 @@ void GlassPill::setFillOpacity(std::optional<double> opacity) {
     update();
 }
 
+void GlassPill::setBorderColor(std::optional<QColor> color) {
+    if (color == style_.borderColor) return;
+    style_.borderColor = color;
+    update();
+}
+
 QColor GlassPill::rimColor() const {
     const QColor base = style_.borderColor ? *style_.borderColor : AppTheme::of(this).colorScheme.outline;
     return withAlpha(base, isOpaque() ? 1.0 : (dark() ? 0.25 : 0.3));

@@ -120,6 +120,8 @@ public:
     const Style& style() const { return style_; }
     // A new white fill share (none: the theme's standard one), painted at once.
     void setFillOpacity(std::optional<double> opacity);
+    // A new outline colour (none: the theme's outline), painted at once.
+    void setBorderColor(std::optional<QColor> color);
 
 protected:
     void paintGlass(QPainter& p, const QRectF& shape) override;

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+
 namespace app {
 
 namespace {
@@ -36,11 +38,18 @@ constexpr double kTopOutsideShell = 48;
 
 class Logo : public QWidget {
 public:
-    Logo(QString path, QWidget* parent = nullptr) : QWidget(parent), svg_(path) {
+    Logo(QString path, QWidget* parent = nullptr) : QWidget(parent) {
         setObjectName(QStringLiteral("tools.logo"));
-        const QSizeF s = svg_.defaultSize();
+        setAsset(path);
+    }
+    void setAsset(const QString& path) {
+        if (path == path_) return;
+        path_ = path;
+        svg_ = std::make_unique<QSvgRenderer>(path);
+        const QSizeF s = svg_->defaultSize();
         const double h = ToolsScreen::kLogoHeight;
         setFixedSize(int(std::ceil(s.height() > 0 ? s.width() * h / s.height() : h)), ToolsScreen::kLogoHeight);
+        update();
     }
     // The bar lays its title out by the size hint.
     QSize sizeHint() const override { return size(); }
@@ -49,11 +58,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (svg_.isValid()) svg_.render(&p, QRectF(rect()));
+        if (svg_->isValid()) svg_->render(&p, QRectF(rect()));
     }
 
 private:
-    QSvgRenderer svg_;
+    QString path_;
+    std::unique_ptr<QSvgRenderer> svg_;
 };
 
 AuthService* auth() { return platform::tryFind<AuthService>(); }
@@ -159,12 +169,13 @@ void ToolsScreen::rebuildChrome() {
     const ToolsSection current = section();
     const bool dark = AppTheme::of(this).isDark();
     const bool challengesBoard = board_ && current == ToolsSection::challenges;
-    // A switch between sections only changes the menu and the selected tab; the challenges board
-    // has a bar of its own (dark, without backdrop).
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(board_).arg(rail_).arg(challengesBoard).arg(dark).arg(topInset_);
+    // A switch between sections changes the menu, the selected tab and, to or from the challenges
+    // board, the bar's look (dark, without backdrop) in place: the bar is kept.
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(board_).arg(rail_).arg(dark).arg(topInset_);
     if (key == builtChrome_ && bar_) {
         if (tabs_) tabs_->setSection(current);
         bar_->setMenuEntries(menuFor(board_, current, this, keys_));
+        applyBarLook(challengesBoard);
         return;
     }
     builtChrome_ = key;
@@ -173,20 +184,14 @@ void ToolsScreen::rebuildChrome() {
         bar_->hide();
         bar_->deleteLater();
     }
-    const ThemeData& theme = challengesBoard ? GamesDark::theme() : AppTheme::of(this);
     FloatingAppBarOptions o;
     o.hasRail = rail_;
-    logo_ = QStringLiteral("assets/images/map_logo") + theme.darkExt() + QStringLiteral(".svg");
+    const FloatingAppBar::Look look = barLookFor(challengesBoard);
     o.title = new Logo(assetPath(logo_));
-    if (challengesBoard) {
-        o.borderColor = toolsSectionStyle(ToolsSection::challenges).accent;
-        o.menuGlyphColor = kChallengesInk;
-        o.showFade = false;
-    } else {
-        o.borderColor = shellTabColor(theme, ShellTab::tools);
-        o.showFade = true;
-        o.extraFadeHeight = board_ && !rail_ ? kStripFade : 0;
-    }
+    o.borderColor = look.borderColor;
+    o.menuGlyphColor = look.menuGlyphColor;
+    o.showFade = look.showFade;
+    o.extraFadeHeight = look.extraFadeHeight;
     o.menuEntries = menuFor(board_, current, this, keys_);
     if (rail_) o.rowWidthLimit = kRailRowLimit;
     tabs_ = nullptr;
@@ -215,11 +220,37 @@ void ToolsScreen::rebuildChrome() {
         }
     }
     bar_ = new FloatingAppBar(o, stack_);
+    barOnChallenges_ = challengesBoard;
     if (challengesBoard) GamesDark::apply(bar_);
     bar_->show();
     bar_->raise();
     bar_->place();
     if (tabs_ && focusedTab >= 0) tabs_->focusSegment(focusedTab);
+}
+
+FloatingAppBar::Look ToolsScreen::barLookFor(bool challengesBoard) {
+    const ThemeData& theme = challengesBoard ? GamesDark::theme() : AppTheme::of(this);
+    logo_ = QStringLiteral("assets/images/map_logo") + theme.darkExt() + QStringLiteral(".svg");
+    FloatingAppBar::Look look;
+    if (challengesBoard) {
+        look.borderColor = toolsSectionStyle(ToolsSection::challenges).accent;
+        look.menuGlyphColor = kChallengesInk;
+        look.showFade = false;
+    } else {
+        look.borderColor = shellTabColor(theme, ShellTab::tools);
+        look.extraFadeHeight = board_ && !rail_ ? kStripFade : 0;
+    }
+    return look;
+}
+
+void ToolsScreen::applyBarLook(bool challengesBoard) {
+    if (!bar_ || barOnChallenges_ == challengesBoard) return;
+    barOnChallenges_ = challengesBoard;
+    const FloatingAppBar::Look look = barLookFor(challengesBoard);
+    if (auto* logo = dynamic_cast<Logo*>(bar_->findChild<QWidget*>(QStringLiteral("tools.logo")))) logo->setAsset(assetPath(logo_));
+    if (challengesBoard) GamesDark::apply(bar_);
+    else GamesDark::clear(bar_);
+    bar_->setLook(look);
 }
 
 void ToolsScreen::placeStack() {

@@ -66,6 +66,9 @@ private:
     void rebuildContent();
     void rebuildChrome();
     void placeStack();
+    // The bar's look on the board's section (the logo asset kept in logo_ with it).
+    FloatingAppBar::Look barLookFor(bool challengesBoard);
+    void applyBarLook(bool challengesBoard);
     bool signedIn() const;
     ToolsSection section() const;
 
@@ -87,6 +90,7 @@ private:
     int builtContent_ = -1;
     double builtInset_ = -1;
     QString builtChrome_;
+    bool barOnChallenges_ = false;
 };
 
 }  // namespace app

@@ -31,6 +31,16 @@ void GamesDark::apply(QWidget* widget) {
     if (!own.startsWith(sheet)) widget->setStyleSheet(sheet + own);
 }
 
+void GamesDark::clear(QWidget* widget) {
+    if (!widget) return;
+    AppTheme::clearLocalTheme(widget);
+    widget->setPalette(QPalette());  // inherited again
+    static const QString sheet = theme().styleSheet();
+    const QString own = widget->styleSheet();
+    if (own.startsWith(sheet)) widget->setStyleSheet(own.mid(sheet.size()));
+    widget->update();
+}
+
 void clearScrollArea(QScrollArea* area) {
     area->setAutoFillBackground(false);
     // QScrollArea::setWidget fills its content with the window colour: undone here.

@@ -32,6 +32,8 @@ public:
     static const ThemeData& theme();
     // Puts a widget you already have (and everything inside it) in the games' dark theme.
     static void apply(QWidget* widget);
+    // Takes a widget that apply put in the dark theme back to the theme around it.
+    static void clear(QWidget* widget);
 
 private:
     QWidget* child_;

@@ -18,6 +18,7 @@
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "tests/app/presentation/tools/tools_fixture.h"
+#include "tests/support/image_difference.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -483,8 +484,37 @@ TEST_F(ToolsScreenTest, ASwitchKeepsTheBarAndChangesOnlyItsMenu) {
     EXPECT_EQ(labels(), QStringList{"المحادثة"});
     controller->openSection(ToolsSection::challenges);
     navtest::settle();
-    EXPECT_NE(s.appBar(), bar);  // the challenges board has its own dark bar
+    EXPECT_EQ(s.appBar(), bar);  // the challenges board's dark look is put on the same bar
     EXPECT_EQ(labels(), (QStringList{"تحديث", "إعدادات الألعاب", "المحادثة"}));
+}
+
+TEST_F(ToolsScreenTest, ABarKeptAcrossASwitchLooksAsOneMadeForTheSection) {
+    auth->signIn();
+    // The strip's selection lands at once, as on a screen made for the section.
+    AppTheme::instance().reduceMotion = true;
+    open(1280);
+    // Each switch runs on a screen made for the section before; the next screen is made anew for
+    // the section switched to, and the two must look the same.
+    for (ToolsSection next : {ToolsSection::challenges, ToolsSection::learning, ToolsSection::challenges,
+                              ToolsSection::progress}) {
+        SCOPED_TRACE(int(next));
+        FloatingAppBar* bar = screen->appBar();
+        controller->openSection(next);
+        navtest::settle();
+        ASSERT_EQ(screen->appBar(), bar);
+        const QImage kept = screen->grab().toImage();
+        const QString keptLogo = screen->logoAsset();
+        const bool keptDark = AppTheme::of(bar).isDark();
+        delete screen;
+        screen = nullptr;
+        navtest::settle();
+        open(1280);
+        EXPECT_EQ(keptLogo, screen->logoAsset());
+        EXPECT_EQ(keptDark, AppTheme::of(screen->appBar()).isDark());
+        EXPECT_EQ(keptDark, next == ToolsSection::challenges);
+        EXPECT_LE(testing_support::greatestChannelDifference(kept, screen->grab().toImage()), 2);
+    }
+    AppTheme::instance().reduceMotion = false;
 }
 
 TEST_F(ToolsScreenTest, TheLogoFollowsTheThemeAndTheChallengesBoardTurnsTheBarDark) {
