@@ -94,6 +94,23 @@ if(CASE STREQUAL "one_way")
   endif()
 endif()
 
+# A tree with nothing to judge fails, so that a wrong folder never writes an empty table; a
+# relative ROOT is taken from where the check runs.
+file(MAKE_DIRECTORY "${WORK}/empty")
+file(COPY_FILE "${WORK}/rules.table" "${WORK}/empty.table")
+run_check("${WORK}/empty" "${WORK}/empty.table" out rc -DWRITE=1)
+file(READ "${WORK}/rules.table" rulesBefore)
+file(READ "${WORK}/empty.table" rulesAfter)
+if(rc EQUAL 0 OR NOT rulesAfter STREQUAL rulesBefore)
+  message(FATAL_ERROR "a tree with no sources should fail and write nothing (${rc}):\n${out}")
+endif()
+file(RELATIVE_PATH cleanFromHere "${CMAKE_CURRENT_BINARY_DIR}" "${clean}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${cleanFromHere} -DTABLE=${WORK}/rules.table -P "${CHECK}"
+                WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE o ERROR_VARIABLE e)
+if(NOT rc EQUAL 0 OR NOT "${o}${e}" MATCHES "no violations")
+  message(FATAL_ERROR "a relative ROOT should judge the same tree (${rc}):\n${o}${e}")
+endif()
+
 set(planted 0)
 # plant(<case> <file> <content, lines split by |> <the violation the check must name> [copies])
 function(plant case path content expected)
