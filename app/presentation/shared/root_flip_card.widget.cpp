@@ -85,9 +85,9 @@ QColor withLightness(QColor c, double lightness) {
 }
 
 // The card's box: gradient or surface, an accent border and one soft accent shadow.
-class CardShell : public QWidget {
+class FlipCardShell : public QWidget {
 public:
-    CardShell(QColor accent, std::optional<RootFlipGradient> gradient) : accent_(accent), gradient_(gradient) {
+    FlipCardShell(QColor accent, std::optional<RootFlipGradient> gradient) : accent_(accent), gradient_(gradient) {
         setLayoutDirection(Qt::RightToLeft);
         setAttribute(Qt::WA_TranslucentBackground);
         onThemeChanged(this);
@@ -241,7 +241,7 @@ RootFlipCardOverlay::RootFlipCardOverlay(Options options, QWidget* parent)
     connect(&flipTicker_, &platform::Ticker::tick, this, [this] { onFlipTick(); });
 
     // The front: the badge, the spaced-out root and the hint to tap.
-    auto* front = new CardShell(o_.color, std::nullopt);
+    auto* front = new FlipCardShell(o_.color, std::nullopt);
     front->setObjectName(QStringLiteral("flip.front"));
     auto* fcol = new QVBoxLayout(front);
     fcol->setContentsMargins(kShellInset, kShellInset, kShellInset, kShellInset);
@@ -282,7 +282,7 @@ void RootFlipCardOverlay::buildBack() {
         back_->hide();
         back_->deleteLater();
     }
-    auto* back = new CardShell(o_.color, o_.backGradient);
+    auto* back = new FlipCardShell(o_.color, o_.backGradient);
     back->setObjectName(QStringLiteral("flip.back"));
     auto* col = new QVBoxLayout(back);
     col->setContentsMargins(kShellInset, kShellInset, kShellInset, kShellInset);

@@ -61,7 +61,7 @@ constexpr qint64 kStarPopStepMs = 220;
 constexpr double kStarDelayStep = 0.22;
 constexpr double kStarDelayMax = 0.9;
 // The texts
-constexpr int kTitleSize = 21;
+constexpr int kGameResultTitleSize = 21;
 constexpr double kSubtitleSize = 13.5;
 constexpr int kTeamHeadlineSize = 17;
 constexpr int kTeamNameSize = 11;
@@ -645,7 +645,7 @@ GameResultSheet::GameResultSheet(GameResultInputs inputs, QWidget* parent) : QWi
     column->setSpacing(0);
     column->addWidget(new StarRating(inputs_.stars), 0, Qt::AlignHCenter);
     column->addSpacing(14);
-    column->addWidget(text(inputs_.title, kTitleSize, QFont::Black, Qt::white));
+    column->addWidget(text(inputs_.title, kGameResultTitleSize, QFont::Black, Qt::white));
     if (inputs_.teamScores.size() >= 2) {
         column->addSpacing(12);
         column->addWidget(new TeamResultBoard(inputs_.teamScores));

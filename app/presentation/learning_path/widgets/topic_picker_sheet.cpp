@@ -47,10 +47,10 @@ constexpr double kBottomHeightFactor = 0.8;
 constexpr int kFrameRadius = 24;
 constexpr int kEmbeddedRadius = 20;
 constexpr double kEmbeddedBorderAlpha = 0.08;
-constexpr int kPadSide = 16;
+constexpr int kTopicPickerPadSide = 16;
 constexpr int kTopGap = 16;
-constexpr int kTitleSize = 18;
-constexpr int kSectionGap = 10;
+constexpr int kTopicPickerTitleSize = 18;
+constexpr int kTopicPickerSectionGap = 10;
 constexpr int kPanelWidth = 460;
 // The tabs and pills.
 constexpr int kTabHeight = 38;
@@ -59,8 +59,8 @@ constexpr int kTabPadH = 14;
 constexpr int kTabTextSize = 13;
 constexpr int kPillHeight = 32;
 constexpr int kPillTextSize = 12;
-constexpr QRgb kGold = 0xFFF0B429;
-constexpr QRgb kGoldDeep = 0xFF9A7000;
+constexpr QRgb kTopicPickerGold = 0xFFF0B429;
+constexpr QRgb kTopicPickerGoldDeep = 0xFF9A7000;
 // The whole-type bar.
 constexpr int kBarPad = 12;
 constexpr int kBarRadius = 14;
@@ -123,21 +123,21 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ThemeData& t = AppTheme::of(this);
-        const QColor tone = gold_ ? argb(kGold) : t.colorScheme.primary;
+        const QColor tone = gold_ ? argb(kTopicPickerGold) : t.colorScheme.primary;
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(r, r.height() / 2, r.height() / 2);
         if (selected_) {
             QLinearGradient g(r.topLeft(), r.bottomRight());
             g.setColorAt(0, tone);
-            g.setColorAt(1, gold_ ? argb(kGoldDeep) : railAccentOf(this).accentDeep);
+            g.setColorAt(1, gold_ ? argb(kTopicPickerGoldDeep) : railAccentOf(this).accentDeep);
             p.fillPath(path, g);
         } else {
             p.fillPath(path, withAlpha(tone, gold_ ? 0.10 : 0.05));
             p.setPen(QPen(withAlpha(tone, hasFocus() ? 0.9 : 0.30), hasFocus() ? 1.6 : 1));
             p.drawPath(path);
         }
-        const QColor ink = selected_ ? QColor(Qt::white) : (gold_ ? argb(kGoldDeep) : t.colorScheme.onSurface);
+        const QColor ink = selected_ ? QColor(Qt::white) : (gold_ ? argb(kTopicPickerGoldDeep) : t.colorScheme.onSurface);
         p.setFont(fontFor());
         const QFontMetrics fm(p.font());
         int iconW = icon_.isEmpty() ? 0 : 16 + 6;
@@ -275,17 +275,17 @@ TopicPickerSheet::TopicPickerSheet(std::shared_ptr<LearningPathBuilderController
     // instead of its content's.
     body_ = new QWidget(this);
     auto* col = new QVBoxLayout(body_);
-    col->setContentsMargins(kPadSide, 0, kPadSide, embedded_ ? kPadSide : 0);
-    col->setSpacing(kSectionGap);
+    col->setContentsMargins(kTopicPickerPadSide, 0, kTopicPickerPadSide, embedded_ ? kTopicPickerPadSide : 0);
+    col->setSpacing(kTopicPickerSectionGap);
     grabber_ = new SheetGrabber(QMargins(0, 10, 0, 0), body_);
     topGap_ = new QWidget(body_);
-    topGap_->setFixedHeight(kTopGap - kSectionGap / 2);
+    topGap_->setFixedHeight(kTopGap - kTopicPickerSectionGap / 2);
     grabber_->setVisible(false);
     col->addWidget(grabber_, 0, Qt::AlignHCenter);
     col->addWidget(topGap_);
     auto* title = new QLabel(QStringLiteral("أضف مرحلة إلى رحلتك"), body_);
     title->setObjectName(QStringLiteral("pickerTitle"));
-    QFont tf = pathFont(this, kTitleSize, QFont::Bold);
+    QFont tf = pathFont(this, kTopicPickerTitleSize, QFont::Bold);
     title->setFont(tf);
     setTextTone(title, TextTone::textStrong);
     col->addWidget(title);
@@ -407,7 +407,7 @@ QWidget* TopicPickerSheet::buildIndexContent() {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    col->setSpacing(kTopicPickerSectionGap);
     if (c.loadingTopics.get() || c.loadingIndexes.get()) {
         col->addStretch(1);
         col->addWidget(new BusyRing(kLoaderSize, 3), 0, Qt::AlignCenter);
@@ -534,7 +534,7 @@ QWidget* TopicPickerSheet::buildDistinctive() {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(kSectionGap);
+    col->setSpacing(kTopicPickerSectionGap);
     if (c.loadingDistinctive.get()) {
         col->addStretch(1);
         col->addWidget(new BusyRing(kLoaderSize, 3), 0, Qt::AlignCenter);
@@ -602,8 +602,8 @@ QWidget* TopicPickerSheet::buildDistinctive() {
                 p.setRenderHint(QPainter::Antialiasing);
                 QPainterPath path;
                 path.addRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kGoldCardRadius, kGoldCardRadius);
-                p.fillPath(path, withAlpha(argb(kGold), 0.12));
-                p.setPen(QPen(withAlpha(argb(kGold), 0.55), 1));
+                p.fillPath(path, withAlpha(argb(kTopicPickerGold), 0.12));
+                p.setPen(QPen(withAlpha(argb(kTopicPickerGold), 0.55), 1));
                 p.drawPath(path);
                 return false;
             }

@@ -59,6 +59,9 @@ SearchField* rootsSearchField(QWidget* page) {
     SearchField::Options o;
     o.controller = text;
     o.isMain = true;
+    o.onIndex = [] {
+        if (auto* roots = platform::tryFind<RootsController>()) roots->openIndex();
+    };
     o.suggestions = [](QString query) -> QCoro::Task<QList<QuranWord>> {
         if (auto* roots = platform::tryFind<RootsController>()) {
             QCoro::Task<QList<QuranWord>> asking = roots->autoComplete(query);

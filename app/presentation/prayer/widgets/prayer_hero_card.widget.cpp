@@ -75,7 +75,7 @@ constexpr double kPrayerHeroCardLeftLabelSize = 12.5;
 constexpr double kPrayerHeroCardLeftLabelAlpha = 0.72;
 constexpr double kPrayerHeroCardCountdownSize = 22;
 constexpr double kCountdownGap = 8;
-constexpr double kPrayerHeroCardPillHeight = 30, kPrayerHeroCardPillPadding = 10, kPillIcon = 14, kPillGap = 2;
+constexpr double kPrayerHeroCardPillHeight = 30, kPrayerHeroCardPillPadding = 10, kPrayerPillIcon = 14, kPrayerPillGap = 2;
 constexpr double kPillAlpha = 0.14;
 constexpr double kPrayerHeroCardPillTextSize = 12;
 // The fallback
@@ -428,7 +428,7 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     // The pill at the end of the row.
     const QFont pillFont = prayerHeroCardFontOf(this, kPrayerHeroCardPillTextSize, 600);
     const QString more = QStringLiteral("المزيد");
-    const double pillWidth = kPrayerHeroCardPillPadding * 2 + QFontMetricsF(pillFont).horizontalAdvance(more) + kPillGap + kPillIcon;
+    const double pillWidth = kPrayerHeroCardPillPadding * 2 + QFontMetricsF(pillFont).horizontalAdvance(more) + kPrayerPillGap + kPrayerPillIcon;
     const QRectF pill(rtl ? inner.left() : inner.right() - pillWidth, band.center().y() - kPrayerHeroCardPillHeight / 2, pillWidth, kPrayerHeroCardPillHeight);
     const QRectF text(rtl ? pill.right() + kCountdownGap : inner.left(), inner.top(), inner.width() - pillWidth - kCountdownGap, inner.height());
     const QFont headingFont = prayerHeroCardFontOf(this, kPrayerHeroCardHeadingSize, 600);
@@ -471,8 +471,8 @@ void PrayerHeroFace::paintBand(QPainter& p, const QRectF& band) {
     p.setPen(Qt::white);
     const QRectF pillText = pill.adjusted(kPrayerHeroCardPillPadding, 0, -kPrayerHeroCardPillPadding, 0);
     p.drawText(pillText, (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, more);
-    const double ix = rtl ? pillText.left() : pillText.right() - kPillIcon;
-    platform::SvgIcon::paint(p, forwardChevron(this), Qt::white, QRectF(ix, pill.center().y() - kPillIcon / 2, kPillIcon, kPillIcon));
+    const double ix = rtl ? pillText.left() : pillText.right() - kPrayerPillIcon;
+    platform::SvgIcon::paint(p, forwardChevron(this), Qt::white, QRectF(ix, pill.center().y() - kPrayerPillIcon / 2, kPrayerPillIcon, kPrayerPillIcon));
     p.restore();
 }
 

@@ -35,7 +35,7 @@ constexpr int kThumbRadius = 10;
 constexpr double kFocusRingWidth = 2;
 constexpr double kThumbDarkAlpha = 0.14;
 constexpr int kSlideMs = 240;
-constexpr int kSegmentLabelSize = 13;
+constexpr int kQuizSegmentLabelSize = 13;
 constexpr int kTrackHeight = 44;
 // The gradient button
 constexpr int kButtonHeight = 56;
@@ -270,7 +270,7 @@ void QuizSegmentedTrack::paintEvent(QPaintEvent*) {
         const double near = std::clamp(1.0 - std::abs(thumb_ - i), 0.0, 1.0);
         const QColor c = lerpColor(t.colorScheme.onSurfaceVariant, argb(kQuizAccent), near);
         p.setPen(c);
-        p.setFont(fontOf(t, kSegmentLabelSize, near > 0.5 ? QFont::Bold : QFont::Medium));
+        p.setFont(fontOf(t, kQuizSegmentLabelSize, near > 0.5 ? QFont::Bold : QFont::Medium));
         const QRectF r = segmentRect(i).adjusted(4, 0, -4, 0);
         p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(labels_[i], Qt::ElideRight, int(r.width())));
     }

@@ -256,6 +256,9 @@ void RootsScreen::rebuildBar() {
         SearchField::Options so;
         so.controller = search_;
         so.isMain = true;
+        so.onIndex = [] {
+            if (auto* roots = platform::tryFind<RootsController>()) roots->openIndex();
+        };
         so.showClear = rootShown;
         so.onSelected = [](QString text, WordCategory category) {
             if (auto cc = controller()) {

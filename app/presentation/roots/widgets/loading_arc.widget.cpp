@@ -10,7 +10,7 @@ namespace app {
 namespace {
 constexpr int kSize = 32;
 constexpr double kStroke = 3;
-constexpr int kTurnMs = 1000;
+constexpr int kLoadingArcTurnMs = 1000;
 constexpr int kSweepDegrees = 270;
 }  // namespace
 
@@ -25,7 +25,7 @@ void LoadingArc::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(AppTheme::of(this).colorScheme.primary, kStroke, Qt::SolidLine, Qt::RoundCap));
-    const int start = int(ticker_->elapsed() * 360 / kTurnMs % 360);
+    const int start = int(ticker_->elapsed() * 360 / kLoadingArcTurnMs % 360);
     p.drawArc(QRectF(rect()).adjusted(kStroke, kStroke, -kStroke, -kStroke), -start * 16, kSweepDegrees * 16);
 }
 

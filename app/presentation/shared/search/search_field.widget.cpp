@@ -3,7 +3,6 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
@@ -230,7 +229,7 @@ void SearchField::choose(const QString& root, WordCategory category) {
 }
 
 void SearchField::openIndex() {
-    if (auto* roots = platform::tryFind<RootsController>()) roots->openIndex();
+    if (options_.onIndex) options_.onIndex();
     Track::rootIndexOpened(QStringLiteral("search_field"));
 }
 

@@ -62,6 +62,8 @@ public:
         // The magnifier's tint; on-surface-variant when none.
         std::function<QColor(const ThemeData&)> color;
         bool isMain = false;
+        // What the main form's index shortcut opens.
+        std::function<void()> onIndex;
     };
 
     explicit SearchField(Options options, QWidget* parent = nullptr);

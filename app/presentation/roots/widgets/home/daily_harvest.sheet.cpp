@@ -35,7 +35,7 @@ namespace app {
 namespace {
 
 // The sheet.
-constexpr int kPadX = 20, kPadTop = 14, kPadBottom = 16, kGap = 12;
+constexpr int kPadX = 20, kPadTop = 14, kPadBottom = 16, kDailyHarvestGap = 12;
 constexpr double kTitleSize = 18;
 // The count pill and the goal strip.
 constexpr double kPillHeight = 28, kPillPad = 12, kPaleAlpha = 0.10;
@@ -217,7 +217,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
     content_ = new QWidget(this);
     auto* col = column_ = new QVBoxLayout(content_);
     col->setContentsMargins(kPadX, kPadTop, kPadX, kPadBottom);
-    col->setSpacing(kGap);
+    col->setSpacing(kDailyHarvestGap);
 
     header_ = new QWidget(this);
     auto* row = new QHBoxLayout(header_);
@@ -278,7 +278,7 @@ DailyHarvestSheet::DailyHarvestSheet(int goal, QWidget* parent) : QWidget(parent
     body->setAutoFillBackground(false);
     auto* bodyCol = new QVBoxLayout(body);
     bodyCol->setContentsMargins(0, 0, 0, 0);
-    bodyCol->setSpacing(kGap);
+    bodyCol->setSpacing(kDailyHarvestGap);
     line_ = new QLabel(body);
     line_->setWordWrap(true);
     line_->setFont(fontOf(this, 13, 600));

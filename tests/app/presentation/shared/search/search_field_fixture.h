@@ -73,6 +73,7 @@ protected:
         o.isMain = isMain;
         o.suggestions = [this](QString q) { return source(std::move(q)); };
         o.onSelected = [this](QString root, WordCategory category) { chosen.emplace_back(root, category); };
+        o.onIndex = [this] { ++indexOpened; };
         field = new SearchField(o);
         column->addWidget(field);
         column->addStretch(1);
@@ -111,6 +112,7 @@ protected:
     SearchField* field = nullptr;
     QStringList asked;
     std::vector<std::pair<QString, WordCategory>> chosen;
+    int indexOpened = 0;
 };
 
 }  // namespace search_testing

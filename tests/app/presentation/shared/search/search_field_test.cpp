@@ -273,6 +273,15 @@ TEST_F(SearchFieldTest, EscapeClosesAndTheIndexShortcutIsOnlyInTheMainForm) {
     EXPECT_TRUE(field->findChild<QWidget*>(QStringLiteral("searchField.index")));
 }
 
+TEST_F(SearchFieldTest, TheIndexShortcutRunsTheCallersIndexAction) {
+    makeField({1200, 800}, true);
+    auto* shortcut = field->findChild<QWidget*>(QStringLiteral("searchField.index"));
+    ASSERT_TRUE(shortcut);
+    testing_support::userClick(shortcut);
+    settle();
+    EXPECT_EQ(indexOpened, 1);
+}
+
 TEST_F(SearchFieldTest, ShotsInBothThemesAtTwoWidths) {
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         AppTheme::instance().mode = mode;
