@@ -234,7 +234,11 @@ void MushafPageWidget::refresh() {
     if (!column_) return;
     scroll_->setVisible(model_ != nullptr);
     resizeEvent(nullptr);
-    column_->updateGeometry();
+    // The scroll view sizes its column when it is resized or asked directly; the column's own
+    // geometry request reaches only the viewport, so a model bound later left the column as tall
+    // as it was without one: nothing.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
     column_->update();
 }
 
