@@ -235,8 +235,8 @@ void MushafPageWidget::refresh() {
     scroll_->setVisible(model_ != nullptr);
     resizeEvent(nullptr);
     // The scroll view sizes its column when it is resized or asked directly; the column's own
-    // geometry request reaches only the viewport, so a model bound later left the column as tall
-    // as it was without one: nothing.
+    // geometry request is dropped while the view is hidden, so a model bound then left the column
+    // as tall as it was laid out without one: nothing.
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(scroll_, &request);
     column_->update();
