@@ -234,7 +234,11 @@ void MushafPageWidget::refresh() {
     if (!column_) return;
     scroll_->setVisible(model_ != nullptr);
     resizeEvent(nullptr);
-    column_->updateGeometry();
+    // The scroll view sizes its column when it is resized or asked directly; the column's own
+    // geometry request is dropped while the view is hidden, so a model bound then left the column
+    // as tall as it was laid out without one: nothing.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &request);
     column_->update();
 }
 

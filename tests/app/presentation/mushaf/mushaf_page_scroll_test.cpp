@@ -3,12 +3,19 @@
 
 #include "tests/support/shots.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_service.h"
 
+#include "app/data/services/mushaf_font.service.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -150,5 +157,117 @@ TEST(MushafPageScroll, BothArrangementsKeepTheirSideInset) {
             const QRectF r = view->lineRects()[i];
             EXPECT_DOUBLE_EQ(r.width(), grid.width()) << "line " << i;
         }
+    }
+}
+
+namespace {
+
+// Holds every thread of the global pool, so that work handed to it (a font file's read) waits
+// until this lets go.
+struct HeldPool {
+    QSemaphore started, release;
+    int count = QThreadPool::globalInstance()->maxThreadCount();
+    HeldPool() {
+        for (int i = 0; i < count; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                started.release();
+                release.acquire();
+            });
+        started.acquire(count);
+    }
+    void letGo() {
+        release.release(count);
+        count = 0;
+    }
+    ~HeldPool() {
+        if (count) letGo();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+// A window of a small landscape screen holding a width-fitted page view in a pane, the pane
+// hidden at first as a screen's is while it is being built.
+struct SmallWindow {
+    QWidget window;
+    QWidget* pane = nullptr;
+    MushafOverlayInputs inputs;
+    MushafPageWidget* view = nullptr;
+
+    SmallWindow() {
+        window.resize(630, 450);
+        pane = new QWidget(&window);
+        pane->setGeometry(window.rect());
+        pane->hide();
+        window.show();
+    }
+    void build(int page) {
+        MushafPageWidget::Options options;
+        options.scrollable = true;
+        view = new MushafPageWidget(page, &inputs, options, pane);
+        view->setGeometry(pane->rect());
+    }
+    QImage render(double dpr) {
+        QImage image(qRound(630 * dpr), qRound(450 * dpr), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::black);
+        pane->render(&image);
+        return image;
+    }
+    // The visible part of the scrolled page, in the image's pixels.
+    QRectF visiblePage(double dpr) const {
+        const QRect r(view->scrollArea()->mapTo(pane, QPoint(0, 0)), view->scrollArea()->size());
+        return QRectF(r.topLeft() * dpr, r.size() * dpr);
+    }
+};
+
+}  // namespace
+
+// A width-fitted page whose font comes in while its pane is hidden, after the pane was laid out
+// for a snapshot, is laid out for its lines at once and pictures its header and lines as a page
+// whose model was at hand from the start.
+TEST(MushafPageScroll, APageWhoseFontComesLateToAHiddenPanePaintsItsLines) {
+    auto& m = mushaf_testing::ShippedMushaf::instance();
+    constexpr int page = 3;
+    for (const double dpr : {2.0, 1.0}) {
+        SCOPED_TRACE(testing::Message() << dpr << "x");
+        m.fonts->loadNow(page);
+        m.page(page);
+        QImage readyImage;
+        QRectF readyPage;
+        {
+            SmallWindow ready;
+            ready.build(page);
+            ASSERT_TRUE(ready.view->boundModel());
+            readyImage = ready.render(dpr);
+            readyPage = ready.visiblePage(dpr);
+        }
+        const QColor paper = m.pages->notifier(page).peek()->theme.preset.background();
+        const double reference = inkIn(readyImage, readyPage, paper);
+        ASSERT_GT(reference, 0.01);
+
+        // The page's font let go: more recent fonts push it out of the service's few.
+        m.fonts->onPageSettled(600);
+        for (int p = 500; p < 500 + MushafFontService::kKeptFonts; ++p) m.fonts->loadNow(p);
+        ASSERT_FALSE(m.fonts->isReady(page));
+        SmallWindow late;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&late.window));
+        {
+            HeldPool pool;
+            late.build(page);
+            // A snapshot of the hidden pane (as a screen's transition takes one) lays its views
+            // out; a corner only, as the raster engine fills large areas on the pool.
+            late.pane->grab(QRect(0, 0, 8, 8));
+            ASSERT_FALSE(late.view->boundModel()) << "the font is still to be read";
+            pool.letGo();
+        }
+        ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return late.view->boundModel() != nullptr; }, 60000));
+        testing_support::settleEvents();
+        const QWidget* column = late.view->scrollArea()->widget();
+        EXPECT_GT(column->height(), late.view->scrollArea()->height()) << "laid out for the lines that came";
+        EXPECT_EQ(column->height(), column->heightForWidth(column->width()));
+        const QImage lateImage = late.render(dpr);
+        EXPECT_GT(inkIn(lateImage, late.visiblePage(dpr), paper), 0.8 * reference);
+        testing_support::saveShot(lateImage, dpr > 1 ? "page-3-late-font-small-window-2x.png"
+                                                      : "page-3-late-font-small-window.png");
     }
 }
