@@ -364,12 +364,8 @@ TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {
 // Expanding all opens the tiles there are (the stream is not made again); collapsing all makes
 // them anew, folded, and the button turns back.
 TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    settle();
-    VerseStream* stream = s->stream();
-    stream->flush();
+    VerseStream* stream = showVersesOf("قول");
+    SearchDetailsScreen* s = screen.get();
     const int builds = stream->buildCount();
     const QList<SurahTile*> before = stream->tiles();
     ASSERT_GT(before.size(), 10);
@@ -424,12 +420,7 @@ TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew)
 // The cards a scroll brought are made in the frames after it; the rows above them, the
 // expand-all button among them, stay where the scroll put them meanwhile.
 TEST_F(RootPageTest, TheExpandAllButtonStaysWhereTheScrollPutItWhileTheCardsAreMade) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    settle();
-    VerseStream* stream = s->stream();
-    stream->flush();
+    VerseStream* stream = showVersesOf("قول");
     const auto unfold = [&] { return stream->findChild<QAbstractButton*>(QStringLiteral("stream.unfold")); };
     ASSERT_TRUE(unfold());
     userClick(unfold());
@@ -438,7 +429,7 @@ TEST_F(RootPageTest, TheExpandAllButtonStaysWhereTheScrollPutItWhileTheCardsAreM
     controller->filters = std::make_shared<FilterParams>();  // the stream made anew, every surah open
     settle();
     stream->flush();
-    QScrollArea* area = s->mainScroll();
+    QScrollArea* area = screen->mainScroll();
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     settle();
