@@ -27,7 +27,7 @@ struct TaskValue<QCoro::Task<T>> {
 // reader: null without the offline database. offline(Reader&) gives a task of an optional
 // answer; online() a task of the answer.
 template <typename Reader, typename Offline, typename Online>
-auto offlineFirst(std::unique_ptr<Reader> reader, Offline offline, Online online)
+auto offlineFirst(std::shared_ptr<Reader> reader, Offline offline, Online online)
     -> QCoro::Task<typename offline_first_detail::TaskValue<std::invoke_result_t<Online&>>::type> {
     using T = typename offline_first_detail::TaskValue<std::invoke_result_t<Online&>>::type;
     std::optional<T> found;

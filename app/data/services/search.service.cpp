@@ -27,15 +27,23 @@ SearchService::~SearchService() = default;
 
 // A reader only while the offline database is registered; one that was never opened throws
 // "OfflineDatabase.init() must be called first", which the caller's safe call reports.
-std::unique_ptr<OfflineRootsReader> SearchService::rootsReader() const {
-    const auto* db = platform::tryFind<OfflineDatabase>();
-    return db ? std::make_unique<OfflineRootsReader>(*db) : nullptr;
+namespace {
+
+template <typename Reader>
+std::shared_ptr<Reader> heldReader() {
+    auto& registry = platform::Registry::instance();
+    if (!registry.isRegistered<OfflineDatabase>()) return nullptr;
+    std::shared_ptr<OfflineDatabase> db = registry.findShared<OfflineDatabase>();
+    if (!db) return nullptr;
+    auto held = std::make_shared<std::pair<std::shared_ptr<OfflineDatabase>, Reader>>(db, Reader(*db));
+    return std::shared_ptr<Reader>(held, &held->second);
 }
 
-std::unique_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const {
-    const auto* db = platform::tryFind<OfflineDatabase>();
-    return db ? std::make_unique<OfflineAsmaHorofReader>(*db) : nullptr;
-}
+}  // namespace
+
+std::shared_ptr<OfflineRootsReader> SearchService::rootsReader() const { return heldReader<OfflineRootsReader>(); }
+
+std::shared_ptr<OfflineAsmaHorofReader> SearchService::namesReader() const { return heldReader<OfflineAsmaHorofReader>(); }
 
 QCoro::Task<RootSearchResult> SearchService::searchUnguarded(QString root) {
     auto lookup = offlineFirst(rootsReader(), [root](OfflineRootsReader& r) { return r.loadRootByRootKey(root); },

@@ -86,8 +86,10 @@ public:
     static QList<Ayah> filterOfflineOccurrences(const QList<LemmaOccurrence>& occurrences, const FilterParams& filters);
 
 private:
-    std::unique_ptr<OfflineRootsReader> rootsReader() const;
-    std::unique_ptr<OfflineAsmaHorofReader> namesReader() const;
+    // Each reader shares the database's ownership: a lookup left running by a closed screen may
+    // resume after the database was unregistered.
+    std::shared_ptr<OfflineRootsReader> rootsReader() const;
+    std::shared_ptr<OfflineAsmaHorofReader> namesReader() const;
     QCoro::Task<RootSearchResult> searchUnguarded(QString root);
     QCoro::Task<RootSearchResult> rootByIdUnguarded(qint64 id);
     QCoro::Task<RootSearchResult> asmaHorofUnguarded(QString name);

@@ -312,6 +312,42 @@ TEST_F(SearchServiceTest, RootCardsKeepOneWordPerKindAndBase) {
     EXPECT_EQ(runTask(search->buildRootCards(many, 12)).size(), 12);
 }
 
+// A lookup left running (its screen closed) keeps the offline database it reads though the
+// database is unregistered meanwhile, and still comes to its answer; the database goes with it.
+TEST_F(SearchServiceTest, ALookupInFlightKeepsTheOfflineDatabaseItReads) {
+    struct Case {
+        const char* what;
+        std::function<QCoro::Task<Result<RootSearchResult>>(SearchService&)> lookup;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"root", [](SearchService& s) { return s.search(QStringLiteral("كتب")); }, QStringLiteral("كتب")},
+        {"name", [](SearchService& s) { return s.lookupAsmaHorof(QStringLiteral("الله")); }, QStringLiteral("الله")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir support;
+        app::setAppSupportDirectoryOverride(support.path());
+        auto own = std::make_shared<OfflineDatabase>();
+        runTask(own->init());
+        app::setAppSupportDirectoryOverride(data->dir.filePath("support"));
+        auto& registry = platform::Registry::instance();
+        registry.remove<OfflineDatabase>({}, true);
+        registry.put<OfflineDatabase>(own);
+        const std::weak_ptr<OfflineDatabase> watched = own;
+        own.reset();
+
+        QCoro::Task<Result<RootSearchResult>> looking = c.lookup(*search);
+        registry.remove<OfflineDatabase>({}, true);
+        EXPECT_FALSE(watched.expired());
+        const auto found = runTask(std::move(looking));
+        ASSERT_TRUE(found) << found.error().toString().toStdString();
+        EXPECT_EQ(found->root, c.expected);
+        EXPECT_TRUE(watched.expired());
+        registry.put<OfflineDatabase>(data->offline);
+    }
+}
+
 TEST_F(SearchServiceTest, RecentSearches) {
     search->saveRecentSearch("علم", WordCategory::root);
     search->saveRecentSearch("رحم", WordCategory::root);

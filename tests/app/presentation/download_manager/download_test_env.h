@@ -7,6 +7,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"
 #include "app/data/services/offline/per_ayah_audio_downloader.h"
+#include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/tafsir_books_catalog.service.h"
 #include "app/data/services/topic_index_catalog.service.h"
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         testing_support::runTask(odb.init());
         auto& r = platform::Registry::instance();
+        // The reader's shared pages, left registered by a reader test, would give the surahs.
+        r.remove<app::MushafPageService>({}, true);
         r.put<app::OfflineDatabase>(std::shared_ptr<app::OfflineDatabase>(&odb, [](app::OfflineDatabase*) {}));
         r.put<app::OfflineDownloadService>(std::make_shared<app::OfflineDownloadService>(odb));
         r.put<app::PerAyahAudioDownloader>(std::make_shared<app::PerAyahAudioDownloader>(odb));

@@ -10,6 +10,9 @@
 
 #include <QList>
 #include <QScopeGuard>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <memory>
 
@@ -57,6 +60,40 @@ public:
         auto jump = real.jumpToPageForAudio(target);
         co_await std::move(jump);
     }
+};
+
+// The Quran database with its verse-to-page reads held until the test lets them through; other
+// reads pass at once.
+class HeldPageMapDatabase final : public DatabaseProvider {
+public:
+    explicit HeldPageMapDatabase(DatabaseProvider* real) : real_(real) { gate.setSingleShot(true); }
+    QCoro::Task<QList<DbRow>> getTableData(QString table, TableQuery query) override {
+        auto reading = real_->getTableData(std::move(table), std::move(query));
+        co_return co_await std::move(reading);
+    }
+    QCoro::Task<QList<DbRow>> rawQuery(QString sql, QVariantList arguments) override {
+        if (sql.contains(QLatin1String("FROM verse")) && !released) {
+            ++held;
+            auto waiting = qCoro(&gate, &QTimer::timeout);
+            co_await std::move(waiting);
+        }
+        auto reading = real_->rawQuery(std::move(sql), std::move(arguments));
+        co_return co_await std::move(reading);
+    }
+    QCoro::Task<> runOnDatabase(std::function<void(platform::sql::Database&)> fn) override {
+        auto running = real_->runOnDatabase(std::move(fn));
+        co_await std::move(running);
+    }
+    void release() {
+        released = true;
+        gate.start(0);
+    }
+    int held = 0;
+    bool released = false;
+
+private:
+    DatabaseProvider* real_;
+    QTimer gate;
 };
 
 class HighlightTest : public AudioServiceTest {
@@ -147,11 +184,26 @@ TEST_F(HighlightTest, TheReaderFollowsUntilTheUserTurnsAwayAndFollowsAgainWhenAs
 }
 
 TEST_F(HighlightTest, NothingIsFollowedBeforeThePageMapArrivesAndThenTheReaderJumpsAtOnce) {
+    HeldPageMapDatabase held(provider);
+    MushafRepository heldRepository(&held);
+    MushafPageService heldPages(&heldRepository, &colors, &fonts);
+    // The controller goes before the page service it reads.
+    const auto dropController = qScopeGuard([&] {
+        if (controller) controller->closeNow();
+        controller.reset();
+    });
     select("qf:7");
     testing_support::runTask(service().playAyah("2:1"));
     ASSERT_TRUE(runUntil(clock, [&] { return service().playingWord.peek().has_value(); }, 5000));
-    makeController();
+    controller = std::make_unique<MushafAudioHighlightController>(&service(), &heldPages, &reader,
+                                                                  MushafAudioMarks{&verseMark, &wordMark});
+    controller->onInit();
+    ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return held.held == 1; }, 5000));
+    // Words go on being lit while the map is held; none of them moves the reader.
+    const QString firstWord = service().playingWord.peek()->wordKey;
+    ASSERT_TRUE(runUntil(clock, [&] { return service().playingWord.peek() && service().playingWord.peek()->wordKey != firstWord; }, 5000));
     EXPECT_TRUE(reader.jumps.isEmpty());
+    held.release();
     ASSERT_TRUE(testing_support::FakeService::waitUntil([&] { return !reader.jumps.isEmpty(); }, 5000));
     EXPECT_EQ(reader.jumps, QList<int>{2});
 }

@@ -56,7 +56,8 @@ protected:
         LensSplashOverlay::resetPlayedForTests();
     }
 
-    // "name step_index direction step_count" of every event, once n have arrived.
+    // "name step_index direction step_count" of every event, once n have arrived, sorted: sends
+    // run side by side and may reach the service in any order.
     QStringList sent(int n) {
         EXPECT_TRUE(FakeService::waitUntil([&] { return service.count("POST", "/v2/events") >= n; }));
         QStringList out;
@@ -69,7 +70,12 @@ protected:
             }
             out << line;
         }
+        out.sort();
         return out;
+    }
+    static QStringList sorted(QStringList lines) {
+        lines.sort();
+        return lines;
     }
 
     FakeService service;
@@ -94,9 +100,9 @@ TEST_F(OnboardingControllerTest, MovesAndTheirEvents) {
     c.goTo(2);      // 2 forward
     c.goTo(0);      // 0 backward
     EXPECT_EQ(c.index.peek(), 0);
-    EXPECT_EQ(sent(6), (QStringList{"onboarding_started", "onboarding_step_viewed 0 forward",
-                                    "onboarding_step_viewed 1 forward", "onboarding_step_viewed 0 backward",
-                                    "onboarding_step_viewed 2 forward", "onboarding_step_viewed 0 backward"}));
+    EXPECT_EQ(sent(6), sorted({"onboarding_started", "onboarding_step_viewed 0 forward", "onboarding_step_viewed 1 forward",
+                               "onboarding_step_viewed 0 backward", "onboarding_step_viewed 2 forward",
+                               "onboarding_step_viewed 0 backward"}));
     EXPECT_EQ(authSheets, 0);
 }
 
@@ -114,7 +120,7 @@ TEST_F(OnboardingControllerTest, NextOnTheLastPageCompletesSkipDoesNot) {
     c.goNext();  // the last page's next
     clock.advance(OnboardingController::kAuthSheetDelayMs);
     EXPECT_EQ(authSheets, 2);
-    EXPECT_EQ(sent(2), (QStringList{"onboarding_step_viewed 2 forward", "onboarding_completed 3"}));
+    EXPECT_EQ(sent(2), sorted({"onboarding_step_viewed 2 forward", "onboarding_completed 3"}));
 }
 
 TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
@@ -136,8 +142,8 @@ TEST_F(OnboardingControllerTest, TheRouteEndsInMainWithTheFlagStored) {
     EXPECT_EQ(root.nav().current().name, QString::fromLatin1(Routes::kMain));
     EXPECT_EQ(storage.getBool(kFinishedOnboardingKey), std::optional<bool>(true));
     const QStringList events = sent(5);
-    EXPECT_EQ(events.mid(0, 2), (QStringList{"onboarding_started", "onboarding_step_viewed 0 forward"}));
-    EXPECT_EQ(events.last(), "onboarding_completed 3");
+    EXPECT_EQ(events, sorted({"onboarding_started", "onboarding_step_viewed 0 forward", "onboarding_step_viewed 1 forward",
+                              "onboarding_step_viewed 2 forward", "onboarding_completed 3"}));
     clock.advance(OnboardingController::kAuthSheetDelayMs);
     EXPECT_EQ(authSheets, 1);
 }

@@ -66,6 +66,9 @@ protected:
     void SetUp() override {
         RootIndexControllerTest::SetUp();
         if (IsSkipped()) return;
+        // The deck's glass and motion read these; a test run before may have changed them.
+        AppTheme::instance().removeTransparency = false;
+        AppTheme::instance().reduceMotion = false;
         serveCatalogue({catalogueEntry(4, "الفهرس الأبجدي"), catalogueEntry(5, "موضوعات القرآن"), catalogueEntry(6, "فهرس الأجزاء")});
         serveIndex(4, flatIndex(4, {topic(1, "حرف ب", {{"بحر", 41}, {"بصر", 148}, {"بعد", 230}}),
                                     topic(2, "حرف ك", {{"كتب", 319}, {"كرم", 47}, {"كفر", 525}, {"كلم", 75}, {"كون", 1390},

@@ -6,6 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/roots/open_root_details.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
+#include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
@@ -61,6 +62,15 @@ protected:
         screen->show();
         settle();
         return screen.get();
+    }
+    // The page of a root at 390 by 800 on its verses' tab, the stream made.
+    app::VerseStream* showVersesOf(const char* root) {
+        app::SearchDetailsScreen* s = showScreen(390, 800);
+        testing_support::runTask(controller->search(QString::fromUtf8(root), app::WordCategory::root));
+        s->changeTab(1);
+        settle();
+        s->stream()->flush();
+        return s->stream();
     }
     void resizeTo(int width, int height = 800) {
         screen->resize(width, height);

@@ -364,12 +364,8 @@ TEST_F(RootPageTest, ARootChangeReturnsToTheMeaningTabWithTheNarrowingCleared) {
 // Expanding all opens the tiles there are (the stream is not made again); collapsing all makes
 // them anew, folded, and the button turns back.
 TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew) {
-    SearchDetailsScreen* s = showScreen(390, 800);
-    runTask(controller->search("قول", WordCategory::root));
-    s->changeTab(1);
-    settle();
-    VerseStream* stream = s->stream();
-    stream->flush();
+    VerseStream* stream = showVersesOf("قول");
+    SearchDetailsScreen* s = screen.get();
     const int builds = stream->buildCount();
     const QList<SurahTile*> before = stream->tiles();
     ASSERT_GT(before.size(), 10);
@@ -419,6 +415,44 @@ TEST_F(RootPageTest, ExpandingAllOpensTheTilesInPlaceAndCollapsingMakesThemAnew)
     for (SurahTile* t : stream->tiles()) EXPECT_FALSE(t->isExpanded());
     ASSERT_TRUE(unfold());
     EXPECT_EQ(unfold()->toolTip(), QString::fromUtf8("توسيع كل السور"));
+}
+
+// The cards a scroll brought are made in the frames after it; the rows above them, the
+// expand-all button among them, stay where the scroll put them meanwhile.
+TEST_F(RootPageTest, TheExpandAllButtonStaysWhereTheScrollPutItWhileTheCardsAreMade) {
+    VerseStream* stream = showVersesOf("قول");
+    const auto unfold = [&] { return stream->findChild<QAbstractButton*>(QStringLiteral("stream.unfold")); };
+    ASSERT_TRUE(unfold());
+    userClick(unfold());
+    settle();
+    ASSERT_TRUE(controller->allAyahsExpanded.peek());
+    controller->filters = std::make_shared<FilterParams>();  // the stream made anew, every surah open
+    settle();
+    stream->flush();
+    QScrollArea* area = screen->mainScroll();
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    QAbstractButton* button = unfold();
+    ASSERT_TRUE(button);
+    const auto built = [&] {
+        int n = 0;
+        for (SurahTile* t : stream->tiles()) n += t->column()->builtCount();
+        return n;
+    };
+    const auto windowY = [&] { return button->mapTo(button->window(), QPoint()).y(); };
+    bar->setValue(button->mapTo(area->widget(), QPoint()).y() - 200);
+    const int madeAtOnce = built();
+    EXPECT_EQ(windowY(), 200);
+    // Frame after frame until the page's height has held for a while.
+    int height = area->widget()->height();
+    for (int turn = 0, steady = 0; turn < 400 && steady < 10; ++turn) {
+        QTest::qWait(16);
+        ASSERT_EQ(windowY(), 200) << "turn " << turn;
+        steady = area->widget()->height() == height ? steady + 1 : 0;
+        height = area->widget()->height();
+    }
+    EXPECT_GT(built(), madeAtOnce) << "the frames after the scroll made the cards ahead";
 }
 
 // The frame that opens every surah makes only the cards it shows; the screenful ahead of them

@@ -215,6 +215,9 @@ void VerseStream::rebuild() {
     }
     box->addSpacing(kBodyTop);
     buildBody(box);
+    // Cards made after a scroll can leave the stream a pass taller than its rows for a frame: the
+    // spare room goes below them rather than between the rows above, which would move them.
+    box->addStretch(1);
     column_->addWidget(content_);
     emit rebuilt();
 }
