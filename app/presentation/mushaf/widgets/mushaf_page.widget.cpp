@@ -234,11 +234,11 @@ void MushafPageWidget::refresh() {
     if (!column_) return;
     scroll_->setVisible(model_ != nullptr);
     resizeEvent(nullptr);
-    // The scroll view sizes its column when it is resized or asked directly; the column's own
-    // geometry request is dropped while the view is hidden, so a model bound then left the column
-    // as tall as it was laid out without one: nothing.
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(scroll_, &request);
+    // The column's own geometry request reaches the scroll view only while it is shown: one bound
+    // while hidden left the column as tall as it was without a model, nothing, until a resize. So a
+    // hidden view's scroll area is asked directly, once the current event is done.
+    if (scroll_->isVisible()) column_->updateGeometry();
+    else QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
     column_->update();
 }
 
