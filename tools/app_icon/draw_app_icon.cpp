@@ -2,7 +2,7 @@
 // white rounded tile: one PNG per size, for the window and the desktop entry, and the same
 // images as one multi-size .ico for the Windows resource script.
 // Usage: tavrel_app_icon <png folder> <ico file>
-#include "app/presentation/launch/widgets/tavrel_mark.painter.h"
+#include "app/infrastructure/widgets/tavrel_mark.painter.h"
 
 #include <QBuffer>
 #include <QDir>

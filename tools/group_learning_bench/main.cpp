@@ -8,7 +8,7 @@
 //    suggestion cards rebuilt and painted; the reference rebuilds six labels and paints them.
 //   group_learning_bench [--groups N] [--rounds N]
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/root_groups_browse.screen.h"
 #include "platform/registry/registry.h"

@@ -15,7 +15,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/root_index.service.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"

@@ -6,7 +6,7 @@
 // reference of the same run: the word search alone on the Quran database for the same text (the
 // least a suggestion or a search reads).
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 // hidden by the same folded comparison, then painted).
 //   topic_filter_bench [--topics N] [--rounds N]
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 #include "tools/bench/bench.h"

@@ -10,7 +10,7 @@
 // The cards have no photo URL, so every tile paints its fallback and nothing is fetched.
 //   word_image_bench [--cards N] [--rounds N] [--width W]
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/learning.repository.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/helpers/build_settings_object.h"

@@ -5,7 +5,7 @@
 // Prints, for each query and for all keystrokes together, min, median and max of both and the
 // ratio of the medians.
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "app/infrastructure/utils/asset_path.h"

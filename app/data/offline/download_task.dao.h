@@ -2,7 +2,7 @@
 // Access objects of the download_tasks and installed_assets tables. Synchronous: they run on the
 // offline database's worker (inside DatabaseWorker::run), on the connection they are given.
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 
 #include <QString>
 #include <QVariantMap>

@@ -5,7 +5,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/helpers/offline_json.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "platform/sql/sqlite.h"
 
 #include <QDir>

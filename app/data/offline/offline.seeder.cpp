@@ -1,6 +1,6 @@
 #include "app/data/offline/offline.seeder.h"
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_content.importer.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/infrastructure/errors/offline_errors.h"

@@ -1,7 +1,7 @@
 #include "app/data/offline/offline_batch_lookup.h"
 
 #include "app/data/offline/offline_columns.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <QHash>
 

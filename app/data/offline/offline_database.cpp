@@ -1,11 +1,11 @@
 #include "app/data/offline/offline_database.h"
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline_schema.h"
 #include "app/data/offline/offline.seeder.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,7 +1,7 @@
 // After a broken offline database was set aside: recitation files still on disk are recorded
 // again in the fresh file, and the log names the packs whose rows were lost with the old one.
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "platform/audio/audio_container.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"

@@ -1,6 +1,6 @@
 #include "app/data/repositories/quran.repository.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/word_search.index.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "platform/sql/sqlite.h"

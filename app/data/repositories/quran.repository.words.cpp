@@ -2,7 +2,7 @@
 // anywhere). The indexed form answers each pass from the tables in word_search.index.h; the scan
 // is the plain form the index must agree with, and serves a database copy without the index.
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/word_search.index.h"
 #include "app/infrastructure/helpers/database_provider.h"

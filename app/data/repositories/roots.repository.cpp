@@ -1,6 +1,6 @@
 #include "app/data/repositories/roots.repository.h"
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/json_values.h"

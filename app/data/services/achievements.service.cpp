@@ -4,7 +4,7 @@
 #include "app/data/models/competition.model.h"
 #include "app/data/models/offline/topic.model.h"
 #include "app/data/repositories/challenges.repository.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/root_index.service.h"

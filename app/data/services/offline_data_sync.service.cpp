@@ -2,7 +2,7 @@
 
 #include "app/data/services/offline/background_download_coordinator.h"
 #include "app/data/offline/offline.readers.h"
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/repositories/downloads.repository.h"
 #include "app/data/repositories/settings.repository.h"

@@ -1,7 +1,7 @@
 #include "app/data/services/quran.service.h"
 
 #include "app/data/models/quran/quran_facts.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/quran.settings.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"

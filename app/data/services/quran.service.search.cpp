@@ -1,5 +1,5 @@
 // Verse search: candidates from the database, then word-level matching and highlighting.
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/utils/safe_call.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/topic_index_catalog.service.h"

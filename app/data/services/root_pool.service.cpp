@@ -2,7 +2,7 @@
 
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "platform/registry/registry.h"

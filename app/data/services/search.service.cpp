@@ -4,7 +4,7 @@
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
 #include "app/data/services/offline_first.lookup.h"

@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/about/controllers/about.controller.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/tap_widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"

@@ -6,8 +6,8 @@
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
 #include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -14,7 +14,7 @@
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/data/services/group.service.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/groups/root_groups_browse.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <algorithm>
 #include <cmath>

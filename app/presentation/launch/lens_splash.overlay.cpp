@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
-#include "app/presentation/launch/widgets/tavrel_mark.painter.h"
+#include "app/infrastructure/widgets/tavrel_mark.painter.h"
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"
 #include "platform/views/curves.h"

@@ -18,7 +18,7 @@
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "platform/registry/rx.h"
 #include "platform/views/curves.h"
 #include "platform/views/reorderable.h"

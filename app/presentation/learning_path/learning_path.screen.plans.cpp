@@ -23,7 +23,7 @@
 #include "app/presentation/learning_path/widgets/plan_views.h"
 #include "app/presentation/revision/revision_flow.h"
 #include "app/presentation/revision/revision_session_args.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/rx.h"
 #include "platform/views/swipe_dismiss.h"

@@ -13,7 +13,7 @@
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "platform/registry/registry.h"
 #include "platform/views/reorderable.h"
 #include "platform/widgets/rebuild_box.h"

@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/curves.h"
 #include "platform/views/page_view.h"

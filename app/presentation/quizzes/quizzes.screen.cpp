@@ -8,7 +8,7 @@
 #include "app/presentation/quizzes/widgets/quiz_question.view.h"
 #include "app/presentation/quizzes/widgets/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"
 

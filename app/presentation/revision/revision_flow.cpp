@@ -11,7 +11,7 @@
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "app/presentation/revision/revision_session_args.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

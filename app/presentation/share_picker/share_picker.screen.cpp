@@ -13,7 +13,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/async/frame.h"
 #include "platform/views/svg_icon.h"

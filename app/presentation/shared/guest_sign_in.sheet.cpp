@@ -1,6 +1,6 @@
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 

@@ -1,6 +1,6 @@
 #include "app/presentation/word_image/word_image_list.screen.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/layout/shell_insets.h"

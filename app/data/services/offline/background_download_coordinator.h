@@ -6,7 +6,7 @@
 // row owns. taskUpdates() fires after every change; listeners re-read the rows.
 
 #include "app/data/models/audio/reciter_ref.model.h"
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/services/offline/offline_data_update.h"
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "platform/downloads/download_queue.h"

@@ -3,7 +3,7 @@
 // surah recitation into place, records the installed asset, settles the task row) and removes
 // installed packages. Every change is announced through changed().
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 
 #include <QObject>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/chat/controllers/chat.controller.h"
 #include "app/presentation/chat/widgets/agent_avatar.widget.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/svg_icon.h"

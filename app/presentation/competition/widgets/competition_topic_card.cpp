@@ -4,7 +4,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"
 

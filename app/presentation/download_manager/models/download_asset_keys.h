@@ -1,7 +1,7 @@
 #pragma once
 // Which kind of offline package an asset key names, read from its prefix.
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 
 #include "app/data/models/audio/reciter_ref.model.h"
 #include "app/data/models/downloads/download_section.model.h"
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 
 #include <QColor>
 #include <QList>

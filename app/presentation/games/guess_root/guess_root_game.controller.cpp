@@ -1,6 +1,6 @@
 #include "app/presentation/games/guess_root/guess_root_game.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/revision_outbox.service.h"

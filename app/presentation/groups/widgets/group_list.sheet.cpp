@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/learning_journey/open_learning_journey.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/blur.h"

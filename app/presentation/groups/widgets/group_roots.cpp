@@ -16,7 +16,7 @@
 #include "app/presentation/learning_journey/learning_journey_launcher.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/rebuild_box.h"
 

@@ -21,7 +21,7 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/shared/filters/filters.widgets.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

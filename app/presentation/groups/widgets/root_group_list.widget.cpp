@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
-#include "app/presentation/roots/widgets/loading_arc.widget.h"
+#include "app/infrastructure/widgets/loading_arc.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"

@@ -2,7 +2,7 @@
 // across band ends.
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <algorithm>
 

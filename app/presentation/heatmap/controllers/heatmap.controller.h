@@ -8,7 +8,7 @@
 // still open, so a late answer changes nothing. Loading lives in heatmap.controller.cpp, the
 // cells, search and keyboard walk in heatmap.controller.cells.cpp.
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/presentation/heatmap/heatmap_bands.h"
 #include "app/presentation/heatmap/widgets/mosaic_geometry.h"
 #include "app/infrastructure/errors/failures.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/utils/digits.h"

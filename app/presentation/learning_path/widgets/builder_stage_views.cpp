@@ -13,7 +13,7 @@
 #include "app/presentation/learning_path/learning_path.screen.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/views/curves.h"
 #include "platform/views/ticker.h"
 

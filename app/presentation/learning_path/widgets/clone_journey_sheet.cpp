@@ -8,8 +8,8 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
-#include "app/presentation/revision/revision_theme.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/theme/revision_theme.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

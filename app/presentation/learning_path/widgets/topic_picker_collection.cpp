@@ -3,7 +3,7 @@
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"

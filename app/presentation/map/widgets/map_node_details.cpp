@@ -9,7 +9,7 @@
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/map_node_facts.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/root_glance.h"
 #include "platform/registry/rx.h"
 

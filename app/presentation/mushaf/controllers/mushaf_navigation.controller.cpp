@@ -2,7 +2,7 @@
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/quran_surah.model.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/utils/digits.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 
 #include "app/data/models/quran/quran_facts.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/analytics/analytics.service.h"
 #include "platform/async/detach.h"

@@ -2,7 +2,7 @@
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/models/audio/mp3quran_reciters.model.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/layout.verbs.h"

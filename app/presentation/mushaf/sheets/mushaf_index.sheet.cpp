@@ -1,7 +1,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 
 #include "app/data/models/quran/quran_facts.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/widgets/layout.verbs.h"

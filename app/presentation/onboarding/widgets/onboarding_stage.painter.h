@@ -3,7 +3,7 @@
 // behind the texts: the calligraphy watermark, the logo mark gliding into its slot with the
 // current page's jewel flying out to back its scene, and the tagline that follows the mark.
 
-#include "app/presentation/launch/widgets/tavrel_mark.painter.h"
+#include "app/infrastructure/widgets/tavrel_mark.painter.h"
 
 #include <QColor>
 #include <QFont>

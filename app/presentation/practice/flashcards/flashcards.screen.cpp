@@ -13,7 +13,7 @@
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
 #include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
 #include "app/presentation/practice/flashcards/widgets/reveal_section.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/effects.h"
 #include "platform/time/clock.h"

@@ -10,7 +10,7 @@
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_definition_panel.h"
 #include "app/presentation/practice/review/review_root_tile.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

@@ -10,7 +10,7 @@
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // information. Absent when there is no system group.
 
 #include "app/data/models/group.model.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/views/ticker.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/auth.service.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/learning.service.h"

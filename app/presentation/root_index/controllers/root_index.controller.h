@@ -11,7 +11,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/presentation/root_index/models/root_index_models.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"

@@ -2,7 +2,7 @@
 // it, and picking a learnable group of a named index. Names are folded and compared in memory.
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <QRandomGenerator>
 

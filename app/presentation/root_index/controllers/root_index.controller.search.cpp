@@ -2,7 +2,7 @@
 // index of the catalogue and the user's groups that fills its results index by index.
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "platform/time/clock.h"

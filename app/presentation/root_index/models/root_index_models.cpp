@@ -1,6 +1,6 @@
 #include "app/presentation/root_index/models/root_index_models.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <QRegularExpression>
 

@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
-#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"

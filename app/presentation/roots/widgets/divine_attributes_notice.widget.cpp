@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/roots/widgets/lemmas_sheet.widget.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/css_color.h"
 #include "platform/views/scrolling.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/roots/widgets/root_detail_blocks.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/markdown/markdown.view.h"
 #include "platform/views/blur.h"
 

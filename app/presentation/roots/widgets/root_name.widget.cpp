@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "platform/accessibility/semantics.h"
 

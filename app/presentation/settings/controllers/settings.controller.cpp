@@ -1,6 +1,6 @@
 #include "app/presentation/settings/controllers/settings.controller.h"
 
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/services/offline/offline_data_update.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/utils/snackbars.h"

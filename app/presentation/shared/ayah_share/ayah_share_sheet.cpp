@@ -15,7 +15,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_reciter_sheet.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"
 

@@ -1,7 +1,7 @@
 #include "app/presentation/shared/ayah_share/root_share_data.h"
 
 #include "app/data/models/quran/word_keys.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/roots/widgets/root_stats.widget.h"
 

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/filters/filters.controller.h"
 #include "app/presentation/shared/filters/filters.widgets.h"
 #include "platform/registry/registry.h"

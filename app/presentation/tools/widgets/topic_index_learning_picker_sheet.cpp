@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "app/presentation/tools/widgets/learning_topic_look.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

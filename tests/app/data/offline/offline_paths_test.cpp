@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "offline_test_env.h"

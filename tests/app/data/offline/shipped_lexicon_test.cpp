@@ -6,7 +6,7 @@
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline.readers.h"
 #include "app/data/offline/offline.seeder.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "tests/support/async.h"
 
 #include <QFile>

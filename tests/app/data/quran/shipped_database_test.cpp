@@ -2,7 +2,7 @@
 #include "app/data/repositories/mushaf.repository.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/models/quran/word_keys.h"
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "tests/support/async.h"

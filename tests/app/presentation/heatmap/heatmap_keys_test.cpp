@@ -2,7 +2,7 @@
 // reveals, arrows across band ends, Enter on a learned and a new root, Escape twice.
 #include "tests/app/presentation/heatmap/heatmap_fixture.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/heatmap/full_heatmap.screen.h"
 #include "app/presentation/heatmap/widgets/heatmap_desk_panels.h"

@@ -11,7 +11,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "app/presentation/learning_journey/learning_journey_type.h"
 #include "app/presentation/learning_journey/learning_progress_filter.h"
 #include "app/presentation/revision/revision_session_args.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "app/presentation/groups/widgets/topic_group_compose_options.h"
 
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #include "app/presentation/learning_journey/widgets/reading_views.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/time/clock.h"
 #include "platform/views/effects.h"
 #include "tests/support/semantics_audit.h"

@@ -5,7 +5,7 @@
 
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 #include "app/presentation/revision/revision_flow.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 
 using namespace path_testing;
 

@@ -8,7 +8,7 @@
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"
 #include "app/presentation/learning_path/widgets/pocket_map_button.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "platform/views/controls.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
 #include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 
 #include <QPushButton>
 

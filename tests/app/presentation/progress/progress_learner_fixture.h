@@ -6,7 +6,7 @@
 // with real timers: a run across midnight would move "today" between the history and the screen.
 
 #include "app/presentation/progress/widgets/words_journey_card.widget.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "tests/app/presentation/progress/progress_fixture.h"
 #include "tests/support/shifted_clock.h"
 #include "tests/support/shots.h"

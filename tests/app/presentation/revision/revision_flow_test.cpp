@@ -6,7 +6,7 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/presentation/revision/revision_flow.h"
 #include "app/presentation/revision/revision_session_args.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include "tests/support/shots.h"

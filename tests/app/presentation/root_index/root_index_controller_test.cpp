@@ -3,7 +3,7 @@
 // natural order, sorting and the lens summary.
 #include "tests/app/presentation/root_index/root_index_fixture.h"
 
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 #include "platform/sql/sqlite.h"
 
 using namespace root_index_testing;

@@ -8,7 +8,7 @@
 #include "app/data/services/group.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_actions.ports.h"

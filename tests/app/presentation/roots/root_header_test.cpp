@@ -2,7 +2,7 @@
 // its set, the difficulty chip, the statistics tiles, the Markdown block that reaches nothing
 // outside, and pictures of the headers in both themes at a phone and a desk width.
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
 #include "app/presentation/roots/widgets/root_detail_blocks.widget.h"
 #include "app/presentation/roots/widgets/root_header.widget.h"

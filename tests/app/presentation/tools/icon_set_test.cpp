@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/presentation/groups/widgets/icon_picker_grid.widget.h"
 #include "app/presentation/groups/widgets/icon_selector.widget.h"
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/navigation/nav_root.h"
 #include "platform/registry/registry.h"
 #include "platform/views/scrolling.h"

@@ -15,7 +15,7 @@
 #include "app/presentation/roots/widgets/definition_markdown.widget.h"
 #include "app/presentation/roots/widgets/definitions_picker.sheet.h"
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/groups/widgets/group_list.sheet.h"
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 #include "platform/async/detach.h"

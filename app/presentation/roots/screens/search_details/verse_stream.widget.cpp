@@ -10,7 +10,7 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details/details_style.h"
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "platform/async/detach.h"
 #include "platform/views/effects.h"

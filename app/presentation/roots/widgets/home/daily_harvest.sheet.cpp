@@ -1,7 +1,7 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 
 #include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/draggable_sheet_body.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/roots/open_root_details.h"
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"

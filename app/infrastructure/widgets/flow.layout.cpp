@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/flow.layout.h"
+#include "app/infrastructure/widgets/flow.layout.h"
 
 #include <QWidget>
 

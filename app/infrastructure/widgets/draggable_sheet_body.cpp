@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/draggable_sheet_body.h"
+#include "app/infrastructure/widgets/draggable_sheet_body.h"
 
 #include "platform/navigation/nav.h"
 #include "platform/views/scrolling.h"

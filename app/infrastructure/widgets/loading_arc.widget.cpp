@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/loading_arc.widget.h"
+#include "app/infrastructure/widgets/loading_arc.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/views/ticker.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/revision/revision_theme.h"
+#include "app/infrastructure/theme/revision_theme.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/presentation/shared/busy_ring.widget.h"
+#include "app/infrastructure/widgets/busy_ring.widget.h"
 
 #include <QPainter>
 

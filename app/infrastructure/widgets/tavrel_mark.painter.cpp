@@ -1,4 +1,4 @@
-#include "app/presentation/launch/widgets/tavrel_mark.painter.h"
+#include "app/infrastructure/widgets/tavrel_mark.painter.h"
 
 #include <QRegularExpression>
 #include <QTransform>

@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_text.normalizer.h"
+#include "app/infrastructure/text/arabic_fold.h"
 
 namespace app {
 namespace {

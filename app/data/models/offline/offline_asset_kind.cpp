@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_asset_kind.h"
+#include "app/data/models/offline/offline_asset_kind.h"
 
 #include "app/infrastructure/helpers/http_helper.h"
 

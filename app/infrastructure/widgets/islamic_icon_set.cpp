@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/islamic_icon_set.h"
+#include "app/infrastructure/widgets/islamic_icon_set.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
 

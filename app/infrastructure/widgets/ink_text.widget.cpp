@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/ink_text.widget.h"
+#include "app/infrastructure/widgets/ink_text.widget.h"
 
 #include "platform/views/blur.h"
 
