@@ -40,7 +40,7 @@
 #include "app/data/services/note.service.h"
 #include "app/data/services/notification_preferences.service.h"
 #include "app/infrastructure/services/ayah_video_composer.h"
-#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions.ports.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "app/infrastructure/services/gallery.service.h"
 #include "app/infrastructure/services/share.service.h"

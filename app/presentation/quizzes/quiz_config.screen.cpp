@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
-#include "app/presentation/quizzes/widgets/quiz_style.h"
+#include "app/presentation/shared/questions/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
 #include "platform/navigation/nav.h"
 

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/quizzes/widgets/quiz_question.view.h"
-#include "app/presentation/quizzes/widgets/quiz_style.h"
+#include "app/presentation/shared/questions/quiz_style.h"
 #include "app/presentation/quizzes/widgets/quiz_summary.view.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"

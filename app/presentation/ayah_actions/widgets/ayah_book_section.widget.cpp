@@ -7,7 +7,7 @@
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/tafsir_book_picker.sheet.h"
 #include "app/presentation/ayah_actions/widgets/ayah_sheet.controls.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/widgets/rebuild_box.h"

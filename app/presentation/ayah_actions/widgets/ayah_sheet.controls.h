@@ -3,7 +3,7 @@
 // strip, the round header actions, the previous and next word buttons, the accent "more details"
 // button, the play card that floats over the sheet's list, and the spinner of loading states.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include "platform/views/ticker.h"
 

@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
-#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "platform/async/detach.h"
 #include "platform/views/curves.h"
 #include "platform/views/svg_icon.h"

@@ -4,7 +4,7 @@
 // and stat cards.
 
 #include "app/data/models/root_question.model.h"
-#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "platform/views/ticker.h"
 
 #include <QPixmap>

@@ -12,7 +12,7 @@
 #include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "platform/registry/registry.h"

@@ -3,7 +3,7 @@
 // prompt over a dimmed board, the HUD with the redeal control, the found anagrams, the keyboard
 // map and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QWidget>

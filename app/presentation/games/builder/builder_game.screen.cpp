@@ -7,7 +7,7 @@
 #include "app/presentation/games/builder/widgets/builder_stage.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result_sheet.h"
 #include "platform/registry/registry.h"
 

@@ -3,7 +3,7 @@
 // the HUD with the early end in bonus time, the goal's progress with placeholder chips, the slots
 // over the tray, the keyboard map and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 class QKeyEvent;

@@ -3,7 +3,7 @@
 // hand (shaken by a wrong lay), the prompt or the stuck notice with the new-hand button, the HUD,
 // the pile's progress, the laid roots, the key map and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "app/presentation/games/setup/game_setup.options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 
 #include <algorithm>
 

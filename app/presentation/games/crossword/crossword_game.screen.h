@@ -4,7 +4,7 @@
 // it. Under the board stands the letter keyboard; the hardware keys type letters, erase, move the
 // cursor in right-to-left terms, step through the entries with Tab and turn a crossing with Space.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QWidget>

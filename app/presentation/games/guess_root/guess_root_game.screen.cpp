@@ -11,7 +11,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_turn.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 // coloured stage without a title bar (turn intro, countdown, play and round end).
 
 #include "app/presentation/games/guess_root/guess_root_game.controller.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // HUD, the banner that reveals the verdict and the relation, the board of roots, the move-on
 // button, the digit and Enter keys and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 #include "app/presentation/games/shared/look_fade.h"
 

@@ -3,7 +3,7 @@
 // HUD, the card on show with its pips, the two sort boxes, the recap of what was right, the arrow
 // keys and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/look_fade.h"
 #include "platform/accessibility/semantics.h"

@@ -6,7 +6,7 @@
 // and the meaning question over the info pane and the board.
 
 #include "app/presentation/games/shared/arcade_palette.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round.controller.h"
 #include "platform/registry/registry.h"
 

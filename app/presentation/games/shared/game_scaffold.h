@@ -6,7 +6,7 @@
 // on narrow ones.
 
 #include "app/presentation/games/shared/arcade_palette.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include <QColor>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/shared/arcade_palette.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_paint.h"
 
 #include <QKeyEvent>

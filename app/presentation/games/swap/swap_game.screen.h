@@ -3,7 +3,7 @@
 // family line, the pattern row with its blank slot, the alphabet pad, the HUD with the hint, the
 // found roots, the key map (a typed letter taps the pad) and the round-end sheet.
 
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_round_view.h"
 
 #include <QWidget>

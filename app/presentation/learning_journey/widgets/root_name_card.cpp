@@ -20,7 +20,7 @@
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
-#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

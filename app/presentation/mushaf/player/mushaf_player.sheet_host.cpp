@@ -95,7 +95,7 @@ void closeMushafPlayerSheet(const QWidget* inside) {
 
 }  // namespace app
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QLinearGradient>

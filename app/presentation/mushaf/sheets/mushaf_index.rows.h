@@ -6,7 +6,7 @@
 // it marks the reader's place.
 
 #include "app/data/models/quran/quran_surah.model.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

@@ -4,7 +4,7 @@
 // happens; the end of a drag (or one key press) is reported once, so that the owner stores the
 // value only then. The smallest value sits at the start edge (the right in right to left).
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass.element.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // reader's drawer, and the presentation a sheet will get for the window it opens in.
 
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 // last ten seconds of a time limit).
 
 #include "app/data/models/root_question.model.h"
-#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "platform/views/ticker.h"
 
 #include <QPixmap>

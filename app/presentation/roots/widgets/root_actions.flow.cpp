@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
-#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions.ports.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

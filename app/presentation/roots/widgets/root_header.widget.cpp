@@ -11,7 +11,7 @@
 #include "app/presentation/roots/widgets/root_actions.flow.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
-#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 #include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

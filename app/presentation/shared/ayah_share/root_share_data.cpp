@@ -3,7 +3,7 @@
 #include "app/data/models/quran/word_keys.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/utils/app_utils.h"
-#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "app/presentation/shared/roots/root_stats.widget.h"
 
 #include <QRegularExpression>
 

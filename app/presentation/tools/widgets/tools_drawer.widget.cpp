@@ -10,9 +10,9 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>

@@ -36,7 +36,7 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/screen/mushaf_lifecycle.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "platform/navigation/nav_root.h"

@@ -4,8 +4,8 @@
 #include "app/presentation/competition/competition_exam.screen.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/widgets/exam_parts.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
-#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "tests/app/presentation/competition/competition_fixture.h"
 #include "tests/support/shots.h"
 

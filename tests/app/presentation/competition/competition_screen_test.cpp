@@ -4,7 +4,7 @@
 #include "app/presentation/competition/competition.screen.h"
 #include "app/presentation/competition/competition_exam.screen.h"
 #include "app/presentation/competition/competition_style.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "tests/app/presentation/competition/competition_fixture.h"
 #include "tests/support/shots.h"

@@ -22,7 +22,7 @@
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/mushaf/screen/mushaf_scaffold.widget.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"

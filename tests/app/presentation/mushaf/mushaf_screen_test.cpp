@@ -38,7 +38,7 @@
 #include "app/presentation/mushaf/modes/continuous_slot.widget.h"
 #include "app/presentation/mushaf/modes/continuous_block.widget.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
 #include <QElapsedTimer>
 #include <QLabel>

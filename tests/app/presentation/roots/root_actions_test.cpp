@@ -11,7 +11,7 @@
 #include "app/infrastructure/theme/revision_theme.h"
 #include "app/presentation/groups/widgets/add_root_to_group.sheet.h"
 #include "app/presentation/roots/widgets/root_actions.flow.h"
-#include "app/presentation/roots/widgets/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions.ports.h"
 #include "tests/app/presentation/roots/root_header_fixture.h"
 #include "tests/support/learning_session.h"
 #include "tests/support/user_input.h"

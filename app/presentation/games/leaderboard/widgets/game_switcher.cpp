@@ -3,8 +3,8 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_theme.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

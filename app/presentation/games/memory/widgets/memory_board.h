@@ -7,7 +7,7 @@
 
 #include "app/presentation/games/engine/card_engines.h"
 #include "app/presentation/games/shared/arcade_palette.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include <QSet>
 #include <QTransform>

@@ -3,7 +3,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.oklch.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"

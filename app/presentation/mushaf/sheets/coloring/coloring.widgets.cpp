@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "platform/views/curves.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 // entry dialog. Each draws from the glass look it is given and reads no service; actions are
 // the caller's callbacks.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 
 #include "platform/views/ticker.h"
 

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

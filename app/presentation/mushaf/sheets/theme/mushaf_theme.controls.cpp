@@ -2,7 +2,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

@@ -5,7 +5,7 @@
 // is dark when the colour is light.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include <QColor>
 #include <QString>

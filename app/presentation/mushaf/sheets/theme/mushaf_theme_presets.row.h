@@ -6,7 +6,7 @@
 // it is made again when the themes change, and only moves its check mark when the choice does.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include "platform/views/ticker.h"
 

@@ -15,7 +15,7 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/learning_path/plan_learning_flow.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass.element.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"

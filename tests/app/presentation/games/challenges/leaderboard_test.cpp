@@ -7,7 +7,7 @@
 #include "app/presentation/games/leaderboard/widgets/leaderboard_me_strip.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_row.h"
 #include "app/presentation/games/leaderboard/widgets/leaderboard_states.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "tests/support/user_input.h"
 

@@ -8,7 +8,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/game_round_view.h"
 #include "app/presentation/games/shared/game_scaffold.h"
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"
 #include "tests/support/shots.h"

@@ -19,7 +19,7 @@
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
 #include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_drawer.widget.h"

@@ -3,7 +3,7 @@
 // press opening the same actions, and what those actions offer for built-in and own themes.
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets.row.h"
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_editor.sheet.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_themes_fixture.h"
 #include "tests/support/async.h"

@@ -21,7 +21,7 @@
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_scale.slider.h"
 #include "app/presentation/mushaf/sheets/mushaf_view_options.sheet.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"

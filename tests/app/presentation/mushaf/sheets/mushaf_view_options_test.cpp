@@ -9,7 +9,7 @@
 #include "app/data/services/settings.service.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/screen/mushaf_tutorial.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/mushaf/sheets/mushaf_scale.slider.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets.row.h"

@@ -4,7 +4,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/revision.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 #include "app/presentation/roots/screens/empty_search.screen.h"
 #include "app/presentation/roots/widgets/home/home_cards.widget.h"
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"

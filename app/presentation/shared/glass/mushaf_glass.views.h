@@ -3,7 +3,7 @@
 // controls, the section title, the mini label, the hairline, the value badge and the round icon
 // button. Each draws only from its glass look.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass.element.h"
 
 #include <QAbstractButton>
 #include <QMargins>

@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass.element.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "platform/views/blur.h"

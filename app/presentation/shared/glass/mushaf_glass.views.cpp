@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include "platform/views/backdrop_group.h"
 

@@ -1,7 +1,7 @@
 // The games' key reading and the keyboard scope: the table of keys, digits by physical key under
 // a layout that types other characters, dispatch order, and no key while text is edited.
-#include "app/presentation/games/shared/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keys.h"
 #include "tests/support/user_input.h"
 #include "app/infrastructure/layout/physical_keys.h"
 

@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/root_stats.widget.h"
+#include "app/presentation/shared/roots/root_stats.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/shared_controls.h"

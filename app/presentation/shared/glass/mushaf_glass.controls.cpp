@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.controls.h"
 
 #include "platform/accessibility/semantics.h"
 #include "platform/views/controls.h"

@@ -5,7 +5,7 @@
 // when the theme mode, the transparency flag or the page theme changes and hands it to every kit
 // element inside; the sheet theme (accent as primary) surrounds its content.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass.element.h"
 
 #include <QPointer>
 #include <QWidget>

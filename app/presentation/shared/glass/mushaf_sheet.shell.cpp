@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "platform/registry/registry.h"

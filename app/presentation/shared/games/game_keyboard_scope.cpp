@@ -1,7 +1,7 @@
-#include "app/presentation/games/shared/game_keyboard_scope.h"
+#include "app/presentation/shared/games/game_keyboard_scope.h"
 
 #include "app/infrastructure/layout/focus.h"
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

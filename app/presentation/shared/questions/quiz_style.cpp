@@ -1,4 +1,4 @@
-#include "app/presentation/quizzes/widgets/quiz_style.h"
+#include "app/presentation/shared/questions/quiz_style.h"
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"

@@ -3,7 +3,7 @@
 // switch and navigation rows and the collapsible type section card. None changes its own value:
 // each calls its callback and its owner sets the new state.
 
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass.views.h"
 
 #include "platform/views/ticker.h"
 

@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/root_detail_blocks.widget.h"
+#include "app/presentation/shared/roots/root_detail_blocks.widget.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"

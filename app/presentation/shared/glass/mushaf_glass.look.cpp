@@ -1,4 +1,4 @@
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.look.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/color_math.h"

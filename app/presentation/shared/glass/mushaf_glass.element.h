@@ -4,7 +4,7 @@
 // boxes with per-corner radii, soft shadows, vertical fills, one line of styled text, icons).
 
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/mushaf/sheets/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.look.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "app/presentation/games/shared/game_keys.h"
+#include "app/presentation/shared/games/game_keys.h"
 
 #include "app/infrastructure/layout/physical_keys.h"
 

@@ -1,9 +1,9 @@
-#include "app/presentation/quizzes/widgets/quiz_choice_tile.h"
+#include "app/presentation/shared/questions/quiz_choice_tile.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/quizzes/widgets/quiz_style.h"
+#include "app/presentation/shared/questions/quiz_style.h"
 
 #include <QEvent>
 #include <QGridLayout>
