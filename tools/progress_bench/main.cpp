@@ -7,7 +7,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/progress/progress_history_stats.h"
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "tools/bench/bench.h"
 

@@ -9,7 +9,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools.screen.h"
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"

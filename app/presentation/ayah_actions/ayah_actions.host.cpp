@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/competition/certificate_flow.h"
+#include "app/presentation/competition/competition.open.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/widgets/exam_parts.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"

@@ -2,7 +2,7 @@
 
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 namespace app {
 

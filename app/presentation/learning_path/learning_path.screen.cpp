@@ -16,7 +16,7 @@
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/registry/rx.h"

@@ -5,7 +5,7 @@
 // it, which starts its first session. From 900 wide the topic picker stands in a side pane; below
 // it opens as a sheet from the add row. A view over the route's LearningPathBuilderController.
 //
-// Opening it: openPlanBuilder(purpose) (plan_learning_flow.h), or push
+// Opening it: openPlanBuilder(purpose) (learning_path.open.h), or push
 // LearningPathBuilderScreen::kRoute with {"purpose": wire string}.
 
 #include "app/presentation/learning_path/learning_path_layout.h"

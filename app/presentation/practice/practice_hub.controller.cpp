@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/time/clock.h"
 

@@ -3,7 +3,7 @@
 // statistics and the goals. ToolTutorial::startShow (the help entries) runs them.
 
 #include "app/presentation/coaching/flow_tutorial.h"
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools_gateway.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"

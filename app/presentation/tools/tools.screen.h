@@ -6,8 +6,8 @@
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
-#include "app/presentation/progress/progress_tab_body.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/progress/progress.tab.h"
+#include "app/presentation/prayer/prayer.tab.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/blur.h"
 #include "platform/views/curves.h"

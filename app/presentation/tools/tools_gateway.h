@@ -4,7 +4,7 @@
 // section, pushed as a page of its own.
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "platform/views/ticker.h"
 

@@ -3,7 +3,7 @@
 // the name among achievements, being contacted). Submitting with an empty name shows the field's
 // error and keeps the sheet open.
 
-#include "app/presentation/competition/certificate_flow.h"
+#include "app/presentation/competition/competition.open.h"
 
 #include <QWidget>
 

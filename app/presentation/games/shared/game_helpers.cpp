@@ -4,7 +4,7 @@
 #include "app/data/services/revision_outbox.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/async/bounded.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/groups/widgets/group_kit.h"
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

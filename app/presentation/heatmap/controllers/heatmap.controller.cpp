@@ -5,9 +5,9 @@
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 

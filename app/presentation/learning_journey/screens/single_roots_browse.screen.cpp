@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/learning_journey/widgets/journey_moves.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/presentation/shared/roots/root_detail_blocks.widget.h"

@@ -10,7 +10,7 @@
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"

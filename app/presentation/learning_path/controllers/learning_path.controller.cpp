@@ -4,8 +4,8 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
+#include "app/presentation/revision/revision.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

@@ -6,8 +6,8 @@
 #include "app/infrastructure/utils/digits.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
+#include "app/presentation/revision/revision.open.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

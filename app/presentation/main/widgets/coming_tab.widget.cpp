@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/shell_tab_scaffold.widget.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "platform/navigation/nav.h"

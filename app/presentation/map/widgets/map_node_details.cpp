@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/layout.verbs.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/map_node_facts.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/root_glance.h"
 #include "platform/registry/rx.h"

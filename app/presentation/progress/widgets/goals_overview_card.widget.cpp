@@ -7,7 +7,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/progress/progress_links.h"
 #include "app/infrastructure/widgets/tap_widget.h"
 #include "platform/accessibility/semantics.h"

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/progress/widgets/jewel.widget.h"
 #include "app/presentation/progress/widgets/learning_log_parts.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/registry/registry.h"

@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/index_insets.h"
-#include "app/presentation/root_index/open_root_from_index.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "app/presentation/root_index/widgets/index_lens.h"
 #include "app/presentation/root_index/widgets/index_style.h"
 #include "app/presentation/root_index/widgets/index_table_column.h"

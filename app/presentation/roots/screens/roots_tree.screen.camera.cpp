@@ -7,7 +7,7 @@
 #include "app/presentation/roots/widgets/tree/leaf_card.widget.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/roots/widgets/tree/tree_controls.widget.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

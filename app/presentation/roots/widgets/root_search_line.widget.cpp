@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

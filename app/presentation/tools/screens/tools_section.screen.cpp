@@ -14,7 +14,7 @@
 #include "app/presentation/prayer/prayer.screen.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/screens/learning.screen.h"
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_tour.h"
 #include "platform/async/detach.h"

@@ -5,7 +5,7 @@
 // cycles the sections with Ctrl (or Meta) and Tab, Shift+Tab, Page Down or Page Up.
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 
 #include <QList>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // installs none) the entry says the tour is coming.
 
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 
 #include <functional>
 

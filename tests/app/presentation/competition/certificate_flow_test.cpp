@@ -5,7 +5,7 @@
 #include "app/data/services/achievements.service.h"
 #include "app/infrastructure/services/gallery.service.h"
 #include "app/infrastructure/services/share.service.h"
-#include "app/presentation/competition/certificate_flow.h"
+#include "app/presentation/competition/competition.open.h"
 #include "app/presentation/competition/certificate_viewer.screen.h"
 #include "app/presentation/competition/competition_style.h"
 #include "app/presentation/competition/widgets/license_profile_sheet.h"

@@ -5,7 +5,7 @@
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/stats/games_stats_card.h"
 #include "app/presentation/games/controllers/games.controller.h"
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "tests/app/presentation/games/challenges/games_world.h"
 
 #include <QTest>

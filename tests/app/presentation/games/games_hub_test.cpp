@@ -1,4 +1,4 @@
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/games/stats/games_stats.controller.h"

@@ -6,7 +6,7 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/groups/open_group_link.h"
+#include "app/presentation/groups/groups.open.h"
 #include "app/presentation/groups/user_groups.screen.h"
 #include "app/presentation/progress/progress_links.h"
 #include "tests/app/presentation/groups/groups_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "tests/app/presentation/learning_journey/journey_fixture.h"
 
 #include <QJsonArray>

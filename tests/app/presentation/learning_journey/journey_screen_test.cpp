@@ -6,7 +6,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/learning_journey.binding.h"
 #include "app/presentation/learning_journey/learning_journey.screen.h"
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/learning_journey_completion.view.h"
 #include "app/presentation/learning_journey/widgets/reading_views.h"

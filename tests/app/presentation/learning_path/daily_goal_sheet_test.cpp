@@ -4,7 +4,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
 
 using namespace path_testing;

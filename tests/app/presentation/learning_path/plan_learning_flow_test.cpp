@@ -4,7 +4,7 @@
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
 
 #include "tests/support/shifted_clock.h"

@@ -4,7 +4,7 @@
 
 #include "app/data/repositories/learning_path.repository.h"
 #include "app/data/services/learning_path.service.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 
 using namespace journey_testing;
 

@@ -14,7 +14,7 @@
 #include "app/presentation/map/graph_providers/taxonomy_graph.provider.h"
 #include "app/presentation/map/graph_providers/wordnet_relations_graph.provider.h"
 #include "app/presentation/map/map.screen.h"
-#include "app/presentation/map/open_map.h"
+#include "app/presentation/map/map.open.h"
 #include "app/presentation/map/widgets/map_canvas_state.h"
 #include "app/presentation/map/widgets/map_node_details.h"
 #include "app/presentation/map/widgets/map_zoom_controls.h"

@@ -13,7 +13,7 @@
 #include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
 #include "app/presentation/practice/flashcards/widgets/letter_reveal_section.h"
 #include "app/presentation/practice/flashcards/widgets/reveal_section.h"
-#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice.open.h"
 #include "platform/time/clock.h"
 #include "platform/views/controls.h"
 #include "platform/views/effects.h"

@@ -3,7 +3,7 @@
 // offscreen at its three widths (panel, flip card, Escape, empty state), with screenshots.
 #include "app/data/services/needs_review.store.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice.open.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review.screen.h"
 #include "app/presentation/practice/review/review_definition_panel.h"

@@ -12,7 +12,7 @@
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/presentation/tools/tools_gateway.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "tests/support/learning_session.h"
 #include "tests/support/shots.h"
 

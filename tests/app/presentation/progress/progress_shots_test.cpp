@@ -1,7 +1,7 @@
 // Pictures of the dashboard for a person to look at, light and dark: written only when
 // TAVREL_SHOT_DIR names a folder. A signed-in learner with a long history, and a new one.
 
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 #include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/progress/widgets/goals_overview_card.widget.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"

@@ -1,6 +1,6 @@
 // The dashboard's three layouts, its history sweep and the donut reveal.
 
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"
 #include "app/presentation/progress/widgets/numbers_card.widget.h"

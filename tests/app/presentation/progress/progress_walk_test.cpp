@@ -4,7 +4,7 @@
 
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 #include "app/presentation/progress/statistics.screen.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "app/presentation/progress/widgets/learning_log_parts.h"

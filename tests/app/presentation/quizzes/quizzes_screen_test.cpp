@@ -8,7 +8,7 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/shell_tabs.h"
 #include "app/composition/shell_deep_link.navigator.h"
-#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice.open.h"
 #include "app/presentation/quizzes/quiz_config.screen.h"
 #include "app/presentation/quizzes/quizzes.screen.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"

@@ -3,8 +3,7 @@
 #include "tests/app/presentation/root_index/root_index_fixture.h"
 
 #include "app/infrastructure/deep_links/deep_link.router.h"
-#include "app/presentation/root_index/open_root_from_index.h"
-#include "app/presentation/root_index/open_root_index.h"
+#include "app/presentation/root_index/root_index.open.h"
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"
 #include "tests/platform/navigation/nav_test_support.h"

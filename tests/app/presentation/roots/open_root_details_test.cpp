@@ -4,7 +4,7 @@
 
 #include "app/presentation/main/controllers/shell_tabs.h"
 #include "app/composition/shell_deep_link.navigator.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"
 #include "tests/support/shots.h"

@@ -4,7 +4,7 @@
 // that show the page at a size and let its queued work run.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "app/presentation/roots/screens/search_details/verse_stream.widget.h"
 #include "platform/navigation/nav_root.h"

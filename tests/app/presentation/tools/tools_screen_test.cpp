@@ -12,7 +12,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/glass.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_drawer.widget.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"

@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/tools.screen.h"
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/data/services/game_scores.service.h"
 #include "app/presentation/games/shared/games_dark.h"

@@ -9,7 +9,7 @@
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/tools.screen.h"
 #include "app/presentation/tools/tools_gateway.h"
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
 #include "app/presentation/tools/widgets/tools_section_style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"

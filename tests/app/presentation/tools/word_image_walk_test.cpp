@@ -12,7 +12,7 @@
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/widgets/featured_learning_carousel.h"
 #include "app/presentation/tools/widgets/root_card.widget.h"

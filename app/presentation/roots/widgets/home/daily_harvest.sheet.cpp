@@ -9,7 +9,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/roots/widgets/home/roots_home.logic.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"

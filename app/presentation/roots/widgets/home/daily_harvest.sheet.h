@@ -6,7 +6,7 @@
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/models/offline/offline_records.model.h"
 #include "app/infrastructure/errors/failures.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "app/presentation/roots/widgets/home/home_shortcuts.widget.h"
 
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/revision/revision.open.h"
 
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/models/quran/quran_facts.h"
@@ -13,7 +13,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/main/shell.open.h"
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/shared/glass/mushaf_glass.element.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"

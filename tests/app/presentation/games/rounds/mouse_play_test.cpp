@@ -8,7 +8,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/widgets/game_card.h"
 #include "app/presentation/games/controllers/games.controller.h"
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 #include "tests/app/presentation/games/rounds/mouse_answers.h"
 #include "tests/support/async.h"
 #include "tests/support/semantics_audit.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/groups/open_group_link.h"
+#include "app/presentation/groups/groups.open.h"
 
 #include "app/presentation/groups/group_info.screen.h"
 #include "app/presentation/groups/user_groups.screen.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/learning_journey/learning_journey_launcher.h"
+#include "app/presentation/learning_journey/learning_journey.open.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/utils/snackbars.h"

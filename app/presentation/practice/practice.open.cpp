@@ -1,4 +1,4 @@
-#include "app/presentation/practice/open_practice.h"
+#include "app/presentation/practice/practice.open.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/data/services/needs_review.store.h"

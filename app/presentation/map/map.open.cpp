@@ -1,4 +1,4 @@
-#include "app/presentation/map/open_map.h"
+#include "app/presentation/map/map.open.h"
 
 #include "app/presentation/map/controllers/map.controller.h"
 #include "app/presentation/map/map.screen.h"

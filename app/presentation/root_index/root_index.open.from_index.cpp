@@ -1,8 +1,8 @@
-#include "app/presentation/root_index/open_root_from_index.h"
+#include "app/presentation/root_index/root_index.open.h"
 
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/open_root_details.h"
+#include "app/presentation/roots/roots.open.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/presentation/games/widgets/games_view.widget.h"
+#include "app/presentation/games/games.tab.h"
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/shell_insets.h"

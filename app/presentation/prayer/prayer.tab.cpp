@@ -1,4 +1,4 @@
-#include "app/presentation/prayer/widgets/prayer_hero_card.widget.h"
+#include "app/presentation/prayer/prayer.tab.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"

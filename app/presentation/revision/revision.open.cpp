@@ -1,4 +1,4 @@
-#include "app/presentation/revision/revision_flow.h"
+#include "app/presentation/revision/revision.open.h"
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning_path.service.h"

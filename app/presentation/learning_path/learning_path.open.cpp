@@ -1,4 +1,4 @@
-#include "app/presentation/learning_path/plan_learning_flow.h"
+#include "app/presentation/learning_path/learning_path.open.h"
 
 #include "app/data/services/auth.service.h"
 #include "app/data/services/learning.service.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/competition/certificate_flow.h"
+#include "app/presentation/competition/competition.open.h"
 
 #include "app/data/services/achievements.service.h"
 #include "app/data/services/root_index.service.h"

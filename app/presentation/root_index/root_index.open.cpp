@@ -1,4 +1,4 @@
-#include "app/presentation/root_index/open_root_index.h"
+#include "app/presentation/root_index/root_index.open.h"
 
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/root_index/root_index.screen.h"

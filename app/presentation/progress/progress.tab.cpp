@@ -1,4 +1,4 @@
-#include "app/presentation/progress/progress_tab_body.h"
+#include "app/presentation/progress/progress.tab.h"
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
