@@ -8,7 +8,7 @@
 #include "app/infrastructure/layout/app_escape.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/theme/desktop_scheme.watcher.h"
+#include "app/infrastructure/theme/desktop_scheme_watcher.h"
 #include "app/infrastructure/theme/ui_fonts.h"
 #include "app/presentation/launch/lens_splash.overlay.h"
 #include "engine/app_host.h"

@@ -23,14 +23,14 @@
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "app/presentation/map/controllers/map.controller.h"
-#include "app/presentation/map/graph_providers/lemma_graph.provider.h"
+#include "app/presentation/map/graph_providers/lemma_graph_provider.h"
 #include "app/presentation/notes/notes.binding.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/roots.screen.h"
 #include "app/presentation/games/controllers/games.controller.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
-#include "app/presentation/tools/tools_shell_tab.h"
+#include "app/presentation/tools/tools.tab.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -30,7 +30,7 @@ put(app/composition/app_initialization.h "#pragma once" "#include \"app/presenta
 put(app/presentation/alpha/alpha.open.h "#pragma once" "#include \"app/data/services/alpha.service.h\"")
 put(app/presentation/alpha/alpha.screen.h "#pragma once" "#include \"app/presentation/beta/beta.open.h\""
     "#include \"app/presentation/beta/beta.tab.h\"" "#include \"app/presentation/shared/root_name.widget.h\""
-    "#include \"app/infrastructure/widgets/layout.verbs.h\"")
+    "#include \"app/infrastructure/widgets/layout_verbs.h\"")
 put(app/presentation/beta/beta.open.h "#pragma once")
 put(app/presentation/beta/beta.tab.h "#pragma once" "#include \"app/presentation/beta/widgets/beta_card.widget.h\"")
 put(app/presentation/beta/widgets/beta_card.widget.h "#pragma once" "#include \"app/presentation/alpha/alpha.open.h\"")
@@ -48,7 +48,7 @@ put(platform/views/view.h "#pragma once" "#include \"platform/async/detach.h\"")
 # The one-way homes hold their own patterns.
 if(CASE STREQUAL "one_way")
   put(app/infrastructure/utils/digits.cpp "constexpr char16_t kArabicZero = 0x0660;")
-  put(app/infrastructure/widgets/layout.verbs.cpp "auto* area = new QScrollArea(parent);")
+  put(app/infrastructure/widgets/layout_verbs.cpp "auto* area = new QScrollArea(parent);")
 endif()
 # A long file that is still under the limit.
 string(REPEAT "// a line\n" 700 longText)

@@ -2,7 +2,7 @@
 
 #include "tests/fuzz/fuzz_target.h"
 
-#include "app/data/offline/offline_content.importer.h"
+#include "app/data/offline/offline_content_importer.h"
 #include "app/data/offline/offline_schema.h"
 #include "platform/sql/sqlite.h"
 

@@ -5,7 +5,7 @@
 #include "app/data/models/ayah.model.h"
 #include "app/data/models/offline/root_search_result.model.h"
 #include "app/data/models/user.model.h"
-#include "app/infrastructure/deep_links/deep_link.router.h"
+#include "app/infrastructure/deep_links/deep_link_router.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/response_envelope.h"
 #include "app/infrastructure/helpers/sse_connection.h"

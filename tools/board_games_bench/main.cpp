@@ -17,7 +17,7 @@
 #include "app/presentation/games/memory/memory_game.controller.h"
 #include "app/presentation/games/seek/seek_game.controller.h"
 #include "app/presentation/games/seek/widgets/seek_letter_board.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
 #include "tools/bench/pool_shuffle.h"

@@ -1,7 +1,7 @@
 // Builds the Quran database (page_v4, chapter, verse, word and the word search index) from the
 // committed sources.
 
-#include "app/data/repositories/word_search.index.h"
+#include "app/data/repositories/word_search_index.h"
 #include "tools/build_data/builders.h"
 #include "tools/build_data/quran_sources.h"
 #include "tools/build_data/sqlite_db.h"

@@ -3,7 +3,7 @@
 // sources are installed beside them.
 //   tavrel_build_seed_db <roots-data.json> <asma-horof-data.json> <definition-sources.json> <offline-seed-v3.db>
 
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -11,7 +11,7 @@
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/offline/per_ayah_audio_downloader.h"

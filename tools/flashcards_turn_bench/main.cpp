@@ -15,7 +15,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
-#include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
+#include "app/presentation/practice/flashcards/widgets/flashcard.view.h"
 #include "app/presentation/practice/flashcards/widgets/reveal_section.h"
 #include "platform/time/clock.h"
 #include "platform/views/page_view.h"

@@ -7,7 +7,7 @@
 //
 //   games_bench [--deals 1000] [--dump N]
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/root_pool.service.h"

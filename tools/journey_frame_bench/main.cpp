@@ -12,7 +12,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_journey/journey_layout.h"
+#include "app/presentation/learning_journey/journey.layout.h"
 #include "app/presentation/learning_journey/widgets/journey_stack_card.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/learning_journey/widgets/root_name_card.h"

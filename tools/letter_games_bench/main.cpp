@@ -21,7 +21,7 @@
 #include "app/presentation/games/cards/cards_game.controller.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 #include "app/presentation/games/crossword/widgets/crossword_board.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/swap/swap_game.controller.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"

@@ -17,7 +17,7 @@
 #include "app/infrastructure/theme/ui_fonts.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/controllers/map.controller.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 #include "app/presentation/map/map.screen.h"
 #include "platform/registry/registry.h"
 #include "platform/views/force_graph.h"

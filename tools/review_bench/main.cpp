@@ -7,7 +7,7 @@
 // same size holding the same roots, whose items are hidden by QString::contains on every change
 // of a line edit typed the same way, then repainted.
 
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review.screen.h"

@@ -13,7 +13,7 @@
 #include "app/presentation/games/guess_root/guess_root_game.controller.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
 #include "tools/bench/pool_shuffle.h"

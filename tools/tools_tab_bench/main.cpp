@@ -10,7 +10,7 @@
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools.screen.h"
 #include "app/presentation/games/games.tab.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/registry/registry.h"
 #include "tools/bench/bench.h"
 

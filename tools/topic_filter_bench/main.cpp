@@ -7,7 +7,7 @@
 
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "tools/bench/bench.h"
 #include "tools/bench/path_bench.h"
 

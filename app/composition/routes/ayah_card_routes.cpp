@@ -6,7 +6,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/shared/ayah_card.widget.h"
-#include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
+#include "app/presentation/shared/ayah_share/ayah_share.sheet.h"
 #include "engine/channels.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

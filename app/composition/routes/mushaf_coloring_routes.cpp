@@ -1,7 +1,7 @@
 #include "app/composition/routes/mushaf_coloring_routes.h"
 
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
-#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_controls.h"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/offline/offline_schema.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/infrastructure/text/arabic_fold.h"
 
 #include <QDateTime>

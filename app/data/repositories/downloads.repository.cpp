@@ -1,6 +1,6 @@
 #include "app/data/repositories/downloads.repository.h"
 
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_database.h"
 #include "platform/registry/registry.h"

@@ -1,7 +1,7 @@
 #include "app/data/repositories/quran.repository.h"
 
 #include "app/infrastructure/text/arabic_fold.h"
-#include "app/data/repositories/word_search.index.h"
+#include "app/data/repositories/word_search_index.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "platform/sql/sqlite.h"
 

@@ -1,7 +1,7 @@
 // The Quran settings of the key-value store, through their declarations in quran.settings.h.
 #include "app/data/repositories/quran.repository.h"
 
-#include "app/data/repositories/quran.settings.h"
+#include "app/data/repositories/quran_settings.h"
 #include "app/infrastructure/helpers/json_values.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"

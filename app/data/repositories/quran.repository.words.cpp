@@ -1,10 +1,10 @@
 // The word search of QuranRepository: four passes (exact base, exact simple form, prefix,
-// anywhere). The indexed form answers each pass from the tables in word_search.index.h; the scan
+// anywhere). The indexed form answers each pass from the tables in word_search_index.h; the scan
 // is the plain form the index must agree with, and serves a database copy without the index.
 
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/quran.repository.h"
-#include "app/data/repositories/word_search.index.h"
+#include "app/data/repositories/word_search_index.h"
 #include "app/infrastructure/helpers/database_provider.h"
 #include "platform/sql/sqlite.h"
 

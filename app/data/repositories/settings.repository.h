@@ -2,7 +2,7 @@
 // The storage and REST side of the settings: the declared stored settings, the required-update
 // check and the offline data version lookup.
 
-#include "app/data/repositories/settings.declarations.h"
+#include "app/data/repositories/settings_declarations.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
     explicit SettingsRepository(std::shared_ptr<StorageProvider> storage, std::shared_ptr<HttpHelper> http = nullptr);
     virtual ~SettingsRepository() = default;
 
-    // Any declared setting (settings.declarations.h); nullopt when nothing readable is stored.
+    // Any declared setting (settings_declarations.h); nullopt when nothing readable is stored.
     template <typename T>
     std::optional<T> get(const Setting<T>& setting) const {
         return SettingCodec<T>::read(*storage_, setting.storageKey());

@@ -3,7 +3,7 @@
 #include "app/data/services/mushaf_audio.service.h"
 
 #include "app/data/models/audio/mp3quran_reciters.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/repositories/mp3quran_audio.repository.h"
 #include "app/data/repositories/quran_audio.repository.h"

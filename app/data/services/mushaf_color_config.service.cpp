@@ -1,9 +1,9 @@
 #include "app/data/services/mushaf_color_config.service.h"
 
-#include "app/data/repositories/quran.settings.h"
+#include "app/data/repositories/quran_settings.h"
 #include "app/infrastructure/helpers/json_values.h"
 
-#include "app/data/services/index_group.cache.h"
+#include "app/data/services/index_group_cache.h"
 #include "app/infrastructure/utils/ordered_json.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"

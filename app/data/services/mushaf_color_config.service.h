@@ -3,7 +3,7 @@
 // root, group and occurrence count, and the digit style. Every load builds a new resolver.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/data/models/mushaf/word_color.resolver.h"
+#include "app/data/models/mushaf/word_color_resolver.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "platform/registry/rx.h"
 

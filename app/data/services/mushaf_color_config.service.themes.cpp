@@ -2,7 +2,7 @@
 // following the app's brightness, the two page overrides and the word-colouring switches the
 // view options show. Every write is followed by a forced reload so that pages, legends and
 // sheets rebuild on the raised configuration version.
-#include "app/data/services/index_group.cache.h"
+#include "app/data/services/index_group_cache.h"
 #include "app/data/services/mushaf_color_config.service.h"
 
 #include "app/infrastructure/analytics/analytics.service.h"

@@ -1,7 +1,7 @@
 #include "app/data/services/offline_data_sync.service.h"
 
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/models/offline/offline_asset_kind.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/repositories/downloads.repository.h"

@@ -2,7 +2,7 @@
 
 #include "app/data/models/quran/quran_facts.h"
 #include "app/infrastructure/text/arabic_fold.h"
-#include "app/data/repositories/quran.settings.h"
+#include "app/data/repositories/quran_settings.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 

@@ -8,7 +8,7 @@
 #include "app/data/models/quran/quran_word.model.h"
 #include "app/data/models/tafsir/tafsir_bundle.model.h"
 #include "app/data/repositories/quran.repository.h"
-#include "app/data/services/index_group.cache.h"
+#include "app/data/services/index_group_cache.h"
 #include "app/infrastructure/errors/failures.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"

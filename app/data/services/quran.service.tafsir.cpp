@@ -1,7 +1,7 @@
 // The tafsir of one verse: the service's answer when online, else the downloaded books with the
 // rest of the catalogue listed without text.
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "app/infrastructure/utils/safe_call.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"
 #include "app/data/repositories/topic.repository.h"

@@ -3,7 +3,7 @@
 // flat topic list.
 #include "app/data/services/root_index.service.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/repositories/topic.repository.h"

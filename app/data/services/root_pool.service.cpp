@@ -1,6 +1,6 @@
 #include "app/data/services/root_pool.service.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/infrastructure/errors/app_log.h"

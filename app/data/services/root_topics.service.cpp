@@ -1,6 +1,6 @@
 #include "app/data/services/root_topics.service.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/repositories/topic.repository.h"
 #include "app/data/services/root_pool.service.h"

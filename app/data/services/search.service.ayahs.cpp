@@ -2,10 +2,10 @@
 // whenever the filters allow it, otherwise from the service, joined with the Quran text.
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/models/quran/word_keys.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
-#include "app/data/services/offline_first.lookup.h"
+#include "app/data/services/offline_first_lookup.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/utils/safe_call.h"
 

@@ -4,7 +4,7 @@
 // load from the main key-value container at start-up and every change is stored. The theme mode
 // and the transparency flag also drive the app's theme.
 
-#include "app/data/repositories/settings.declarations.h"
+#include "app/data/repositories/settings_declarations.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/lifecycle.h"
 #include "platform/registry/rx.h"
@@ -30,7 +30,7 @@ public:
     static constexpr double kMinReadingFontSize = 12;
     static constexpr double kMaxReadingFontSize = 32;
 
-    // One observable per declared setting (settings.declarations.h), starting at its default.
+    // One observable per declared setting (settings_declarations.h), starting at its default.
     platform::Rx<ThemeMode> themeMode{Settings::themeMode.fallback};
     platform::Rx<bool> removeTransparency{Settings::removeTransparency.fallback};
     platform::Rx<LauncherIconVariant> launcherIconVariant{Settings::launcherIconVariant.fallback};

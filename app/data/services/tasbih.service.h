@@ -2,7 +2,7 @@
 // The free tasbih's count within its round and the rounds completed, kept across runs in the
 // main key-value container under the two settings declared here.
 
-#include "app/data/repositories/settings.declarations.h"
+#include "app/data/repositories/settings_declarations.h"
 
 #include <memory>
 

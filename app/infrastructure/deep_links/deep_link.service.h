@@ -2,7 +2,7 @@
 // Links that reach the running app: echoes are dropped, the rest parsed and held until the main
 // shell is up, then opened one by one as they come.
 
-#include "app/infrastructure/deep_links/deep_link.router.h"
+#include "app/infrastructure/deep_links/deep_link_router.h"
 #include "platform/registry/lifecycle.h"
 
 #include <QObject>

@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/scrolling.h"
 #include "platform/views/svg_icon.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/advanced_search/advanced_search.layout.h"
 #include "app/presentation/advanced_search/controllers/advanced_search.controller.h"

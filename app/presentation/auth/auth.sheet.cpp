@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/auth/controllers/auth.controller.h"
 #include "app/presentation/auth/widgets/auth_art.h"
 #include "app/presentation/auth/widgets/auth_forms.widget.h"

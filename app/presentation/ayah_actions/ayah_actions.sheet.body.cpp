@@ -5,7 +5,7 @@
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/ayah_actions/widgets/root_quick_preview.widget.h"
-#include "app/presentation/shared/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 

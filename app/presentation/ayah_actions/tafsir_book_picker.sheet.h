@@ -4,7 +4,7 @@
 // chosen one marked, and a star on every readable book. It stores nothing but the favourites.
 
 #include "app/data/models/offline/offline_records.model.h"
-#include "app/presentation/shared/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 
 #include <QList>
 #include <QPointer>

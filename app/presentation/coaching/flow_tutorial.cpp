@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/widgets/coach_content.h"
-#include "app/presentation/shared/filters/filters.widgets.h"
+#include "app/presentation/shared/filters/filters_widgets.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

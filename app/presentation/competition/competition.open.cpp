@@ -7,7 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/competition/certificate_viewer.screen.h"
-#include "app/presentation/competition/widgets/license_profile_sheet.h"
+#include "app/presentation/competition/widgets/license_profile.sheet.h"
 #include "app/data/services/competition.service.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/shell_insets.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/presentation/games/stats/games_stats_card.h"

@@ -4,7 +4,7 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "app/presentation/groups/groups_learning_hub.screen.h"
 #include "app/presentation/groups/root_groups_browse.screen.h"
-#include "app/presentation/shared/roots/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "app/data/services/learning.service.h"
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
@@ -15,7 +15,7 @@
 #include "app/data/services/group.service.h"
 #include "app/presentation/groups/widgets/compose_topic_group.sheet.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
-#include "app/presentation/tools/widgets/learning_topic_look.h"
+#include "app/presentation/tools/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 

@@ -5,7 +5,7 @@
 #include "app/infrastructure/layout/physical_keys.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/groups/root_group_detail.screen.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"

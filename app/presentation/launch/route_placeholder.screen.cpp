@@ -1,7 +1,7 @@
 #include "app/presentation/launch/route_placeholder.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QLabel>
 #include <QPainter>

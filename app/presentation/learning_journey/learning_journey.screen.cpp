@@ -3,7 +3,7 @@
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/screens/single_roots_browse.screen.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"

@@ -6,7 +6,7 @@
 // ending shows what comes next. The keys follow one precedence table.
 
 #include "app/data/models/offline/root_search_result.model.h"
-#include "app/presentation/learning_journey/journey_layout.h"
+#include "app/presentation/learning_journey/journey.layout.h"
 #include "app/presentation/learning_journey/widgets/swipe_deck.h"
 
 #include <QPointer>

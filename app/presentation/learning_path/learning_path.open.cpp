@@ -7,7 +7,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
-#include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
+#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 

@@ -9,7 +9,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/layout/focus.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"

@@ -7,7 +7,7 @@
 // is selected, which tab the pane shows and the entry animation.
 
 #include "app/data/models/learning_path.model.h"
-#include "app/presentation/learning_path/learning_path_layout.h"
+#include "app/presentation/learning_path/learning_path.layout.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

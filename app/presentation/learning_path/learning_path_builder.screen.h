@@ -8,8 +8,8 @@
 // Opening it: openPlanBuilder(purpose) (learning_path.open.h), or push
 // LearningPathBuilderScreen::kRoute with {"purpose": wire string}.
 
-#include "app/presentation/learning_path/learning_path_layout.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/learning_path.layout.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "platform/navigation/nav.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/presentation/map/map_node_facts.h"
 
 #include "app/presentation/map/controllers/generic_graph.controller.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 #include "app/presentation/shared/ayah_spans.h"
 
 #include <QFontDatabase>

@@ -11,7 +11,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/membership/widgets/tier_carousel.widget.h"
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"

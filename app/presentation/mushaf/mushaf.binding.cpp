@@ -4,7 +4,7 @@
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/presentation/ayah_actions/ayah_actions.host.h"
+#include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_minimap.controller.h"

@@ -4,7 +4,7 @@
 #include "app/data/services/note.service.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
 #include "app/presentation/notes/controllers/notes.controller.h"
-#include "app/presentation/shared/roots/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 // The route's "initial_tab" argument "roots" opens the roots tab.
 
 #include "app/data/models/note.model.h"
-#include "app/presentation/notes/notes_layout.h"
-#include "app/presentation/notes/widgets/note_detail.pane.h"
+#include "app/presentation/notes/notes.layout.h"
+#include "app/presentation/notes/widgets/note_detail_pane.h"
 
 #include <QHash>
 #include <QPointer>

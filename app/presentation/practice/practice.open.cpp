@@ -1,7 +1,7 @@
 #include "app/presentation/practice/practice.open.h"
 
 #include "app/data/services/learning.service.h"
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/data/services/search.service.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/review/review.controller.h"

@@ -3,7 +3,7 @@
 #include "app/data/services/auth.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/profile/widgets/profile_form.widget.h"
 #include "platform/registry/registry.h"
 

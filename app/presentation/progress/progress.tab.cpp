@@ -2,7 +2,7 @@
 
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/progress/widgets/goals_overview_card.widget.h"
 #include "app/presentation/progress/widgets/learning_log_card.widget.h"
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/progress/statistics.screen.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/simple_app_bar.widget.h"
 #include "app/presentation/progress/widgets/level_donut_card.widget.h"
 #include "app/presentation/progress/widgets/numbers_card.widget.h"

@@ -7,7 +7,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 #include "app/infrastructure/widgets/busy_ring.widget.h"
 #include "platform/registry/registry.h"

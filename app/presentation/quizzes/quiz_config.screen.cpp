@@ -4,9 +4,9 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
-#include "app/presentation/shared/questions/quiz_style.h"
+#include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
 #include "platform/navigation/nav.h"
 

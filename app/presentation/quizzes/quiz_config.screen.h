@@ -3,7 +3,7 @@
 // questions and the time limit, then "ابدأ الاختبار", which replaces this screen with the quiz.
 
 #include "app/data/models/quiz_settings.h"
-#include "app/presentation/shared/questions/quiz_style.h"
+#include "app/presentation/shared/questions/quiz.style.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -12,7 +12,7 @@
 #include "app/presentation/root_index/widgets/index_lens.h"
 #include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
-#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index.style.h"
 #include "app/presentation/root_index/widgets/index_table_column.h"
 #include "app/presentation/root_index/widgets/index_toolbar.h"
 #include "app/presentation/roots/controllers/roots.controller.h"

@@ -4,7 +4,7 @@
 // before. Screens over the shell show a root in the roots tab instead.
 
 #include "app/data/models/offline/root_search_result.model.h"
-#include "app/presentation/roots/controllers/root_list.context.h"
+#include "app/presentation/roots/controllers/root_list_context.h"
 #include "platform/navigation/nav.h"
 
 #include <QString>

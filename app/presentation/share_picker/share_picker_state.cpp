@@ -1,6 +1,6 @@
 #include "app/presentation/share_picker/share_picker_state.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"

@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/coaching/widgets/coach_content.h"
-#include "app/presentation/tools/widgets/tools_tour.h"
+#include "app/presentation/tools/widgets/tools.tour.h"
 #include "platform/async/detach.h"
 #include "platform/views/ticker.h"
 

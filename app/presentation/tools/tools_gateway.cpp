@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/prayer/prayer.tab.h"

@@ -5,7 +5,7 @@
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/presentation/prayer/prayer.tab.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/views/ticker.h"
 
 #include <QImage>

@@ -9,7 +9,7 @@
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "platform/registry/controller.h"
 #include "platform/time/clock.h"

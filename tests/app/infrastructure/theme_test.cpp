@@ -1,7 +1,7 @@
 #include "tests/support/shots.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/infrastructure/theme/desktop_scheme.watcher.h"
+#include "app/infrastructure/theme/desktop_scheme_watcher.h"
 #include "support.h"
 #include "tests/support/fake_portal.h"
 #include "tests/support/fake_service.h"

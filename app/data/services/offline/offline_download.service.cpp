@@ -1,13 +1,13 @@
 #include "app/data/services/offline/offline_download.service.h"
 
 #include "platform/audio/audio_container.h"
-#include "app/data/offline/download_task.dao.h"
-#include "app/data/offline/offline_content.importer.h"
+#include "app/data/offline/download_task_dao.h"
+#include "app/data/offline/offline_content_importer.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/infrastructure/helpers/offline_json.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "platform/sql/sqlite.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "app/data/services/offline/per_ayah_audio_downloader.h"
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/download_task.dao.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/download_task_dao.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/infrastructure/errors/offline_errors.h"

@@ -5,7 +5,7 @@
 // plain styled runs (never as HTML; a book of page images is never drawn).
 
 #include "app/data/models/offline/offline_records.model.h"
-#include "app/presentation/shared/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 
 #include <QWidget>
 

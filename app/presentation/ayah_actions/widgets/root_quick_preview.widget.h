@@ -3,7 +3,7 @@
 // loads, the failure text, a no-data text, or the root's name, meanings, statistics and core
 // meaning), with the sheet's previous and next word buttons either side of the name.
 
-#include "app/presentation/shared/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.style.h"
 
 #include <QWidget>
 

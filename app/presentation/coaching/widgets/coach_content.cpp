@@ -1,7 +1,7 @@
 #include "app/presentation/coaching/widgets/coach_content.h"
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/views/coach_marks.h"
 #include "platform/views/css_color.h"
 #include "platform/views/svg_icon.h"

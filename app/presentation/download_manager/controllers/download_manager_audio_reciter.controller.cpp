@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/mushaf_audio.service.h"
 #include "app/data/services/mushaf_page.service.h"

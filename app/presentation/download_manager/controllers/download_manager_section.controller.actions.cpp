@@ -3,7 +3,7 @@
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
 
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/presentation/download_manager/models/download_asset_keys.h"
 #include "app/infrastructure/utils/snackbars.h"

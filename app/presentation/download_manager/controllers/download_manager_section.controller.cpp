@@ -3,7 +3,7 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/models/audio/mp3quran_reciters.model.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/mushaf_audio.service.h"

@@ -4,7 +4,7 @@
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
 #include "platform/navigation/nav.h"

@@ -4,8 +4,8 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/download_manager/widgets/download_look.h"
-#include "app/presentation/shared/filters/filters.widgets.h"
+#include "app/presentation/download_manager/widgets/download.style.h"
+#include "app/presentation/shared/filters/filters_widgets.h"
 #include "platform/async/detach.h"
 #include "platform/views/svg_icon.h"
 

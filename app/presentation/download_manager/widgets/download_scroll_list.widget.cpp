@@ -1,7 +1,7 @@
 #include "app/presentation/download_manager/widgets/download_scroll_list.widget.h"
 
 #include "app/infrastructure/layout/window_class.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include <QScrollArea>

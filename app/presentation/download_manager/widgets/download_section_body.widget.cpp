@@ -2,11 +2,11 @@
 
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"
-#include "app/presentation/download_manager/download_manager.panes.h"
+#include "app/presentation/download_manager/download_manager_panes.h"
 #include "app/presentation/download_manager/widgets/download_all_bar.widget.h"
 #include "app/presentation/download_manager/widgets/download_book_tabs.widget.h"
 #include "app/presentation/download_manager/widgets/download_rows.widget.h"

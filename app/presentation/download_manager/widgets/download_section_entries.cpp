@@ -1,6 +1,6 @@
 #include "app/presentation/download_manager/widgets/download_section_entries.h"
 
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/download_manager/controllers/download_manager_section.controller.h"

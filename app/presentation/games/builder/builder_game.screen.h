@@ -4,7 +4,7 @@
 // over the tray, the keyboard map and the round-end sheet.
 
 #include "app/presentation/shared/games/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 class QKeyEvent;
 

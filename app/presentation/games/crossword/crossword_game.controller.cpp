@@ -1,7 +1,7 @@
 #include "app/presentation/games/crossword/crossword_game.controller.h"
 
 #include "app/data/services/root_pool.service.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"

@@ -5,7 +5,7 @@
 // cursor in right-to-left terms, step through the entries with Tab and turn a crossing with Space.
 
 #include "app/presentation/shared/games/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <QWidget>
 

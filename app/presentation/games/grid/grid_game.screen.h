@@ -3,7 +3,7 @@
 // with the early end in bonus time, the goal's progress, the found roots, the letter grid inside
 // a shake (played by pointer alone: the grid has no key map) and the shared round-end sheet.
 
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // made by keys alone: the arrows show and move a cursor, Enter or Space taps, Ctrl+Z undoes, and
 // Escape clears a selection.
 
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_setup.h"
 
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 // HUD, the pairs found and attempts, the message line, the card board inside a shake (by mouse or
 // by keys alone) and the shared round-end sheet.
 
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/presentation/games/quranic/quranic_game.screen.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
 #include "app/presentation/games/quranic/widgets/quranic_card_face.h"
 #include "app/presentation/games/quranic/widgets/quranic_recap_panel.h"
@@ -10,7 +10,7 @@
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/shared/games/game_keys.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_setup.h"
 #include "app/presentation/games/shared/round_stage.h"
 

@@ -3,7 +3,7 @@
 // the card of the root to find, the progress towards the targets, the found roots, the seek board
 // inside a shake (played by pointer alone) and the shared round-end sheet.
 
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // round built from the choice, and goes back to the page on request; the choice is stored at
 // each start and offered again next time.
 
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 
 #include <QStackedLayout>
 #include <QWidget>

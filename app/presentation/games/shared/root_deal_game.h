@@ -8,7 +8,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/games/engine/root_set.h"
 #include "app/presentation/games/engine/weighted_root_sampler.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_round.controller.h"

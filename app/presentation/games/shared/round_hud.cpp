@@ -1,6 +1,6 @@
 #include "app/presentation/games/shared/round_hud.h"
 
-#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/arcade.style.h"
 #include "platform/accessibility/semantics.h"
 #include "app/data/services/game_points.service.h"
 #include "app/infrastructure/theme/app_theme.h"

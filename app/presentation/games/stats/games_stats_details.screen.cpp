@@ -2,7 +2,7 @@
 
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/stats/games_stats.controller.h"

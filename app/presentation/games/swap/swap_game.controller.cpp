@@ -4,7 +4,7 @@
 #include "app/data/services/root_topics.service.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_helpers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // found roots, the key map (a typed letter taps the pad) and the round-end sheet.
 
 #include "app/presentation/shared/games/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 
 #include <QWidget>
 

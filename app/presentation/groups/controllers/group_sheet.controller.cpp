@@ -8,7 +8,7 @@
 #include "app/infrastructure/errors/message.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/groups/group_palette.h"
+#include "app/presentation/groups/groups.style.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"

@@ -15,7 +15,7 @@
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "app/infrastructure/widgets/loading_arc.widget.h"
-#include "app/presentation/shared/roots/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/shared_lookup.h"

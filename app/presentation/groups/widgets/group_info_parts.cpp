@@ -3,7 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"

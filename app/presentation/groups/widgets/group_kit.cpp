@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "platform/registry/rx.h"
 #include "platform/views/svg_icon.h"
 

@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/groups/controllers/group_info.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"

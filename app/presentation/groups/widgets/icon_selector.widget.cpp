@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/registry/registry.h"

@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/heatmap/widgets/liquid_theme.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "platform/views/backdrop_group.h"
 
 #include <QPainter>

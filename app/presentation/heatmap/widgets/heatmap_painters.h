@@ -5,7 +5,7 @@
 // drawing and only draw again when that test says so.
 
 #include "app/presentation/heatmap/heatmap_bands.h"
-#include "app/presentation/heatmap/widgets/liquid_theme.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "app/presentation/heatmap/widgets/mosaic_geometry.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/heatmap/controllers/heatmap.controller.h"
-#include "app/presentation/heatmap/widgets/liquid_theme.h"
+#include "app/presentation/heatmap/widgets/liquid.style.h"
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
 #include "platform/views/backdrop_group.h"
 #include "platform/views/curves.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 
 #include <QLabel>
 #include <QRegularExpression>

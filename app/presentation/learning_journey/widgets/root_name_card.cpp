@@ -18,7 +18,7 @@
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
-#include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 #include "app/presentation/shared/roots/root_stats.widget.h"
 #include "platform/accessibility/semantics.h"

@@ -6,8 +6,8 @@
 #include "app/data/services/learning_path.service.h"
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
-#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/clone_journey.sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "platform/registry/registry.h"
 
 #include <QPointer>

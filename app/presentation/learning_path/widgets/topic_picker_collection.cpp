@@ -1,6 +1,6 @@
 // The picker's rows and tiles: painted as they scroll into view, each pick followed by one
 // observer of the view and animated on the frame clock.
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/text/arabic_fold.h"

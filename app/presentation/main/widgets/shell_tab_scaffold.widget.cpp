@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/main/controllers/main.controller.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"

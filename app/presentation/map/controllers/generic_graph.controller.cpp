@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 #include "app/presentation/map/map_viewport.h"
 
 #include <QRandomGenerator>

@@ -2,11 +2,11 @@
 
 #include "app/data/services/search.service.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
-#include "app/presentation/map/graph_providers/cooccurrences_graph.provider.h"
-#include "app/presentation/map/graph_providers/lemma_graph.provider.h"
-#include "app/presentation/map/graph_providers/similarity_graph.provider.h"
-#include "app/presentation/map/graph_providers/taxonomy_graph.provider.h"
-#include "app/presentation/map/graph_providers/wordnet_relations_graph.provider.h"
+#include "app/presentation/map/graph_providers/cooccurrences_graph_provider.h"
+#include "app/presentation/map/graph_providers/lemma_graph_provider.h"
+#include "app/presentation/map/graph_providers/similarity_graph_provider.h"
+#include "app/presentation/map/graph_providers/taxonomy_graph_provider.h"
+#include "app/presentation/map/graph_providers/wordnet_relations_graph_provider.h"
 #include "platform/registry/registry.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 
 #include <QTimer>
 

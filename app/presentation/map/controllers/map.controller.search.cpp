@@ -2,7 +2,7 @@
 
 #include "app/data/services/search.service.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
 #include "app/presentation/map/map_node_facts.h"
 #include "app/presentation/roots/roots.open.h"

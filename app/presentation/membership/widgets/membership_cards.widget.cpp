@@ -5,7 +5,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/shared/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "platform/views/blur.h"
 #include "platform/views/svg_icon.h"
 

@@ -5,7 +5,7 @@
 // after the last change, on pause and on close, only when the reader keeps its place).
 
 #include "app/presentation/mushaf/controllers/mushaf_audio_highlight.controller.h"
-#include "app/presentation/mushaf/modes/mushaf_mode_view.handle.h"
+#include "app/presentation/mushaf/modes/mushaf_mode_view_handle.h"
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"

@@ -8,7 +8,7 @@
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/quran/quran_surah.model.h"
 #include "app/data/services/quran.service.h"
-#include "app/presentation/mushaf/modes/mushaf_scroll.gate.h"
+#include "app/presentation/mushaf/modes/mushaf_scroll_gate.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

@@ -7,7 +7,7 @@
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/quran/quran_word.model.h"
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
-#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 #include "platform/registry/controller.h"
 #include "platform/registry/rx.h"
 

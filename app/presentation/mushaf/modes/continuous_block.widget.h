@@ -5,7 +5,7 @@
 // numbers), and the highlights fade with the page overlay's fade groups and timings.
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
-#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
 #include <QRawFont>

@@ -6,7 +6,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/registry/registry.h"
 
-#include "app/presentation/mushaf/modes/mushaf_list.motion.h"
+#include "app/presentation/mushaf/modes/mushaf_list_motion.h"
 
 #include <QPainter>
 #include <QScrollBar>

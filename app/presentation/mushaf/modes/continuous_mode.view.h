@@ -6,8 +6,8 @@
 // height above the view keeps the reader's place.
 
 #include "app/presentation/mushaf/modes/continuous_slot.widget.h"
-#include "app/presentation/mushaf/modes/mushaf_mode_view.handle.h"
-#include "app/presentation/mushaf/modes/mushaf_scroll.gate.h"
+#include "app/presentation/mushaf/modes/mushaf_mode_view_handle.h"
+#include "app/presentation/mushaf/modes/mushaf_scroll_gate.h"
 #include "platform/views/scrolling.h"
 
 #include <QPointer>

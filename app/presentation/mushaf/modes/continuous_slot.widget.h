@@ -5,7 +5,7 @@
 // column, and a divider below.
 
 #include "app/data/models/mushaf/mushaf_page.model.h"
-#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 
 #include <QList>
 #include <QPointer>

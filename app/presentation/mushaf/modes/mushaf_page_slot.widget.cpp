@@ -1,7 +1,7 @@
 #include "app/presentation/mushaf/modes/mushaf_page_slot.widget.h"
 
 #include "app/data/services/mushaf_color_config.service.h"
-#include "app/presentation/mushaf/modes/mushaf_scroll.gate.h"
+#include "app/presentation/mushaf/modes/mushaf_scroll_gate.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
 #include "platform/registry/registry.h"
 

@@ -5,10 +5,10 @@
 // records the pages around the current one in idle time (page_mode.view.warm.cpp).
 
 #include "app/presentation/mushaf/layout/mushaf_reading.layout.h"
-#include "app/presentation/mushaf/modes/mushaf_mode_view.handle.h"
-#include "app/presentation/mushaf/modes/mushaf_scroll.gate.h"
+#include "app/presentation/mushaf/modes/mushaf_mode_view_handle.h"
+#include "app/presentation/mushaf/modes/mushaf_scroll_gate.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 #include "platform/views/page_view.h"
 #include "platform/views/scrolling.h"
 

@@ -7,7 +7,7 @@
 // route's binding; the screen keeps no reading state of its own.
 
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
-#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"

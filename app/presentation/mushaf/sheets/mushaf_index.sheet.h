@@ -6,9 +6,9 @@
 // being read, scrolling the surah list only when the marked row leaves the view.
 
 #include "app/data/models/quran/quran_surah.model.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/mushaf/sheets/mushaf_index.rows.h"
+#include "app/presentation/mushaf/sheets/mushaf_index_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -5,7 +5,7 @@
 // show the navigation controller's positions and hand it the user's turns; its own moves of a
 // wheel are not handed back.
 
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -8,7 +8,7 @@
 
 #include "app/data/models/quran/quran_ayah.model.h"
 #include "app/data/models/quran/quran_surah.model.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "platform/views/ticker.h"
 
 #include <QHash>

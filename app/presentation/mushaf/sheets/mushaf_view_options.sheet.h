@@ -8,7 +8,7 @@
 // with a close button from there.
 
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
+#include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
 
 #include <QPointer>
 #include <QWidget>

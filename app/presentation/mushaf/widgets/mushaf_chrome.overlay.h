@@ -9,9 +9,9 @@
 
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
-#include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
+#include "app/presentation/mushaf/widgets/mushaf_minimap_bar.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
+#include "app/presentation/mushaf/widgets/mushaf_scrub_callout.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

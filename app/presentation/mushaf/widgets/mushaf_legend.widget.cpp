@@ -3,7 +3,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/shared/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass_element.h"
 #include "app/presentation/mushaf/widgets/mushaf_reader_sheets.h"
 #include "platform/registry/registry.h"
 

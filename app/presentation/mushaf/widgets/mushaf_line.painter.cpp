@@ -4,9 +4,9 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/data/models/mushaf/lru_map.h"
-#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_ornaments.painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -4,8 +4,8 @@
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
 #include "app/data/services/quran.service.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/registry/registry.h"
 

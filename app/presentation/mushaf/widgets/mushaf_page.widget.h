@@ -6,7 +6,7 @@
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_highlight.fade.h"
+#include "app/presentation/mushaf/widgets/mushaf_highlight_fade.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 
 #include <QWidget>

@@ -11,7 +11,7 @@
 #include "app/data/models/quran/quran_facts.h"
 #include "app/data/services/mushaf_font.service.h"
 #include "app/data/services/mushaf_page.service.h"
-#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "app/data/models/mushaf/lru_map.h"
 #include "app/data/services/mushaf_font.service.h"
-#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/app_utils.h"
 

@@ -4,8 +4,8 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/notes/notes_layout.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/presentation/notes/notes.layout.h"
 #include "app/presentation/notes/widgets/note_sheet.widget.h"
 
 #include <QLabel>

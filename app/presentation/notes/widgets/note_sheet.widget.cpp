@@ -5,7 +5,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/notes/controllers/notes.controller.h"
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/shared/ayah_spans.h"

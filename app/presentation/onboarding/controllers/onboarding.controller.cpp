@@ -1,6 +1,6 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/analytics/track.h"
 #include "app/infrastructure/utils/counted_phrases.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/practice/flashcards/flashcards.controller.h"
 
 #include "app/data/models/roots/feature_contains.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/group.service.h"
 #include "app/data/services/learning.service.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
 #include "app/presentation/shared/root_pool_picker.h"

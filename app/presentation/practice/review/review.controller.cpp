@@ -2,7 +2,7 @@
 
 #include "app/data/models/learning_progress.model.h"
 #include "app/data/services/learning.service.h"
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/data/services/search.service.h"
 
 #include <QSet>

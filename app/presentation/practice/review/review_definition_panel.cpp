@@ -1,10 +1,10 @@
 #include "app/presentation/practice/review/review_definition_panel.h"
 
 #include "app/data/models/roots/root_definition.model.h"
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/review/review.controller.h"
 #include "app/presentation/practice/review/review_root_tile.h"

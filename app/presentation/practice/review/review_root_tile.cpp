@@ -1,9 +1,9 @@
 #include "app/presentation/practice/review/review_root_tile.h"
 
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/presentation/practice/review/review.controller.h"
-#include "app/presentation/practice/review/review_flip_overlay.h"
+#include "app/presentation/practice/review/review_flip.overlay.h"
 #include "app/presentation/roots/widgets/root_name.widget.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/layout/window_class.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"
 #include "app/presentation/prayer/widgets/azkar_reader.widget.h"

@@ -3,7 +3,7 @@
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/snackbars.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "app/infrastructure/widgets/flow.layout.h"

@@ -3,7 +3,7 @@
 #include "app/data/services/tasbih.service.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/services/haptics.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/prayer/widgets/prayer_tool_parts.h"
 #include "app/presentation/prayer/widgets/prayer_widgets.h"
 #include "platform/registry/registry.h"

@@ -6,9 +6,9 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/profile/controllers/profile.controller.h"
-#include "app/presentation/profile/widgets/country_code.picker.h"
+#include "app/presentation/profile/widgets/country_code_picker.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_path/learning_path.open.h"
 #include "app/presentation/progress/progress_links.h"
-#include "app/infrastructure/widgets/tap_widget.h"
+#include "app/infrastructure/widgets/tap.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/registry/registry.h"
 #include "platform/views/svg_icon.h"

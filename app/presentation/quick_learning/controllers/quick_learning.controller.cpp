@@ -1,7 +1,7 @@
 #include "app/presentation/quick_learning/controllers/quick_learning.controller.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/learning.service.h"
 #include "app/infrastructure/errors/app_log.h"

@@ -4,10 +4,10 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/theme/tabular_figures.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/quizzes/controllers/quizzes.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
-#include "app/presentation/shared/questions/quiz_style.h"
+#include "app/presentation/shared/questions/quiz.style.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

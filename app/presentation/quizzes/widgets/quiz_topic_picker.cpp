@@ -1,7 +1,7 @@
 #include "app/presentation/quizzes/widgets/quiz_topic_picker.h"
 
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/shared/questions/quiz_style.h"
+#include "app/presentation/shared/questions/quiz.style.h"
 #include "app/presentation/shared/root_pool_picker.h"
 
 namespace app {

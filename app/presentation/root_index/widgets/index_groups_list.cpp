@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/layout/window_class.h"
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
@@ -14,7 +14,7 @@
 #include "app/presentation/root_index/widgets/index_lens.h"
 #include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
-#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index.style.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
 

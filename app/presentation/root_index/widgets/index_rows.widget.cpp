@@ -1,7 +1,7 @@
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
 
 #include "app/infrastructure/widgets/keyboard_cursor_list.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 
 #include <QMouseEvent>

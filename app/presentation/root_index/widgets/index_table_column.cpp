@@ -16,7 +16,7 @@
 #include "app/presentation/root_index/widgets/index_level_dot.h"
 #include "app/presentation/root_index/widgets/index_motion.h"
 #include "app/presentation/root_index/widgets/index_rows.widget.h"
-#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index.style.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
 

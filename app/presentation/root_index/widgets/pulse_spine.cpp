@@ -4,7 +4,7 @@
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/presentation/root_index/widgets/index_motion.h"
-#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index.style.h"
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"
 

@@ -4,7 +4,7 @@
 #include "app/data/services/extract.service.h"
 #include "app/data/services/learning.service.h"
 #include "app/data/services/quran.service.h"
-#include "app/presentation/shared/filters/filters.helper.h"
+#include "app/presentation/shared/filters/filters_helper.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"

@@ -5,7 +5,7 @@
 #include "app/data/models/definitions/definition_sources_catalog.model.h"
 #include "app/data/models/downloads/download_section.model.h"
 #include "app/data/models/roots/root_definition.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/source_favorites.service.h"

@@ -9,7 +9,7 @@
 // flying leaf carries it to the card's collar and back), and the root a search flies to is the
 // highlighted leaf.
 
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 #include "platform/views/ticker.h"
 
 #include <QHash>

@@ -3,14 +3,14 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/glass_drawer_shell.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/svg_logo.widget.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
-#include "app/presentation/shared/glass/mushaf_glass.look.h"
-#include "app/presentation/shared/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
+#include "app/presentation/shared/glass/mushaf_glass.style.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "app/presentation/roots/widgets/semantic_field.widget.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/infrastructure/widgets/flow.layout.h"
-#include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "platform/registry/registry.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/presentation/shared/ayah_share/ayah_share_audio.h"
 
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/presentation/shared/ayah_share/ayah_share_folder.h"
 #include "platform/registry/registry.h"

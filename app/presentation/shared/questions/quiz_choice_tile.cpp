@@ -3,7 +3,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/presentation/shared/questions/quiz_style.h"
+#include "app/presentation/shared/questions/quiz.style.h"
 
 #include <QEvent>
 #include <QGridLayout>

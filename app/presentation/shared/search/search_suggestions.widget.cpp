@@ -7,7 +7,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/icon_button.widget.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/shared/ayah_spans.h"
 #include "app/presentation/shared/search/root_search_card.widget.h"
 #include "app/presentation/shared/search/search_field.widget.h"

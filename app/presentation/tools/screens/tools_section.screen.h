@@ -7,7 +7,7 @@
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
 #include "app/presentation/progress/progress.tab.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/ticker.h"
 

@@ -4,7 +4,7 @@
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/screens/tools_section.screen.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
 #include "platform/views/ticker.h"

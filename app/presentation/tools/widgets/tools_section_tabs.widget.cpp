@@ -2,7 +2,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/views/curves.h"
 

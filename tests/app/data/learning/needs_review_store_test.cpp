@@ -1,4 +1,4 @@
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "tests/support/memory_storage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/data/models/learning_level_progression.model.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/services/root_pool.service.h"
 #include "platform/registry/registry.h"
 #include "platform/sql/sqlite.h"

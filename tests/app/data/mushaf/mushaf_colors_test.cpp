@@ -1,7 +1,7 @@
 // Word colours, page themes and the colour configuration loaded from the key-value store.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/data/models/mushaf/word_color.resolver.h"
+#include "app/data/models/mushaf/word_color_resolver.h"
 #include "app/data/services/mushaf_color_config.service.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"

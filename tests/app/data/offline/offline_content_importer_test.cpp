@@ -1,4 +1,4 @@
-#include "app/data/offline/offline_content.importer.h"
+#include "app/data/offline/offline_content_importer.h"
 #include "app/infrastructure/errors/offline_errors.h"
 #include "app/data/offline/offline_schema.h"
 #include "app/data/services/word_occurrences.service.h"

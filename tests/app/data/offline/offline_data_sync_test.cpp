@@ -1,5 +1,5 @@
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/services/offline_data_sync.service.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"

@@ -1,6 +1,6 @@
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/errors/offline_errors.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "offline_test_env.h"
 #include "tests/support/async.h"
 

@@ -2,7 +2,7 @@
 // keeps the source of the short meanings it imports.
 
 #include "app/infrastructure/errors/offline_errors.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "platform/sql/sqlite.h"
 
 #include <QFileInfo>

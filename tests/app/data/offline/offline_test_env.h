@@ -3,7 +3,7 @@
 // fixtures/ in place and, on request, the seed database built from them.
 
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "platform/sql/sqlite.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.readers.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_readers.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "tests/support/async.h"
 

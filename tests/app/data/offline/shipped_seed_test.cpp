@@ -1,7 +1,7 @@
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.readers.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_readers.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/services/word_occurrences.service.h"
 #include "tests/support/async.h"
 

@@ -1,4 +1,4 @@
-#include "app/data/services/index_group.cache.h"
+#include "app/data/services/index_group_cache.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"

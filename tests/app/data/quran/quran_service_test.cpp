@@ -1,4 +1,4 @@
-#include "app/data/repositories/quran.settings.h"
+#include "app/data/repositories/quran_settings.h"
 #include "app/data/services/quran.service.h"
 #include "app/infrastructure/errors/exceptions.h"
 #include "tests/app/data/quran/quran_fixture.h"

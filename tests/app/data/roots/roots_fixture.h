@@ -5,7 +5,7 @@
 
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/repositories/roots.repository.h"
 #include "app/infrastructure/helpers/build_settings_object.h"

@@ -1,4 +1,4 @@
-#include "app/infrastructure/deep_links/deep_link.router.h"
+#include "app/infrastructure/deep_links/deep_link_router.h"
 
 #include <gtest/gtest.h>
 

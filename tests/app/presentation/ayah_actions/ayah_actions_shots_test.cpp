@@ -5,7 +5,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/ayah_actions/ayah_actions.host.h"
+#include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/presentation/ayah_actions/ayah_actions.sheet.h"
 #include "app/presentation/ayah_actions/tafsir_book_picker.sheet.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"

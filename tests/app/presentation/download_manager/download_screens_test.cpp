@@ -7,7 +7,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/pull_to_refresh.h"
 #include "app/presentation/download_manager/download_manager.binding.h"
-#include "app/presentation/download_manager/download_manager.panes.h"
+#include "app/presentation/download_manager/download_manager_panes.h"
 #include "app/presentation/download_manager/download_manager.screen.h"
 #include "app/presentation/download_manager/widgets/download_all_bar.widget.h"
 #include "app/presentation/download_manager/widgets/download_book_tabs.widget.h"

@@ -2,7 +2,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/games_registry.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "tests/app/presentation/games/shipped_game_pool.h"
 
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
 #include "platform/registry/registry.h"

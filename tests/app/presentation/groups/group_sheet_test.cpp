@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_kit.h"
-#include "app/presentation/groups/widgets/group_sheet.h"
+#include "app/presentation/groups/widgets/group.sheet.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
 

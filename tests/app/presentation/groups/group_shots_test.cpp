@@ -7,7 +7,7 @@
 #include "app/presentation/groups/controllers/group_sheet.controller.h"
 #include "app/presentation/groups/widgets/group_roots.h"
 #include "app/presentation/groups/widgets/group_info_parts.h"
-#include "app/presentation/groups/widgets/group_sheet.h"
+#include "app/presentation/groups/widgets/group.sheet.h"
 #include "tests/app/presentation/groups/groups_fixture.h"
 #include "tests/support/shots.h"
 

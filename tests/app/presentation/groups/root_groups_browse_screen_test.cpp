@@ -6,7 +6,7 @@
 
 #include "app/presentation/groups/group_ports.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
-#include "app/presentation/shared/roots/root_actions.ports.h"
+#include "app/presentation/shared/roots/root_actions_ports.h"
 
 #include <QLineEdit>
 #include <QPushButton>

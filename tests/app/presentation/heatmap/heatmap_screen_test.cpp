@@ -13,7 +13,7 @@
 #include "app/presentation/heatmap/widgets/heatmap_panels.h"
 #include "app/presentation/heatmap/widgets/heatmap_rings.h"
 #include "app/presentation/heatmap/widgets/mosaic_grid.h"
-#include "app/composition/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link_navigator.h"
 #include "platform/time/clock.h"
 #include "platform/views/backdrop_group.h"
 #include "tests/support/shots.h"

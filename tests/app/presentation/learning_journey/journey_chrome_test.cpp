@@ -6,7 +6,7 @@
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/learning_journey/journey_layout.h"
+#include "app/presentation/learning_journey/journey.layout.h"
 #include "app/presentation/learning_journey/widgets/journey_pill.h"
 #include "app/presentation/learning_journey/widgets/journey_progress.h"
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/learning_journey/learning_journey.open.h"
 #include "app/presentation/learning_journey/learning_progress_filter.h"
-#include "app/presentation/learning_journey/widgets/learning_journey_scope_sheet.h"
+#include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "app/presentation/shared/guest_sign_in.sheet.h"
 #include "tests/support/shots.h"
 

@@ -3,7 +3,7 @@
 #include "tests/app/presentation/learning_path/path_fixture.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 
-#include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
+#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
 #include "app/presentation/revision/revision.open.h"
 #include "app/infrastructure/theme/revision_theme.h"
 

@@ -3,7 +3,7 @@
 // the pocket map button's route, the dashes of the outline, and a screenshot gallery.
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
-#include "app/presentation/learning_path/learning_path_layout.h"
+#include "app/presentation/learning_path/learning_path.layout.h"
 #include "app/presentation/learning_path/widgets/dashed_add_card.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
 #include "app/presentation/learning_path/widgets/plan_views.h"

@@ -3,11 +3,11 @@
 // and the route's binding.
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
-#include "app/presentation/learning_journey/widgets/learning_journey_scope_sheet.h"
+#include "app/presentation/learning_journey/widgets/learning_journey_scope.sheet.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.binding.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
-#include "app/presentation/learning_path/widgets/daily_goal_sheet.h"
+#include "app/presentation/learning_path/widgets/daily_goal.sheet.h"
 
 using namespace path_testing;
 

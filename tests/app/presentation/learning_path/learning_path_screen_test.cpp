@@ -4,9 +4,9 @@
 #include "tests/app/presentation/learning_path/path_screen_fixture.h"
 
 #include "app/infrastructure/widgets/load_error_state.widget.h"
-#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/learning_path/widgets/clone_journey.sheet.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "app/presentation/learning_path/learning_path.screen.parts.h"
 #include "platform/time/clock.h"
 

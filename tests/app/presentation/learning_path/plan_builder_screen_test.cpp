@@ -10,7 +10,7 @@
 #include "app/presentation/learning_path/learning_path_builder.screen.h"
 #include "app/presentation/learning_path/widgets/builder_stage_views.h"
 #include "app/presentation/learning_path/widgets/journey_rail.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "platform/time/clock.h"
 #include "platform/views/reorderable.h"
 

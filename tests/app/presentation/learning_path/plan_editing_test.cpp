@@ -5,8 +5,8 @@
 
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
-#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/clone_journey.sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
 
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "tests/app/presentation/learning_path/path_fixture.h"
 
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
-#include "app/presentation/learning_path/widgets/clone_journey_sheet.h"
+#include "app/presentation/learning_path/widgets/clone_journey.sheet.h"
 
 #include <QHash>
 

@@ -6,7 +6,7 @@
 #include "app/presentation/learning_path/controllers/learning_path_builder.controller.h"
 #include "app/presentation/learning_path/controllers/learning_path.controller.h"
 #include "app/presentation/learning_path/learning_path.screen.h"
-#include "app/presentation/learning_path/widgets/topic_picker_sheet.h"
+#include "app/presentation/learning_path/widgets/topic_picker.sheet.h"
 #include "app/infrastructure/theme/revision_theme.h"
 #include "platform/time/clock.h"
 #include "platform/widgets/rebuild_box.h"

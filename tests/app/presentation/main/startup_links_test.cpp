@@ -6,7 +6,7 @@
 #include "shell_fixture.h"
 
 #include "app/infrastructure/deep_links/deep_link.service.h"
-#include "app/composition/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link_navigator.h"
 #include "engine/engine.h"
 #include "plugins/deep_links/deep_links_plugin.h"
 #include "tests/support/async.h"

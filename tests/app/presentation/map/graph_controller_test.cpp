@@ -1,10 +1,10 @@
 // The graph providers and the graph controller: ids, texts, styles and placements; numbered
 // loads; the mended collapse; selection by taps; the toggle event.
-#include "app/presentation/map/graph_providers/cooccurrences_graph.provider.h"
-#include "app/presentation/map/graph_providers/lemma_graph.provider.h"
-#include "app/presentation/map/graph_providers/similarity_graph.provider.h"
-#include "app/presentation/map/graph_providers/taxonomy_graph.provider.h"
-#include "app/presentation/map/graph_providers/wordnet_relations_graph.provider.h"
+#include "app/presentation/map/graph_providers/cooccurrences_graph_provider.h"
+#include "app/presentation/map/graph_providers/lemma_graph_provider.h"
+#include "app/presentation/map/graph_providers/similarity_graph_provider.h"
+#include "app/presentation/map/graph_providers/taxonomy_graph_provider.h"
+#include "app/presentation/map/graph_providers/wordnet_relations_graph_provider.h"
 #include "tests/app/presentation/map/map_fixture.h"
 
 #include <QJsonArray>

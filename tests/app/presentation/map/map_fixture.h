@@ -10,7 +10,7 @@
 #include "app/infrastructure/analytics/events.repository.h"
 #include "app/infrastructure/analytics/events.service.h"
 #include "app/presentation/map/controllers/generic_graph.controller.h"
-#include "app/presentation/map/graph_providers/graph_data.provider.h"
+#include "app/presentation/map/graph_providers/graph_data_provider.h"
 #include "tests/app/data/roots/roots_fixture.h"
 
 #include <QJsonObject>

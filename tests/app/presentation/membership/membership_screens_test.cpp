@@ -7,7 +7,7 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/membership/badge_medal.actions.h"
+#include "app/presentation/membership/badge_medal_actions.h"
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/levels_roadmap.screen.h"
 #include "app/presentation/membership/membership.screen.h"

@@ -7,7 +7,7 @@
 
 #include "app/presentation/mushaf/modes/continuous_block.widget.h"
 #include "app/presentation/mushaf/modes/continuous_mode.view.h"
-#include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 
 #include "app/presentation/mushaf/layout/mushaf_line.layout.h"
-#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 

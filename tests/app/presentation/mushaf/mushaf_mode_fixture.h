@@ -3,7 +3,7 @@
 // view's page step, jumps held until a view attaches), and a manual clock whose frames also let
 // the page loads of the shipped mushaf come in.
 
-#include "app/presentation/mushaf/modes/mushaf_mode_view.handle.h"
+#include "app/presentation/mushaf/modes/mushaf_mode_view_handle.h"
 #include "platform/time/clock.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_service.h"
 
-#include "app/presentation/mushaf/widgets/mushaf_glyph.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_glyph_cache.h"
 #include "app/presentation/mushaf/widgets/mushaf_page.widget.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "platform/time/clock.h"
@@ -298,7 +298,7 @@ TEST(MushafPageWidget, LinesDrawnOnThreadsAreTheLinesTheUiThreadDraws) {
 
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"
-#include "app/presentation/mushaf/widgets/mushaf_frame.views.h"
+#include "app/presentation/mushaf/widgets/mushaf_frame_views.h"
 
 #include <QTest>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // once the pager is still.
 #include "app/presentation/mushaf/controllers/mushaf.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
-#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/mushaf/modes/page_mode.view.h"
 #include "app/data/repositories/quran.repository.h"
 #include "app/data/services/quran.service.h"

@@ -19,7 +19,7 @@
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
-#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "app/presentation/mushaf/controllers/mushaf_view.controller.h"
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
@@ -38,8 +38,8 @@
 #include "app/presentation/mushaf/modes/continuous_slot.widget.h"
 #include "app/presentation/mushaf/modes/continuous_block.widget.h"
 #include "app/presentation/mushaf/sheets/mushaf_search.overlay.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
-#include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
+#include "app/presentation/mushaf/controllers/mushaf_find_key_helper.h"
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The scroll gate's three states and its fast flag on a manual clock, the wheel page turner and
 // the pull to search.
 
-#include "app/presentation/mushaf/modes/mushaf_scroll.gate.h"
+#include "app/presentation/mushaf/modes/mushaf_scroll_gate.h"
 #include "platform/time/clock.h"
 
 #include <QWheelEvent>

@@ -1,11 +1,11 @@
 // The reader's keys on real widgets offscreen: page keys, the find shortcut by the F key's
 // position under any layout, Escape, docked panels keeping their keys, the focus coming back;
 // and the pointer layer's presses, taps, long presses and right clicks.
-#include "app/presentation/mushaf/controllers/mushaf_find_key.helper.h"
-#include "app/presentation/mushaf/controllers/mushaf_gesture.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_find_key_helper.h"
+#include "app/presentation/mushaf/controllers/mushaf_gesture_host.h"
 #include "app/presentation/mushaf/controllers/mushaf_search.controller.h"
 #include "app/presentation/mushaf/controllers/mushaf_selection.controller.h"
-#include "app/presentation/mushaf/controllers/mushaf_shortcuts.host.h"
+#include "app/presentation/mushaf/controllers/mushaf_shortcuts_host.h"
 #include "tests/app/presentation/mushaf/mushaf_controllers_fixture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "app/presentation/mushaf/widgets/mushaf_grid.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_line.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_page_frame.painter.h"
-#include "app/presentation/mushaf/widgets/mushaf_sprite.cache.h"
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "app/presentation/mushaf/screen/mushaf_workspace.layout.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.painter.h"
 #include "app/presentation/mushaf/widgets/mushaf_khatma.sheet.h"
-#include "app/presentation/mushaf/widgets/mushaf_minimap.bar.h"
-#include "app/presentation/mushaf/widgets/mushaf_scrub.callout.h"
+#include "app/presentation/mushaf/widgets/mushaf_minimap_bar.h"
+#include "app/presentation/mushaf/widgets/mushaf_scrub_callout.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/shared/glass/mushaf_glass.look.h"
+#include "app/presentation/shared/glass/mushaf_glass.style.h"
 #include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"
 
 #include <gtest/gtest.h>

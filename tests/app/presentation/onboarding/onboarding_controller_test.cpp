@@ -1,10 +1,10 @@
 #include "app/presentation/onboarding/controllers/onboarding.controller.h"
 
 #include "app/composition/routes/routes.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "tests/support/async.h"
 #include "test_dirs.h"
 

@@ -3,7 +3,7 @@
 
 #include "tests/app/presentation/practice/flashcards_fixture.h"
 
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 
 namespace flashcards_testing {
 namespace {

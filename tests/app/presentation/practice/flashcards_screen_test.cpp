@@ -10,7 +10,7 @@
 #include "app/presentation/practice/flashcards/flashcards.screen.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/flashcards/widgets/fc_controls.h"
-#include "app/presentation/practice/flashcards/widgets/flashcard_view.h"
+#include "app/presentation/practice/flashcards/widgets/flashcard.view.h"
 #include "app/presentation/practice/flashcards/widgets/letter_reveal_section.h"
 #include "app/presentation/practice/flashcards/widgets/reveal_section.h"
 #include "app/presentation/practice/practice.open.h"

@@ -3,7 +3,7 @@
 
 #include "app/infrastructure/deep_links/deep_link_target.h"
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/composition/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/practice/flashcards/flashcards_config.screen.h"
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/practice/practice_hub.screen.h"

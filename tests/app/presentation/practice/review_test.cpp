@@ -1,7 +1,7 @@
 // The review list against the fake service: the roots of GET "/v2/progress", the search and the
 // chips, marks that survive a restart, definitions asked once per root, and the screen played
 // offscreen at its three widths (panel, flip card, Escape, empty state), with screenshots.
-#include "app/data/services/needs_review.store.h"
+#include "app/data/services/needs_review_store.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"
 #include "app/presentation/practice/practice.open.h"
 #include "app/presentation/practice/review/review.controller.h"

@@ -4,9 +4,9 @@
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"
 
 #include "app/data/models/azkar.model.h"
-#include "app/infrastructure/deep_links/deep_link.router.h"
+#include "app/infrastructure/deep_links/deep_link_router.h"
 #include "app/infrastructure/deep_links/deep_link_target.h"
-#include "app/composition/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/prayer/screens/adhkar.screen.h"
 #include "app/presentation/prayer/screens/hijri_calendar.screen.h"
 #include "app/presentation/prayer/widgets/adhkar_browser.widget.h"

@@ -5,7 +5,7 @@
 
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/presentation/profile/profile.screen.h"
-#include "app/presentation/profile/widgets/country_code.picker.h"
+#include "app/presentation/profile/widgets/country_code_picker.h"
 #include "app/presentation/profile/widgets/profile_form.widget.h"
 #include "tests/support/semantics_audit.h"
 #include "tests/support/shots.h"

@@ -2,7 +2,7 @@
 // index by name (and by link), and the list a root opened from a group carries.
 #include "tests/app/presentation/root_index/root_index_fixture.h"
 
-#include "app/infrastructure/deep_links/deep_link.router.h"
+#include "app/infrastructure/deep_links/deep_link_router.h"
 #include "app/presentation/root_index/root_index.open.h"
 #include "platform/async/frame.h"
 #include "platform/time/clock.h"

@@ -26,7 +26,7 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/notes/widgets/note_cards.widget.h"
 #include "app/presentation/root_index/widgets/index_level_dot.h"
-#include "app/presentation/root_index/widgets/index_style.h"
+#include "app/presentation/root_index/widgets/index.style.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "tests/app/presentation/roots/root_page_fixture.h"
 
 #include "app/presentation/main/controllers/shell_tabs.h"
-#include "app/composition/shell_deep_link.navigator.h"
+#include "app/composition/shell_deep_link_navigator.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/presentation/shared/search/search_field.widget.h"
 #include "app/presentation/shared/search/search_suggestions.widget.h"

@@ -1,7 +1,7 @@
 // The actions fan on a virtual clock over a real navigator offscreen: the stagger of its stones,
 // their places in right-to-left text, Escape and the focus, a resize, reduced motion, a stone
 // tapped while opening, and pictures of the open fan blurred and opaque.
-#include "app/presentation/roots/widgets/root_actions.flow.h"
+#include "app/presentation/roots/widgets/root_actions_flow.h"
 #include "app/presentation/roots/widgets/root_actions_fan.widget.h"
 #include "app/presentation/roots/widgets/root_header.widget.h"
 #include "platform/time/clock.h"

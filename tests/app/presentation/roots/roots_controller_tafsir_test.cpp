@@ -4,7 +4,7 @@
 #include "tests/app/presentation/roots/roots_controller_fixture.h"
 
 #include "app/data/models/downloads/download_section.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/infrastructure/text/arabic_fold.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/data/services/source_favorites.service.h"

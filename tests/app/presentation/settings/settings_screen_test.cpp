@@ -1,6 +1,6 @@
 #include "app/data/services/offline/offline_data_update.h"
 #include "app/data/offline/offline_database.h"
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/services/definition_sources_catalog.service.h"
 #include "app/infrastructure/widgets/load_error_state.widget.h"

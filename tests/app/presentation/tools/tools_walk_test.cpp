@@ -11,7 +11,7 @@
 #include "app/presentation/tools/tools_gateway.h"
 #include "app/presentation/prayer/prayer.tab.h"
 #include "app/presentation/tools/widgets/tools_board.widget.h"
-#include "app/presentation/tools/widgets/tools_section_style.h"
+#include "app/presentation/tools/widgets/tools_section.style.h"
 #include "app/presentation/tools/widgets/tools_section_tabs.widget.h"
 #include "app/data/services/game_scores.service.h"
 #include "tests/app/presentation/prayer/prayer_screens_fixture.h"

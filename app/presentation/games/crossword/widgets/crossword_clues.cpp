@@ -4,7 +4,7 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/games/crossword/crossword_game.controller.h"
-#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/arcade.style.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"

@@ -1,7 +1,7 @@
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
 
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/look_fade.h"

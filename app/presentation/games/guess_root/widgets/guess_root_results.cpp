@@ -3,12 +3,12 @@
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/infrastructure/widgets/app_icon.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/guess_root/widgets/guess_root_controls.h"
-#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/arcade.style.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/games/shared/game_helpers.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 
 #include "platform/views/svg_icon.h"
 

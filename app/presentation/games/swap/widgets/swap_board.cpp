@@ -1,6 +1,6 @@
 #include "app/presentation/games/swap/widgets/swap_board.h"
 
-#include "app/presentation/games/shared/arcade_palette.h"
+#include "app/presentation/games/shared/arcade.style.h"
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "app/presentation/games/shared/look_fade.h"

@@ -1,10 +1,10 @@
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
 
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
-#include "app/presentation/mushaf/sheets/coloring/color_picker.oklch.h"
-#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
+#include "app/presentation/mushaf/sheets/coloring/color_picker_oklch.h"
+#include "app/presentation/shared/glass/mushaf_sheet_shell.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 #include "platform/navigation/nav.h"
 #include "platform/views/curves.h"
 

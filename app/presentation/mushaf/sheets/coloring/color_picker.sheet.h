@@ -4,7 +4,7 @@
 // sliders (hue, saturation as a share of the most vivid colour the screen shows, lightness) that
 // never leave the sRGB gamut. "اختيار" returns the working colour, "إلغاء" or a dismissal nothing.
 
-#include "app/presentation/mushaf/sheets/coloring/coloring.widgets.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 
 #include <QCoro/QCoroTask>
 

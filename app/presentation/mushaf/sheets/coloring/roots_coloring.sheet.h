@@ -5,7 +5,7 @@
 // opens the pickers and the colour picker, rebuilds on every configuration version, and
 // remembers whether anything changed so that its opener can refresh the pages.
 
-#include "app/presentation/mushaf/sheets/coloring/coloring.widgets.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

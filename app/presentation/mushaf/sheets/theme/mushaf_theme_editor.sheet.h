@@ -6,7 +6,7 @@
 // also be deleted from here, after a confirmation; only the editor's own route then closes.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/presentation/mushaf/player/mushaf_player.sheet_host.h"
+#include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
 
 #include <QMap>
 #include <QPointer>

@@ -6,7 +6,7 @@
 // had) it is the digit ٢ on the same plate.
 
 #include "app/data/models/mushaf/mushaf_theme.model.h"
-#include "app/presentation/shared/glass/mushaf_glass.element.h"
+#include "app/presentation/shared/glass/mushaf_glass_element.h"
 
 #include <QRawFont>
 #include <QWidget>

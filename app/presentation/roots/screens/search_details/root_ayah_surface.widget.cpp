@@ -5,7 +5,7 @@
 #include "app/data/services/quran.service.h"
 #include "app/data/services/search.service.h"
 #include "app/infrastructure/errors/app_log.h"
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/ayah_actions/controllers/ayah_root_preview.controller.h"
 #include "app/presentation/ayah_actions/widgets/ayah_book_section.widget.h"
 #include "app/presentation/main/shell.open.h"

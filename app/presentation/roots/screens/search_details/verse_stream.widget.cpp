@@ -8,7 +8,7 @@
 #include "app/presentation/coaching/keys/coach_keys.h"
 #include "app/presentation/coaching/targets/coach_targets.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/screens/search_details/details_style.h"
+#include "app/presentation/roots/screens/search_details/details.style.h"
 #include "app/presentation/roots/screens/search_details/surah_tile.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/presentation/shared/ayah_card.widget.h"

@@ -1,6 +1,6 @@
 #include "app/presentation/roots/widgets/home/daily_harvest.sheet.h"
 
-#include "app/infrastructure/widgets/layout.verbs.h"
+#include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 
 #include "app/data/services/learning.service.h"
@@ -11,7 +11,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/roots/roots.open.h"
 #include "app/infrastructure/widgets/flow.layout.h"
-#include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "app/presentation/shared/root_flip_card.widget.h"
 #include "platform/async/detach.h"

@@ -5,7 +5,7 @@
 
 #include "app/data/models/achievements.model.h"
 #include "app/data/models/learning_progress.model.h"
-#include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

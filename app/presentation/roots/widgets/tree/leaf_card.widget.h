@@ -3,7 +3,7 @@
 // once looked up, and the actions that open its page or its review. The collar disc over its
 // top edge is where the flying leaf lands.
 
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>

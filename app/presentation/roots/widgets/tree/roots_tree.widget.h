@@ -3,7 +3,7 @@
 // growing once over 1750 ms when first shown (fully grown at once under reduced motion),
 // showing the stable share of leaves a tree of that many roots shows at rest.
 
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 #include "platform/views/ticker.h"
 
 #include <QWidget>

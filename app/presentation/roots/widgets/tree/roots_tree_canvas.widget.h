@@ -6,7 +6,7 @@
 // (a pan-and-zoom transform) and reports the user's drags, wheel turns and pinches as camera
 // requests, kept within the tree's edges.
 
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 #include "platform/registry/rx.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "app/data/services/offline/background_download_coordinator.h"
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"
 #include "app/data/services/offline/per_ayah_audio_downloader.h"

@@ -1,4 +1,4 @@
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/offline_download.service.h"
 #include "app/infrastructure/errors/offline_errors.h"

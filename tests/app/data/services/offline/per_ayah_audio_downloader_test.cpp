@@ -1,5 +1,5 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/download_task.dao.h"
+#include "app/data/offline/download_task_dao.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/services/offline/per_ayah_audio_downloader.h"
 #include "tests/app/data/offline/offline_test_env.h"

@@ -6,7 +6,7 @@
 #include "app/presentation/games/builder/builder_game.screen.h"
 #include "app/presentation/games/builder/widgets/builder_stage.h"
 #include "app/presentation/games/circle/circle_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 

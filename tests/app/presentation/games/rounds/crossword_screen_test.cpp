@@ -10,7 +10,7 @@
 #include "app/presentation/games/crossword/widgets/crossword_clues.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"

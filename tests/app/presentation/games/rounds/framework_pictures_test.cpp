@@ -10,7 +10,7 @@
 #include "app/presentation/games/builder/widgets/builder_stage.h"
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_host.h"
 #include "app/presentation/games/shared/round_hud.h"

@@ -11,7 +11,7 @@
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/game_hud.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/games/shared/meaning_question_round.h"
 #include "app/presentation/games/shared/round_hud.h"

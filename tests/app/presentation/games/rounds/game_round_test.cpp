@@ -7,7 +7,7 @@
 #include "app/infrastructure/analytics/events.service.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/utils/ordered_json.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_helpers.h"
 #include "platform/registry/registry.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"

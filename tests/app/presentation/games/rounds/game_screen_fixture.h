@@ -6,7 +6,7 @@
 
 #include "app/presentation/games/games_registry.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
-#include "app/presentation/games/shared/game_round_view.h"
+#include "app/presentation/games/shared/game_round.view.h"
 #include "app/presentation/games/shared/game_scaffold.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"

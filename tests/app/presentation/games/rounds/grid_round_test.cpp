@@ -4,7 +4,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/grid/grid_game.controller.h"
 #include "app/presentation/games/grid/widgets/letter_grid.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "app/data/services/game_points.service.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/matrix/matrix_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
 using namespace app;

@@ -5,7 +5,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/memory/memory_game.controller.h"
 #include "app/presentation/games/memory/widgets/memory_board.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
 #include <QKeyEvent>

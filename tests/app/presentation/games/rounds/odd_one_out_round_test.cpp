@@ -1,10 +1,10 @@
 // The odd-one-out round over the shipped seed: questions and their boards, answers judged at
 // once and kept until the player moves on, hints that name the relation then rule out members,
 // the clock, team turns and the report, on a virtual clock.
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "platform/sql/sqlite.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"

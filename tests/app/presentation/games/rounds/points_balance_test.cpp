@@ -9,7 +9,7 @@
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/widgets/app_sheet.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/stats/games_stats.controller.h"
 #include "app/composition/main.binding.h"
 #include "tests/app/data/challenges/challenges_fixture.h"

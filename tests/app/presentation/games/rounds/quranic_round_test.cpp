@@ -4,7 +4,7 @@
 // virtual clock.
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 #include "tests/support/async.h"
 

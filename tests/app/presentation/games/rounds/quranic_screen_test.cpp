@@ -11,7 +11,7 @@
 #include "app/presentation/games/quranic/widgets/quranic_sort_boxes.h"
 #include "app/presentation/games/setup/game_setup.screen.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "tests/app/presentation/games/rounds/game_screen_fixture.h"
 #include "tests/platform/navigation/nav_test_support.h"

@@ -7,7 +7,7 @@
 #include "app/presentation/games/grid/grid_game.controller.h"
 #include "app/presentation/games/odd_one_out/odd_one_out_game.controller.h"
 #include "app/presentation/games/quranic/quranic_game.controller.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
 #include <functional>

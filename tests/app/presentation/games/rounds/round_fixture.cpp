@@ -1,6 +1,6 @@
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
-#include "app/data/offline/offline.seeder.h"
+#include "app/data/offline/offline_seeder.h"
 #include "app/data/offline/offline_database.h"
 #include "app/data/offline/offline_paths.h"
 #include "app/data/repositories/topic.repository.h"

@@ -4,7 +4,7 @@
 #include "app/data/services/root_pool.service.h"
 #include "app/presentation/games/seek/seek_game.controller.h"
 #include "app/presentation/games/seek/widgets/seek_letter_board.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "tests/app/presentation/games/rounds/round_fixture.h"
 
 using namespace app;

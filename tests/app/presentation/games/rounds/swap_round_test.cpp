@@ -3,7 +3,7 @@
 // hints that rule out only letters that make no root, and the key map.
 #include "app/data/services/root_pool.service.h"
 #include "app/data/services/root_topics.service.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_economy.h"
 #include "app/presentation/games/swap/swap_game.controller.h"
 #include "app/presentation/games/swap/swap_game.screen.h"

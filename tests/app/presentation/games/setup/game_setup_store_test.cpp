@@ -1,6 +1,6 @@
 // The set-up options and the stored choice of each game: defaults, keys, fallbacks and saving.
 #include "app/infrastructure/helpers/storage_provider.h"
-#include "app/presentation/games/setup/game_setup.options.h"
+#include "app/presentation/games/setup/game_setup_options.h"
 #include "platform/registry/registry.h"
 #include "tests/support/async.h"
 #include "tests/support/memory_storage.h"

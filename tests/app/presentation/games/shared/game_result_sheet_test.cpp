@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/games/shared/arcade_widgets.h"
 #include "app/presentation/shared/games/game_keyboard_scope.h"
-#include "app/presentation/games/shared/game_result_sheet.h"
+#include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/games_dark.h"
 #include "platform/registry/registry.h"
 #include "platform/time/clock.h"

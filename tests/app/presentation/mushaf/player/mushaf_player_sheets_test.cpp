@@ -6,7 +6,7 @@
 #include "app/presentation/mushaf/player/mushaf_player_options.sheet.h"
 #include "app/presentation/mushaf/player/mushaf_player_pill.widget.h"
 #include "app/presentation/mushaf/player/mushaf_reciter.sheet.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/data/models/audio/everyayah_reciters.model.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"

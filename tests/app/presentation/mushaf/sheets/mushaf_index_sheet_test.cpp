@@ -3,7 +3,7 @@
 // (mover or place picker; bottom sheet or dialog), the surah filter and the list's scrolling.
 #include "app/infrastructure/utils/app_utils.h"
 #include "app/presentation/mushaf/sheets/mushaf_index.sheet.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 
 #include <QLineEdit>

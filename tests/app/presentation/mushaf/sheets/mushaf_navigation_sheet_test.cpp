@@ -3,9 +3,9 @@
 // input waits 320 ms and dies with the sheet, the band frames the middle row of every wheel, the
 // labels share the width as the wheels do, and only "انتقل" moves the reader.
 #include "app/presentation/mushaf/controllers/mushaf_navigation.controller.h"
-#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "app/presentation/mushaf/sheets/mushaf_navigation.sheet.h"
-#include "app/presentation/mushaf/sheets/mushaf_sheet.common.h"
+#include "app/presentation/mushaf/sheets/mushaf_sheet_common.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"
 

@@ -5,8 +5,8 @@
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_editor.sheet.h"
 
 #include "app/data/services/mushaf_font.service.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
-#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_preview.widget.h"
 #include "platform/registry/registry.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_sheets_fixture.h"

@@ -1,9 +1,9 @@
 // The presets row and the theme actions: the themes of the appearance in force and a new-theme
 // card, the check mark on the theme in force (moving after a tap), the copy button and a long
 // press opening the same actions, and what those actions offer for built-in and own themes.
-#include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets.row.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_presets_row.h"
 
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
 #include "app/presentation/mushaf/sheets/theme/mushaf_theme_editor.sheet.h"
 #include "tests/app/presentation/mushaf/sheets/mushaf_themes_fixture.h"
 #include "tests/support/async.h"

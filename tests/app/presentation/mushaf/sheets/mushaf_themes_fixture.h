@@ -5,7 +5,7 @@
 
 #include "app/data/services/mushaf_color_config.service.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_controls.h"
 #include "platform/navigation/nav.h"
 #include "platform/navigation/nav_root.h"
 #include "tests/app/presentation/mushaf/mushaf_fixture.h"

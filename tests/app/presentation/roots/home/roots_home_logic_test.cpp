@@ -1,5 +1,5 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
-#include "app/presentation/roots/widgets/home/roots_home.logic.h"
+#include "app/presentation/roots/widgets/home/roots_home_logic.h"
 #include "tests/app/data/learning/learning_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Roots for the tree's tests: real three-letter roots first ("قول", "كتب", "رحم"), then
 // letter triples, with levels cycling through the three leaf colours.
 
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 
 #include <QCoreApplication>
 #include <QList>

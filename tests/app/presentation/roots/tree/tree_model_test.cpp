@@ -1,5 +1,5 @@
 #include "app/presentation/roots/widgets/tree/roots_tree.widget.h"
-#include "app/presentation/roots/widgets/tree/tree_model.h"
+#include "app/presentation/roots/widgets/tree/tree.model.h"
 #include "tests/app/presentation/roots/tree/tree_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/data/models/audio/everyayah_reciters.model.h"
-#include "app/data/offline/offline.readers.h"
+#include "app/data/offline/offline_readers.h"
 #include "app/data/offline/offline_database.h"
 #include "app/infrastructure/services/ayah_video_composer.h"
 #include "app/presentation/shared/ayah_share/ayah_share_audio.h"

@@ -1,12 +1,12 @@
 // The share sheet as a user meets it, and pictures of it at two widths in both themes.
 
 #include "app/infrastructure/services/share.service.h"
-#include "app/presentation/ayah_actions/ayah_actions.host.h"
+#include "app/presentation/ayah_actions/ayah_actions_host.h"
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/infrastructure/widgets/busy_button.widget.h"
 #include "app/presentation/shared/ayah_share/ayah_share_card.h"
-#include "app/presentation/shared/ayah_share/ayah_share_sheet.h"
+#include "app/presentation/shared/ayah_share/ayah_share.sheet.h"
 #include "app/presentation/shared/ayah_share/root_share_card.h"
 #include "app/presentation/shared/ayah_share/share_segmented.h"
 #include "app/infrastructure/utils/app_utils.h"

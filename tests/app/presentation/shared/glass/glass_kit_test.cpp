@@ -4,8 +4,8 @@
 // with grabs of a sample sheet in both themes.
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"
-#include "app/presentation/shared/glass/mushaf_glass.controls.h"
-#include "app/presentation/shared/glass/mushaf_sheet.shell.h"
+#include "app/presentation/shared/glass/mushaf_glass_controls.h"
+#include "app/presentation/shared/glass/mushaf_sheet_shell.h"
 #include "platform/views/controls.h"
 #include "tests/support/shots.h"
 

@@ -1,9 +1,9 @@
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/shared/filters/filters.controller.h"
-#include "app/presentation/shared/filters/filters.helper.h"
+#include "app/presentation/shared/filters/filters_helper.h"
 #include "app/presentation/shared/filters/filters.sheet.h"
-#include "app/presentation/shared/filters/filters.widgets.h"
+#include "app/presentation/shared/filters/filters_widgets.h"
 #include "platform/views/controls.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 

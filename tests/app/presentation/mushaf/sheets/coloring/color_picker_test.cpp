@@ -1,9 +1,9 @@
 // The colour picker: its palette against an OKLab computation of the test's own, the gamut
 // search, seeding from greys, the preview's code and labels, the sliders, and what the sheet
 // answers on "اختيار", "إلغاء" and a dismissal.
-#include "app/presentation/mushaf/sheets/coloring/color_picker.oklch.h"
+#include "app/presentation/mushaf/sheets/coloring/color_picker_oklch.h"
 #include "app/composition/routes/mushaf_coloring_routes.h"
-#include "app/presentation/mushaf/sheets/theme/mushaf_theme.controls.h"
+#include "app/presentation/mushaf/sheets/theme/mushaf_theme_controls.h"
 #include "tests/app/presentation/mushaf/sheets/coloring/coloring_fixture.h"
 
 #include <array>

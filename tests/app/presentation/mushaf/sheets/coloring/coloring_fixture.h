@@ -12,7 +12,7 @@
 #include "app/infrastructure/utils/snackbars.h"
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
-#include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 #include "tests/app/presentation/shared/search/search_screens_fixture.h"
 

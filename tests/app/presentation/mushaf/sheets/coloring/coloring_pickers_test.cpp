@@ -2,7 +2,7 @@
 // root filter, the group steps, the names and keys a picked group is stored under, and what the
 // colouring sheet records.
 #include "tests/app/presentation/mushaf/sheets/coloring/coloring_fixture.h"
-#include "app/presentation/shared/glass/mushaf_glass.views.h"
+#include "app/presentation/shared/glass/mushaf_glass_views.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "app/presentation/mushaf/mushaf.binding.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"
 #include "app/presentation/mushaf/sheets/coloring/color_picker.sheet.h"
-#include "app/presentation/mushaf/sheets/coloring/coloring.pickers.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring_pickers.h"
 #include "app/presentation/mushaf/sheets/coloring/roots_coloring.sheet.h"
 #include "app/presentation/mushaf/widgets/mushaf_chrome.overlay.h"
 #include "app/presentation/mushaf/widgets/mushaf_legend.widget.h"

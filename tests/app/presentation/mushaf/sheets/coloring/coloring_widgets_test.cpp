@@ -2,7 +2,7 @@
 // field's filter, the check mark's fade on the virtual clock, the picker row's parts and the
 // hairlines between rows.
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/mushaf/sheets/coloring/coloring.widgets.h"
+#include "app/presentation/mushaf/sheets/coloring/coloring_widgets.h"
 #include "platform/time/clock.h"
 
 #include <QApplication>

@@ -1,0 +1,122 @@
+#include "app/presentation/mushaf/player/mushaf_player_sheet_host.h"
+
+#include "platform/navigation/nav.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// Presses this far from the sheet's top (grabber and title) drag it.
+constexpr int kDragBand = 64;
+// Dragged this far below its smallest share, the sheet closes.
+constexpr double kCloseBelow = 0.1;
+
+class SheetFrame : public QWidget {
+public:
+    SheetFrame(QWidget* content, std::optional<MushafPlayerSheetHeight> height) : height_(height) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setLayoutDirection(Qt::RightToLeft);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(content);
+        if (height_) share_ = height_->initial;
+        content_ = content;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        if (height_) return int(rootHeight() * share_);
+        return content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
+    }
+    QSize sizeHint() const override { return {kMushafPlayerSheetMaxWidth, heightForWidth(kMushafPlayerSheetMaxWidth)}; }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    double share() const { return share_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        if (!height_ || e->button() != Qt::LeftButton || e->position().y() > kDragBand) return QWidget::mousePressEvent(e);
+        dragFrom_ = e->globalPosition().y();
+        dragShare_ = share_;
+        dragging_ = true;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging_) return QWidget::mouseMoveEvent(e);
+        wanted_ = dragShare_ - (e->globalPosition().y() - dragFrom_) / std::max(1, rootHeight());
+        share_ = std::clamp(wanted_, height_->min, height_->max);
+        updateGeometry();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (!dragging_) return QWidget::mouseReleaseEvent(e);
+        dragging_ = false;
+        if (wanted_ < height_->min - kCloseBelow) closeMushafPlayerSheet(this);
+    }
+
+private:
+    int rootHeight() const {
+        const QWidget* root = mushafPlayerSheetContext();
+        return root ? root->height() : 800;
+    }
+    std::optional<MushafPlayerSheetHeight> height_;
+    QWidget* content_;
+    double share_ = 1;
+    bool dragging_ = false;
+    double dragFrom_ = 0, dragShare_ = 0, wanted_ = 1;
+};
+
+}  // namespace
+
+QWidget* mushafPlayerSheetContext() {
+    if (auto* nav = platform::Nav::tryInstance())
+        if (QWidget* root = nav->overlayContext()) return root;
+    return QApplication::activeWindow();
+}
+
+QCoro::Task<QVariant> showMushafPlayerSheet(QString name, std::optional<MushafPlayerSheetHeight> height,
+                                            std::function<QWidget*()> build) {
+    auto* nav = platform::Nav::tryInstance();
+    if (!nav) co_return QVariant();
+    platform::SheetOptions options;
+    options.name = name;
+    options.maxWidth = kMushafPlayerSheetMaxWidth;
+    options.maxHeightFraction = height ? height->max : 0.92;
+    auto shown = nav->showBottomSheet([build, height] { return new SheetFrame(build(), height); }, options);
+    QVariant result = co_await std::move(shown);
+    co_return result;
+}
+
+void closeMushafPlayerSheet(const QWidget* inside) {
+    if (auto* nav = platform::Nav::tryInstance()) nav->closeRouteOf(inside);
+}
+
+}  // namespace app
+
+#include "app/presentation/shared/glass/mushaf_sheet_shell.h"
+#include "platform/views/backdrop_group.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace app {
+
+void MushafSheetScrollBody::paintEvent(QPaintEvent*) {
+    MushafSheetShell* shell = shell_ ? *shell_ : nullptr;
+    if (!shell || platform::BackdropGroup::capturing()) return;
+    const MushafGlassSpec& s = shell->spec();
+    const QPoint at = mapTo(shell, QPoint(0, 0));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(glass_paint::roundedPath(QRectF(shell->rect()), shell->corners(), shell->layoutDirection() == Qt::RightToLeft)
+                      .translated(-QPointF(at)));
+    // The shell's top-to-bottom fill, placed as it is in the shell.
+    QLinearGradient fill(0, -at.y(), 0, shell->height() - at.y());
+    fill.setColorAt(0, s.sheetTop);
+    fill.setColorAt(1, s.sheetBottom);
+    p.fillRect(rect(), fill);
+}
+
+}  // namespace app

@@ -1,0 +1,187 @@
+#include "app/presentation/mushaf/widgets/mushaf_sprite_cache.h"
+
+#include "app/data/models/mushaf/lru_map.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
+#include <bit>
+#include <cmath>
+#include <tuple>
+
+namespace app {
+
+namespace {
+
+// The sub-pixel offset is kept to 1/64 of a device pixel: finer than any edge can show.
+constexpr double kOffsetSteps = 64;
+constexpr double kScaleSteps = 4096;
+
+using SpriteKey = std::tuple<QString, qint64, int, int, int>;
+struct SpriteKeyHash {
+    size_t operator()(const SpriteKey& k) const {
+        return ::qHash(std::get<0>(k)) ^ (::qHash(std::get<1>(k)) << 1) ^ (::qHash(std::get<2>(k)) << 2) ^
+               (::qHash(std::get<3>(k)) << 3) ^ (::qHash(std::get<4>(k)) << 4);
+    }
+};
+
+struct Sprite {
+    QImage image;   // cut to its ink; null when the drawing left none
+    QPoint offset;  // its top-left from the whole device pixel of the painter's origin
+};
+
+struct SpriteStore {
+    LruMap<SpriteKey, Sprite, SpriteKeyHash> entries;
+    qint64 bytes = 0;
+    bool enabled = true;
+    // A sprite being drawn: what it draws inside goes straight into it.
+    bool drawing = false;
+};
+
+SpriteStore& store() {
+    static SpriteStore s;
+    return s;
+}
+
+// The smallest rectangle holding every pixel with any alpha. Each row is read from both ends up to
+// its first ink, so that a band's wide margins cost little.
+QRect inkBounds(const QImage& image) {
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && !qAlpha(row[first])) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (!qAlpha(row[last])) --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+Sprite drawSprite(const QPainter& painter, const QRectF& reach, double scale, QPointF fraction,
+                  const std::function<void(QPainter&)>& draw) {
+    const QRectF device(fraction.x() + reach.left() * scale, fraction.y() + reach.top() * scale,
+                        reach.width() * scale, reach.height() * scale);
+    const QRect box = device.toAlignedRect().adjusted(-1, -1, 1, 1);
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter q(&image);
+        q.setRenderHints(painter.renderHints());
+        q.setPen(painter.pen());
+        q.setBrush(painter.brush());
+        q.setFont(painter.font());
+        q.setLayoutDirection(painter.layoutDirection());
+        q.translate(fraction.x() - box.left(), fraction.y() - box.top());
+        q.scale(scale, scale);
+        struct Drawing {
+            Drawing() { store().drawing = true; }
+            ~Drawing() { store().drawing = false; }
+        } drawing;
+        draw(q);
+    }
+    const QRect ink = inkBounds(image);
+    if (ink.isEmpty()) return {};
+    // Always a copy: an image that was painted on keeps its paint engine (tens of kilobytes)
+    // for as long as it lives.
+    return Sprite{image.copy(ink), box.topLeft() + ink.topLeft()};
+}
+
+void keep(const SpriteKey& key, const Sprite& sprite) {
+    SpriteStore& s = store();
+    if (const Sprite* old = s.entries.find(key)) s.bytes -= old->image.sizeInBytes();
+    s.entries.touch(key, sprite);
+    s.bytes += sprite.image.sizeInBytes();
+    while (s.bytes > MushafSpriteCache::kBudget && s.entries.size() > 1) {
+        s.bytes -= s.entries.oldest().second.image.sizeInBytes();
+        s.entries.remove(s.entries.oldest().first);
+    }
+}
+
+}  // namespace
+
+MushafSpriteKey& MushafSpriteKey::add(qint64 v) {
+    const auto bits = static_cast<quint64>(v);
+    const char16_t units[4] = {static_cast<char16_t>(bits), static_cast<char16_t>(bits >> 16),
+                               static_cast<char16_t>(bits >> 32), static_cast<char16_t>(bits >> 48)};
+    key_.append(QStringView(units, 4));
+    return *this;
+}
+
+MushafSpriteKey& MushafSpriteKey::add(double v) { return add(std::bit_cast<qint64>(v == 0 ? 0.0 : v)); }
+
+MushafSpriteKey& MushafSpriteKey::add(const QColor& c) { return add(static_cast<qint64>(c.rgba64())); }
+
+MushafSpriteKey& MushafSpriteKey::add(const QString& text) {
+    add(static_cast<qint64>(text.size()));
+    key_.append(text);
+    return *this;
+}
+
+bool mushafPlainDeviceScale(const QTransform& t) {
+    return t.type() <= QTransform::TxScale && t.m11() > 0 && std::abs(t.m11() - t.m22()) < 1e-9;
+}
+
+void MushafSpriteCache::paint(QPainter& painter, const MushafSpriteKey& key, const QRectF& reach,
+                              const std::function<void(QPainter&)>& draw) {
+    const QTransform t = painter.deviceTransform();
+    // The store belongs to the UI thread; anything it cannot copy pixel for pixel draws as it is.
+    const bool direct = !store().enabled || store().drawing || reach.isEmpty() || !mushafPlainDeviceScale(t) || painter.opacity() != 1 ||
+                        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+                        QThread::currentThread() != QCoreApplication::instance()->thread();
+    if (direct) {
+        draw(painter);
+        return;
+    }
+    const double scale = t.m11();
+    const QPointF origin = t.map(QPointF(0, 0));
+    const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+    const QPointF fraction = origin - whole;
+    MushafSpriteKey placed = key;
+    placed.add(reach.left()).add(reach.top()).add(reach.size());
+    const SpriteKey k{placed.text(), std::llround(scale * kScaleSteps),
+                      static_cast<int>(std::lround(fraction.x() * kOffsetSteps)),
+                      static_cast<int>(std::lround(fraction.y() * kOffsetSteps)), static_cast<int>(painter.renderHints())};
+    SpriteStore& s = store();
+    const Sprite* sprite = s.entries.find(k);
+    if (sprite) {
+        s.entries.promote(k);
+    } else {
+        keep(k, drawSprite(painter, reach, scale, fraction, draw));
+        sprite = s.entries.find(k);
+    }
+    if (sprite->image.isNull()) return;
+    painter.save();
+    painter.resetTransform();
+    const QTransform base = painter.deviceTransform();
+    painter.setWorldTransform(QTransform::fromTranslate(whole.x() + sprite->offset.x(), whole.y() + sprite->offset.y()) *
+                              base.inverted());
+    painter.drawImage(QPointF(0, 0), sprite->image);
+    painter.restore();
+}
+
+qint64 MushafSpriteCache::bytes() { return store().bytes; }
+
+std::size_t MushafSpriteCache::size() { return store().entries.size(); }
+
+void MushafSpriteCache::clear() {
+    store().entries.clear();
+    store().bytes = 0;
+}
+
+void MushafSpriteCache::setEnabled(bool enabled) {
+    store().enabled = enabled;
+    if (!enabled) clear();
+}
+
+bool MushafSpriteCache::enabled() { return store().enabled; }
+
+}  // namespace app
