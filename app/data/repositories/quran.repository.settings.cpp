@@ -1,4 +1,4 @@
-// The Quran settings of the key-value store, through their declarations in quran.settings.h.
+// The Quran settings of the key-value store, through their declarations in quran_settings.h.
 #include "app/data/repositories/quran.repository.h"
 
 #include "app/data/repositories/quran_settings.h"
