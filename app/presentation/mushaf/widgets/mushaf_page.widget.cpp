@@ -236,8 +236,11 @@ void MushafPageWidget::refresh() {
     resizeEvent(nullptr);
     // The column's own geometry request reaches the scroll view only while it is shown: one bound
     // while hidden left the column as tall as it was without a model, nothing, until a resize. So a
-    // hidden view's scroll area is asked directly, once the current event is done.
-    if (scroll_->isVisible()) column_->updateGeometry();
+    // hidden view whose column is off its height asks its scroll area directly, once the current
+    // event is done; the column's own resize refreshes it again, so only a wrong height asks.
+    const bool offHeight = column_->hasHeightForWidth() && column_->width() > 0 &&
+                           column_->height() != column_->heightForWidth(column_->width());
+    if (scroll_->isVisible() || !offHeight) column_->updateGeometry();
     else QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
     column_->update();
 }
