@@ -32,6 +32,7 @@
 #include "app/presentation/tools/controllers/tools.controller.h"
 #include "app/presentation/tools/tools.tab.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 namespace app {
 
@@ -92,10 +93,9 @@ std::shared_ptr<platform::Binding> mainBinding() {
         // The tools tab's sections and the way into the competition's page.
         r.lazyPut<ToolsController>(
             [] {
-                auto& reg = platform::Registry::instance();
                 return std::make_shared<ToolsController>(
-                    reg.isRegistered<CompetitionService>() ? reg.findShared<CompetitionService>() : nullptr,
-                    reg.isRegistered<AuthService>() ? reg.findShared<AuthService>() : nullptr);
+                    platform::tryFindShared<CompetitionService>(),
+                    platform::tryFindShared<AuthService>());
             },
             {}, true);
         r.lazyPut<GamesController>(

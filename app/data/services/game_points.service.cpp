@@ -3,6 +3,7 @@
 #include "app/data/services/game_scores.service.h"
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 namespace app {
 
@@ -18,8 +19,7 @@ void registerGamePointsAndLedger(platform::Registry& registry) {
     registry.lazyPut<GamePointsService>([] { return std::make_shared<GamePointsService>(); }, {}, true);
     registry.lazyPut<GameDailyLedger>(
         [] {
-            auto& r = platform::Registry::instance();
-            return std::make_shared<GameDailyLedger>(r.isRegistered<StorageProvider>() ? r.findShared<StorageProvider>() : nullptr);
+            return std::make_shared<GameDailyLedger>(platform::tryFindShared<StorageProvider>());
         },
         {}, true);
     // The balance is made now, while the registering route is on top, so that it is that route's:

@@ -2,6 +2,7 @@
 
 #include "engine/channels.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 #include "app/data/models/prayer.model.h"
@@ -128,8 +129,7 @@ LocationService::LocationService(std::shared_ptr<GeolocationSource> source, Buil
 LocationService::~LocationService() = default;
 
 std::shared_ptr<LocationService> LocationService::fromRegistry() {
-    auto& r = platform::Registry::instance();
-    std::shared_ptr<GeolocationSource> source = r.isRegistered<GeolocationSource>() ? r.findShared<GeolocationSource>() : nullptr;
+    std::shared_ptr<GeolocationSource> source = platform::tryFindShared<GeolocationSource>();
     return std::make_shared<LocationService>(std::move(source), BuildSettingsObject::fromBuild());
 }
 

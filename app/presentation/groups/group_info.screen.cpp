@@ -252,11 +252,10 @@ GroupInfoScreen::GroupInfoScreen(QWidget* parent) : QWidget(parent) {
 
 GroupInfoPane::GroupInfoPane(GroupModel group, std::function<void()> onDeleted, QWidget* parent)
     : QWidget(parent), controller_([group] {
-          auto& r = platform::Registry::instance();
           return std::make_shared<GroupInfoController>(
-              group, r.isRegistered<GroupService>() ? r.findShared<GroupService>() : nullptr,
-              r.isRegistered<AuthService>() ? r.findShared<AuthService>() : nullptr,
-              r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr);
+              group, platform::tryFindShared<GroupService>(),
+              platform::tryFindShared<AuthService>(),
+              platform::tryFindShared<LearningService>());
       }),
       groupId_(group.id.value_or(0)) {
     setObjectName(QStringLiteral("groupInfoPane"));

@@ -18,6 +18,7 @@
 #include "app/presentation/tools/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -88,12 +89,6 @@ constexpr int kComposePad = 14;
 
 const QString kTitle = QStringLiteral("مجموعات التعلّم");
 
-template <typename T>
-std::shared_ptr<T> registered() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
-}
-
 QFont styled(const TextStyle& s) { return s.font(); }
 
 // Dashes along every contour of the path, 6 long, 5 apart, the last one cut by the contour's end.
@@ -163,7 +158,7 @@ ContinuePathCard::ContinuePathCard(QWidget* parent) : QAbstractButton(parent) {
 
 QSet<QString> ContinuePathCard::learnedRoots() const {
     QSet<QString> out;
-    auto learning = registered<LearningService>();
+    auto learning = platform::tryFindShared<LearningService>();
     if (!learning) return out;
     const std::optional<QList<ProgressLevel>>& progress = learning->progress();
     if (!progress) return out;
@@ -177,7 +172,7 @@ void ContinuePathCard::refresh() {
     std::optional<PlanBlock> block;
     int done = 0;
     qint64 total = 0;
-    if (auto path = registered<LearningPathService>()) {
+    if (auto path = platform::tryFindShared<LearningPathService>()) {
         // Read so that a new structure or newly loaded stage roots redraw the card.
         const LearningPathState& state = path->state(LearningPathPurpose::learn);
         (void)state.activeStructure();
@@ -212,8 +207,8 @@ void ContinuePathCard::showEvent(QShowEvent* e) {
 }
 
 QCoro::Task<> ContinuePathCard::warmPlan() {
-    auto auth = registered<AuthService>();
-    auto path = registered<LearningPathService>();
+    auto auth = platform::tryFindShared<AuthService>();
+    auto path = platform::tryFindShared<LearningPathService>();
     if (!auth || !path || !auth->isLoggedIn.peek()) co_return;
     if (!path->state(LearningPathPurpose::learn).myPlans.peek()) {
         auto loading = path->loadMyPlans();
@@ -451,11 +446,11 @@ GroupsLearningHubScreen::GroupsLearningHubScreen(QWidget* parent) : QWidget(pare
     col->addWidget(stack_, 1);
     wide_ = width() >= kWideFrom;
     buildLayout();
-    if (auto held = registered<GroupService>()) {
+    if (auto held = platform::tryFindShared<GroupService>()) {
         connect(&held->isLoadingGroups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
         connect(&held->groups, &platform::RxBase::changed, this, [this] { refreshLoading(); });
     }
-    if (auto learning = registered<LearningService>()) {
+    if (auto learning = platform::tryFindShared<LearningService>()) {
         connect(&learning->progress, &platform::RxBase::changed, this, [this] { refreshSuggestions(); });
         connect(&learning->suggestions, &platform::RxBase::changed, this, [this] { refreshSuggestions(); });
         connect(&learning->isLoadingSuggestions, &platform::RxBase::changed, this, [this] { refreshSuggestions(); });
@@ -475,10 +470,10 @@ void GroupsLearningHubScreen::showEvent(QShowEvent* e) {
     QPointer<GroupsLearningHubScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        if (auto held = registered<GroupService>()) {
+        if (auto held = platform::tryFindShared<GroupService>()) {
             platform::detach(held->loadGroups());
         }
-        if (auto learning = registered<LearningService>()) {
+        if (auto learning = platform::tryFindShared<LearningService>()) {
             platform::detach(learning->fetchProgress());
         }
         platform::detach(self->loadSuggestions());
@@ -487,7 +482,7 @@ void GroupsLearningHubScreen::showEvent(QShowEvent* e) {
 
 QCoro::Task<> GroupsLearningHubScreen::loadSuggestions() {
     std::weak_ptr<bool> alive = alive_;
-    auto learning = registered<LearningService>();
+    auto learning = platform::tryFindShared<LearningService>();
     if (!learning) co_return;
     suggestionsFailure_.reset();
     QCoro::Task<Result<QList<ProgressSuggestedGroup>>> fetching = learning->fetchSuggestions();
@@ -506,7 +501,7 @@ void GroupsLearningHubScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void GroupsLearningHubScreen::refreshLoading() {
-    auto held = registered<GroupService>();
+    auto held = platform::tryFindShared<GroupService>();
     const bool only = held && held->isLoadingGroups.peek() && held->groups.peek().isEmpty();
     stack_->setCurrentIndex(only ? 0 : 1);
 }
@@ -575,7 +570,7 @@ void GroupsLearningHubScreen::refreshSuggestions() {
         }
         delete item;
     }
-    auto learning = registered<LearningService>();
+    auto learning = platform::tryFindShared<LearningService>();
     const QList<ProgressSuggestedGroup> all = learning ? learning->suggestions.peek() : QList<ProgressSuggestedGroup>();
     const std::optional<QList<ProgressLevel>> progress = learning ? learning->progress.peek() : std::nullopt;
     const bool loading = learning && learning->isLoadingSuggestions.peek();

@@ -15,6 +15,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -173,9 +174,8 @@ QCoro::Task<> RootGroupDetailView::load() {
     results_.clear();
     ayahs_.clear();
     rebuild();
-    auto& registry = platform::Registry::instance();
     std::shared_ptr<SearchService> search =
-        registry.isRegistered<SearchService>() ? registry.findShared<SearchService>() : nullptr;
+        platform::tryFindShared<SearchService>();
     const QStringList roots = a_.entry.roots;
     QList<RootSearchResult> found;
     for (const QString& root : roots) {
@@ -229,9 +229,8 @@ QCoro::Task<> RootGroupDetailView::save(double level) {
         if (onDone) onDone();
         co_return;
     }
-    auto& registry = platform::Registry::instance();
     std::shared_ptr<LearningService> learning =
-        registry.isRegistered<LearningService>() ? registry.findShared<LearningService>() : nullptr;
+        platform::tryFindShared<LearningService>();
     if (!learning) co_return;
     saving_ = true;
     refreshActions();

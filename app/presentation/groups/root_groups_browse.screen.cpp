@@ -12,6 +12,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/ticker.h"
 
 #include <QApplication>
@@ -69,8 +70,7 @@ const QString kHint = QStringLiteral("ابحث بعنوان المجموعة أ�
 bool ctrlHeld(Qt::KeyboardModifiers m) { return m & (Qt::ControlModifier | Qt::MetaModifier); }
 
 std::shared_ptr<LearningService> rootGroupsBrowseLearningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    return platform::tryFindShared<LearningService>();
 }
 
 std::optional<QList<ProgressLevel>> currentProgress() {

@@ -11,6 +11,7 @@
 #include "app/presentation/practice/practice_hub.controller.h"
 #include "app/presentation/practice/widgets/practice_cards.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
 
 #include <QCheckBox>
@@ -96,9 +97,8 @@ platform::Page practiceHubPage() {
     return platform::Page{QString::fromLatin1(kPracticeHubRoute), [] { return new PracticeHubScreen; },
                           platform::makeBinding([] {
                               platform::Registry::instance().lazyPut<PracticeHubController>([] {
-                                  auto& r = platform::Registry::instance();
                                   return std::make_shared<PracticeHubController>(
-                                      r.isRegistered<StorageProvider>() ? r.findShared<StorageProvider>() : nullptr);
+                                      platform::tryFindShared<StorageProvider>());
                               });
                           }),
                           std::nullopt};

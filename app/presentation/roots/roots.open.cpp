@@ -8,6 +8,7 @@
 #include "app/presentation/roots/controllers/roots.controller.h"
 #include "app/presentation/roots/screens/search_details.screen.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,7 @@ constexpr int kBarSideInset = 8;
 constexpr int kBackIcon = 24, kBackBox = 40;
 
 std::shared_ptr<RootsController> rootsController() {
-    auto& reg = platform::Registry::instance();
-    return reg.isRegistered<RootsController>() ? reg.findShared<RootsController>() : nullptr;
+    return platform::tryFindShared<RootsController>();
 }
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "app/presentation/shared/ayah_card.widget.h"
 #include "app/presentation/word_image/widgets/word_image_photo.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 #include "platform/views/ticker.h"
@@ -71,8 +72,7 @@ constexpr double kEdgeReach = 14, kEdgeArrow = 11, kEdgeText = 9.5;
 const QString kTitle = QStringLiteral("كلمة و صورة");
 
 std::shared_ptr<LearningService> learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    return platform::tryFindShared<LearningService>();
 }
 
 bool signedIn() {
@@ -463,8 +463,7 @@ QCoro::Task<> WordImageDetailScreen::loadAyahs() {
     QList<int> ids;
     for (const RootPhoto& p : photos_)
         if (p.ayah > 0 && !ids.contains(int(p.ayah))) ids << int(p.ayah);
-    auto& r = platform::Registry::instance();
-    auto quran = r.isRegistered<QuranService>() ? r.findShared<QuranService>() : nullptr;
+    auto quran = platform::tryFindShared<QuranService>();
     if (ids.isEmpty() || !quran) co_return;
     QList<QuranSurah> surahs;
     try {

@@ -15,6 +15,7 @@
 #include "app/presentation/word_image/word_image_detail.screen.h"
 #include "app/presentation/word_image/widgets/word_image_photo.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,8 +215,7 @@ QList<RootPhoto> WordImageListScreen::filter(const QList<RootPhoto>& photos, con
 WordImageListScreen::WordImageListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("wordImageList"));
     setLayoutDirection(Qt::RightToLeft);
-    auto& r = platform::Registry::instance();
-    service_ = r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    service_ = platform::tryFindShared<LearningService>();
 
     bar_ = new SimpleAppBar(kWordImageListTitle, {}, this);
     field_ = new FormField(FormField::Options{kHint, QStringLiteral("search")}, this);

@@ -16,6 +16,7 @@
 #include "app/presentation/games/shared/game_paint.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -148,11 +149,10 @@ GameKeyResult anagramGameScreenOnAnagramKey(AnagramGameController& c, const QKey
 
 AnagramRoundView::AnagramRoundView(const GameSetupResult& setup, QWidget* parent)
     : GameRoundView({QStringLiteral("لعبة التقليب"), anagramSpec().palette, QStringLiteral("تعذّر تحميل مجموعات التقليب")}, parent) {
-    auto& r = platform::Registry::instance();
     controller_ = std::make_shared<AnagramGameController>(
-        r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
-        r.isRegistered<RootTopicsService>() ? r.findShared<RootTopicsService>() : nullptr,
-        r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+        platform::tryFindShared<RootPoolService>(),
+        platform::tryFindShared<RootTopicsService>(),
+        platform::tryFindShared<GameScoresService>());
     controller_->configure(setup);
     AnagramGameController* c = controller_.get();
 

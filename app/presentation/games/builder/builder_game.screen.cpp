@@ -10,6 +10,7 @@
 #include "app/presentation/shared/games/game_keys.h"
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QKeyEvent>
 
@@ -43,9 +44,8 @@ GameKeyResult builderGameScreenOnBuilderKey(BuilderGameController& c, const QKey
 
 BuilderRoundView::BuilderRoundView(const GameSetupResult& setup, QWidget* parent)
     : GameRoundView({QStringLiteral("ركّب الجذور"), builderSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    auto& r = platform::Registry::instance();
-    controller_ = std::make_shared<BuilderGameController>(r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
-                                                          r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_ = std::make_shared<BuilderGameController>(platform::tryFindShared<RootPoolService>(),
+                                                          platform::tryFindShared<GameScoresService>());
     controller_->configure(setup);
     BuilderGameController* c = controller_.get();
     stage_ = new BuilderStage(look_.palette, [c](int i) { c->toggleSlot(i); });

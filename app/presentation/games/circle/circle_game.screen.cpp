@@ -12,6 +12,7 @@
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/effects.h"
 
 #include <QHBoxLayout>
@@ -187,9 +188,8 @@ void CircleRoundEndSheet::showEvent(QShowEvent* e) {
 
 CircleRoundView::CircleRoundView(const GameSetupResult& setup, QWidget* parent)
     : GameRoundView({QStringLiteral("دائرة الجذور"), circleSpec().palette, QStringLiteral("تعذّر تحميل قاعدة الجذور المحلية")}, parent) {
-    auto& r = platform::Registry::instance();
-    controller_ = std::make_shared<CircleGameController>(r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
-                                                         r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    controller_ = std::make_shared<CircleGameController>(platform::tryFindShared<RootPoolService>(),
+                                                         platform::tryFindShared<GameScoresService>());
     controller_->configure(setup);
     CircleGameController* c = controller_.get();
     wheel_ = new LetterWheel(look_.palette, [c](int i) { c->onNodeEntered(i); }, [c] { c->clearPath(); });

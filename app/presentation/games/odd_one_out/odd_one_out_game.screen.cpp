@@ -13,6 +13,7 @@
 #include "app/presentation/games/shared/game_result.sheet.h"
 #include "app/presentation/games/shared/round_hud.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -49,10 +50,9 @@ GameKeyResult oddOneOutGameScreenOnKey(OddOneOutGameController& c, const QKeyEve
 
 OddOneOutRoundView::OddOneOutRoundView(const GameSetupResult& setup, QWidget* parent)
     : GameRoundView({QStringLiteral("العنصر المختلف"), oddSpec().palette, QStringLiteral("تعذّر تحميل جذور اللعبة")}, parent) {
-    auto& r = platform::Registry::instance();
     controller_ = std::make_shared<OddOneOutGameController>(
-        r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
-        r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+        platform::tryFindShared<RootPoolService>(),
+        platform::tryFindShared<GameScoresService>());
     controller_->configure(setup);
     OddOneOutGameController* c = controller_.get();
 

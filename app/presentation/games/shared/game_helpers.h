@@ -8,6 +8,7 @@
 #include "app/infrastructure/services/game_sound.service.h"
 
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,7 @@ inline constexpr qint64 kPendingEmitWaitMs = 3000;
 // A service a round view hands to its controller: the registered one, or none.
 template <typename T>
 std::shared_ptr<T> findGameService() {
-    platform::Registry& registry = platform::Registry::instance();
-    return registry.isRegistered<T>() ? registry.findShared<T>() : nullptr;
+    return platform::tryFindShared<T>();
 }
 
 // Settles the net with GamePointsService (0 without it) and starts, without awaiting, the

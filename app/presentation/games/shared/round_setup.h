@@ -9,6 +9,7 @@
 #include "app/presentation/games/setup/game_setup_options.h"
 #include "app/presentation/games/shared/game_round.view.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QPointer>
 
@@ -19,9 +20,8 @@ namespace app {
 
 template <typename C>
 std::shared_ptr<C> makeRoundController(const GameSetupResult& setup) {
-    auto& r = platform::Registry::instance();
-    auto controller = std::make_shared<C>(r.isRegistered<RootPoolService>() ? r.findShared<RootPoolService>() : nullptr,
-                                          r.isRegistered<GameScoresService>() ? r.findShared<GameScoresService>() : nullptr);
+    auto controller = std::make_shared<C>(platform::tryFindShared<RootPoolService>(),
+                                          platform::tryFindShared<GameScoresService>());
     controller->configure(setup);
     return controller;
 }

@@ -11,6 +11,7 @@
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <algorithm>
 
@@ -28,11 +29,10 @@ std::shared_ptr<platform::Binding> GroupInfoController::binding() {
         const QVariant argument = nav ? nav->current().argument : QVariant();
         const GroupModel group = argument.canConvert<GroupModel>() ? argument.value<GroupModel>() : GroupModel();
         platform::Registry::instance().lazyPut<GroupInfoController>([group] {
-            auto& r = platform::Registry::instance();
             return std::make_shared<GroupInfoController>(
-                group, r.isRegistered<GroupService>() ? r.findShared<GroupService>() : nullptr,
-                r.isRegistered<AuthService>() ? r.findShared<AuthService>() : nullptr,
-                r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr);
+                group, platform::tryFindShared<GroupService>(),
+                platform::tryFindShared<AuthService>(),
+                platform::tryFindShared<LearningService>());
         });
     });
 }

@@ -12,6 +12,7 @@
 #include "app/infrastructure/widgets/islamic_icon_set.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -69,12 +70,6 @@ const std::array<OptionLook, 4>& optionLooks() {
         {"least", "قليلة التكرار", "نادرة الورود ومميزة", "hourglass", QColor(0x8B, 0x54, 0xD6), QColor(0x5F, 0x3A, 0xA8)},
     }};
     return looks;
-}
-
-template <typename T>
-std::shared_ptr<T> registered() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
 }
 
 }  // namespace
@@ -450,7 +445,7 @@ QCoro::Task<> ComposeTopicGroupSheet::submit() {
     QStringList difficulties, frequencies;
     for (const QString& token : submitTokens())
         (token == QLatin1String("easy") || token == QLatin1String("hard") ? difficulties : frequencies) << token;
-    auto learning = registered<LearningService>();
+    auto learning = platform::tryFindShared<LearningService>();
     if (!learning) {
         busy_ = false;
         refresh();

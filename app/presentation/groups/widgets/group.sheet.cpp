@@ -25,6 +25,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/controls.h"
 #include "platform/widgets/rebuild_box.h"
 
@@ -613,7 +614,7 @@ QCoro::Task<bool> showGroupSheet(GroupSheetOptions options) {
     if (r.isRegistered<GroupSheetController>()) {
         controller = r.findShared<GroupSheetController>();
     } else {
-        auto made = std::make_shared<GroupSheetController>(r.isRegistered<GroupService>() ? r.findShared<GroupService>() : nullptr,
+        auto made = std::make_shared<GroupSheetController>(platform::tryFindShared<GroupService>(),
                                                            r.isRegistered<RootIndexService>() ? r.findShared<RootIndexService>()
                                                                                               : nullptr);
         r.put<GroupSheetController>(made);

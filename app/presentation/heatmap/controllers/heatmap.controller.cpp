@@ -10,18 +10,13 @@
 #include "app/presentation/roots/roots.open.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 namespace app {
 
 namespace {
 
 const QString kTag = QStringLiteral("Heatmap");
-
-template <typename T>
-std::shared_ptr<T> registered() {
-    auto& reg = platform::Registry::instance();
-    return reg.isRegistered<T>() ? reg.findShared<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -35,7 +30,7 @@ HeatmapController::HeatmapController(std::optional<std::array<int, 3>> initialCo
 HeatmapController::~HeatmapController() = default;
 
 void HeatmapController::onInit() {
-    if (auto learning = registered<LearningService>()) {
+    if (auto learning = platform::tryFindShared<LearningService>()) {
         progressWatcher_ = platform::ever(learning->progress, this, [this, weak = std::weak_ptr<LearningService>(learning)] {
             if (isClosed() || loading.peek() || failed.peek()) return;
             if (auto l = weak.lock()) applyProgress(l->progress.peek());
@@ -56,9 +51,9 @@ QCoro::Task<> HeatmapController::loadData() {
     normalised_.clear();
     emit loadStarted();
 
-    std::shared_ptr<RootIndexController> index = registered<RootIndexController>();
-    std::shared_ptr<LearningService> learning = registered<LearningService>();
-    std::shared_ptr<RootsRepository> repository = registered<RootsRepository>();
+    std::shared_ptr<RootIndexController> index = platform::tryFindShared<RootIndexController>();
+    std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
+    std::shared_ptr<RootsRepository> repository = platform::tryFindShared<RootsRepository>();
     if (index) {
         QCoro::Task<> loadingRoots = index->loadRoots();
         co_await std::move(loadingRoots);
@@ -107,7 +102,7 @@ QCoro::Task<> HeatmapController::loadData() {
 
 QCoro::Task<> HeatmapController::retryProgress() {
     auto alive = keepAlive();
-    std::shared_ptr<LearningService> learning = registered<LearningService>();
+    std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
     if (!learning) co_return;
     QCoro::Task<Result<QList<ProgressLevel>>> fetching = learning->fetchProgress();
     const Result<QList<ProgressLevel>> fetched = co_await std::move(fetching);

@@ -13,6 +13,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 #include "platform/views/svg_icon.h"
 
@@ -195,8 +196,7 @@ LocationPickerScreen::LocationPickerScreen(std::optional<BuildSettingsObject> se
     setLayoutDirection(Qt::RightToLeft);
     const BuildSettingsObject s = settings.value_or(BuildSettingsObject::fromBuild());
     if (!location_) {
-        auto& r = platform::Registry::instance();
-        location_ = std::make_shared<LocationService>(r.isRegistered<GeolocationSource>() ? r.findShared<GeolocationSource>() : nullptr, s);
+        location_ = std::make_shared<LocationService>(platform::tryFindShared<GeolocationSource>(), s);
     }
     const PrayerLocation current = controller_->location.peek();
     center_ = {current.latitude, current.longitude};

@@ -10,6 +10,7 @@
 #include "app/presentation/progress/progress_links.h"
 #include "app/presentation/root_index/controllers/root_index.controller.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/svg_icon.h"
 
 #include <QHBoxLayout>
@@ -308,13 +309,12 @@ QCoro::Task<> WordsJourneyCard::loadData() {
     if (fetching_) co_return;
     fetching_ = true;
     QPointer<WordsJourneyCard> self(this);
-    auto& registry = platform::Registry::instance();
     std::shared_ptr<RootIndexController> index =
-        registry.isRegistered<RootIndexController>() ? registry.findShared<RootIndexController>() : nullptr;
+        platform::tryFindShared<RootIndexController>();
     std::shared_ptr<RootsRepository> repository =
-        registry.isRegistered<RootsRepository>() ? registry.findShared<RootsRepository>() : nullptr;
+        platform::tryFindShared<RootsRepository>();
     std::shared_ptr<LearningService> learning =
-        registry.isRegistered<LearningService>() ? registry.findShared<LearningService>() : nullptr;
+        platform::tryFindShared<LearningService>();
     if (index) {
         auto loading = index->loadRoots();
         co_await std::move(loading);

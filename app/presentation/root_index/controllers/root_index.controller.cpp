@@ -9,6 +9,7 @@
 #include "app/infrastructure/errors/app_log.h"
 #include "app/infrastructure/services/connectivity.service.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ namespace app {
 namespace {
 
 const QString kTag = QStringLiteral("RootIndexController");
-
-template <typename T>
-std::shared_ptr<T> registeredOrNull(platform::Registry& reg) {
-    return reg.isRegistered<T>() ? reg.findShared<T>() : nullptr;
-}
 
 TopicIndexTopicSection topicSectionOf(const RootTopicItemModel& item) {
     TopicIndexTopicSection s;
@@ -51,10 +47,10 @@ void RootIndexController::registerIn(platform::Registry& registry) {
     registry.lazyPut<RootIndexController>(
         [] {
             auto& reg = platform::Registry::instance();
-            return std::make_shared<RootIndexController>(reg.findShared<RootIndexService>(), registeredOrNull<QuranService>(reg),
-                                                         registeredOrNull<LearningService>(reg),
-                                                         registeredOrNull<GroupService>(reg),
-                                                         registeredOrNull<AuthService>(reg));
+            return std::make_shared<RootIndexController>(reg.findShared<RootIndexService>(), platform::tryFindShared<QuranService>(),
+                                                         platform::tryFindShared<LearningService>(),
+                                                         platform::tryFindShared<GroupService>(),
+                                                         platform::tryFindShared<AuthService>());
         },
         {}, true);
 }

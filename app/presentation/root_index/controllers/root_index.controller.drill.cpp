@@ -7,6 +7,7 @@
 #include "app/data/services/search.service.h"
 #include "platform/async/frame.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ namespace {
 const QString kNoRootsData = QStringLiteral("تعذّر الوصول إلى بيانات الجذور");
 
 std::shared_ptr<SearchService> searchService() {
-    auto& reg = platform::Registry::instance();
-    return reg.isRegistered<SearchService>() ? reg.findShared<SearchService>() : nullptr;
+    return platform::tryFindShared<SearchService>();
 }
 
 }  // namespace

@@ -7,17 +7,12 @@
 #include "app/presentation/shared/filters/filters_helper.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 namespace app {
 
 namespace {
-
-// A service the app may not have registered (in tests and reduced shells).
-template <typename T>
-std::shared_ptr<T> registeredOrNull(platform::Registry& reg) {
-    return reg.isRegistered<T>() ? reg.findShared<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -37,9 +32,9 @@ void RootsController::registerIn(platform::Registry& registry) {
         [] {
             auto& reg = platform::Registry::instance();
             auto made = std::make_shared<RootsController>(reg.findShared<SearchService>(), reg.findShared<QuranService>(),
-                                                          registeredOrNull<ExtractService>(reg),
-                                                          registeredOrNull<LearningService>(reg),
-                                                          registeredOrNull<AuthService>(reg));
+                                                          platform::tryFindShared<ExtractService>(),
+                                                          platform::tryFindShared<LearningService>(),
+                                                          platform::tryFindShared<AuthService>());
             made->setFiltersSheetOpener(showFiltersSheet);
             return made;
         },

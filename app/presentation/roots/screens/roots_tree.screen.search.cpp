@@ -8,6 +8,7 @@
 #include "app/presentation/roots/widgets/tree/leaf_card.widget.h"
 #include "app/presentation/roots/widgets/tree/roots_tree_canvas.widget.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 #include <QLineEdit>
@@ -18,16 +19,10 @@ namespace app {
 
 namespace {
 
-template <typename T>
-std::shared_ptr<T> rootsTreeSearchRegistered() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
-}
-
 // The record's own explanation, else the first definition that is more than a root heading.
 // A failing step counts as nothing found; the lookup never throws.
 QCoro::Task<> lookUpMeaning(QString root, std::shared_ptr<TreeMeaning> meaning) {
-    std::shared_ptr<SearchService> search = rootsTreeSearchRegistered<SearchService>();
+    std::shared_ptr<SearchService> search = platform::tryFindShared<SearchService>();
     if (!search) {
         meaning->finish(std::nullopt);
         co_return;
@@ -129,7 +124,7 @@ void RootsTreeScreen::runSearch(const QString& text) {
 }
 
 QCoro::Task<> RootsTreeScreen::loadBuds() {
-    std::shared_ptr<LearningService> learning = rootsTreeSearchRegistered<LearningService>();
+    std::shared_ptr<LearningService> learning = platform::tryFindShared<LearningService>();
     if (!learning) co_return;
     QPointer<RootsTreeScreen> self(this);
     if (learning->suggestions.peek().isEmpty()) {

@@ -4,12 +4,13 @@
 #include "app/infrastructure/widgets/app_sheet.h"
 #include "app/presentation/shared/filters/filters.sheet.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 namespace app {
 
 QCoro::Task<> showFiltersSheet(RootSearchResult result, FilterWorkingCopy working) {
     auto& registry = platform::Registry::instance();
-    std::shared_ptr<QuranService> quran = registry.isRegistered<QuranService>() ? registry.findShared<QuranService>() : nullptr;
+    std::shared_ptr<QuranService> quran = platform::tryFindShared<QuranService>();
     // A new sheet gets a new controller, starting with the first section open.
     registry.remove<FiltersController>({}, true);
     registry.put<FiltersController>(std::make_shared<FiltersController>(std::move(working), std::move(quran)), {}, true);

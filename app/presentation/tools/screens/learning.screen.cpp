@@ -87,8 +87,7 @@ protected:
 };
 
 std::shared_ptr<LearningService> learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    return platform::tryFindShared<LearningService>();
 }
 
 }  // namespace

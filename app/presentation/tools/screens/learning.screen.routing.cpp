@@ -8,6 +8,7 @@
 #include "app/presentation/word_image/word_image_list.screen.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <algorithm>
 
@@ -19,8 +20,7 @@ const QString kJourneyRoute = QStringLiteral("/learning-journey");
 const QString kGroupsPending = QStringLiteral("مجموعات التعلّم لم تُضَف إلى التطبيق بعد.");
 
 std::shared_ptr<LearningService> learningRoutingLearningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    return platform::tryFindShared<LearningService>();
 }
 
 QVariantList chunksValue(const QList<QStringList>& chunks) {

@@ -13,6 +13,7 @@
 #include "app/presentation/tools/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/views/ticker.h"
 
 #include <QAbstractButton>
@@ -63,12 +64,6 @@ constexpr double kRingStroke = 3.5, kRingTrack = 0.16, kRingCheck = 0.42, kRingT
 constexpr int kSkeletonRows = 5;
 // The notes
 constexpr int kNotePad = 24;
-
-template <typename T>
-std::shared_ptr<T> registered() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<T>() ? r.findShared<T>() : nullptr;
-}
 
 void paintCountsRing(QPainter& p, const QRectF& box, const TopicCounts& counts, const QColor& color, const ThemeData& t) {
     const auto [learned, total] = counts;
@@ -447,7 +442,7 @@ std::optional<TopicCounts> TopicIndexBrowser::indexCounts(qint64 indexId) const 
 
 QCoro::Task<> TopicIndexBrowser::loadLearnedRoots() {
     std::weak_ptr<bool> alive = alive_;
-    auto learning = registered<LearningService>();
+    auto learning = platform::tryFindShared<LearningService>();
     if (!learning) co_return;
     if (!learning->progress.peek()) {
         auto fetching = learning->fetchProgress();
@@ -467,7 +462,7 @@ QCoro::Task<> TopicIndexBrowser::loadLearnedRoots() {
 
 QCoro::Task<> TopicIndexBrowser::loadIndexes() {
     std::weak_ptr<bool> alive = alive_;
-    auto service = registered<RootIndexService>();
+    auto service = platform::tryFindShared<RootIndexService>();
     QList<TopicIndexModel> list;
     if (service) {
         auto fetching = service->fetchTopicIndexes();
@@ -499,7 +494,7 @@ void TopicIndexBrowser::requestIndexProgress(qint64 indexId) {
     if (indexProgress_.contains(indexId)) return;
     indexProgress_.insert(indexId, std::nullopt);
     ++countRequests_;
-    auto service = registered<RootIndexService>();
+    auto service = platform::tryFindShared<RootIndexService>();
     auto run = [](std::weak_ptr<bool> alive, TopicIndexBrowser* self, std::shared_ptr<RootIndexService> service,
                   qint64 id) -> QCoro::Task<> {
         TopicCounts counts{0, 0};
@@ -546,7 +541,7 @@ void TopicIndexBrowser::selectIndex(const TopicIndexModel& index, int position) 
 
 QCoro::Task<> TopicIndexBrowser::loadTopics(TopicIndexModel index, quint64 request) {
     std::weak_ptr<bool> alive = alive_;
-    auto service = registered<RootIndexService>();
+    auto service = platform::tryFindShared<RootIndexService>();
     std::optional<RootTopicsByIndexModel> topics;
     if (service) {
         auto fetching = service->fetchRootTopicsByIndex(index.id);

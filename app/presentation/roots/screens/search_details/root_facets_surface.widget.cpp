@@ -10,6 +10,7 @@
 #include "app/presentation/shared/filters/filters.sheet.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -168,9 +169,8 @@ RootFacetsSurface::RootFacetsSurface(RootsController* controller, RootSearchResu
       segment_(segment),
       working_(controller->beginFilterEdit()),
       filters_([this] {
-          auto& registry = platform::Registry::instance();
           std::shared_ptr<QuranService> quran =
-              registry.isRegistered<QuranService>() ? registry.findShared<QuranService>() : nullptr;
+              platform::tryFindShared<QuranService>();
           return std::make_shared<FiltersController>(working_, std::move(quran));
       }) {
     setObjectName(QStringLiteral("facetsSurface"));

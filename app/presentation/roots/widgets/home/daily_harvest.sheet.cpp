@@ -17,6 +17,7 @@
 #include "platform/async/detach.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/shared_lookup.h"
 #include "platform/time/clock.h"
 
 #include <QHBoxLayout>
@@ -66,8 +67,7 @@ QFont fontOf(const QWidget* w, double px, int weight) {
 }
 
 std::shared_ptr<LearningService> learningService() {
-    auto& r = platform::Registry::instance();
-    return r.isRegistered<LearningService>() ? r.findShared<LearningService>() : nullptr;
+    return platform::tryFindShared<LearningService>();
 }
 
 // A box drawn by a function: the pill, the strip, the empty disc.
