@@ -179,7 +179,9 @@ def main():
         else:
             say("no onboarding shown: nothing to skip")
         # The sign-in sheet that may follow is modal: what lies under it is read once it closes.
-        guest = wait_for(lambda: find(tree, lambda n: n.name == GUEST_BUTTON), 10)
+        # On a loaded machine it may come late, so wait for it or the reader, whichever shows.
+        first = wait_for(lambda: find(tree, lambda n: n.name in (GUEST_BUTTON, MINIMAP)), 40)
+        guest = first if first is not None and first.name == GUEST_BUTTON else None
         if guest:
             say("pressing %s" % describe(guest))
             run_action(guest, "Press")

@@ -1,5 +1,7 @@
 #include "platform/accessibility/semantics.h"
 
+#include "platform/accessibility/scroll_area_accessible.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -761,7 +763,7 @@ QAccessibleInterface* factory(const QString& key, QObject* o) {
         else if (const auto* edit = qobject_cast<const QTextEdit*>(w)) hint = edit->placeholderText();
         if (!hint.isEmpty()) w->setAccessibleName(hint.simplified());
     }
-    return nullptr;
+    return scrollAreaAccessible(w);
 }
 
 // An interface made before the declaration (a name set in the constructor makes one) is
