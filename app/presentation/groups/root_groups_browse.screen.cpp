@@ -144,7 +144,10 @@ GroupBrowseCard::GroupBrowseCard(RootGroupBrowseEntry entry, int index, std::opt
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     badge_ = new GroupLevelBadge(std::nullopt, this);
-    onThemeChanged(this, [this] { updateGeometry(); });
+    onThemeChanged(this, [this] {
+        heightFor_ = {-1, 0};
+        updateGeometry();
+    });
 }
 
 QColor GroupBrowseCard::accentColor() const { return accent_.value_or(AppTheme::of(this).appColors.primary); }
@@ -178,6 +181,7 @@ int GroupBrowseCard::placeChips(int width, bool apply) const {
 }
 
 int GroupBrowseCard::heightForWidth(int w) const {
+    if (heightFor_.first == w) return heightFor_.second;
     const ThemeData& t = AppTheme::of(this);
     const QFont title = (entry_.title && !entry_.title->isEmpty()) ? t.textTheme.titleSmall.withWeight(700).font()
                                                                      : t.textTheme.bodySmall.font();
@@ -186,7 +190,8 @@ int GroupBrowseCard::heightForWidth(int w) const {
     const int chips = placeChips(w, false);
     if (chips > 0) h += (compact_ ? kChipsGapCompact : kChipsGap) + chips;
     if (!compact_) h += kFooterGap + QFontMetrics(t.textTheme.bodySmall.font()).height();
-    return h + kCardPad;
+    heightFor_ = {w, h + kCardPad};
+    return heightFor_.second;
 }
 
 QSize GroupBrowseCard::sizeHint() const { return {360, heightForWidth(360)}; }

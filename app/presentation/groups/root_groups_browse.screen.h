@@ -88,6 +88,9 @@ private:
     GroupLevelBadge* badge_;
     QList<QWidget*> chips_;
     std::function<void()> onTap_, onPress_;
+    // The last width asked and its height: a list of hundreds of cards shown again asks each for
+    // the same width, and measuring the chips' text is most of a relayout.
+    mutable std::pair<int, int> heightFor_{-1, 0};
 };
 
 class RootGroupsBrowseScreen : public QWidget {
