@@ -25,7 +25,7 @@
 #include "app/data/services/root_index.service.h"
 #include "app/infrastructure/navigation/route_names.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/coaching/flow_tutorial.h"
+#include "app/presentation/shared/coaching/flow_tutorial.h"
 #include "app/composition/tutorial_coach.h"
 #include "app/presentation/mushaf/mushaf_screen_args.h"
 #include "app/presentation/mushaf/screen/mushaf.screen.h"

@@ -6,7 +6,7 @@
 #include "app/infrastructure/utils/asset_path.h"
 #include "app/infrastructure/widgets/fluid_drawer_host.widget.h"
 #include "app/presentation/games/settings/games_settings.sheet.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/shell.open.h"
 #include "app/presentation/main/widgets/shell_destinations.h"
 #include "app/presentation/games/controllers/games.controller.h"

@@ -12,7 +12,7 @@
 #include "app/infrastructure/helpers/build_settings_object.h"
 #include "app/infrastructure/helpers/http_helper.h"
 #include "app/infrastructure/widgets/floating_app_bar.widget.h"
-#include "app/presentation/launch/lens_splash.overlay.h"
+#include "app/presentation/shared/launch/lens_splash.overlay.h"
 #include "app/presentation/main/controllers/slider.controller.h"
 #include "app/presentation/main/widgets/drawer_footer.widget.h"
 #include "app/presentation/main/widgets/main_bottom_navigation_bar.widget.h"

@@ -5,7 +5,7 @@
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "app/presentation/competition/controllers/competition_exam.controller.h"
 #include "app/presentation/shared/questions/quiz_choice_tile.h"
 #include "platform/async/detach.h"

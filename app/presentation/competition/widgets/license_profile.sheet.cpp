@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/infrastructure/widgets/form_field.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 #include "platform/views/controls.h"
 #include "platform/views/svg_icon.h"
 

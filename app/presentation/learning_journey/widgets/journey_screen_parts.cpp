@@ -4,7 +4,7 @@
 #include "app/infrastructure/widgets/app_icon.h"
 #include "app/presentation/learning_journey/controllers/learning_journey.controller.h"
 #include "app/presentation/learning_journey/widgets/tap_ripple.h"
-#include "app/presentation/learning_path/widgets/pocket_map_button.h"
+#include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"
 #include "platform/accessibility/semantics.h"
 #include "platform/navigation/nav.h"

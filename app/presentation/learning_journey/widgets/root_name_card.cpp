@@ -14,7 +14,7 @@
 #include "app/presentation/learning_journey/widgets/journey_tutorial.h"
 #include "app/presentation/learning_journey/widgets/meaning_markdown.h"
 #include "app/presentation/roots/roots.open.h"
-#include "app/presentation/roots/widgets/definitions_picker.sheet.h"
+#include "app/presentation/shared/roots/definitions_picker.sheet.h"
 #include "app/presentation/roots/widgets/divine_attributes_notice.widget.h"
 #include "app/infrastructure/widgets/flow.layout.h"
 #include "app/infrastructure/widgets/ink_text.widget.h"

@@ -8,7 +8,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/presentation/games/settings/games_settings.sheet.h"
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 #include "app/presentation/main/widgets/coming_tab.widget.h"
 #include "app/presentation/prayer/controllers/prayer.controller.h"
 #include "app/presentation/prayer/prayer.screen.h"

@@ -10,7 +10,7 @@
 #include "app/presentation/membership/badge_medal.screen.h"
 #include "app/presentation/membership/membership.screen.h"
 #include "app/presentation/progress/statistics.screen.h"
-#include "app/presentation/membership/widgets/badge_medal.h"
+#include "app/presentation/shared/membership/badge_medal.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "app/infrastructure/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/membership/widgets/badge_medal.h"
+#include "app/presentation/shared/membership/badge_medal.h"
 
 #include "app/infrastructure/theme/color_math.h"
 #include "app/infrastructure/widgets/app_icon.h"

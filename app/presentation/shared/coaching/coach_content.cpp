@@ -1,4 +1,4 @@
-#include "app/presentation/coaching/widgets/coach_content.h"
+#include "app/presentation/shared/coaching/coach_content.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/widgets/layout_verbs.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/competition/competition.style.h"
+#include "app/presentation/shared/competition/competition.style.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/practice/widgets/practice_cards.h"
+#include "app/presentation/shared/practice/practice_cards.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/coaching/targets/coach_targets.h"
+#include "app/presentation/shared/coaching/coach_targets.h"
 
 #include <QVariant>
 #include <QWidget>

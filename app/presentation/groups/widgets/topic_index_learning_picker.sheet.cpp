@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/topic_index_learning_picker.sheet.h"
+#include "app/presentation/groups/widgets/topic_index_learning_picker.sheet.h"
 
 #include "app/infrastructure/utils/counted_phrases.h"
 #include "app/data/services/learning.service.h"
@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/progress_ring.widget.h"
 #include "app/infrastructure/widgets/shared_controls.h"
 #include "app/infrastructure/widgets/islamic_icon_set.h"
-#include "app/presentation/tools/widgets/learning_topic.style.h"
+#include "app/presentation/groups/widgets/learning_topic.style.h"
 #include "platform/async/detach.h"
 #include "platform/registry/registry.h"
 #include "platform/views/ticker.h"

@@ -2,7 +2,7 @@
 // The leaderboards' look and texts: the medal and accent colours, the display row the screens
 // build, and the formatters of rounds, roots, durations, accuracy and country flags.
 
-#include "app/presentation/games/shared/arcade.style.h"
+#include "app/presentation/shared/games/arcade.style.h"
 
 #include <QColor>
 #include <QFont>

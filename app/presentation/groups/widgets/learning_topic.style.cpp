@@ -1,4 +1,4 @@
-#include "app/presentation/tools/widgets/learning_topic.style.h"
+#include "app/presentation/groups/widgets/learning_topic.style.h"
 
 #include "app/infrastructure/theme/app_theme.h"
 #include "app/infrastructure/theme/color_math.h"

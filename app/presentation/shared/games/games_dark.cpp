@@ -1,4 +1,4 @@
-#include "app/presentation/games/shared/games_dark.h"
+#include "app/presentation/shared/games/games_dark.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>

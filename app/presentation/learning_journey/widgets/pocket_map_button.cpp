@@ -1,4 +1,4 @@
-#include "app/presentation/learning_path/widgets/pocket_map_button.h"
+#include "app/presentation/learning_journey/widgets/pocket_map_button.h"
 
 #include "app/infrastructure/services/haptics.h"
 #include "app/infrastructure/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "app/presentation/games/leaderboard/widgets/leaderboard.style.h"
+#include "app/presentation/shared/games/leaderboard.style.h"
 
 #include "app/infrastructure/utils/clock_text.h"
 #include "app/infrastructure/utils/counted_phrases.h"

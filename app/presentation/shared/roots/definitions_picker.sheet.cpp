@@ -1,4 +1,4 @@
-#include "app/presentation/roots/widgets/definitions_picker.sheet.h"
+#include "app/presentation/shared/roots/definitions_picker.sheet.h"
 
 #include "app/data/models/roots/root_definition.model.h"
 #include "app/infrastructure/helpers/storage_provider.h"
@@ -10,7 +10,7 @@
 #include "app/infrastructure/widgets/icon_button.widget.h"
 #include "app/infrastructure/widgets/layout_verbs.h"
 #include "app/infrastructure/widgets/shared_controls.h"
-#include "app/presentation/roots/screens/search_details/details.style.h"
+#include "app/presentation/shared/roots/details.style.h"
 #include "app/infrastructure/widgets/draggable_sheet_body.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"

@@ -1,10 +1,10 @@
-#include "app/presentation/coaching/flow_tutorial.h"
+#include "app/presentation/shared/coaching/flow_tutorial.h"
 
 #include "app/infrastructure/helpers/storage_provider.h"
 #include "app/infrastructure/layout/shell_insets.h"
 #include "app/infrastructure/theme/app_theme.h"
-#include "app/presentation/coaching/targets/coach_targets.h"
-#include "app/presentation/coaching/widgets/coach_content.h"
+#include "app/presentation/shared/coaching/coach_targets.h"
+#include "app/presentation/shared/coaching/coach_content.h"
 #include "app/presentation/shared/filters/filters_widgets.h"
 #include "platform/navigation/nav.h"
 #include "platform/registry/registry.h"
